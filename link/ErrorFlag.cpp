@@ -1,0 +1,3 @@
+#include "link/ErrorFlag.h"
+
+int ErrorFlag = 0;

@@ -1,0 +1,96 @@
+// Qt side of the dialog seam and the shortcuts every window uses.
+#include "platform/Dialogs.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace platform {
+namespace {
+QtDialogProvider& QtProvider() {
+  static QtDialogProvider provider;
+  return provider;
+}
+DialogProvider* g_provider = nullptr;
+QString g_title = QStringLiteral("Marlix");
+
+QWidget* ActiveParent() { return QApplication::activeWindow(); }
+}  // namespace
+
+DialogProvider& Dialogs() { return g_provider ? *g_provider : QtProvider(); }
+
+DialogProvider* InstallDialogProvider(DialogProvider* provider) {
+  DialogProvider* previous = g_provider;
+  g_provider = provider;
+  return previous;
+}
+
+QString ApplicationTitle() { return g_title; }
+void SetApplicationTitle(const QString& title) { g_title = title; }
+
+void QtDialogProvider::message(const QString& text) {
+  QMessageBox::information(ActiveParent(), g_title, text);
+}
+
+void QtDialogProvider::messageBox(const QString& text, const QString& caption) {
+  QMessageBox::information(ActiveParent(), caption, text);
+}
+
+Answer QtDialogProvider::question(const QString& text, const QString& caption, Buttons buttons) {
+  QMessageBox::StandardButtons set;
+  switch (buttons) {
+    case Buttons::Ok: set = QMessageBox::Ok; break;
+    case Buttons::YesNo: set = QMessageBox::Yes | QMessageBox::No; break;
+    case Buttons::YesCancel: set = QMessageBox::Yes | QMessageBox::Cancel; break;
+    case Buttons::OkCancel: set = QMessageBox::Ok | QMessageBox::Cancel; break;
+    case Buttons::YesNoCancel: set = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel; break;
+    case Buttons::RetryIgnoreCancel: set = QMessageBox::Retry | QMessageBox::Ignore | QMessageBox::Cancel; break;
+    case Buttons::AbortRetryIgnore: set = QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore; break;
+  }
+  const QString cap = caption.isEmpty() ? g_title : caption;
+  switch (QMessageBox::question(ActiveParent(), cap, text, set)) {
+    case QMessageBox::Yes: return Answer::Yes;
+    case QMessageBox::No: return Answer::No;
+    case QMessageBox::Cancel: return Answer::Cancel;
+    case QMessageBox::Retry: return Answer::Retry;
+    case QMessageBox::Ignore: return Answer::Ignore;
+    case QMessageBox::Abort: return Answer::Abort;
+    case QMessageBox::Ok: return Answer::Ok;
+    default: return Answer::Cancel;
+  }
+}
+
+std::optional<QString> QtDialogProvider::openFileName(const QString& title, const QString& dir, const QString& filter) {
+  QString path = QFileDialog::getOpenFileName(ActiveParent(), title, dir, filter);
+  if (path.isEmpty()) return std::nullopt;
+  return path;
+}
+
+std::optional<QString> QtDialogProvider::saveFileName(const QString& title, const QString& dir, const QString& filter) {
+  QString path = QFileDialog::getSaveFileName(ActiveParent(), title, dir, filter);
+  if (path.isEmpty()) return std::nullopt;
+  return path;
+}
+
+int QtDialogProvider::runModal(QDialog& dialog) { return dialog.exec(); }
+
+void ShowMessage(const QString& text) { Dialogs().message(text); }
+void ShowMessage(const std::string& text) { ShowMessage(QString::fromStdString(text)); }
+void ShowMessage(const char* text) { ShowMessage(QString::fromUtf8(text)); }
+void ShowMessageBox(const QString& text, const QString& caption) { Dialogs().messageBox(text, caption); }
+void ShowMessageBox(const std::string& text) { ShowMessageBox(QString::fromStdString(text)); }
+void ShowMessageBox(const char* text) { ShowMessageBox(QString::fromUtf8(text)); }
+
+bool AskYesNo(const QString& text, const QString& caption) {
+  return Dialogs().question(text, caption, Buttons::YesNo) == Answer::Yes;
+}
+bool AskYesCancel(const QString& text, const QString& caption) {
+  return Dialogs().question(text, caption, Buttons::YesCancel) == Answer::Yes;
+}
+Answer Ask(const QString& text, Buttons buttons, const QString& caption) {
+  return Dialogs().question(text, caption, buttons);
+}
+int RunModal(QDialog& dialog) { return Dialogs().runModal(dialog); }
+
+}  // namespace platform

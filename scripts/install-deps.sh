@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building, running and testing Marlix
+# need, when they are missing. Runs apt-get (as root, or through sudo).
+set -euo pipefail
+
+PACKAGES=(
+  # build
+  cmake ninja-build g++ pkg-config
+  qt6-base-dev libqt6printsupport6 libgl-dev
+  libusb-1.0-0-dev
+  googletest libgtest-dev libbenchmark-dev
+  # running: fonts for the Chinese texts, a virtual display for screenshots
+  fonts-noto-cjk fonts-dejavu-core xvfb xauth imagemagick
+  # independent tools the tests use as oracles
+  srecord mame-tools xc3sprog gputils avrdude avr-libc sigrok-cli openocd python3 python3-sympy
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+echo "Installing: ${missing[*]}"
+$SUDO apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

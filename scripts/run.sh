@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds Marlix and starts it. The program
+# directory is the working directory: start it where the device lists,
+# BLib* folders and settings files are (by default the current folder).
+set -euo pipefail
+src="$(cd "$(dirname "$0")/.." && pwd)"
+"$src/scripts/install-deps.sh"
+cmake -S "$src" -B "$src/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMARLIX_TESTS=OFF -DMARLIX_BENCH=OFF >/dev/null
+cmake --build "$src/build" --target marlix
+exec "$src/build/marlix" "$@"

@@ -1,0 +1,16 @@
+// Test entry: a QApplication on the offscreen platform (windows can be
+// created, nothing appears) and the scripted dialog provider installed, so
+// no test ever waits on a real dialog.
+#include <QApplication>
+#include <cstdlib>
+#include <gtest/gtest.h>
+
+#include "support/ScriptedDialogs.h"
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  QApplication app(argc, argv);
+  testing::InitGoogleTest(&argc, argv);
+  testsupport::ScriptedDialogs dialogs;  // default answers unless a test scripts its own
+  return RUN_ALL_TESTS();
+}
