@@ -1,0 +1,12 @@
+// The one place that knows which families have landed: each family adds
+// its registration call here (and its declaration) when it lands.
+#include "app/FamilyWindow.h"
+
+namespace app {
+
+void RegisterFamilyWindows() {
+  // Families register their window classes here, e.g.
+  //   RegisterMcs51Windows();
+}
+
+}  // namespace app
