@@ -1,11 +1,58 @@
 // Program entry: the application, the splash window and the long-lived
 // windows in their start-up order, then the message loop.
+//
+// Each window of the start-up has one creation line below, in order. A
+// window whose unit has not landed yet has its place marked; the unit adds
+// its line there when it lands.
 #include <QApplication>
+#include <QThread>
+#include <exception>
 
+#include "app/Main.h"
+#include "app/Splash.h"
+#include "platform/Dialogs.h"
 #include "platform/Paths.h"
+
+namespace {
+
+int Run(QApplication& app) {
+  // Splash while the programmer is found; painted before the slow steps.
+  Picture1 = new TPicture1();
+  Picture1->show();
+  QThread::msleep(1);
+  QApplication::processEvents();
+
+  // 1. Main window (program directory, buffer pre-fill).
+  MainForm = new TMainForm();
+  MainForm->show();
+  // 2. Link object: driver check, programmer identification, first image.
+  //    (Vi3 joins here.)
+  // 3. Self-test window. (SelfWin joins here.)
+  Picture1->hide();
+  // 4. Start-up check: supply indication and self test on the models that
+  //    have them. An unrecognised programmer (none attached) takes neither.
+  //    (Runing joins here.)
+  // 5. Hex-input, fill and file-format dialogs.
+  //    (GetHex, InputHexDlg, FileFormat join here.)
+  // 6. Device selection dialog: empty buffer window, settings, remembered
+  //    file, manufacturer list. (TypeDlg joins here; until then the empty
+  //    buffer window is opened directly.)
+  MainForm->FileNew();
+  // 7. Settings, placement picture, mass-production wait, offline model,
+  //    bad-pin dialog. (Setting1, Place1, AutoPro1, SelKIVX, ShowBadPin join here.)
+
+  return app.exec();
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   platform::InitProgramDirFromCwd();
-  return 0;
+  try {
+    return Run(app);
+  } catch (const std::exception& e) {
+    platform::ShowMessage(QString::fromUtf8(e.what()));
+    return 1;
+  }
 }

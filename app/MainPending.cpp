@@ -1,0 +1,68 @@
+// Main-window members whose units have not landed yet: do-nothing stubs.
+// Each unit defines its members and deletes its stubs here when it lands.
+#include <istream>
+#include <ostream>
+
+#include "app/Main.h"
+
+// TODO: provided by fformat when it lands
+void TMainForm::LoadFileClick() {}
+// TODO: provided by fformat when it lands
+void TMainForm::SaveBufClick() {}
+// TODO: provided by BinFile when it lands
+void TMainForm::LoadBinFile(int32_t, int32_t) {}
+// TODO: provided by BinFile when it lands
+void TMainForm::SaveBinFile() {}
+// TODO: provided by HexFile when it lands
+void TMainForm::LoadHexFile() {}
+// TODO: provided by HexFile when it lands
+bool TMainForm::ReadIntelHex(std::istream&) { return false; }
+// TODO: provided by HexFile when it lands
+void TMainForm::SaveHexFile() {}
+// TODO: provided by HexFile when it lands
+void TMainForm::WriteIntelHex(std::ostream&, const uint8_t*, int32_t) {}
+// TODO: provided by fformat when it lands
+void TMainForm::LoadJedecFile() {}
+// TODO: provided by fformat when it lands
+void TMainForm::LoadSvfFile() {}
+// TODO: provided by FindReplace when it lands
+void TMainForm::S1Click() {}
+// TODO: provided by FindReplace when it lands
+void TMainForm::R1Click() {}
+// TODO: provided by FindReplace when it lands
+void TMainForm::S2Click() {}
+// TODO: provided by FindReplace when it lands
+void TMainForm::OnFind() {}
+// TODO: provided by FindReplace when it lands
+void TMainForm::OnRePlaceFind() {}
+// TODO: provided by FindReplace when it lands
+void TMainForm::OnRePlace() {}
+
+// TODO: provided by SettingsFile when it lands
+void TMainForm::SaveSettings() {}
+// TODO: provided by SettingsFile when it lands
+void TMainForm::LoadSettings() {}
+// TODO: provided by Stamp when it lands
+void TMainForm::PartDone() {}
+// TODO: provided by Setting when it lands
+void TMainForm::N6Click() {}
+// TODO: provided by Setting when it lands
+void TMainForm::N7Click() {}
+
+// TODO: provided by Seltype when it lands
+void TMainForm::SelTypeClick() {}
+// TODO: provided by Seltype when it lands
+void TMainForm::ProgClick() {}
+// TODO: provided by Seltype when it lands
+void TMainForm::IDClick() {}
+// TODO: provided by Seltype when it lands
+void TMainForm::ComboBox1Change() {}
+// TODO: provided by Seltype when it lands
+void TMainForm::List1OnDbClick() {}
+// TODO: provided by Seltype when it lands
+void TMainForm::List1KeyDown(int) {}
+
+// TODO: provided by Com when it lands
+void TMainForm::SystemClick() {}
+// TODO: provided by Com when it lands
+void TMainForm::PowerIndicationClick() {}
