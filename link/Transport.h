@@ -1,0 +1,85 @@
+#pragma once
+// The USB transport: the two bulk pipes of the programmer (commands out on
+// pipe 02h, replies and data blocks in on pipe 82h, 1,000 ms each), behind
+// one small interface with two implementations: libusb for a real programmer
+// (link/UsbTransport.h) and the simulated programmer (sim/SimTransport.h).
+//
+// The program talks through one process-wide "current transport", chosen
+// once at start-up (CreateTransportFromEnvironment) or installed by a test.
+// Plain C++: the simulator includes this header, so no Qt here.
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+namespace lnk {
+
+constexpr uint8_t kPipeOut = 0x02;          // bulk OUT: commands
+constexpr uint8_t kPipeIn = 0x82;           // bulk IN: replies and raw blocks
+constexpr unsigned kTransferTimeoutMs = 1000;
+constexpr int kPacketSize = 64;             // one USB packet of the bulk pipes
+
+class Transport {
+ public:
+  virtual ~Transport() = default;
+
+  // True while a programmer is attached and its interface is set.
+  virtual bool attached() = 0;
+  // True when a programmer was attached at some time since start. A write
+  // that fails before any programmer was ever there is the not-connected
+  // case (dropped quietly); once one was there, it is a link failure.
+  virtual bool wasEverAttached() = 0;
+
+  // One bulk write on pipe 02h: the bytes written, 0 on any failure
+  // (time-out, unplugged, library error). Never retries.
+  virtual int bulkWrite(std::span<const uint8_t> data) = 0;
+  // One bulk read on pipe 82h of at most dest.size() bytes: the bytes
+  // received, 0 on any failure (time-out after 1,000 ms included).
+  virtual int bulkRead(std::span<uint8_t> dest) = 0;
+
+  // A short description for the connection window ("libusb 1.0.26",
+  // "simulated Zeph").
+  virtual std::string describe() = 0;
+
+  // The driver check: 0 = the access layer is there and new enough,
+  // 1 = it cannot be started, 2 = it is there but older than needed.
+  virtual int checkDriver() = 0;
+  // The access layer's version text, shown where the driver version is
+  // ("1.0.26"); empty when it cannot be started.
+  virtual std::string driverVersion() = 0;
+  // Opens the programmer if one is there (first product id that opens);
+  // true when one is attached afterwards. Never waits for a device.
+  virtual bool open() = 0;
+};
+
+// The transport in use, or nullptr when none was chosen (no programmer).
+Transport* CurrentTransport();
+// Makes `t` the current transport without taking ownership (tests); pass
+// nullptr to have none. Returns the previous one.
+Transport* SetCurrentTransport(Transport* t);
+// Makes `t` the current transport and keeps it alive until replaced or the
+// process ends.
+void InstallTransport(std::unique_ptr<Transport> t);
+
+// Chooses the transport from the environment: MARLIX_PROGRAMMER=sim:<Model>
+// (Wux ... Pelt, any case) gives the simulated programmer of that model,
+// anything else (or nothing) the libusb transport. `error` receives a text
+// when the variable names no known model (the libusb transport is returned
+// then). The connection code calls it once and installs the result.
+// The driver check and open on the current transport, with the program's
+// names: CheckUsbDriver returns 0 / 1 / 2 as checkDriver and sets
+// UsbDriverVersion (major * 10000 + minor * 100 + micro, 0 when unknown);
+// OpenProgrammer returns 1 when a programmer is attached, else 0. Both
+// answer 1 / 0 when no transport is installed.
+}  // namespace lnk
+
+extern int UsbDriverVersion;
+int CheckUsbDriver();
+int OpenProgrammer();
+
+namespace lnk {
+
+std::unique_ptr<Transport> CreateTransportFromEnvironment(std::string* error = nullptr);
+std::unique_ptr<Transport> CreateTransportFromSpec(const std::string& spec, std::string* error = nullptr);
+
+}  // namespace lnk

@@ -1,0 +1,18 @@
+// The list of the simulator's FPGA image models. Each image model adds its
+// RegisterImage line here (a registration in a file of its own would not be
+// linked in from the static library unless something calls it).
+#include <mutex>
+
+#include "sim/Image.h"
+
+namespace sim {
+
+void RegisterStandardImages() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    // Image models join here, e.g.:
+    //   RegisterImage("vudorur.bit", [] { return std::make_unique<ParallelBusImage>(); });
+  });
+}
+
+}  // namespace sim

@@ -1,0 +1,442 @@
+// The simulated programmer's firmware core.
+#include "sim/Programmer.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+
+#include "link/Commands.h"
+
+namespace sim {
+
+namespace {
+
+constexpr const char* kModelNames[] = {"None", "Wux", "Werl", "Xafo", "Yomi", "Zeph",
+                                       "Quib", "Drux", "Sarn", "Pelt"};
+
+// Operand bytes of the codes that mean the same under every image; -1 for
+// the codes the loaded image defines.
+constexpr std::array<int8_t, 256> OpTable() {
+  std::array<int8_t, 256> t{};
+  for (auto& v : t) v = -1;
+  t[OpNop] = 0;
+  t[OpSample1] = t[OpSample2] = t[OpSample3] = t[OpSample4] = 0;
+  t[OpSendReply] = 0;
+  t[OpPinHigh] = t[OpPinLow] = 1;
+  t[OpFpgaWrite] = 2;
+  t[OpFpgaRead] = 1;
+  t[OpImageInfo] = 0;
+  t[OpCtlWrite] = 3;
+  for (int p = 0; p < kPortCount; ++p) t[OpPortWriteN(p)] = 1;
+  t[OpPinRead] = 1;
+  t[OpWaitPulse] = t[OpWait10us] = t[OpWait1ms] = t[OpWait10ms] = t[OpWait100ms] = t[OpWaitShort] = 0;
+  t[OpReadBlock256] = 0;
+  return t;
+}
+constexpr std::array<int8_t, 256> kOpOperands = OpTable();
+
+std::string Hex(uint8_t v) {
+  char b[8];
+  std::snprintf(b, sizeof b, "%02Xh", v);
+  return b;
+}
+
+}  // namespace
+
+const char* ModelName(Model m) {
+  const int i = int(m);
+  return i >= 0 && i <= kModelCount ? kModelNames[i] : "None";
+}
+
+std::optional<Model> ModelFromName(std::string_view name) {
+  for (Model m : kAllModels) {
+    const std::string_view n = ModelName(m);
+    if (n.size() == name.size() &&
+        std::equal(n.begin(), n.end(), name.begin(), [](char a, char b) {
+          return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+        }))
+      return m;
+  }
+  return std::nullopt;
+}
+
+int SocketPinCount(Model m) {
+  return m == Model::Quib || m == Model::Drux || m == Model::Sarn || m == Model::Pelt ? 48 : 40;
+}
+
+bool IsNewGeneration(Model m) {
+  return m == Model::Yomi || m == Model::Zeph || m == Model::Drux || m == Model::Sarn || m == Model::Pelt;
+}
+
+void SocketDevice::pinDriven(Programmer&, int, int) {}
+void SocketDevice::suppliesChanged(Programmer&) {}
+int SocketDevice::pinLevel(Programmer&, int) { return -1; }
+
+Programmer::Programmer(Model model) : model_(model) {
+  RegisterStandardImages();
+  pins_.fill(-1);
+  held_.fill(0);
+  fpgaPresent_ = model != Model::Wux;
+  installBuiltins();
+  // The Wux has no FPGA: its fixed logic stands in the image slot.
+  if (model == Model::Wux) image_ = CreateImage(kWuxFixedImage);
+}
+
+Programmer::~Programmer() = default;
+
+// ---- Transfers ----------------------------------------------------------------
+
+int Programmer::bulkWrite(std::span<const uint8_t> data) {
+  if (faults_.unplugged) {
+    ++counters_.failedWrites;
+    return 0;
+  }
+  if (faults_.failWrite) {
+    ++counters_.failedWrites;
+    clock_.advanceNs(timing_.readTimeoutNs);
+    return 0;
+  }
+  ++counters_.writeTransfers;
+  counters_.writeBytes += data.size();
+  clock_.advanceNs(timing_.perTransferNs);
+  for (size_t at = 0; at < data.size(); at += 64) {
+    ++counters_.packets;
+    clock_.advanceNs(timing_.perPacketNs);
+    executePacket(data.subspan(at, std::min<size_t>(64, data.size() - at)));
+  }
+  return int(data.size());
+}
+
+int Programmer::bulkRead(std::span<uint8_t> dest) {
+  bool fail = faults_.unplugged || faults_.noReply || out_.empty() || dest.empty();
+  if (faults_.failNextReads > 0) {
+    --faults_.failNextReads;
+    fail = true;
+  }
+  if (fail) {
+    ++counters_.failedReads;
+    if (!faults_.unplugged) clock_.advanceNs(timing_.readTimeoutNs);
+    return 0;
+  }
+  const size_t n = std::min(dest.size(), out_.size());
+  std::copy_n(out_.begin(), n, dest.begin());
+  out_.erase(out_.begin(), out_.begin() + std::ptrdiff_t(n));
+  ++counters_.readTransfers;
+  counters_.readBytes += n;
+  clock_.advanceNs(timing_.perTransferNs);
+  return int(n);
+}
+
+// ---- Decoding -----------------------------------------------------------------
+
+int Programmer::commandLength(uint8_t code) const {
+  if (kOpOperands[code] >= 0) return 1 + kOpOperands[code];
+  if (image_ && image_->operandCount(code) >= 0) return 1 + image_->operandCount(code);
+  return 0;
+}
+
+void Programmer::executePacket(std::span<const uint8_t> packet) {
+  size_t i = 0;
+  while (i < packet.size()) {
+    if (dataOwed_ > 0) {  // raw data bytes behind an image command
+      const size_t n = std::min<size_t>(size_t(dataOwed_), packet.size() - i);
+      dataOwed_ -= int(n);
+      if (image_) image_->data(*this, dataCommand_, packet.subspan(i, n));
+      i += n;
+      continue;
+    }
+    const uint8_t code = packet[i];
+    if (code == OpNop) {  // filler, also a very short pause
+      clock_.advanceNs(timing_.perCommandNs);
+      ++i;
+      continue;
+    }
+    const int length = commandLength(code);
+    if (length == 0) {
+      violation("code " + Hex(code) + " at packet offset " + std::to_string(i) + " is not defined under " +
+                (image_ ? "image " + image_->name() : std::string("no image")));
+      clock_.advanceNs(timing_.perCommandNs);
+      ++i;
+      continue;
+    }
+    if (i + size_t(length) > packet.size()) {
+      // The firmware reads each packet by itself: a cut command is lost and
+      // the next packet is decoded from its first byte.
+      violation("command " + Hex(code) + " of " + std::to_string(length) + " bytes straddles a packet at offset " +
+                std::to_string(i));
+      return;
+    }
+    Command cmd;
+    cmd.code = code;
+    cmd.length = length;
+    if (length > 1) cmd.a = packet[i + 1];
+    if (length > 2) cmd.b = packet[i + 2];
+    if (length > 3) cmd.c = packet[i + 3];
+    i += size_t(length);
+    if (code == OpCtlWrite && cmd.a == CtlFpgaConfigData) {
+      // The bytes that follow in this packet are configuration data.
+      ++counters_.commands;
+      clock_.advanceNs(timing_.perCommandNs);
+      const size_t n = std::min<size_t>(kFpgaConfigDataBytes, packet.size() - i);
+      if (n < size_t(kFpgaConfigDataBytes))
+        violation("configuration data command at packet offset " + std::to_string(i - 4) + " leaves " +
+                  std::to_string(n) + " data bytes");
+      if (!configuring_) violation("configuration data without a configuration start");
+      config_.insert(config_.end(), packet.begin() + std::ptrdiff_t(i), packet.begin() + std::ptrdiff_t(i + n));
+      i += n;
+      continue;
+    }
+    execute(cmd);
+  }
+}
+
+void Programmer::execute(const Command& cmd) {
+  ++counters_.commands;
+  clock_.advanceNs(timing_.perCommandNs);
+  // A configuration ends with the first other command (newer models have no
+  // end command).
+  if (configuring_ && !config_.empty() && !(cmd.code == OpCtlWrite && cmd.a == CtlFpgaConfigDone))
+    finishConfiguration();
+  if (kOpOperands[cmd.code] >= 0) {
+    executeOp(cmd);
+    return;
+  }
+  if (!image_) return;
+  const int owed = image_->execute(*this, cmd);
+  if (owed > 0) {
+    dataOwed_ = owed;
+    dataCommand_ = cmd;
+  }
+}
+
+void Programmer::executeOp(const Command& cmd) {
+  switch (cmd.code) {
+    case OpSample1:
+    case OpSample2:
+    case OpSample3:
+    case OpSample4:
+      appendReply(image_ ? image_->sample(*this, cmd.code) : uint8_t(0xFF));
+      break;
+    case OpSendReply: {
+      std::array<uint8_t, 64> packet{};
+      std::copy_n(reply_.begin(), std::min<size_t>(64, reply_.size()), packet.begin());
+      out_.insert(out_.end(), packet.begin(), packet.end());
+      replySent_ = true;  // kept: a second OpSendReply sends the same bytes
+      break;
+    }
+    case OpPinHigh:
+    case OpPinLow:
+      drivePin(cmd.a, cmd.code == OpPinHigh ? 1 : 0);
+      break;
+    case OpFpgaWrite:
+      regs_[cmd.a] = cmd.b;
+      if (image_) image_->writeRegister(*this, cmd.a, cmd.b);
+      break;
+    case OpFpgaRead: {
+      std::optional<uint8_t> v = image_ ? image_->readRegister(*this, cmd.a) : std::nullopt;
+      appendReply(v ? *v : regs_[cmd.a]);
+      break;
+    }
+    case OpImageInfo: {
+      const std::array<uint8_t, 64> info = image_ ? image_->infoBlock(*this) : std::array<uint8_t, 64>{};
+      appendReply(info);
+      break;
+    }
+    case OpCtlWrite:
+      if (ctl_[cmd.a]) ctl_[cmd.a](*this, cmd.b, cmd.c);
+      else violation("controller function " + Hex(cmd.a) + " is unknown");
+      break;
+    case OpPinRead:
+      appendReply(uint8_t(readPin(cmd.a) > 0 ? 1 : 0));
+      break;
+    case OpWaitPulse: clock_.advanceNs(timing_.waitPulseNs); break;
+    case OpWaitShort: clock_.advanceNs(timing_.waitShortNs); break;
+    case OpWait10us: clock_.advanceUs(10); break;
+    case OpWait1ms: clock_.advanceMs(1); break;
+    case OpWait10ms: clock_.advanceMs(10); break;
+    case OpWait100ms: clock_.advanceMs(100); break;
+    case OpReadBlock256:
+      if (image_) {
+        image_->readBlock256(*this);
+      } else {
+        std::array<uint8_t, 256> block;
+        block.fill(0xFF);
+        sendRawBlock(block);
+      }
+      break;
+    default:
+      if (cmd.code >= OpPortWrite && cmd.code < OpPortWrite + kPortCount) {
+        const int port = cmd.code - OpPortWrite;
+        ports_[size_t(port)] = cmd.a;
+        if (image_) image_->writePort(*this, port, cmd.a);
+      }
+      break;
+  }
+}
+
+// ---- Replies ------------------------------------------------------------------
+
+void Programmer::appendReply(uint8_t byte) {
+  if (replySent_) {  // the first read after a send starts a new reply
+    reply_.clear();
+    replySent_ = false;
+  }
+  reply_.push_back(byte);
+  if (reply_.size() == 65) violation("more than 64 reply bytes pending");
+}
+
+void Programmer::appendReply(std::span<const uint8_t> bytes) {
+  for (uint8_t b : bytes) appendReply(b);
+}
+
+void Programmer::sendRawBlock(std::span<const uint8_t> block) {
+  const size_t drop = std::min<size_t>(block.size(), size_t(std::max(0, faults_.shortRawBlock)));
+  out_.insert(out_.end(), block.begin(), block.end() - std::ptrdiff_t(drop));
+}
+
+// ---- Controller -----------------------------------------------------------------
+
+std::string Programmer::identText() const {
+  if (!identText_.empty()) return identText_;
+  std::string name = ModelName(model_);
+  for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return "kiv" + name + " ver" + version_ + " ";
+}
+
+void Programmer::setCtlHandler(uint8_t fn, CtlHandler handler) { ctl_[fn] = std::move(handler); }
+
+void Programmer::builtinCtl(uint8_t fn, uint8_t a, uint8_t b) {
+  if (builtin_[fn]) builtin_[fn](*this, a, b);
+}
+
+void Programmer::suppliesChanged() {
+  const uint64_t t = clock_.nowNs();
+  trace_.record(t, "vcc_level", 8, supplies_.vccLevel);
+  trace_.record(t, "vpp_level", 8, supplies_.vppLevel);
+  trace_.record(t, "vcc_pin", 8, supplies_.vccPin);
+  trace_.record(t, "vpp_pin", 8, supplies_.vppPin);
+  trace_.record(t, "vpp2_pin", 8, supplies_.vpp2Pin);
+  trace_.record(t, "gnd_pin", 8, supplies_.gndPin);
+  trace_.record(t, "gnd_pin2", 8, supplies_.gndPin2);
+  trace_.record(t, "clock_pin", 8, supplies_.clockPin);
+  if (device_) device_->suppliesChanged(*this);
+}
+
+void Programmer::installBuiltins() {
+  auto set = [this](uint8_t fn, CtlHandler h) { builtin_[fn] = h; };
+  auto supply = [this](int Supplies::*field) {
+    return [field](Programmer& p, uint8_t a, uint8_t) {
+      p.supplies_.*field = a;
+      p.suppliesChanged();
+    };
+  };
+  set(CtlIdentify, [](Programmer& p, uint8_t, uint8_t) {
+    // The next reply is the identification text.
+    std::array<uint8_t, 64> text{};
+    const std::string id = p.identText();
+    std::copy_n(id.begin(), std::min<size_t>(64, id.size()), text.begin());
+    p.reply_.clear();
+    p.replySent_ = false;
+    p.appendReply(text);
+  });
+  set(CtlVppLevel, supply(&Supplies::vppLevel));
+  set(CtlVccLevel, supply(&Supplies::vccLevel));
+  set(CtlVppPin, supply(&Supplies::vppPin));
+  set(CtlVccPin, supply(&Supplies::vccPin));
+  set(CtlVpp2Pin, supply(&Supplies::vpp2Pin));
+  set(CtlClockPin, supply(&Supplies::clockPin));
+  set(CtlPin18, supply(&Supplies::pin18));
+  set(CtlGndPin, [](Programmer& p, uint8_t a, uint8_t) {
+    if ((a & 0x80) && p.model_ >= Model::Drux) {
+      p.supplies_.gndPin2 = a & 0x7F;  // a second ground pin
+    } else {
+      p.supplies_.gndPin = a;
+      if (a == 0) p.supplies_.gndPin2 = 0;
+    }
+    p.suppliesChanged();
+  });
+  set(CtlBusDirection, [](Programmer& p, uint8_t a, uint8_t) { p.supplies_.busDirection = a; });
+  set(CtlPinRelease, [](Programmer& p, uint8_t a, uint8_t) { p.drivePin(a, -1); });
+  set(CtlPinDrive, [](Programmer& p, uint8_t a, uint8_t) {
+    if (a >= 1 && a <= kMaxPins) p.drivePin(a, p.held_[a]);
+  });
+  set(CtlWaitPin, [](Programmer& p, uint8_t pin, uint8_t limit) {
+    // Waits in 1 ms steps, at most `limit` of them, for the pin to read high.
+    for (int i = 0; i < limit && p.readPin(pin) != 1; ++i) p.clock_.advanceMs(1);
+  });
+  set(CtlStatus, [](Programmer& p, uint8_t, uint8_t) {
+    const uint8_t ok = p.overCurrent_ ? 0 : 1;
+    p.appendReply(ok);
+    p.appendReply(ok);
+  });
+  set(CtlFpgaConfigStart, [](Programmer& p, uint8_t, uint8_t) {
+    p.configuring_ = true;
+    p.config_.clear();
+    if (IsNewGeneration(p.model_)) p.appendReply(uint8_t(p.fpgaPresent_ ? 1 : 0));
+  });
+  set(CtlFpgaConfigData, [](Programmer&, uint8_t, uint8_t) {});  // data taken while decoding
+  set(CtlFpgaConfigDone, [](Programmer& p, uint8_t, uint8_t) {
+    const bool ok = p.fpgaPresent_ && p.configuring_ && !p.config_.empty();
+    if (p.configuring_) p.finishConfiguration();
+    if (!IsNewGeneration(p.model_)) p.appendReply(uint8_t(ok ? 1 : 0));
+  });
+  set(CtlPowerEnable, [](Programmer& p, uint8_t a, uint8_t) { p.supplies_.powerEnabled = a != 0; });
+  set(CtlBoardCheck, [](Programmer&, uint8_t, uint8_t) {});  // board signature: the self-test model answers
+  set(CtlTestLoad, [](Programmer& p, uint8_t a, uint8_t) { p.supplies_.testLoad = a != 0; });
+  set(CtlPullUp, [](Programmer& p, uint8_t a, uint8_t) { p.supplies_.pullUp = a != 0; });
+  ctl_ = builtin_;
+}
+
+void Programmer::finishConfiguration() {
+  configuring_ = false;
+  if (!fpgaPresent_) return;
+  if (identify_) loadImage(identify_(config_));
+}
+
+// ---- Pins -------------------------------------------------------------------------
+
+int Programmer::drivenLevel(int pin) const { return pin >= 1 && pin <= kMaxPins ? pins_[size_t(pin)] : -1; }
+
+void Programmer::drivePin(int pin, int level) {
+  if (pin < 1 || pin > SocketPinCount(model_)) {
+    violation("pin " + std::to_string(pin) + " is not a socket pin of the " + ModelName(model_));
+    return;
+  }
+  pins_[size_t(pin)] = int8_t(level);
+  if (level >= 0) held_[size_t(pin)] = int8_t(level);
+  trace_.record(clock_.nowNs(), "pin" + std::to_string(pin), 1, level);
+  if (device_) device_->pinDriven(*this, pin, level);
+}
+
+int Programmer::readPin(int pin) {
+  if (pin < 1 || pin > kMaxPins) return 0;
+  if (device_) {
+    const int l = device_->pinLevel(*this, pin);
+    if (l >= 0) return l;
+  }
+  if (pins_[size_t(pin)] >= 0) return pins_[size_t(pin)];
+  return supplies_.pullUp ? 1 : 0;
+}
+
+// ---- FPGA, socket, strict mode ------------------------------------------------------
+
+void Programmer::loadImage(const std::string& fileName) {
+  setImage(CreateImage(fileName));
+}
+
+void Programmer::setImage(std::unique_ptr<ImageModel> image) {
+  image_ = std::move(image);
+  dataOwed_ = 0;
+  if (image_) image_->loaded(*this);
+}
+
+void Programmer::seat(std::shared_ptr<SocketDevice> device) {
+  device_ = std::move(device);
+  if (device_) device_->suppliesChanged(*this);
+}
+
+void Programmer::violation(const std::string& text) {
+  if (strict_) violations_.push_back(text);
+}
+
+}  // namespace sim

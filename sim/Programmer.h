@@ -1,0 +1,268 @@
+#pragma once
+// The simulated programmer's firmware core: what a programmer does with the
+// bytes of one bulk write, and what it has ready for the next bulk read.
+//
+// - Each bulk write is split into 64-byte packets; each packet is decoded by
+//   itself into commands of 1 to 4 bytes, with the operand lengths of the
+//   Op codes and of the loaded image (sim/Image.h). 00h is skipped. The 60
+//   bytes after CtlFpgaConfigData are configuration data.
+// - Read commands append bytes to the pending reply, which persists across
+//   transfers until OpSendReply sends it padded with 00h to 64 bytes. The
+//   reply is kept after a send: a second OpSendReply with no new read
+//   commands sends the same bytes again. Raw blocks (256 bytes, 1 KB,
+//   n x 64) go out on 82h without OpSendReply.
+// - Time is virtual (sim/VirtualClock.h): wait commands advance it, as do a
+//   small cost per command and per transfer. OpWaitPulse lasts 1 us and
+//   OpWaitShort 5 us (between OpNop and OpWait10us).
+// - Strict mode (for tests) records violations of the protocol: a command
+//   that straddles a packet, more than 64 pending reply bytes, a code the
+//   loaded image does not define, an unknown controller function.
+// - Counters per direction, fault injection and a trace of pin and supply
+//   events exportable as VCD.
+//
+// Extension points for the controller, the FPGA images and the chip models:
+// setCtlHandler (controller functions), the image registry (sim/Image.h),
+// seat() for a chip model (SocketDevice), appendReply / sendRawBlock,
+// clock(), trace(). Plain C++, no Qt.
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sim/Image.h"
+#include "sim/Trace.h"
+#include "sim/VirtualClock.h"
+
+namespace sim {
+
+enum class Model : int { None = 0, Wux, Werl, Xafo, Yomi, Zeph, Quib, Drux, Sarn, Pelt };
+constexpr int kModelCount = 9;
+constexpr std::array<Model, kModelCount> kAllModels = {Model::Wux,  Model::Werl, Model::Xafo,
+                                                       Model::Yomi, Model::Zeph, Model::Quib,
+                                                       Model::Drux, Model::Sarn, Model::Pelt};
+// "Wux" ... "Pelt"; "None" for Model::None.
+const char* ModelName(Model m);
+// The model with that name, compared without regard to case.
+std::optional<Model> ModelFromName(std::string_view name);
+// Socket pins of the model: 48 on Quib, Drux, Sarn, Pelt; 40 otherwise.
+int SocketPinCount(Model m);
+// Newer generation (Yomi, Zeph, Drux, Sarn, Pelt): the FPGA answers the
+// configuration start and the status has two supply bits.
+bool IsNewGeneration(Model m);
+
+constexpr int kMaxPins = 48;
+
+// Registry name of the Wux's fixed logic (it has no FPGA); the Wux loads it
+// at power-on when it is registered.
+inline constexpr const char* kWuxFixedImage = "wux-fixed";
+
+// A chip model seated in the socket (written from public datasheet
+// behaviour). The core tells it every pin and supply change and asks it for
+// the levels it drives.
+class SocketDevice {
+ public:
+  virtual ~SocketDevice() = default;
+  // The programmer drives `pin` to `level` (1/0) or releases it (-1).
+  virtual void pinDriven(Programmer& p, int pin, int level);
+  // A supply level or a supply/ground/clock pin selection changed.
+  virtual void suppliesChanged(Programmer& p);
+  // The level the chip drives on `pin` (1/0), or -1 when it does not drive it.
+  virtual int pinLevel(Programmer& p, int pin);
+};
+
+// Supply and pin selections written through the controller.
+struct Supplies {
+  int vccLevel = 0;      // 100 mV units
+  int vppLevel = 0;      // 100 mV units
+  int vccPin = 0;        // raw register values (bit 7 kept)
+  int vppPin = 0;
+  int vpp2Pin = 0;
+  int gndPin = 0;
+  int gndPin2 = 0;       // second ground (bit 7 value on Drux and later)
+  int clockPin = 0;
+  int pin18 = 0;
+  int busDirection = 15;
+  bool pullUp = true;
+  bool powerEnabled = false;
+  bool testLoad = false;
+};
+
+struct Counters {
+  uint64_t writeTransfers = 0;  // bulk writes accepted (pipe 02h)
+  uint64_t writeBytes = 0;
+  uint64_t readTransfers = 0;   // bulk reads that returned data (pipe 82h)
+  uint64_t readBytes = 0;
+  uint64_t failedWrites = 0;
+  uint64_t failedReads = 0;     // time-outs and injected failures
+  uint64_t commands = 0;        // commands executed (filler not counted)
+  uint64_t packets = 0;         // 64-byte packets received
+};
+
+struct Faults {
+  bool unplugged = false;     // no programmer: every transfer fails
+  bool noReply = false;       // reads time out (writes still execute)
+  bool failWrite = false;     // writes fail and are not executed
+  int shortRawBlock = 0;      // raw blocks lose this many trailing bytes
+  int failNextReads = 0;      // the next n reads time out, then normal again
+};
+
+struct Timing {
+  uint64_t perCommandNs = 250;       // decode and execute one command
+  uint64_t perTransferNs = 1000000;  // one bulk transfer (a USB frame)
+  uint64_t perPacketNs = 50000;      // each 64-byte packet of a transfer
+  uint64_t waitPulseNs = 1000;       // OpWaitPulse: 1 us
+  uint64_t waitShortNs = 5000;       // OpWaitShort: 5 us
+  uint64_t readTimeoutNs = 1000000000;  // a read with nothing to send: 1,000 ms
+};
+
+class Programmer {
+ public:
+  explicit Programmer(Model model);
+  Programmer(const Programmer&) = delete;
+  Programmer& operator=(const Programmer&) = delete;
+  ~Programmer();
+
+  Model model() const { return model_; }
+
+  // ---- The two pipes (used by SimTransport) --------------------------------
+  // One bulk write on 02h: executes its packets; returns the bytes accepted,
+  // 0 when unplugged or a write fault is injected.
+  int bulkWrite(std::span<const uint8_t> data);
+  // One bulk read on 82h: up to dest.size() bytes of what the programmer has
+  // to send; 0 after a time-out (nothing to send, unplugged, no reply).
+  int bulkRead(std::span<uint8_t> dest);
+  bool attached() const { return !faults_.unplugged; }
+  // Bytes waiting to go out on 82h.
+  std::size_t outputPending() const { return out_.size(); }
+
+  // ---- Replies (for controller, image and chip models) --------------------
+  // Adds bytes to the pending reply. The first byte after a send starts a
+  // new reply.
+  void appendReply(uint8_t byte);
+  void appendReply(std::span<const uint8_t> bytes);
+  std::vector<uint8_t> pendingReply() const { return reply_; }
+  // Sends a raw block on 82h at once (no OpSendReply).
+  void sendRawBlock(std::span<const uint8_t> block);
+
+  // ---- Controller --------------------------------------------------------
+  using CtlHandler = std::function<void(Programmer&, uint8_t a, uint8_t b)>;
+  // Replaces (or adds) the handler of controller function `fn` (OpCtlWrite).
+  void setCtlHandler(uint8_t fn, CtlHandler handler);
+  // Runs the built-in handler of `fn` (so an override can extend it).
+  void builtinCtl(uint8_t fn, uint8_t a, uint8_t b);
+
+  // Identification: "kiv<model> ver<version> " padded with 00h to 64 bytes.
+  void setVersion(std::string version) { version_ = std::move(version); }
+  // Replaces the whole identification text (e.g. "kivxafo+ ver1.00 " for a
+  // Yomi that answers with the Xafo text).
+  void setIdentText(std::string text) { identText_ = std::move(text); }
+  std::string identText() const;
+
+  // Supply current within limit (CtlStatus bit 0 of both bytes).
+  void setOverCurrent(bool on) { overCurrent_ = on; }
+  bool overCurrent() const { return overCurrent_; }
+
+  const Supplies& supplies() const { return supplies_; }
+  Supplies& mutableSupplies() { return supplies_; }
+  // Records a supply change in the trace and tells the seated chip.
+  void suppliesChanged();
+
+  // ---- Pins --------------------------------------------------------------
+  // Level driven by the programmer on pin 1..48: 1, 0, or -1 (released).
+  int drivenLevel(int pin) const;
+  void drivePin(int pin, int level);  // level -1 releases
+  // Level seen on the pin: the chip's when it drives it, else the
+  // programmer's, else the pull (1 pulled up, 0 pulled low).
+  int readPin(int pin);
+
+  // ---- FPGA --------------------------------------------------------------
+  // Loads the named image model from the registry (nullptr image when the
+  // name is unknown: every image code is then undefined).
+  void loadImage(const std::string& fileName);
+  void setImage(std::unique_ptr<ImageModel> image);
+  ImageModel* image() { return image_.get(); }
+  uint8_t fpgaRegister(uint8_t reg) const { return regs_[reg]; }
+  void setFpgaRegister(uint8_t reg, uint8_t value) { regs_[reg] = value; }
+  uint8_t port(int n) const { return ports_[n]; }
+  // Whether an FPGA answers the configuration (models other than Wux).
+  void setFpgaPresent(bool on) { fpgaPresent_ = on; }
+  bool fpgaPresent() const { return fpgaPresent_; }
+  // Configuration bytes received since the last CtlFpgaConfigStart.
+  const std::vector<uint8_t>& fpgaConfig() const { return config_; }
+  // Maps received configuration bytes to an image file name (the controller
+  // side installs it); called when a configuration ends.
+  using ImageIdentifier = std::function<std::string(std::span<const uint8_t> config)>;
+  void setImageIdentifier(ImageIdentifier f) { identify_ = std::move(f); }
+
+  // ---- Chip in the socket ------------------------------------------------
+  void seat(std::shared_ptr<SocketDevice> device);
+  void unseat() { device_.reset(); }
+  SocketDevice* device() { return device_.get(); }
+
+  // ---- Time, trace, counters, faults, strict mode -------------------------
+  VirtualClock& clock() { return clock_; }
+  Timing& timing() { return timing_; }
+  Trace& trace() { return trace_; }
+  const Counters& counters() const { return counters_; }
+  void resetCounters() { counters_ = {}; }
+  Faults& faults() { return faults_; }
+
+  void setStrict(bool on) { strict_ = on; }
+  bool strict() const { return strict_; }
+  // Records a protocol violation (kept only in strict mode).
+  void violation(const std::string& text);
+  const std::vector<std::string>& violations() const { return violations_; }
+  void clearViolations() { violations_.clear(); }
+
+ private:
+  void executePacket(std::span<const uint8_t> packet);
+  int commandLength(uint8_t code) const;  // 1..4, or 0 when undefined
+  void execute(const Command& cmd);
+  void executeOp(const Command& cmd);
+  void finishConfiguration();
+  void installBuiltins();
+
+  Model model_;
+  VirtualClock clock_;
+  Timing timing_;
+  Trace trace_;
+  Counters counters_;
+  Faults faults_;
+  bool strict_ = false;
+  std::vector<std::string> violations_;
+
+  std::vector<uint8_t> reply_;
+  bool replySent_ = false;
+  std::deque<uint8_t> out_;
+
+  std::array<CtlHandler, 256> ctl_;
+  std::array<CtlHandler, 256> builtin_;
+  std::string version_ = "1.00";
+  std::string identText_;
+  bool overCurrent_ = false;
+  Supplies supplies_;
+  std::array<int8_t, kMaxPins + 1> pins_;
+  std::array<int8_t, kMaxPins + 1> held_;  // last level driven, for CtlPinDrive
+
+  std::unique_ptr<ImageModel> image_;
+  std::array<uint8_t, 256> regs_{};
+  std::array<uint8_t, 6> ports_{};
+  bool fpgaPresent_ = true;
+  bool configuring_ = false;
+  std::vector<uint8_t> config_;
+  ImageIdentifier identify_;
+
+  // Raw data bytes still owed to an image command (carried across packets).
+  int dataOwed_ = 0;
+  Command dataCommand_;
+
+  std::shared_ptr<SocketDevice> device_;
+};
+
+}  // namespace sim

@@ -1,0 +1,38 @@
+// The simulated programmer as a link transport.
+#include "sim/SimTransport.h"
+
+namespace sim {
+
+SimTransport::SimTransport(Model model) : owned_(std::make_unique<Programmer>(model)), programmer_(owned_.get()) {}
+
+SimTransport::SimTransport(Programmer& programmer) : programmer_(&programmer) {}
+
+bool SimTransport::attached() {
+  if (programmer_->attached()) everAttached_ = true;
+  return programmer_->attached();
+}
+
+bool SimTransport::wasEverAttached() {
+  attached();
+  return everAttached_;
+}
+
+int SimTransport::bulkWrite(std::span<const uint8_t> data) {
+  attached();
+  return programmer_->bulkWrite(data);
+}
+
+int SimTransport::bulkRead(std::span<uint8_t> dest) {
+  attached();
+  return programmer_->bulkRead(dest);
+}
+
+std::string SimTransport::describe() { return std::string("simulated ") + ModelName(programmer_->model()); }
+
+int SimTransport::checkDriver() { return 0; }
+
+std::string SimTransport::driverVersion() { return "sim"; }
+
+bool SimTransport::open() { return attached(); }
+
+}  // namespace sim

@@ -1,0 +1,96 @@
+// Pin and supply trace with VCD export.
+#include "sim/Trace.h"
+
+#include <sstream>
+
+namespace sim {
+
+void Trace::record(uint64_t timeNs, const std::string& signal, int width, int value) {
+  if (!enabled_) return;
+  auto it = index_.find(signal);
+  int id;
+  if (it == index_.end()) {
+    id = int(signals_.size());
+    signals_.push_back({signal, width});
+    index_.emplace(signal, id);
+    last_.push_back(value);
+  } else {
+    id = it->second;
+    if (last_[size_t(id)] == value) return;
+    last_[size_t(id)] = value;
+  }
+  events_.push_back({timeNs, id, value});
+}
+
+std::vector<TraceEvent> Trace::eventsOf(const std::string& signal) const {
+  std::vector<TraceEvent> out;
+  auto it = index_.find(signal);
+  if (it == index_.end()) return out;
+  for (const TraceEvent& e : events_)
+    if (e.signal == it->second) out.push_back(e);
+  return out;
+}
+
+void Trace::clear() {
+  signals_.clear();
+  index_.clear();
+  last_.clear();
+  events_.clear();
+}
+
+namespace {
+
+// VCD identifiers: printable characters from '!' to '~', base 94.
+std::string VcdId(int n) {
+  std::string id;
+  do {
+    id += char('!' + n % 94);
+    n /= 94;
+  } while (n > 0);
+  return id;
+}
+
+std::string VcdValue(const TraceSignal& s, int value, const std::string& id) {
+  if (s.width == 1) return (value < 0 ? std::string("z") : std::to_string(value & 1)) + id;
+  std::string bits = "b";
+  if (value < 0) {
+    bits += "z";
+  } else {
+    bool started = false;
+    for (int i = s.width - 1; i >= 0; --i) {
+      const bool one = (value >> i) & 1;
+      if (one) started = true;
+      if (started) bits += one ? '1' : '0';
+    }
+    if (!started) bits += '0';
+  }
+  return bits + " " + id;
+}
+
+}  // namespace
+
+bool Trace::writeVcd(std::ostream& out) const {
+  out << "$timescale 1 ns $end\n$scope module programmer $end\n";
+  for (size_t i = 0; i < signals_.size(); ++i)
+    out << "$var wire " << signals_[i].width << ' ' << VcdId(int(i)) << ' ' << signals_[i].name << " $end\n";
+  out << "$upscope $end\n$enddefinitions $end\n";
+  bool first = true;
+  uint64_t time = 0;
+  for (const TraceEvent& e : events_) {
+    if (first || e.timeNs != time) {
+      out << '#' << e.timeNs << '\n';
+      time = e.timeNs;
+      first = false;
+    }
+    out << VcdValue(signals_[size_t(e.signal)], e.value, VcdId(e.signal)) << '\n';
+  }
+  return bool(out);
+}
+
+std::string Trace::vcd() const {
+  std::ostringstream s;
+  writeVcd(s);
+  return s.str();
+}
+
+}  // namespace sim

@@ -1,0 +1,53 @@
+#pragma once
+// Trace of socket-pin and supply events in virtual time, for debugging and
+// for sigrok-cli's protocol decoders: exportable as a VCD file. Signals are
+// declared on first use with their width in bits (1 for a pin level, 8 for
+// a level or a pin selection); a value of -1 is written as 'z' (released).
+#include <cstdint>
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace sim {
+
+struct TraceEvent {
+  uint64_t timeNs;
+  int signal;   // index into Trace::signalList()
+  int value;    // -1 = released / high impedance
+};
+
+struct TraceSignal {
+  std::string name;  // "pin12", "vcc_level", "vpp_pin" ...
+  int width;         // bits
+};
+
+class Trace {
+ public:
+  bool enabled() const { return enabled_; }
+  void setEnabled(bool on) { enabled_ = on; }
+
+  // Records a change of `signal` at `timeNs`; repeated equal values are kept
+  // once. Does nothing while disabled.
+  void record(uint64_t timeNs, const std::string& signal, int width, int value);
+
+  const std::vector<TraceSignal>& signalList() const { return signals_; }
+  const std::vector<TraceEvent>& events() const { return events_; }
+  // The events of one signal, in time order.
+  std::vector<TraceEvent> eventsOf(const std::string& signal) const;
+  void clear();
+
+  // Writes the trace as a VCD file (timescale 1 ns). Returns false on an
+  // output error.
+  bool writeVcd(std::ostream& out) const;
+  std::string vcd() const;
+
+ private:
+  bool enabled_ = true;
+  std::vector<TraceSignal> signals_;
+  std::map<std::string, int> index_;
+  std::vector<int> last_;
+  std::vector<TraceEvent> events_;
+};
+
+}  // namespace sim
