@@ -253,8 +253,8 @@ TMainForm::~TMainForm() {
 }
 
 void TMainForm::FormCreate() {
-  // Hints go to the status line through ShowHint (status-tip events below);
-  // the file dialogs start in ProgramDir (their callers pass it).
+  // Hints go to the status line through ShowHint (status-tip events, see
+  // eventFilter); the file dialogs start in ProgramDir (the dialog seam).
 }
 
 void TMainForm::ShowHint(const QString& hint) {

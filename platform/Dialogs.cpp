@@ -6,6 +6,8 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
+#include "platform/Paths.h"
+
 namespace platform {
 namespace {
 QtDialogProvider& QtProvider() {
@@ -16,6 +18,8 @@ DialogProvider* g_provider = nullptr;
 QString g_title = QStringLiteral("Marlix");
 
 QWidget* ActiveParent() { return QApplication::activeWindow(); }
+// File dialogs start in the program directory unless told otherwise.
+QString StartDir(const QString& dir) { return dir.isEmpty() ? QString::fromStdString(ProgramDir()) : dir; }
 }  // namespace
 
 DialogProvider& Dialogs() { return g_provider ? *g_provider : QtProvider(); }
@@ -62,13 +66,13 @@ Answer QtDialogProvider::question(const QString& text, const QString& caption, B
 }
 
 std::optional<QString> QtDialogProvider::openFileName(const QString& title, const QString& dir, const QString& filter) {
-  QString path = QFileDialog::getOpenFileName(ActiveParent(), title, dir, filter);
+  QString path = QFileDialog::getOpenFileName(ActiveParent(), title, StartDir(dir), filter);
   if (path.isEmpty()) return std::nullopt;
   return path;
 }
 
 std::optional<QString> QtDialogProvider::saveFileName(const QString& title, const QString& dir, const QString& filter) {
-  QString path = QFileDialog::getSaveFileName(ActiveParent(), title, dir, filter);
+  QString path = QFileDialog::getSaveFileName(ActiveParent(), title, StartDir(dir), filter);
   if (path.isEmpty()) return std::nullopt;
   return path;
 }
