@@ -181,8 +181,11 @@ void TFileWin::OnKeyPress(char key) {
       }
       QTextCursor caret = RichEdit1->textCursor();
       caret.setPosition(block.position() + typed->caretColumn);
-      RichEdit1->setTextCursor(caret);  // caret tracking refreshes address and checksum
-      OnSelectionChange();
+      {
+        const QSignalBlocker blockSignals(RichEdit1);
+        RichEdit1->setTextCursor(caret);
+      }
+      OnSelectionChange();  // the caret moved: address and checksum follow
     }
   }
   QTextCursor c = RichEdit1->textCursor();

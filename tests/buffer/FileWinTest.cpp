@@ -104,6 +104,14 @@ TEST_F(FileWinTest, CaretTrackingAndTyping) {
   EXPECT_EQ(DataBuffer[0x11], 0xAF);
   EXPECT_EQ(DataBuffer[0x10], 0xFF);
   EXPECT_EQ(Line(1).mid(12, 2), "Af");
+  {
+    // The typed digit and its character are drawn in red.
+    QTextCursor at(FileWin->RichEdit1->document());
+    at.setPosition(FileWin->RichEdit1->document()->findBlockByNumber(1).position() + 13);
+    EXPECT_EQ(at.charFormat().foreground().color(), QColor(Qt::red));
+  }
+  EXPECT_EQ(FileWin->CursorAddress, 0x11);
+  EXPECT_EQ(FileWin->Edit2->text(), "  feffb0");
   EXPECT_EQ(FileWin->RichEdit1->textCursor().position() -
                 FileWin->RichEdit1->document()->findBlockByNumber(1).position(), 13);
   Key(Qt::Key_0, "0");
