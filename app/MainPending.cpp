@@ -5,39 +5,6 @@
 
 #include "app/Main.h"
 
-// TODO: provided by fformat when it lands
-void TMainForm::LoadFileClick() {}
-// TODO: provided by fformat when it lands
-void TMainForm::SaveBufClick() {}
-// TODO: provided by BinFile when it lands
-void TMainForm::LoadBinFile(int32_t, int32_t) {}
-// TODO: provided by BinFile when it lands
-void TMainForm::SaveBinFile() {}
-// TODO: provided by HexFile when it lands
-void TMainForm::LoadHexFile() {}
-// TODO: provided by HexFile when it lands
-bool TMainForm::ReadIntelHex(std::istream&) { return false; }
-// TODO: provided by HexFile when it lands
-void TMainForm::SaveHexFile() {}
-// TODO: provided by HexFile when it lands
-void TMainForm::WriteIntelHex(std::ostream&, const uint8_t*, int32_t) {}
-// TODO: provided by fformat when it lands
-void TMainForm::LoadJedecFile() {}
-// TODO: provided by fformat when it lands
-void TMainForm::LoadSvfFile() {}
-// TODO: provided by FindReplace when it lands
-void TMainForm::S1Click() {}
-// TODO: provided by FindReplace when it lands
-void TMainForm::R1Click() {}
-// TODO: provided by FindReplace when it lands
-void TMainForm::S2Click() {}
-// TODO: provided by FindReplace when it lands
-void TMainForm::OnFind() {}
-// TODO: provided by FindReplace when it lands
-void TMainForm::OnRePlaceFind() {}
-// TODO: provided by FindReplace when it lands
-void TMainForm::OnRePlace() {}
-
 // TODO: provided by SettingsFile when it lands
 void TMainForm::SaveSettings() {}
 // TODO: provided by SettingsFile when it lands

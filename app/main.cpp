@@ -10,6 +10,9 @@
 
 #include "app/Main.h"
 #include "app/Splash.h"
+#include "buffer/InputDlg.h"
+#include "buffer/InputHex.h"
+#include "buffer/fformat.h"
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
 
@@ -33,7 +36,9 @@ int Run(QApplication& app) {
   //    have them. An unrecognised programmer (none attached) takes neither.
   //    (Runing joins here.)
   // 5. Hex-input, fill and file-format dialogs.
-  //    (GetHex, InputHexDlg, FileFormat join here.)
+  GetHex = new TGetHex();
+  InputHexDlg = new TInputHexDlg();
+  FileFormat = new TFileFormat(MainForm);
   // 6. Device selection dialog: empty buffer window, settings, remembered
   //    file, manufacturer list. (TypeDlg joins here; until then the empty
   //    buffer window is opened directly.)
