@@ -8,6 +8,7 @@
 #include <QTextCursor>
 #include <cstring>
 #include <memory>
+#include <sstream>
 
 #include "app/Main.h"
 #include "buffer/BufferWindows.h"
@@ -309,6 +310,37 @@ TEST_F(DataFileCommandsTest, FindWalksTheMatchesAndReplaceSetsAByte) {
   main_->OnRePlace();
   EXPECT_TRUE(script_.saw("不能替换!"));
   EXPECT_EQ(DataBuffer[0], 0xFF);
+}
+
+TEST_F(DataFileCommandsTest, ReplaceAfterFindNextSetsTheFoundByte) {
+  main_->FileNew();
+  ReplaceDialog1()->SetFindText("ff");
+  ReplaceDialog1()->SetReplaceText("a5");
+  main_->OnRePlaceFind();  // column 9: the first cell's first digit is refused
+  EXPECT_EQ(FileWin->CursorColumn, 9);
+  main_->OnRePlace();
+  EXPECT_TRUE(script_.saw("不能替换!"));
+  main_->OnRePlaceFind();  // column 12
+  EXPECT_EQ(FileWin->CursorColumn, 12);
+  main_->OnRePlace();
+  EXPECT_EQ(DataBuffer[0], 0xFF);
+  EXPECT_EQ(DataBuffer[1], 0xA5);
+  EXPECT_EQ(Line(0).substr(0, 15), "     0:  ff a5 ");
+}
+
+TEST_F(DataFileCommandsTest, StreamReaderAndWriterOfTheMainWindow) {
+  main_->FileNew();
+  std::istringstream in(":020000000102FB\r\n:00000001FF");
+  EXPECT_TRUE(main_->ReadIntelHex(in));
+  EXPECT_EQ(main_->LoadedEnd, 1);
+  EXPECT_EQ(FileWin->EndAddress, 1);
+  const uint8_t two[2] = {0x01, 0x02};
+  std::ostringstream out;
+  main_->WriteIntelHex(out, two, 1);
+  EXPECT_EQ(out.str(), ":020000000102FB\r\n:00000001FF");
+  out.str("");
+  main_->WriteIntelHex(out, DataBuffer + DataBufferLastIndex, 0x7FFFFFFF);  // cut to the buffer
+  EXPECT_EQ(out.str().substr(0, 9), ":01000000");
 }
 
 TEST_F(DataFileCommandsTest, ReplaceRefusesWindowsOtherThanTheHexWindow) {
