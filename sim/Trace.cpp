@@ -69,27 +69,33 @@ std::string VcdValue(const TraceSignal& s, int value, const std::string& id) {
 
 }  // namespace
 
-bool Trace::writeVcd(std::ostream& out) const {
-  out << "$timescale 1 ns $end\n$scope module programmer $end\n";
+bool Trace::writeVcd(std::ostream& out, const VcdOptions& options) const {
+  const uint64_t scale = options.timescaleNs ? options.timescaleNs : 1;
+  auto included = [&](int id) { return !options.logicOnly || signals_[size_t(id)].width == 1; };
+  out << "$timescale " << scale << " ns $end\n$scope module programmer $end\n";
   for (size_t i = 0; i < signals_.size(); ++i)
-    out << "$var wire " << signals_[i].width << ' ' << VcdId(int(i)) << ' ' << signals_[i].name << " $end\n";
+    if (included(int(i)))
+      out << "$var wire " << signals_[i].width << ' ' << VcdId(int(i)) << ' ' << signals_[i].name << " $end\n";
   out << "$upscope $end\n$enddefinitions $end\n";
   bool first = true;
   uint64_t time = 0;
   for (const TraceEvent& e : events_) {
-    if (first || e.timeNs != time) {
-      out << '#' << e.timeNs << '\n';
-      time = e.timeNs;
+    if (!included(e.signal)) continue;
+    const uint64_t t = e.timeNs / scale;
+    if (first || t != time) {
+      out << '#' << t << '\n';
+      time = t;
       first = false;
     }
     out << VcdValue(signals_[size_t(e.signal)], e.value, VcdId(e.signal)) << '\n';
   }
+  out << '#' << (first ? 0 : time + 1) << '\n';
   return bool(out);
 }
 
-std::string Trace::vcd() const {
+std::string Trace::vcd(const VcdOptions& options) const {
   std::ostringstream s;
-  writeVcd(s);
+  writeVcd(s, options);
   return s.str();
 }
 

@@ -22,6 +22,11 @@ struct TraceSignal {
   int width;         // bits
 };
 
+struct VcdOptions {
+  uint64_t timescaleNs = 1;  // time unit of the file in ns
+  bool logicOnly = false;    // single-bit signals only
+};
+
 class Trace {
  public:
   bool enabled() const { return enabled_; }
@@ -37,10 +42,14 @@ class Trace {
   std::vector<TraceEvent> eventsOf(const std::string& signal) const;
   void clear();
 
-  // Writes the trace as a VCD file (timescale 1 ns). Returns false on an
-  // output error.
-  bool writeVcd(std::ostream& out) const;
-  std::string vcd() const;
+  // Writes the trace as a VCD file. Times are written in units of
+  // `timescaleNs` (1, 10, 100, 1000 ...; 1 us suits sigrok-cli, whose
+  // sample count grows with the resolution); `logicOnly` leaves out the
+  // multi-bit signals (sigrok-cli reads single-bit wires only). A last
+  // timestamp closes the final values. Returns false on an output error.
+  bool writeVcd(std::ostream& out, const VcdOptions& options) const;
+  bool writeVcd(std::ostream& out) const { return writeVcd(out, VcdOptions{}); }
+  std::string vcd(const VcdOptions& options = VcdOptions{}) const;
 
  private:
   bool enabled_ = true;

@@ -1,0 +1,258 @@
+// Firmware core behaviour: replies across transfers, status, virtual time,
+// counters, strict mode, configuration data, raw data bytes, faults, trace.
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <cstring>
+#include <fstream>
+
+#include "link/Commands.h"
+#include "link/Queue.h"
+#include "support/SimLink.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using testsupport::SimLink;
+
+TEST(Reply, PendingBytesPersistAcrossTransfersUntilSendReply) {
+  SimLink link(sim::Model::Xafo);
+  QueueCmd3(OpFpgaWrite, 0x13, 0x42);
+  QueueCmd2(OpFpgaRead, 0x13);
+  FlushQueue();
+  QueueCmd4(OpCtlWrite, CtlStatus, 0, 0);
+  FlushQueue();
+  QueueCmd2(OpPinRead, 7);  // released pin, pulled up
+  ReadReply();
+  EXPECT_EQ(ReplyBuffer[0], 0x42);
+  EXPECT_EQ(ReplyBuffer[1], 1) << "status byte 0: current within limit";
+  EXPECT_EQ(ReplyBuffer[2], 1) << "status byte 1";
+  EXPECT_EQ(ReplyBuffer[3], 1) << "pin level";
+  // After a send, the next read command starts a new reply.
+  QueueCmd2(OpPinRead, 7);
+  QueueCmd2(OpPinLow, 7);
+  QueueCmd2(OpPinRead, 7);
+  ReadReply();
+  EXPECT_EQ(ReplyBuffer[0], 1);
+  EXPECT_EQ(ReplyBuffer[1], 0);
+  EXPECT_EQ(ReplyBuffer[2], 0);
+}
+
+TEST(Reply, StatusReportsOverCurrent) {
+  SimLink link(sim::Model::Zeph);
+  link.programmer().setOverCurrent(true);
+  QueueCmd4(OpCtlWrite, CtlStatus, 0, 0);
+  ReadReply();
+  EXPECT_EQ(ReplyBuffer[0] & 1, 0);
+  EXPECT_EQ(ReplyBuffer[1] & 1, 0);
+}
+
+TEST(VirtualTime, WaitCommandsAdvanceTheClock) {
+  SimLink link(sim::Model::Zeph);
+  sim::Programmer& p = link.programmer();
+  p.timing().perCommandNs = p.timing().perTransferNs = p.timing().perPacketNs = 0;
+  const struct {
+    uint8_t code;
+    uint64_t ns;
+  } waits[] = {{OpWaitPulse, 1000},       {OpWaitShort, 5000},       {OpWait10us, 10000},
+               {OpWait1ms, 1000000},      {OpWait10ms, 10000000},    {OpWait100ms, 100000000}};
+  uint64_t previous = 0;
+  for (const auto& w : waits) {
+    const uint64_t before = p.clock().nowNs();
+    QueueCmd1(w.code);
+    FlushQueue();
+    const uint64_t took = p.clock().nowNs() - before;
+    EXPECT_EQ(took, w.ns) << "code " << int(w.code);
+    EXPECT_GT(took, previous) << "each wait is longer than the one before";
+    previous = took;
+  }
+}
+
+TEST(VirtualTime, CostsAndCountersShowTheRoundTrips) {
+  SimLink link(sim::Model::Zeph);
+  sim::Programmer& p = link.programmer();
+  p.timing().perCommandNs = 100;
+  p.timing().perTransferNs = 1000000;
+  p.timing().perPacketNs = 0;
+  for (int i = 0; i < 10; ++i) QueueCmd2(OpPinHigh, 3);
+  ReadReply();
+  EXPECT_EQ(p.counters().writeTransfers, 1u);
+  EXPECT_EQ(p.counters().writeBytes, 21u);
+  EXPECT_EQ(p.counters().readTransfers, 1u);
+  EXPECT_EQ(p.counters().readBytes, 64u);
+  EXPECT_EQ(p.counters().commands, 11u);
+  EXPECT_EQ(p.clock().nowNs(), 2 * 1000000u + 11 * 100u);
+  // A read with nothing to send times out after 1,000 ms of virtual time.
+  uint8_t buf[64];
+  EXPECT_EQ(UsbBulkRead(buf), 0);
+  EXPECT_EQ(p.counters().failedReads, 1u);
+  EXPECT_EQ(p.clock().nowNs(), 2 * 1000000u + 11 * 100u + 1000000000u);
+}
+
+TEST(StrictMode, FlagsOverlongRepliesAndCodesTheImageDoesNotDefine) {
+  SimLink link(sim::Model::Drux);
+  for (int i = 0; i < 65; ++i) QueueCmd2(OpPinRead, 1);
+  ReadReply();
+  ASSERT_EQ(link.programmer().violations().size(), 1u);
+  EXPECT_NE(link.programmer().violations()[0].find("more than 64"), std::string::npos);
+
+  link.programmer().clearViolations();
+  QueueCmd2(SerShiftOut, 0x55);  // no serial image loaded
+  FlushQueue();
+  ASSERT_FALSE(link.programmer().violations().empty());
+  EXPECT_NE(link.programmer().violations()[0].find("38h"), std::string::npos);
+
+  // Under an image that defines it, the same command is clean.
+  struct Serial : sim::ImageModel {
+    Serial() : ImageModel("serial.bit") { define(SerShiftOut, 1); }
+    int execute(sim::Programmer&, const sim::Command& c) override {
+      shifted.push_back(c.a);
+      return 0;
+    }
+    std::vector<uint8_t> shifted;
+  };
+  auto image = std::make_unique<Serial>();
+  Serial* serial = image.get();
+  link.programmer().setImage(std::move(image));
+  link.programmer().clearViolations();
+  QueueCmd2(SerShiftOut, 0x55);
+  FlushQueue();
+  EXPECT_TRUE(link.programmer().violations().empty());
+  EXPECT_EQ(serial->shifted, std::vector<uint8_t>{0x55});
+}
+
+TEST(StrictMode, OffRecordsNothing) {
+  SimLink link(sim::Model::Drux, /*strict=*/false);
+  QueueCmd2(SerShiftOut, 0x55);
+  FlushQueue();
+  EXPECT_TRUE(link.programmer().violations().empty());
+}
+
+// An image that takes a count of raw data bytes behind its shift command.
+struct ShiftImage : sim::ImageModel {
+  ShiftImage() : ImageModel("shift.bit") { define(JtagShift, 2); }
+  int execute(sim::Programmer&, const sim::Command& c) override { return c.a == JtagShiftData ? c.b : 0; }
+  void data(sim::Programmer&, const sim::Command&, std::span<const uint8_t> bytes) override {
+    received.insert(received.end(), bytes.begin(), bytes.end());
+  }
+  std::vector<uint8_t> received;
+};
+
+TEST(Decoding, RawDataBytesFollowTheirCommandAcrossPackets) {
+  SimLink link(sim::Model::Pelt);
+  auto image = std::make_unique<ShiftImage>();
+  ShiftImage* shift = image.get();
+  link.programmer().setImage(std::move(image));
+  for (int i = 0; i < 50; ++i) QueueCmd1(OpWait10us);
+  QueueCmd3(JtagShift, JtagShiftData, 40);
+  std::vector<uint8_t> data;
+  for (int i = 0; i < 40; ++i) data.push_back(uint8_t(i == 5 ? OpCtlWrite : i + 0x40));  // command-like bytes
+  for (uint8_t b : data) QueueCmd1(b);
+  QueueCmd2(OpPinHigh, 9);
+  FlushQueue();
+  EXPECT_EQ(shift->received, data);
+  EXPECT_EQ(link.programmer().drivenLevel(9), 1);
+  EXPECT_TRUE(link.programmer().violations().empty());
+}
+
+TEST(Decoding, ConfigurationDataIsTheSixtyBytesBehindItsCommand) {
+  // Newer model: the start answers whether an FPGA is there; the first
+  // other command ends the configuration and the image is identified.
+  SimLink link(sim::Model::Zeph);
+  std::vector<uint8_t> seen;
+  link.programmer().setImageIdentifier([&](std::span<const uint8_t> config) {
+    seen.assign(config.begin(), config.end());
+    return std::string("shift.bit");
+  });
+  sim::RegisterImage("shift.bit", [] { return std::make_unique<ShiftImage>(); });
+  QueueCmd4(OpCtlWrite, CtlFpgaConfigStart, 0, 0);
+  EXPECT_EQ(ReadReply(), 1) << "an FPGA answers";
+  std::vector<uint8_t> file;
+  for (int packet = 0; packet < 2; ++packet) {
+    QueueCmd4(OpCtlWrite, CtlFpgaConfigData, 0, 0);
+    for (int i = 0; i < 60; ++i) {
+      const uint8_t b = uint8_t(i % 3 == 0 ? OpSendReply : 0xF0 + packet);  // bytes that look like commands
+      file.push_back(b);
+      QueueCmd1(b);
+    }
+    FlushQueue();
+  }
+  EXPECT_EQ(link.programmer().outputPending(), 0u) << "no data byte was taken for a command";
+  QueueCmd1(OpImageInfo);
+  FlushQueue();
+  EXPECT_EQ(seen, file);
+  ASSERT_NE(link.programmer().image(), nullptr);
+  EXPECT_EQ(link.programmer().image()->name(), "shift.bit");
+  EXPECT_TRUE(link.programmer().violations().empty());
+
+  // Older model: no answer to the start, a status byte after the end.
+  SimLink older(sim::Model::Quib);
+  QueueCmd4(OpCtlWrite, CtlFpgaConfigStart, 0, 0);
+  QueueCmd4(OpCtlWrite, CtlFpgaConfigData, 0, 0);
+  for (int i = 0; i < 60; ++i) QueueCmd1(0xFF);
+  FlushQueue();
+  QueueCmd4(OpCtlWrite, CtlFpgaConfigDone, 0, 0);
+  EXPECT_EQ(ReadReply(), 1);
+  EXPECT_EQ(ReplyBuffer[1], 0) << "one status byte only";
+}
+
+TEST(Faults, FailedReadsRecoverAndUnpluggedFailsBothWays) {
+  SimLink link(sim::Model::Werl);
+  sim::Programmer& p = link.programmer();
+  p.faults().failNextReads = 1;
+  QueueCmd2(OpPinRead, 2);
+  EXPECT_THROW(ReadReply(), lnk::LinkError);
+  // The reply was sent but its read failed; it is still waiting on 82h.
+  uint8_t buf[64];
+  EXPECT_EQ(UsbBulkRead(buf), 64);
+  p.faults().unplugged = true;
+  EXPECT_EQ(UsbBulkWrite(std::span<const uint8_t>(buf, 2)), 0);
+  EXPECT_EQ(UsbBulkRead(buf), 0);
+  EXPECT_FALSE(link.transport().attached());
+  EXPECT_EQ(p.counters().failedWrites, 1u);
+}
+
+TEST(Trace, PinAndSupplyEventsExportAsVcd) {
+  SimLink link(sim::Model::Zeph);
+  sim::Programmer& p = link.programmer();
+  p.timing().perCommandNs = p.timing().perTransferNs = p.timing().perPacketNs = 0;
+  QueueCmd4(OpCtlWrite, CtlVccLevel, 50, 0);
+  QueueCmd2(OpPinHigh, 12);
+  QueueCmd1(OpWait10us);
+  QueueCmd2(OpPinLow, 12);
+  QueueCmd1(OpWait10us);
+  QueueCmd4(OpCtlWrite, CtlPinRelease, 12, 0);
+  FlushQueue();
+  const auto pin = p.trace().eventsOf("pin12");
+  ASSERT_EQ(pin.size(), 3u);
+  EXPECT_EQ(pin[0].value, 1);
+  EXPECT_EQ(pin[1].timeNs - pin[0].timeNs, 10000u);
+  EXPECT_EQ(pin[1].value, 0);
+  EXPECT_EQ(pin[2].value, -1);
+  EXPECT_EQ(p.trace().eventsOf("vcc_level").back().value, 50);
+  const std::string vcd = p.trace().vcd();
+  EXPECT_NE(vcd.find("$var wire 1 "), std::string::npos);
+  EXPECT_NE(vcd.find(" pin12 $end"), std::string::npos);
+  EXPECT_NE(vcd.find("b110010 "), std::string::npos) << "Vcc level 50 as a vector";
+  EXPECT_NE(vcd.find("\n#10000\n0"), std::string::npos);
+
+  // sigrok-cli reads the logic-only export: pin 12 high for 10 us.
+  const QString sigrok = QStandardPaths::findExecutable("sigrok-cli");
+  if (sigrok.isEmpty()) GTEST_SKIP() << "sigrok-cli not installed";
+  testsupport::TempDir dir;
+  const std::string path = dir.path() + "/trace.vcd";
+  {
+    std::ofstream out(path);
+    ASSERT_TRUE(p.trace().writeVcd(out, {1000, true}));
+  }
+  QProcess proc;
+  proc.start(sigrok, {"-I", "vcd", "-i", QString::fromStdString(path), "-O", "csv"});
+  ASSERT_TRUE(proc.waitForFinished(20000));
+  const QString csv = QString::fromUtf8(proc.readAllStandardOutput());
+  const QStringList rows = csv.split('\n', Qt::SkipEmptyParts).filter(QRegularExpression("^[01]$"));
+  EXPECT_EQ(rows.count("1"), 10) << csv.toStdString();
+}
+
+}  // namespace
