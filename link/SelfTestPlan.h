@@ -35,6 +35,13 @@ enum SelfTestErrorCode : int {
   SelfTestBoardSignature = 11,
 };
 
+// Board tags the programmer answers to CtlBoardCheck: byte 0 is BoardTagA
+// on every self-testing board but the Sarn, byte 1 is BoardTagB on the
+// Drux/Pelt board and BoardTagC on the Sarn.
+inline constexpr char BoardTagA = 'K';
+inline constexpr char BoardTagB = 'D';
+inline constexpr char BoardTagC = 'S';
+
 // The number shown to the user: sub + 256 x code + (random mod 100) x 65537.
 // The random part only makes each report look different; code and sub can
 // be read back from the low 16 bits.

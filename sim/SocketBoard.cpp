@@ -1,0 +1,182 @@
+// Electrical model of the socket, the USB supply and the driver faults.
+#include "sim/SocketBoard.h"
+
+#include <algorithm>
+
+#include "link/Commands.h"
+#include "link/SelfTestPlan.h"
+
+namespace sim {
+namespace {
+
+// Vpp levels (100 mV) at which the test load draws one more step.
+constexpr int kLoadSteps[] = {80, 90, 95, 100, 120, 130, 140, 150, 165, 210};
+
+// The older models' test load: pins held low against at least 16 V.
+constexpr int kPinLoadVpp = 160;
+
+bool OlderPull(Model m) { return m == Model::Werl || m == Model::Xafo || m == Model::Quib; }
+
+}  // namespace
+
+Package Dip(int pinCount, int firstRow, bool reversed) {
+  Package pkg;
+  const int half = pinCount / 2;
+  std::vector<int> byChipPin(size_t(pinCount) + 1, 0);
+  for (int i = 1; i <= half; ++i) byChipPin[size_t(i)] = firstRow + i - 1;                 // left column, down
+  for (int j = 1; j <= half; ++j) byChipPin[size_t(half + j)] = 41 - (firstRow + half - j);  // right column, up
+  for (int i = 1; i <= pinCount; ++i) pkg.pins.push_back(byChipPin[size_t(i)]);
+  std::sort(pkg.pins.begin(), pkg.pins.end());
+  // Turned by 180 degrees, chip pin i sits where pin i + n/2 would.
+  auto at = [&](int chipPin) {
+    const int where = reversed ? (chipPin - 1 + half) % pinCount + 1 : chipPin;
+    return byChipPin[size_t(where)];
+  };
+  pkg.gnd = at(half);
+  pkg.vcc = at(pinCount);
+  return pkg;
+}
+
+Package DipAtBottom(int pinCount, bool reversed) { return Dip(pinCount, 21 - pinCount / 2, reversed); }
+
+bool SocketBoard::scanMode(Programmer& p) const { return p.fpgaRegister(FpgaScanMode) == 0xFF; }
+
+bool SocketBoard::pullUp(Programmer& p, int pin) const {
+  if (faults.stuckPullPin == -1 || faults.stuckPullPin == pin) return faults.stuckPullLevel != 0;
+  if (OlderPull(p.model())) return p.fpgaRegister(FpgaPull) == 0;
+  return p.supplies().pullUp;
+}
+
+int SocketBoard::vppPinSelected(Programmer& p) const { return p.supplies().vppPin & 0x7F; }
+
+int SocketBoard::vccPinSelected(Programmer& p) const {
+  return p.model() >= Model::Sarn ? plainVcc_ : p.supplies().vccPin;
+}
+
+bool SocketBoard::supplyOn(Programmer& p, int pin) {
+  if (pin <= 0) return false;
+  const Supplies& s = p.supplies();
+  if (s.vccLevel > 0 && vccPinSelected(p) == pin && faults.deadVcc != pin) return true;
+  if (s.vppLevel > 0) {
+    if (vppPinSelected(p) == pin && faults.deadVpp != pin) return true;
+    if (vppViaVcc_ == pin && faults.deadVpp != pin) return true;
+    if (s.vpp2Pin == pin && !faults.deadVpp2) return true;
+    if (vppLatched_ == pin) return true;
+  }
+  return false;
+}
+
+bool SocketBoard::groundOn(Programmer& p, int pin) {
+  if (pin <= 0 || faults.deadGnd == pin) return false;
+  const Supplies& s = p.supplies();
+  if (s.gndPin == pin || s.gndPin2 == pin) return true;
+  // The Quib grounds pin 24 through a switch of its image (aux line 6 clear).
+  return p.model() == Model::Quib && pin == 24 && p.fpgaRegister(FpgaAuxLines) == 6;
+}
+
+bool SocketBoard::chipShorted(Programmer& p) {
+  if (!package || package->bent.count(package->gnd) || !supplyOn(p, package->gnd)) return false;
+  for (int pin : package->pins) {
+    if (pin != package->gnd && !package->bent.count(pin) && groundOn(p, pin)) return true;
+  }
+  return false;
+}
+
+int SocketBoard::loadSteps(Programmer& p) {
+  const Supplies& s = p.supplies();
+  if (IsNewGeneration(p.model())) {
+    if (!s.testLoad) return 0;
+    return int(std::count_if(std::begin(kLoadSteps), std::end(kLoadSteps), [&](int l) { return l <= s.vppLevel; }));
+  }
+  return s.vppLevel >= kPinLoadVpp ? int(loadPins_.size()) : 0;
+}
+
+void SocketBoard::noteLoad(Programmer& p) {
+  const int vpp = vppPinSelected(p);
+  if (p.supplies().vppLevel == 0) loadPins_.clear();
+  else if (vpp != 0 && p.drivenLevel(vpp) == 0 && p.supplies().vppLevel >= kPinLoadVpp) loadPins_.insert(vpp);
+}
+
+void SocketBoard::pinDriven(Programmer& p, int, int) { noteLoad(p); }
+
+void SocketBoard::suppliesChanged(Programmer& p) {
+  const int raw = p.supplies().vccPin;
+  if (p.model() >= Model::Sarn && (raw & 0x80)) {
+    vppViaVcc_ = raw & 0x7F;
+  } else {
+    plainVcc_ = raw;
+    if (raw == 0) vppViaVcc_ = 0;
+  }
+  if (faults.vppStaysOn != 0 && vppPinSelected(p) == faults.vppStaysOn && p.supplies().vppLevel > 0)
+    vppLatched_ = faults.vppStaysOn;
+  noteLoad(p);
+  p.setOverCurrent(chipShorted(p));
+}
+
+int SocketBoard::pinLevel(Programmer& p, int pin) {
+  if (pin == faults.stuckPin) return faults.stuckLevel;
+  if (groundOn(p, pin)) return 0;
+  if (supplyOn(p, pin)) return 1;
+  if (package && !package->bent.count(pin) && !package->bent.count(package->gnd) &&
+      std::count(package->pins.begin(), package->pins.end(), pin) && supplyOn(p, package->gnd))
+    return 1;  // through the chip's protection diode from its raised ground
+  if (!scanMode(p)) {
+    const int driven = p.drivenLevel(pin);
+    if (driven >= 0) return driven;
+  }
+  return pullUp(p, pin) ? 1 : 0;
+}
+
+bool SocketBoard::currentWithinLimit(Programmer& p) {
+  switch (faults.detector) {
+    case DriverFaults::Detector::NeverTrips: return true;
+    case DriverFaults::Detector::AlwaysTripped: return false;
+    case DriverFaults::Detector::Works: break;
+  }
+  return powerPath_ && !chipShorted(p) && loadSteps(p) <= usbCapacity;
+}
+
+std::array<uint8_t, 6> SocketBoard::pinStates(Programmer& p) {
+  std::array<uint8_t, 6> bytes{};
+  const int count = SocketPinCount(p.model());
+  for (int pin = 1; pin <= count; ++pin)
+    if (pinLevel(p, pin) > 0) bytes[size_t((pin - 1) / 8)] |= uint8_t(1u << ((pin - 1) % 8));
+  return bytes;
+}
+
+void SocketBoard::setPowerPath(Programmer& p, bool on) {
+  powerPath_ = on;
+  p.mutableSupplies().powerEnabled = on;
+}
+
+void SocketBoard::boardCheck(Programmer& p) {
+  uint8_t a = uint8_t(lnk::BoardTagA), b = uint8_t(lnk::BoardTagB);
+  if (p.model() == Model::Sarn) {
+    a = 'S';
+    b = uint8_t(lnk::BoardTagC);
+  }
+  if (faults.wrongBoardTag) a = b = '?';
+  p.appendReply(a);
+  p.appendReply(b);
+}
+
+std::shared_ptr<SocketBoard> InstallSocketBoard(Programmer& p) {
+  auto board = std::make_shared<SocketBoard>();
+  std::weak_ptr<SocketBoard> weak = board;
+  p.setCtlHandler(CtlStatus, [weak](Programmer& pr, uint8_t, uint8_t) {
+    auto b = weak.lock();
+    const uint8_t ok = (!b || b->currentWithinLimit(pr)) ? 1 : 0;
+    pr.appendReply(ok);
+    pr.appendReply(ok);
+  });
+  p.setCtlHandler(CtlPowerEnable, [weak](Programmer& pr, uint8_t a, uint8_t) {
+    if (auto b = weak.lock()) b->setPowerPath(pr, a != 0);
+  });
+  p.setCtlHandler(CtlBoardCheck, [weak](Programmer& pr, uint8_t, uint8_t) {
+    if (auto b = weak.lock()) b->boardCheck(pr);
+  });
+  p.seat(board);
+  return board;
+}
+
+}  // namespace sim

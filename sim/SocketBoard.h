@@ -1,0 +1,110 @@
+#pragma once
+// The socket of the simulated programmer as the link checks see it
+// electrically: the supply and ground drivers on the socket pins, the pulls,
+// a chip package seated somewhere in the socket, the USB supply behind the
+// programmer, and faults of the drivers for the self test.
+//
+// - Contact scan: with the chip's ground pin raised by a supply and the other
+//   pins pulled low, every pin of the chip that touches its contact reads
+//   high through the chip's protection diodes; a bent pin reads low; an
+//   empty socket reads only the pins the drivers raise.
+// - A chip seated the wrong way round gets its supply on its ground pin and
+//   the ground driver on one of its other pins when powered: that is a short
+//   through its diodes and the supply reports over-current until it is
+//   switched off.
+// - The USB supply carries a number of load steps (10 = a strong port): the
+//   load-current test stops at that step.
+// - In scan mode the pin drivers of the FPGA are off; the levels come from
+//   the supplies, the ground drivers, the chip and the pulls only. The
+//   pin-state registers (16h..1Bh) answer under every image.
+//
+// Plain C++; the board is seated like a chip model (Programmer::seat) and
+// answers the controller functions it owns (status, power path, test load,
+// board check) through InstallSocketBoard.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <set>
+#include <vector>
+
+#include "sim/Programmer.h"
+
+namespace sim {
+
+// A chip package in the socket, by the socket pins it occupies.
+struct Package {
+  std::vector<int> pins;  // socket pins of the package
+  int gnd = 0;            // socket pin of the chip's ground
+  int vcc = 0;            // socket pin of the chip's supply
+  std::set<int> bent;     // pins that miss their contact
+};
+
+// A DIP package of `pinCount` pins with pin 1 at socket row `firstRow`
+// (row k holds socket pins k and 41 - k); ground is chip pin pinCount/2 and
+// the supply chip pin pinCount. `reversed` seats it turned by 180 degrees.
+Package Dip(int pinCount, int firstRow, bool reversed = false);
+// The same package with pin 1 in the lowest row that fits (rows 21 - n/2 ..).
+Package DipAtBottom(int pinCount, bool reversed = false);
+
+// Faults of the programmer's own drivers (the self test finds them).
+struct DriverFaults {
+  int stuckPin = 0;         // this pin always reads stuckLevel
+  int stuckLevel = 1;
+  int deadVcc = 0;          // the Vcc driver of this pin does not raise it
+  int deadVpp = 0;          // the Vpp driver of this pin does not raise it
+  int deadGnd = 0;          // the ground driver of this pin does not pull it low
+  int vppStaysOn = 0;       // the Vpp driver of this pin does not switch off once used
+  int stuckPullPin = 0;     // the pull of this pin (-1: of every pin) is stuck
+  int stuckPullLevel = 0;   // ... at this level
+  bool deadVpp2 = false;    // the second Vpp path does not reach its pin
+  bool wrongBoardTag = false;
+  enum class Detector { Works, NeverTrips, AlwaysTripped } detector = Detector::Works;
+};
+
+class SocketBoard : public SocketDevice {
+ public:
+  std::optional<Package> package;
+  DriverFaults faults;
+  int usbCapacity = 10;  // load steps the PC's USB port carries (0..10)
+
+  void pinDriven(Programmer& p, int pin, int level) override;
+  void suppliesChanged(Programmer& p) override;
+  int pinLevel(Programmer& p, int pin) override;
+
+  // What the controller reports: supply current within its limit.
+  bool currentWithinLimit(Programmer& p);
+  // The six pin-state bytes (bit i-1 = pin i) as the FPGA latches them.
+  std::array<uint8_t, 6> pinStates(Programmer& p);
+  // True when a supply drives the pin now.
+  bool supplyOn(Programmer& p, int pin);
+  bool groundOn(Programmer& p, int pin);
+  // A short through a seated chip (supply on its ground, ground driver on
+  // another of its pins).
+  bool chipShorted(Programmer& p);
+
+  // Controller side (InstallSocketBoard wires these).
+  void setPowerPath(Programmer& p, bool on);
+  bool powerPath() const { return powerPath_; }
+  void boardCheck(Programmer& p);
+
+ private:
+  int loadSteps(Programmer& p);
+  void noteLoad(Programmer& p);
+  bool scanMode(Programmer& p) const;
+  bool pullUp(Programmer& p, int pin) const;
+  int vppPinSelected(Programmer& p) const;
+  int vccPinSelected(Programmer& p) const;
+
+  bool powerPath_ = true;
+  std::set<int> loadPins_;  // pins held low against Vpp (older models' test load)
+  int vppViaVcc_ = 0;       // Sarn: Vpp routed through the Vcc-pin register
+  int plainVcc_ = 0;        // Sarn: the Vcc pin kept beside it
+  int vppLatched_ = 0;      // the faulty Vpp driver that stays on
+};
+
+// Seats a new board in the programmer, installs the controller functions it
+// answers and the pin-state latch, and returns it for the test to configure.
+std::shared_ptr<SocketBoard> InstallSocketBoard(Programmer& p);
+
+}  // namespace sim
