@@ -5,6 +5,7 @@
 #include <map>
 
 #include "app/Dispatcher.h"
+#include "app/Main.h"
 #include "app/SelectedDevice.h"
 #include "platform/Dialogs.h"
 
@@ -51,8 +52,9 @@ TFamilyWindow* OpenFamilyWindow(const std::string& windowClass) {
     platform::ShowMessageBox(VariantRefusedText(VariantIndex, window->VariantRowCount()));
     return nullptr;
   }
-  window->show();
-  window->raise();
+  // A child of the main window's document area, like every other window.
+  if (MainForm && !window->parentWidget()) MainForm->AddChild(window);
+  ShowChildWindow(window);
   window->SetupDevice();
   return window;
 }

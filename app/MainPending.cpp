@@ -16,19 +16,6 @@ void TMainForm::N6Click() {}
 // TODO: provided by Setting when it lands
 void TMainForm::N7Click() {}
 
-// TODO: provided by Seltype when it lands
-void TMainForm::SelTypeClick() {}
-// TODO: provided by Seltype when it lands
-void TMainForm::ProgClick() {}
-// TODO: provided by Seltype when it lands
-void TMainForm::IDClick() {}
-// TODO: provided by Seltype when it lands
-void TMainForm::ComboBox1Change() {}
-// TODO: provided by Seltype when it lands
-void TMainForm::List1OnDbClick() {}
-// TODO: provided by Seltype when it lands
-void TMainForm::List1KeyDown(int) {}
-
 // TODO: provided by Com when it lands
 void TMainForm::SystemClick() {}
 // TODO: provided by Com when it lands

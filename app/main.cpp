@@ -9,6 +9,7 @@
 #include <exception>
 
 #include "app/Main.h"
+#include "app/Seltype.h"
 #include "app/Splash.h"
 #include "buffer/InputDlg.h"
 #include "buffer/InputHex.h"
@@ -40,9 +41,9 @@ int Run(QApplication& app) {
   InputHexDlg = new TInputHexDlg();
   FileFormat = new TFileFormat(MainForm);
   // 6. Device selection dialog: empty buffer window, settings, remembered
-  //    file, manufacturer list. (TypeDlg joins here; until then the empty
-  //    buffer window is opened directly.)
-  MainForm->FileNew();
+  //    file, manufacturer list.
+  TypeDlg = new TTypeDlg();
+  TypeDlg->FinishStartUp();
   // 7. Settings, placement picture, mass-production wait, offline model,
   //    bad-pin dialog. (Setting1, Place1, AutoPro1, SelKIVX, ShowBadPin join here.)
 
