@@ -74,18 +74,12 @@ int UsbTransport::HotplugCallback(libusb_context*, libusb_device* dev, int event
 
 void UsbTransport::recordArrival(libusb_device* dev, uint16_t productId) {
   std::lock_guard lock(mutex_);
-  for (const Seen& s : seen_)
-    if (s.device == dev) return;  // reported twice: enumeration and event
-  seen_.push_back({libusb_ref_device(dev), productId});
+  if (record_.arrive(dev, productId)) libusb_ref_device(dev);  // reported twice: kept once
 }
 
 void UsbTransport::forget(libusb_device* dev) {
   std::lock_guard lock(mutex_);
-  if (dev == openDevice_) lost_ = true;
-  auto it = std::find_if(seen_.begin(), seen_.end(), [&](const Seen& s) { return s.device == dev; });
-  if (it == seen_.end()) return;
-  libusb_unref_device(it->device);
-  seen_.erase(it);
+  if (record_.leave(dev)) libusb_unref_device(dev);
 }
 
 void UsbTransport::closeHandle() {
@@ -94,34 +88,32 @@ void UsbTransport::closeHandle() {
     libusb_close(handle_);
     handle_ = nullptr;
   }
-  std::lock_guard lock(mutex_);
   if (openDevice_) libusb_unref_device(openDevice_);
   openDevice_ = nullptr;
-  lost_ = false;
-}
-
-bool UsbTransport::takeLost() {
   std::lock_guard lock(mutex_);
-  const bool lost = lost_;
-  lost_ = false;
-  return lost;
+  record_.setOpen(nullptr);
 }
 
 void UsbTransport::service() {
   if (!ctx_) return;
-  if (takeLost()) closeHandle();  // the programmer was unplugged
+  auto lost = [this] {
+    std::lock_guard lock(mutex_);
+    return record_.takeLost();
+  };
+  if (lost()) closeHandle();  // the programmer was unplugged
   if (handle_) return;
-  std::vector<Seen> candidates;
+  std::vector<libusb_device*> candidates;
   {
     std::lock_guard lock(mutex_);
-    for (uint16_t pid : kUsbProductIds)
-      for (const Seen& s : seen_)
-        if (s.productId == pid) candidates.push_back({libusb_ref_device(s.device), pid});
+    for (const void* d : record_.candidates(kUsbProductIds)) {
+      auto* dev = static_cast<libusb_device*>(const_cast<void*>(d));
+      candidates.push_back(libusb_ref_device(dev));
+    }
   }
-  for (const Seen& c : candidates) {
+  for (libusb_device* dev : candidates) {
     if (!handle_) {
       libusb_device_handle* h = nullptr;
-      int rc = libusb_open(c.device, &h);
+      int rc = libusb_open(dev, &h);
       if (rc == 0) {
         libusb_set_auto_detach_kernel_driver(h, 1);
         rc = libusb_claim_interface(h, kUsbInterface);
@@ -130,19 +122,20 @@ void UsbTransport::service() {
       }
       if (rc == 0) {
         handle_ = h;
+        openDevice_ = libusb_ref_device(dev);
         everAttached_ = true;
         lastError_.clear();
         std::lock_guard lock(mutex_);
-        openDevice_ = libusb_ref_device(c.device);
+        record_.setOpen(dev);
         // It may have left between the copy and the open.
-        lost_ = std::none_of(seen_.begin(), seen_.end(), [&](const Seen& s) { return s.device == c.device; });
+        if (!record_.contains(dev)) record_.leave(dev);
       } else {
         lastError_ = libusb_error_name(rc);
       }
     }
-    libusb_unref_device(c.device);
+    libusb_unref_device(dev);
   }
-  if (takeLost()) closeHandle();
+  if (lost()) closeHandle();
 }
 
 void UsbTransport::enumerateOnce() {
@@ -197,8 +190,7 @@ void UsbTransport::shutdown() {
   closeHandle();
   {
     std::lock_guard lock(mutex_);
-    for (const Seen& s : seen_) libusb_unref_device(s.device);
-    seen_.clear();
+    for (const void* d : record_.clear()) libusb_unref_device(static_cast<libusb_device*>(const_cast<void*>(d)));
   }
   libusb_exit(ctx_);
   ctx_ = nullptr;

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "link/Transport.h"
+#include "link/UsbDeviceRecord.h"
 
 struct libusb_context;
 struct libusb_device;
@@ -71,7 +72,6 @@ class UsbTransport : public Transport {
   void forget(libusb_device* dev);
   void service();  // GUI thread: close a device that left, open a recorded one
   void closeHandle();
-  bool takeLost();
   void enumerateOnce();
 
   libusb_context* ctx_ = nullptr;
@@ -82,15 +82,9 @@ class UsbTransport : public Transport {
   std::thread thread_;
   std::atomic<bool> stop_{false};
 
-  struct Seen {
-    libusb_device* device;
-    uint16_t productId;
-  };
-  std::mutex mutex_;              // guards seen_ and lost_
-  std::vector<Seen> seen_;        // recorded by the callback
-  bool lost_ = false;             // the opened device left
-
-  libusb_device* openDevice_ = nullptr;  // written by the GUI thread under mutex_
+  std::mutex mutex_;         // guards record_ (event thread and GUI thread)
+  UsbDeviceRecord record_;   // each recorded device holds one reference
+  libusb_device* openDevice_ = nullptr;  // GUI thread; holds its own reference
   libusb_device_handle* handle_ = nullptr;
   bool everAttached_ = false;
   std::string lastError_;

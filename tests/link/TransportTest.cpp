@@ -10,6 +10,7 @@
 
 #include "link/Queue.h"
 #include "link/Transport.h"
+#include "link/UsbDeviceRecord.h"
 #include "link/UsbTransport.h"
 #include "sim/SimTransport.h"
 
@@ -98,6 +99,35 @@ TEST(UdevRule, GrantsSeatAccessToEachOfOurProductIds) {
     products.insert(std::stoi(m[2], nullptr, 16));
   }
   EXPECT_EQ(products, std::set<int>(lnk::kUsbProductIds.begin(), lnk::kUsbProductIds.end()));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(UsbDeviceRecord, ArrivalReportedTwiceIsKeptOnceAndProductOrderHolds) {
+  lnk::UsbDeviceRecord r;
+  int a = 0, b = 0, c = 0;  // stand-ins for device pointers
+  EXPECT_TRUE(r.arrive(&a, lnk::kUsbProductIds[2]));
+  EXPECT_FALSE(r.arrive(&a, lnk::kUsbProductIds[2])) << "enumeration and event both report it";
+  EXPECT_TRUE(r.arrive(&b, lnk::kUsbProductIds[0]));
+  EXPECT_TRUE(r.arrive(&c, 0x9999));  // not ours: never a candidate
+  EXPECT_EQ(r.candidates(lnk::kUsbProductIds), (std::vector<const void*>{&b, &a}));
+
+  // Only the open device leaving asks for a close, once.
+  r.setOpen(&b);
+  EXPECT_TRUE(r.leave(&a));
+  EXPECT_FALSE(r.takeLost());
+  EXPECT_TRUE(r.leave(&b));
+  EXPECT_FALSE(r.leave(&b));
+  EXPECT_TRUE(r.takeLost());
+  EXPECT_FALSE(r.takeLost());
+  EXPECT_EQ(r.open(), nullptr);
+  EXPECT_TRUE(r.candidates(lnk::kUsbProductIds).empty());
+  // Replugged: recorded again.
+  EXPECT_TRUE(r.arrive(&b, lnk::kUsbProductIds[0]));
+  EXPECT_EQ(r.clear().size(), 2u);
+  EXPECT_EQ(r.size(), 0u);
 }
 
 }  // namespace
