@@ -233,7 +233,8 @@ void Programmer::executeOp(const Command& cmd) {
       if (image_) image_->writeRegister(*this, cmd.a, cmd.b);
       break;
     case OpFpgaRead: {
-      std::optional<uint8_t> v = image_ ? image_->readRegister(*this, cmd.a) : std::nullopt;
+      std::optional<uint8_t> v = registerReader_ ? registerReader_(*this, cmd.a) : std::nullopt;
+      if (!v && image_) v = image_->readRegister(*this, cmd.a);
       appendReply(v ? *v : regs_[cmd.a]);
       break;
     }
@@ -319,7 +320,9 @@ void Programmer::suppliesChanged() {
   trace_.record(t, "gnd_pin", 8, supplies_.gndPin);
   trace_.record(t, "gnd_pin2", 8, supplies_.gndPin2);
   trace_.record(t, "clock_pin", 8, supplies_.clockPin);
-  if (device_) device_->suppliesChanged(*this);
+  // Copy: a device may add or remove devices while it is told.
+  const auto devices = devices_;
+  for (const auto& d : devices) d->suppliesChanged(*this);
 }
 
 void Programmer::installBuiltins() {
@@ -405,13 +408,14 @@ void Programmer::drivePin(int pin, int level) {
   pins_[size_t(pin)] = int8_t(level);
   if (level >= 0) held_[size_t(pin)] = int8_t(level);
   trace_.record(clock_.nowNs(), "pin" + std::to_string(pin), 1, level);
-  if (device_) device_->pinDriven(*this, pin, level);
+  const auto devices = devices_;
+  for (const auto& d : devices) d->pinDriven(*this, pin, level);
 }
 
 int Programmer::readPin(int pin) {
   if (pin < 1 || pin > kMaxPins) return 0;
-  if (device_) {
-    const int l = device_->pinLevel(*this, pin);
+  for (auto it = devices_.rbegin(); it != devices_.rend(); ++it) {
+    const int l = (*it)->pinLevel(*this, pin);
     if (l >= 0) return l;
   }
   if (pins_[size_t(pin)] >= 0) return pins_[size_t(pin)];
@@ -430,9 +434,19 @@ void Programmer::setImage(std::unique_ptr<ImageModel> image) {
   if (image_) image_->loaded(*this);
 }
 
+void Programmer::addDevice(std::shared_ptr<SocketDevice> device) {
+  if (!device) return;
+  devices_.push_back(device);
+  device->suppliesChanged(*this);
+}
+
+void Programmer::removeDevice(const SocketDevice* device) {
+  std::erase_if(devices_, [&](const std::shared_ptr<SocketDevice>& d) { return d.get() == device; });
+}
+
 void Programmer::seat(std::shared_ptr<SocketDevice> device) {
-  device_ = std::move(device);
-  if (device_) device_->suppliesChanged(*this);
+  devices_.clear();
+  addDevice(std::move(device));
 }
 
 void Programmer::violation(const std::string& text) {

@@ -21,9 +21,10 @@
 //   events exportable as VCD.
 //
 // Extension points for the controller, the FPGA images and the chip models:
-// setCtlHandler (controller functions), the image registry (sim/Image.h),
-// seat() for a chip model (SocketDevice), appendReply / sendRawBlock,
-// clock(), trace(). Plain C++, no Qt.
+// setCtlHandler (controller functions), setRegisterReader, the image
+// registry (sim/Image.h), addDevice / seat for socket and chip models
+// (SocketDevice), appendReply / sendRawBlock, clock(), trace(). Plain C++,
+// no Qt.
 #include <array>
 #include <cstdint>
 #include <deque>
@@ -200,10 +201,24 @@ class Programmer {
   using ImageIdentifier = std::function<std::string(std::span<const uint8_t> config)>;
   void setImageIdentifier(ImageIdentifier f) { identify_ = std::move(f); }
 
-  // ---- Chip in the socket ------------------------------------------------
+  // Register reads answered under every image (the pin-state registers of
+  // the base logic, for example): consulted before the image; nothing = let
+  // the image or the stored value answer.
+  using RegisterReader = std::function<std::optional<uint8_t>(Programmer&, uint8_t reg)>;
+  void setRegisterReader(RegisterReader f) { registerReader_ = std::move(f); }
+
+  // ---- Devices in the socket ---------------------------------------------
+  // Several devices may sit in the socket (the socket board, a chip model on
+  // it). All hear every pin and supply change; for a pin's level the device
+  // added last is asked first.
+  void addDevice(std::shared_ptr<SocketDevice> device);
+  void removeDevice(const SocketDevice* device);
+  // Replaces all devices with this one (nullptr: none).
   void seat(std::shared_ptr<SocketDevice> device);
-  void unseat() { device_.reset(); }
-  SocketDevice* device() { return device_.get(); }
+  void unseat() { devices_.clear(); }
+  // The device added first (nullptr when none).
+  SocketDevice* device() { return devices_.empty() ? nullptr : devices_.front().get(); }
+  const std::vector<std::shared_ptr<SocketDevice>>& devices() const { return devices_; }
 
   // ---- Time, trace, counters, faults, strict mode -------------------------
   VirtualClock& clock() { return clock_; }
@@ -262,7 +277,8 @@ class Programmer {
   int dataOwed_ = 0;
   Command dataCommand_;
 
-  std::shared_ptr<SocketDevice> device_;
+  std::vector<std::shared_ptr<SocketDevice>> devices_;
+  RegisterReader registerReader_;
 };
 
 }  // namespace sim

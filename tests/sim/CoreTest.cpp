@@ -256,3 +256,52 @@ TEST(Trace, PinAndSupplyEventsExportAsVcd) {
 }
 
 }  // namespace
+
+namespace {
+
+// A device that drives one pin and remembers what it heard.
+struct PinDevice : sim::SocketDevice {
+  PinDevice(int pin, int level) : pin(pin), level(level) {}
+  void pinDriven(sim::Programmer&, int p, int l) override { heard.push_back({p, l}); }
+  int pinLevel(sim::Programmer&, int p) override { return p == pin ? level : -1; }
+  int pin, level;
+  std::vector<std::pair<int, int>> heard;
+};
+
+TEST(Socket, DevicesHearEveryPinAndTheLastAddedAnswersFirst) {
+  SimLink link(sim::Model::Quib);
+  sim::Programmer& p = link.programmer();
+  auto board = std::make_shared<PinDevice>(5, 0);
+  auto chip = std::make_shared<PinDevice>(5, 1);
+  p.seat(board);
+  p.addDevice(chip);
+  QueueCmd2(OpPinLow, 40);
+  QueueCmd2(OpPinRead, 5);
+  QueueCmd2(OpPinRead, 6);  // nobody drives it: the programmer's pull
+  ReadReply();
+  EXPECT_EQ(ReplyBuffer[0], 1) << "the chip on the board answers first";
+  EXPECT_EQ(ReplyBuffer[1], 1);
+  EXPECT_EQ(board->heard, (std::vector<std::pair<int, int>>{{40, 0}}));
+  EXPECT_EQ(chip->heard, board->heard);
+  p.removeDevice(chip.get());
+  QueueCmd2(OpPinRead, 5);
+  EXPECT_EQ(ReadReply(), 0);
+}
+
+TEST(Socket, RegisterReaderAnswersBeforeTheImage) {
+  SimLink link(sim::Model::Sarn);
+  sim::Programmer& p = link.programmer();
+  p.setRegisterReader([](sim::Programmer&, uint8_t reg) -> std::optional<uint8_t> {
+    if (reg == FpgaPinState) return 0xA7;
+    return std::nullopt;
+  });
+  QueueCmd3(OpFpgaWrite, FpgaPinState, 0x11);
+  QueueCmd3(OpFpgaWrite, FpgaData0, 0x22);
+  QueueCmd2(OpFpgaRead, FpgaPinState);
+  QueueCmd2(OpFpgaRead, FpgaData0);
+  ReadReply();
+  EXPECT_EQ(ReplyBuffer[0], 0xA7);
+  EXPECT_EQ(ReplyBuffer[1], 0x22) << "other registers read back what was written";
+}
+
+}  // namespace
