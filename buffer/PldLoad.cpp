@@ -1,24 +1,81 @@
+// Loading .JED and .SVF files into their buffer windows: a JEDEC file of up
+// to 8,192 bytes goes into the fuse window (fuses into DataBuffer), a longer
+// one into the large JEDEC window as text (the buffer is not touched); an
+// .SVF file goes into the SVF window. Each opens its window after closing
+// whichever buffer window exists, or reuses its own.
 #include "buffer/PldLoad.h"
 
+#include <QPlainTextEdit>
+#include <QString>
+#include <filesystem>
+#include <system_error>
+
+#include "buffer/BufferWindows.h"
+#include "buffer/Jedec.h"
+#include "buffer/LargePldFile.h"
+#include "buffer/PldFile.h"
+#include "buffer/SvfFile.h"
+#include "buffer/FileResult.h"
 #include "platform/Dialogs.h"
 
 namespace buffer {
 
-// TODO: provided by the JEDEC and SVF windows when they land
-bool LoadJedecFile(const std::string&) {
-  platform::ShowMessageBox("JEDEC files: not supported yet");
-  return false;
+namespace {
+
+void CannotOpen(const std::string& path) {
+  platform::ShowMessageBox(QString::fromUtf8(buffer::msg::CannotOpenFile) + QString::fromStdString(path));
 }
 
-// TODO: provided by the JEDEC and SVF windows when they land
-bool LoadSvfFile(const std::string&) {
-  platform::ShowMessageBox("SVF files: not supported yet");
-  return false;
+template <class Window>
+Window* OpenWindow(Window* existing) {
+  if (existing) return existing;
+  CloseBufferWindows();
+  return new Window(nullptr);
 }
 
-// TODO: provided by the JEDEC and SVF windows when they land
-bool SaveJedecFile(const std::string&) {
-  platform::ShowMessageBox("JEDEC files: not supported yet");
+}  // namespace
+
+bool LoadJedecFile(const std::string& path) {
+  std::error_code error;
+  const auto size = std::filesystem::file_size(path, error);
+  if (error) {
+    CannotOpen(path);
+    return false;
+  }
+  const QString caption = QString::fromStdString(path);
+  if (!IsLargeJedecSize(size)) {
+    TPldFileW* window = OpenWindow(PldFileW);
+    window->setWindowTitle(caption);
+    window->ReadJedec(path);
+    window->Redraw();
+    window->ShowWindow();
+    return true;
+  }
+  TLargePldFileW* window = OpenWindow(LargePldFileW);
+  const bool loaded = window->LoadFile(path);
+  window->setWindowTitle(caption);
+  window->ShowWindow();
+  return loaded;
+}
+
+bool LoadSvfFile(const std::string& path) {
+  TSvfFileW* window = OpenWindow(SvfFileW);
+  window->setWindowTitle(QString::fromStdString(path));
+  const bool loaded = window->LoadFile(path);
+  window->ShowWindow();
+  window->RichEdit1->setFocus();
+  return loaded;
+}
+
+bool SaveJedecFile(const std::string& path) {
+  if (PldFileW) {
+    // A file that cannot be written is reported, so that the save does not
+    // take the name of a file that was never written.
+    if (PldFileW->WriteJedec(path)) return true;
+    platform::ShowMessageBox(QString::fromUtf8(buffer::msg::CannotWriteFile) + QString::fromStdString(path));
+    return false;
+  }
+  if (LargePldFileW) return LargePldFileW->SaveJedec(path);
   return false;
 }
 

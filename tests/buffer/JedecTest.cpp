@@ -332,3 +332,24 @@ TEST(LargeJedecText, StreamsToJedecAndBack) {
   EXPECT_EQ(std::vector<uint8_t>(back.begin(), back.begin() + 25), streams);
   EXPECT_EQ(back[25], 0);
 }
+
+TEST(LargeJedecText, LinesAndStreamCountsBeyondFixedWorkAreas) {
+  // A fuse line of 1,800 characters (groups of 8) and 9,000 streams: both
+  // are taken whole rather than cut at a fixed line length.
+  std::string line = "L0000";
+  for (int g = 0; g < 200; ++g) line += g == 199 ? " 11111111" : " 00000000";
+  std::vector<uint8_t> out(300, 0xEE);
+  auto r = GroupsToBytes(JedecText::FromBytes(line + "\n*\n"), out);
+  EXPECT_EQ(r.value, 200);
+  EXPECT_EQ(out[198], 0x00);
+  EXPECT_EQ(out[199], 0xFF);
+
+  std::vector<uint8_t> streams(9000, 0);
+  streams[8999] = 0x01;  // fuse 0 of the last stream
+  JedecText text;
+  ASSERT_FALSE(StreamsToJedec(text, streams, 8, 9000));
+  ASSERT_EQ(text.LineCount(), 10u);
+  EXPECT_EQ(text.LineText(1).size(), 8u + 9000u + 1u);
+  EXPECT_EQ(text.LineText(1).substr(text.LineText(1).size() - 2), "1*");
+  EXPECT_EQ(text.LineText(2), "L009000 " + std::string(9000, '0') + "*");
+}
