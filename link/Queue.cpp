@@ -129,8 +129,13 @@ bool RunGuarded(const std::function<void()>& operation) {
     failure = e.what();
   } catch (const std::exception& e) {
     failure = e.what();
+  } catch (...) {
+    failure = "Unknown error";
   }
   DiscardQueue();
+  // Bytes of the failed exchange may still come: drop them, so that the
+  // next operation reads its own replies.
+  if (Transport* t = CurrentTransport()) t->drainInput();
   ErrorFlag = 1;
   // Supplies off first (best effort: the link may be gone), then the message.
   if (auto& hook = FailureHook()) {

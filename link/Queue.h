@@ -101,8 +101,9 @@ std::span<uint8_t> Window(std::span<uint8_t> whole, std::size_t offset, std::siz
 // Runs one operation of a window handler. A LinkError (or any other
 // std::exception) that ends it is shown through the dialog seam
 // (ShowMessageBox with its text), ErrorFlag is set to 1, the queue is
-// emptied and the failure hook runs; returns false then, true when the
-// operation ran to its end. Exceptions never cross the event loop.
+// emptied, what the programmer still had to send is drained and the failure
+// hook runs; returns false then, true when the operation ran to its end.
+// Exceptions never cross the event loop.
 bool RunGuarded(const std::function<void()>& operation);
 
 // Called by RunGuarded after a failure (the connection code installs a

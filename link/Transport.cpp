@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "link/UsbTransport.h"
+#include "platform/Dialogs.h"
 #include "sim/SimTransport.h"
 
 namespace lnk {
@@ -67,3 +68,5 @@ int OpenProgrammer() {
   lnk::Transport* t = lnk::CurrentTransport();
   return t && t->open() ? 1 : 0;
 }
+
+void InstallUsbDriver() { platform::ShowMessageBox(std::string(lnk::kDriverHelpText)); }

@@ -50,6 +50,14 @@ class Transport {
   // Opens the programmer if one is there (first product id that opens);
   // true when one is attached afterwards. Never waits for a device.
   virtual bool open() = 0;
+
+  // Throws away whatever the programmer still has to send (the rest of a
+  // block or a reply whose read failed), so that the next operation does
+  // not read stale bytes. Called after a link failure.
+  virtual void drainInput() {}
+  // When a programmer is there but could not be opened: a text that tells
+  // the user what to do (install the udev rule); empty otherwise.
+  virtual std::string openProblem() { return {}; }
 };
 
 // The transport in use, or nullptr when none was chosen (no programmer).
@@ -76,6 +84,10 @@ void InstallTransport(std::unique_ptr<Transport> t);
 extern int UsbDriverVersion;
 int CheckUsbDriver();
 int OpenProgrammer();
+// In place of a driver installer: shows how to grant access to the
+// programmer (the udev rule and its install commands) and returns. Runs no
+// command and never ends the process.
+void InstallUsbDriver();
 
 namespace lnk {
 

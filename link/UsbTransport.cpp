@@ -16,6 +16,13 @@ const char* const kUdevHelpText =
     "  sudo cp udev/60-marlix.rules /etc/udev/rules.d/\n"
     "  sudo udevadm control --reload-rules && sudo udevadm trigger";
 
+const char* const kDriverHelpText =
+    "USB access (libusb 1.0) could not be started.\n"
+    "Install libusb (Debian: libusb-1.0-0) and, for access without root, the udev rule:\n"
+    "  sudo cp udev/60-marlix.rules /etc/udev/rules.d/\n"
+    "  sudo udevadm control --reload-rules && sudo udevadm trigger\n"
+    "then replug the programmer and start Marlix again.";
+
 UsbTransport::UsbTransport() = default;
 
 UsbTransport::~UsbTransport() { shutdown(); }
@@ -177,6 +184,21 @@ int UsbTransport::bulkRead(std::span<uint8_t> dest) {
   int done = 0;
   const int rc = libusb_bulk_transfer(handle_, kPipeIn, dest.data(), int(dest.size()), &done, kTransferTimeoutMs);
   return rc == 0 ? done : 0;
+}
+
+void UsbTransport::drainInput() {
+  service();
+  if (!handle_) return;
+  uint8_t scrap[512];
+  for (int i = 0; i < 1024; ++i) {  // at most 512 KB, the largest reply area
+    int done = 0;
+    const int rc = libusb_bulk_transfer(handle_, kPipeIn, scrap, int(sizeof scrap), &done, 20);
+    if (rc != 0 || done == 0) break;
+  }
+}
+
+std::string UsbTransport::openProblem() {
+  return lastError_ == libusb_error_name(LIBUSB_ERROR_ACCESS) ? kUdevHelpText : std::string();
 }
 
 std::string UsbTransport::describe() { return version_.empty() ? "libusb (not started)" : "libusb " + version_; }

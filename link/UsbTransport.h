@@ -42,6 +42,8 @@ constexpr int kMinLibusbMajor = 1, kMinLibusbMinor = 0, kMinLibusbMicro = 20;
 
 // The text shown when the programmer cannot be opened for lack of access.
 extern const char* const kUdevHelpText;
+// The text shown when USB access cannot be started at all.
+extern const char* const kDriverHelpText;
 
 class UsbTransport : public Transport {
  public:
@@ -56,6 +58,8 @@ class UsbTransport : public Transport {
   int checkDriver() override;  // starts libusb and the event thread on first call
   std::string driverVersion() override { return version_; }
   bool open() override;
+  void drainInput() override;         // short reads until nothing comes
+  std::string openProblem() override;  // the udev text after an access error
 
   // Stops the event thread, closes the device and releases libusb. Safe to
   // call twice.

@@ -141,6 +141,8 @@ class Programmer {
   bool attached() const { return !faults_.unplugged; }
   // Bytes waiting to go out on 82h.
   std::size_t outputPending() const { return out_.size(); }
+  // Drops what waits on 82h (the host drains after a failure).
+  void drainOutput() { out_.clear(); }
 
   // ---- Replies (for controller, image and chip models) --------------------
   // Adds bytes to the pending reply. The first byte after a send starts a

@@ -35,4 +35,6 @@ std::string SimTransport::driverVersion() { return "sim"; }
 
 bool SimTransport::open() { return attached(); }
 
+void SimTransport::drainInput() { programmer_->drainOutput(); }
+
 }  // namespace sim

@@ -259,3 +259,31 @@ TEST(LinkFailure, HookRunsBeforeTheMessageAndItsOwnFailureIsSwallowed) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LinkFailure, TheNextOperationReadsItsOwnReplyNotAStaleOne) {
+  testsupport::ScriptedDialogs dialogs;
+  SimLink link(sim::Model::Zeph);
+  // The reply is sent, but its read fails: it still waits on the pipe.
+  link.programmer().faults().failNextReads = 1;
+  EXPECT_FALSE(lnk::RunGuarded([] {
+    QueueCmd3(OpFpgaWrite, 0x10, 0x11);
+    QueueCmd2(OpFpgaRead, 0x10);
+    ReadReply();
+  }));
+  EXPECT_TRUE(lnk::RunGuarded([] {
+    QueueCmd3(OpFpgaWrite, 0x10, 0x22);
+    QueueCmd2(OpFpgaRead, 0x10);
+    EXPECT_EQ(ReadReply(), 0x22);
+  }));
+}
+
+TEST(LinkFailure, InstallUsbDriverOnlyTellsHowAndReturns) {
+  testsupport::ScriptedDialogs dialogs;
+  InstallUsbDriver();
+  ASSERT_EQ(dialogs.texts().size(), 1u);
+  EXPECT_NE(dialogs.texts()[0].find("udev/60-marlix.rules"), std::string::npos);
+}
+
+}  // namespace
