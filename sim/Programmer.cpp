@@ -401,10 +401,9 @@ void Programmer::finishConfiguration() {
 int Programmer::drivenLevel(int pin) const { return pin >= 1 && pin <= kMaxPins ? pins_[size_t(pin)] : -1; }
 
 void Programmer::drivePin(int pin, int level) {
-  if (pin < 1 || pin > SocketPinCount(model_)) {
-    violation("pin " + std::to_string(pin) + " is not a socket pin of the " + ModelName(model_));
-    return;
-  }
+  // Numbers beyond the socket (the pseudo pin 100 some set-ups send on
+  // older models) drive nothing.
+  if (pin < 1 || pin > SocketPinCount(model_)) return;
   pins_[size_t(pin)] = int8_t(level);
   if (level >= 0) held_[size_t(pin)] = int8_t(level);
   trace_.record(clock_.nowNs(), "pin" + std::to_string(pin), 1, level);

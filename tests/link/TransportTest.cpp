@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <regex>
 #include <set>
@@ -27,6 +28,13 @@ TEST(TransportChoice, SimPrefixSelectsTheSimulatedModelElseLibusb) {
   t = lnk::CreateTransportFromSpec("sim:Bogus", &error);
   EXPECT_NE(dynamic_cast<lnk::UsbTransport*>(t.get()), nullptr);
   EXPECT_NE(error.find("Bogus"), std::string::npos);
+
+  setenv("MARLIX_PROGRAMMER", "sim:WUX", 1);
+  t = lnk::CreateTransportFromEnvironment();
+  s = dynamic_cast<sim::SimTransport*>(t.get());
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->programmer().model(), sim::Model::Wux);
+  setenv("MARLIX_PROGRAMMER", "", 1);
 
   error.clear();
   t = lnk::CreateTransportFromSpec("", &error);
