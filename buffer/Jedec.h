@@ -30,6 +30,11 @@ constexpr int32_t SmallJedecMaxRows = 135;         // rows WriteJedec writes at 
 constexpr uint64_t SmallJedecMaxFileBytes = 8192;  // longer files go to the large window
 inline constexpr char JedecDesignName[] = "Halvo";
 
+// Fuses of the standard GAL maps (as counted by independent JEDEC tools).
+constexpr int32_t Gal16V8Fuses = 2194;
+constexpr int32_t Gal20V8Fuses = 2706;
+constexpr int32_t Gal22V10Fuses = 5892;
+
 // The load command's choice of window: files up to 8,192 bytes go to the
 // fuse window, longer ones to the large JEDEC window.
 constexpr bool IsLargeJedecSize(uint64_t fileBytes) { return fileBytes > SmallJedecMaxFileBytes; }

@@ -4,29 +4,16 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QStringDecoder>
 #include <QTextBlock>
 #include <QVBoxLayout>
 #include <fstream>
 #include <iterator>
 
 #include "buffer/FileResult.h"
+#include "buffer/FileText.h"
 #include "platform/Dialogs.h"
 
 TLargePldFileW* LargePldFileW = nullptr;
-
-namespace {
-
-// A line as the user reads it: UTF-8 when it is valid UTF-8, otherwise one
-// character per byte. Only the display is decoded; the bytes stay as loaded.
-QString DisplayLine(const std::string& bytes) {
-  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  QString text = utf8.decode(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
-  if (utf8.hasError()) return QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
-  return text;
-}
-
-}  // namespace
 
 TLargePldFileW::TLargePldFileW(QWidget* owner) : TBufferWindow(owner) {
   setObjectName(QStringLiteral("LargePldFileW"));
@@ -94,7 +81,7 @@ void TLargePldFileW::Refresh() {
   // repaint per line, even for hundreds of thousands of lines.
   QStringList lines;
   lines.reserve(qsizetype(text_.LineCount()));
-  for (const auto& line : text_.Lines()) lines << DisplayLine(line.text);
+  for (const auto& line : text_.Lines()) lines << buffer::DecodeFileText(line.text);
   const bool modified = RichEdit1->document()->isModified();
   RichEdit1->setUpdatesEnabled(false);
   RichEdit1->setPlainText(lines.join(QLatin1Char('\n')));

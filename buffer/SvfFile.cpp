@@ -6,7 +6,6 @@
 #include <QEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QStringDecoder>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QVBoxLayout>
@@ -16,6 +15,7 @@
 
 #include "buffer/SvfText.h"
 #include "buffer/FileResult.h"
+#include "buffer/FileText.h"
 #include "platform/Dialogs.h"
 
 TSvfFileW* SvfFileW = nullptr;
@@ -65,9 +65,7 @@ bool TSvfFileW::LoadFile(const std::string& path) {
     platform::ShowMessageBox(QString::fromUtf8(buffer::msg::CannotOpenFile) + QString::fromStdString(path));
     return false;
   }
-  QStringDecoder utf8(QStringDecoder::Utf8);
-  QString text = utf8.decode(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
-  if (utf8.hasError()) text = QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
+  QString text = buffer::DecodeFileText(bytes);
   // One file line per text line, whatever the file's line breaks.
   text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
   text.replace(QLatin1Char('\r'), QLatin1Char('\n'));

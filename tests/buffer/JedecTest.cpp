@@ -190,7 +190,7 @@ TEST(SmallJedecJedutil, AcceptsOurFilesAndTheirChecksums) {
   struct Device {
     const char* name;
     int32_t fuses, rowLength, variant;
-  } devices[] = {{"GAL16V8", 2194, 32, 0}, {"GAL20V8", 2706, 40, 1}, {"GAL22V10", 5892, 44, 2}};
+  } devices[] = {{"GAL16V8", Gal16V8Fuses, 32, 0}, {"GAL20V8", Gal20V8Fuses, 40, 1}, {"GAL22V10", Gal22V10Fuses, 44, 2}};
   for (const auto& d : devices) {
     std::string fuses = RandomFuses(size_t(d.fuses), unsigned(d.fuses));
     FillBuffer(0, 0x4000, '0');
@@ -215,7 +215,7 @@ TEST(SmallJedecJedutil, AcceptsOurFilesAndTheirChecksums) {
 TEST(SmallJedecJedutil, ReadsTheFilesJedutilWrites) {
   if (Jedutil().isEmpty()) GTEST_SKIP() << "jedutil (mame-tools) is not installed";
   testsupport::TempDir dir;
-  for (int32_t n : {2194, 2706, 5892}) {
+  for (int32_t n : {Gal16V8Fuses, Gal20V8Fuses, Gal22V10Fuses}) {
     std::string fuses = RandomFuses(size_t(n), unsigned(n) + 1);
     std::fill(fuses.begin() + 300, fuses.begin() + 700, '0');  // jedutil leaves all-0 rows out
     std::string bin = dir.write("j.bin", JedutilBinary(fuses));

@@ -130,7 +130,7 @@ TEST_F(PldWindows, LargeJedecOpensTheTextWindowAndKeepsItsBytes) {
   EXPECT_EQ(DataBuffer[0], 0x5A);  // the buffer is not touched
   EXPECT_EQ(LargePldFileW->RichEdit1->document()->findBlockByNumber(2).text(),
             "L0000 01100000000000000000000000000000*");
-  EXPECT_EQ(LargePldFileW->RichEdit1->document()->findBlockByNumber(0).text().size(), 7);  // GBK note, a character a byte
+  EXPECT_EQ(LargePldFileW->RichEdit1->document()->findBlockByNumber(0).text(), QString::fromUtf8("N 注释*"));  // GBK note
 
   // Save writes the same bytes back.
   ASSERT_TRUE(buffer::SaveJedecFile(dir.path() + "/copy.jed"));
