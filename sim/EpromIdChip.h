@@ -1,0 +1,45 @@
+#pragma once
+// A 32-pin byte-wide EPROM/EEPROM (27C010/27C020/27C040, 28C010 class,
+// JEDEC pinout) seated at the lower end of the 40-pin socket, pin 1 in
+// socket pin 5, as far as its electronic signature goes:
+//
+// - powered: Vcc (chip pin 32, socket 36) above 4.5 V and GND (chip pin 16,
+//   socket 20) on the ground driver;
+// - outputs on when CE# (chip 22, socket 26) and OE# (chip 24, socket 28)
+//   are low; off otherwise (the data pins then float);
+// - with 11.5 V to 13 V on A9 (chip 26, socket 30) the data pins D0..D7
+//   (chip 13..15, 17..21 = socket 17..19, 21..25) give the manufacturer
+//   code when A0 (chip 12, socket 16) is low and the device code when it is
+//   high; without it they give the (blank) array, FFh.
+//
+// Public datasheet behaviour of the signature mode; programming comes with
+// the memory families. Add it beside the socket board
+// (Programmer::addDevice). Plain C++, no Qt.
+#include <cstdint>
+
+#include "sim/Programmer.h"
+
+namespace sim {
+
+class EpromIdChip : public SocketDevice {
+ public:
+  EpromIdChip(uint8_t manufacturer, uint8_t device) : manufacturer_(manufacturer), device_(device) {}
+
+  int pinLevel(Programmer& p, int pin) override;
+
+  // Socket pins of the data lines D0..D7.
+  static constexpr int kDataPins[8] = {17, 18, 19, 21, 22, 23, 24, 25};
+  static constexpr int kA0 = 16, kA9 = 30, kCe = 26, kOe = 28, kVcc = 36, kGnd = 20;
+
+  // The byte on the data pins now, or -1 when the outputs are off.
+  int outputByte(Programmer& p) const;
+
+ private:
+  uint8_t manufacturer_;
+  uint8_t device_;
+};
+
+// Millivolts the supply drivers put on a socket pin (0 when none does).
+int SupplyMillivoltsOn(const Programmer& p, int pin);
+
+}  // namespace sim
