@@ -1,0 +1,54 @@
+#pragma once
+// The Auto chain of the family windows as one runner: a window gives its
+// steps in their fixed order (each with its check box and its handler) and
+// its flags; the runner does the rest.
+//
+// One pass: ErrorFlag := 0; each ticked step runs while ErrorFlag is 0; when
+// ErrorFlag is still 0 the done text goes to the status line and the success
+// routine runs (pass counter, serial stamp). With the mass-production form
+// the pass is preceded by the wait for the next chip whenever mass
+// production is switched on (the first pass included; the wait answering 0
+// ends Auto), and passes repeat while ErrorFlag is 0 and mass production
+// stays on. A failed pass never counts.
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace family {
+
+struct AutoStep {
+  std::string name;                  // for tests and traces ("blank", "write" ...)
+  std::function<bool()> ticked;      // its check box; empty = always
+  std::function<void()> run;         // its handler
+};
+
+enum class AutoForm {
+  MassProduction,  // wait for each chip while mass production is on, repeat
+  SinglePass,      // one pass, no wait
+};
+
+struct AutoOptions {
+  AutoForm form = AutoForm::MassProduction;
+  // Some windows test ErrorFlag only after the second step: their first
+  // step's failure is covered by the second step's own result.
+  bool firstStepUnchecked = false;
+  std::string doneText = "正常结束";
+};
+
+struct AutoHooks {
+  std::function<bool()> massProduction;    // the settings' mass-production switch
+  std::function<int()> waitForChip;        // 0: stopped; else the next chip is in place
+  std::function<int()> preCheck;           // once before the chain (some windows); 0 ends
+  std::function<void(const std::string&)> status;
+  std::function<void()> passDone;          // the success routine (PartDone)
+};
+
+struct AutoResult {
+  int passes = 0;           // passes counted
+  int attempts = 0;         // passes started
+  bool waitStopped = false; // the chip wait answered 0
+};
+
+AutoResult RunAuto(const std::vector<AutoStep>& steps, const AutoOptions& options, const AutoHooks& hooks);
+
+}  // namespace family

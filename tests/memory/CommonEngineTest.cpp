@@ -1,0 +1,260 @@
+// The family-independent engine: range fields, the handler skeleton and the
+// Auto runner.
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "buffer/DataBuffer.h"
+#include "families/common/AutoRunner.h"
+#include "families/common/FamilyUi.h"
+#include "families/common/Operation.h"
+#include "families/common/RangeField.h"
+#include "link/ErrorFlag.h"
+#include "link/Queue.h"
+#include "support/ScriptedDialogs.h"
+
+namespace {
+
+using family::ParseHexPrefix;
+
+TEST(RangeField, ParsesTheHexPrefixLikePercentX) {
+  struct Case {
+    const char* text;
+    std::optional<int32_t> value;
+  } cases[] = {
+      {"1g", 1},          {"g1", std::nullopt}, {"", std::nullopt},    {"  ff", 0xFF},
+      {"0x1F", 0x1F},     {"0x", 0},            {"0xg", 0},            {"-1", -1},
+      {"ffffffff", -1},   {"123456789", 0x23456789}, {"+200", 0x200}, {"-", std::nullopt},
+      {"7FFFF", 0x7FFFF},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ParseHexPrefix(c.text), c.value) << '"' << c.text << '"';
+}
+
+TEST(RangeField, FormatsFieldsAndAddresses) {
+  EXPECT_EQ(family::FormatHex(0x200), "200");
+  EXPECT_EQ(family::FormatHex(-1), "ffffffff");
+  EXPECT_EQ(family::FormatAddress(0x123, 6), "000123");
+  EXPECT_EQ(family::FormatAddress(-5, 6), "000000");
+  EXPECT_EQ(family::FormatAddress(0xABCD, 4), "abcd");
+}
+
+TEST(RangeField, PairsFileAndDeviceBytesTheSameWayAndStaysInsideTheBuffer) {
+  struct Case {
+    int64_t file, device, length, last, align, granule;
+    std::optional<family::RangePlan> plan;  // nullopt: refused
+  } cases[] = {
+      // Rounding the device start down moves the file start by the same amount.
+      {0x123, 0x123, 0x100, 0xFFFF, 256, 1, family::RangePlan{0x100, 0x100, 0x123}},
+      {0x200, 0x123, 0x10, 0xFFFF, 256, 1, family::RangePlan{0x1DD, 0x100, 0x33}},
+      {0x10, 0, 0x200, 0xFFFF, 1, 1024, family::RangePlan{0x10, 0, 0x400}},
+      // Whole blocks never pass the chip's end; a long length is cut there.
+      {0, 0, 0x100000, 0x7FF, 1, 1024, family::RangePlan{0, 0, 0x800}},
+      {0, 0x7F0, 0x100, 0x7FF, 1, 1, family::RangePlan{0, 0x7F0, 0x10}},
+      // The buffer bytes paired with the device start would lie before 0.
+      {0, 0x123, 0x10, 0xFFFF, 256, 1, std::nullopt},
+      // Negative fields, a device start past the chip, a file range past the buffer.
+      {-1, 0, 0x10, 0xFFFF, 1, 1, std::nullopt},
+      {0, -0x400, 0x10, 0xFFFF, 1, 1, std::nullopt},
+      {0, 0, -1, 0xFFFF, 1, 1, std::nullopt},
+      {0, 0x10000, 0x10, 0xFFFF, 1, 1, std::nullopt},
+      {DataBufferLastIndex - 0xF, 0, 0x100, 0xFFFF, 1, 1, std::nullopt},
+      {DataBufferLastIndex - 0xFF, 0, 0x100, 0xFFFF, 1, 1, family::RangePlan{DataBufferLastIndex - 0xFF, 0, 0x100}},
+  };
+  for (const Case& c : cases) {
+    const family::PlanResult r = family::PlanRange(c.file, c.device, c.length, c.last, c.align, c.granule);
+    SCOPED_TRACE(testing::Message() << std::hex << "file " << c.file << " device " << c.device << " length "
+                                    << c.length);
+    ASSERT_EQ(r.plan.has_value(), c.plan.has_value()) << r.refusal;
+    if (!c.plan) {
+      EXPECT_FALSE(r.refusal.empty());
+      continue;
+    }
+    EXPECT_EQ(r.plan->file, c.plan->file);
+    EXPECT_EQ(r.plan->device, c.plan->device);
+    EXPECT_EQ(r.plan->count, c.plan->count);
+  }
+}
+
+TEST(RangeField, EditKeepsOldValueWithoutAHexPrefix) {
+  QLineEdit edit;
+  int32_t field = 0x55;
+  auto* binding = new family::RangeEditBinding(&edit, &field);
+  edit.setText("1g");
+  binding->Commit();
+  EXPECT_EQ(field, 1);
+  EXPECT_EQ(edit.text(), "1");
+  edit.setText("xyz");
+  binding->Commit();
+  EXPECT_EQ(field, 1);
+  EXPECT_EQ(edit.text(), "1");
+}
+
+// ---- Handler skeleton -----------------------------------------------------------
+
+struct Recorder {
+  std::vector<std::string> events;
+  family::Operation Make(int contact, int overCurrent, int workKind) {
+    family::Operation op;
+    op.contactCheck = [this, contact] {
+      events.push_back("contact");
+      if (contact == 0) ErrorFlag = 1;
+      return contact;
+    };
+    op.stepText = "写...";
+    op.powerUp = [this] { events.push_back("power"); };
+    op.overCurrentCheck = [this, overCurrent] {
+      events.push_back("current");
+      if (overCurrent == 0) ErrorFlag = 1;
+      return overCurrent;
+    };
+    op.work = [this, workKind] {
+      events.push_back("work");
+      if (workKind == 1) throw family::OperationFailed("000010:出错! (文件=00,器件=ff)");
+      if (workKind == 2) throw lnk::LinkError(lnk::kShortBlockText);
+    };
+    op.switchOff = [this] { events.push_back("off"); };
+    return op;
+  }
+};
+
+TEST(Operation, RunsTheStepsInOrderAndSwitchesOffAtEveryEnd) {
+  struct Case {
+    const char* name;
+    int contact, overCurrent, work;
+    bool bufferWindow;
+    family::Outcome outcome;
+    int errorFlag;
+    std::vector<std::string> events;
+    std::string status;
+  } cases[] = {
+      {"good", 1, 1, 0, true, family::Outcome::Done, 0, {"contact", "power", "current", "work", "off"}, "写..."},
+      {"ignored pins", 2, 1, 0, true, family::Outcome::Done, 0, {"contact", "power", "current", "work", "off"}, "写..."},
+      {"contact refused", 0, 1, 0, true, family::Outcome::Refused, 1, {"contact", "off"}, ""},
+      {"over-current", 1, 0, 0, true, family::Outcome::Refused, 1, {"contact", "power", "current", "off"}, "写..."},
+      {"chip failure", 1, 1, 1, true, family::Outcome::ChipFailed, 1,
+       {"contact", "power", "current", "work", "off"}, "000010:出错! (文件=00,器件=ff)"},
+      {"link failure", 1, 1, 2, true, family::Outcome::LinkFailed, 1, {"contact", "power", "current", "work", "off"},
+       "写..."},
+      {"no buffer window", 1, 1, 0, false, family::Outcome::Refused, 1, {"contact", "off"}, "写..."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testsupport::ScriptedDialogs dialogs;
+    Recorder rec;
+    family::Operation op = rec.Make(c.contact, c.overCurrent, c.work);
+    op.needsBufferWindow = true;
+    std::string status;
+    family::OperationUi ui{[&](const std::string& s) { status = s; }, [&] { return c.bufferWindow; }};
+    ErrorFlag = 0;
+    EXPECT_EQ(family::RunOperation(op, ui), c.outcome);
+    EXPECT_EQ(ErrorFlag, c.errorFlag);
+    EXPECT_EQ(rec.events, c.events);
+    EXPECT_EQ(status, c.status);
+    if (c.work == 2) EXPECT_TRUE(dialogs.saw(lnk::kShortBlockText));
+    if (!c.bufferWindow) EXPECT_TRUE(dialogs.saw(family::kNoBufferWindowText));
+  }
+}
+
+// ---- Auto runner -------------------------------------------------------------------
+
+struct Chain {
+  std::vector<std::string> ran;
+  std::vector<bool> ticked = {true, true, true};
+  std::vector<int> failAt;  // step index failing on attempt n (one entry per attempt, -1 none)
+  int attempt = 0;
+  std::vector<family::AutoStep> Steps() {
+    std::vector<family::AutoStep> steps;
+    const char* names[] = {"blank", "write", "verify"};
+    for (int i = 0; i < 3; ++i) {
+      steps.push_back({names[i], [this, i] { return bool(ticked[size_t(i)]); }, [this, i, names] {
+                         ran.push_back(names[i]);
+                         const int fail = attempt < int(failAt.size()) ? failAt[size_t(attempt)] : -1;
+                         ErrorFlag = fail == i ? 1 : 0;
+                       }});
+    }
+    return steps;
+  }
+};
+
+TEST(AutoRunner, OnePassRunsTickedStepsAndCountsOnlyASuccess) {
+  struct Case {
+    const char* name;
+    std::vector<bool> ticked;
+    int failAt;
+    std::vector<std::string> ran;
+    int passes;
+  } cases[] = {
+      {"all", {true, true, true}, -1, {"blank", "write", "verify"}, 1},
+      {"none ticked", {false, false, false}, -1, {}, 1},
+      {"blank fails", {true, true, true}, 0, {"blank"}, 0},
+      {"verify fails", {true, true, true}, 2, {"blank", "write", "verify"}, 0},
+      {"write only", {false, true, false}, -1, {"write"}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Chain chain;
+    chain.ticked = c.ticked;
+    chain.failAt = {c.failAt};
+    std::string status;
+    int done = 0;
+    family::AutoHooks hooks;
+    hooks.status = [&](const std::string& s) { status = s; };
+    hooks.passDone = [&] { ++done; };
+    hooks.massProduction = [] { return false; };
+    const family::AutoResult r = family::RunAuto(chain.Steps(), {}, hooks);
+    EXPECT_EQ(chain.ran, c.ran);
+    EXPECT_EQ(r.passes, c.passes);
+    EXPECT_EQ(done, c.passes);
+    EXPECT_EQ(status, c.passes ? "正常结束" : "");
+    EXPECT_EQ(ErrorFlag, c.passes ? 0 : 1);
+  }
+}
+
+TEST(AutoRunner, MassProductionWaitsBeforeEveryChipAndStopsAtTheBadOne) {
+  Chain chain;
+  chain.failAt = {-1, -1, 2, -1};  // the third chip fails verify
+  int waits = 0, done = 0;
+  family::AutoHooks hooks;
+  hooks.massProduction = [] { return true; };
+  hooks.waitForChip = [&] {
+    ++waits;
+    return 1;
+  };
+  hooks.passDone = [&] {
+    ++done;
+    ++chain.attempt;
+  };
+  auto steps = chain.Steps();
+  // The attempt counter moves on after a failure too.
+  steps.back().run = [&, inner = steps.back().run] { inner(); if (ErrorFlag) ++chain.attempt; };
+  const family::AutoResult r = family::RunAuto(steps, {}, hooks);
+  EXPECT_EQ(waits, 3);
+  EXPECT_EQ(r.passes, 2);
+  EXPECT_EQ(done, 2);
+  EXPECT_EQ(ErrorFlag, 1);
+
+  // A stopped wait ends Auto before any step; the single-pass form never waits.
+  Chain idle;
+  hooks.waitForChip = [] { return 0; };
+  EXPECT_TRUE(family::RunAuto(idle.Steps(), {}, hooks).waitStopped);
+  EXPECT_TRUE(idle.ran.empty());
+  family::AutoOptions single;
+  single.form = family::AutoForm::SinglePass;
+  EXPECT_EQ(family::RunAuto(idle.Steps(), single, hooks).passes, 1);
+  EXPECT_EQ(idle.ran.size(), 3u);
+}
+
+TEST(AutoRunner, FirstStepUncheckedLetsTheSecondStepRun) {
+  Chain chain;
+  chain.failAt = {0};
+  family::AutoOptions options;
+  options.firstStepUnchecked = true;
+  family::RunAuto(chain.Steps(), options, {});
+  // blank failed, write still ran (and reset the flag), verify ran after it.
+  EXPECT_EQ(chain.ran, (std::vector<std::string>{"blank", "write", "verify"}));
+}
+
+}  // namespace
