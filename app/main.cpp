@@ -4,8 +4,14 @@
 // Each window of the start-up has one creation line below, in order. A
 // window whose unit has not landed yet has its place marked; the unit adds
 // its line there when it lands.
+//
+// MARLIX_START_ONLY=1 runs the start-up with no one at the screen (texts to
+// stderr, cautious answers), closes the main window and ends: the start-up
+// check of the test suite.
 #include <QApplication>
 #include <QThread>
+#include <QTimer>
+#include <cstdlib>
 #include <exception>
 
 #include "app/Main.h"
@@ -47,6 +53,12 @@ int Run(QApplication& app) {
   // 7. Settings, placement picture, mass-production wait, offline model,
   //    bad-pin dialog. (Setting1, Place1, AutoPro1, SelKIVX, ShowBadPin join here.)
 
+  if (std::getenv("MARLIX_START_ONLY")) {
+    QTimer::singleShot(0, &app, [] {
+      MainForm->close();
+      QApplication::quit();
+    });
+  }
   return app.exec();
 }
 
@@ -55,6 +67,8 @@ int Run(QApplication& app) {
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   platform::InitProgramDirFromCwd();
+  platform::LoggingDialogProvider headless;
+  if (std::getenv("MARLIX_START_ONLY")) platform::InstallDialogProvider(&headless);
   try {
     return Run(app);
   } catch (const std::exception& e) {

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <cstdio>
 
 #include "platform/Paths.h"
 
@@ -78,6 +79,36 @@ std::optional<QString> QtDialogProvider::saveFileName(const QString& title, cons
 }
 
 int QtDialogProvider::runModal(QDialog& dialog) { return dialog.exec(); }
+
+namespace {
+void Log(const char* kind, const QString& text) {
+  std::fprintf(stderr, "[%s] %s\n", kind, text.toUtf8().constData());
+}
+}  // namespace
+
+void LoggingDialogProvider::message(const QString& text) { Log("message", text); }
+void LoggingDialogProvider::messageBox(const QString& text, const QString&) { Log("message", text); }
+Answer LoggingDialogProvider::question(const QString& text, const QString&, Buttons buttons) {
+  Log("question", text);
+  switch (buttons) {
+    case Buttons::Ok: return Answer::Ok;
+    case Buttons::YesNo: return Answer::No;
+    case Buttons::AbortRetryIgnore: return Answer::Abort;
+    default: return Answer::Cancel;
+  }
+}
+std::optional<QString> LoggingDialogProvider::openFileName(const QString& title, const QString&, const QString&) {
+  Log("open", title);
+  return std::nullopt;
+}
+std::optional<QString> LoggingDialogProvider::saveFileName(const QString& title, const QString&, const QString&) {
+  Log("save", title);
+  return std::nullopt;
+}
+int LoggingDialogProvider::runModal(QDialog& dialog) {
+  Log("modal", dialog.windowTitle());
+  return QDialog::Rejected;
+}
 
 void ShowMessage(const QString& text) { Dialogs().message(text); }
 void ShowMessage(const std::string& text) { ShowMessage(QString::fromStdString(text)); }

@@ -56,6 +56,20 @@ class QtDialogProvider : public DialogProvider {
   int runModal(QDialog& dialog) override;
 };
 
+// A provider for running without anyone at the screen (start-up check):
+// every text goes to stderr, questions get their most cautious answer (No,
+// Cancel or Abort where offered), modal windows are rejected, file dialogs
+// cancelled.
+class LoggingDialogProvider : public DialogProvider {
+ public:
+  void message(const QString& text) override;
+  void messageBox(const QString& text, const QString& caption) override;
+  Answer question(const QString& text, const QString& caption, Buttons buttons) override;
+  std::optional<QString> openFileName(const QString& title, const QString& dir, const QString& filter) override;
+  std::optional<QString> saveFileName(const QString& title, const QString& dir, const QString& filter) override;
+  int runModal(QDialog& dialog) override;
+};
+
 // Shortcuts with the program's own names.
 void ShowMessage(const QString& text);                    // caption: application title
 void ShowMessage(const std::string& text);
