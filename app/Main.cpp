@@ -262,6 +262,11 @@ void TMainForm::ShowHint(const QString& hint) {
   else StatusLine->showMessage(hint);
 }
 
+void TMainForm::ShowSupplyIndication(const QString& caption, int bar) {
+  PowerIndication->setTitle(caption);
+  PowerProgressBar1->setValue(bar);
+}
+
 QLabel* TMainForm::StatusPanel(int index) const { return (index >= 0 && index < 4) ? statusPanels_[index] : nullptr; }
 
 void TMainForm::SetStatusPanel(int index, const QString& text) {

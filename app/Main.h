@@ -106,6 +106,8 @@ class TMainForm : public QMainWindow {
   void SpeedButton10Click();  // previous page
   // Bottom panel and hidden lists.
   void PowerIndicationClick();
+  // Shows a supply check's result in PowerIndication (see app/SupplyIndication.h).
+  void ShowSupplyIndication(const QString& caption, int bar);
   void ComboBox1Change();
   void List1OnDbClick();
   void List1KeyDown(int key);
