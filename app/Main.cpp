@@ -315,8 +315,12 @@ void TMainForm::FileNew() {
     FileWin->PageSize = 256;
     FileWin->Redraw();
     FileWin->EditLock = 0;
+    FileWin->ShowWindow(true);
+    return;
   }
-  FileWin->ShowWindow(true);
+  // An existing window is only made visible again; families call this in
+  // every set-up and their own window keeps the front.
+  FileWin->ShowWindow(true, false);
 }
 
 void TMainForm::B1Click() {

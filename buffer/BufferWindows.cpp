@@ -37,12 +37,14 @@ QTextDocument* TBufferWindow::TextDocument() const {
 
 QMdiSubWindow* TBufferWindow::Frame() const { return qobject_cast<QMdiSubWindow*>(parentWidget()); }
 
-void TBufferWindow::ShowWindow(bool maximised) {
+void TBufferWindow::ShowWindow(bool maximised, bool activate) {
   if (!Frame() && Host()) Host()(this);
   QWidget::show();
   if (QMdiSubWindow* frame = Frame()) {
+    const bool onView = frame->isVisible() && !frame->isMinimized();
+    if (onView && !activate) return;
     if (maximised) frame->showMaximized();
-    else if (frame->isMinimized() || frame->isHidden()) frame->showNormal();
+    else if (!onView) frame->showNormal();
     if (QMdiArea* area = frame->mdiArea()) area->setActiveSubWindow(frame);
   } else {
     raise();

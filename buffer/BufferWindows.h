@@ -26,8 +26,10 @@ class TBufferWindow : public QWidget {
 
   // Shows the window (use this, not show()): on first showing the window
   // joins the main window's MDI area through the host set below; its frame
-  // is shown (maximised if asked) and brought to the front.
-  void ShowWindow(bool maximised = false);
+  // is shown (maximised if asked) and, with `activate`, brought to the
+  // front. Without it a window already on view stays where it is (so that
+  // a family's set-up does not bury its own window under the hex view).
+  void ShowWindow(bool maximised = false, bool activate = true);
   // The MDI frame holding the window, if any.
   QMdiSubWindow* Frame() const;
 

@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPrinter>
 #include <QProgressBar>
@@ -191,4 +193,17 @@ TEST_F(MainFormTest, TruthTableMenuUsesTheInstalledOpener) {
   main_->L1Click();
   app::SetTruthTableOpener(nullptr);
   EXPECT_EQ(opened, 2);
+}
+
+TEST_F(MainFormTest, FileNewLeavesAFamilyWindowInFront) {
+  main_->show();
+  main_->FileNew();
+  auto* family = new QWidget;
+  QMdiSubWindow* frame = main_->AddChild(family);
+  app::ShowChildWindow(family);
+  ASSERT_EQ(main_->MdiArea()->currentSubWindow(), frame);
+  main_->FileNew();  // a family's set-up: the hex window exists already
+  EXPECT_EQ(main_->MdiArea()->currentSubWindow(), frame);
+  main_->B1Click();  // the user's new buffer comes to the front
+  EXPECT_EQ(main_->MdiArea()->currentSubWindow(), FileWin->Frame());
 }
