@@ -162,6 +162,12 @@ TEST_F(FileWinTest, ViewStaysInsideTheBuffer) {
   FileWin->Edit3KeyD(13);
   EXPECT_EQ(FileWin->ViewStart, 0x4200);
 
+  // A job end far below 0 (a load from a start typed past 7FFFFFFF).
+  FileWin->EndAddress = INT32_MIN;
+  Key(Qt::Key_End);
+  EXPECT_EQ(FileWin->ViewStart, 0);
+  EXPECT_EQ(FileWin->Checksum, 0u);
+
   Key(Qt::Key_Home);
   EXPECT_EQ(FileWin->ViewStart, 0);
 }
