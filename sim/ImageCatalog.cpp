@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "sim/Image.h"
+#include "sim/MemoryBusImage.h"
 
 namespace sim {
 
@@ -12,6 +13,8 @@ void RegisterStandardImages() {
   std::call_once(once, [] {
     // Image models join here, e.g.:
     //   RegisterImage("vudorur.bit", [] { return std::make_unique<ParallelBusImage>(); });
+    // The parallel memory bus with its memory behaviour (after the base images).
+    RegisterImage("vudorur.bit", [] { return std::make_unique<MemoryBusImage>(); });
   });
 }
 

@@ -1,0 +1,332 @@
+// The parallel memory bus image and the byte-wide memory models: EPROM
+// (27C256, 27C512, 27C010) and 5 V JEDEC flash (29F010, 29F040), driven by
+// raw command bytes as a window would send them.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "link/Commands.h"
+#include "link/Queue.h"
+#include "sim/ByteWideEprom.h"
+#include "sim/JedecFlash.h"
+#include "sim/MemoryBusImage.h"
+#include "sim/SocketBoard.h"
+#include "support/SimLink.h"
+
+namespace {
+
+constexpr int kEpromMap[12] = {31, 30, 27, 29, 8, 32, 33, 7, 6, 34, 35, 5};  // A8..A19 of the EPROM windows
+constexpr int kFlashMap[11] = {31, 30, 27, 29, 8, 32, 33, 7, 6, 34, 5};      // A8..A18 of the flash windows
+
+uint8_t Rev(uint8_t v) {
+  uint8_t r = 0;
+  for (int i = 0; i < 8; ++i)
+    if (v & (1 << i)) r |= uint8_t(0x80 >> i);
+  return r;
+}
+
+// A test bench: a programmer with the bus image, the socket board and a chip.
+struct Bench {
+  testsupport::SimLink link{sim::Model::Drux};
+  sim::Programmer& p = link.programmer();
+  Bench() {
+    p.trace().setEnabled(false);
+    p.loadImage("vudorur.bit");
+    sim::InstallSocketBoard(p);
+  }
+  void Ctl(uint8_t fn, uint8_t v) {
+    FlushQueue();
+    QueueCmd4(OpCtlWrite, fn, v, 0);
+    FlushQueue();
+  }
+  void Pin(int pin, bool high) { QueueCmd2(high ? OpPinHigh : OpPinLow, uint8_t(pin)); }
+  void Address(uint32_t a, const int* map, int bits) {
+    QueueCmd2(OpPortWriteN(1), Rev(uint8_t(a)));
+    for (int i = 0; i < bits; ++i) Pin(map[i], (a >> (8 + i)) & 1);
+  }
+  void Power(int vccPin, int vppMv = 0, int vppPin = 0) {
+    Ctl(CtlGndPin, 20);
+    Ctl(CtlVccLevel, 50);
+    Ctl(CtlVccPin, uint8_t(vccPin));
+    Ctl(CtlVppLevel, uint8_t(vppMv / 100));
+    Ctl(CtlVppPin, uint8_t(vppPin));
+  }
+  std::vector<uint8_t> Block(uint32_t a, const int* map, int bits) {
+    Ctl(CtlBusDirection, 12);
+    Address(a, map, bits);
+    QueueCmd1(BusReadBlock1K);
+    FlushQueue();
+    std::vector<uint8_t> b(1024);
+    lnk::ReadBlock1K(b);
+    return b;
+  }
+  uint8_t Sample() {
+    QueueCmd1(OpSample3);
+    std::array<uint8_t, 64> r{};
+    ReadReply(r);
+    return r[0];
+  }
+};
+
+TEST(MemoryBusImage, PortsDriveTheSocketPinsOfTheWiring) {
+  Bench b;
+  QueueCmd2(OpPortWriteN(1), 0x80);  // A0 high: socket pin 16
+  FlushQueue();
+  for (int pin = 9; pin <= 16; ++pin) EXPECT_EQ(b.p.drivenLevel(pin), pin == 16 ? 1 : 0) << pin;
+  QueueCmd2(OpPortWriteN(1), 0x01);  // A7 high: socket pin 9
+  b.Ctl(CtlBusDirection, 15);
+  QueueCmd2(OpPortWriteN(2), 0x81);
+  FlushQueue();
+  EXPECT_EQ(b.p.drivenLevel(9), 1);
+  EXPECT_EQ(b.p.drivenLevel(16), 0);
+  const int data[8] = {17, 18, 19, 21, 22, 23, 24, 25};
+  for (int bit = 0; bit < 8; ++bit) EXPECT_EQ(b.p.drivenLevel(data[bit]), bit == 0 || bit == 7 ? 1 : 0);
+  b.Ctl(CtlBusDirection, 12);
+  QueueCmd2(OpPortWriteN(2), 0x00);  // reading: the data pins are let go
+  FlushQueue();
+  for (int pin : data) EXPECT_EQ(b.p.drivenLevel(pin), -1);
+  // An empty socket reads FFh.
+  const std::vector<uint8_t> block = b.Block(0, kFlashMap, 11);
+  EXPECT_EQ(std::count(block.begin(), block.end(), 0xFF), 1024);
+}
+
+// ---- EPROM ---------------------------------------------------------------------
+
+// Programs `data` from address a with `pulse10us` x 10 us CE#/PGM# pulses.
+void ProgramEprom(Bench& b, const sim::ByteWideEprom& chip, uint32_t a, const std::vector<uint8_t>& data,
+                  int pulse10us) {
+  b.Ctl(CtlBusDirection, 15);
+  b.Address(a, kEpromMap, 12);
+  b.Pin(26, true);
+  b.Pin(28, true);
+  if (chip.kind() == sim::EpromKind::C010) b.Pin(35, true);
+  b.Ctl(CtlVppPin, uint8_t(chip.vppSocketPin()));
+  for (uint8_t v : data) {
+    QueueCmd2(OpPortWriteN(2), v);
+    b.Pin(26, false);
+    b.Pin(chip.strobeSocketPin(), false);
+    for (int i = 0; i < pulse10us; ++i) QueueCmd1(OpWait10us);
+    b.Pin(chip.strobeSocketPin(), true);
+    QueueCmd1(BusNextAddress);
+  }
+  FlushQueue();
+  b.Ctl(CtlVppPin, 0);
+}
+
+std::vector<uint8_t> ReadEprom(Bench& b, uint32_t a) {
+  b.Pin(26, false);
+  b.Pin(28, false);
+  return b.Block(a, kEpromMap, 12);
+}
+
+TEST(ByteWideEprom, ProgramsWithFullPulsesOnlyAndBitsOnlyFall) {
+  struct Case {
+    sim::EpromKind kind;
+    int vccPin;
+    uint32_t orMask;
+  } cases[] = {{sim::EpromKind::C256, 34, 0xFFFF8000}, {sim::EpromKind::C512, 34, 0xFFFF0000},
+               {sim::EpromKind::C010, 36, 0xFFFE0000}};
+  for (const Case& c : cases) {
+    Bench b;
+    auto chip = std::make_shared<sim::ByteWideEprom>(c.kind);
+    SCOPED_TRACE(chip->name());
+    b.p.addDevice(chip);
+    b.Power(c.vccPin, 12700);
+    b.Ctl(CtlVppPin, 0);
+    const uint32_t a = 0x400 | c.orMask;
+    ProgramEprom(b, *chip, a, {0x12, 0x34, 0xF0}, 10);  // 100 us pulses
+    ProgramEprom(b, *chip, a + 2, {0x0F}, 10);          // F0h & 0Fh = 00h
+    ProgramEprom(b, *chip, a + 3, {0x55}, 5);           // 50 us: too short
+    EXPECT_EQ(chip->shortPulses(), 1);
+    const std::vector<uint8_t> r = ReadEprom(b, a);
+    EXPECT_EQ(r[0], 0x12);
+    EXPECT_EQ(r[1], 0x34);
+    EXPECT_EQ(r[2], 0x00);
+    EXPECT_EQ(r[3], 0xFF);
+    EXPECT_EQ(chip->array()[0x401], 0x34);
+    EXPECT_FALSE(chip->overRated());
+  }
+}
+
+TEST(ByteWideEprom, WeakCellNeedsSeveralPulsesAndStuckBitsStay) {
+  Bench b;
+  auto chip = std::make_shared<sim::ByteWideEprom>(sim::EpromKind::C512);
+  chip->weakCells[0x10] = 3;
+  chip->stuckOnes[0x11] = 0x01;
+  b.p.addDevice(chip);
+  b.Power(34, 12700);
+  b.Ctl(CtlVppPin, 0);
+  ProgramEprom(b, *chip, 0xFFFF0010, {0x00, 0x00}, 10);
+  EXPECT_EQ(chip->array()[0x10], 0xFF);  // one pulse of three
+  EXPECT_EQ(chip->array()[0x11], 0x01);
+  ProgramEprom(b, *chip, 0xFFFF0010, {0x00}, 10);
+  ProgramEprom(b, *chip, 0xFFFF0010, {0x00}, 10);
+  EXPECT_EQ(chip->array()[0x10], 0x00);
+}
+
+TEST(ByteWideEprom, SignatureWithTwelveVoltsOnA9AndOverRatingIsRecorded) {
+  Bench b;
+  auto chip = std::make_shared<sim::ByteWideEprom>(sim::EpromKind::C512);
+  b.p.addDevice(chip);
+  b.Power(34, 12000, 30);  // 12 V on A9 (socket pin 30)
+  b.Pin(26, false);
+  b.Pin(28, false);
+  b.Ctl(CtlBusDirection, 12);
+  b.Address(0xFFFF0000, kEpromMap, 0);
+  EXPECT_EQ(b.Sample(), 0x1E);
+  b.Address(0xFFFF0001, kEpromMap, 0);
+  EXPECT_EQ(b.Sample(), 0x0D);
+  EXPECT_FALSE(chip->overRated());
+  // 21 V on OE#/Vpp and 12 V on CE# are beyond the ratings.
+  b.Ctl(CtlVppPin, 0);
+  b.Ctl(CtlVppLevel, 210);
+  b.Ctl(CtlVppPin, 28);
+  b.Ctl(CtlVppLevel, 120);
+  b.Ctl(CtlVppPin, 26);
+  ASSERT_EQ(chip->overRatings().size(), 2u);
+  EXPECT_EQ(chip->overRatings()[0].socketPin, 28);
+  EXPECT_EQ(chip->overRatings()[0].millivolts, 21000);
+  EXPECT_EQ(chip->overRatings()[1].socketPin, 26);
+}
+
+// ---- JEDEC flash ------------------------------------------------------------------
+
+struct FlashBench : Bench {
+  std::shared_ptr<sim::JedecFlash> chip;
+  explicit FlashBench(sim::FlashKind kind = sim::FlashKind::F040) {
+    chip = std::make_shared<sim::JedecFlash>(kind);
+    p.addDevice(chip);
+    Power(36);
+    Ctl(CtlBusDirection, 15);
+    Pin(26, false);
+    Pin(28, true);
+    Pin(35, true);
+    FlushQueue();
+  }
+  void Program(uint32_t a, uint8_t v) {
+    QueueCmd2(BusWrite5555, 0xAA);
+    QueueCmd2(BusWrite2AAA, 0x55);
+    QueueCmd2(BusWrite5555, 0xA0);
+    Address(a, kFlashMap, 11);
+    QueueCmd2(OpPortWriteN(2), v);
+    QueueCmd1(BusWriteStrobe);
+    FlushQueue();
+  }
+  void Command(std::initializer_list<std::pair<bool, uint8_t>> cycles) {
+    for (auto [at5555, v] : cycles) QueueCmd2(at5555 ? BusWrite5555 : BusWrite2AAA, v);
+    FlushQueue();
+  }
+  std::vector<uint8_t> Read(uint32_t a) {
+    Pin(28, false);
+    std::vector<uint8_t> r = Block(a, kFlashMap, 11);
+    Pin(28, true);
+    Ctl(CtlBusDirection, 15);
+    return r;
+  }
+  void Wait100ms(int n) {
+    for (int i = 0; i < n; ++i) QueueCmd1(OpWait100ms);
+    FlushQueue();
+  }
+};
+
+TEST(JedecFlash, ProgramsAndReadsThroughTheUnlockCycles) {
+  FlashBench b;
+  b.chip->setDelaysZero();
+  b.Program(0x7FFFF, 0x5A);
+  b.Program(0x00001, 0xA5);
+  b.Program(0x00001, 0xFF);  // 1 over 0 cannot be programmed: DQ5, busy until reset
+  EXPECT_TRUE(b.chip->busy());
+  b.Command({{true, 0xF0}});
+  EXPECT_FALSE(b.chip->busy());
+  EXPECT_EQ(b.Read(0x7FC00)[0x3FF], 0x5A);
+  EXPECT_EQ(b.Read(0)[1], 0xA5);
+  EXPECT_EQ(b.chip->array()[1], 0xA5);
+}
+
+TEST(JedecFlash, BusyStatusPollsAndTogglesAndWritesWaitForIt) {
+  FlashBench b;
+  b.chip->programNs = 50000000;  // 50 ms: every transfer costs a USB frame
+  b.Program(0x100, 0x12);
+  b.Pin(28, false);
+  b.Ctl(CtlBusDirection, 12);
+  const uint8_t s1 = b.Sample();
+  b.Pin(28, true);  // a new read cycle
+  b.Pin(28, false);
+  const uint8_t s2 = b.Sample();
+  EXPECT_EQ(s1 & 0x80, 0x80);  // DQ7: complement of bit 7 of 12h
+  EXPECT_NE(s1 & 0x40, s2 & 0x40);  // DQ6 toggles
+  b.Pin(28, true);
+  b.Ctl(CtlBusDirection, 15);
+  b.Program(0x101, 0x34);  // arrives while busy: ignored
+  EXPECT_EQ(b.chip->writesIgnoredWhileBusy(), 4);
+  b.Wait100ms(1);
+  EXPECT_EQ(b.Read(0)[0x100], 0x12);
+  EXPECT_EQ(b.chip->array()[0x101], 0xFF);
+}
+
+TEST(JedecFlash, ChipEraseTakesItsTimeAndPowerLossAbandonsIt) {
+  FlashBench b;
+  b.chip->array()[0x20000] = 0x00;
+  b.chip->protectedSectors[7] = true;
+  b.chip->array()[0x70000] = 0x00;
+  const auto erase = [&] { b.Command({{true, 0xAA}, {false, 0x55}, {true, 0x80}, {true, 0xAA}, {false, 0x55}, {true, 0x10}}); };
+  erase();
+  b.Wait100ms(30);  // 3 s of the 8 s typical
+  EXPECT_TRUE(b.chip->busy());
+  EXPECT_EQ(b.Read(0x20000)[0] & 0x80, 0x00);  // DQ7 reads 0 while erasing
+  b.Ctl(CtlVccPin, 0);
+  EXPECT_EQ(b.chip->interrupted(), 1);
+  EXPECT_EQ(b.chip->array()[0x20000], 0x00);
+  b.Ctl(CtlVccPin, 36);
+  erase();
+  b.Wait100ms(80);
+  b.Read(0);  // the chip notices the time at its next access
+  EXPECT_FALSE(b.chip->busy());
+  EXPECT_EQ(b.chip->array()[0x20000], 0xFF);
+  EXPECT_EQ(b.chip->array()[0x70000], 0x00);  // protected sector kept
+  // A protected sector is not programmed either.
+  b.chip->setDelaysZero();
+  b.Program(0x70001, 0x00);
+  EXPECT_EQ(b.chip->array()[0x70001], 0xFF);
+  // Sector erase of sector 2 only.
+  b.chip->array()[0x20000] = 0x00;
+  b.chip->array()[0x30000] = 0x00;
+  b.Command({{true, 0xAA}, {false, 0x55}, {true, 0x80}, {true, 0xAA}, {false, 0x55}});
+  b.Address(0x20000, kFlashMap, 11);
+  QueueCmd2(OpPortWriteN(2), 0x30);
+  QueueCmd1(BusWriteStrobe);
+  FlushQueue();
+  EXPECT_EQ(b.chip->array()[0x20000], 0xFF);
+  EXPECT_EQ(b.chip->array()[0x30000], 0x00);
+}
+
+TEST(JedecFlash, AutoselectByCommandAndByTwelveVoltsOnA9) {
+  FlashBench b(sim::FlashKind::F010);
+  b.chip->protectedSectors[1] = true;
+  b.Command({{true, 0xAA}, {false, 0x55}, {true, 0x90}});
+  std::vector<uint8_t> id = b.Read(0x4000);
+  EXPECT_EQ(id[0], 0x01);
+  EXPECT_EQ(id[1], 0x20);
+  EXPECT_EQ(id[2], 0x01);  // sector 1 protected
+  b.Command({{true, 0xF0}});
+  EXPECT_EQ(b.Read(0)[0], 0xFF);
+  b.Ctl(CtlVppLevel, 120);
+  b.Ctl(CtlVppPin, 30);
+  id = b.Read(0);
+  EXPECT_EQ(id[0], 0x01);
+  EXPECT_EQ(id[1], 0x20);
+  EXPECT_FALSE(b.chip->overRated());
+}
+
+TEST(MemoryBusImage, BlockCounterWrapsInsideItsKilobyte) {
+  FlashBench b;
+  for (uint32_t a = 0; a < 0x800; ++a) b.chip->array()[a] = uint8_t(a >> 2);
+  const std::vector<uint8_t> r = b.Read(0x500);
+  EXPECT_EQ(r[0], uint8_t(0x500 >> 2));
+  EXPECT_EQ(r[0x2FF], uint8_t(0x7FF >> 2));
+  EXPECT_EQ(r[0x300], uint8_t(0x400 >> 2));  // wrapped to 400h, not on to 800h
+}
+
+}  // namespace
