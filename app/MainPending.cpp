@@ -9,8 +9,6 @@
 void TMainForm::SaveSettings() {}
 // TODO: provided by SettingsFile when it lands
 void TMainForm::LoadSettings() {}
-// TODO: provided by Stamp when it lands
-void TMainForm::PartDone() {}
 // TODO: provided by Setting when it lands
 void TMainForm::N6Click() {}
 // TODO: provided by Setting when it lands

@@ -16,6 +16,7 @@
 
 #include "app/Main.h"
 #include "app/Seltype.h"
+#include "app/Setting.h"
 #include "app/Splash.h"
 #include "buffer/InputDlg.h"
 #include "buffer/InputHex.h"
@@ -51,7 +52,8 @@ int Run(QApplication& app) {
   TypeDlg = new TTypeDlg();
   TypeDlg->FinishStartUp();
   // 7. Settings, placement picture, mass-production wait, offline model,
-  //    bad-pin dialog. (Setting1, Place1, AutoPro1, SelKIVX, ShowBadPin join here.)
+  //    bad-pin dialog. (Place1, AutoPro1, SelKIVX, ShowBadPin join here.)
+  CreateSetting1(MainForm);
 
   if (std::getenv("MARLIX_START_ONLY")) {
     QTimer::singleShot(0, &app, [] {
