@@ -1,0 +1,256 @@
+// The simulated AT89C5x against its datasheet behaviour: modes by P2.6, P2.7,
+// P3.6, P3.7, self-timed writes with RDY/BSY and data polling, lock-bit
+// effects, erase, the signature, the timing rules (logged, fatal only when
+// strict) and the absolute maximum ratings.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "sim/At89c5xChip.h"
+
+namespace {
+
+using sim::At89c5xChip;
+namespace pin = sim::at89pin;
+
+// Drives the chip's pins directly on a clock of its own.
+struct Bench {
+  explicit Bench(const sim::At89c5xPart& part = sim::kAt89c52Part) : chip(part) {}
+  At89c5xChip chip;
+  uint64_t t = 0;
+
+  void step(uint64_t ns = 2000) { t += ns; }
+  void set(int p, int level, uint64_t after = 2000) {
+    chip.setInput(p, level, t);
+    step(after);
+  }
+  void powerUp() {
+    chip.setVccMillivolts(5000, t);
+    chip.setClockRunning(true, t);
+    set(pin::kRst, 1);
+    set(pin::kPsen, 0);
+    set(pin::kProg, 1);
+    set(pin::kEa, 1);
+  }
+  void modePins(int p26, int p27, int p36, int p37) {
+    set(pin::kP26, p26);
+    set(pin::kP27, p27);
+    set(pin::kP36, p36);
+    set(pin::kP37, p37);
+  }
+  void address(int a) {
+    for (int i = 0; i < 8; ++i) set(pin::kAddressLow[size_t(i)], (a >> i) & 1);
+    for (int i = 0; i < 6; ++i) set(pin::kAddressHigh[size_t(i)], (a >> (8 + i)) & 1);
+    if (chip.part().a14Pin) set(chip.part().a14Pin, (a >> 14) & 1);
+  }
+  void data(uint8_t d) {
+    for (int i = 0; i < 8; ++i) set(pin::kData[size_t(i)], (d >> i) & 1);
+  }
+  void vpp(int mV) {
+    chip.setVppMillivolts(mV, t);
+    step(10000);
+  }
+  int dataOut() {
+    int d = 0;
+    for (int i = 0; i < 8; ++i) {
+      const int l = chip.output(pin::kData[size_t(i)], t);
+      if (l < 0) return -1;
+      d |= l << i;
+    }
+    return d;
+  }
+  int read(int a, bool signature = false) {
+    if (signature) modePins(0, 0, 0, 0);
+    else modePins(0, 0, 1, 1);
+    address(a);
+    return dataOut();
+  }
+  // One byte in the datasheet's form: P2.7 high, PROG pulsed low.
+  void writePlain(int a, uint8_t d, uint64_t widthNs = 50000) {
+    modePins(0, 1, 1, 1);
+    address(a);
+    data(d);
+    set(pin::kProg, 0, 0);
+    step(widthNs);
+    set(pin::kProg, 1);
+  }
+  // The same byte as "PROG low, then a P2.7 pulse" with mode pins L L H H.
+  void writeByP27(int a, uint8_t d, uint64_t widthNs = 50000) {
+    modePins(0, 0, 1, 1);
+    address(a);
+    data(d);
+    set(pin::kProg, 0);
+    step(2000000);
+    set(pin::kP27, 1, 0);
+    step(widthNs);
+    set(pin::kP27, 0);
+    set(pin::kProg, 1);
+  }
+  void pulse(int p26, int p27, int p36, int p37, uint64_t widthNs) {
+    modePins(p26, p27, p36, p37);
+    set(pin::kProg, 0, 0);
+    step(widthNs);
+    set(pin::kProg, 1);
+  }
+};
+
+TEST(At89c5xChip, BothWriteFormsProgramSelfTimedWithBusyAndDataPolling) {
+  for (bool byP27 : {false, true}) {
+    SCOPED_TRACE(byP27 ? "P2.7 pulse" : "PROG pulse");
+    Bench b;
+    b.powerUp();
+    b.vpp(12000);
+    if (byP27) b.writeByP27(0x1234, 0x5A);
+    else b.writePlain(0x1234, 0x5A);
+    EXPECT_EQ(b.chip.output(pin::kBusy, b.t), 0) << "RDY/BSY low while the cycle runs";
+    // Data polling: bit 7 reads as the complement of the written bit.
+    EXPECT_EQ(b.read(0x1234) & 0x80, 0x80);
+    b.step(1500000);
+    EXPECT_EQ(b.chip.output(pin::kBusy, b.t), 1);
+    EXPECT_EQ(b.read(0x1234), 0x5A);
+    EXPECT_EQ(b.chip.memory()[0x1234], 0x5A);
+    EXPECT_EQ(b.read(0x1235), 0xFF);
+    EXPECT_TRUE(b.chip.log().empty()) << b.chip.log().front();
+  }
+}
+
+TEST(At89c5xChip, ProgrammingClearsBitsOnlyAndNeedsVpp) {
+  Bench b;
+  b.powerUp();
+  b.writePlain(0x10, 0x00);  // EA only at logic high: no programming
+  b.step(2000000);
+  EXPECT_EQ(b.chip.memory()[0x10], 0xFF);
+  ASSERT_EQ(b.chip.log().size(), 1u);
+  EXPECT_NE(b.chip.log()[0].find("EA/Vpp at 5000 mV"), std::string::npos);
+  b.vpp(12000);
+  b.writePlain(0x10, 0xF0);
+  b.step(2000000);
+  b.writePlain(0x10, 0x3C);
+  b.step(2000000);
+  b.chip.settle(b.t);
+  EXPECT_EQ(b.chip.memory()[0x10], 0x30);
+}
+
+TEST(At89c5xChip, SignatureOfEachPartAndAddressDecoding) {
+  struct Case {
+    const sim::At89c5xPart* part;
+    uint8_t device;
+  };
+  for (const Case& c : {Case{&sim::kAt89c51Part, 0x51}, Case{&sim::kAt89c52Part, 0x52},
+                        Case{&sim::kAt89c55Part, 0x55}}) {
+    SCOPED_TRACE(c.part->name);
+    Bench b(*c.part);
+    b.powerUp();
+    EXPECT_EQ(b.read(0x30, true), 0x1E);
+    EXPECT_EQ(b.read(0x31, true), c.device);
+    EXPECT_EQ(b.read(0x32, true), 0xFF);
+    b.chip.memory().back() = 0x77;
+    EXPECT_EQ(b.read(c.part->size - 1), 0x77);
+  }
+  // A14 reaches the AT89C55's top 4 KB; the AT89C51 ignores A12 and up.
+  Bench c55(sim::kAt89c55Part);
+  c55.powerUp();
+  c55.chip.memory()[0x4ABC] = 0x42;
+  c55.chip.memory()[0x0ABC] = 0x24;
+  EXPECT_EQ(c55.read(0x4ABC), 0x42);
+  Bench c51(sim::kAt89c51Part);
+  c51.powerUp();
+  c51.chip.memory()[0x0ABC] = 0x24;
+  EXPECT_EQ(c51.read(0x1ABC), 0x24);
+}
+
+TEST(At89c5xChip, LockBitsAndErase) {
+  Bench b;
+  b.powerUp();
+  b.vpp(12000);
+  b.writePlain(0x0, 0x12);
+  b.step(2000000);
+  b.pulse(1, 1, 1, 1, 50000);  // LB1
+  EXPECT_EQ(b.chip.lockBits(), 1);
+  b.writePlain(0x1, 0x34);  // further programming disabled
+  b.step(2000000);
+  EXPECT_EQ(b.chip.memory()[1], 0xFF);
+  EXPECT_EQ(b.read(0), 0x12) << "LB1 still allows verify";
+  b.pulse(1, 1, 0, 0, 50000);  // LB2
+  b.pulse(1, 0, 1, 0, 50000);  // LB3
+  EXPECT_EQ(b.chip.lockBits(), 7);
+  EXPECT_EQ(b.read(0), 0xFF) << "LB2 disables verify";
+  EXPECT_EQ(b.read(0x31, true), 0xFF);
+  b.pulse(1, 0, 0, 0, 10000000);  // chip erase, 10 ms
+  EXPECT_EQ(b.chip.lockBits(), 0);
+  EXPECT_EQ(b.chip.memory()[0], 0xFF);
+  EXPECT_EQ(b.read(0x31, true), 0x52);
+  EXPECT_TRUE(b.chip.log().size() == 1) << "only the refused write is logged";
+
+  Bench otp(sim::kAt87f52Part);
+  otp.powerUp();
+  otp.vpp(12000);
+  otp.writePlain(0x5, 0x00);
+  otp.step(2000000);
+  otp.pulse(1, 0, 0, 0, 20000000);
+  EXPECT_EQ(otp.chip.memory()[5], 0x00) << "an OTP part has no erase";
+  EXPECT_EQ(otp.chip.erasesDone(), 0);
+}
+
+TEST(At89c5xChip, TimingViolationsAreLoggedAndFatalOnlyWhenStrict) {
+  struct Case {
+    const char* what;
+    const char* logged;
+    std::function<void(Bench&)> run;
+    std::function<bool(Bench&)> done;  // the operation went through
+  };
+  const std::vector<Case> cases = {
+      {"write enable of 0.25 us", "outside 1-110 us", [](Bench& b) { b.writeByP27(0x40, 0x00, 250); },
+       [](Bench& b) { return b.chip.memory()[0x40] == 0x00; }},
+      {"Vpp off 1 ms into the self-timed write", "Vpp removed",
+       [](Bench& b) {
+         b.writePlain(0x41, 0x00);
+         b.step(1000000);
+         b.vpp(0);
+       },
+       [](Bench& b) { return b.chip.memory()[0x41] == 0x00; }},
+      {"erase pulse of 5 ms", "shorter than 10 ms",
+       [](Bench& b) {
+         b.chip.memory()[0x42] = 0x00;
+         b.pulse(1, 0, 0, 0, 5000000);
+       },
+       [](Bench& b) { return b.chip.memory()[0x42] == 0xFF; }},
+      {"write without oscillator", "without an oscillator",
+       [](Bench& b) {
+         b.chip.setClockRunning(false, b.t);
+         b.writePlain(0x43, 0x00);
+       },
+       [](Bench& b) { return b.chip.memory()[0x43] == 0x00; }},
+  };
+  for (const Case& c : cases) {
+    for (bool strict : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (strict ? " (strict)" : ""));
+      Bench b;
+      b.chip.setStrict(strict);
+      b.powerUp();
+      b.vpp(12000);
+      c.run(b);
+      b.step(5000000);
+      b.chip.settle(b.t);
+      ASSERT_FALSE(b.chip.log().empty());
+      EXPECT_NE(b.chip.log()[0].find(c.logged), std::string::npos) << b.chip.log()[0];
+      EXPECT_EQ(c.done(b), !strict);
+    }
+  }
+}
+
+TEST(At89c5xChip, AbsoluteMaximumRatingsAreFlaggedPerPin) {
+  Bench b;
+  b.powerUp();
+  b.vpp(12000);
+  EXPECT_TRUE(b.chip.ratingViolations().empty());
+  b.vpp(14000);
+  b.chip.supplyOnPin(pin::kPsen, 12000);
+  ASSERT_EQ(b.chip.ratingViolations().size(), 2u);
+  EXPECT_NE(b.chip.ratingViolations()[0].find("pin 31 at 14000 mV"), std::string::npos);
+  EXPECT_NE(b.chip.ratingViolations()[1].find("pin 29 at 12000 mV"), std::string::npos);
+}
+
+}  // namespace
