@@ -5,12 +5,14 @@
 
 #include "sim/Image.h"
 #include "sim/MemoryBusImage.h"
+#include "sim/PicIcspImage.h"
 
 namespace sim {
 
 void RegisterStandardImages() {
   static std::once_flag once;
   std::call_once(once, [] {
+    RegisterPicIcspImages();  // pic16dip18.bit, pic16dip28.bit, pic16dip40.bit
     // Image models join here, e.g.:
     //   RegisterImage("vudorur.bit", [] { return std::make_unique<ParallelBusImage>(); });
     // The parallel memory bus with its memory behaviour (after the base images).

@@ -1,0 +1,360 @@
+// The PIC ICSP images and the midrange chip model, driven with raw command
+// bytes (no link code): entry orders, frames on the wire, the configuration
+// area, cycle times, bulk erases and code protection; the part table
+// against gputils.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "support/Gputils.h"
+#include "link/Commands.h"
+#include "sim/MidrangePic.h"
+#include "sim/PicIcspImage.h"
+#include "sim/Programmer.h"
+
+namespace {
+
+using sim::MidrangePic;
+
+// A tiny host: queues commands with the packet rule, sends them in one
+// transfer, reads replies.
+class Host {
+ public:
+  explicit Host(const char* part, const char* image = "pic16dip18.bit") : p(sim::Model::Yomi) {
+    p.setStrict(true);
+    p.loadImage(image);
+    chip = std::make_shared<MidrangePic>(*sim::FindMidrangePart(part));
+    p.addDevice(chip);
+  }
+  void add(std::vector<uint8_t> cmd) {
+    const size_t in = q.size() % 64;
+    if (cmd.size() > 1)
+      while (q.size() % 64 > 64 - cmd.size()) q.push_back(0);
+    (void)in;
+    q.insert(q.end(), cmd.begin(), cmd.end());
+  }
+  void flush() {
+    if (!q.empty()) p.bulkWrite(q);
+    q.clear();
+  }
+  std::vector<uint8_t> reply() {
+    add({OpSendReply});
+    flush();
+    std::vector<uint8_t> r(64);
+    r.resize(size_t(p.bulkRead(r)));
+    return r;
+  }
+  void ctl(uint8_t fn, uint8_t a) {
+    flush();
+    add({OpCtlWrite, fn, a, 0});
+    flush();
+  }
+  // The Vcc-first entry of the 18-pin rows: ground 16, Vcc 25, start, Vpp 15.
+  void enter(int vccMv = 5000, int vppMv = 12500) {
+    ctl(CtlVccLevel, uint8_t(vccMv / 100));
+    ctl(CtlVppLevel, uint8_t(vppMv / 100));
+    ctl(CtlGndPin, 16);
+    ctl(CtlVccPin, 25);
+    add({OpWait10ms});
+    add({IcspStart});
+    flush();
+    ctl(CtlVppPin, 15);
+    add({OpFpgaWrite, FpgaIcspMode, 0x84});
+  }
+  void leave() {
+    ctl(CtlVppPin, 0);
+    ctl(CtlVccPin, 0);
+  }
+  void cmd(uint8_t c) { add({IcspCommand, c}); }
+  void load(uint8_t c, unsigned d) { add({IcspCommandData, c, uint8_t((d << 1) & 0xFF), uint8_t((d >> 7) & 0xFF)}); }
+  void read(uint8_t c) { add({IcspReadWord, c}); }
+  void wait10ms(int n = 1) {
+    for (int i = 0; i < n; ++i) add({OpWait10ms});
+  }
+  // Reads n words with Read Data + Increment.
+  std::vector<unsigned> readWords(int n, uint8_t readCmd = 0x04) {
+    for (int i = 0; i < n; ++i) {
+      read(readCmd);
+      cmd(0x06);
+    }
+    const auto r = reply();
+    std::vector<unsigned> w;
+    for (int i = 0; i < n; ++i) w.push_back(r[size_t(2 * i)] | unsigned(r[size_t(2 * i + 1)] & 0x3F) << 8);
+    return w;
+  }
+  void settle() { chip->settle(p.clock().nowNs()); }
+
+  sim::Programmer p;
+  std::shared_ptr<MidrangePic> chip;
+  std::vector<uint8_t> q;
+};
+
+TEST(PicIcspImage, PackageImagesPlaceTheLinesAndRecordTheModeRegister) {
+  for (const auto& pkg : sim::IcspPackageImages()) {
+    sim::Programmer p(sim::Model::Yomi);
+    p.loadImage(pkg.image);
+    auto* image = dynamic_cast<sim::PicIcspImage*>(p.image());
+    ASSERT_NE(image, nullptr) << pkg.image;
+    EXPECT_EQ(image->clockPin(), pkg.clock);
+    EXPECT_EQ(image->dataPin(), pkg.data);
+  }
+  Host h("PIC16F84A");
+  h.enter();
+  h.flush();
+  auto* image = dynamic_cast<sim::PicIcspImage*>(h.p.image());
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(image->icspModeWrites(), std::vector<uint8_t>{0x84});
+  EXPECT_EQ(image->starts(), 1);
+  EXPECT_TRUE(h.chip->inProgrammingMode());
+  EXPECT_TRUE(h.p.violations().empty());
+}
+
+TEST(PicIcspImage, ReadRepliesCarryTheWordWithJunkInTheTopBits) {
+  Host h("PIC16F84A");
+  h.chip->setProgramWord(0, 0x2A55);
+  h.chip->setProgramWord(1, 0x0001);
+  h.enter();
+  h.read(0x04);
+  h.cmd(0x06);
+  h.read(0x04);
+  const auto r = h.reply();
+  ASSERT_GE(r.size(), 4u);
+  EXPECT_EQ(r[0], 0x55);
+  EXPECT_EQ(r[1], 0xEA);  // 2Ah in bits 0-5, idle level in bits 6-7
+  EXPECT_EQ(r[2], 0x01);
+  EXPECT_EQ(r[3] & 0x3F, 0x00);
+  EXPECT_NE(r[3] & 0xC0, 0);
+}
+
+struct EntryCase {
+  const char* name;
+  std::vector<std::pair<uint8_t, uint8_t>> steps;  // controller writes in order
+  bool enters;
+  const char* refusal;  // part of the recorded reason
+};
+
+TEST(MidrangePic, EntersProgrammingModeOnlyInTheVddFirstOrder) {
+  const std::vector<EntryCase> cases = {
+      {"vcc first", {{CtlGndPin, 16}, {CtlVccPin, 25}, {CtlVppPin, 15}}, true, ""},
+      {"vpp before vcc", {{CtlGndPin, 16}, {CtlVppPin, 15}, {CtlVccPin, 25}}, false, "before VDD"},
+      {"vpp before ground", {{CtlVccPin, 25}, {CtlVppPin, 15}, {CtlGndPin, 16}}, false, "before VDD"},
+      {"no ground", {{CtlVccPin, 25}, {CtlVppPin, 15}}, false, ""},
+      {"vpp on the wrong pin", {{CtlGndPin, 16}, {CtlVccPin, 25}, {CtlVppPin, 14}}, false, ""},
+  };
+  for (const auto& c : cases) {
+    Host h("PIC16C84");
+    h.ctl(CtlVccLevel, 50);
+    h.ctl(CtlVppLevel, 125);
+    h.add({IcspStart});
+    for (auto [fn, a] : c.steps) h.ctl(fn, a);
+    EXPECT_EQ(h.chip->inProgrammingMode(), c.enters) << c.name;
+    if (*c.refusal) {
+      ASSERT_FALSE(h.chip->refusals().empty()) << c.name;
+      EXPECT_NE(h.chip->refusals().front().find(c.refusal), std::string::npos) << c.name << ": " << h.chip->refusals().front();
+    }
+  }
+  // A Vpp level outside 12-14 V is refused with its level; leaving resets the
+  // address counter for the next entry.
+  Host h("PIC16F84A");
+  h.enter(5000, 9000);
+  h.flush();
+  EXPECT_FALSE(h.chip->inProgrammingMode());
+  ASSERT_EQ(h.chip->refusals().size(), 1u);
+  EXPECT_NE(h.chip->refusals()[0].find("9000"), std::string::npos);
+}
+
+TEST(MidrangePic, WritesAndReadsProgramDataIdsAndConfiguration) {
+  Host h("PIC16F84A");
+  h.enter();
+  h.load(0x02, 0x1234);
+  h.cmd(0x08);
+  h.wait10ms();
+  h.cmd(0x06);
+  h.load(0xF2, 0x0ABC);  // F0h form: bits 4 and 5 are don't-care
+  h.cmd(0x08);
+  h.wait10ms();
+  h.cmd(0x06);
+  h.flush();
+  h.leave();
+  h.enter();
+  auto w = h.readWords(3);
+  EXPECT_EQ(w, (std::vector<unsigned>{0x1234, 0x0ABC, 0x3FFF}));
+  // Load Configuration moves to 2000h: IDs, reserved, device ID, config.
+  h.load(0x00, 0x3FFF);
+  for (unsigned id : {1u, 2u, 3u, 4u}) {
+    h.load(0x02, id);
+    h.cmd(0x08);
+    h.wait10ms();
+    h.cmd(0x06);
+  }
+  h.cmd(0x06);
+  h.cmd(0x06);
+  h.cmd(0x06);
+  h.load(0x02, 0x3FF5);
+  h.cmd(0x08);
+  h.wait10ms();
+  h.flush();
+  h.leave();
+  h.enter();
+  h.load(0x00, 0x00FF);
+  w = h.readWords(8);
+  EXPECT_EQ(w, (std::vector<unsigned>{1, 2, 3, 4, 0x3FFF, 0x3FFF, 0x0563, 0x3FF5}));
+  // Data EEPROM: load data (byte in bits 0-7), programming only, read back.
+  h.leave();
+  h.enter();
+  h.load(0x03, 0x5A);
+  h.cmd(0x18);
+  h.wait10ms();
+  h.cmd(0x06);
+  h.load(0x03, 0xA5);
+  h.cmd(0x18);
+  h.wait10ms();
+  h.flush();
+  h.leave();
+  h.enter();
+  w = h.readWords(2, 0x05);
+  EXPECT_EQ(w[0] & 0xFF, 0x5Au);
+  EXPECT_EQ(w[1] & 0xFF, 0xA5u);
+  EXPECT_EQ(h.chip->cyclesAborted(), 0);
+}
+
+TEST(MidrangePic, ACommandBeforeTheMinimumTimeAbortsTheCycle) {
+  struct Case {
+    const char* part;
+    int waitMs;  // between Begin Programming and the next command
+    bool written;
+  };
+  for (const Case& c : {Case{"PIC16C84", 10, true}, Case{"PIC16C84", 5, false}, Case{"PIC16F84A", 1, false},
+                        Case{"PIC16F84A", 10, true}}) {
+    Host h(c.part);
+    h.enter();
+    h.load(0x02, 0x0155);
+    h.cmd(0x08);
+    for (int i = 0; i < c.waitMs; ++i) h.add({OpWait1ms});
+    h.cmd(0x06);
+    h.flush();
+    h.settle();
+    EXPECT_EQ(h.chip->programWord(0) == 0x0155, c.written) << c.part << " " << c.waitMs;
+    EXPECT_EQ(h.chip->cyclesAborted(), c.written ? 0 : 1);
+  }
+  // Leaving programming mode during a cycle aborts it too.
+  Host h("PIC16F84A");
+  h.enter();
+  h.load(0x02, 0x0155);
+  h.cmd(0x08);
+  h.flush();
+  h.leave();
+  EXPECT_EQ(h.chip->programWord(0), 0x3FFF);
+}
+
+// The bulk-erase sequences of the public programming specifications.
+enum class Seq { OldProgram, OldData, OldConfigArea, NewProgram, NewData, NewConfigArea };
+
+void QueueErase(Host& h, Seq s) {
+  auto oldTail = [&] {
+    h.cmd(0x01);
+    h.cmd(0x07);
+    h.cmd(0x08);
+    h.wait10ms();
+    h.cmd(0x01);
+    h.cmd(0x07);
+  };
+  switch (s) {
+    case Seq::OldProgram: h.load(0x02, 0x3FFF); oldTail(); break;
+    case Seq::OldData: h.load(0x03, 0xFF); oldTail(); break;
+    case Seq::OldConfigArea:
+      h.load(0x00, 0x3FFF);
+      for (int i = 0; i < 7; ++i) h.cmd(0x06);
+      oldTail();
+      break;
+    case Seq::NewProgram: h.load(0x02, 0x3FFF); h.cmd(0x09); h.cmd(0x08); h.wait10ms(); break;
+    case Seq::NewData: h.load(0x03, 0xFF); h.cmd(0x0B); h.cmd(0x08); h.wait10ms(); break;
+    case Seq::NewConfigArea: h.load(0x00, 0x3FFF); h.cmd(0x09); h.cmd(0x0B); h.cmd(0x08); h.wait10ms(); break;
+  }
+  h.flush();
+  h.leave();
+}
+
+TEST(MidrangePic, BulkEraseSequencesAndCodeProtection) {
+  struct Case {
+    const char* part;
+    Seq seq;
+    bool protectedChip;
+    bool programErased, dataErased, configErased;
+  };
+  const std::vector<Case> cases = {
+      {"PIC16C84", Seq::OldProgram, false, true, false, false},
+      {"PIC16C84", Seq::OldData, false, false, true, false},
+      {"PIC16C84", Seq::OldConfigArea, false, true, true, true},
+      {"PIC16C84", Seq::OldProgram, true, false, false, false},  // protected: only the configuration-area form
+      {"PIC16C84", Seq::OldConfigArea, true, true, true, true},
+      {"PIC16F84", Seq::OldConfigArea, true, true, true, true},
+      {"PIC16F84A", Seq::OldProgram, false, false, false, false},  // no 01h/07h on the F84A
+      {"PIC16F84A", Seq::NewProgram, false, true, false, false},
+      {"PIC16F84A", Seq::NewData, false, false, true, false},
+      {"PIC16F84A", Seq::NewProgram, true, false, false, false},
+      {"PIC16F84A", Seq::NewConfigArea, true, true, true, true},
+  };
+  for (const Case& c : cases) {
+    Host h(c.part);
+    h.chip->setProgramWord(5, 0x0123);
+    h.chip->setDataByte(3, 0x42);
+    h.chip->setIdWord(0, 0x0007);
+    const uint16_t cpOn = c.protectedChip ? uint16_t(~h.chip->part().cpMask & 0x3FFF) : 0x3FFF;
+    h.chip->setConfigWord(uint16_t(cpOn & 0x3FFD));
+    h.enter();
+    QueueErase(h, c.seq);
+    const std::string what = std::string(c.part) + " case " + std::to_string(int(c.seq));
+    EXPECT_EQ(h.chip->programWord(5) == 0x3FFF, c.programErased) << what;
+    EXPECT_EQ(h.chip->dataByte(3) == 0xFF, c.dataErased) << what;
+    EXPECT_EQ(h.chip->configWord() == 0x3FFF && h.chip->idWord(0) == 0x3FFF, c.configErased) << what;
+    EXPECT_EQ(h.chip->cyclesAborted(), 0) << what;
+  }
+}
+
+TEST(MidrangePic, ProtectedChipReadsZeroAndKeepsItsProtection) {
+  Host h("PIC16F84A");
+  h.chip->setProgramWord(0, 0x1111);
+  h.chip->setDataByte(0, 0x22);
+  h.chip->setConfigWord(0x000F);  // gputils' _CP_ON
+  ASSERT_TRUE(h.chip->codeProtected());
+  h.enter();
+  EXPECT_EQ(h.readWords(1)[0], 0u);
+  EXPECT_EQ(h.readWords(1, 0x05)[0], 0u);
+  // Programming the configuration word to all ones leaves the protection.
+  h.load(0x00, 0x3FFF);
+  for (int i = 0; i < 7; ++i) h.cmd(0x06);
+  h.load(0x02, 0x3FFF);
+  h.cmd(0x08);
+  h.wait10ms();
+  h.flush();
+  h.leave();
+  EXPECT_TRUE(h.chip->codeProtected());
+  EXPECT_EQ(h.chip->programWord(0), 0x1111);
+  // A C84 keeps five bits; the others read as 1.
+  Host c("PIC16C84");
+  c.chip->setConfigWord(0x0005);
+  EXPECT_EQ(c.chip->configWord(), 0x3FE5);
+  EXPECT_TRUE(c.chip->codeProtected());
+}
+
+TEST(MidrangePic, PartTableAgreesWithGputils) {
+  if (!testsupport::GputilsAvailable()) GTEST_SKIP() << "gputils not installed";
+  for (const auto& part : sim::MidrangeParts()) {
+    std::string name = std::string(part.name).substr(3);  // "16F84A"
+    for (char& ch : name) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+    const auto sym = testsupport::GpasmHeaderSymbols(name);
+    ASSERT_TRUE(sym.count("_CP_ON") && sym.count("_CP_OFF")) << name;
+    EXPECT_EQ(uint32_t(part.cpMask), sym.at("_CP_ON") ^ sym.at("_CP_OFF")) << name;
+    if (auto s = testsupport::GpasmPartSummary(name)) {
+      EXPECT_EQ(s->programWords, part.programWords) << name;
+      EXPECT_EQ(s->eepromLast - s->eepromFirst + 1, part.dataBytes) << name;
+    }
+    if (sym.count("_DEVID1")) {
+      EXPECT_GE(part.deviceId, 0) << name;
+    }
+  }
+}
+
+}  // namespace

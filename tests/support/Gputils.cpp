@@ -1,0 +1,96 @@
+// gputils oracle helpers (argument vectors, never a shell).
+#include "Gputils.h"
+
+#include <QProcess>
+#include <QStringList>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace testsupport {
+namespace {
+
+std::optional<std::string> Run(const QString& program, const QStringList& args, const QString& dir = {}) {
+  QProcess proc;
+  if (!dir.isEmpty()) proc.setWorkingDirectory(dir);
+  proc.setProcessChannelMode(QProcess::MergedChannels);
+  proc.start(program, args);
+  if (!proc.waitForStarted(5000)) return std::nullopt;
+  if (!proc.waitForFinished(20000)) {
+    proc.kill();
+    proc.waitForFinished(1000);
+    return std::nullopt;
+  }
+  if (proc.exitStatus() != QProcess::NormalExit) return std::nullopt;
+  const std::string out = proc.readAllStandardOutput().toStdString();
+  if (proc.exitCode() != 0) return std::nullopt;
+  return out;
+}
+
+std::string HeaderDir() {
+  for (const char* d : {"/usr/share/gputils/header", "/usr/local/share/gputils/header"})
+    if (std::filesystem::is_directory(d)) return d;
+  return {};
+}
+
+}  // namespace
+
+bool GputilsAvailable() { return Run("gpasm", {"-v"}).has_value(); }
+
+std::optional<GpasmSummary> GpasmPartSummary(const std::string& part) {
+  auto out = Run("gpasm", {"-s", "-p", QString::fromStdString(part)});
+  if (!out) return std::nullopt;
+  GpasmSummary s;
+  std::istringstream lines(*out);
+  std::string line;
+  while (std::getline(lines, line)) {
+    const auto colon = line.find(':');
+    if (colon == std::string::npos) continue;
+    const std::string value = line.substr(colon + 1);
+    if (line.rfind("Program Size", 0) == 0) {
+      s.programWords = std::atoi(value.c_str());
+    } else if (line.rfind("EEPROM Range", 0) == 0) {
+      unsigned first = 0, last = 0;
+      if (std::sscanf(value.c_str(), " 0x%x - 0x%x", &first, &last) == 2) {
+        s.eepromFirst = int(first);
+        s.eepromLast = int(last);
+      }
+    }
+  }
+  if (s.programWords == 0) return std::nullopt;
+  return s;
+}
+
+std::map<std::string, uint32_t> GpasmHeaderSymbols(const std::string& part) {
+  std::map<std::string, uint32_t> symbols;
+  const std::string dir = HeaderDir();
+  if (dir.empty()) return symbols;
+  std::ifstream in(dir + "/p" + part + ".inc");
+  std::string line;
+  while (std::getline(in, line)) {
+    // NAME   EQU  H'3FFF'
+    std::istringstream words(line);
+    std::string name, equ, value;
+    if (!(words >> name >> equ >> value) || equ != "EQU") continue;
+    if (value.size() < 4 || value.compare(0, 2, "H'") != 0) continue;
+    symbols[name] = uint32_t(std::strtoul(value.c_str() + 2, nullptr, 16));
+  }
+  return symbols;
+}
+
+std::optional<std::string> GpasmAssemble(const std::string& dir, const std::string& part, const std::string& source) {
+  const std::string asmPath = dir + "/fixture.asm";
+  {
+    std::ofstream out(asmPath);
+    out << "        processor " << part << "\n" << source << "\n        end\n";
+  }
+  if (!Run("gpasm", {"-a", "inhx8m", "-p", QString::fromStdString(part), "fixture.asm"}, QString::fromStdString(dir)))
+    return std::nullopt;
+  const std::string hex = dir + "/fixture.hex";
+  if (!std::filesystem::exists(hex)) return std::nullopt;
+  return hex;
+}
+
+}  // namespace testsupport
