@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "sim/Image.h"
+#include "sim/Mcs51Bus.h"
 #include "sim/MemoryBusImage.h"
 #include "sim/PicIcspImage.h"
 
@@ -17,6 +18,8 @@ void RegisterStandardImages() {
     //   RegisterImage("vudorur.bit", [] { return std::make_unique<ParallelBusImage>(); });
     // The parallel memory bus with its memory behaviour (after the base images).
     RegisterImage("vudorur.bit", [] { return std::make_unique<MemoryBusImage>(); });
+    // The 8051 windows' 44-pin adapter image.
+    RegisterImage("kivteskat51plcc44.bit", [] { return MakeAdapter44Image(); });
   });
 }
 

@@ -76,6 +76,7 @@ uint8_t MemoryBusImage::readData(Programmer& p) {
 }
 
 void MemoryBusImage::writePort(Programmer& p, int port, uint8_t value) {
+  if (mcs51_.writePort(p, port, value)) return;
   if (port == 1) {
     const uint8_t a = Reverse(value);
     for (int j = 0; j < 8; ++j) Drive(p, kAddressPin0 + j, (value >> j) & 1);
@@ -100,7 +101,10 @@ void MemoryBusImage::commandCycle(Programmer& p, uint32_t address, uint8_t value
   dataPortToPins(p);
 }
 
+void MemoryBusImage::readBlock256(Programmer& p) { mcs51_.readBlock256(p); }
+
 int MemoryBusImage::execute(Programmer& p, const Command& cmd) {
+  if (mcs51_.execute(p, cmd)) return 0;
   switch (cmd.code) {
     case BusReadBlock1K: {
       releaseData(p);
@@ -132,10 +136,6 @@ int MemoryBusImage::execute(Programmer& p, const Command& cmd) {
       writeCycle(p, kWePin, cmd.a);
       dataPortToPins(p);
       setCounter(p, counter(p) + 1);
-      break;
-    case BusStrobeRead:
-    case BusSampleData:
-      p.appendReply(readData(p));
       break;
     default:
       break;

@@ -27,10 +27,13 @@
 // BusWriteStrobe / BusWriteStrobeAlt: one write pulse on socket pin 35 / 33
 // with the port-2 byte on the data pins at the address set last.
 // OpSample3: the byte on the data pins into the reply.
+// The 8051 and AVR commands (port 0, BusDataOut, BusStrobeRead, BusByteOut,
+// BusSampleData, OpReadBlock256) are the 8051 section's: sim/Mcs51Bus.h.
 // Plain C++, no Qt.
 #include <cstdint>
 
 #include "sim/Image.h"
+#include "sim/Mcs51Bus.h"
 
 namespace sim {
 
@@ -49,6 +52,7 @@ class MemoryBusImage : public ImageModel {
   uint8_t sample(Programmer& p, int group) override;
   void writePort(Programmer& p, int port, uint8_t value) override;
   void loaded(Programmer& p) override;
+  void readBlock256(Programmer& p) override;
 
   // The counter as the pins show it now.
   uint32_t counter(const Programmer& p) const;
@@ -62,6 +66,7 @@ class MemoryBusImage : public ImageModel {
   void writeCycle(Programmer& p, int wePin, uint8_t value);
   void commandCycle(Programmer& p, uint32_t address, uint8_t value);
 
+  Mcs51Bus mcs51_{kDip40BusPins};  // the 8051 section
   uint8_t low_ = 0;   // address A0..A7 (not reversed)
   uint8_t data_ = 0;  // port 2
 };
