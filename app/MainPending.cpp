@@ -13,10 +13,3 @@ void TMainForm::LoadSettings() {}
 void TMainForm::N6Click() {}
 // TODO: provided by Setting when it lands
 void TMainForm::N7Click() {}
-
-// TODO: provided by Com when it lands
-void TMainForm::SystemClick() {}
-// TODO: provided by Com when it lands
-// (Nothing on Wux, Werl, Xafo, Quib; otherwise app::CheckUsbSupply with the
-// load-current test and OpWait100ms, then ShowSupplyIndication.)
-void TMainForm::PowerIndicationClick() {}

@@ -21,6 +21,7 @@
 #include "buffer/InputDlg.h"
 #include "buffer/InputHex.h"
 #include "buffer/fformat.h"
+#include "link/Com.h"
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
 
@@ -37,7 +38,7 @@ int Run(QApplication& app) {
   MainForm = new TMainForm();
   MainForm->show();
   // 2. Link object: driver check, programmer identification, first image.
-  //    (Vi3 joins here.)
+  CreateLinkWindow(nullptr);
   // 3. Self-test window. (SelfWin joins here.)
   Picture1->hide();
   // 4. Start-up check: supply indication and self test on the models that

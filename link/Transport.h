@@ -58,6 +58,17 @@ class Transport {
   // When a programmer is there but could not be opened: a text that tells
   // the user what to do (install the udev rule); empty otherwise.
   virtual std::string openProblem() { return {}; }
+
+  // Arrivals of a programmer: counts up each time one is opened after having
+  // been absent (the first included). A programmer that arrived again has
+  // lost what it held, its FPGA image above all.
+  uint64_t arrivals() const { return arrivals_; }
+
+ protected:
+  void noteArrival() { ++arrivals_; }
+
+ private:
+  uint64_t arrivals_ = 0;
 };
 
 // The transport in use, or nullptr when none was chosen (no programmer).

@@ -131,6 +131,7 @@ void UsbTransport::service() {
         handle_ = h;
         openDevice_ = libusb_ref_device(dev);
         everAttached_ = true;
+        noteArrival();
         lastError_.clear();
         std::lock_guard lock(mutex_);
         record_.setOpen(dev);

@@ -3,6 +3,7 @@
 // linked in from the static library unless something calls it).
 #include <mutex>
 
+#include "sim/Fpga.h"
 #include "sim/Image.h"
 #include "sim/Mcs51Bus.h"
 #include "sim/MemoryBusImage.h"
@@ -13,6 +14,7 @@ namespace sim {
 void RegisterStandardImages() {
   static std::once_flag once;
   std::call_once(once, [] {
+    RegisterBaseImages();  // vudorur.bit, testpin.bit, chkpin.bit
     RegisterPicIcspImages();  // pic16dip18.bit, pic16dip28.bit, pic16dip40.bit
     // Image models join here, e.g.:
     //   RegisterImage("vudorur.bit", [] { return std::make_unique<ParallelBusImage>(); });

@@ -78,6 +78,7 @@ Programmer::Programmer(Model model) : model_(model) {
   held_.fill(0);
   fpgaPresent_ = model != Model::Wux;
   installBuiltins();
+  InstallController(*this);
   // The Wux has no FPGA: its fixed logic stands in the image slot.
   if (model == Model::Wux) image_ = CreateImage(kWuxFixedImage);
 }
@@ -226,7 +227,13 @@ void Programmer::executeOp(const Command& cmd) {
     }
     case OpPinHigh:
     case OpPinLow:
-      drivePin(cmd.a, cmd.code == OpPinHigh ? 1 : 0);
+      // A released pin only takes the level into its latch; it appears
+      // when the pin is driven again.
+      if (released(cmd.a)) {
+        held_[cmd.a] = int8_t(cmd.code == OpPinHigh ? 1 : 0);
+      } else {
+        drivePin(cmd.a, cmd.code == OpPinHigh ? 1 : 0);
+      }
       break;
     case OpFpgaWrite:
       regs_[cmd.a] = cmd.b;
@@ -359,9 +366,14 @@ void Programmer::installBuiltins() {
     p.suppliesChanged();
   });
   set(CtlBusDirection, [](Programmer& p, uint8_t a, uint8_t) { p.supplies_.busDirection = a; });
-  set(CtlPinRelease, [](Programmer& p, uint8_t a, uint8_t) { p.drivePin(a, -1); });
+  set(CtlPinRelease, [](Programmer& p, uint8_t a, uint8_t) {
+    if (a >= 1 && a <= kMaxPins) p.released_[a] = true;
+    p.drivePin(a, -1);
+  });
   set(CtlPinDrive, [](Programmer& p, uint8_t a, uint8_t) {
-    if (a >= 1 && a <= kMaxPins) p.drivePin(a, p.held_[a]);
+    if (a < 1 || a > kMaxPins) return;
+    p.released_[a] = false;
+    p.drivePin(a, p.held_[a]);
   });
   set(CtlWaitPin, [](Programmer& p, uint8_t pin, uint8_t limit) {
     // Waits in 1 ms steps, at most `limit` of them, for the pin to read high.
@@ -417,8 +429,8 @@ int Programmer::readPin(int pin) {
     const int l = (*it)->pinLevel(*this, pin);
     if (l >= 0) return l;
   }
-  if (pins_[size_t(pin)] >= 0) return pins_[size_t(pin)];
-  return supplies_.pullUp ? 1 : 0;
+  // Supply and ground drivers, the image's pin drivers, the pull.
+  return ResolvePinLevel(*this, pin);
 }
 
 // ---- FPGA, socket, strict mode ------------------------------------------------------

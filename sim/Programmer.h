@@ -36,6 +36,7 @@
 #include <string_view>
 #include <vector>
 
+#include "sim/Controller.h"
 #include "sim/Image.h"
 #include "sim/Trace.h"
 #include "sim/VirtualClock.h"
@@ -209,6 +210,12 @@ class Programmer {
   using RegisterReader = std::function<std::optional<uint8_t>(Programmer&, uint8_t reg)>;
   void setRegisterReader(RegisterReader f) { registerReader_ = std::move(f); }
 
+  // Settings of the controller model (sim/Controller.h).
+  ControllerOptions& controller() { return controllerOptions_; }
+  const ControllerOptions& controller() const { return controllerOptions_; }
+  // True while the pin is released (CtlPinRelease until CtlPinDrive).
+  bool released(int pin) const { return pin >= 1 && pin <= kMaxPins && released_[size_t(pin)]; }
+
   // ---- Devices in the socket ---------------------------------------------
   // Several devices may sit in the socket (the socket board, a chip model on
   // it). All hear every pin and supply change; for a pin's level the device
@@ -265,6 +272,8 @@ class Programmer {
   bool overCurrent_ = false;
   Supplies supplies_;
   std::array<int8_t, kMaxPins + 1> pins_;
+  std::array<bool, kMaxPins + 1> released_{};
+  ControllerOptions controllerOptions_;
   std::array<int8_t, kMaxPins + 1> held_;  // last level driven, for CtlPinDrive
 
   std::unique_ptr<ImageModel> image_;

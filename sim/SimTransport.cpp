@@ -8,8 +8,11 @@ SimTransport::SimTransport(Model model) : owned_(std::make_unique<Programmer>(mo
 SimTransport::SimTransport(Programmer& programmer) : programmer_(&programmer) {}
 
 bool SimTransport::attached() {
-  if (programmer_->attached()) everAttached_ = true;
-  return programmer_->attached();
+  const bool now = programmer_->attached();
+  if (now) everAttached_ = true;
+  if (now && !present_) noteArrival();  // plugged in (again)
+  present_ = now;
+  return now;
 }
 
 bool SimTransport::wasEverAttached() {

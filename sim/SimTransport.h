@@ -31,6 +31,7 @@ class SimTransport : public lnk::Transport {
   std::unique_ptr<Programmer> owned_;
   Programmer* programmer_;
   bool everAttached_ = false;
+  bool present_ = false;  // attached at the last look
 };
 
 }  // namespace sim

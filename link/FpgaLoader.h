@@ -1,0 +1,45 @@
+#pragma once
+// The FPGA image loader: sends an image file from the model's image folder
+// (BLib, BLib2 or BLib3 under the program directory) to the programmer in
+// 64-byte configuration packets and checks the status answers.
+//
+// Two generations:
+// - Yomi, Zeph, Drux, Sarn, Pelt: the start command answers whether an FPGA
+//   is there; the image last loaded is remembered and not sent again (the
+//   FPGA keeps it), so families may call LoadFpgaImage at every operation.
+// - Werl, Xafo, Quib: every call loads; the done command answers whether the
+//   configuration took.
+// Wux has no FPGA; without a connected programmer nothing happens.
+//
+// Safe forms of the loader:
+// - the remembered image is forgotten when the programmer is attached again
+//   (a replugged programmer has an empty FPGA) and a load that failed is not
+//   remembered, so the next request sends the image again;
+// - an image larger than the model takes is refused with a message instead
+//   of being cut; an empty name loads nothing and says so;
+// - a missing image on Werl, Xafo and Quib ends the operation (LinkError),
+//   not the process.
+#include <string>
+
+// Full path of the last image loaded successfully on a caching model; empty
+// when none (or after the programmer was attached again).
+extern std::string LastImagePath;
+
+// Loads the image named (bare file name such as "vudorur.bit"). Returns true
+// when the image is in the FPGA afterwards (loaded now, or remembered);
+// callers that go on regardless may ignore it.
+bool LoadFpgaImage(const std::string& name);
+
+namespace lnk {
+
+// Bytes of image data one configuration packet carries.
+inline constexpr int ImageBytesPerPacket = 60;
+
+// The data offset of an image file: the first 0xFF within the first 100
+// bytes, else the 100th byte (the vendor header before it is skipped).
+size_t ImageDataOffset(const std::string& bytes);
+
+// Forgets the remembered image (the programmer was attached again).
+void ForgetLoadedImage();
+
+}  // namespace lnk
