@@ -4,7 +4,6 @@
 #include <string>
 
 #include "link/Commands.h"
-#include "sim/Fpga.h"
 #include "sim/ImageTag.h"
 #include "sim/Programmer.h"
 
@@ -47,8 +46,7 @@ int ResolvePinLevel(Programmer& p, int pin) {
   // Ground drivers win: they hold the pin at 0 V.
   if (s.gndPin == pin || (s.gndPin2 != 0 && s.gndPin2 == pin)) return 0;
   if (m == Model::Quib && pin == 24) {
-    const auto* image = dynamic_cast<const BaseImage*>(p.image());
-    if (image && !image->auxLine(6)) return 0;  // the image's ground switch of pin 24
+    if (!p.auxLine(6)) return 0;  // the image's ground switch of pin 24
   }
   // Supply drivers raise their pin while their level is above 0.
   const int vccPin = VccBit7RoutesVpp(m) ? (s.vccPin & 0x7F) : s.vccPin;

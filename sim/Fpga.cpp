@@ -9,9 +9,7 @@
 
 namespace sim {
 
-BaseImage::BaseImage(std::string name) : ImageModel(std::move(name)) {
-  aux_[6] = true;  // the Quib's ground switch of pin 24 is open after loading
-}
+BaseImage::BaseImage(std::string name) : ImageModel(std::move(name)) {}
 
 std::optional<uint8_t> BaseImage::readRegister(Programmer& p, uint8_t reg) {
   if (reg >= FpgaPinState && reg < FpgaPinState + kFpgaPinStateBytes) {
@@ -23,11 +21,6 @@ std::optional<uint8_t> BaseImage::readRegister(Programmer& p, uint8_t reg) {
     return bits;
   }
   return std::nullopt;
-}
-
-void BaseImage::writeRegister(Programmer&, uint8_t reg, uint8_t value) {
-  if (reg == FpgaLines) lines_[value & 0x7F] = (value & 0x80) != 0;
-  if (reg == FpgaAuxLines) aux_[value & 0x7F] = (value & 0x80) != 0;
 }
 
 std::array<uint8_t, 64> BaseImage::infoBlock(Programmer& p) {

@@ -17,17 +17,8 @@ class BaseImage : public ImageModel {
 
   // Registers 16h..1Bh read the levels of socket pins 1..48 (bit i-1 = pin i).
   std::optional<uint8_t> readRegister(Programmer& p, uint8_t reg) override;
-  // FpgaLines / FpgaAuxLines: value n clears line n, n | 80h sets it.
-  void writeRegister(Programmer& p, uint8_t reg, uint8_t value) override;
   // 'i', a version byte, flags (bit 1: status during long erase waits), the name.
   std::array<uint8_t, 64> infoBlock(Programmer& p) override;
-
-  bool line(int n) const { return n >= 0 && n < 128 && lines_[size_t(n)]; }
-  bool auxLine(int n) const { return n >= 0 && n < 128 && aux_[size_t(n)]; }
-
- protected:
-  std::array<bool, 128> lines_{};
-  std::array<bool, 128> aux_{};
 };
 
 // The base images every model loads first: "vudorur.bit" (parallel bus, its

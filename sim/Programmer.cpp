@@ -237,6 +237,9 @@ void Programmer::executeOp(const Command& cmd) {
       break;
     case OpFpgaWrite:
       regs_[cmd.a] = cmd.b;
+      // The two line registers of every image: n clears line n, n | 80h sets it.
+      if (cmd.a == FpgaLines) lines_[cmd.b & 0x7F] = (cmd.b & 0x80) != 0;
+      if (cmd.a == FpgaAuxLines) auxLines_[cmd.b & 0x7F] = (cmd.b & 0x80) != 0;
       if (image_) image_->writeRegister(*this, cmd.a, cmd.b);
       break;
     case OpFpgaRead: {
@@ -442,6 +445,9 @@ void Programmer::loadImage(const std::string& fileName) {
 void Programmer::setImage(std::unique_ptr<ImageModel> image) {
   image_ = std::move(image);
   dataOwed_ = 0;
+  lines_.fill(false);
+  auxLines_.fill(false);
+  auxLines_[6] = true;  // the Quib's ground switch of pin 24 is open after loading
   if (image_) image_->loaded(*this);
 }
 

@@ -213,6 +213,9 @@ class Programmer {
   // Settings of the controller model (sim/Controller.h).
   ControllerOptions& controller() { return controllerOptions_; }
   const ControllerOptions& controller() const { return controllerOptions_; }
+  // State of line n of the image's line registers (FpgaLines, FpgaAuxLines).
+  bool line(int n) const { return n >= 0 && n < 128 && lines_[size_t(n)]; }
+  bool auxLine(int n) const { return n >= 0 && n < 128 && auxLines_[size_t(n)]; }
   // True while the pin is released (CtlPinRelease until CtlPinDrive).
   bool released(int pin) const { return pin >= 1 && pin <= kMaxPins && released_[size_t(pin)]; }
 
@@ -273,6 +276,8 @@ class Programmer {
   Supplies supplies_;
   std::array<int8_t, kMaxPins + 1> pins_;
   std::array<bool, kMaxPins + 1> released_{};
+  std::array<bool, 128> lines_{};
+  std::array<bool, 128> auxLines_{};
   ControllerOptions controllerOptions_;
   std::array<int8_t, kMaxPins + 1> held_;  // last level driven, for CtlPinDrive
 
