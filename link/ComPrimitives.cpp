@@ -97,7 +97,9 @@ void StartStopwatch() { StopwatchStart = static_cast<int32_t>(platform::Monotoni
 
 void ElapsedText(std::string& out) {
   StopwatchLast = static_cast<int32_t>(platform::MonotonicMs());
-  int64_t ms = static_cast<int64_t>(StopwatchLast) - StopwatchStart;
+  // Both readings are the clock's low 32 bits: the difference is taken
+  // modulo 2^32 so that a wrap between them does not matter.
+  const int32_t ms = static_cast<int32_t>(static_cast<uint32_t>(StopwatchLast) - static_cast<uint32_t>(StopwatchStart));
   if (ms < 0) {
     out = "?";
     return;

@@ -8,7 +8,6 @@
 #include "link/FpgaLoader.h"
 
 #include <fstream>
-#include <iterator>
 
 #include "link/Com.h"
 #include "link/Commands.h"
@@ -107,11 +106,15 @@ bool LoadFpgaImage(const std::string& name) {
 
   std::ifstream in(path, std::ios::binary);
   if (!in) return Fail(t, "缺文件(bit)!");
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // Never more than the header, the model's limit and one byte to tell an
+  // oversize image (a wrong file may be large).
+  size_t limit = static_cast<size_t>(t.maxConfigPackets) * lnk::ImageBytesPerPacket;
+  std::string bytes(100 + limit + 1, '\0');
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  bytes.resize(static_cast<size_t>(in.gcount()));
   in.close();
 
   std::string data = bytes.substr(lnk::ImageDataOffset(bytes));
-  size_t limit = static_cast<size_t>(t.maxConfigPackets) * lnk::ImageBytesPerPacket;
   if (data.size() > limit) {
     return Fail(t, "FPGA image " + path + " not loaded: " + std::to_string(data.size()) +
                        " bytes of configuration data, this programmer takes at most " + std::to_string(limit) + ".");

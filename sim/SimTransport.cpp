@@ -10,7 +10,12 @@ SimTransport::SimTransport(Programmer& programmer) : programmer_(&programmer) {}
 bool SimTransport::attached() {
   const bool now = programmer_->attached();
   if (now) everAttached_ = true;
-  if (now && !present_) noteArrival();  // plugged in (again)
+  if (now && !present_) {  // plugged in (again)
+    // A programmer plugged in again starts with an empty FPGA (the Wux's
+    // fixed logic stays).
+    if (arrivals() > 0 && programmer_->model() != Model::Wux) programmer_->setImage(nullptr);
+    noteArrival();
+  }
   present_ = now;
   return now;
 }

@@ -218,6 +218,8 @@ TEST(LoaderReplug, AProgrammerAttachedAgainGetsItsImageAgain) {
     p.faults().unplugged = true;
     EXPECT_FALSE(link.transport().attached());
     p.faults().unplugged = false;
+    EXPECT_TRUE(link.transport().attached());
+    EXPECT_EQ(p.image(), nullptr) << "a replugged programmer has an empty FPGA";
     EXPECT_TRUE(LoadFpgaImage("testpin.bit"));
     EXPECT_GT(p.counters().writeTransfers, loaded);
     EXPECT_FALSE(p.fpgaConfig().empty());

@@ -200,6 +200,12 @@ TEST(Stopwatch, ElapsedSecondsOnTheMonotonicClock) {
   StopwatchStart = static_cast<int32_t>(now + 10);
   ElapsedText(text);
   EXPECT_EQ(text, "?");
+  // Across the 32-bit wrap of the clock's low bits.
+  now = 0xFFFFFF00u;
+  StartStopwatch();
+  now += 0x200;
+  ElapsedText(text);
+  EXPECT_EQ(text, "0.512秒");
   platform::SetClockForTests({});
 }
 
