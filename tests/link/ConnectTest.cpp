@@ -18,6 +18,7 @@
 #include "platform/Paths.h"
 #include "sim/Programmer.h"
 #include "sim/SimTransport.h"
+#include "support/RecordingTransport.h"
 #include "support/ScriptedDialogs.h"
 #include "support/StandInImages.h"
 #include "support/TempDir.h"
@@ -186,6 +187,39 @@ TEST_F(Connect, StartUpWithTheSimulatorFromTheEnvironment) {
   EXPECT_TRUE(dialogs.shown.empty());
   delete window;
   EXPECT_EQ(Vi3, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ConnectDriver, OldOrMissingAccessLayerIsReportedAndConnectionGoesOn) {
+  testsupport::TempDir dir;
+  platform::SetProgramDir(dir.path());
+  lnk::ForgetLoadedImage();
+  for (int driver : {1, 2}) {
+    SCOPED_TRACE(driver);
+    testsupport::ScriptedDialogs dialogs;
+    dialogs.answers = {platform::Answer::Cancel};
+    testsupport::RecordingTransport usb;
+    usb.driverCheck = driver;
+    usb.replyText("kivzeph ver1.00 ");
+    usb.reply({'i', 1, 0});
+    EXPECT_EQ(lnk::ConnectProgrammer(nullptr), 1);
+    EXPECT_EQ(TVi3::Model, ModelZeph);
+    ASSERT_FALSE(dialogs.shown.empty());
+    if (driver == 1) {
+      EXPECT_EQ(dialogs.shown[0].kind, platform::DialogKind::Question);
+      EXPECT_EQ(dialogs.shown[0].text, "没有加载驱动程序，是否现在加载?");
+    } else {
+      EXPECT_EQ(dialogs.shown[0].text, "警告:USB设备驱动程序(Jungo/WinDriver)版本被更改！\n可能会影响USB的连接!");
+    }
+    EXPECT_TRUE(dialogs.saw("缺文件(bit)!")) << "no image folder here";
+    EXPECT_EQ(FpgaInfoBlock[0], 'i');
+  }
+  lnk::DiscardQueue();
+  TVi3::Connected = 0;
+  TVi3::Model = ModelNone;
 }
 
 }  // namespace
