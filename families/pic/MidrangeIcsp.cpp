@@ -1,0 +1,202 @@
+// The midrange ICSP engine.
+#include "families/pic/MidrangeIcsp.h"
+
+#include "link/Com.h"
+#include "link/ErrorFlag.h"
+#include "link/Queue.h"
+
+namespace pic {
+
+EraseRecipes OldBulkErase(uint8_t loadProgram, uint8_t loadData, uint8_t loadConfig, uint8_t increment) {
+  const Recipe tail = {Cmd(cmd::BulkSetup1), Cmd(cmd::BulkSetup2), Cmd(cmd::BeginEraseProgram), Wait(OpWait10ms),
+                       Cmd(cmd::BulkSetup1), Cmd(cmd::BulkSetup2)};
+  EraseRecipes r;
+  r.program = {CmdData(loadProgram, 0xFFFF)};
+  r.data = {CmdData(loadData, 0xFFFF)};
+  r.all = {CmdData(loadConfig, 0xFFFF), Cmd(increment, 7)};
+  for (Recipe* x : {&r.program, &r.data, &r.all}) x->insert(x->end(), tail.begin(), tail.end());
+  return r;
+}
+
+EraseRecipes BulkEraseCommands() {
+  EraseRecipes r;
+  r.program = {CmdData(cmd::LoadProgram, 0x3FFF), Cmd(cmd::BulkEraseProgram), Cmd(cmd::BeginEraseProgram),
+               Wait(OpWait10ms)};
+  r.data = {CmdData(cmd::LoadData, 0x00FF), Cmd(cmd::BulkEraseData), Cmd(cmd::BeginEraseProgram), Wait(OpWait10ms)};
+  r.all = {CmdData(cmd::LoadConfiguration, 0x3FFF), Cmd(cmd::BulkEraseProgram), Cmd(cmd::BulkEraseData),
+           Cmd(cmd::BeginEraseProgram), Wait(OpWait10ms)};
+  return r;
+}
+
+uint8_t MidrangeIcsp::Code(uint8_t plain) const {
+  if (profile_.form == CommandForm::Plain) return plain;
+  switch (plain) {
+    case cmd::LoadConfiguration:
+    case cmd::LoadProgram:
+    case cmd::LoadData:
+    case cmd::ReadProgram:
+    case cmd::ReadData:
+    case cmd::Increment:
+      return uint8_t(0xF0 | plain);
+    default:
+      return plain;
+  }
+}
+
+void MidrangeIcsp::SendCommand(uint8_t code) const { QueueCmd2(IcspCommand, code); }
+
+void MidrangeIcsp::ReadWord(uint8_t code) const { QueueCmd2(IcspReadWord, code); }
+
+void MidrangeIcsp::SendCommandData(uint8_t code, uint16_t word) const {
+  const unsigned shifted = unsigned(word) << 1;
+  QueueCmd4(IcspCommandData, code, uint8_t(shifted & 0xFF), uint8_t((shifted >> 8) & 0xFF));
+}
+
+void MidrangeIcsp::ReadWordAndIncrement() const {
+  ReadWord(Code(cmd::ReadProgram));
+  SendCommand(Code(cmd::Increment));
+}
+
+void MidrangeIcsp::QueueRecipe(const Recipe& recipe) const {
+  for (const IcspStep& s : recipe) {
+    switch (s.kind) {
+      case IcspStep::Kind::Command:
+        for (int i = 0; i < s.count; ++i) SendCommand(s.code);
+        break;
+      case IcspStep::Kind::CommandData:
+        SendCommandData(s.code, s.data);
+        break;
+      case IcspStep::Kind::Wait:
+        for (int i = 0; i < s.count; ++i) QueueCmd1(s.code);
+        break;
+    }
+  }
+}
+
+void MidrangeIcsp::SelectPicIcspMode() { WriteFpgaRegister(FpgaIcspMode, 0x84); }
+
+void MidrangeIcsp::EnterProgramMode() const {
+  ErrorFlag = 0;
+  switch (profile_.entry) {
+    case EntryOrder::VccFirst:
+    case EntryOrder::VccFirstNoMode:
+      TVi3::SetGndPin(pins_.gnd);
+      TVi3::SetVccPin(pins_.vcc);
+      break;
+    case EntryOrder::VccFirstWait:
+      TVi3::SetGndPin(pins_.gnd);
+      TVi3::SetVccPin(pins_.vcc);
+      QueueCmd1(OpWait10ms);
+      break;
+    case EntryOrder::VccFirstNoGround:
+      TVi3::SetVccPin(pins_.vcc);
+      QueueCmd1(OpWait10ms);
+      break;
+    case EntryOrder::VppFirst:
+      FlushQueue();
+      QueueCmd1(IcspStart);
+      TVi3::SetGndPin(pins_.gnd);
+      TVi3::SetVppPin(pins_.vpp);
+      SelectPicIcspMode();
+      FlushQueue();
+      TVi3::SetVccPin(pins_.vcc);
+      FlushQueue();
+      return;
+    case EntryOrder::VppFirstNoGround:
+      FlushQueue();
+      QueueCmd1(IcspStart);
+      TVi3::SetVppPin(pins_.vpp);
+      SelectPicIcspMode();
+      TVi3::SetVccPin(pins_.vcc);
+      FlushQueue();
+      return;
+  }
+  QueueCmd1(IcspStart);
+  FlushQueue();
+}
+
+void MidrangeIcsp::VppAndMode() const {
+  switch (profile_.entry) {
+    case EntryOrder::VppFirst:
+    case EntryOrder::VppFirstNoGround:
+      return;  // done by EnterProgramMode
+    case EntryOrder::VccFirstNoMode:
+      TVi3::SetVppPin(pins_.vpp);
+      return;
+    default:
+      TVi3::SetVppPin(pins_.vpp);
+      SelectPicIcspMode();
+      return;
+  }
+}
+
+void MidrangeIcsp::Enter() const {
+  EnterProgramMode();
+  VppAndMode();
+}
+
+void MidrangeIcsp::VppOff() const { TVi3::SetVppPin(0); }
+void MidrangeIcsp::VccOff() const { TVi3::SetVccPin(0); }
+
+void MidrangeIcsp::Leave() const {
+  VppOff();
+  VccOff();
+}
+
+void MidrangeIcsp::WriteWord(uint16_t word, int speedFactor) const {
+  const WordWriteRecipe& w = profile_.word;
+  SendCommandData(Code(cmd::LoadProgram), word);
+  SendCommand(w.begin);
+  const int waits = w.waitCount * (speedFactor < 1 ? 1 : speedFactor);
+  for (int i = 0; i < waits; ++i) QueueCmd1(w.waitOp);
+  if (w.end) SendCommand(*w.end);
+  SendCommand(Code(cmd::Increment));
+}
+
+void MidrangeIcsp::WriteDataByte(uint8_t value) const {
+  const DataByteRecipe& d = profile_.dataByte;
+  SendCommandData(Code(cmd::LoadData), value);
+  SendCommand(d.begin);
+  for (int i = 0; i < d.waitCount; ++i) QueueCmd1(d.waitOp);
+  SendCommand(Code(cmd::Increment));
+  FlushQueue();
+}
+
+void MidrangeIcsp::ReadProgramBlock(std::span<uint8_t> dest, int words) const {
+  for (int i = 0; i < words; ++i) ReadWordAndIncrement();
+  ReadReply(dest);
+}
+
+void MidrangeIcsp::ReadDataBlock(std::span<uint8_t> dest, int words) const {
+  for (int i = 0; i < words; ++i) {
+    ReadWord(Code(cmd::ReadData));
+    SendCommand(Code(cmd::Increment));
+  }
+  ReadReply(dest);
+}
+
+void MidrangeIcsp::QueueConfigurationRead() const {
+  SendCommandData(Code(cmd::LoadConfiguration), profile_.configReadData);
+  for (int i = 0; i < 8; ++i) ReadWordAndIncrement();
+}
+
+std::array<uint16_t, 8> MidrangeIcsp::ReadConfigurationArea() const {
+  QueueConfigurationRead();
+  ReadReply();
+  return ConfigurationWords(std::span<const uint8_t>(ReplyBuffer, 64));
+}
+
+std::array<uint16_t, 8> ConfigurationWords(std::span<const uint8_t> reply) {
+  std::array<uint16_t, 8> words{};
+  for (int k = 0; k < 8; ++k) words[size_t(k)] = ReplyWord(reply, k);
+  return words;
+}
+
+void MidrangeIcsp::WriteConfigurationArea(const std::array<uint16_t, 4>& ids, uint16_t config, int speedFactor) const {
+  SendCommandData(Code(cmd::LoadConfiguration), 0x3FFF);
+  for (uint16_t id : ids) WriteWord(id, speedFactor);
+  for (int i = 0; i < 3; ++i) WriteWord(0x3FFF, speedFactor);
+  WriteWord(config, speedFactor);
+}
+
+}  // namespace pic

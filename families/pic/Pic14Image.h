@@ -1,0 +1,54 @@
+#pragma once
+// The 14-bit PIC image in the data buffer and the side files of the PIC
+// windows.
+//
+// Buffer image: program word n at DataBuffer[2n] (bits 0-7) and [2n + 1]
+// (bits 8-13 in the low six bits; the windows clear bits 6 and 7 before
+// writing and after reading); data EEPROM byte i at DataBuffer[4200h + i].
+//
+// Assembler HEX files: an assembler writes each data-EEPROM byte as a 16-bit
+// word at byte address 4200h + 2i (gpasm's "de 11h, 22h" gives 11 00 22 00
+// at 4200h). PackAssemblerEeprom turns such a load into the one-byte-per-
+// location image the windows program from.
+//
+// Side files (".CON" ...) are written as the original program wrote them,
+// through a Windows text-mode stream: a 0Ah byte goes to the file as 0Dh 0Ah
+// and comes back as 0Ah, and a 1Ah byte ends what a read returns. Keeping
+// that makes the files interchangeable with those of the original program.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace pic {
+
+constexpr uint32_t kDataEepromBase = 0x4200;
+
+// DataBuffer[index] + 256 x DataBuffer[index + 1]; 3FFFh outside the buffer.
+uint16_t BufferWord(uint32_t index);
+// Clears bits 6 and 7 of every odd buffer byte from 1 up to lastIndex
+// (cut to the buffer).
+void MaskProgramImage(uint32_t lastIndex);
+
+// When the HEX text sets bytes in the assembler's data-EEPROM range
+// 4200h .. 4200h + 2 x dataBytes - 1 and every odd byte it sets there is 00h,
+// moves them to one byte per location (byte of word i -> 4200h + i), sets
+// the locations the file leaves out to FFh (an erased cell) and clears the
+// upper half of the range to FFh. Returns true when it did so; a file in the
+// one-byte layout (or without EEPROM data) is left alone. `loadStart` is
+// the load offset the HEX reader added.
+bool PackAssemblerEeprom(std::string_view hexText, int dataBytes, uint32_t loadStart = 0);
+
+// The side-file name: the data file's extension replaced by `extension`
+// (".CON"), or appended when the name has none.
+std::string SideFileName(const std::string& dataFile, const std::string& extension);
+
+// Windows text-mode conversions.
+std::string ToTextMode(std::string_view bytes);    // 0Ah -> 0Dh 0Ah
+std::string FromTextMode(std::string_view file);   // 0Dh 0Ah -> 0Ah, ends at 1Ah
+// Creates or replaces the file; false when it cannot be written.
+bool WriteTextModeFile(const std::string& path, std::string_view bytes);
+// The converted contents; nothing when the file cannot be opened.
+std::optional<std::string> ReadTextModeFile(const std::string& path);
+
+}  // namespace pic

@@ -1,0 +1,90 @@
+// The 14-bit buffer image helpers, the assembler EEPROM layout and the
+// Windows text-mode side files.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "buffer/DataBuffer.h"
+#include "families/pic/Pic14Image.h"
+#include "support/Gputils.h"
+#include "support/TempDir.h"
+
+namespace {
+
+TEST(Pic14Image, SideFileNamesAndTextMode) {
+  const struct {
+    const char* data;
+    const char* side;
+  } names[] = {{"C:\\work\\prog.hex", "C:\\work\\prog.CON"},
+               {"/tmp/a.b/noext", "/tmp/a.b/noext.CON"},
+               {"noname.bin", "noname.CON"},
+               {"dir.x\\file", "dir.x\\file.CON"}};
+  for (auto n : names) EXPECT_EQ(pic::SideFileName(n.data, ".CON"), n.side);
+
+  // 0Ah is stored as 0Dh 0Ah and read back as 0Ah; a lone 0Dh stays; 1Ah ends a read.
+  const std::string bytes("1\n0\r3\0\0\0\0", 9);
+  EXPECT_EQ(pic::ToTextMode(bytes), std::string("1\r\n0\r3\0\0\0\0", 10));
+  testsupport::TempDir dir;
+  const std::string path = dir.path() + "/x.CON";
+  ASSERT_TRUE(pic::WriteTextModeFile(path, bytes));
+  EXPECT_EQ(dir.read("x.CON").size(), 10u);
+  EXPECT_EQ(pic::ReadTextModeFile(path), bytes);
+  EXPECT_EQ(pic::FromTextMode(std::string("01\x1A" "23", 5)), "01");
+  EXPECT_FALSE(pic::ReadTextModeFile(dir.path() + "/missing.CON").has_value());
+  EXPECT_FALSE(pic::WriteTextModeFile(dir.path() + "/no/such/dir/x.CON", bytes));
+}
+
+TEST(Pic14Image, AssemblerEepromWordsBecomeOneBytePerLocation) {
+  // gpasm's "de 0x11, 0x22" and the one-byte layout of a saved buffer.
+  const struct {
+    const char* hex;
+    bool packed;
+    uint8_t b0, b1, b2;
+  } cases[] = {
+      {":044200001100220087\n:00000001FF\n", true, 0x11, 0x22, 0xFF},
+      {":0442000011AA2200DD\n:00000001FF\n", false, 0x11, 0xAA, 0x22},  // odd byte not 00h: one-byte layout
+      {":020000040000FA\n:04000000553000284F\n:00000001FF\n", false, 0x11, 0xAA, 0x22},  // no EEPROM data
+  };
+  for (const auto& c : cases) {
+    std::memset(DataBuffer + 0x4200, 0xFF, 0x100);
+    DataBuffer[0x4200] = 0x11;  // as the HEX reader left them
+    DataBuffer[0x4201] = c.packed ? 0x00 : 0xAA;
+    DataBuffer[0x4202] = 0x22;
+    DataBuffer[0x4203] = 0x00;
+    EXPECT_EQ(pic::PackAssemblerEeprom(c.hex, 64), c.packed) << c.hex;
+    EXPECT_EQ(DataBuffer[0x4200], c.b0);
+    EXPECT_EQ(DataBuffer[0x4201], c.b1);
+    EXPECT_EQ(DataBuffer[0x4202], c.b2);
+    if (c.packed) {
+      EXPECT_EQ(DataBuffer[0x4203], 0xFF);
+      EXPECT_EQ(DataBuffer[0x427F], 0xFF);
+    }
+  }
+}
+
+TEST(Pic14Image, GpasmEepromFixturePacks) {
+  if (!testsupport::GputilsAvailable()) GTEST_SKIP() << "gputils not installed";
+  testsupport::TempDir dir;
+  auto hex = testsupport::GpasmAssemble(dir.path(), "16f84a", "        org 0x2100\n        de 0x11, 0x22, 0x33\n");
+  ASSERT_TRUE(hex.has_value());
+  const std::string text = dir.read("fixture.hex");
+  std::memset(DataBuffer + 0x4200, 0xFF, 0x80);
+  EXPECT_TRUE(pic::PackAssemblerEeprom(text, 64));
+  EXPECT_EQ(DataBuffer[0x4200], 0x11);
+  EXPECT_EQ(DataBuffer[0x4201], 0x22);
+  EXPECT_EQ(DataBuffer[0x4202], 0x33);
+  EXPECT_EQ(DataBuffer[0x4203], 0xFF);
+}
+
+TEST(Pic14Image, MaskAndWordsStayInsideTheBuffer) {
+  DataBuffer[0] = 0x34;
+  DataBuffer[1] = 0xF2;
+  DataBuffer[3] = 0xFF;
+  pic::MaskProgramImage(3);
+  EXPECT_EQ(pic::BufferWord(0), 0x3234);
+  EXPECT_EQ(DataBuffer[3], 0x3F);
+  EXPECT_EQ(pic::BufferWord(DataBufferLastIndex), 0x3FFF);
+  pic::MaskProgramImage(0xFFFFFFFFu);  // cut to the buffer, no overrun
+}
+
+}  // namespace
