@@ -5,11 +5,3 @@
 
 #include "app/Main.h"
 
-// TODO: provided by SettingsFile when it lands
-void TMainForm::SaveSettings() {}
-// TODO: provided by SettingsFile when it lands
-void TMainForm::LoadSettings() {}
-// TODO: provided by Setting when it lands
-void TMainForm::N6Click() {}
-// TODO: provided by Setting when it lands
-void TMainForm::N7Click() {}

@@ -18,6 +18,7 @@
 
 #include "app/FamilyWindow.h"
 #include "app/Main.h"
+#include "app/MainSettings.h"
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
 
@@ -132,6 +133,7 @@ void TTypeDlg::FinishStartUp() {
     MainForm->FileNew();
     // Settings file and the remembered data file.
     MainForm->LoadSettings();
+    app::ReloadRememberedDataFile();
   }
   show();
   FillManufacturers();
