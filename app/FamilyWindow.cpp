@@ -6,6 +6,8 @@
 
 #include "app/Dispatcher.h"
 #include "app/Main.h"
+#include "link/Com.h"
+#include "link/Queue.h"
 #include "app/SelectedDevice.h"
 #include "platform/Dialogs.h"
 
@@ -22,9 +24,11 @@ std::map<std::string, FamilyFactory>& Factories() {
   return factories;
 }
 
-// Switches every supply off after a family window closes.
+// Switches every supply off after a family window closes (levels and pin
+// selections of Vpp and Vcc). Without a programmer there is nothing to do.
 void AllSuppliesOff() {
-  // TODO: provided by the link primitives when they land (Vcc, Vpp off).
+  if (TVi3::Connected == 0) return;
+  lnk::RunGuarded([] { TVi3::PowerOff(); });
 }
 
 }  // namespace

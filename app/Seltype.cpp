@@ -19,7 +19,12 @@
 #include "app/FamilyWindow.h"
 #include "app/Main.h"
 #include "app/MainSettings.h"
+#include "link/Com.h"
+#include "link/Commands.h"
+#include "link/FpgaLoader.h"
+#include "link/Queue.h"
 #include "platform/Dialogs.h"
+#include "platform/Guard.h"
 #include "platform/Paths.h"
 
 TTypeDlg* TypeDlg = nullptr;
@@ -110,13 +115,15 @@ TTypeDlg::TTypeDlg(QWidget* owner) : QDialog(owner) {
   top->addLayout(side);
   resize(640, 420);
 
-  connect(RadioButtons, &QButtonGroup::idClicked, this, [this](int) { Radio1OnClick(); });
-  connect(ListBox1, &QListWidget::itemClicked, this, [this](QListWidgetItem*) { ListBox1MouseUp(); });
+  // Handlers run guarded: a failure shows its message and never crosses
+  // the event loop (confirming runs the family window's set-up).
+  connect(RadioButtons, &QButtonGroup::idClicked, this, platform::Guarded([this] { Radio1OnClick(); }));
+  connect(ListBox1, &QListWidget::itemClicked, this, platform::Guarded([this] { ListBox1MouseUp(); }));
   ListBox1->installEventFilter(this);
-  connect(ListBox2, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem*) { OKBtnClick(); });
-  connect(Edit2, &QLineEdit::textChanged, this, [this](const QString&) { OnChange2(); });
-  connect(OKBtn, &QPushButton::clicked, this, [this] { OKBtnClick(); });
-  connect(MFR, &QPushButton::clicked, this, [this] { MFRClick(); });
+  connect(ListBox2, &QListWidget::itemDoubleClicked, this, platform::Guarded([this] { OKBtnClick(); }));
+  connect(Edit2, &QLineEdit::textChanged, this, platform::Guarded([this] { OnChange2(); }));
+  connect(OKBtn, &QPushButton::clicked, this, platform::Guarded([this] { OKBtnClick(); }));
+  connect(MFR, &QPushButton::clicked, this, platform::Guarded([this] { MFRClick(); }));
 }
 
 TTypeDlg::~TTypeDlg() {
@@ -148,13 +155,10 @@ void TTypeDlg::SetCategoryItem(int item) {
   Radio1OnClick();
 }
 
-std::string TTypeDlg::ListFileName() {
-  int model = 0;  // unrecognised until the link tells the model
-  return app::DeviceListFileName(model);
-}
+std::string TTypeDlg::ListFileName() { return app::DeviceListFileName(static_cast<int>(TVi3::Model)); }
 
 bool TTypeDlg::OpenDeviceList() {
-  if (MainForm && MainForm->Label3) MainForm->Label3->setText(QStringLiteral("设备名称:"));
+  if (MainForm && MainForm->Label3) MainForm->Label3->setText(QStringLiteral("设备名称:") + QString::fromLatin1(IdTextBuffer));
   std::string path = platform::ProgramPath(ListFileName());
   if (!ListFile.IsOpen()) ListFile.Open(path);
   if (!ListFile.IsOpen()) {
@@ -294,7 +298,49 @@ void TTypeDlg::OpenDeviceForm() {
 
 void TTypeDlg::MFRClick() {
   Edit1->setText(QString());
-  // TODO: the code read joins when the link primitives land.
+  if (TVi3::Connected == 0) {
+    TVi3::PowerOnDefaults();
+    if (TVi3::Connected == 0) return;  // no programmer: the code box stays empty
+  }
+  int item = CategoryItem();
+  if (item != 0 && item != 1) return;  // EPROM and EEPROM only
+  bool ok = lnk::RunGuarded([] {
+    // The data pins are sampled through the parallel bus image; the image
+    // left in the FPGA (the pin-test image after start-up on the newer
+    // models, or a family's image) gives the sample command another
+    // meaning, so that image goes in first (a cached model keeps it).
+    LoadFpgaImage("vudorur.bit");
+    TVi3::SetGndPin(20);
+    TVi3::SetVppMillivolts(12500);
+    QueueCmd1(OpWait10ms);
+    TVi3::DriveAllPins(0);
+    TVi3::PinHigh(5);
+    TVi3::PinHigh(7);
+    TVi3::PinHigh(36);
+    // Vcc is switched on at 5 V: the level an earlier operation left may
+    // be 0 V (every power-off sets it so) and the chip would not answer.
+    TVi3::SetVccMillivolts(5000);
+    TVi3::SetVccPin(36);
+    TVi3::SetBusDirection(12);
+    TVi3::WritePort(2, 0xFF);
+    TVi3::SetVppPin(30);  // the high voltage on A9 of a chip at the lower end
+    TVi3::PinLow(16);     // A0 low: manufacturer code
+    QueueCmd1(OpSample3);
+    TVi3::PinHigh(16);    // A0 high: device code
+    QueueCmd1(OpSample3);
+    TVi3::PinLow(16);
+    TVi3::PinHigh(15);
+    QueueCmd1(OpSample3);
+    ReadReply();
+    IdBytes[0] = ReplyBuffer[0];
+    IdBytes[1] = ReplyBuffer[1];
+    TVi3::SetVppPin(0);
+    TVi3::SetVccPin(0);
+  });
+  if (!ok) return;
+  char text[16];
+  std::snprintf(text, sizeof text, "%02x,%02x", IdBytes[0], IdBytes[1]);
+  Edit1->setText(QString::fromLatin1(text));
 }
 
 void TTypeDlg::FormClose() {
@@ -308,7 +354,7 @@ void TTypeDlg::closeEvent(QCloseEvent* event) {
 }
 
 bool TTypeDlg::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == ListBox1 && event->type() == QEvent::KeyRelease) ListBox1KeyUp();
+  if (watched == ListBox1 && event->type() == QEvent::KeyRelease) platform::RunHandler([this] { ListBox1KeyUp(); });
   return QDialog::eventFilter(watched, event);
 }
 

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "app/DeviceList.h"
+#include "link/Models.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -23,6 +24,9 @@ TEST(DeviceList, ListFilePerModel) {
       {5, "devicezeph.lst"}, {6, "devicequib.lst"}, {7, "devicedrux.lst"}, {8, "devicedrux.lst"},
       {9, "devicedrux.lst"}, {0, "devicedrux.lst"}, {42, "devicedrux.lst"}};
   for (auto [model, name] : cases) EXPECT_STREQ(app::DeviceListFileName(model), name) << model;
+  // The model table names the same lists.
+  for (int m = 0; m < ProgrammerModelCount; ++m)
+    EXPECT_STREQ(app::DeviceListFileName(m), lnk::Traits(m).deviceList) << m;
 }
 
 TEST(DeviceList, SkipAndCutRules) {

@@ -1,0 +1,155 @@
+// The code read of the selection dialog against the simulated programmer
+// with a 32-pin EPROM at the lower end of the socket: its manufacturer and
+// device code come back as "%02x,%02x"; in another category, or without a
+// programmer, the code box stays empty.
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <memory>
+
+#include "app/DeviceList.h"
+#include "app/FamilyWindow.h"
+#include "app/Seltype.h"
+#include "link/Com.h"
+#include "link/Connection.h"
+#include "link/FpgaLoader.h"
+#include "link/Queue.h"
+#include "link/Transport.h"
+#include "platform/Paths.h"
+#include "sim/ByteWideEprom.h"
+#include "sim/EpromIdChip.h"
+#include "sim/Programmer.h"
+#include "sim/SimTransport.h"
+#include "support/ScriptedDialogs.h"
+#include "support/StandInImages.h"
+#include "support/TempDir.h"
+
+namespace {
+
+class CodeRead : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    lnk::DiscardQueue();
+    lnk::ForgetLoadedImage();
+    TVi3::Connected = 0;
+    TVi3::Model = ModelNone;
+    platform::SetProgramDir(dir.path());
+    for (int m = 0; m <= 9; ++m) dir.write(app::DeviceListFileName(m), "EPR ATMEL AT27C010,P27 1\n");
+    TypeDlg = new TTypeDlg();
+    TypeDlg->SetCategoryItem(0);  // "紫外擦除存储器"
+  }
+  void TearDown() override {
+    delete TypeDlg;
+    TypeDlg = nullptr;
+    lnk::SetCurrentTransport(nullptr);
+    lnk::DiscardQueue();
+    lnk::ForgetLoadedImage();
+    TVi3::Connected = 0;
+    TVi3::Model = ModelNone;
+    app::SelectedDevice::ResetToDefaults();
+  }
+  // A connected simulated programmer of the model with the chip seated.
+  sim::Programmer& Connect(sim::Model sm, ProgrammerModel m) {
+    testsupport::WriteBaseImages(dir.path(), m);
+    transport = std::make_unique<sim::SimTransport>(sm);
+    lnk::SetCurrentTransport(transport.get());
+    std::string label;
+    EXPECT_EQ(lnk::ConnectProgrammer(&label), 1);
+    transport->programmer().addDevice(std::make_shared<sim::EpromIdChip>(0x1E, 0x05));
+    return transport->programmer();
+  }
+  std::string CodeBox() { return TypeDlg->Edit1->text().toStdString(); }
+
+  testsupport::TempDir dir;
+  testsupport::ScriptedDialogs dialogs;
+  std::unique_ptr<sim::SimTransport> transport;
+};
+
+TEST_F(CodeRead, ReadsManufacturerAndDeviceCode) {
+  const struct {
+    sim::Model sim;
+    ProgrammerModel model;
+  } models[] = {{sim::Model::Xafo, ModelXafo}, {sim::Model::Zeph, ModelZeph}, {sim::Model::Quib, ModelQuib},
+                {sim::Model::Drux, ModelDrux}, {sim::Model::Sarn, ModelSarn}, {sim::Model::Pelt, ModelPelt}};
+  for (const auto& m : models) {
+    SCOPED_TRACE(sim::ModelName(m.sim));
+    sim::Programmer& p = Connect(m.sim, m.model);
+    TypeDlg->MFRClick();
+    EXPECT_EQ(CodeBox(), "1e,05");
+    EXPECT_EQ(TTypeDlg::IdBytes, (std::array<std::uint8_t, 2>{0x1E, 0x05}));
+    // The parallel bus image is in the FPGA (the newer models started with
+    // the pin-test image), and Vpp and Vcc are off the chip again.
+    ASSERT_NE(p.image(), nullptr);
+    EXPECT_EQ(p.image()->name(), "vudorur.bit");
+    EXPECT_EQ(p.supplies().vppPin, 0);
+    EXPECT_EQ(p.supplies().vccPin, 0);
+    EXPECT_TRUE(dialogs.shown.empty()) << (dialogs.shown.empty() ? "" : dialogs.shown[0].text);
+  }
+}
+
+// The same read against the memory family's full 27C010 model: same codes,
+// and no pin of the chip beyond its ratings.
+TEST_F(CodeRead, AgreesWithTheFull27C010Model) {
+  sim::Programmer& p = Connect(sim::Model::Drux, ModelDrux);
+  p.unseat();
+  auto eprom = std::make_shared<sim::ByteWideEprom>(sim::EpromKind::C010);
+  eprom->setSignature(0x1E, 0x05);
+  p.addDevice(eprom);
+  TypeDlg->MFRClick();
+  EXPECT_EQ(CodeBox(), "1e,05");
+  EXPECT_FALSE(eprom->overRated());
+}
+
+TEST_F(CodeRead, WorksAfterAnOperationSwitchedTheSuppliesOff) {
+  sim::Programmer& p = Connect(sim::Model::Zeph, ModelZeph);
+  TVi3::PowerOff();  // Vcc level 0, as every family leaves it
+  ASSERT_EQ(p.supplies().vccLevel, 0);
+  TypeDlg->MFRClick();
+  EXPECT_EQ(CodeBox(), "1e,05");
+}
+
+TEST_F(CodeRead, OtherCategoryOrNoProgrammerLeavesTheBoxEmpty) {
+  TypeDlg->MFRClick();  // nothing connected
+  EXPECT_EQ(CodeBox(), "");
+  EXPECT_TRUE(dialogs.shown.empty());
+  sim::Programmer& p = Connect(sim::Model::Zeph, ModelZeph);
+  auto writesBefore = p.counters().writeTransfers;
+  TypeDlg->SetCategoryItem(2);  // "单片机"
+  TypeDlg->MFRClick();
+  EXPECT_EQ(CodeBox(), "");
+  EXPECT_EQ(p.counters().writeTransfers, writesBefore);  // nothing sent to the chip
+  TypeDlg->SetCategoryItem(1);  // "电擦除存储器"
+  TypeDlg->MFRClick();
+  EXPECT_EQ(CodeBox(), "1e,05");
+}
+
+class PoweredFamily : public TFamilyWindow {
+ public:
+  void SetupDevice() override {
+    TVi3::SetVccMillivolts(5000);
+    TVi3::SetVccPin(40);
+    TVi3::SetVppMillivolts(12500);
+    TVi3::SetVppPin(31);
+  }
+  int VariantRowCount() const override { return kNoVariantTable; }
+};
+
+// Closing a family window (its frame in the main window, or the window
+// itself) switches every supply off.
+TEST_F(CodeRead, ClosingAFamilyWindowSwitchesTheSuppliesOff) {
+  sim::Programmer& p = Connect(sim::Model::Zeph, ModelZeph);
+  PoweredFamily window;
+  window.show();
+  window.SetupDevice();
+  ASSERT_EQ(p.supplies().vccPin, 40);
+  ASSERT_GT(p.supplies().vppLevel, 0);
+  window.close();
+  EXPECT_EQ(p.supplies().vccPin, 0);
+  EXPECT_EQ(p.supplies().vppPin, 0);
+  EXPECT_EQ(p.supplies().vccLevel, 0);
+  EXPECT_EQ(p.supplies().vppLevel, 0);
+  EXPECT_FALSE(window.isVisible());
+  EXPECT_TRUE(dialogs.shown.empty());
+}
+
+}  // namespace
