@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <memory>
 
 #include "app/DeviceList.h"
 #include "app/FamilyWindow.h"
+#include "app/Main.h"
 #include "app/Seltype.h"
 #include "link/Com.h"
 #include "link/Connection.h"
@@ -138,18 +140,41 @@ class PoweredFamily : public TFamilyWindow {
 // itself) switches every supply off.
 TEST_F(CodeRead, ClosingAFamilyWindowSwitchesTheSuppliesOff) {
   sim::Programmer& p = Connect(sim::Model::Zeph, ModelZeph);
-  PoweredFamily window;
-  window.show();
-  window.SetupDevice();
-  ASSERT_EQ(p.supplies().vccPin, 40);
-  ASSERT_GT(p.supplies().vppLevel, 0);
-  window.close();
-  EXPECT_EQ(p.supplies().vccPin, 0);
-  EXPECT_EQ(p.supplies().vppPin, 0);
-  EXPECT_EQ(p.supplies().vccLevel, 0);
-  EXPECT_EQ(p.supplies().vppLevel, 0);
-  EXPECT_FALSE(window.isVisible());
+  MainForm = new TMainForm();
+  for (bool throughFrame : {false, true}) {
+    SCOPED_TRACE(throughFrame ? "frame" : "window");
+    auto* window = new PoweredFamily;
+    QMdiSubWindow* frame = throughFrame ? MainForm->AddChild(window) : nullptr;
+    app::ShowChildWindow(window);
+    window->SetupDevice();
+    ASSERT_EQ(p.supplies().vccPin, 40);
+    ASSERT_GT(p.supplies().vppLevel, 0);
+    if (frame) {
+      frame->close();
+    } else {
+      window->close();
+    }
+    EXPECT_EQ(p.supplies().vccPin, 0);
+    EXPECT_EQ(p.supplies().vppPin, 0);
+    EXPECT_EQ(p.supplies().vccLevel, 0);
+    EXPECT_EQ(p.supplies().vppLevel, 0);
+    EXPECT_FALSE(window->isVisible());
+    delete window;
+  }
+  delete MainForm;
+  MainForm = nullptr;
   EXPECT_TRUE(dialogs.shown.empty());
+}
+
+// "自动探测厂家和型号" of the main window shows the two codes.
+TEST_F(CodeRead, MainWindowIdCommandShowsTheCodes) {
+  Connect(sim::Model::Xafo, ModelXafo);
+  MainForm = new TMainForm();
+  platform::SetProgramDir(dir.path());
+  MainForm->IDClick();
+  delete MainForm;
+  MainForm = nullptr;
+  EXPECT_EQ(dialogs.texts(), (std::vector<std::string>{"厂家代码 = 1e,    型号代码 = 05"}));
 }
 
 }  // namespace
