@@ -2,11 +2,16 @@
 // its registration call here (and its declaration) when it lands.
 #include "app/FamilyWindow.h"
 
+namespace memory {
+void RegisterMemoryWindows();
+}
+
 namespace app {
 
 void RegisterFamilyWindows() {
   // Families register their window classes here, e.g.
   //   RegisterMcs51Windows();
+  memory::RegisterMemoryWindows();
 }
 
 }  // namespace app

@@ -27,26 +27,26 @@ Outcome RunOperation(const Operation& op, const OperationUi& ui) {
   };
   Outcome outcome = Outcome::Done;
   const bool ran = lnk::RunGuarded([&] {
-    if (op.contactCheck && op.contactCheck() == 0) {
-      ErrorFlag = 1;
-      outcome = Outcome::Refused;
-      return;
-    }
-    if (!op.stepText.empty()) status(op.stepText);
-    if (op.needsBufferWindow && !(ui.bufferWindowExists && ui.bufferWindowExists())) {
-      platform::ShowMessageBox(kNoBufferWindowText);
-      ErrorFlag = 1;
-      outcome = Outcome::Refused;
-      return;
-    }
-    if (op.powerUp) op.powerUp();
-    if (op.overCurrentCheck && op.overCurrentCheck() == 0) {
-      ErrorFlag = 1;
-      outcome = Outcome::Refused;
-      return;
-    }
-    if (op.resetsErrorFlag) ErrorFlag = 0;
     try {
+      if (op.contactCheck && op.contactCheck() == 0) {
+        ErrorFlag = 1;
+        outcome = Outcome::Refused;
+        return;
+      }
+      if (!op.stepText.empty()) status(op.stepText);
+      if (op.needsBufferWindow && !(ui.bufferWindowExists && ui.bufferWindowExists())) {
+        platform::ShowMessageBox(kNoBufferWindowText);
+        ErrorFlag = 1;
+        outcome = Outcome::Refused;
+        return;
+      }
+      if (op.powerUp) op.powerUp();
+      if (op.overCurrentCheck && op.overCurrentCheck() == 0) {
+        ErrorFlag = 1;
+        outcome = Outcome::Refused;
+        return;
+      }
+      if (op.resetsErrorFlag) ErrorFlag = 0;
       if (op.work) op.work();
     } catch (const OperationFailed& failed) {
       status(failed.what());

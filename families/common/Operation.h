@@ -11,8 +11,9 @@
 //   7. the supplies and pins off, at EVERY end of the operation: after
 //      success, after a chip failure, after a refused check and after a link
 //      failure alike.
-// The work reports a chip failure (verify mismatch, non-blank byte) by
-// throwing OperationFailed with its status text; the runner shows it and
+// The work (or any step before it, e.g. a refused range) reports a chip
+// failure (verify mismatch, non-blank byte) by throwing OperationFailed with
+// its status text; the runner shows it and
 // sets ErrorFlag to 1. A link failure (lnk::LinkError) shows its message box
 // and sets ErrorFlag to 1 (lnk::RunGuarded). Nothing here counts a pass.
 #include <functional>
