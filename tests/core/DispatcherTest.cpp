@@ -138,8 +138,10 @@ TEST_F(Dispatcher, DefaultAndSignatureExamples) {
 }
 
 TEST_F(Dispatcher, KeyWithoutALandedFamilyOpensNothing) {
-  // No fakes registered: nothing is created and nothing is shown, but the
-  // parameters are read and the adapter label is worked out.
+  // No factory for the class (the landed window is taken out for this
+  // test): nothing is created and nothing is shown, but the parameters are
+  // read and the adapter label is worked out.
+  app::UnregisterFamilyFactory("TP27x");
   auto r = Dispatch("P27 5 #1E 8C 00 00", "ATMEL: AT27C256 32PLCC");
   EXPECT_TRUE(r.parsed);
   EXPECT_STREQ(r.windowClass, "TP27x");
