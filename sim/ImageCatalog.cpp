@@ -3,6 +3,7 @@
 // linked in from the static library unless something calls it).
 #include <mutex>
 
+#include "sim/AvrImage.h"
 #include "sim/Fpga.h"
 #include "sim/Image.h"
 #include "sim/Mcs51Bus.h"
@@ -22,6 +23,7 @@ void RegisterStandardImages() {
     RegisterImage("vudorur.bit", [] { return std::make_unique<MemoryBusImage>(); });
     // The 8051 windows' 44-pin adapter image.
     RegisterImage("kivteskat51plcc44.bit", [] { return MakeAdapter44Image(); });
+    RegisterAvrImages();  // at90s8515dip40.bit, at90s8515plcc44.bit
   });
 }
 

@@ -1,0 +1,120 @@
+// The AVR parallel-programming images and the small-part data lines of the
+// parallel bus image.
+#include "sim/AvrImage.h"
+
+#include <cctype>
+#include <string_view>
+#include <vector>
+
+#include "link/Commands.h"
+#include "sim/Programmer.h"
+
+namespace sim {
+
+namespace {
+
+// DIP 40 in the socket: PB0..PB7 1..8, RESET 9, PD1..PD6 = RDY/BSY, OE, WR,
+// BS, XA0, XA1 11..16, XTAL1 19.
+constexpr AvrImageMap kDip40 = {"at90s8515dip40.bit",
+                                {0, 0, 12, 13, 14, 15, 16, 19, 9, 0, 0},
+                                {1, 2, 3, 4, 5, 6, 7, 8}};
+// The same chip as PLCC 44 on the 44-pin adapter: DIP pin d is PLCC pin
+// d + 1 + (d - 1) / 10, which lies in socket pin PLCC - 2 (PLCC 2 in 48).
+constexpr AvrImageMap kPlcc44 = {"at90s8515plcc44.bit",
+                                 {0, 0, 12, 13, 14, 15, 16, 19, 8, 0, 0},
+                                 {48, 1, 2, 3, 4, 5, 6, 7}};
+
+const AvrImageMap* const kMaps[] = {&kDip40, &kPlcc44};
+
+bool SameName(const std::string& a, const char* b) {
+  const std::string_view v = b;
+  if (a.size() != v.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(v[i]))) return false;
+  return true;
+}
+
+void Drive(Programmer& p, int pin, int level) {
+  if (pin > 0 && p.drivenLevel(pin) != level) p.drivePin(pin, level);
+}
+
+}  // namespace
+
+const AvrImageMap* FindAvrImageMap(const std::string& fileName) {
+  for (const AvrImageMap* m : kMaps)
+    if (SameName(fileName, m->fileName)) return m;
+  return nullptr;
+}
+
+AvrParallelImage::AvrParallelImage(const AvrImageMap& map) : ImageModel(map.fileName), map_(map) {
+  define(IcspStart, 0);
+}
+
+void AvrParallelImage::loaded(Programmer& p) { port0_ = p.port(0); }
+
+void AvrParallelImage::dataToPins(Programmer& p) {
+  for (int bit = 0; bit < 8; ++bit)
+    Drive(p, map_.dataPins[size_t(bit)], lines_[1] ? -1 : (port0_ >> bit) & 1);
+}
+
+void AvrParallelImage::writeRegister(Programmer& p, uint8_t reg, uint8_t value) {
+  if (reg != FpgaLines) return;
+  const int n = value & 0x7F;
+  if (n < 1 || n > 10) return;
+  lines_[size_t(n)] = (value & FpgaLineSetBit) != 0;
+  if (n == 1) dataToPins(p);
+  else Drive(p, map_.linePins[size_t(n)], lines_[size_t(n)] ? 1 : 0);
+}
+
+void AvrParallelImage::writePort(Programmer& p, int port, uint8_t value) {
+  if (port != 0) return;
+  port0_ = value;
+  dataToPins(p);
+}
+
+uint8_t AvrParallelImage::sample(Programmer& p, int group) {
+  if (group == OpSample1) {
+    uint8_t v = 0;
+    for (int bit = 0; bit < 8; ++bit)
+      if (p.readPin(map_.dataPins[size_t(bit)]) > 0) v |= uint8_t(1u << bit);
+    return v;
+  }
+  if (group == OpSample2) return uint8_t(0xFE | (p.readPin(map_.linePins[7]) > 0 ? 1 : 0));
+  return 0xFF;
+}
+
+int AvrParallelImage::execute(Programmer&, const Command& cmd) {
+  if (cmd.code == IcspStart) ++icspStarts_;
+  return 0;
+}
+
+void RegisterAvrImages() {
+  for (const AvrImageMap* m : kMaps) {
+    const AvrImageMap* map = m;
+    RegisterImage(m->fileName, [map] { return std::make_unique<AvrParallelImage>(*map); });
+  }
+}
+
+// ---- Parallel bus image: small-part data lines ------------------------------------
+
+void SmallPartByteOut(Programmer& p, uint8_t byte) {
+  for (int bit = 0; bit < 8; ++bit) {
+    Drive(p, kSmallPartDataPins[bit], (byte >> bit) & 1);
+    Drive(p, kAvr40DataPins[bit], (byte >> bit) & 1);
+  }
+}
+
+uint8_t SmallPartSample(Programmer& p) {
+  if (!(p.supplies().busDirection & 0x02)) {
+    for (int bit = 0; bit < 8; ++bit) {
+      Drive(p, kSmallPartDataPins[bit], -1);
+      Drive(p, kAvr40DataPins[bit], -1);
+    }
+  }
+  uint8_t v = 0;
+  for (int bit = 0; bit < 8; ++bit)
+    if (p.readPin(kSmallPartDataPins[bit]) > 0 && p.readPin(kAvr40DataPins[bit]) > 0) v |= uint8_t(1u << bit);
+  return v;
+}
+
+}  // namespace sim

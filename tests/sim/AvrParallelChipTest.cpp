@@ -1,0 +1,386 @@
+// The AT90S chip model in parallel programming mode, driven at signal
+// level: entry, loads, self-timed writes with RDY/BSY, fuse and erase pulse
+// widths, lock modes, and the socket side (pins, supplies, reversed seat,
+// the AVR images' line map). Its parameters are cross-checked against
+// avrdude.conf and avr-libc.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include "link/Commands.h"
+#include "sim/AvrImage.h"
+#include "sim/AvrParallelChip.h"
+#include "sim/Programmer.h"
+#include "support/AvrOracle.h"
+
+namespace {
+
+using sim::AvrParallelChip;
+using Sig = AvrParallelChip::Signal;
+
+// Drives the plain chip with a clock of its own.
+struct Driver {
+  AvrParallelChip chip;
+  uint64_t t = 0;
+  explicit Driver(const char* name, bool strict = false) : chip(*sim::FindAvrParallelPart(name)) {
+    chip.setStrict(strict);
+    set(Sig::WR, true);
+    set(Sig::OE, true);
+  }
+  void step(uint64_t ns = 250) { t += ns; }
+  void set(Sig s, bool h) {
+    chip.setSignal(s, h, t);
+    step();
+  }
+  void enter() {
+    chip.setPower(true, t);
+    set(Sig::BS1, false);
+    chip.setReset(AvrParallelChip::ResetLevel::Low, t);
+    step();
+    chip.setReset(AvrParallelChip::ResetLevel::HighVoltage, t);
+    step();
+  }
+  void pulse(bool xa1, bool xa0, bool bs, uint8_t byte) {
+    set(Sig::XA1, xa1);
+    set(Sig::XA0, xa0);
+    set(Sig::BS1, bs);
+    chip.setDataIn(byte);
+    set(Sig::XTAL1, true);
+    set(Sig::XTAL1, false);
+  }
+  void command(uint8_t c) { pulse(true, false, false, c); }
+  void address(uint16_t a) {
+    pulse(false, false, false, uint8_t(a));
+    pulse(false, false, true, uint8_t(a >> 8));
+  }
+  void data(uint8_t d) { pulse(false, true, false, d); }
+  void wr(uint64_t lowNs, bool bs) {
+    set(Sig::BS1, bs);
+    set(Sig::WR, false);
+    step(lowNs);
+    set(Sig::WR, true);
+  }
+  void waitReady() {
+    while (!chip.ready(t)) step(1000);
+  }
+  uint8_t read(bool bs) {
+    set(Sig::BS1, bs);
+    set(Sig::OE, false);
+    EXPECT_TRUE(chip.drivesData());
+    const uint8_t v = chip.dataOut();
+    set(Sig::OE, true);
+    return v;
+  }
+  void writeWord(uint16_t w, uint16_t value) {
+    command(0x10);
+    address(w);
+    data(uint8_t(value));
+    wr(250, false);
+    waitReady();
+    data(uint8_t(value >> 8));
+    wr(250, true);
+    waitReady();
+  }
+  uint16_t readWord(uint16_t w) {
+    command(0x02);
+    address(w);
+    const uint8_t lo = read(false);
+    return uint16_t(lo | read(true) << 8);
+  }
+  void writeEeprom(uint16_t a, uint8_t v) {
+    command(0x11);
+    address(a);
+    data(v);
+    wr(250, false);
+    waitReady();
+  }
+  uint8_t readEeprom(uint16_t a) {
+    command(0x03);
+    address(a);
+    return read(false);
+  }
+  uint8_t readFuseLock() {
+    command(0x04);
+    return read(true);
+  }
+};
+
+TEST(AvrParallelChip, EveryPartProgramsReadsAndErasesAsItsDatasheetSays) {
+  for (const auto& part : sim::AvrParallelParts()) {
+    SCOPED_TRACE(part.name);
+    Driver d(part.name);
+    d.enter();
+    ASSERT_TRUE(d.chip.inProgrammingMode());
+    for (int i = 0; i < 3; ++i) {
+      d.command(0x08);
+      d.address(uint16_t(i));
+      EXPECT_EQ(d.read(false), part.signature[size_t(i)]);
+    }
+    const uint16_t lastWord = uint16_t(part.flashBytes / 2 - 1);
+    d.writeWord(0, 0x1234);
+    d.writeWord(lastWord, 0xBEEF);
+    EXPECT_EQ(d.readWord(0), 0x1234);
+    EXPECT_EQ(d.readWord(lastWord), 0xBEEF);
+    EXPECT_EQ(d.chip.flash()[0], 0x34);  // low byte first
+    // A programmed bit stays 0 until an erase.
+    d.writeWord(0, 0xFFFF);
+    EXPECT_EQ(d.readWord(0), 0x1234);
+    const uint16_t lastEe = uint16_t(part.eepromBytes - 1);
+    d.writeEeprom(lastEe, 0x5A);
+    EXPECT_EQ(d.readEeprom(lastEe), 0x5A);
+    // Fuses (with their pulse width) and locks.
+    d.command(0x40);
+    d.data(0xFE);  // SPIEN (bit 5) unprogrammed, FSTRT/RCEN (bit 0) programmed
+    d.wr(part.fuseWrLowNs, false);
+    d.command(0x20);
+    d.data(0xF9);  // LB1, LB2 programmed
+    d.wr(250, false);
+    d.waitReady();
+    EXPECT_EQ(d.readFuseLock(), 0x3E);  // LB1 bit 7, LB2 bit 6, SPIEN bit 5 = 1, bit 0 = 0
+    EXPECT_EQ(d.chip.lockMode(), 3);
+    // Chip erase: flash, EEPROM and locks erased, fuses kept.
+    d.command(0x80);
+    d.wr(part.eraseWrLowNs, false);
+    EXPECT_EQ(d.readWord(lastWord), 0xFFFF);
+    EXPECT_EQ(d.readEeprom(lastEe), 0xFF);
+    EXPECT_EQ(d.readFuseLock(), 0xFE);
+    EXPECT_TRUE(d.chip.violations().empty()) << d.chip.violations().front();
+  }
+}
+
+TEST(AvrParallelChip, LockModesLimitWritesAndReads) {
+  struct Case {
+    uint8_t lockByte;
+    int mode;
+    bool writes, reads;
+  };
+  const Case cases[] = {{0xFF, 1, true, true}, {0xFD, 2, false, true}, {0xF9, 3, false, false}, {0xFB, 1, true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.lockByte));
+    Driver d("AT90S2313");
+    d.enter();
+    d.writeWord(5, 0x1111);
+    d.writeEeprom(5, 0x22);
+    d.command(0x20);
+    d.data(c.lockByte);
+    d.wr(250, false);
+    d.waitReady();
+    EXPECT_EQ(d.chip.lockMode(), c.mode);
+    d.writeWord(6, 0x3333);
+    d.writeEeprom(6, 0x44);
+    EXPECT_EQ(d.chip.flash()[12], c.writes ? 0x33 : 0xFF);
+    EXPECT_EQ(d.chip.eeprom()[6], c.writes ? 0x44 : 0xFF);
+    EXPECT_EQ(d.readWord(5), c.reads ? 0x1111 : 0x0000);
+    EXPECT_EQ(d.readEeprom(5), c.reads ? 0x22 : 0x00);
+    d.command(0x08);
+    d.address(1);
+    EXPECT_EQ(d.read(false), 0x91);  // the signature reads in every mode
+  }
+}
+
+TEST(AvrParallelChip, RuleBreakersAreLoggedAndFatalOnlyWhenStrict) {
+  struct Case {
+    const char* what;
+    std::function<void(Driver&)> act;
+    std::function<bool(Driver&)> tookEffect;
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"erase pulse without width",
+       [](Driver& d) {
+         d.writeWord(0, 0);
+         d.command(0x80);
+         d.wr(250, false);
+       },
+       [](Driver& d) { return d.chip.flash()[0] == 0xFF; }, "chip erase: WR low for"},
+      {"fuse pulse without width",
+       [](Driver& d) {
+         d.command(0x40);
+         d.data(0xFE);
+         d.wr(250, false);
+       },
+       [](Driver& d) { return d.chip.fuses() == 0xFE; }, "fuse write: WR low for"},
+      {"second byte while busy",
+       [](Driver& d) {
+         d.command(0x10);
+         d.address(0);
+         d.data(0x00);
+         d.wr(250, false);
+         d.data(0x0F);  // load during the busy time
+         d.wr(250, true);
+       },
+       [](Driver& d) { return d.chip.flash()[1] == 0x0F; }, "while RDY/BSY is low"},
+  };
+  for (const Case& c : cases) {
+    for (bool strict : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (strict ? " strict" : " lenient"));
+      Driver d("AT90S8515", strict);
+      d.enter();
+      c.act(d);
+      EXPECT_EQ(c.tookEffect(d), !strict);
+      ASSERT_FALSE(d.chip.violations().empty());
+      EXPECT_NE(d.chip.violations().back().find(c.logged), std::string::npos) << d.chip.violations().back();
+    }
+  }
+}
+
+TEST(AvrParallelChip, EntryNeedsVccAndBsLowWhenResetReachesTwelveVolts) {
+  Driver bsHigh("AT90S1200");
+  bsHigh.chip.setPower(true, 0);
+  bsHigh.set(Sig::BS1, true);
+  bsHigh.chip.setReset(AvrParallelChip::ResetLevel::HighVoltage, bsHigh.t);
+  EXPECT_FALSE(bsHigh.chip.inProgrammingMode());
+
+  Driver noVcc("AT90S1200");
+  noVcc.chip.setReset(AvrParallelChip::ResetLevel::HighVoltage, 0);
+  EXPECT_FALSE(noVcc.chip.inProgrammingMode());
+  EXPECT_FALSE(noVcc.chip.violations().empty());
+
+  Driver leaves("AT90S1200");
+  leaves.enter();
+  leaves.chip.setReset(AvrParallelChip::ResetLevel::Logic, leaves.t);
+  EXPECT_FALSE(leaves.chip.inProgrammingMode());
+  EXPECT_FALSE(leaves.chip.drivesData());
+}
+
+// ---- In the socket ------------------------------------------------------------
+
+TEST(AvrSocketChip, PinLevelEntryAndReadThroughTheSocket) {
+  sim::Programmer p(sim::Model::Zeph);
+  auto chip = std::make_shared<sim::AvrSocketChip>(*sim::FindAvrParallelPart("AT90S2313"), sim::DipSeat(20, 11));
+  p.addDevice(chip);
+  chip->chip().flash()[0] = 0xA5;
+  // Chip pin k sits in socket pin k + 10: RESET 11, XA1 21, XTAL1 15, data 22..29.
+  for (int pin : {16, 17, 19, 21, 15, 18}) p.drivePin(pin, pin == 17 || pin == 16 ? 1 : 0);
+  p.drivePin(11, 0);
+  sim::Supplies& s = p.mutableSupplies();
+  s.gndPin = 20;
+  s.vccPin = 30;
+  s.vccLevel = 50;
+  s.vppPin = 11;
+  s.vppLevel = 120;
+  p.suppliesChanged();
+  EXPECT_FALSE(chip->chip().inProgrammingMode());
+  p.drivePin(11, 1);
+  ASSERT_TRUE(chip->chip().inProgrammingMode());
+  // Command 02h, address 0, then OE low: the low byte on socket pins 22..29.
+  p.drivePin(21, 1);
+  for (int bit = 0; bit < 8; ++bit) p.drivePin(22 + bit, (0x02 >> bit) & 1);
+  p.drivePin(15, 1);
+  p.drivePin(15, 0);
+  p.drivePin(21, 0);
+  for (int bit = 0; bit < 8; ++bit) p.drivePin(22 + bit, 0);
+  p.drivePin(15, 1);
+  p.drivePin(15, 0);
+  for (int bit = 0; bit < 8; ++bit) p.drivePin(22 + bit, -1);
+  p.drivePin(16, 0);
+  EXPECT_EQ(sim::SmallPartSample(p), 0xA5);
+  EXPECT_TRUE(chip->violations().empty());
+  // Vpp on a pin other than RESET is logged.
+  s.vppPin = 21;
+  p.suppliesChanged();
+  ASSERT_FALSE(chip->violations().empty());
+  EXPECT_NE(chip->violations().back().find("not RESET"), std::string::npos);
+}
+
+TEST(AvrSocketChip, ImageLinesReachThePackagePinsAndTheProbeSeesXtal1) {
+  struct Case {
+    const char* image;
+    sim::AvrSeat seat;
+    sim::Model model;
+    int reset, vcc;
+    bool reversed;
+  };
+  const Case cases[] = {
+      {"at90s8515dip40.bit", sim::DipSeat(40, 1), sim::Model::Zeph, 9, 40, false},
+      {"at90s8515plcc44.bit", sim::Plcc44AdapterSeat(), sim::Model::Drux, 8, 42, false},
+      {"at90s8515dip40.bit", sim::DipSeat(40, 1, true), sim::Model::Zeph, 9, 40, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.image) + (c.reversed ? " reversed" : ""));
+    sim::Programmer p(c.model);
+    p.loadImage(c.image);
+    ASSERT_NE(p.image(), nullptr);
+    auto chip = std::make_shared<sim::AvrSocketChip>(*sim::FindAvrParallelPart("AT90S8515"), c.seat);
+    p.addDevice(chip);
+    chip->chip().flash()[1] = 0x5C;
+    auto line = [&](int n, bool set) { p.image()->writeRegister(p, FpgaLines, uint8_t(n | (set ? 0x80 : 0))); };
+    sim::Supplies& s = p.mutableSupplies();
+    s.gndPin = 20;
+    s.vccPin = c.vcc;
+    s.vccLevel = 50;
+    p.suppliesChanged();
+    // The probe: OpSample2 bit 0 follows line 7 only on an upright chip.
+    line(7, false);
+    const int low = p.image()->sample(p, OpSample2) & 1;
+    line(7, true);
+    const int high = p.image()->sample(p, OpSample2) & 1;
+    EXPECT_EQ(low != high, !c.reversed);
+    if (c.reversed) continue;
+    for (int n : {1, 2, 5, 6, 7, 8, 4}) line(n, false);
+    line(3, true);
+    s.vppPin = c.reset;
+    s.vppLevel = 120;
+    p.suppliesChanged();
+    line(8, true);
+    ASSERT_TRUE(chip->chip().inProgrammingMode());
+    // Read the high byte of word 0: command 02h, address 0, BS1 high, OE low.
+    line(6, true);
+    p.image()->writePort(p, 0, 0x02);
+    line(7, true);
+    line(7, false);
+    line(6, false);
+    p.image()->writePort(p, 0, 0x00);
+    line(7, true);
+    line(7, false);
+    line(1, true);
+    line(4, true);
+    line(2, false);
+    EXPECT_EQ(p.image()->sample(p, OpSample1), 0x5C);
+    EXPECT_TRUE(chip->violations().empty());
+  }
+}
+
+// ---- Oracles --------------------------------------------------------------------
+
+TEST(AvrParallelChip, ParametersAgreeWithAvrdudeAndAvrLibc) {
+  if (testsupport::AvrdudeConfPath().empty()) GTEST_SKIP() << "avrdude.conf not installed";
+  std::vector<std::string> libcFuseDisagreements;
+  for (const auto& part : sim::AvrParallelParts()) {
+    SCOPED_TRACE(part.name);
+    const auto conf = testsupport::FindAvrdudePart(part.name);
+    ASSERT_TRUE(conf.has_value());
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(conf->signature[size_t(i)], part.signature[size_t(i)]);
+    EXPECT_EQ(conf->flashSize, part.flashBytes);
+    EXPECT_EQ(conf->eepromSize, part.eepromBytes);
+    EXPECT_EQ(conf->flashPageSize, 0);  // word-wise parts
+    // avrdude's high-voltage pulses work on real chips: our minimum widths
+    // must not ask for more, and the busy time must fit its write delays.
+    EXPECT_LE(part.eraseWrLowNs, uint64_t(conf->chipErasePulseWidthMs) * 1'000'000);
+    EXPECT_LE(part.fuseWrLowNs, uint64_t(conf->programFusePulseWidthMs) * 1'000'000);
+    EXPECT_LE(part.busyNs, uint64_t(conf->flashMinWriteDelayUs) * 1000);
+    EXPECT_LE(part.busyNs, uint64_t(conf->eepromMinWriteDelayUs) * 1000);
+
+    std::string header = std::string("io") + (part.name + 5) + ".h";  // "io8515.h"
+    const auto libc = testsupport::ReadAvrLibcHeader(header);
+    if (!libc) continue;
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(libc->signature[size_t(i)], part.signature[size_t(i)]);
+    EXPECT_EQ(libc->flashEnd, part.flashBytes - 1);
+    EXPECT_EQ(libc->e2End, part.eepromBytes - 1);
+    // The fuse byte as the parallel-mode fuse command writes it: SPIEN bit 5,
+    // FSTRT/RCEN bit 0.
+    const auto spien = libc->fuseBits.find("SPIEN");
+    const auto bit0 = libc->fuseBits.find(part.fuseBit0Name);
+    if (spien == libc->fuseBits.end() || bit0 == libc->fuseBits.end() || spien->second != 5 || bit0->second != 0)
+      libcFuseDisagreements.push_back(part.name);
+  }
+  // avr-libc numbers the AT90S4414/8515 fuses SPIEN = bit 1, FSTRT = bit 2;
+  // their datasheets' parallel fuse write and read use bits 5 and 0 like the
+  // smaller parts. Any other disagreement is new and must be looked at.
+  if (testsupport::ReadAvrLibcHeader("io8515.h")) {
+    EXPECT_EQ(libcFuseDisagreements, (std::vector<std::string>{"AT90S4414", "AT90S8515"}));
+  }
+}
+
+}  // namespace

@@ -1,0 +1,37 @@
+#pragma once
+// Reads the public AVR part data that Debian ships, for the tests that
+// cross-check our tables and chip models: avrdude's configuration file
+// (signatures, memory sizes, write delays, high-voltage pulse widths) and
+// avr-libc's io headers (signature, last flash and EEPROM addresses, fuse
+// bit positions). Tests skip when the files are absent.
+#include <array>
+#include <map>
+#include <optional>
+#include <string>
+
+namespace testsupport {
+
+struct AvrdudePart {
+  std::array<int, 3> signature{-1, -1, -1};
+  int flashSize = -1, eepromSize = -1;
+  int flashMinWriteDelayUs = -1, eepromMinWriteDelayUs = -1;
+  int flashPageSize = 0, eepromPageSize = 0;  // 0: no pages
+  int chipErasePulseWidthMs = -1, programFusePulseWidthMs = -1, chipEraseDelayUs = -1;
+};
+
+// The part whose desc is `desc` (e.g. "AT90S8515") in avrdude.conf, or
+// nothing when the file or the part is missing.
+std::optional<AvrdudePart> FindAvrdudePart(const std::string& desc);
+// Path of avrdude.conf when it exists ("" otherwise).
+std::string AvrdudeConfPath();
+
+struct AvrLibcPart {
+  std::array<int, 3> signature{-1, -1, -1};
+  int flashEnd = -1, e2End = -1;
+  std::map<std::string, int> fuseBits;  // "SPIEN" -> bit of the (low) fuse byte
+};
+
+// io header of a part (file name such as "io8515.h"), or nothing when absent.
+std::optional<AvrLibcPart> ReadAvrLibcHeader(const std::string& fileName);
+
+}  // namespace testsupport
