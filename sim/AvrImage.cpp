@@ -1,5 +1,4 @@
-// The AVR parallel-programming images and the small-part data lines of the
-// parallel bus image.
+// The AVR parallel-programming images.
 #include "sim/AvrImage.h"
 
 #include <cctype>
@@ -46,7 +45,7 @@ const AvrImageMap* FindAvrImageMap(const std::string& fileName) {
   return nullptr;
 }
 
-AvrParallelImage::AvrParallelImage(const AvrImageMap& map) : ImageModel(map.fileName), map_(map) {
+AvrParallelImage::AvrParallelImage(const AvrImageMap& map) : BaseImage(map.fileName), map_(map) {
   define(IcspStart, 0);
 }
 
@@ -93,28 +92,6 @@ void RegisterAvrImages() {
     const AvrImageMap* map = m;
     RegisterImage(m->fileName, [map] { return std::make_unique<AvrParallelImage>(*map); });
   }
-}
-
-// ---- Parallel bus image: small-part data lines ------------------------------------
-
-void SmallPartByteOut(Programmer& p, uint8_t byte) {
-  for (int bit = 0; bit < 8; ++bit) {
-    Drive(p, kSmallPartDataPins[bit], (byte >> bit) & 1);
-    Drive(p, kAvr40DataPins[bit], (byte >> bit) & 1);
-  }
-}
-
-uint8_t SmallPartSample(Programmer& p) {
-  if (!(p.supplies().busDirection & 0x02)) {
-    for (int bit = 0; bit < 8; ++bit) {
-      Drive(p, kSmallPartDataPins[bit], -1);
-      Drive(p, kAvr40DataPins[bit], -1);
-    }
-  }
-  uint8_t v = 0;
-  for (int bit = 0; bit < 8; ++bit)
-    if (p.readPin(kSmallPartDataPins[bit]) > 0 && p.readPin(kAvr40DataPins[bit]) > 0) v |= uint8_t(1u << bit);
-  return v;
 }
 
 }  // namespace sim

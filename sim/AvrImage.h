@@ -1,6 +1,5 @@
 #pragma once
-// The AVR parallel-programming images of the simulated programmer and the
-// AVR use of the parallel bus image's small-part data lines.
+// The AVR parallel-programming images of the simulated programmer.
 //
 // An AVR image ("at90s8515dip40.bit", "at90s8515plcc44.bit", ...) ties the
 // chip's parallel-mode signals to socket pins of its package:
@@ -17,13 +16,8 @@
 //   pin and nothing holds it), the other bits 1;
 // - IcspStart (34h): accepted, no effect on the pins.
 //
-// "vudorur.bit" carries the AVR and 20-pin 8051 parts by socket pins; its
-// small-part data lines are socket pins 22..29 (chip pins 12..19 of a 20-pin
-// part with pin 1 in socket pin 11) and socket pins 1..8 (PB0..PB7 of a
-// 40-pin AVR). BusByteOut puts its byte on both groups; BusSampleData lets
-// go of them while the bus direction has bit 1 clear (9: the chip drives)
-// and samples them: a line reads low when either group's line is low, so
-// the group the chip drives decides while the other floats high.
+// (On "vudorur.bit" the pin-level AVR windows use the small-part data
+// lines of sim/Mcs51Bus.h.)
 //
 // Plain C++, no Qt.
 #include <array>
@@ -31,7 +25,7 @@
 #include <memory>
 #include <string>
 
-#include "sim/Image.h"
+#include "sim/Fpga.h"
 
 namespace sim {
 
@@ -44,7 +38,7 @@ struct AvrImageMap {
 // The maps of the AVR images the simulator knows.
 const AvrImageMap* FindAvrImageMap(const std::string& fileName);
 
-class AvrParallelImage : public ImageModel {
+class AvrParallelImage : public BaseImage {
  public:
   explicit AvrParallelImage(const AvrImageMap& map);
 
@@ -68,11 +62,5 @@ class AvrParallelImage : public ImageModel {
 
 // Registers the AVR images (called from RegisterStandardImages).
 void RegisterAvrImages();
-
-// The parallel bus image's small-part data lines (see above).
-inline constexpr int kSmallPartDataPins[8] = {22, 23, 24, 25, 26, 27, 28, 29};
-inline constexpr int kAvr40DataPins[8] = {1, 2, 3, 4, 5, 6, 7, 8};
-void SmallPartByteOut(Programmer& p, uint8_t byte);
-uint8_t SmallPartSample(Programmer& p);
 
 }  // namespace sim

@@ -275,7 +275,9 @@ TEST(AvrSocketChip, PinLevelEntryAndReadThroughTheSocket) {
   p.drivePin(15, 0);
   for (int bit = 0; bit < 8; ++bit) p.drivePin(22 + bit, -1);
   p.drivePin(16, 0);
-  EXPECT_EQ(sim::SmallPartSample(p), 0xA5);
+  int byte = 0;
+  for (int bit = 0; bit < 8; ++bit) byte |= p.readPin(22 + bit) << bit;
+  EXPECT_EQ(byte, 0xA5);
   EXPECT_TRUE(chip->violations().empty());
   // Vpp on a pin other than RESET is logged.
   s.vppPin = 21;
