@@ -11,7 +11,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/SelectedDevice.h"
+#include "app/Seltype.h"
 #include "buffer/FileW.h"
+#include "link/ErrorFlag.h"
+#include <cstdio>
 #include "families/common/RangeField.h"
 
 namespace {
@@ -127,4 +131,24 @@ family::Outcome TMemoryWindow::Run(const family::Operation& op) { return family:
 void TMemoryWindow::ShowAgain() {
   show();
   raise();
+}
+
+void TMemoryWindow::ReadAndCheckCodes() {
+  if (!TypeDlg) return;
+  TypeDlg->MFRClick();
+  Edit4->setText(TypeDlg->Edit1->text());
+  unsigned maker = 0, device = 0;
+  if (std::sscanf(TypeDlg->Edit1->text().toStdString().c_str(), "%02x,%02x", &maker, &device) != 2) return;
+  ReadSignature[0] = uint8_t(maker);
+  ReadSignature[1] = uint8_t(device);
+  if (ExpectedSignature[0] == 0) return;  // the list asks for no check
+  if (ReadSignature[0] == ExpectedSignature[0] && ReadSignature[1] == ExpectedSignature[1]) {
+    ErrorFlag = 0;
+    return;
+  }
+  char text[96];
+  std::snprintf(text, sizeof text, "型号不对! R=(%02x,%02x)  S=(%02x,%02x)", maker, device, ExpectedSignature[0],
+                ExpectedSignature[1]);
+  Status(text);
+  ErrorFlag = 1;
 }

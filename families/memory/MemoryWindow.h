@@ -87,6 +87,10 @@ class TMemoryWindow : public TFamilyWindow {
   QPushButton* AddButton(const char* caption);
   // Lays out the window; call once the family's own controls are made.
   void FinishLayout();
+  // The ID button's common part: the selection dialog's code read, its text
+  // into Edit4, and a refusal (status text, ErrorFlag 1) when the device list
+  // names other codes than the chip gave.
+  void ReadAndCheckCodes();
   // Repaints and raises (the window stays in front of the buffer window).
   void ShowAgain();
 

@@ -298,11 +298,7 @@ void TP27x::WriteClick() {
   Run(op);
 }
 
-void TP27x::MFGClick() {
-  if (!TypeDlg) return;
-  TypeDlg->MFRClick();
-  Edit4->setText(TypeDlg->Edit1->text());
-}
+void TP27x::MFGClick() { ReadAndCheckCodes(); }
 
 void TP27x::Button1Click() {
   const memory::P27Row& r = Row();

@@ -240,8 +240,8 @@ void TP29fxxx::VerifyClick() {
   };
   op.overCurrentCheck = family::OverCurrentCheck;
   op.work = [&] {
-    // Whole blocks from the device start, paired with the file start.
-    const family::PlanResult plan = family::PlanRange(FileStart, DeviceStart, DataLength, r.LastAddress, 1, 1024);
+    // Exactly the bytes the write programs, paired the same way.
+    const family::PlanResult plan = family::PlanRange(FileStart, DeviceStart, DataLength, r.LastAddress, 256, 1024);
     if (!plan.plan) throw family::OperationFailed(plan.refusal);
     const family::RangePlan& p = *plan.plan;
     TVi3::SetBusDirection(ReadBusDirection);
@@ -346,9 +346,7 @@ void TP29fxxx::UnProtectChipClick() {
 
 void TP29fxxx::MFGClick() {
   if (ContactCheck() == 0) return;
-  if (!TypeDlg) return;
-  TypeDlg->MFRClick();
-  Edit4->setText(TypeDlg->Edit1->text());
+  ReadAndCheckCodes();
 }
 
 void TP29fxxx::Button1Click() {
