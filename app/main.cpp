@@ -15,6 +15,7 @@
 #include <exception>
 
 #include "app/Main.h"
+#include "app/Runing.h"
 #include "app/Seltype.h"
 #include "app/Setting.h"
 #include "app/Splash.h"
@@ -22,6 +23,8 @@
 #include "buffer/InputHex.h"
 #include "buffer/fformat.h"
 #include "link/Com.h"
+#include "link/SelfTest.h"
+#include "link/ShowBadPinNum.h"
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
 
@@ -39,11 +42,12 @@ int Run(QApplication& app) {
   MainForm->show();
   // 2. Link object: driver check, programmer identification, first image.
   CreateLinkWindow(nullptr);
-  // 3. Self-test window. (SelfWin joins here.)
+  // 3. Self-test window.
+  CreateSelfWin(nullptr);
   Picture1->hide();
   // 4. Start-up check: supply indication and self test on the models that
   //    have them. An unrecognised programmer (none attached) takes neither.
-  //    (Runing joins here.)
+  CreateRuning(nullptr);
   // 5. Hex-input, fill and file-format dialogs.
   GetHex = new TGetHex();
   InputHexDlg = new TInputHexDlg();
@@ -53,8 +57,9 @@ int Run(QApplication& app) {
   TypeDlg = new TTypeDlg();
   TypeDlg->FinishStartUp();
   // 7. Settings, placement picture, mass-production wait, offline model,
-  //    bad-pin dialog. (Place1, AutoPro1, SelKIVX, ShowBadPin join here.)
+  //    bad-pin dialog. (Place1, AutoPro1, SelKIVX join here.)
   CreateSetting1(MainForm);
+  CreateShowBadPin(MainForm);
 
   if (std::getenv("MARLIX_START_ONLY")) {
     QTimer::singleShot(0, &app, [] {

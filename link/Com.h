@@ -147,6 +147,7 @@ void ElapsedText(std::string& out);
 // ---- Shared state -----------------------------------------------------------
 extern unsigned char BitReverseTable[256];  // entry i = i with its bits reversed
 extern int VppMillivolts;                   // last level given to SetVppMillivolts
+extern int VccMillivolts;                   // last level given to SetVccMillivolts
 extern int32_t StopwatchStart;              // clock reading of StartStopwatch (ms)
 extern int32_t StopwatchLast;               // last reading taken by ElapsedText
 
@@ -164,7 +165,7 @@ extern unsigned char FpgaInfoBlock[64];
 
 // ---- Link checks' shared state and helpers (defined with them) --------------
 extern int UsbPowerLevel;      // -1 until measured, then 0..10
-extern int32_t LoadTestLastTick;
+extern int64_t LoadTestLastTick;  // monotonic ms at the start of the last load test; 0 = none
 // One contact scan; leaves the six pin-state bytes at the start of ReplyBuffer.
 void ScanPinStates(int gndPin);
 void ScanPinStatesVccOnly(int gndPin);

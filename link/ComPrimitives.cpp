@@ -13,6 +13,7 @@
 
 unsigned char BitReverseTable[256];
 int VppMillivolts = 0;
+int VccMillivolts = 0;
 int32_t StopwatchStart = 0;
 int32_t StopwatchLast = 0;
 
@@ -123,6 +124,7 @@ void TVi3::SetVppMillivolts(int mV) {
 
 void TVi3::SetVccMillivolts(int mV) {
   CheckLevel("Vcc", mV);
+  VccMillivolts = mV;
   WriteCtlRegister(CtlVccLevel, LevelByte(mV));
   QueueCmd1(OpWait10ms);
   FlushQueue();

@@ -98,6 +98,17 @@ void InstallController(Programmer& p) {
     if (p.controller().configFails) return {};
     return ImageFileFromConfig(config);
   });
+  // In scan mode the pin-state registers latch the socket pins under every
+  // image, not only under the base images: the families run the contact
+  // check with their own image loaded.
+  p.setRegisterReader([](Programmer& q, uint8_t reg) -> std::optional<uint8_t> {
+    if (!ScanMode(q) || reg < FpgaPinState || reg >= FpgaPinState + kFpgaPinStateBytes) return std::nullopt;
+    const int first = (reg - FpgaPinState) * 8 + 1;
+    uint8_t bits = 0;
+    for (int i = 0; i < 8; ++i)
+      if (q.readPin(first + i) > 0) bits |= uint8_t(1u << i);
+    return bits;
+  });
 }
 
 }  // namespace sim

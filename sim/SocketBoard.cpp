@@ -175,7 +175,7 @@ std::shared_ptr<SocketBoard> InstallSocketBoard(Programmer& p) {
   p.setCtlHandler(CtlBoardCheck, [weak](Programmer& pr, uint8_t, uint8_t) {
     if (auto b = weak.lock()) b->boardCheck(pr);
   });
-  p.seat(board);
+  p.addDevice(board);
   return board;
 }
 

@@ -18,7 +18,7 @@
 //   the supplies, the ground drivers, the chip and the pulls only. The
 //   pin-state registers (16h..1Bh) answer under every image.
 //
-// Plain C++; the board is seated like a chip model (Programmer::seat) and
+// Plain C++; the board is added like a chip model (Programmer::addDevice) and
 // answers the controller functions it owns (status, power path, test load,
 // board check) through InstallSocketBoard.
 #include <array>
