@@ -5,6 +5,9 @@
 namespace memory {
 void RegisterMemoryWindows();
 }
+namespace mcs51 {
+void RegisterMcs51Windows();
+}
 
 namespace app {
 
@@ -12,6 +15,7 @@ void RegisterFamilyWindows() {
   // Families register their window classes here, e.g.
   //   RegisterMcs51Windows();
   memory::RegisterMemoryWindows();
+  mcs51::RegisterMcs51Windows();
 }
 
 }  // namespace app

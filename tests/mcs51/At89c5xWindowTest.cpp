@@ -1,0 +1,218 @@
+// The AT89C5x window end to end against a simulated AT89C52 (written from
+// its datasheet) on a simulated programmer: dispatch, HEX load, Auto with
+// erase, blank, write, verify and lock, read-back and identification, in
+// the 40-pin socket and on the 44-pin adapter; then the failures that must
+// end a pass without counting it.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <cstdio>
+#include <deque>
+#include <functional>
+#include <fstream>
+#include <memory>
+
+#include "app/FamilyWindow.h"
+#include "app/Main.h"
+#include "app/SelectedDevice.h"
+#include "buffer/DataBuffer.h"
+#include "buffer/FileW.h"
+#include "buffer/HexFile.h"
+#include "buffer/RadioGroup.h"
+#include "families/mcs51/At89c51.h"
+#include "link/Com.h"
+#include "link/Connection.h"
+#include "link/ErrorFlag.h"
+#include "link/FpgaLoader.h"
+#include "link/Queue.h"
+#include "link/Transport.h"
+#include "platform/Paths.h"
+#include "sim/At89c5xChip.h"
+#include "sim/SimTransport.h"
+#include "sim/SocketBoard.h"
+#include "support/ScriptedDialogs.h"
+#include "support/StandInImages.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using sim::At89c5xSeat;
+
+class At89c5xWindow : public ::testing::Test {
+ public:
+  void SetUp() override {
+    lnk::DiscardQueue();
+    lnk::ForgetLoadedImage();
+    platform::SetProgramDir(dir.path());
+    testsupport::WriteBaseImages(dir.path(), ModelDrux);
+    testsupport::WriteStandInImage(dir.path(), ModelDrux, "kivteskat51plcc44");
+    transport = std::make_unique<sim::SimTransport>(sim::Model::Drux);
+    lnk::SetCurrentTransport(transport.get());
+    prog().setStrict(true);
+    board = sim::InstallSocketBoard(prog());
+    std::string label;
+    ASSERT_EQ(lnk::ConnectProgrammer(&label), 1);
+    main = std::make_unique<TMainForm>();
+    platform::SetProgramDir(dir.path());  // the main window takes the working directory
+  }
+  void TearDown() override {
+    main.reset();  // the family window lives in its document area
+    lnk::SetCurrentTransport(nullptr);
+    lnk::DiscardQueue();
+    lnk::ForgetLoadedImage();
+    TVi3::Connected = 0;
+    TVi3::Model = ModelNone;
+    ErrorFlag = 0;
+  }
+  sim::Programmer& prog() { return transport->programmer(); }
+
+  // Seats an AT89C52 and opens the window for it through the dispatcher.
+  TAt89c5x* open(At89c5xSeat seat, const char* params = "P89C51 3#1e,52,ff,ff") {
+    chip = sim::SeatAt89c5x(prog(), sim::kAt89c52Part, seat, board.get());
+    app::SelectedDevice::SetParamString(params);
+    app::SelectedDevice::DeviceName = seat == At89c5xSeat::Adapter44 ? "ATMEL: AT89C52*P44" : "ATMEL: AT89C52";
+    const app::DispatchResult r = app::DispatchSelectedDevice();
+    EXPECT_STREQ(r.windowClass, "TAt89c5x");
+    return At89c5x;
+  }
+  // Writes a HEX file of `bytes` at `address` and loads it into the buffer.
+  void loadHex(int address, const std::vector<uint8_t>& bytes) {
+    std::string text;
+    std::vector<uint8_t> image(size_t(address) + bytes.size(), 0xFF);
+    std::copy(bytes.begin(), bytes.end(), image.begin() + address);
+    buffer::WriteIntelHex(text, image, int64_t(image.size()) - 1);
+    const std::string path = dir.path() + "/job.hex";
+    std::ofstream(path, std::ios::binary) << text;
+    ASSERT_TRUE(buffer::LoadIntelHexFile(path, 0, buffer::PreFill::Ones).ok);
+  }
+  std::string msg() const { return At89c5x->Msg->text().toStdString(); }
+  std::string passes() const { return main->Edit1->text().toStdString(); }
+  bool suppliesOff() { return prog().supplies().vccPin == 0 && prog().supplies().vppPin == 0; }
+
+  testsupport::TempDir dir;
+  testsupport::ScriptedDialogs dialogs;
+  std::unique_ptr<sim::SimTransport> transport;
+  std::shared_ptr<sim::SocketBoard> board;
+  std::shared_ptr<sim::At89c5xSocket> chip;
+  std::unique_ptr<TMainForm> main;
+};
+
+std::vector<uint8_t> Pattern(size_t n) {
+  std::vector<uint8_t> v(n);
+  for (size_t i = 0; i < n; ++i) v[i] = uint8_t(i * 13 + (i >> 8) * 7 + 1);
+  return v;
+}
+
+TEST_F(At89c5xWindow, AutoProgramsLocksAndCountsInBothSeats) {
+  struct Case {
+    At89c5xSeat seat;
+    int lockMode;
+    int lockBits;
+  };
+  for (const Case& c : {Case{At89c5xSeat::Dip40, 0, 1}, Case{At89c5xSeat::Adapter44, 2, 7}}) {
+    SCOPED_TRACE(c.seat == At89c5xSeat::Dip40 ? "DIP 40" : "44-pin adapter");
+    prog().removeDevice(chip.get());
+    TAt89c5x* w = open(c.seat);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(FileWin->EndAddress, 0x1FFF);
+    EXPECT_EQ(SocketVccPin, c.seat == At89c5xSeat::Dip40 ? 40 : 42);
+    EXPECT_TRUE(w->Erase->isEnabled());
+    // A used chip: old contents that only the erase clears.
+    for (int a = 0; a < 0x2000; a += 3) chip->chip().memory()[size_t(a)] = 0x00;
+    const std::vector<uint8_t> code = Pattern(0x2000);
+    loadHex(0, code);
+
+    w->IDClick();
+    EXPECT_EQ(msg(), "探测厂家和型号的代码 = 1e,52,ff");
+    EXPECT_TRUE(suppliesOff());
+
+    w->RadioGroup1->SetItemIndex(c.lockMode);
+    const std::string before = passes();
+    w->Button1Click();
+    EXPECT_EQ(ErrorFlag, 0);
+    EXPECT_EQ(msg(), "正常结束");
+    EXPECT_NE(passes(), before) << "the pass is counted";
+    EXPECT_TRUE(suppliesOff());
+    chip->chip().settle(prog().clock().nowNs());
+    EXPECT_TRUE(std::equal(code.begin(), code.end(), chip->chip().memory().begin())) << "chip equals the buffer";
+    EXPECT_EQ(chip->chip().lockBits(), c.lockBits);
+    EXPECT_EQ(chip->chip().erasesDone(), 1);
+    EXPECT_TRUE(chip->chip().ratingViolations().empty());
+    EXPECT_TRUE(prog().violations().empty()) << prog().violations().front();
+    // What the chip model saw of the procedure's timing (reported, not judged here).
+    int enables = 0;
+    for (const std::string& line : chip->chip().log()) {
+      if (line.find("write enable of") != std::string::npos && enables++ > 0) continue;
+      std::printf("chip model: %s\n", line.c_str());
+    }
+    if (enables > 1) std::printf("chip model: ... %d write enables outside 1-110 us in all\n", enables);
+
+    // Read it back into a cleared buffer: verify is still allowed after
+    // lock bit 1 alone; lock bit 2 makes the chip answer FFh.
+    std::fill_n(DataBuffer, 0x2000, uint8_t(0x00));
+    w->ReadRom();
+    EXPECT_EQ(msg(), "OK");
+    if (c.lockBits == 1) {
+      EXPECT_TRUE(std::equal(code.begin(), code.end(), DataBuffer));
+    } else {
+      EXPECT_TRUE(std::all_of(DataBuffer, DataBuffer + 0x2000, [](uint8_t b) { return b == 0xFF; }));
+    }
+    EXPECT_TRUE(suppliesOff());
+    EXPECT_TRUE(dialogs.shown.empty()) << dialogs.texts().front();
+  }
+}
+
+TEST_F(At89c5xWindow, FailuresEndThePassWithoutCountingIt) {
+  struct Case {
+    const char* what;
+    const char* params;
+    std::function<void(At89c5xWindow&, TAt89c5x&)> arrange;
+    std::deque<platform::Answer> answers;
+    const char* question;   // asked, or nullptr
+    const char* status;     // Msg afterwards, or nullptr
+    bool written;           // the write step ran
+  };
+  const std::vector<Case> cases = {
+      {"wrong signature refused", "P89C51 3#1e,51,ff,ff", [](At89c5xWindow&, TAt89c5x&) {},
+       {platform::Answer::No}, "型号不对，继续吗?", "R=(1e,52)  S=(1e,51)", false},
+      {"locked chip, blank question refused", "P89C51 3#1e,52,ff,ff",
+       [](At89c5xWindow& t, TAt89c5x& w) {
+         t.chip->chip().setLockBits(3);
+         w.CheckBox1->setChecked(false);
+       },
+       {platform::Answer::No}, "可能已经加了密，检查结果会不准确。\n继续吗?", nullptr, false},
+      {"verify mismatch", "P89C51 3#1e,52,ff,ff",
+       [](At89c5xWindow& t, TAt89c5x& w) {
+         t.chip->chip().memory()[0x10] = 0x00;  // a cell the write cannot raise
+         w.CheckBox1->setChecked(false);
+         w.CheckBox2->setChecked(false);
+       },
+       {}, nullptr, "0010:出错! (文件=d1,器件=00)", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    prog().removeDevice(chip.get());
+    TAt89c5x* w = open(At89c5xSeat::Dip40, c.params);
+    ASSERT_NE(w, nullptr);
+    for (QCheckBox* b : {w->CheckBox1, w->CheckBox2, w->CheckBox3, w->CheckBox4, w->CheckBox5}) b->setChecked(true);
+    loadHex(0, Pattern(0x2000));
+    c.arrange(*this, *w);
+    dialogs.clear();
+    dialogs.answers = c.answers;
+    const std::string before = passes();
+    w->Button1Click();
+    EXPECT_EQ(ErrorFlag, 1);
+    EXPECT_EQ(passes(), before) << "no pass counted";
+    EXPECT_TRUE(suppliesOff());
+    if (c.question) EXPECT_TRUE(dialogs.saw(c.question)) << testing::PrintToString(dialogs.texts());
+    else EXPECT_TRUE(dialogs.shown.empty()) << dialogs.texts().front();
+    if (c.status) EXPECT_EQ(msg(), c.status);
+    chip->chip().settle(prog().clock().nowNs());
+    EXPECT_EQ(chip->chip().writesDone() > 0, c.written);
+    EXPECT_EQ(chip->chip().lockBits() & 4, 0) << "the lock step did not run";
+  }
+}
+
+}  // namespace
