@@ -1,20 +1,19 @@
 // The 8051 parallel programming frame (see ParallelFrame.h).
 #include "families/mcs51/ParallelFrame.h"
 
-#include <QCheckBox>
 #include <algorithm>
 #include <cstdio>
 #include <span>
 
 #include "app/Main.h"
 #include "app/SelectedDevice.h"
-#include "app/Setting.h"
 #include "buffer/DataBuffer.h"
 #include "buffer/FileW.h"
 #include "families/common/AutoRunner.h"
 #include "families/common/Operation.h"
 #include "link/Com.h"
 #include "link/Commands.h"
+#include "link/ContactOptions.h"
 #include "link/ErrorFlag.h"
 #include "link/FpgaLoader.h"
 #include "link/Queue.h"
@@ -453,7 +452,7 @@ void ParallelFrame::Button1Click() {
   family::AutoOptions options;
   options.doneText = kAutoDoneText;
   family::AutoHooks hooks;
-  hooks.massProduction = [] { return Setting1 && Setting1->CheckBox3 && Setting1->CheckBox3->isChecked(); };
+  hooks.massProduction = [] { return lnk::CurrentContactOptions().massProduction; };
   hooks.waitForChip = [] {
     int placed = 0;
     lnk::RunGuarded([&] { placed = TVi3::WaitForChipPlaced(SocketGndPin, 0, 0, SocketMask()); });

@@ -23,7 +23,9 @@
 #include "buffer/RadioGroup.h"
 #include "families/mcs51/At89c51.h"
 #include "link/Com.h"
+#include "link/Commands.h"
 #include "link/Connection.h"
+#include "link/ContactOptions.h"
 #include "link/ErrorFlag.h"
 #include "link/FpgaLoader.h"
 #include "link/Queue.h"
@@ -167,34 +169,45 @@ TEST_F(At89c5xWindow, AutoProgramsLocksAndCountsInBothSeats) {
 TEST_F(At89c5xWindow, FailuresEndThePassWithoutCountingIt) {
   struct Case {
     const char* what;
+    At89c5xSeat seat;
     const char* params;
     std::function<void(At89c5xWindow&, TAt89c5x&)> arrange;
     std::deque<platform::Answer> answers;
-    const char* question;   // asked, or nullptr
+    const char* shown;      // a text shown to the user, or nullptr for none
     const char* status;     // Msg afterwards, or nullptr
-    bool written;           // the write step ran
+    int erases;             // erases the chip saw
+    bool written;           // the write step reached the chip
   };
+  const char* kParams = "P89C51 3#1e,52,ff,ff";
   const std::vector<Case> cases = {
-      {"wrong signature refused", "P89C51 3#1e,51,ff,ff", [](At89c5xWindow&, TAt89c5x&) {},
-       {platform::Answer::No}, "型号不对，继续吗?", "R=(1e,52)  S=(1e,51)", false},
-      {"locked chip, blank question refused", "P89C51 3#1e,52,ff,ff",
+      {"wrong signature refused", At89c5xSeat::Dip40, "P89C51 3#1e,51,ff,ff", [](At89c5xWindow&, TAt89c5x&) {},
+       {platform::Answer::No}, "型号不对，继续吗?", "R=(1e,52)  S=(1e,51)", 1, false},
+      {"locked chip, blank question refused", At89c5xSeat::Dip40, kParams,
        [](At89c5xWindow& t, TAt89c5x& w) {
          t.chip->chip().setLockBits(3);
          w.CheckBox1->setChecked(false);
        },
-       {platform::Answer::No}, "可能已经加了密，检查结果会不准确。\n继续吗?", nullptr, false},
-      {"verify mismatch", "P89C51 3#1e,52,ff,ff",
+       {platform::Answer::No}, "可能已经加了密，检查结果会不准确。\n继续吗?", nullptr, 0, false},
+      {"verify mismatch", At89c5xSeat::Dip40, kParams,
        [](At89c5xWindow& t, TAt89c5x& w) {
          t.chip->chip().memory()[0x10] = 0x00;  // a cell the write cannot raise
          w.CheckBox1->setChecked(false);
          w.CheckBox2->setChecked(false);
        },
-       {}, nullptr, "0010:出错! (文件=d1,器件=00)", true},
+       {}, nullptr, "0010:出错! (文件=d1,器件=00)", 0, true},
+      {"bent pin in the socket", At89c5xSeat::Dip40, kParams,
+       [](At89c5xWindow& t, TAt89c5x&) { t.board->package->bent.insert(30); }, {}, nullptr, nullptr, 0, false},
+      {"bent pin on the adapter", At89c5xSeat::Adapter44, kParams,
+       [](At89c5xWindow& t, TAt89c5x&) { t.board->package->bent.insert(30); }, {}, nullptr, nullptr, 0, false},
+      {"over-current", At89c5xSeat::Dip40, kParams,
+       [](At89c5xWindow& t, TAt89c5x&) { t.board->faults.detector = sim::DriverFaults::Detector::AlwaysTripped; },
+       {}, "超过了限制的电流!", nullptr, 0, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     prog().removeDevice(chip.get());
-    TAt89c5x* w = open(At89c5xSeat::Dip40, c.params);
+    board->faults = {};
+    TAt89c5x* w = open(c.seat, c.params);
     ASSERT_NE(w, nullptr);
     for (QCheckBox* b : {w->CheckBox1, w->CheckBox2, w->CheckBox3, w->CheckBox4, w->CheckBox5}) b->setChecked(true);
     loadHex(0, Pattern(0x2000));
@@ -206,13 +219,81 @@ TEST_F(At89c5xWindow, FailuresEndThePassWithoutCountingIt) {
     EXPECT_EQ(ErrorFlag, 1);
     EXPECT_EQ(passes(), before) << "no pass counted";
     EXPECT_TRUE(suppliesOff());
-    if (c.question) EXPECT_TRUE(dialogs.saw(c.question)) << testing::PrintToString(dialogs.texts());
-    else EXPECT_TRUE(dialogs.shown.empty()) << dialogs.texts().front();
+    if (c.shown) EXPECT_TRUE(dialogs.saw(c.shown)) << testing::PrintToString(dialogs.texts());
     if (c.status) EXPECT_EQ(msg(), c.status);
     chip->chip().settle(prog().clock().nowNs());
+    EXPECT_EQ(chip->chip().erasesDone(), c.erases);
     EXPECT_EQ(chip->chip().writesDone() > 0, c.written);
     EXPECT_EQ(chip->chip().lockBits() & 4, 0) << "the lock step did not run";
+    EXPECT_TRUE(chip->chip().ratingViolations().empty());
   }
+}
+
+// Counts how often Vpp is switched onto EA (socket pin 31).
+struct VppWatch : sim::SocketDevice {
+  int ons = 0;
+  int last = 0;
+  void suppliesChanged(sim::Programmer& p) override {
+    const int pin = p.supplies().vppPin;
+    if (pin == 31 && last != 31) ++ons;
+    last = pin;
+  }
+};
+
+TEST_F(At89c5xWindow, LockStopsAfterAnOverCurrentWithoutVppAgain) {
+  TAt89c5x* w = open(At89c5xSeat::Dip40);
+  ASSERT_NE(w, nullptr);
+  auto watch = std::make_shared<VppWatch>();
+  prog().addDevice(watch);
+  // The supply trips as soon as Vpp is on EA.
+  prog().setCtlHandler(CtlStatus, [](sim::Programmer& p, uint8_t, uint8_t) {
+    const uint8_t ok = p.supplies().vppPin == 31 ? 0 : 1;
+    p.appendReply(ok);
+    p.appendReply(ok);
+  });
+  w->RadioGroup1->SetItemIndex(2);  // three lock bits
+  w->SecrityClick();
+  EXPECT_EQ(ErrorFlag, 1);
+  EXPECT_EQ(watch->ons, 1) << "Vpp went on once, for the first lock bit only";
+  EXPECT_EQ(chip->chip().lockBits(), 0);
+  EXPECT_TRUE(suppliesOff());
+  EXPECT_NE(msg(), "end");
+}
+
+TEST_F(At89c5xWindow, MassProductionRepeatsUntilTheWaitStops) {
+  TAt89c5x* w = open(At89c5xSeat::Dip40);
+  ASSERT_NE(w, nullptr);
+  loadHex(0, Pattern(0x100));
+  w->RadioGroup1->SetItemIndex(0);
+  int waits = 0;
+  lnk::SetContactOptionsSource([] { return lnk::ContactOptions{true, true}; });
+  lnk::SetMassProductionWait([&](int gnd, int, int, uint64_t mask) {
+    EXPECT_EQ(gnd, 20);
+    EXPECT_EQ(mask, 0xFFFFFFFFFFull);
+    if (++waits == 3) return 0;  // the operator stops at the third chip
+    // The next chip: a fresh AT89C52 in the socket.
+    prog().removeDevice(chip.get());
+    chip = sim::SeatAt89c5x(prog(), sim::kAt89c52Part, At89c5xSeat::Dip40, board.get());
+    return 1;
+  });
+  const std::string before = passes();
+  w->Button1Click();
+  lnk::SetContactOptionsSource(nullptr);
+  lnk::SetMassProductionWait(nullptr);
+  EXPECT_EQ(waits, 3);
+  EXPECT_EQ(std::stoi(passes()), std::stoi(before) + 2);
+  EXPECT_EQ(chip->chip().lockBits(), 1);
+  EXPECT_EQ(chip->chip().memory()[0xFF], Pattern(0x100)[0xFF]);
+  EXPECT_TRUE(suppliesOff());
+
+  // A wait stopped at once runs no step.
+  const int erasesBefore = chip->chip().erasesDone();
+  lnk::SetContactOptionsSource([] { return lnk::ContactOptions{true, true}; });
+  lnk::SetMassProductionWait([](int, int, int, uint64_t) { return 0; });
+  w->Button1Click();
+  lnk::SetContactOptionsSource(nullptr);
+  lnk::SetMassProductionWait(nullptr);
+  EXPECT_EQ(chip->chip().erasesDone(), erasesBefore);
 }
 
 }  // namespace
