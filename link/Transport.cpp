@@ -7,6 +7,7 @@
 #include "link/UsbTransport.h"
 #include "platform/Dialogs.h"
 #include "sim/SimTransport.h"
+#include "sim/SocketBoard.h"
 
 namespace lnk {
 
@@ -35,7 +36,13 @@ std::unique_ptr<Transport> CreateTransportFromSpec(const std::string& spec, std:
   const std::string prefix = "sim:";
   if (spec.compare(0, prefix.size(), prefix) == 0) {
     const std::string name = spec.substr(prefix.size());
-    if (auto model = sim::ModelFromName(name)) return std::make_unique<sim::SimTransport>(*model);
+    if (auto model = sim::ModelFromName(name)) {
+      // The program on the simulator gets the socket's electrical model
+      // too, so the start-up checks find a sound board.
+      auto t = std::make_unique<sim::SimTransport>(*model);
+      sim::InstallSocketBoard(t->programmer());
+      return t;
+    }
     if (error)
       *error = "MARLIX_PROGRAMMER: no simulated model \"" + name +
                "\" (Wux, Werl, Xafo, Yomi, Zeph, Quib, Drux, Sarn, Pelt); using USB";

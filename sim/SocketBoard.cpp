@@ -5,6 +5,7 @@
 
 #include "link/Commands.h"
 #include "link/SelfTestPlan.h"
+#include "sim/Controller.h"
 
 namespace sim {
 namespace {
@@ -14,8 +15,6 @@ constexpr int kLoadSteps[] = {80, 90, 95, 100, 120, 130, 140, 150, 165, 210};
 
 // The older models' test load: pins held low against at least 16 V.
 constexpr int kPinLoadVpp = 160;
-
-bool OlderPull(Model m) { return m == Model::Werl || m == Model::Xafo || m == Model::Quib; }
 
 }  // namespace
 
@@ -39,12 +38,16 @@ Package Dip(int pinCount, int firstRow, bool reversed) {
 
 Package DipAtBottom(int pinCount, bool reversed) { return Dip(pinCount, 21 - pinCount / 2, reversed); }
 
-bool SocketBoard::scanMode(Programmer& p) const { return p.fpgaRegister(FpgaScanMode) == 0xFF; }
+bool SocketBoard::scanMode(Programmer& p) const { return ScanMode(p); }
 
 bool SocketBoard::pullUp(Programmer& p, int pin) const {
   if (faults.stuckPullPin == -1 || faults.stuckPullPin == pin) return faults.stuckPullLevel != 0;
-  if (OlderPull(p.model())) return p.fpgaRegister(FpgaPull) == 0;
-  return p.supplies().pullUp;
+  return PulledUp(p);
+}
+
+bool SocketBoard::anyFault() const {
+  return faults.stuckPin != 0 || faults.deadVcc != 0 || faults.deadVpp != 0 || faults.deadGnd != 0 ||
+         faults.vppStaysOn != 0 || faults.stuckPullPin != 0 || faults.deadVpp2;
 }
 
 int SocketBoard::vppPinSelected(Programmer& p) const { return p.supplies().vppPin & 0x7F; }
@@ -71,7 +74,7 @@ bool SocketBoard::groundOn(Programmer& p, int pin) {
   const Supplies& s = p.supplies();
   if (s.gndPin == pin || s.gndPin2 == pin) return true;
   // The Quib grounds pin 24 through a switch of its image (aux line 6 clear).
-  return p.model() == Model::Quib && pin == 24 && p.fpgaRegister(FpgaAuxLines) == 6;
+  return p.model() == Model::Quib && pin == 24 && !p.auxLine(6);
 }
 
 bool SocketBoard::chipShorted(Programmer& p) {
@@ -110,16 +113,29 @@ void SocketBoard::suppliesChanged(Programmer& p) {
   if (faults.vppStaysOn != 0 && vppPinSelected(p) == faults.vppStaysOn && p.supplies().vppLevel > 0)
     vppLatched_ = faults.vppStaysOn;
   noteLoad(p);
-  p.setOverCurrent(chipShorted(p));
+  // Report a short when it starts and when it ends; an over-current a test
+  // set on the programmer itself is left alone otherwise.
+  const bool shorted = chipShorted(p);
+  if (shorted != shorted_) p.setOverCurrent(shorted);
+  shorted_ = shorted;
+}
+
+bool SocketBoard::diodeRaises(Programmer& p, int pin) {
+  return package && !package->bent.count(pin) && !package->bent.count(package->gnd) &&
+         std::count(package->pins.begin(), package->pins.end(), pin) && supplyOn(p, package->gnd);
 }
 
 int SocketBoard::pinLevel(Programmer& p, int pin) {
+  if (!anyFault()) {
+    // A sound board: only the chip's diodes are the board's to answer; the
+    // controller model gives every other level.
+    if (diodeRaises(p, pin) && !groundOn(p, pin)) return 1;
+    return -1;
+  }
   if (pin == faults.stuckPin) return faults.stuckLevel;
   if (groundOn(p, pin)) return 0;
   if (supplyOn(p, pin)) return 1;
-  if (package && !package->bent.count(pin) && !package->bent.count(package->gnd) &&
-      std::count(package->pins.begin(), package->pins.end(), pin) && supplyOn(p, package->gnd))
-    return 1;  // through the chip's protection diode from its raised ground
+  if (diodeRaises(p, pin)) return 1;  // through the chip's protection diode from its raised ground
   if (!scanMode(p)) {
     const int driven = p.drivenLevel(pin);
     if (driven >= 0) return driven;
@@ -133,14 +149,14 @@ bool SocketBoard::currentWithinLimit(Programmer& p) {
     case DriverFaults::Detector::AlwaysTripped: return false;
     case DriverFaults::Detector::Works: break;
   }
-  return powerPath_ && !chipShorted(p) && loadSteps(p) <= usbCapacity;
+  return powerPath_ && !p.overCurrent() && !chipShorted(p) && loadSteps(p) <= usbCapacity;
 }
 
 std::array<uint8_t, 6> SocketBoard::pinStates(Programmer& p) {
   std::array<uint8_t, 6> bytes{};
   const int count = SocketPinCount(p.model());
   for (int pin = 1; pin <= count; ++pin)
-    if (pinLevel(p, pin) > 0) bytes[size_t((pin - 1) / 8)] |= uint8_t(1u << ((pin - 1) % 8));
+    if (p.readPin(pin) > 0) bytes[size_t((pin - 1) / 8)] |= uint8_t(1u << ((pin - 1) % 8));
   return bytes;
 }
 

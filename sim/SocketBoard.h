@@ -14,9 +14,10 @@
 //   switched off.
 // - The USB supply carries a number of load steps (10 = a strong port): the
 //   load-current test stops at that step.
-// - In scan mode the pin drivers of the FPGA are off; the levels come from
-//   the supplies, the ground drivers, the chip and the pulls only. The
-//   pin-state registers (16h..1Bh) answer under every image.
+// - A sound board leaves every pin level but the chip's diodes to the
+//   controller model; with a driver fault injected the board answers every
+//   pin itself (in scan mode the FPGA's pin drivers are off: supplies,
+//   ground drivers, the chip and the pulls decide).
 //
 // Plain C++; the board is added like a chip model (Programmer::addDevice) and
 // answers the controller functions it owns (status, power path, test load,
@@ -92,6 +93,8 @@ class SocketBoard : public SocketDevice {
   int loadSteps(Programmer& p);
   void noteLoad(Programmer& p);
   bool scanMode(Programmer& p) const;
+  bool anyFault() const;
+  bool diodeRaises(Programmer& p, int pin);
   bool pullUp(Programmer& p, int pin) const;
   int vppPinSelected(Programmer& p) const;
   int vccPinSelected(Programmer& p) const;
@@ -101,6 +104,7 @@ class SocketBoard : public SocketDevice {
   int vppViaVcc_ = 0;       // Sarn: Vpp routed through the Vcc-pin register
   int plainVcc_ = 0;        // Sarn: the Vcc pin kept beside it
   int vppLatched_ = 0;      // the faulty Vpp driver that stays on
+  bool shorted_ = false;    // a short through the chip was reported
 };
 
 // Seats a new board in the programmer, installs the controller functions it

@@ -543,3 +543,25 @@ TEST_F(LinkChecks, FullStrengthReachesLevelTenAndRunsTheSelfTest) {
   SelfWin = nullptr;
   MainForm = nullptr;
 }
+
+TEST_F(LinkChecks, TheProgramsSimulatorPassesItsStartUpChecks) {
+  TVi3 window(nullptr, TVi3::NoConnect{});
+  Vi3 = &window;
+  testsupport::WriteBaseImages(dir.path(), ModelZeph);
+  auto t = lnk::CreateTransportFromSpec("sim:Zeph");
+  lnk::SetCurrentTransport(t.get());
+  std::string label;
+  ASSERT_EQ(lnk::ConnectProgrammer(&label), 1);
+  TMainForm main;
+  platform::SetProgramDir(dir.path());
+  MainForm = &main;
+  TSelfWin self;
+  SelfWin = &self;
+  app::RunStartupChecks();
+  EXPECT_EQ(UsbPowerLevel, 10);
+  EXPECT_TRUE(self.Memo1->toPlainText().contains(QStringLiteral("自检OK")));
+  EXPECT_TRUE(dialogs.shown.empty());
+  SelfWin = nullptr;
+  MainForm = nullptr;
+  lnk::SetCurrentTransport(nullptr);
+}
