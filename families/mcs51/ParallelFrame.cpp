@@ -69,7 +69,9 @@ void ParallelFrame::progress(int address) const {
 
 int ParallelFrame::endAddress() const { return FileWin ? FileWin->EndAddress : lastAddress(); }
 
-bool ParallelFrame::ask(const char* question) const { return platform::AskYesNo(QString::fromUtf8(question)); }
+bool ParallelFrame::ask(const std::string& question) const {
+  return platform::AskYesNo(QString::fromStdString(question));
+}
 
 void ParallelFrame::switchOff() {
   TVi3::SetVppPin(0);
@@ -89,7 +91,7 @@ void ParallelFrame::SetupDevice() {
     SocketPinMaskLow = column.maskLow;
     SocketPinMaskHigh = column.maskHigh;
     if (ui_.deviceName) ui_.deviceName(app::SelectedDevice::DeviceName);
-    status(TVi3::Connected != 0 ? kConnectedText : kNotConnectedText);
+    status(TVi3::Connected != 0 ? texts().connected : texts().notConnected);
     if (MainForm) MainForm->FileNew();
     if (ui_.showWindow) ui_.showWindow();
     if (FileWin) {
@@ -192,7 +194,7 @@ bool ParallelFrame::LockPulse(const LockBit& bit) {
 }
 
 bool ParallelFrame::Identify() {
-  status(kIdentifyingText);
+  status(texts().identifying);
   if (ResetChip() == 0) return false;
   if (PowerUp() == 0) return false;
   modePins(Op::Identify);
@@ -214,12 +216,12 @@ int ParallelFrame::CheckSignature() {
                 ExpectedSignature[1]));
   if (ExpectedSignature[0] == 0) return 1;
   if (ReadSignature[0] == 0xFF && ReadSignature[1] == 0xFF) {
-    if (ask(kLockedWriteQuestion)) return 1;
+    if (ask(texts().lockedWriteQuestion)) return 1;
     ErrorFlag = 1;
     return 0;
   }
   if (ReadSignature[0] == ExpectedSignature[0] && ReadSignature[1] == ExpectedSignature[1]) return 1;
-  if (ask(kWrongChipQuestion)) return 1;
+  if (ask(texts().wrongChipQuestion)) return 1;
   ErrorFlag = 1;
   return 0;
 }
@@ -229,7 +231,7 @@ int ParallelFrame::CheckSignature() {
 void ParallelFrame::ReadRom() {
   family::Operation op;
   op.contactCheck = [&] { return PowerUp(); };
-  op.stepText = kReadingText;
+  op.stepText = texts().reading;
   op.powerUp = [&] {
     modePins(Op::Read);
     SetAddress(0);
@@ -247,7 +249,7 @@ void ParallelFrame::ReadRom() {
     }
     progress(last);
     switchOff();
-    status("OK");
+    status(texts().readDone);
     if (FileWin) FileWin->Redraw();
     if (ui_.showWindow) ui_.showWindow();
   };
@@ -260,8 +262,8 @@ void ParallelFrame::BlankClick() {
   op.contactCheck = [&] {
     if (ResetChip() == 0 || PowerUp() == 0) return 0;
     if (!Identify()) return 0;
-    if (ReadSignature[0] == 0xFF && ReadSignature[1] == 0xFF && !ask(kLockedBlankQuestion)) return 0;
-    status(kBlankingText);
+    if (ReadSignature[0] == 0xFF && ReadSignature[1] == 0xFF && !ask(texts().lockedBlankQuestion)) return 0;
+    status(texts().blanking);
     return PowerUp();
   };
   op.powerUp = [&] {
@@ -280,12 +282,12 @@ void ParallelFrame::BlankClick() {
       for (int i = 0; i < 256; ++i) {
         if (ReplyBuffer[i] != 0xFF) {
           progress(a + i);
-          throw family::OperationFailed(kNotBlankText);
+          throw family::OperationFailed(texts().notBlank);
         }
       }
     }
     switchOff();
-    status(kBlankOkText);
+    status(texts().blankOk);
     ErrorFlag = 0;
     progress(last);
   };
@@ -298,7 +300,7 @@ void ParallelFrame::VerifyClick() {
   op.contactCheck = [&] {
     if (ResetChip() == 0 || PowerUp() == 0) return 0;
     TVi3::SetVccMillivolts(profile_.supplies.vccMv);
-    status(kVerifyingText);
+    status(texts().verifying);
     return 1;
   };
   op.powerUp = [&] {
@@ -323,7 +325,7 @@ void ParallelFrame::VerifyClick() {
         }
       }
     }
-    status("OK");
+    status(texts().verifyOk);
     ErrorFlag = 0;
     progress(last);
   };
@@ -339,7 +341,7 @@ void ParallelFrame::WriteClick() {
       platform::ShowMessageBox(family::kNoBufferWindowText);
       return 0;
     }
-    status(kWritingText);
+    status(texts().writing);
     return PowerUp();
   };
   op.powerUp = [&] {
@@ -366,7 +368,7 @@ void ParallelFrame::WriteClick() {
     progress(last);
     TVi3::SetVppPin(0);
     TVi3::SetVccPin(0);
-    status("OK");
+    status(texts().writeDone);
   };
   op.switchOff = [&] { switchOff(); };
   family::RunOperation(op, Ui(ui_));
@@ -377,7 +379,7 @@ void ParallelFrame::EraseClick() {
   family::Operation op;
   op.contactCheck = [&] {
     if (ResetChip() == 0 || PowerUp() == 0) return 0;
-    status(kErasingText);
+    status(texts().erasing);
     return 1;
   };
   op.powerUp = [&] {
@@ -393,7 +395,7 @@ void ParallelFrame::EraseClick() {
     FlushQueue();
     switchOff();
     ErrorFlag = 0;
-    status(kEraseDoneText);
+    status(texts().eraseDone);
   };
   op.switchOff = [&] { switchOff(); };
   family::RunOperation(op, Ui(ui_));
@@ -403,7 +405,7 @@ void ParallelFrame::SecrityClick() {
   family::Operation op;
   op.contactCheck = [&] {
     if (ResetChip() == 0) return 0;
-    status(kLockingText);
+    status(texts().locking);
     return PowerUp();
   };
   op.powerUp = [&] {
@@ -450,7 +452,7 @@ void ParallelFrame::Button1Click() {
       {"lock", [&] { return ticked(kStepLock); }, [&] { SecrityClick(); }},
   };
   family::AutoOptions options;
-  options.doneText = kAutoDoneText;
+  options.doneText = texts().autoDone;
   family::AutoHooks hooks;
   hooks.massProduction = [] { return lnk::CurrentContactOptions().massProduction; };
   hooks.waitForChip = [] {

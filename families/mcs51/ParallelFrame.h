@@ -31,24 +31,6 @@
 
 namespace mcs51 {
 
-// Texts of the frame.
-inline constexpr const char* kConnectedText = "OK ";
-inline constexpr const char* kNotConnectedText = "通讯失败!";
-inline constexpr const char* kReadingText = "读...";
-inline constexpr const char* kBlankingText = "检查空...";
-inline constexpr const char* kVerifyingText = "校对...";
-inline constexpr const char* kWritingText = "正在写...";
-inline constexpr const char* kErasingText = "擦除...";
-inline constexpr const char* kLockingText = "加密...";
-inline constexpr const char* kIdentifyingText = "探测厂家和型号的代码...";
-inline constexpr const char* kLockedBlankQuestion = "可能已经加了密，检查结果会不准确。\n继续吗?";
-inline constexpr const char* kLockedWriteQuestion = "可能已经加了密，\n继续吗?";
-inline constexpr const char* kWrongChipQuestion = "型号不对，继续吗?";
-inline constexpr const char* kNotBlankText = "不空!";
-inline constexpr const char* kBlankOkText = "Blank OK";
-inline constexpr const char* kEraseDoneText = "结束";
-inline constexpr const char* kAutoDoneText = "正常结束";
-
 // Auto steps in their order (check boxes CheckBox1..CheckBox5).
 enum AutoStepIndex { kStepErase, kStepBlank, kStepWrite, kStepVerify, kStepLock, kStepCount };
 
@@ -108,7 +90,8 @@ class ParallelFrame {
   void basePins();
   void switchOff();
   int endAddress() const;
-  bool ask(const char* question) const;
+  bool ask(const std::string& question) const;
+  const FrameTexts& texts() const { return profile_.texts; }
 
   const Profile& profile_;
   FrameUi ui_;

@@ -120,6 +120,29 @@ struct Row {
   bool otp;           // one-time programmable: no erase
 };
 
+// Status texts and questions of a window (the AT89C5x's by default).
+struct FrameTexts {
+  std::string connected = "OK ";
+  std::string notConnected = "通讯失败!";
+  std::string reading = "读...";
+  std::string readDone = "OK";
+  std::string blanking = "检查空...";
+  std::string notBlank = "不空!";
+  std::string blankOk = "Blank OK";
+  std::string verifying = "校对...";
+  std::string verifyOk = "OK";
+  std::string writing = "正在写...";
+  std::string writeDone = "OK";
+  std::string erasing = "擦除...";
+  std::string eraseDone = "结束";
+  std::string locking = "加密...";
+  std::string identifying = "探测厂家和型号的代码...";
+  std::string lockedBlankQuestion = "可能已经加了密，检查结果会不准确。\n继续吗?";
+  std::string lockedWriteQuestion = "可能已经加了密，\n继续吗?";
+  std::string wrongChipQuestion = "型号不对，继续吗?";
+  std::string autoDone = "正常结束";
+};
+
 struct LockMode {
   std::string item;             // radio item text
   std::vector<LockBit> pulses;  // in order
@@ -140,6 +163,7 @@ struct Profile {
   std::vector<std::string> writeSpeeds;  // radio items; index = extra 1 ms waits
   int defaultWriteSpeed = 0;
   std::array<int, 3> signatureAddresses{0x30, 0x31, 0x32};
+  FrameTexts texts;
 };
 
 }  // namespace mcs51

@@ -71,8 +71,10 @@ class At89c5xWindow : public ::testing::Test {
   sim::Programmer& prog() { return transport->programmer(); }
 
   // Seats an AT89C52 and opens the window for it through the dispatcher.
-  TAt89c5x* open(At89c5xSeat seat, const char* params = "P89C51 3#1e,52,ff,ff") {
-    chip = sim::SeatAt89c5x(prog(), sim::kAt89c52Part, seat, board.get());
+  TAt89c5x* open(At89c5xSeat seat, const char* params = "P89C51 3#1e,52,ff,ff",
+                 const sim::At89c5xPart& part = sim::kAt89c52Part) {
+    if (chip) prog().removeDevice(chip.get());
+    chip = sim::SeatAt89c5x(prog(), part, seat, board.get());
     app::SelectedDevice::SetParamString(params);
     app::SelectedDevice::DeviceName = seat == At89c5xSeat::Adapter44 ? "ATMEL: AT89C52*P44" : "ATMEL: AT89C52";
     const app::DispatchResult r = app::DispatchSelectedDevice();
@@ -294,6 +296,53 @@ TEST_F(At89c5xWindow, MassProductionRepeatsUntilTheWaitStops) {
   lnk::SetContactOptionsSource(nullptr);
   lnk::SetMassProductionWait(nullptr);
   EXPECT_EQ(chip->chip().erasesDone(), erasesBefore);
+}
+
+TEST_F(At89c5xWindow, RowsOtpA14AndTheJobEnd) {
+  // A fresh window locks with all three bits at the normal speed.
+  TAt89c5x* w = open(At89c5xSeat::Dip40, "P89C51 9#1e,52,ff,ff");
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->RadioGroup1->ItemIndex(), 2);
+  EXPECT_EQ(w->RadioGroup2->ItemIndex(), 0);
+  EXPECT_EQ(w->windowTitle(), "AT89,AT87...");
+  // OTP row: no erase, and Auto skips it even with its box ticked.
+  EXPECT_FALSE(w->Erase->isEnabled());
+  EXPECT_FALSE(w->CheckBox1->isEnabled());
+  loadHex(0, Pattern(0x100));
+  w->Button1Click();
+  EXPECT_EQ(ErrorFlag, 0);
+  EXPECT_EQ(chip->chip().erasesDone(), 0);
+  open(At89c5xSeat::Dip40, "P89C51 3");
+  EXPECT_TRUE(w->Erase->isEnabled());
+  EXPECT_TRUE(w->CheckBox1->isEnabled());
+
+  // AT89C55: A14 on pin 10 reaches 4000h-4FFFh.
+  w = open(At89c5xSeat::Dip40, "P89C51 5#1e,55,ff,ff", sim::kAt89c55Part);
+  EXPECT_EQ(FileWin->EndAddress, 0x4FFF);
+  std::fill_n(DataBuffer, 0x5000, uint8_t(0xFF));
+  DataBuffer[0x4ABC] = 0x42;
+  w->WriteClick();
+  w->VerifyClick();
+  EXPECT_EQ(ErrorFlag, 0);
+  chip->chip().settle(prog().clock().nowNs());
+  EXPECT_EQ(chip->chip().memory()[0x4ABC], 0x42);
+  EXPECT_EQ(chip->chip().memory()[0x0ABC], 0xFF);
+
+  // A job end below the chip's end bounds the write (by byte) and the read
+  // (by block).
+  open(At89c5xSeat::Dip40);
+  FileWin->EndAddress = 0x17F;
+  loadHex(0, Pattern(0x2000));
+  w->WriteClick();
+  chip->chip().settle(prog().clock().nowNs());
+  EXPECT_EQ(chip->chip().writesDone(), 0x180);
+  EXPECT_EQ(chip->chip().memory()[0x17F], Pattern(0x2000)[0x17F]);
+  EXPECT_EQ(chip->chip().memory()[0x180], 0xFF);
+  std::fill_n(DataBuffer, 0x2000, uint8_t(0x00));
+  w->ReadRom();
+  EXPECT_EQ(DataBuffer[0x17F], Pattern(0x2000)[0x17F]);
+  EXPECT_EQ(DataBuffer[0x1FF], 0xFF) << "the block that holds the end is read whole";
+  EXPECT_EQ(DataBuffer[0x200], 0x00) << "no block past the end";
 }
 
 }  // namespace
