@@ -14,6 +14,7 @@
 #include "app/SupplyIndication.h"
 #include "link/Commands.h"
 #include "link/Connection.h"
+#include "link/LoadTest.h"
 #include "link/Queue.h"
 #include "platform/Dialogs.h"
 
@@ -90,15 +91,20 @@ void TMainForm::SystemClick() {
 
 // USB supply indication: the load test, repeated while the level stays
 // below 4, then the level in the group box (Yomi, Zeph, Drux and later).
+// A link failure ends the whole indication with its one message: no
+// repeats against a programmer that stopped answering, no weak-port warning
+// and no level shown for a test that did not run.
 void TMainForm::PowerIndicationClick() {
   if (!lnk::Traits(TVi3::Model).selfTest || !Vi3) return;
-  app::SupplyProbe probe;
-  probe.loadTest = [] {
-    LoadTestLastTick = 0;
-    Vi3->Button2Click();
-    return UsbPowerLevel;
-  };
-  probe.wait100ms = [] { lnk::RunGuarded([] { QueueCmd1(OpWait100ms); }); };
-  app::SupplyIndication shown = app::CheckUsbSupply(probe);
-  ShowSupplyIndication(shown.caption, shown.bar);
+  lnk::RunGuarded([this] {
+    app::SupplyProbe probe;
+    probe.loadTest = [] {
+      LoadTestLastTick = 0;
+      lnk::RunLoadTest();
+      return UsbPowerLevel;
+    };
+    probe.wait100ms = [] { QueueCmd1(OpWait100ms); };
+    app::SupplyIndication shown = app::CheckUsbSupply(probe);
+    ShowSupplyIndication(shown.caption, shown.bar);
+  });
 }

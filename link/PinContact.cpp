@@ -208,7 +208,7 @@ void ScanPinStatesVccOnly(int gndPin) {
 
 int TVi3::CheckPinContact(int gndPin, int, int, uint64_t pinMask) {
   const lnk::ContactOptions options = lnk::CurrentContactOptions();
-  if (Model == ModelWux || lnk::Traits(Model).contact == lnk::ContactForm::None) return 1;
+  if (Model == ModelWux) return 1;  // no contact check on the Wux; without a programmer the scan fails
   if ((!options.massProduction && !options.checkContacts) || (pinMask & kSocketBits) == 0) return 1;
 
   for (;;) {

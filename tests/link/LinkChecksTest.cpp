@@ -390,6 +390,16 @@ TEST_F(LinkChecks, CheckOffWuxOrEmptyMaskSendsNothing) {
   EXPECT_EQ(wux.counters().writeTransfers, wuxWrites);
 }
 
+TEST_F(LinkChecks, WithoutAProgrammerTheContactCheckFailsInsteadOfPassing) {
+  TVi3::Model = ModelNone;
+  TVi3::Connected = 0;
+  int result = -1;
+  EXPECT_FALSE(lnk::RunGuarded([&] { result = TVi3::CheckPinContact(20, 0, 0, 0xFFFFFFFFFFull); }));
+  EXPECT_EQ(result, -1);
+  EXPECT_EQ(ErrorFlag, 1);
+  EXPECT_FALSE(dialogs.shown.empty());
+}
+
 TEST_F(LinkChecks, ContactWorksUnderAFamilyImage) {
   sim::Programmer& p = attach(sim::Model::Zeph);
   testsupport::WriteStandInImage(dir.path(), ModelZeph, "i2c24c");
@@ -540,6 +550,27 @@ TEST_F(LinkChecks, FullStrengthReachesLevelTenAndRunsTheSelfTest) {
   EXPECT_TRUE(main.PowerIndication->title().startsWith(QStringLiteral("电源状态:100")));
   EXPECT_TRUE(self.Memo1->toPlainText().contains(QStringLiteral("自检OK")));
   EXPECT_TRUE(dialogs.shown.empty()) << dialogs.shown.front().text;
+  SelfWin = nullptr;
+  MainForm = nullptr;
+}
+
+TEST_F(LinkChecks, AProgrammerThatStopsAnsweringEndsTheStartUpCheckWithOneMessage) {
+  TVi3 window(nullptr, TVi3::NoConnect{});
+  Vi3 = &window;
+  sim::Programmer& p = attach(sim::Model::Zeph);
+  TMainForm main;
+  platform::SetProgramDir(dir.path());
+  MainForm = &main;
+  TSelfWin self;
+  SelfWin = &self;
+  p.faults().noReply = true;
+  app::RunStartupChecks();
+  ASSERT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_EQ(dialogs.shown[0].text, "Read USB bad!");
+  EXPECT_EQ(ErrorFlag, 1);
+  EXPECT_EQ(UsbPowerLevel, -1);
+  EXPECT_EQ(main.PowerIndication->title(), QStringLiteral("电源状态:未知"));
+  EXPECT_TRUE(self.Memo1->toPlainText().isEmpty());
   SelfWin = nullptr;
   MainForm = nullptr;
 }
