@@ -6,6 +6,7 @@
 #include "app/Main.h"
 #include "app/Setting.h"
 #include "link/Com.h"
+#include "link/ContactOptions.h"
 
 namespace family {
 
@@ -26,7 +27,9 @@ int OverCurrentCheck() {
 
 int WaitForChip(int gndPin, uint64_t mask) { return TVi3::WaitForChipPlaced(gndPin, 0, 0, mask); }
 
-bool MassProductionOn() { return Setting1 && Setting1->CheckBox3 && Setting1->CheckBox3->isChecked(); }
+// The same source the contact check and the chip wait read (the settings
+// window's box, or a test's).
+bool MassProductionOn() { return lnk::CurrentContactOptions().massProduction; }
 
 void PassDone() {
   if (MainForm) MainForm->PartDone();

@@ -11,9 +11,9 @@
 #include "buffer/FileW.h"
 #include "families/common/AutoRunner.h"
 #include "families/common/Operation.h"
+#include "families/common/Services.h"
 #include "link/Com.h"
 #include "link/Commands.h"
-#include "link/ContactOptions.h"
 #include "link/ErrorFlag.h"
 #include "link/FpgaLoader.h"
 #include "link/Queue.h"
@@ -29,9 +29,9 @@ std::string Format(const char* format, auto... args) {
   return text;
 }
 
-uint64_t SocketMask() { return uint64_t(SocketPinMaskHigh) << 32 | SocketPinMaskLow; }
+uint64_t SocketMask() { return family::ContactMask(SocketPinMaskLow, SocketPinMaskHigh); }
 
-int ContactCheck() { return TVi3::CheckPinContact(SocketGndPin, 0, 0, SocketMask()); }
+int ContactCheck() { return family::ContactCheck(SocketGndPin, SocketMask()); }
 
 void Level(int pin, int level) {
   if (level >= 0) SetPinLevel(level, pin);
@@ -182,7 +182,7 @@ bool ParallelFrame::LockPulse(const LockBit& bit) {
   SetPinLevel(bit.p37, pin::kP37);
   FlushQueue();
   TVi3::SetVppPin(SocketVppPin);
-  if (TVi3::CheckOverCurrent() == 0) return false;
+  if (family::OverCurrentCheck() == 0) return false;
   for (uint8_t w : profile_.lockPulse.before) QueueCmd1(w);
   TVi3::PinLow(pin::kProg);
   for (uint8_t w : profile_.lockPulse.low) QueueCmd1(w);
@@ -237,7 +237,7 @@ void ParallelFrame::ReadRom() {
     SetAddress(0);
     FlushQueue();
   };
-  op.overCurrentCheck = [] { return TVi3::CheckOverCurrent(); };
+  op.overCurrentCheck = family::OverCurrentCheck;
   op.resetsErrorFlag = false;
   op.work = [&] {
     const int last = lastAddress();
@@ -271,7 +271,7 @@ void ParallelFrame::BlankClick() {
     SetAddress(0);
     FlushQueue();
   };
-  op.overCurrentCheck = [] { return TVi3::CheckOverCurrent(); };
+  op.overCurrentCheck = family::OverCurrentCheck;
   op.work = [&] {
     const int last = lastAddress();
     for (int a = 0; a < last; a += 256) {
@@ -308,7 +308,7 @@ void ParallelFrame::VerifyClick() {
     SetAddress(0);
     FlushQueue();
   };
-  op.overCurrentCheck = [] { return TVi3::CheckOverCurrent(); };
+  op.overCurrentCheck = family::OverCurrentCheck;
   op.work = [&] {
     const int last = lastAddress();
     for (int a = 0; a < last; a += 256) {
@@ -350,7 +350,7 @@ void ParallelFrame::WriteClick() {
     FlushQueue();
     TVi3::SetVppPin(SocketVppPin);
   };
-  op.overCurrentCheck = [] { return TVi3::CheckOverCurrent(); };
+  op.overCurrentCheck = family::OverCurrentCheck;
   op.work = [&] {
     const int last = lastAddress();
     const std::span<uint8_t> buffer(DataBuffer, size_t(std::min<int64_t>(last + 1, DataBufferSize)));
@@ -387,7 +387,7 @@ void ParallelFrame::EraseClick() {
     FlushQueue();
     TVi3::SetVppPin(SocketVppPin);
   };
-  op.overCurrentCheck = [] { return TVi3::CheckOverCurrent(); };
+  op.overCurrentCheck = family::OverCurrentCheck;
   op.work = [&] {
     TVi3::PinLow(pin::kProg);
     for (uint8_t w : profile_.erase.waits) QueueCmd1(w);
@@ -413,7 +413,7 @@ void ParallelFrame::SecrityClick() {
     TVi3::SetBusDirection(m.busDirection);
     for (int p : m.released) TVi3::SetPinReleased(p, 1);
   };
-  op.overCurrentCheck = [] { return TVi3::CheckOverCurrent(); };
+  op.overCurrentCheck = family::OverCurrentCheck;
   op.resetsErrorFlag = false;
   op.work = [&] {
     const ModePins& m = profile_.modes[Op::Lock];
@@ -453,16 +453,12 @@ void ParallelFrame::Button1Click() {
   };
   family::AutoOptions options;
   options.doneText = texts().autoDone;
-  family::AutoHooks hooks;
-  hooks.massProduction = [] { return lnk::CurrentContactOptions().massProduction; };
-  hooks.waitForChip = [] {
+  family::AutoHooks hooks = family::StandardAutoHooks(SocketGndPin, SocketMask(), ui_.status);
+  const auto wait = hooks.waitForChip;
+  hooks.waitForChip = [wait] {
     int placed = 0;
-    lnk::RunGuarded([&] { placed = TVi3::WaitForChipPlaced(SocketGndPin, 0, 0, SocketMask()); });
+    lnk::RunGuarded([&] { placed = wait(); });  // a link failure stops the chain
     return placed;
-  };
-  hooks.status = ui_.status;
-  hooks.passDone = [] {
-    if (MainForm) MainForm->PartDone();
   };
   family::RunAuto(steps, options, hooks);
 }
