@@ -25,7 +25,7 @@ bool DataPortDrives(const Programmer& p) { return (p.supplies().busDirection & 1
 
 }  // namespace
 
-MemoryBusImage::MemoryBusImage() : ImageModel("vudorur.bit") {
+MemoryBusImage::MemoryBusImage() : BaseImage("vudorur.bit") {
   // The whole command table of the image (8051 and AVR windows use the
   // first codes under it too).
   for (uint8_t code : {BusDataOut, BusByteOut, BusWrite5555, BusWrite2AAA, BusPageByte}) define(code, 1);

@@ -32,12 +32,12 @@
 // Plain C++, no Qt.
 #include <cstdint>
 
-#include "sim/Image.h"
+#include "sim/Fpga.h"
 #include "sim/Mcs51Bus.h"
 
 namespace sim {
 
-class MemoryBusImage : public ImageModel {
+class MemoryBusImage : public BaseImage {
  public:
   MemoryBusImage();
 
