@@ -5,6 +5,9 @@
 #include <QLineEdit>
 #include <cstdio>
 #include <functional>
+#include <set>
+
+#include "link/ContactOptions.h"
 
 #include "MemoryFixture.h"
 #include "families/common/RangeField.h"
@@ -134,6 +137,82 @@ TEST_F(MemoryFailures, RangeFieldsStayInsideTheBufferAndTheChip) {
   P29fxxx->WriteClick();
   EXPECT_EQ(chip->programs() - before, 0x100);
   EXPECT_EQ(chip->array()[0x7FF00], DataBuffer[0]);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MemoryFailures, BentPinStopsAtTheContactCheckAndReversedChipAtOverCurrent) {
+  struct Case {
+    const char* name;
+    std::set<int> bent;
+    bool reversed;
+    bool checkContacts;  // the settings' contact check before operations
+    std::string told;    // what the user is shown
+  } cases[] = {
+      {"bent pin", {12}, false, true, "ShowBadPin"},
+      {"reversed chip, contact check on", {}, true, true, "没有正确安放器件！\n"},
+      {"reversed chip, contact check off", {}, true, false, ""},  // the over-current text
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dialogs.clear();
+    Setting1->CheckBox4->setChecked(c.checkContacts);
+    FillPattern(0x10000, 4);
+    auto chip = std::make_shared<sim::ByteWideEprom>(sim::EpromKind::C512);
+    Seat(chip, c.bent, c.reversed);
+    Choose("ATMEL", "AT27C512R");
+    ASSERT_NE(P27x, nullptr);
+    const std::string passes = PassCount();
+    const std::string before = P27x->StatusText();
+    P27x->Button1Click();
+    EXPECT_EQ(ErrorFlag, 1);
+    EXPECT_EQ(PassCount(), passes);
+    EXPECT_EQ(chip->goodPulses(), 0);
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    if (!c.told.empty()) {
+      EXPECT_EQ(dialogs.shown[0].text, c.told);
+      EXPECT_EQ(P27x->StatusText(), before);  // the contact check leaves the status line
+    }
+    EXPECT_EQ(p().supplies().vccPin, 0);
+    EXPECT_EQ(p().supplies().vppPin, 0);
+    EXPECT_FALSE(p().overCurrent());
+  }
+  Setting1->CheckBox4->setChecked(true);
+}
+
+// Mass production over three chips, the third one not blank: two passes are
+// counted and the bad chip stops the chain with its text.
+TEST_F(MemoryFailures, MassProductionCountsGoodChipsAndStopsAtTheBadOne) {
+  FillPattern(0x10000, 6);
+  std::vector<std::shared_ptr<sim::ByteWideEprom>> chips;
+  for (int i = 0; i < 3; ++i) chips.push_back(std::make_shared<sim::ByteWideEprom>(sim::EpromKind::C512));
+  chips[2]->array()[0x2345] = 0x00;
+  Choose("ATMEL", "AT27C512R");
+  ASSERT_NE(P27x, nullptr);
+  size_t next = 0;
+  int waits = 0;
+  lnk::SetMassProductionWait([&](int, int, int, uint64_t) {
+    ++waits;
+    if (next >= chips.size()) return 0;
+    Seat(chips[next++]);
+    return 1;
+  });
+  Setting1->CheckBox3->setChecked(true);
+  const std::string passes = PassCount();
+  const int before = passes.empty() ? 0 : std::stoi(passes);
+  P27x->Button1Click();
+  Setting1->CheckBox3->setChecked(false);
+  lnk::SetMassProductionWait(nullptr);
+  EXPECT_EQ(waits, 3);
+  EXPECT_EQ(PassCount(), std::to_string(before + 2));
+  EXPECT_EQ(ErrorFlag, 1);
+  EXPECT_EQ(P27x->StatusText(), "002345:出错! 器件不空=00");
+  // The two good chips hold the buffer as it was before each pass's stamp.
+  EXPECT_EQ(chips[0]->array()[0x8000], DataBuffer[0x8000]);
+  EXPECT_EQ(chips[1]->array()[0x8000], DataBuffer[0x8000]);
+  EXPECT_EQ(chips[2]->goodPulses(), 0);
 }
 
 }  // namespace
