@@ -76,6 +76,8 @@ void At89c5xChip::setVppMillivolts(int mV, uint64_t nowNs) {
     note(nowNs, Fmt("Vpp removed during the %s pulse", ModeName(pulseMode_)));
     if (strict_) pulseValid_ = false;
   }
+  if (mV >= kVppMinMv && vppMv_ < kVppMinMv && !powered())
+    note(nowNs, Fmt("Vpp (%d mV) on EA while Vcc is at %d mV", mV, vccMv_));
   vppMv_ = mV;
   supplyOnPin(at89pin::kEa, mV);
   update(nowNs);

@@ -25,9 +25,9 @@
 // - Signature at 30h, 31h, 32h: 1Eh (Atmel), 51h/52h/55h, FFh (12 V part).
 // - Timing rules checked: write and lock enable 1-110 us, erase enable at
 //   least 10 ms, Vpp kept until a self-timed write ends, no new write while
-//   busy, oscillator on XTAL1 while programming. Each violation is logged;
-//   in strict mode the operation it concerns then fails (nothing written),
-//   otherwise it goes through.
+//   busy, oscillator on XTAL1 while programming, Vpp only while Vcc is up.
+//   Each violation is logged; in strict mode the operation it concerns
+//   then fails (nothing written), otherwise it goes through.
 // - Absolute maximum ratings: EA/Vpp at most 13.0 V, every other pin 7.0 V;
 //   a pin taken above its rating is flagged.
 //

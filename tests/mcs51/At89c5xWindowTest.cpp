@@ -48,16 +48,23 @@ class At89c5xWindow : public ::testing::Test {
     lnk::DiscardQueue();
     lnk::ForgetLoadedImage();
     platform::SetProgramDir(dir.path());
-    testsupport::WriteBaseImages(dir.path(), ModelDrux);
-    testsupport::WriteStandInImage(dir.path(), ModelDrux, "kivteskat51plcc44");
-    transport = std::make_unique<sim::SimTransport>(sim::Model::Drux);
-    lnk::SetCurrentTransport(transport.get());
+    main = std::make_unique<TMainForm>();
+    platform::SetProgramDir(dir.path());  // the main window takes the working directory
+    attach(sim::Model::Drux, ModelDrux);
+  }
+  // A simulated programmer of that model with its images, connected.
+  void attach(sim::Model model, ProgrammerModel programmer) {
+    lnk::ForgetLoadedImage();
+    chip.reset();
+    testsupport::WriteBaseImages(dir.path(), programmer);
+    testsupport::WriteStandInImage(dir.path(), programmer, "kivteskat51plcc44");
+    auto next = std::make_unique<sim::SimTransport>(model);
+    lnk::SetCurrentTransport(next.get());
+    transport = std::move(next);
     prog().setStrict(true);
     board = sim::InstallSocketBoard(prog());
     std::string label;
     ASSERT_EQ(lnk::ConnectProgrammer(&label), 1);
-    main = std::make_unique<TMainForm>();
-    platform::SetProgramDir(dir.path());  // the main window takes the working directory
   }
   void TearDown() override {
     main.reset();  // the family window lives in its document area
@@ -343,6 +350,23 @@ TEST_F(At89c5xWindow, RowsOtpA14AndTheJobEnd) {
   EXPECT_EQ(DataBuffer[0x17F], Pattern(0x2000)[0x17F]);
   EXPECT_EQ(DataBuffer[0x1FF], 0xFF) << "the block that holds the end is read whole";
   EXPECT_EQ(DataBuffer[0x200], 0x00) << "no block past the end";
+}
+
+TEST_F(At89c5xWindow, AdapterOnAFortyPinProgrammerFailsCleanly) {
+  attach(sim::Model::Zeph, ModelZeph);
+  TAt89c5x* w = open(At89c5xSeat::Adapter44);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(SocketVccPin, 42);
+  loadHex(0, Pattern(0x100));
+  dialogs.clear();
+  const std::string before = passes();
+  w->Button1Click();
+  EXPECT_EQ(ErrorFlag, 1);
+  EXPECT_EQ(passes(), before);
+  ASSERT_FALSE(dialogs.shown.empty());
+  EXPECT_NE(dialogs.shown[0].text.find("42"), std::string::npos) << dialogs.shown[0].text;
+  EXPECT_TRUE(suppliesOff());
+  EXPECT_EQ(chip->chip().erasesDone() + chip->chip().writesDone(), 0);
 }
 
 }  // namespace

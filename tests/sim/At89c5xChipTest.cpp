@@ -251,6 +251,13 @@ TEST(At89c5xChip, AbsoluteMaximumRatingsAreFlaggedPerPin) {
   ASSERT_EQ(b.chip.ratingViolations().size(), 2u);
   EXPECT_NE(b.chip.ratingViolations()[0].find("pin 31 at 14000 mV"), std::string::npos);
   EXPECT_NE(b.chip.ratingViolations()[1].find("pin 29 at 12000 mV"), std::string::npos);
+  // Vpp belongs on EA only while Vcc is up.
+  b.vpp(0);
+  b.chip.setVccMillivolts(0, b.t);
+  EXPECT_TRUE(b.chip.log().empty());
+  b.vpp(12000);
+  ASSERT_EQ(b.chip.log().size(), 1u);
+  EXPECT_NE(b.chip.log()[0].find("on EA while Vcc is at 0 mV"), std::string::npos);
 }
 
 }  // namespace
