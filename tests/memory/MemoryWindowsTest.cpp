@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "MemoryFixture.h"
+#include "families/common/RangeField.h"
 
 namespace {
 
@@ -87,6 +88,47 @@ TEST_F(MemoryWindows, Flash29F040AutoWithoutEraseAndRead) {
   P29fxxx->ReadClick();
   EXPECT_TRUE(std::equal(chip->array().begin(), chip->array().end(), DataBuffer));
   EXPECT_EQ(p().supplies().vccPin, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The block counter of the bus image wraps inside its 1 KB window, so a
+// device start off a 1 KB boundary is cut there: every byte lands at its own
+// address and the whole blocks after the first one are read back.
+TEST_F(MemoryWindows, EpromWriteFromAnOddDeviceStartLandsEveryByteInPlace) {
+  FillPattern(0x8000, 8);
+  auto chip = Seat(std::make_shared<sim::ByteWideEprom>(sim::EpromKind::C256));
+  Choose("ATMEL", "AT27C256R");
+  ASSERT_NE(P27x, nullptr);
+  P27x->Edit1->setText("40");
+  P27x->Edit2->setText("100");
+  P27x->Edit3->setText("800");
+  P27x->WriteClick();
+  EXPECT_EQ(ErrorFlag, 0) << P27x->StatusText();
+  EXPECT_EQ(P27x->StatusText(), "OK!");
+  EXPECT_EQ(chip->goodPulses(), 0x800);
+  for (uint32_t i = 0; i < 0x800; ++i) ASSERT_EQ(chip->array()[0x100 + i], DataBuffer[0x40 + i]) << i;
+  EXPECT_EQ(chip->array()[0xFF], 0xFF);
+  EXPECT_EQ(chip->array()[0x900], 0xFF);
+  P27x->VerifyClick();
+  EXPECT_EQ(P27x->StatusText(), "数据正确");
+  // A range reaching outside the buffer is refused before anything is sent.
+  P27x->Edit1->setText("fffff0");
+  P27x->WriteClick();
+  EXPECT_EQ(ErrorFlag, 1);
+  EXPECT_EQ(P27x->StatusText(), family::kRangeOutsideBufferText);
+  EXPECT_EQ(chip->goodPulses(), 0x800);
+}
+
+TEST_F(MemoryWindows, ChoosingAChipWithoutAProgrammerOnlyTellsSo) {
+  FileWin->EndAddress = 0x1234;
+  TVi3::Connected = 0;
+  Choose("AMD", "AM29F040");
+  ASSERT_NE(P29fxxx, nullptr);
+  EXPECT_EQ(P29fxxx->StatusText(), "通讯失败!");
+  EXPECT_EQ(FileWin->EndAddress, 0x1234);
 }
 
 }  // namespace

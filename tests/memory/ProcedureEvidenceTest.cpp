@@ -75,4 +75,18 @@ TEST_F(ProcedureEvidence, Flash29F040UnprotectPutsTwelveVoltsOnWriteEnable) {
   EXPECT_FALSE(fresh->overRated());
 }
 
+// "tmp=5" puts the Vpp driver on socket pin 5 during erase and write: chip
+// pin 1, RESET# (12 V: temporary unprotect) on the boot-block parts it is
+// meant for, but A18 (7 V) on a 29F040.
+TEST_F(ProcedureEvidence, Flash29F040TmpFiveRaisesA18ToTwelveVolts) {
+  auto chip = Seat(std::make_shared<sim::JedecFlash>(sim::FlashKind::F040));
+  chip->setDelaysZero();
+  Choose("AMD", "AM29F040 TMP5");
+  ASSERT_NE(P29fxxx, nullptr);
+  P29fxxx->EraseClick();
+  ASSERT_FALSE(chip->overRatings().empty());
+  EXPECT_EQ(chip->overRatings().front().socketPin, 5);
+  EXPECT_EQ(chip->overRatings().front().millivolts, 12000);
+}
+
 }  // namespace
