@@ -1,6 +1,7 @@
 // The one place that knows which families have landed: each family adds
 // its registration call here (and its declaration) when it lands.
 #include "app/FamilyWindow.h"
+#include "families/pic/P16c8x.h"
 
 namespace memory {
 void RegisterMemoryWindows();
@@ -12,6 +13,7 @@ void RegisterMcs51Windows();
 namespace app {
 
 void RegisterFamilyWindows() {
+  pic::RegisterPicWindows();
   // Families register their window classes here, e.g.
   //   RegisterMcs51Windows();
   memory::RegisterMemoryWindows();

@@ -17,6 +17,7 @@
 #include "buffer/DataBuffer.h"
 #include "buffer/FileW.h"
 #include "buffer/HexFile.h"
+#include "buffer/HexLoadHooks.h"
 #include "buffer/PldLoad.h"
 #include "buffer/fformat.h"
 #include "platform/Dialogs.h"
@@ -98,6 +99,7 @@ bool LoadHex() {
   OpenHexWindow();
   buffer::FileResult r = buffer::ReadIntelHex(text, static_cast<uint32_t>(MainForm->LoadStart), CurrentPreFill());
   if (r.endSet) MainForm->LoadedEnd = r.loadedEnd;
+  if (r.ok) buffer::NotifyHexLoaded(text, static_cast<uint32_t>(MainForm->LoadStart));
   Show(r);
   ShowLoaded(r.loadedEnd, r.endSet);
   return true;
@@ -226,6 +228,7 @@ bool TMainForm::ReadIntelHex(std::istream& in) {
     LoadedEnd = r.loadedEnd;
     if (FileWin) FileWin->EndAddress = r.loadedEnd;
   }
+  if (r.ok) buffer::NotifyHexLoaded(text, static_cast<uint32_t>(LoadStart));
   Show(r);
   return r.ok;
 }

@@ -1,0 +1,299 @@
+// TP16c8x end to end on simulated PIC16F84A and PIC16C84 chips: a
+// gpasm-built HEX file with code and EEPROM, Auto, verify at the three
+// levels, read back, the ".CON" file; protected chips, verify mismatches
+// and refused entries never count a pass.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <cstring>
+#include <memory>
+
+#include "app/Main.h"
+#include "app/SelectedDevice.h"
+#include "buffer/DataBuffer.h"
+#include "buffer/FileW.h"
+#include "buffer/RadioGroup.h"
+#include "families/pic/P16c8x.h"
+#include "families/pic/Pic14Image.h"
+#include "link/Com.h"
+#include "link/ErrorFlag.h"
+#include "platform/Paths.h"
+#include "sim/MidrangePic.h"
+#include "support/Gputils.h"
+#include "support/ScriptedDialogs.h"
+#include "support/SimLink.h"
+#include "support/StandInImages.h"
+#include "support/TempDir.h"
+
+namespace {
+
+// A few instructions and three EEPROM bytes; the configuration comes from
+// the window's boxes.
+constexpr const char* kSource =
+    "        org 0\n"
+    "        movlw 0x55\n"
+    "        movwf 0x0C\n"
+    "        goto 0\n"
+    "        org 0x2100\n"
+    "        de 0x11, 0x22, 0x33\n";
+
+struct Chip {
+  const char* part;
+  const char* gpasmPart;
+  int variant;
+  std::array<uint8_t, 4> signature;
+};
+const Chip kF84A{"PIC16F84A", "16f84a", 6, {0x05, 0x60, 0, 0}};
+const Chip kC84{"PIC16C84", "16c84", 2, {0, 0, 0, 0}};
+
+class P16c8xWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    MainForm = new TMainForm();
+    platform::SetProgramDir(dir.path());
+    testsupport::WriteStandInImage(dir.path(), ModelYomi, "pic16dip18");
+    TVi3::Model = ModelYomi;
+    TVi3::Connected = 1;
+    lnk::ForgetLoadedImage();
+    pic::RegisterPicWindows();
+  }
+  void TearDown() override {
+    delete P16c8x;
+    P16c8x = nullptr;
+    delete MainForm;
+    MainForm = nullptr;
+    TVi3::Connected = 0;
+    app::SelectedDevice::ResetToDefaults();
+  }
+  // Seats the chip, selects it and opens the window.
+  void Open(const Chip& c, std::shared_ptr<sim::MidrangePic> custom = nullptr) {
+    chip = custom ? custom : std::make_shared<sim::MidrangePic>(*sim::FindMidrangePart(c.part));
+    link.programmer().addDevice(chip);
+    app::SelectedDevice::SetParamString(std::string("P16C84 ") + std::to_string(c.variant));
+    app::SelectedDevice::AlgorithmKey = "P16C84";
+    VariantIndex = c.variant;
+    ExpectedSignature = c.signature;
+    SelectedModel = c.part;
+    if (!P16c8x) P16c8x = new TP16c8x(nullptr);
+    w = P16c8x;
+    w->SetupDevice();
+  }
+  bool LoadFixture(const char* gpasmPart) {
+    auto hex = testsupport::GpasmAssemble(dir.path(), gpasmPart, kSource);
+    if (!hex) return false;
+    MainForm->FileName = *hex;
+    MainForm->LoadStart = 0;
+    MainForm->LoadHexFile();
+    return true;
+  }
+  int Passes() const { return MainForm->Edit1->text().toInt(); }
+  void Settle() { chip->settle(link.programmer().clock().nowNs()); }
+
+  testsupport::TempDir dir;
+  testsupport::ScriptedDialogs dialogs;
+  testsupport::SimLink link{sim::Model::Yomi};
+  std::shared_ptr<sim::MidrangePic> chip;
+  TP16c8x* w = nullptr;
+};
+
+TEST_F(P16c8xWindow, AutoProgramsEverythingAskedForAndReadsItBack) {
+  if (!testsupport::GputilsAvailable()) GTEST_SKIP() << "gputils not installed";
+  for (const Chip& c : {kF84A, kC84}) {
+    SCOPED_TRACE(c.part);
+    Open(c);
+    ASSERT_TRUE(LoadFixture(c.gpasmPart));
+    // The assembler's EEPROM words became one byte per location.
+    EXPECT_EQ(DataBuffer[0x4200], 0x11);
+    EXPECT_EQ(DataBuffer[0x4201], 0x22);
+    EXPECT_EQ(DataBuffer[0x4202], 0x33);
+    EXPECT_EQ(DataBuffer[0x4203], 0xFF);
+    // A used chip: old code, old data.
+    chip->setProgramWord(100, 0x0000);
+    chip->setDataByte(40, 0x00);
+    // Boxes: no protection, watchdog off, power-up timer on, HS; ID 1234.
+    w->CheckBox1->setChecked(false);
+    w->CheckBox2->setChecked(false);
+    w->CheckBox3->setChecked(true);
+    w->RadioGroup1->SetItemIndex(2);
+    w->Edit1->setText("1234");
+    const int before = Passes();
+    w->Button1Click();
+    Settle();
+    EXPECT_EQ(w->StatusText(), "正常结束");
+    EXPECT_EQ(ErrorFlag, 0);
+    EXPECT_EQ(Passes(), before + 1);
+    for (int n = 0; n < 1024; ++n)
+      ASSERT_EQ(chip->programWord(n), pic::BufferWord(uint32_t(2 * n)) & 0x3FFF) << "word " << n;
+    EXPECT_EQ(chip->programWord(0), 0x3055);  // movlw 0x55
+    EXPECT_EQ(chip->dataByte(0), 0x11);
+    EXPECT_EQ(chip->dataByte(2), 0x33);
+    EXPECT_EQ(chip->dataByte(40), 0xFF);
+    EXPECT_EQ(chip->idWord(0), 0x01);
+    EXPECT_EQ(chip->idWord(3), 0x34);
+    const uint16_t expect = c.part == std::string("PIC16F84A") ? 0x3FF2 : 0x3FFA;
+    EXPECT_EQ(chip->configWord(), expect);
+    EXPECT_FALSE(chip->codeProtected());
+    EXPECT_EQ(chip->cyclesAborted(), 0);
+
+    // Verify at the three levels, each back at 5 V afterwards.
+    for (int level = 0; level < 3; ++level) {
+      w->VeriyVolt->setCurrentIndex(level);
+      w->VerifyClick();
+      EXPECT_EQ(w->StatusText(), "OK") << level;
+      EXPECT_EQ(link.programmer().supplies().vccLevel, 50);
+      EXPECT_EQ(link.programmer().supplies().vccPin, 0);
+      EXPECT_EQ(link.programmer().supplies().vppPin, 0);
+    }
+    w->VeriyVolt->setCurrentIndex(0);
+
+    // Read gives it back.
+    std::memset(DataBuffer, 0, 0x800);
+    std::memset(DataBuffer + 0x4200, 0, 0x40);
+    w->ReadToFileClick();
+    EXPECT_EQ(pic::BufferWord(0), 0x3055);
+    EXPECT_EQ(pic::BufferWord(2 * 1023), 0x3FFF);
+    w->RdDataClick();
+    EXPECT_EQ(DataBuffer[0x4201], 0x22);
+    EXPECT_EQ(DataBuffer[0x423F], 0xFF);
+    w->CheckBox2->setChecked(true);
+    w->Edit1->setText("0000");
+    w->RdConfigClick();
+    EXPECT_EQ(w->Edit1->text().toStdString(), "1234");
+    EXPECT_FALSE(w->CheckBox2->isChecked());
+    EXPECT_TRUE(w->CheckBox3->isChecked());
+    EXPECT_EQ(w->RadioGroup1->ItemIndex(), 2);
+    EXPECT_EQ(w->StatusText(), "Config = " + std::string(c.part == std::string("PIC16F84A") ? "3ff2" : "3ffa"));
+    if (c.signature[0] != 0) {
+      EXPECT_EQ(w->Edit2->text().toStdString(), "0560");
+    }
+    EXPECT_TRUE(link.programmer().violations().empty()) << link.programmer().violations().front();
+
+    // The ".CON" file round-trips through closing and a new window.
+    w->CheckBox1->setChecked(false);
+    w->CheckBox2->setChecked(true);
+    w->CheckBox3->setChecked(false);
+    w->RadioGroup1->SetItemIndex(3);
+    w->close();
+    const std::string con = pic::SideFileName(MainForm->FileName, ".CON");
+    EXPECT_EQ(pic::ReadTextModeFile(con)->substr(0, 4), "0103");
+    delete P16c8x;
+    P16c8x = new TP16c8x(nullptr);
+    w = P16c8x;
+    EXPECT_FALSE(w->CheckBox1->isChecked());
+    EXPECT_TRUE(w->CheckBox2->isChecked());
+    EXPECT_FALSE(w->CheckBox3->isChecked());
+    EXPECT_EQ(w->RadioGroup1->ItemIndex(), 3);
+    link.programmer().unseat();
+    delete P16c8x;
+    P16c8x = nullptr;
+  }
+}
+
+TEST_F(P16c8xWindow, ProtectedChipReadsAsProtectedAndOnlyTheFullEraseClearsIt) {
+  for (const Chip& c : {kF84A, kC84}) {
+    SCOPED_TRACE(c.part);
+    auto protectedChip = std::make_shared<sim::MidrangePic>(*sim::FindMidrangePart(c.part));
+    protectedChip->setProgramWord(0, 0x1234);
+    protectedChip->setConfigWord(0);
+    Open(c, protectedChip);
+    w->ReadToFileClick();
+    EXPECT_EQ(pic::BufferWord(0), 0x0000);
+    w->RdConfigClick();
+    EXPECT_TRUE(w->CheckBox1->isChecked());
+    w->BlankClick();
+    EXPECT_EQ(w->StatusText(), TP16c8x::kConfigNotBlank);
+    EXPECT_EQ(ErrorFlag, 1);
+    // Program memory alone cannot be erased while protected.
+    w->RadioGroup2->SetItemIndex(0);
+    w->EraseClick();
+    Settle();
+    EXPECT_TRUE(chip->codeProtected());
+    // Program + data + configuration erases the chip, the 'A' rows included.
+    w->RadioGroup2->SetItemIndex(3);
+    w->EraseClick();
+    Settle();
+    EXPECT_EQ(w->StatusText(), "OK");
+    EXPECT_FALSE(chip->codeProtected());
+    EXPECT_EQ(chip->programWord(0), 0x3FFF);
+    w->BlankClick();
+    EXPECT_EQ(w->StatusText(), "全空!");
+    EXPECT_EQ(ErrorFlag, 0);
+    link.programmer().unseat();
+    delete P16c8x;
+    P16c8x = nullptr;
+  }
+}
+
+TEST_F(P16c8xWindow, VerifyMismatchStopsTheChainWithoutAPass) {
+  // A protected chip with the erase and blank steps off: the write does not
+  // take, the verify finds the difference, data and configuration are not
+  // written.
+  auto protectedChip = std::make_shared<sim::MidrangePic>(*sim::FindMidrangePart("PIC16F84A"));
+  protectedChip->setConfigWord(0x000F);
+  Open(kF84A, protectedChip);
+  std::memset(DataBuffer, 0x11, 0x800);
+  DataBuffer[0x4200] = 0x5A;
+  w->CheckBoxErase->setChecked(false);
+  w->CheckBoxBlank->setChecked(false);
+  const int before = Passes();
+  w->Button1Click();
+  Settle();
+  EXPECT_EQ(w->StatusText(), TP16c8x::kVerifyError);
+  EXPECT_EQ(ErrorFlag, 1);
+  EXPECT_EQ(Passes(), before);
+  EXPECT_EQ(chip->dataByte(0), 0xFF);
+  EXPECT_EQ(chip->configWord(), 0x000F);
+  EXPECT_EQ(link.programmer().supplies().vccPin, 0);
+  EXPECT_EQ(link.programmer().supplies().vppPin, 0);
+}
+
+TEST_F(P16c8xWindow, RefusedEntryIsReportedAndNeverCounts) {
+  // A chip that refuses the programmer's 12.5 V as its entry level stays out
+  // of programming mode: the F84A's ID no longer matches (the user says No),
+  // a C84 row without an ID check fails its verify.
+  static sim::MidrangePart strict = *sim::FindMidrangePart("PIC16F84A");
+  strict.vihhMinMv = 13000;
+  static sim::MidrangePart strictC84 = *sim::FindMidrangePart("PIC16C84");
+  strictC84.vihhMinMv = 13000;
+  struct Case {
+    const Chip& chip;
+    const sim::MidrangePart& part;
+    const char* status;
+  };
+  for (const Case& c : {Case{kF84A, strict, nullptr}, Case{kC84, strictC84, TP16c8x::kVerifyError}}) {
+    dialogs.clear();
+    dialogs.answers.push_back(platform::Answer::No);
+    Open(c.chip, std::make_shared<sim::MidrangePic>(c.part));
+    std::memset(DataBuffer, 0x00, 0x800);
+    const int before = Passes();
+    w->Button1Click();
+    EXPECT_FALSE(chip->inProgrammingMode());
+    EXPECT_GT(chip->refusals().size(), 0u);
+    EXPECT_EQ(chip->entries(), 0);
+    EXPECT_EQ(ErrorFlag, 1);
+    EXPECT_EQ(Passes(), before);
+    if (c.status) {
+      EXPECT_EQ(w->StatusText(), c.status);
+    } else {
+      EXPECT_TRUE(dialogs.saw(TP16c8x::kWrongChip));
+    }
+    link.programmer().unseat();
+    delete P16c8x;
+    P16c8x = nullptr;
+  }
+}
+
+TEST_F(P16c8xWindow, WriteWithoutBufferWindowIsRefusedAndFails) {
+  Open(kC84);
+  delete FileWin;
+  ASSERT_EQ(FileWin, nullptr);
+  ErrorFlag = 0;
+  w->WriteClick();
+  EXPECT_TRUE(dialogs.saw(family::kNoBufferWindowText));
+  EXPECT_EQ(ErrorFlag, 1);  // an Auto chain must not go on to count a pass
+  EXPECT_EQ(chip->entries(), 1);  // only the ID check entered
+}
+
+}  // namespace
