@@ -21,6 +21,7 @@
 #include "link/ErrorFlag.h"
 #include "platform/Paths.h"
 #include "sim/MidrangePic.h"
+#include "sim/SocketBoard.h"
 #include "support/Gputils.h"
 #include "support/ScriptedDialogs.h"
 #include "support/SimLink.h"
@@ -70,6 +71,12 @@ class P16c8xWindow : public ::testing::Test {
   // Seats the chip, selects it and opens the window.
   void Open(const Chip& c, std::shared_ptr<sim::MidrangePic> custom = nullptr) {
     chip = custom ? custom : std::make_shared<sim::MidrangePic>(*sim::FindMidrangePart(c.part));
+    // The socket with the 18-pin package (VSS pin 5, VDD pin 14), then the chip.
+    board = sim::InstallSocketBoard(link.programmer());
+    sim::Package pkg = sim::Dip(18, 12);
+    pkg.gnd = chip->socketPin(5);
+    pkg.vcc = chip->socketPin(14);
+    board->package = pkg;
     link.programmer().addDevice(chip);
     app::SelectedDevice::SetParamString(std::string("P16C84 ") + std::to_string(c.variant));
     app::SelectedDevice::AlgorithmKey = "P16C84";
@@ -95,6 +102,7 @@ class P16c8xWindow : public ::testing::Test {
   testsupport::ScriptedDialogs dialogs;
   testsupport::SimLink link{sim::Model::Yomi};
   std::shared_ptr<sim::MidrangePic> chip;
+  std::shared_ptr<sim::SocketBoard> board;
   TP16c8x* w = nullptr;
 };
 
