@@ -1,0 +1,120 @@
+// The bytes the parallel-bus helper and the EPROM window put on the wire.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <algorithm>
+#include <vector>
+
+#include "MemoryFixture.h"
+#include "families/memory/ParallelBus.h"
+
+namespace {
+
+// The queued bytes without the 00h filler of the packet rule.
+std::vector<uint8_t> Queued() {
+  std::vector<uint8_t> q(CommandQueue, CommandQueue + CommandQueueLength);
+  std::erase(q, uint8_t(0));
+  return q;
+}
+
+struct QueueOnly : ::testing::Test {
+  void SetUp() override {
+    lnk::DiscardQueue();
+    TVi3::Model = ModelDrux;
+    for (int i = 0; i < 256; ++i) {  // the table BuildBitReverseAndReset fills
+      int r = 0;
+      for (int bit = 0; bit < 8; ++bit)
+        if (i & (1 << bit)) r |= 0x80 >> bit;
+      BitReverseTable[i] = static_cast<unsigned char>(r);
+    }
+  }
+  void TearDown() override {
+    lnk::DiscardQueue();
+    TVi3::Model = ModelNone;
+  }
+};
+
+TEST_F(QueueOnly, AddressOutputFollowsTheMapAndTheOrMask) {
+  struct Case {
+    int32_t address, orMask;
+    const memory::AddressMap* map;
+    std::vector<uint8_t> bytes;
+  } cases[] = {
+      // 29F040, address 0: port 1 00h, A8..A18 low, then WE# high.
+      {0, int32_t(0xFFF80000), &memory::kFlash32Map,
+       {0x11, 0x00 /*dropped*/, 0x09, 31, 0x09, 30, 0x09, 27, 0x09, 29, 0x09, 8, 0x09, 32, 0x09, 33, 0x09, 7, 0x09, 6,
+        0x09, 34, 0x09, 5, 0x08, 35}},
+      // 29F256: A15..A18 (pins 7, 6, 34, 5) forced high.
+      {0x1234, int32_t(0xFFFF8000), &memory::kFlash32Map,
+       {0x11, 0x2C, 0x09, 31, 0x08, 30, 0x09, 27, 0x09, 29, 0x08, 8, 0x09, 32, 0x09, 33, 0x08, 7, 0x08, 6, 0x08, 34,
+        0x08, 5, 0x08, 35}},
+      // Address 1 sends 80h, address 80h sends 01h (EPROM map, no WE#).
+      {1, 0, &memory::k28C256Map, {0x11, 0x80, 0x09, 31, 0x09, 30, 0x09, 27, 0x09, 29, 0x09, 8, 0x09, 32, 0x09, 7}},
+      {0x80, 0, &memory::k28C256Map, {0x11, 0x01, 0x09, 31, 0x09, 30, 0x09, 27, 0x09, 29, 0x09, 8, 0x09, 32, 0x09, 7}},
+  };
+  for (const Case& c : cases) {
+    lnk::DiscardQueue();
+    memory::SetAddress(c.address, c.orMask, *c.map);
+    std::vector<uint8_t> want = c.bytes;
+    std::erase(want, uint8_t(0));
+    EXPECT_EQ(Queued(), want) << std::hex << c.address;
+  }
+}
+
+TEST_F(QueueOnly, JedecByteProgramIsThirtyEightBytesAndABlockFitsTheQueue) {
+  memory::QueueJedecByteProgram(0x12345, 0x5A, int32_t(0xFFF80000), memory::kFlash32Map);
+  const std::vector<uint8_t> q(CommandQueue, CommandQueue + CommandQueueLength);
+  EXPECT_EQ(q.size(), 38u);
+  EXPECT_EQ(std::vector<uint8_t>(q.begin(), q.begin() + 6), (std::vector<uint8_t>{0x29, 0xAA, 0x2A, 0x55, 0x29, 0xA0}));
+  EXPECT_EQ(std::vector<uint8_t>(q.end() - 6, q.end()), (std::vector<uint8_t>{0x12, 0x5A, 0x2B, 0, 0, 0}));
+  lnk::DiscardQueue();
+  for (int i = 0; i < 1024; ++i) memory::QueueJedecByteProgram(i, uint8_t(i), int32_t(0xFFF80000), memory::kFlash32Map);
+  EXPECT_LT(CommandQueueLength, 65535);
+}
+
+// A transport that records what goes to the simulated programmer.
+class TeeTransport : public lnk::Transport {
+ public:
+  explicit TeeTransport(lnk::Transport& inner) : inner_(inner) {}
+  std::vector<uint8_t> bytes;
+  bool attached() override { return inner_.attached(); }
+  bool wasEverAttached() override { return inner_.wasEverAttached(); }
+  int bulkWrite(std::span<const uint8_t> data) override {
+    bytes.insert(bytes.end(), data.begin(), data.end());
+    return inner_.bulkWrite(data);
+  }
+  int bulkRead(std::span<uint8_t> dest) override { return inner_.bulkRead(dest); }
+  std::string describe() override { return inner_.describe(); }
+  int checkDriver() override { return inner_.checkDriver(); }
+  std::string driverVersion() override { return inner_.driverVersion(); }
+  bool open() override { return inner_.open(); }
+
+ private:
+  lnk::Transport& inner_;
+};
+
+class EpromWire : public memtest::Bench {};
+
+// One byte 5Ah on the block path of a 27C256 row with "最快": port 2,
+// CE# low, program pin (26) low, one OpWait1ms, program pin high, next address.
+TEST_F(EpromWire, BlockPathQueuesEachByteAsStated) {
+  Seat(std::make_shared<sim::ByteWideEprom>(sim::EpromKind::C256));
+  Choose("ATMEL", "AT27C256R");
+  ASSERT_NE(P27x, nullptr);
+  DataBuffer[0] = 0x5A;
+  P27x->Edit1->setText("0");
+  P27x->Edit2->setText("0");
+  P27x->Edit3->setText("1");
+  TeeTransport tee(*transport);
+  lnk::SetCurrentTransport(&tee);
+  P27x->WriteClick();
+  lnk::SetCurrentTransport(transport.get());
+  EXPECT_EQ(ErrorFlag, 0) << P27x->StatusText();
+  std::vector<uint8_t> wire = tee.bytes;
+  std::erase(wire, uint8_t(0));
+  const std::vector<uint8_t> byte = {0x12, 0x5A, 0x09, 0x1A, 0x09, 0x1A, 0x1A, 0x08, 0x1A, 0x28};
+  EXPECT_NE(std::search(wire.begin(), wire.end(), byte.begin(), byte.end()), wire.end());
+}
+
+}  // namespace
