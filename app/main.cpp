@@ -18,6 +18,8 @@
 #include "app/Runing.h"
 #include "app/Seltype.h"
 #include "app/Setting.h"
+#include "app/Place.h"
+#include "app/autopro.h"
 #include "app/Splash.h"
 #include "buffer/InputDlg.h"
 #include "buffer/InputHex.h"
@@ -57,8 +59,10 @@ int Run(QApplication& app) {
   TypeDlg = new TTypeDlg();
   TypeDlg->FinishStartUp();
   // 7. Settings, placement picture, mass-production wait, offline model,
-  //    bad-pin dialog. (Place1, AutoPro1, SelKIVX join here.)
+  //    bad-pin dialog. (SelKIVX joins here.)
   CreateSetting1(MainForm);
+  CreatePlace1(MainForm);
+  CreateAutoPro1(MainForm);
   CreateShowBadPin(MainForm);
 
   if (std::getenv("MARLIX_START_ONLY")) {

@@ -1,8 +1,3 @@
-// Link-object helpers whose real bodies come with the placement picture.
-// Each stub does nothing.
+// Link-object helpers whose real bodies come with another unit. Nothing is
+// pending at the moment.
 #include "link/Com.h"
-
-// TODO: provided by Place when it lands
-void ShowPlacementByName(const std::string&) {}
-// TODO: provided by Place when it lands
-void ShowPlacement(int, int, int, int) {}
