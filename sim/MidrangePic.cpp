@@ -71,14 +71,16 @@ void MidrangePic::suppliesChanged(Programmer& p) {
   if (inMode_) {
     if (!all || !levelOk) leaveMode(p);
   } else if (all && !(prevVdd_ && prevVss_ && prevMclr_)) {
-    if (!prevMclr_ && prevVdd_ && prevVss_) {
-      // MCLR rose last, as the part asks.
+    // Which supply arrived last decides whether the order is the part's.
+    const bool mclrLast = !prevMclr_ && prevVdd_ && prevVss_;
+    const bool vddLast = !prevVdd_ && prevMclr_ && prevVss_;
+    if (part_.vppFirst ? vddLast : mclrLast) {
       if (!levelOk) {
         refusals_.push_back(why);
       } else if (vddMv(p) < part_.vddReadMinMv) {
         refusals_.push_back("VDD at " + std::to_string(vddMv(p)) + " mV");
       } else if (p.readPin(socketPin(part_.pinClock)) != 0 || p.readPin(socketPin(part_.pinData)) != 0) {
-        refusals_.push_back("RB6/RB7 not held low when MCLR rose");
+        refusals_.push_back("RB6/RB7 not held low when programming mode was entered");
       } else {
         inMode_ = true;
         ++entries_;
@@ -92,6 +94,9 @@ void MidrangePic::suppliesChanged(Programmer& p) {
         outIndex_ = 0;
         clockLevel_ = 0;
       }
+    } else if (part_.vppFirst) {
+      refusals_.push_back(mclrLast ? "MCLR raised after VDD: this part wants Vpp before VDD"
+                                   : "VSS switched last while VDD and MCLR were on");
     } else {
       refusals_.push_back(!prevMclr_ ? "VDD or VSS switched while MCLR rose" : "MCLR at Vpp before VDD and VSS");
     }

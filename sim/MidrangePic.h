@@ -3,8 +3,9 @@
 // as the public programming specifications of the PIC16C84, PIC16F83/F84
 // and PIC16F84A describe it:
 // - Programming mode only when MCLR is raised to Vihh (12-14 V) while VDD is
-//   powered, VSS grounded and RB6/RB7 held low; any other order leaves the
-//   chip out of programming mode (the refusal is recorded). Dropping VDD,
+//   powered, VSS grounded and RB6/RB7 held low (or, for a part that asks for
+//   it, VDD raised last while MCLR is already at Vihh); any other order
+//   leaves the chip out of programming mode (the refusal is recorded). Dropping VDD,
 //   VSS or MCLR leaves the mode; there is no leave command.
 // - 6-bit commands and 16-bit data frames (start bit, 14 bits, stop bit),
 //   least significant bit first, latched on the falling clock edge; read
@@ -58,6 +59,10 @@ struct MidrangePart {
   int vddProgramMinMv, vddProgramMaxMv;  // VDD range for erase and write
   int vddReadMinMv;          // lowest VDD at which reads work
   int vihhMinMv, vihhMaxMv;  // MCLR level that enters programming mode
+  // Entry order: false = MCLR raised last (VDD first, these parts); true =
+  // VDD raised last with MCLR already at Vihh (the parts with an internal
+  // oscillator and MCLR, which must not start running their code first).
+  bool vppFirst = false;
   // Chip pins (18-pin DIP).
   int pinMclr = 4, pinVss = 5, pinVdd = 14, pinClock = 12, pinData = 13;
 };

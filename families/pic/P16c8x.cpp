@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <cstdio>
+#include <optional>
 
 #include "app/Main.h"
 #include "app/SelectedDevice.h"
@@ -27,6 +28,18 @@
 TP16c8x* P16c8x = nullptr;
 
 namespace {
+
+// The last HEX file loaded while this window was not the chosen one: its
+// assembler EEPROM words are packed when the window is set up, if the
+// buffer still holds them.
+struct PendingHex {
+  std::string text;
+  uint32_t loadStart = 0;
+};
+std::optional<PendingHex>& Pending() {
+  static std::optional<PendingHex> pending;
+  return pending;
+}
 
 using family::Operation;
 using family::OperationFailed;
@@ -215,6 +228,11 @@ void TP16c8x::SetupDevice() {
     TVi3::SetVppMillivolts(kVpp);
     FlushQueue();
   });
+  if (auto& pending = Pending()) {
+    const int bytes = Row().dataLast > 0 ? Row().dataLast + 1 : 64;
+    if (pic::PackAssemblerEeprom(pending->text, bytes, pending->loadStart, true)) RedrawBuffer();
+    pending.reset();
+  }
   Edit1->setText(QString::fromStdString(Hex4(FileWin ? FileWin->Checksum : 0)));
 }
 
@@ -599,7 +617,11 @@ void RegisterPicWindows() {
   // An assembler's HEX file carries the data EEPROM as 16-bit words at
   // 4200h + 2i; the window programs one byte per location from 4200h.
   buffer::AddHexLoadObserver([](std::string_view text, uint32_t loadStart) {
-    if (app::SelectedDevice::AlgorithmKey != "P16C84" || !P16c8x) return;
+    Pending().reset();
+    if (app::SelectedDevice::AlgorithmKey != "P16C84" || !P16c8x) {
+      Pending() = PendingHex{std::string(text), loadStart};  // packed at the window's set-up
+      return;
+    }
     const int dataLast = P16c8x->Row().dataLast;
     if (PackAssemblerEeprom(text, dataLast > 0 ? dataLast + 1 : 64, loadStart) && FileWin) FileWin->Redraw();
   });

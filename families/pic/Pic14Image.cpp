@@ -68,7 +68,7 @@ void MaskProgramImage(uint32_t lastIndex) {
   for (uint32_t i = 1; i <= last; i += 2) DataBuffer[i] &= 0x3F;
 }
 
-bool PackAssemblerEeprom(std::string_view hexText, int dataBytes, uint32_t loadStart) {
+bool PackAssemblerEeprom(std::string_view hexText, int dataBytes, uint32_t loadStart, bool onlyIfUnchanged) {
   if (dataBytes <= 0) return false;
   const uint64_t first = uint64_t(kDataEepromBase) - loadStart;  // file addresses
   if (loadStart > kDataEepromBase) return false;
@@ -77,6 +77,9 @@ bool PackAssemblerEeprom(std::string_view hexText, int dataBytes, uint32_t loadS
   if (bytes.empty()) return false;
   for (const auto& [a, v] : bytes)
     if (((a - first) & 1) != 0 && v != 0) return false;  // one-byte layout
+  if (onlyIfUnchanged)
+    for (const auto& [a, v] : bytes)
+      if (DataBuffer[kDataEepromBase + uint32_t(a - first)] != v) return false;
   for (int i = 0; i < dataBytes; ++i) {
     auto it = bytes.find(first + 2 * uint64_t(i));
     DataBuffer[kDataEepromBase + uint32_t(i)] = it == bytes.end() ? 0xFF : it->second;

@@ -37,7 +37,10 @@ void MaskProgramImage(uint32_t lastIndex);
 // upper half of the range to FFh. Returns true when it did so; a file in the
 // one-byte layout (or without EEPROM data) is left alone. `loadStart` is
 // the load offset the HEX reader added.
-bool PackAssemblerEeprom(std::string_view hexText, int dataBytes, uint32_t loadStart = 0);
+// With `onlyIfUnchanged`, nothing happens unless the buffer still holds
+// every byte the file set in that range (the file was loaded earlier and
+// the buffer may have changed since).
+bool PackAssemblerEeprom(std::string_view hexText, int dataBytes, uint32_t loadStart = 0, bool onlyIfUnchanged = false);
 
 // The side-file name: the data file's extension replaced by `extension`
 // (".CON"), or appended when the name has none.

@@ -69,36 +69,44 @@ TEST(IcspFrames, DataWordsAndCommandForms) {
   }
 }
 
-TEST_F(Icsp, EntryOrdersAgainstAVddFirstPart) {
+TEST_F(Icsp, EntryOrdersAgainstVddFirstAndVppFirstParts) {
   struct Case {
     pic::EntryOrder order;
-    bool enters;
+    bool entersVddFirst, entersVppFirst;
     size_t modeWrites;
   };
   const Case cases[] = {
-      {pic::EntryOrder::VccFirst, true, 1},       {pic::EntryOrder::VccFirstWait, true, 1},
-      {pic::EntryOrder::VccFirstNoMode, true, 0}, {pic::EntryOrder::VccFirstNoGround, false, 1},
-      {pic::EntryOrder::VppFirst, false, 1},      {pic::EntryOrder::VppFirstNoGround, false, 1},
+      {pic::EntryOrder::VccFirst, true, false, 1},          {pic::EntryOrder::VccFirstWait, true, false, 1},
+      {pic::EntryOrder::VccFirstNoMode, true, false, 0},    {pic::EntryOrder::VccFirstNoGround, false, false, 1},
+      {pic::EntryOrder::VppFirst, false, true, 1},          {pic::EntryOrder::VppFirstNoGround, false, false, 1},
   };
+  static sim::MidrangePart vppFirst = *sim::FindMidrangePart("PIC16F84A");
+  vppFirst.vppFirst = true;
   for (const Case& c : cases) {
-    link.programmer().unseat();
-    link.programmer().loadImage("pic16dip18.bit");
-    TVi3::SetGndPin(0);
-    auto chip = Seat("PIC16F84A");
-    pic::IcspProfile profile = C8xProfile();
-    profile.entry = c.order;
-    MidrangeIcsp icsp(profile, {15, 25, 16});
-    ErrorFlag = 1;
-    icsp.Enter();
-    FlushQueue();
-    EXPECT_EQ(ErrorFlag, 0);
-    EXPECT_EQ(chip->inProgrammingMode(), c.enters) << int(c.order);
-    EXPECT_EQ(Image()->icspModeWrites().size(), c.modeWrites) << int(c.order);
-    EXPECT_EQ(Image()->starts(), 1);
-    icsp.Leave();
-    EXPECT_FALSE(chip->inProgrammingMode());
-    EXPECT_EQ(link.programmer().supplies().vppPin, 0);
-    EXPECT_EQ(link.programmer().supplies().vccPin, 0);
+    for (const bool wantsVppFirst : {false, true}) {
+      link.programmer().unseat();
+      link.programmer().loadImage("pic16dip18.bit");
+      TVi3::SetGndPin(0);
+      auto chip = std::make_shared<sim::MidrangePic>(wantsVppFirst ? vppFirst : *sim::FindMidrangePart("PIC16F84A"));
+      link.programmer().addDevice(chip);
+      TVi3::SetVccMillivolts(5000);
+      TVi3::SetVppMillivolts(12500);
+      pic::IcspProfile profile = C8xProfile();
+      profile.entry = c.order;
+      MidrangeIcsp icsp(profile, {15, 25, 16});
+      ErrorFlag = 1;
+      icsp.Enter();
+      FlushQueue();
+      const std::string what = std::to_string(int(c.order)) + (wantsVppFirst ? " vpp-first part" : " vdd-first part");
+      EXPECT_EQ(ErrorFlag, 0);
+      EXPECT_EQ(chip->inProgrammingMode(), wantsVppFirst ? c.entersVppFirst : c.entersVddFirst) << what;
+      EXPECT_EQ(Image()->icspModeWrites().size(), c.modeWrites) << what;
+      EXPECT_EQ(Image()->starts(), 1);
+      icsp.Leave();
+      EXPECT_FALSE(chip->inProgrammingMode());
+      EXPECT_EQ(link.programmer().supplies().vppPin, 0);
+      EXPECT_EQ(link.programmer().supplies().vccPin, 0);
+    }
   }
 }
 

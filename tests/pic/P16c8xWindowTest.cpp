@@ -258,19 +258,29 @@ TEST_F(P16c8xWindow, VerifyMismatchStopsTheChainWithoutAPass) {
 }
 
 TEST_F(P16c8xWindow, RefusedEntryIsReportedAndNeverCounts) {
-  // A chip that refuses the programmer's 12.5 V as its entry level stays out
-  // of programming mode: the F84A's ID no longer matches (the user says No),
-  // a C84 row without an ID check fails its verify.
-  static sim::MidrangePart strict = *sim::FindMidrangePart("PIC16F84A");
-  strict.vihhMinMv = 13000;
-  static sim::MidrangePart strictC84 = *sim::FindMidrangePart("PIC16C84");
-  strictC84.vihhMinMv = 13000;
+  // Chips that refuse the window's entry stay out of programming mode: one
+  // that wants Vpp before VDD (a part of another family in the socket) and
+  // one whose entry level is above the programmer's 12.5 V. The F84A row's
+  // ID no longer matches (the user says No); a C84 row without an ID check
+  // fails its verify.
+  static sim::MidrangePart wantsVppFirst = *sim::FindMidrangePart("PIC16C84");
+  wantsVppFirst.vppFirst = true;
+  static sim::MidrangePart highVihh = *sim::FindMidrangePart("PIC16F84A");
+  highVihh.vihhMinMv = 13000;
+  static sim::MidrangePart highVihhC84 = *sim::FindMidrangePart("PIC16C84");
+  highVihhC84.vihhMinMv = 13000;
   struct Case {
     const Chip& chip;
     const sim::MidrangePart& part;
-    const char* status;
+    const char* status;   // nullptr: the ID question was asked
+    const char* refusal;  // part of the chip's recorded reason
   };
-  for (const Case& c : {Case{kF84A, strict, nullptr}, Case{kC84, strictC84, TP16c8x::kVerifyError}}) {
+  const Case cases[] = {
+      {kC84, wantsVppFirst, TP16c8x::kVerifyError, "Vpp before VDD"},
+      {kF84A, highVihh, nullptr, "12500 mV"},
+      {kC84, highVihhC84, TP16c8x::kVerifyError, "12500 mV"},
+  };
+  for (const Case& c : cases) {
     dialogs.clear();
     dialogs.answers.push_back(platform::Answer::No);
     Open(c.chip, std::make_shared<sim::MidrangePic>(c.part));
@@ -278,7 +288,8 @@ TEST_F(P16c8xWindow, RefusedEntryIsReportedAndNeverCounts) {
     const int before = Passes();
     w->Button1Click();
     EXPECT_FALSE(chip->inProgrammingMode());
-    EXPECT_GT(chip->refusals().size(), 0u);
+    ASSERT_GT(chip->refusals().size(), 0u);
+    EXPECT_NE(chip->refusals().front().find(c.refusal), std::string::npos) << chip->refusals().front();
     EXPECT_EQ(chip->entries(), 0);
     EXPECT_EQ(ErrorFlag, 1);
     EXPECT_EQ(Passes(), before);
@@ -287,6 +298,27 @@ TEST_F(P16c8xWindow, RefusedEntryIsReportedAndNeverCounts) {
     } else {
       EXPECT_TRUE(dialogs.saw(TP16c8x::kWrongChip));
     }
+    link.programmer().unseat();
+    delete P16c8x;
+    P16c8x = nullptr;
+  }
+}
+
+TEST_F(P16c8xWindow, HexLoadedBeforeTheChipIsChosenIsPackedAtSetUp) {
+  if (!testsupport::GputilsAvailable()) GTEST_SKIP() << "gputils not installed";
+  struct Case {
+    bool editedBetween;  // the user changed the EEPROM bytes before choosing the chip
+    uint8_t b1;
+  };
+  for (const Case& c : {Case{false, 0x22}, Case{true, 0x00}}) {
+    app::SelectedDevice::AlgorithmKey = "P27C256";
+    MainForm->FileNew();
+    ASSERT_TRUE(LoadFixture("16f84a"));
+    EXPECT_EQ(DataBuffer[0x4202], 0x22);  // still the assembler's words
+    if (c.editedBetween) DataBuffer[0x4202] = 0x77;
+    Open(kF84A);
+    EXPECT_EQ(DataBuffer[0x4200], 0x11);
+    EXPECT_EQ(DataBuffer[0x4201], c.b1) << c.editedBetween;
     link.programmer().unseat();
     delete P16c8x;
     P16c8x = nullptr;
