@@ -204,6 +204,7 @@ void MidrangePic::decode(Programmer& p, uint8_t cmd) {
       break;
     case 0x04:  // Read Data from Program Memory
     case 0x05:  // Read Data from Data Memory
+      readLevels_.insert(vddMv(p));
       outFrame_ = uint32_t(readWord(p, (cmd & 0x0F) == 0x05)) << 1;
       phase_ = Phase::DataOut;
       outIndex_ = 0;

@@ -1,6 +1,6 @@
 #pragma once
 // A 14-bit (midrange) PIC with EEPROM/flash program memory in the socket,
-// as the public programming specifications of the PIC16C84, PIC16F83/F84
+// as Microchip's public programming documents of the PIC16C84, PIC16F83/F84
 // and PIC16F84A describe it:
 // - Programming mode only when MCLR is raised to Vihh (12-14 V) while VDD is
 //   powered, VSS grounded and RB6/RB7 held low (or, for a part that asks for
@@ -34,6 +34,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -111,6 +112,8 @@ class MidrangePic : public SocketDevice {
   int blockedByProtection() const { return blocked_; }
   int writesAtWrongVdd() const { return wrongVdd_; }
   std::vector<uint8_t> commandsSeen() const { return commands_; }  // 6-bit codes, in order
+  // VDD levels (mV) at which words were read out.
+  const std::set<int>& readLevels() const { return readLevels_; }
 
  private:
   enum class Phase { Command, DataIn, DataOut };
@@ -168,6 +171,7 @@ class MidrangePic : public SocketDevice {
   int blocked_ = 0;
   int wrongVdd_ = 0;
   std::vector<uint8_t> commands_;
+  std::set<int> readLevels_;
 };
 
 }  // namespace sim

@@ -165,7 +165,7 @@ pic::MidrangeIcsp TP16c8x::Icsp() const {
   p.word = {pic::cmd::BeginEraseProgram, OpWait10ms, 1, std::nullopt};
   p.dataByte = {pic::cmd::BeginProgramOnly, OpWait10ms, 1};
   // The 'A' parts have no 01h/07h sequence: they erase with the Bulk Erase
-  // commands of their programming specification.
+  // commands of Microchip's programming documents for them.
   p.erase = Row().flag == 'A' ? pic::BulkEraseCommands() : pic::OldBulkErase();
   p.configReadData = 0x00FF;
   p.flushEveryWords = 8;

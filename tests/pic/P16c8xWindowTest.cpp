@@ -6,10 +6,13 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <cstring>
 #include <memory>
 
+#include "app/Dispatcher.h"
+#include "app/FamilyWindow.h"
 #include "app/Main.h"
 #include "app/SelectedDevice.h"
 #include "buffer/DataBuffer.h"
@@ -149,6 +152,7 @@ TEST_F(P16c8xWindow, AutoProgramsEverythingAskedForAndReadsItBack) {
     for (int level = 0; level < 3; ++level) {
       w->VeriyVolt->setCurrentIndex(level);
       w->VerifyClick();
+      EXPECT_TRUE(chip->readLevels().count(level == 0 ? 5000 : level == 1 ? 3300 : 2500)) << level;
       EXPECT_EQ(w->StatusText(), "OK") << level;
       EXPECT_EQ(link.programmer().supplies().vccLevel, 50);
       EXPECT_EQ(link.programmer().supplies().vccPin, 0);
@@ -323,6 +327,36 @@ TEST_F(P16c8xWindow, HexLoadedBeforeTheChipIsChosenIsPackedAtSetUp) {
     delete P16c8x;
     P16c8x = nullptr;
   }
+}
+
+TEST_F(P16c8xWindow, DispatcherOpensTheWindowForItsKey) {
+  app::RegisterFamilyWindows();
+  app::SelectedDevice::SetParamString("P16C84 6#05,60 vcc=5000");
+  auto r = app::DispatchSelectedDevice();
+  ASSERT_NE(P16c8x, nullptr);
+  EXPECT_EQ(r.window, P16c8x);
+  EXPECT_EQ(VariantIndex, 6);
+  EXPECT_EQ(ExpectedSignature[0], 0x05);
+  EXPECT_EQ(ExpectedSignature[1], 0x60);
+  EXPECT_STREQ(P16c8x->Row().name, "7: PIC16F84A (1k)");
+  EXPECT_EQ(FileWin->EndAddress, 0x5200);
+  EXPECT_EQ(P16c8x->Package->text().toStdString(), "封装：DIP18");
+  // A variant outside the table is refused before set-up.
+  app::SelectedDevice::SetParamString("P16C84 8");
+  EXPECT_EQ(app::DispatchSelectedDevice().window, nullptr);
+  EXPECT_TRUE(dialogs.saw("8"));
+}
+
+TEST_F(P16c8xWindow, OverCurrentEndsAutoWithSuppliesOffAndNoPass) {
+  Open(kF84A);
+  link.programmer().setOverCurrent(true);
+  const int before = Passes();
+  w->Button1Click();
+  EXPECT_EQ(ErrorFlag, 1);
+  EXPECT_EQ(Passes(), before);
+  EXPECT_TRUE(dialogs.saw("超过了限制的电流"));
+  EXPECT_EQ(link.programmer().supplies().vccPin, 0);
+  EXPECT_EQ(link.programmer().supplies().vppPin, 0);
 }
 
 TEST_F(P16c8xWindow, WriteWithoutBufferWindowIsRefusedAndFails) {

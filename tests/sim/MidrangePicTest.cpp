@@ -248,7 +248,7 @@ TEST(MidrangePic, ACommandBeforeTheMinimumTimeAbortsTheCycle) {
   EXPECT_EQ(h.chip->programWord(0), 0x3FFF);
 }
 
-// The bulk-erase sequences of the public programming specifications.
+// The bulk-erase sequences of Microchip's programming documents.
 enum class Seq { OldProgram, OldData, OldConfigArea, NewProgram, NewData, NewConfigArea };
 
 void QueueErase(Host& h, Seq s) {
