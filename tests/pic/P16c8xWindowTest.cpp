@@ -14,6 +14,7 @@
 #include "app/Dispatcher.h"
 #include "app/FamilyWindow.h"
 #include "app/Main.h"
+#include "app/Setting.h"
 #include "app/SelectedDevice.h"
 #include "buffer/DataBuffer.h"
 #include "buffer/FileW.h"
@@ -21,6 +22,7 @@
 #include "families/pic/P16c8x.h"
 #include "families/pic/Pic14Image.h"
 #include "link/Com.h"
+#include "link/ContactOptions.h"
 #include "link/ErrorFlag.h"
 #include "platform/Paths.h"
 #include "sim/MidrangePic.h"
@@ -357,6 +359,27 @@ TEST_F(P16c8xWindow, OverCurrentEndsAutoWithSuppliesOffAndNoPass) {
   EXPECT_TRUE(dialogs.saw("超过了限制的电流"));
   EXPECT_EQ(link.programmer().supplies().vccPin, 0);
   EXPECT_EQ(link.programmer().supplies().vppPin, 0);
+}
+
+TEST_F(P16c8xWindow, MassProductionWaitsBeforeEveryPassAndCountsEach) {
+  CreateSetting1(nullptr);
+  Setting1->CheckBox3->setChecked(true);
+  int waits = 0;
+  lnk::SetMassProductionWait([&](int gnd, int, int, uint64_t mask) {
+    EXPECT_EQ(gnd, 16);
+    EXPECT_EQ(mask, pic::kP16c8xContactMask);
+    return ++waits <= 2 ? 1 : 0;  // two chips, then the operator stops
+  });
+  Open(kC84);
+  std::memset(DataBuffer, 0x3F, 0x800);
+  const int before = Passes();
+  w->Button1Click();
+  lnk::SetMassProductionWait({});
+  EXPECT_EQ(waits, 3);
+  EXPECT_EQ(Passes(), before + 2);
+  EXPECT_EQ(chip->programWord(5), 0x3F3F);
+  delete Setting1;
+  Setting1 = nullptr;
 }
 
 TEST_F(P16c8xWindow, WriteWithoutBufferWindowIsRefusedAndFails) {
