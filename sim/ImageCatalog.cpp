@@ -5,6 +5,7 @@
 
 #include "sim/AvrImage.h"
 #include "sim/Fpga.h"
+#include "sim/IcTestImage.h"
 #include "sim/Image.h"
 #include "sim/Mcs51Bus.h"
 #include "sim/MemoryBusImage.h"
@@ -24,6 +25,8 @@ void RegisterStandardImages() {
     // The 8051 windows' 44-pin adapter image.
     RegisterImage("kivteskat51plcc44.bit", [] { return MakeAdapter44Image(); });
     RegisterAvrImages();  // at90s8515dip40.bit, at90s8515plcc44.bit
+    // The logic-IC tester.
+    RegisterIcTestImage();
   });
 }
 
