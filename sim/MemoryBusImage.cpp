@@ -77,6 +77,7 @@ uint8_t MemoryBusImage::readData(Programmer& p) {
 
 void MemoryBusImage::writePort(Programmer& p, int port, uint8_t value) {
   if (mcs51_.writePort(p, port, value)) return;
+  if (gal_.writePort(p, port, value)) return;
   if (port == 1) {
     const uint8_t a = Reverse(value);
     for (int j = 0; j < 8; ++j) Drive(p, kAddressPin0 + j, (value >> j) & 1);

@@ -29,10 +29,12 @@
 // OpSample3: the byte on the data pins into the reply.
 // The 8051 and AVR commands (port 0, BusDataOut, BusStrobeRead, BusByteOut,
 // BusSampleData, OpReadBlock256) are the 8051 section's: sim/Mcs51Bus.h.
+// Port 3 is the programmable-logic section's: sim/GalBus.h.
 // Plain C++, no Qt.
 #include <cstdint>
 
 #include "sim/Fpga.h"
+#include "sim/GalBus.h"
 #include "sim/Mcs51Bus.h"
 
 namespace sim {
@@ -67,6 +69,7 @@ class MemoryBusImage : public BaseImage {
   void commandCycle(Programmer& p, uint32_t address, uint8_t value);
 
   Mcs51Bus mcs51_{kDip40BusPins};  // the 8051 section
+  GalBus gal_;                     // port 3 (programmable logic)
   uint8_t low_ = 0;   // address A0..A7 (not reversed)
   uint8_t data_ = 0;  // port 2
 };

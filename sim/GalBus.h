@@ -1,0 +1,31 @@
+#pragma once
+// The programmable-logic section of the parallel bus image "vudorur.bit":
+// what the image does with port 3, which the GAL windows use for the row
+// address bit RA0 and the program/verify line of a 20- or 24-pin part
+// seated bottom-justified in the 40-pin socket.
+//
+// Port 3 bits 2, 3 and 4 drive socket pins 28, 29 and 30; its other bits
+// reach no socket pin under this image. (Ports 1 and 2 are the bus's own:
+// port-1 bit j drives socket pin 9 + j, port-2 bits drive the data pins
+// 17, 18, 19, 21 ... while the bus direction lets them; OpSample3 samples
+// those data pins. Together they carry the other row-address bits, the
+// shift clock and data, the strobe and the serial output of the part.)
+// Plain C++, no Qt.
+#include <cstdint>
+
+namespace sim {
+
+class Programmer;
+
+class GalBus {
+ public:
+  static constexpr int kPort = 3;
+  static constexpr int kFirstBit = 2;
+  static constexpr int kFirstPin = 28;
+  static constexpr int kBits = 3;
+
+  // Port 3; false for the other ports.
+  bool writePort(Programmer& p, int port, uint8_t value);
+};
+
+}  // namespace sim

@@ -1,0 +1,127 @@
+#pragma once
+// A GAL16V8 / GAL20V8 in edit mode, from the public fuse layout and the
+// edit-mode pinout of these parts.
+//
+// Fuse layout (JEDEC numbering; '1' is the erased state), A = rows x 64:
+//   0 .. A-1      AND array: bit b of programming row r is fuse r + b x rows
+//   A+0 .. A+7    output XOR fuses
+//   A+8 .. A+71   user electronic signature (UES), 64 bits
+//   A+72 .. A+79  AC1 fuses
+//   A+80 .. A+143 product-term disable (PTD) fuses
+//   A+144         SYN
+//   A+145         AC0
+// 2194 fuses for the 20-pin part (32 rows), 2706 for the 24-pin part (40).
+//
+// Edit mode: Vcc on its pin, ground on its pin, and the edit voltage on
+// chip pin 2 at a level inside the part's window. The row address RA0..RA5
+// sits on its pins, P/V selects program (1) or verify (0).
+// - Program: each rising SCLK edge shifts the SDIN level in; a low pulse on
+//   STB of at least the part's pulse width programs the addressed row with
+//   the bits shifted last (the first of them is bit 0). Cells only go from 1
+//   to 0 (a row is erased by the bulk erase, never by programming). A pulse
+//   that is too short, or one without a valid edit voltage, programs
+//   nothing and is counted.
+// - Verify: a low pulse on STB loads the addressed row into the shift
+//   register; SDOUT then shows bit 0 and each rising SCLK edge moves on to
+//   the next bit.
+// - Rows: 0 .. rows-1 the array; `rows` (32 / 40) the UES; 60 the
+//   architecture row of 82 bits (XOR 0-3, AC0, AC1 0-3, PTD 0-63, AC1 4-7,
+//   SYN, XOR 4-7); 61 the security cell (programming a 0 into it secures the
+//   chip); 63 bulk erase (a pulse of at least the erase width sets every
+//   fuse to 1 and clears the security cell). Other rows read ones and take
+//   nothing.
+// - A secured chip reads ones from the array and the architecture row; the
+//   UES stays readable.
+// Plain C++, no Qt.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sim/Programmer.h"
+
+namespace sim {
+
+struct GalPart {
+  const char* name;         // "GAL16V8B"
+  int pins;                 // 20 or 24 (seated bottom-justified)
+  int rows;                 // programming rows of the AND array (32 / 40)
+  int vppMinMv, vppMaxMv;   // edit voltage window on chip pin 2
+  uint32_t programPulseUs;  // shortest STB pulse that programs a row
+  uint32_t erasePulseUs;    // shortest STB pulse of the bulk erase
+  // Edit-mode chip pins.
+  std::array<int, 6> ra;    // RA0..RA5
+  int sclk, sdin, stb, sdout, pv, gnd, vcc;
+  int vpp = 2;
+};
+
+extern const GalPart kGal16V8Part;   // the original part, 16.5 V
+extern const GalPart kGal16V8BPart;  // 12 V
+extern const GalPart kGal20V8Part;   // 16.5 V
+extern const GalPart kGal20V8BPart;  // 12 V
+
+constexpr int kGalArchitectureRow = 60;
+constexpr int kGalSecurityRow = 61;
+constexpr int kGalEraseRow = 63;
+constexpr int kGalArchitectureBits = 82;
+
+// Fuse of bit k of the architecture row (array size A).
+int GalArchitectureFuse(int k, int arraySize);
+
+class GalChip : public SocketDevice {
+ public:
+  explicit GalChip(const GalPart& part);
+
+  void pinDriven(Programmer& p, int pin, int level) override;
+  void suppliesChanged(Programmer& p) override;
+  int pinLevel(Programmer& p, int pin) override;
+
+  const GalPart& part() const { return part_; }
+  int socketPin(int chipPin) const;
+  int arraySize() const { return part_.rows * 64; }
+  int fuseCount() const { return arraySize() + 146; }
+
+  // Fuses as '0' / '1' characters, fuse n at index n.
+  std::string fuses() const;
+  void setFuses(std::string_view map);  // a pre-programmed chip ('0'/'1')
+  bool secured() const { return secured_; }
+  void setSecured(bool on) { secured_ = on; }
+
+  // Bits of a programming row as the chip holds them (not hidden by the
+  // security cell); empty for rows without cells.
+  std::vector<uint8_t> rowBits(int row) const;
+
+  // ---- What happened ---------------------------------------------------
+  int rowsProgrammed() const { return programmed_; }
+  int bulkErases() const { return erases_; }
+  int shortPulses() const { return shortPulses_; }      // too short to program or erase
+  int pulsesOutsideEdit() const { return noEdit_; }     // strobes under a wrong edit voltage
+  int rowLoads() const { return loads_; }
+  const std::vector<std::string>& voltageFaults() const { return voltageFaults_; }
+
+ private:
+  bool inEdit(Programmer& p) const;
+  int level(Programmer& p, int chipPin) const;
+  int rowAddress(Programmer& p) const;
+  int rowLength(int row) const;
+  std::vector<int> rowFuses(int row) const;  // fuse of each bit, -1 for none
+  void strobeEnded(Programmer& p, uint64_t widthNs);
+
+  GalPart part_;
+  std::vector<uint8_t> fuses_;
+  bool secured_ = false;
+
+  std::vector<uint8_t> shifted_;  // bits shifted in since the last strobe
+  std::vector<uint8_t> out_;      // verify shift register
+  size_t outIndex_ = 0;
+  int sclk_ = 0;
+  int stb_ = 1;
+  uint64_t stbFallNs_ = 0;
+  bool stbFellInEdit_ = false;
+
+  int programmed_ = 0, erases_ = 0, shortPulses_ = 0, noEdit_ = 0, loads_ = 0;
+  std::vector<std::string> voltageFaults_;
+};
+
+}  // namespace sim
