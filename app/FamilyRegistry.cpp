@@ -9,6 +9,9 @@ void RegisterMemoryWindows();
 namespace mcs51 {
 void RegisterMcs51Windows();
 }
+namespace pld {
+void RegisterPldWindows();
+}
 
 namespace app {
 
@@ -18,6 +21,7 @@ void RegisterFamilyWindows() {
   //   RegisterMcs51Windows();
   memory::RegisterMemoryWindows();
   mcs51::RegisterMcs51Windows();
+  pld::RegisterPldWindows();
 }
 
 }  // namespace app

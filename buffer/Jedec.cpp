@@ -126,10 +126,19 @@ uint16_t FuseMapChecksum(int32_t rowLength, int32_t rowCount) {
   return JedecChecksum(BufferSpan(0, uint64_t(count)));
 }
 
+std::string JedecDeviceForVariant(int variantIndex) {
+  if (variantIndex == 0) return "GAL16V8";
+  if (variantIndex == 1) return "GAL20V8";
+  return "";
+}
+
 std::string FormatJedec(int32_t fuseCount, int32_t rowLength, int variantIndex) {
+  return FormatJedecForDevice(fuseCount, rowLength, JedecDeviceForVariant(variantIndex));
+}
+
+std::string FormatJedecForDevice(int32_t fuseCount, int32_t rowLength, const std::string& device) {
   std::string out;
-  if (variantIndex == 0) out += "GAL16V8\n";
-  if (variantIndex == 1) out += "GAL20V8\n";
+  if (!device.empty()) out += device + "\n";
   out += std::string(JedecDesignName) + "*\n";
   out += "L0000 \n";
   // A fuse is written as '0' or '1' from bit 0 of its byte, as the view and
@@ -156,9 +165,13 @@ std::string FormatJedec(int32_t fuseCount, int32_t rowLength, int variantIndex) 
 }
 
 bool WriteJedec(const std::string& path, int32_t fuseCount, int32_t rowLength, int variantIndex) {
+  return WriteJedecForDevice(path, fuseCount, rowLength, JedecDeviceForVariant(variantIndex));
+}
+
+bool WriteJedecForDevice(const std::string& path, int32_t fuseCount, int32_t rowLength, const std::string& device) {
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
   if (!file) return false;
-  file << FormatJedec(fuseCount, rowLength, variantIndex);
+  file << FormatJedecForDevice(fuseCount, rowLength, device);
   file.close();
   return bool(file);
 }

@@ -63,9 +63,15 @@ std::optional<int32_t> ReadJedec(const std::string& path, int32_t rowLength, int
 // fuseCount (at most 135 rows), "*" after the last row, then "C%04X*" with
 // the checksum of the fuses written and no line break.
 std::string FormatJedec(int32_t fuseCount, int32_t rowLength, int variantIndex);
+// The same with the device line given by the caller (a device window that
+// knows the chip; an empty name writes no device line).
+std::string FormatJedecForDevice(int32_t fuseCount, int32_t rowLength, const std::string& device);
+// The device line FormatJedec writes for a VariantIndex ("" for none).
+std::string JedecDeviceForVariant(int variantIndex);
 
 // Writes FormatJedec to path; false when the file cannot be written.
 bool WriteJedec(const std::string& path, int32_t fuseCount, int32_t rowLength, int variantIndex);
+bool WriteJedecForDevice(const std::string& path, int32_t fuseCount, int32_t rowLength, const std::string& device);
 
 // The fuse window's checksum: JedecChecksum of DataBuffer fuses 0 to
 // rowCount * rowLength - 1, the count rounded up to a multiple of 8.

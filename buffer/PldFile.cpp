@@ -113,6 +113,7 @@ void TPldFileW::ReadJedec(const std::string& path) {
 }
 
 bool TPldFileW::WriteJedec(const std::string& path) {
+  if (!DeviceLine.empty()) return buffer::WriteJedecForDevice(path, FuseCount, RowLength, DeviceLine);
   return buffer::WriteJedec(path, FuseCount, RowLength, VariantIndex);
 }
 

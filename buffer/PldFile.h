@@ -43,6 +43,9 @@ class TPldFileW : public TBufferWindow {
   int32_t FuseCount = 0;     // fuses held; bounds WriteJedec
   int32_t RowLength = 32;    // fuses per row
   int32_t RowCount = 64;     // rows of the main array
+  // Device line of a saved file, set by the device window that filled the
+  // map (it knows the chip); empty: chosen by VariantIndex.
+  std::string DeviceLine;
 
   // Re-renders the rows (fuse 0 on) and the checksum.
   void Redraw();

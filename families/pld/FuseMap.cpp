@@ -1,0 +1,306 @@
+// The fuse-map family engine.
+#include "families/pld/FuseMap.h"
+
+#include <cstdio>
+#include <stdexcept>
+
+#include "buffer/DataBuffer.h"
+#include "families/common/AutoRunner.h"
+#include "families/common/Operation.h"
+#include "link/Com.h"
+#include "link/Commands.h"
+#include "link/ErrorFlag.h"
+#include "link/FpgaLoader.h"
+#include "link/Queue.h"
+#include "platform/Dialogs.h"
+
+namespace pld {
+
+int PortStep::Value(int row) const {
+  int v = base;
+  for (int i = 0; i < 6; ++i)
+    if ((row >> i) & 1) v += weight[size_t(i)];
+  return v & 0xFF;
+}
+
+FuseMapEngine::FuseMapEngine(const FuseMapProfile& profile, const FuseMapRow& row, FuseMapUi ui)
+    : profile_(profile), row_(row), ui_(std::move(ui)) {
+  Shift.fill('1');
+  for (const RowTransfer& t : profile_.transfers)
+    if (t.algorithm == row_.algorithm && row_.algorithm != 0) transfer_ = &t;
+}
+
+char& FuseMapEngine::Fuse(int64_t n) {
+  if (n < 0 || !buffer::InBuffer(uint64_t(n))) throw std::out_of_range("fuse outside the buffer");
+  return reinterpret_cast<char&>(DataBuffer[size_t(n)]);
+}
+
+bool FuseMapEngine::ShiftBit(int k) const { return (Shift.at(size_t(k)) & 1) != 0; }
+
+// ---- Row level ----------------------------------------------------------------
+
+void FuseMapEngine::PowerUp() {
+  TVi3::DriveAllPins(1);
+  TVi3::SetVccPin(row_.vccPin);
+  QueueCmd1(OpWait10ms);
+  TVi3::SetVppPin(row_.vppPin);
+  FlushQueue();
+}
+
+void FuseMapEngine::PinsOff() {
+  TVi3::SetVppPin(0);
+  TVi3::SetVccPin(0);
+  FlushQueue();
+}
+
+void FuseMapEngine::RowShift(const RowTransfer& t, int count) {
+  for (int k = 0; k < count; ++k) {
+    if (ShiftBit(k)) TVi3::PinHigh(t.dataPin);
+    else TVi3::PinLow(t.dataPin);
+    TVi3::PinHigh(t.clockPin);
+    TVi3::PinLow(t.clockPin);
+  }
+}
+
+void FuseMapEngine::WriteRow(int row, int count) {
+  if (count < 0 || size_t(count) > Shift.size()) throw std::out_of_range("row longer than the shift buffer");
+  TVi3::SetVppPin(row_.vppPin);
+  if (const RowTransfer* t = transfer_) {
+    if (t->writeReleasePin) TVi3::SetPinReleased(t->writeReleasePin, 1);
+    for (const PortStep& s : t->writeAddress) TVi3::WritePort(s.port, s.Value(row));
+    RowShift(*t, count);
+    if (t->flushBeforeStrobe) FlushQueue();
+    TVi3::PinLow(t->strobePin);
+    for (int i = 0; i < t->strobeWaits10ms; ++i) QueueCmd1(OpWait10ms);
+    TVi3::PinHigh(t->strobePin);
+    FlushQueue();
+  }
+  TVi3::SetVppPin(0);
+}
+
+void FuseMapEngine::ReadRow(int row, int count) {
+  const RowTransfer* t = transfer_;
+  if (!t) return;
+  if (count < 0 || size_t(count) > Shift.size()) throw std::out_of_range("row longer than the shift buffer");
+  for (const PortStep& s : t->readAddress) TVi3::WritePort(s.port, s.Value(row));
+  if (t->readReleasePin) TVi3::SetPinReleased(t->readReleasePin, 1);
+  for (int block = 0; block * 64 < count; ++block) {
+    const int bits = std::min(64, count - block * 64);
+    for (int i = 0; i < bits; ++i) {
+      QueueCmd1(OpSample3);
+      TVi3::PinHigh(t->clockPin);
+      TVi3::PinLow(t->clockPin);
+    }
+    ReadReply(lnk::Window(ReplyBuffer, size_t(block) * 64, 64));
+  }
+  for (int k = 0; k < count; ++k) Shift[size_t(k)] = (ReplyBuffer[k] & t->sampleMask) ? '1' : '0';
+}
+
+void FuseMapEngine::WriteArchitectureRow() {
+  const int bits = profile_.architectureBits;
+  for (int k = 0; k < bits; ++k) Shift.at(size_t(k)) = '1';
+  for (const ArchitectureBit& a : profile_.architecture) Shift.at(size_t(a.bit)) = Fuse(ArraySize() + a.fuseOffset);
+  WriteRow(profile_.architectureRow, bits);
+}
+
+void FuseMapEngine::ReadArchitectureRow() {
+  ReadRow(profile_.architectureRow, profile_.architectureBits);
+  for (const ArchitectureBit& a : profile_.architecture) Fuse(ArraySize() + a.fuseOffset) = Shift.at(size_t(a.bit));
+}
+
+int FuseMapEngine::VerifyArchitectureRow() {
+  ReadRow(profile_.architectureRow, profile_.architectureBits);
+  for (const ArchitectureBit& a : profile_.architecture)
+    if (Shift.at(size_t(a.bit)) != Fuse(ArraySize() + a.fuseOffset)) return 0;
+  return 1;
+}
+
+int FuseMapEngine::ArchitectureRowBlank() {
+  ReadRow(profile_.architectureRow, profile_.architectureBits);
+  for (const ArchitectureBit& a : profile_.architecture)
+    if (Shift.at(size_t(a.bit)) != '1') return 0;
+  return 1;
+}
+
+void FuseMapEngine::SetupHardware() {
+  TVi3::PowerOnDefaults();
+  LoadFpgaImage(profile_.image);
+  TVi3::SetGndPin(profile_.gndPin);
+  TVi3::SetVccMillivolts(profile_.vccMillivolts);
+  TVi3::SetVppMillivolts(row_.vppMillivolts);
+  FlushQueue();
+}
+
+void FuseMapEngine::FillNewMap() {
+  for (int n = 0; n < profile_.bufferFuses; ++n) Fuse(n) = '1';
+}
+
+// ---- Operations ----------------------------------------------------------------
+
+int FuseMapEngine::RowOperation(const char* stepText, bool overCurrent, bool resetsErrorFlag, bool needsFuseWindow,
+                                const std::function<void()>& work) {
+  auto status = [this](const std::string& t) {
+    if (ui_.status) ui_.status(t);
+  };
+  if (!transfer_) {
+    // Nothing could be transferred: refuse rather than compare stale bits.
+    status(text::kNoRowTransfer);
+    ErrorFlag = 1;
+    return 0;
+  }
+  family::Operation op;
+  op.contactCheck = [this, needsFuseWindow] {
+    const int contact = ui_.contactCheck ? ui_.contactCheck()
+                                         : TVi3::CheckPinContact(profile_.gndPin, 0, 0, row_.contactMask);
+    if (contact == 0) return 0;
+    if (needsFuseWindow && !(ui_.fuseWindowExists && ui_.fuseWindowExists())) {
+      platform::ShowMessageBox(text::kWriteNeedsJed);
+      return 0;
+    }
+    return contact;
+  };
+  if (stepText) op.stepText = stepText;
+  op.powerUp = [this] { PowerUp(); };
+  if (overCurrent)
+    op.overCurrentCheck = [this] { return ui_.overCurrentCheck ? ui_.overCurrentCheck() : TVi3::CheckOverCurrent(); };
+  op.resetsErrorFlag = resetsErrorFlag;
+  op.work = work;
+  op.switchOff = [this] { PinsOff(); };
+  family::OperationUi ui;
+  ui.status = status;
+  return family::RunOperation(op, ui) == family::Outcome::Done ? 1 : 0;
+}
+
+void FuseMapEngine::Read() {
+  if (!transfer_) {
+    RowOperation(nullptr, false, false, false, {});
+    return;
+  }
+  // The fuse window is replaced before the chip is touched.
+  if (ui_.newFuseWindow) ui_.newFuseWindow();
+  const int previous = ErrorFlag;
+  RowOperation(text::kReading, false, false, false, [this, previous] {
+    FillNewMap();
+    const int rows = row_.rowCount, bits = row_.rowBits;
+    for (int r = 0; r < rows; ++r) {
+      if (ui_.progress) ui_.progress(r);
+      ReadRow(r, bits);
+      for (int b = 0; b < bits; ++b) Fuse(int64_t(r) + int64_t(b) * rows) = Shift[size_t(b)];
+    }
+    ReadArchitectureRow();
+    ReadRow(rows, bits);
+    for (int b = 0; b < bits; ++b) Fuse(ArraySize() + profile_.signatureOffset + b) = Shift[size_t(b)];
+    PinsOff();
+    if (ui_.status) ui_.status(text::kRead);
+    if (ui_.fuseMapRead) ui_.fuseMapRead(MapFuses());
+    ErrorFlag = previous;
+  });
+}
+
+void FuseMapEngine::Blank() {
+  RowOperation(text::kBlanking, true, false, false, [this] {
+    const int rows = row_.rowCount, bits = row_.rowBits;
+    for (int r = 0; r < rows; ++r) {
+      if (ui_.progress) ui_.progress(r);
+      ReadRow(r, bits);
+      for (int b = 0; b < bits; ++b)
+        if (Shift[size_t(b)] != '1') throw family::OperationFailed(text::kNotBlank);
+    }
+    if (!ArchitectureRowBlank()) throw family::OperationFailed(text::kArchitectureNotBlank);
+    ErrorFlag = 0;
+    if (ui_.status) ui_.status(text::kBlankOk);
+  });
+}
+
+void FuseMapEngine::Erase() {
+  RowOperation(text::kErasing, true, false, false, [this] {
+    for (int attempt = 0; attempt < profile_.eraseTries; ++attempt) {
+      Shift[0] = profile_.eraseBit;
+      WriteRow(profile_.eraseRow, 1);
+      for (int i = 0; i < profile_.eraseWaits100ms; ++i) QueueCmd1(OpWait100ms);
+      if (ArchitectureRowBlank()) {
+        PinsOff();
+        if (ui_.status) ui_.status(text::kErased);
+        ErrorFlag = 0;
+        return;
+      }
+    }
+    throw family::OperationFailed(text::kErasing);  // the status line keeps its text
+  });
+}
+
+void FuseMapEngine::Write() {
+  const int previous = ErrorFlag;
+  const int done = RowOperation(text::kWriting, true, false, true, [this] {
+    const int rows = row_.rowCount, bits = row_.rowBits;
+    for (int r = 0; r < rows; ++r) {
+      if (ui_.progress) ui_.progress(r);
+      for (int b = 0; b < bits; ++b) Shift[size_t(b)] = Fuse(int64_t(r) + int64_t(b) * rows);
+      WriteRow(r, bits);
+    }
+    WriteArchitectureRow();
+    for (int b = 0; b < bits; ++b) Shift[size_t(b)] = Fuse(ArraySize() + profile_.signatureOffset + b);
+    WriteRow(rows, bits);  // the signature row last
+    PinsOff();
+    if (ui_.status) ui_.status(text::kWritten);
+  });
+  if (done) ErrorFlag = previous;  // a write reports no result of its own
+}
+
+void FuseMapEngine::Verify() {
+  RowOperation(text::kVerifying, true, false, false, [this] {
+    const int rows = row_.rowCount, bits = row_.rowBits;
+    for (int r = 0; r < rows; ++r) {
+      if (ui_.progress) ui_.progress(r);
+      ReadRow(r, bits);
+      for (int b = 0; b < bits; ++b) {
+        if (Shift[size_t(b)] != Fuse(int64_t(r) + int64_t(b) * rows)) {
+          char t[32];
+          std::snprintf(t, sizeof t, text::kVerifyRowFailed, r);
+          if (ui_.showFuseWindow) ui_.showFuseWindow();
+          throw family::OperationFailed(t);
+        }
+      }
+    }
+    const int same = VerifyArchitectureRow();
+    if (ui_.showFuseWindow) ui_.showFuseWindow();
+    if (!same) throw family::OperationFailed(text::kArchitectureDiffers);
+    ErrorFlag = 0;
+    if (ui_.status) ui_.status(text::kVerified);
+  });
+}
+
+void FuseMapEngine::Secure() {
+  const int previous = ErrorFlag;
+  const int done = RowOperation(nullptr, false, false, false, [this] {
+    Shift[0] = profile_.securityBit;
+    WriteRow(profile_.securityRow, 1);
+    PinsOff();
+    if (ui_.status) ui_.status(text::kSecured);
+  });
+  if (done) ErrorFlag = previous;
+}
+
+bool FuseMapEngine::Auto(const AutoChoice& choice) {
+  if (choice.write && !(ui_.fuseWindowExists && ui_.fuseWindowExists())) {
+    platform::ShowMessageBox(text::kAutoNeedsFile);
+    return false;
+  }
+  std::vector<family::AutoStep> steps = {
+      {"erase", [&] { return choice.erase; }, [this] { Erase(); }},
+      {"blank", [&] { return choice.blank; }, [this] { Blank(); }},
+      {"write", [&] { return choice.write; }, [this] { Write(); }},
+      {"verify", [&] { return choice.verify; }, [this] { Verify(); }},
+      {"secure", [&] { return choice.secure; }, [this] { Secure(); }},
+  };
+  family::AutoOptions options;
+  options.form = family::AutoForm::SinglePass;
+  options.doneText = text::kAutoDone;
+  family::AutoHooks hooks;
+  hooks.status = ui_.status;
+  hooks.passDone = ui_.passDone;
+  family::RunAuto(steps, options, hooks);
+  return true;
+}
+
+}  // namespace pld

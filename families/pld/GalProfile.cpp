@@ -1,0 +1,103 @@
+// The GAL16V8 / GAL20V8 profile.
+#include "families/pld/GalProfile.h"
+
+namespace pld {
+
+namespace {
+
+FuseMapProfile MakeGalProfile() {
+  FuseMapProfile p;
+  p.image = "vudorur.bit";
+  p.gndPin = 20;
+  p.vccMillivolts = 5000;
+  p.bufferFuses = 6000;
+  const uint64_t m20 = kGal20PinMask, m24 = kGal24PinMask;
+  //        name                  Vpp mV  Vpp Vcc rows bits alg mask  JEDEC device
+  p.rows = {{"0:   ", 0, 0, 0, 0, 0, 0, 0, ""},
+            {"1: 16V8 16.5V", 16500, 12, 30, 32, 64, 1, m20, "GAL16V8"},
+            {"2: 16V8A 12V", 12000, 12, 30, 32, 64, 1, m20, "GAL16V8"},
+            {"3: 16V8B 12V", 12000, 12, 30, 32, 64, 1, m20, "GAL16V8"},
+            {"4: 20V8 16.5V", 16500, 10, 32, 40, 64, 2, m24, "GAL20V8"},
+            {"5: 20V8A 12V", 12000, 10, 32, 40, 64, 2, m24, "GAL20V8"},
+            {"6: 20V8B 12V", 12000, 10, 32, 40, 64, 2, m24, "GAL20V8"},
+            // 22V10 parts have their own window; this row transfers nothing.
+            {"7: 22V10A 12V", 12000, 10, 32, 44, 132, 3, 0, "GAL22V10"},
+            {"8: ATF16V8 12.0V", 12000, 12, 30, 32, 64, 1, m20, "GAL16V8"},
+            {"9: ATF20V8 12.0V", 12000, 10, 32, 40, 64, 2, m24, "GAL20V8"},
+            {"10: GAL16V8D 10.0V", 12000, 12, 30, 32, 64, 1, m20, "GAL16V8"}};
+
+  // 20-pin parts: RA1..RA4 on port 1 bits 4..7, RA5 on port 2 bit 0, RA0 on
+  // port 3 bit 2, program/verify on port 3 bit 3; port 2 bit 3 is the
+  // strobe, bit 4 the serial output (sample bit 10h).
+  RowTransfer a1;
+  a1.algorithm = 1;
+  a1.dataPin = 19;
+  a1.clockPin = 18;
+  a1.strobePin = 21;
+  a1.writeReleasePin = 22;
+  a1.writeAddress = {{2, 0x1C, {0, 0, 0, 0, 0, 1}},
+                     {1, 0x00, {0, 0x10, 0x20, 0x40, 0x80, 0}},
+                     {3, 0x08, {0x04, 0, 0, 0, 0, 0}}};
+  a1.flushBeforeStrobe = true;
+  a1.strobeWaits10ms = 4;
+  a1.readAddress = {{1, 0x00, {0, 0x10, 0x20, 0x40, 0x80, 0}},
+                    {3, 0x00, {0x04, 0, 0, 0, 0, 0}},
+                    {2, 0x18, {0, 0, 0, 0, 0, 1}},
+                    {2, 0x10, {0, 0, 0, 0, 0, 1}},
+                    {2, 0x18, {0, 0, 0, 0, 0, 1}}};
+  a1.readReleasePin = 22;
+  a1.sampleMask = 0x10;
+
+  // 24-pin parts: RA1..RA3 on port 1 bits 2..4, RA4 on bit 7, RA5 on port 2
+  // bit 0, RA0 on port 3 bit 3, program/verify on port 3 bit 4; the serial
+  // output on sample bit 20h.
+  RowTransfer a2;
+  a2.algorithm = 2;
+  a2.dataPin = 19;
+  a2.clockPin = 18;
+  a2.strobePin = 21;
+  a2.writeReleasePin = 0;
+  a2.writeAddress = {{1, 0x00, {0, 0x04, 0x08, 0x10, 0x80, 0}},
+                     {3, 0x10, {0x08, 0, 0, 0, 0, 0}},
+                     {2, 0x28, {0, 0, 0, 0, 0, 1}}};
+  a2.flushBeforeStrobe = false;
+  a2.strobeWaits10ms = 2;
+  a2.readAddress = {{1, 0x00, {0, 0x04, 0x08, 0x10, 0x80, 0}},
+                    {3, 0x00, {0x08, 0, 0, 0, 0, 0}},
+                    {2, 0x28, {0, 0, 0, 0, 0, 1}},
+                    {2, 0x20, {0, 0, 0, 0, 0, 1}},
+                    {2, 0x28, {0, 0, 0, 0, 0, 1}}};
+  a2.readReleasePin = 23;
+  a2.sampleMask = 0x20;
+  p.transfers = {a1, a2};
+
+  // Row 60 (82 bits), in the order the bits are compared: XOR 0-3, XOR 4-7,
+  // AC1 0-3, AC1 4-7, SYN, AC0. Bits 9..72 (the product-term fuses) are
+  // written as '1' and never compared.
+  p.architectureRow = 60;
+  p.architectureBits = 82;
+  for (int k = 0; k <= 3; ++k) p.architecture.push_back({k, k});
+  for (int k = 78; k <= 81; ++k) p.architecture.push_back({k, 4 + (k - 78)});
+  for (int k = 5; k <= 8; ++k) p.architecture.push_back({k, 72 + (k - 5)});
+  for (int k = 73; k <= 76; ++k) p.architecture.push_back({k, 76 + (k - 73)});
+  p.architecture.push_back({77, 144});
+  p.architecture.push_back({4, 145});
+  p.signatureOffset = 8;
+  p.mapExtraFuses = 146;
+  p.securityRow = 61;
+  p.securityBit = '0';
+  p.eraseRow = 63;
+  p.eraseBit = '1';
+  p.eraseTries = 10;
+  p.eraseWaits100ms = 2;
+  return p;
+}
+
+}  // namespace
+
+const FuseMapProfile& GalProfile() {
+  static const FuseMapProfile profile = MakeGalProfile();
+  return profile;
+}
+
+}  // namespace pld

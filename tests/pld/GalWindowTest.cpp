@@ -1,0 +1,304 @@
+// The GAL16V8 / GAL20V8 window end to end against the simulated programmer
+// with a GAL in the socket: JEDEC file into the fuse window, Auto, Read and
+// save, the failures, and the rows' tables.
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <functional>
+#include <memory>
+#include <set>
+#include <vector>
+#include <string>
+
+#include "app/Main.h"
+#include "app/SelectedDevice.h"
+#include "buffer/BufferWindows.h"
+#include "buffer/DataBuffer.h"
+#include "buffer/PldFile.h"
+#include "buffer/PldLoad.h"
+#include "families/pld/Gal3w.h"
+#include "families/pld/GalProfile.h"
+#include "link/Com.h"
+#include "link/ErrorFlag.h"
+#include "link/FpgaLoader.h"
+#include "platform/Paths.h"
+#include "sim/GalChip.h"
+#include "support/GalJedec.h"
+#include "support/ScriptedDialogs.h"
+#include "support/SimLink.h"
+#include "support/StandInImages.h"
+#include "support/TempDir.h"
+
+namespace {
+
+struct Kind {
+  const char* what;
+  int row;               // the window's row
+  const sim::GalPart* part;
+  int rows;              // array rows of the part
+  int pins;
+};
+const Kind k16V8{"GAL16V8B", 3, &sim::kGal16V8BPart, 32, 20};
+const Kind k20V8{"GAL20V8B", 6, &sim::kGal20V8BPart, 40, 24};
+
+class GalRoad : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    app::SelectedDevice::ResetToDefaults();
+    MainForm = new TMainForm();
+    platform::SetProgramDir(dir.path());
+    testsupport::WriteBaseImages(dir.path(), ModelZeph);
+    lnk::ForgetLoadedImage();
+    TVi3::Connected = 1;
+    TVi3::Model = ModelZeph;
+    ErrorFlag = 0;
+  }
+  void TearDown() override {
+    delete GALx;
+    GALx = nullptr;
+    CloseBufferWindows();
+    delete MainForm;
+    MainForm = nullptr;
+    lnk::ForgetLoadedImage();
+    TVi3::Connected = 0;
+    TVi3::Model = ModelNone;
+    app::SelectedDevice::ResetToDefaults();
+  }
+
+  sim::GalChip& Seat(const sim::GalPart& part) {
+    chip = std::make_shared<sim::GalChip>(part);
+    link.programmer().addDevice(chip);
+    return *chip;
+  }
+  TGALx& Open(int row) {
+    VariantIndex = row;
+    app::SelectedDevice::DeviceName = "LATTICE: GAL";
+    if (!GALx) new TGALx(nullptr);
+    GALx->SetupDevice();
+    return *GALx;
+  }
+  std::string LoadJedec(const std::string& map, int pins) {
+    const std::string path = dir.write("design.jed", testsupport::FormatJedecFile(map, pins));
+    EXPECT_TRUE(buffer::LoadJedecFile(path));
+    return path;
+  }
+  static std::string Buffer(size_t count) { return std::string(reinterpret_cast<const char*>(DataBuffer), count); }
+  int Passes() const { return MainForm->Edit1->text().toInt(); }
+  std::string Status() const { return GALx->Msg->text().toStdString(); }
+  // Vpp and Vcc are off the chip once an operation has ended.
+  void ExpectPinsOff() {
+    EXPECT_EQ(link.programmer().supplies().vppPin, 0);
+    EXPECT_EQ(link.programmer().supplies().vccPin, 0);
+  }
+
+  testsupport::TempDir dir;
+  testsupport::ScriptedDialogs dialogs;
+  testsupport::SimLink link{sim::Model::Zeph};
+  std::shared_ptr<sim::GalChip> chip;
+};
+
+TEST_F(GalRoad, AutoProgramsTheLoadedMapAndCountsThePass) {
+  for (const Kind& k : {k16V8, k20V8}) {
+    SCOPED_TRACE(k.what);
+    sim::GalChip& gal = Seat(*k.part);
+    gal.setFuses(testsupport::MakeGalFuseMap(k.rows, 99, "OLD"));  // something to erase
+    const std::string map = testsupport::MakeGalFuseMap(k.rows, k.row, "UES-" + std::to_string(k.pins));
+    LoadJedec(map, k.pins);  // before the device is chosen: the map survives the set-up
+    TGALx& w = Open(k.row);
+    ASSERT_EQ(Buffer(map.size()), map);
+    const int before = Passes();
+    w.Button1Click();
+    EXPECT_EQ(ErrorFlag, 0);
+    EXPECT_EQ(Status(), "正常结束");
+    EXPECT_EQ(Passes(), before + 1);
+    EXPECT_EQ(gal.fuses(), map) << "array, XOR, UES, AC1, PTD, SYN and AC0 as in the file";
+    EXPECT_TRUE(gal.secured());
+    EXPECT_EQ(gal.shortPulses() + gal.pulsesOutsideEdit(), 0);
+    EXPECT_TRUE(gal.voltageFaults().empty());
+    EXPECT_GE(gal.bulkErases(), 1);
+    ExpectPinsOff();
+    EXPECT_TRUE(link.programmer().violations().empty()) << link.programmer().violations().front();
+    EXPECT_TRUE(dialogs.shown.empty());
+    link.programmer().removeDevice(chip.get());
+    delete GALx;
+    GALx = nullptr;
+    CloseBufferWindows();
+  }
+}
+
+TEST_F(GalRoad, ReadGivesTheMapBackAndSavesAJedecFileTheOraclesAccept) {
+  for (const Kind& k : {k16V8, k20V8}) {
+    SCOPED_TRACE(k.what);
+    sim::GalChip& gal = Seat(*k.part);
+    const std::string map = testsupport::MakeGalFuseMap(k.rows, 7, "READ");
+    gal.setFuses(map);
+    TGALx& w = Open(k.row);
+    w.ReadRom();
+    EXPECT_EQ(Status(), "已读进器件缓冲区");
+    ExpectPinsOff();
+    ASSERT_NE(PldFileW, nullptr);
+    EXPECT_EQ(Buffer(map.size()), map);
+    EXPECT_GE(PldFileW->FuseCount, int(map.size())) << "the whole map is saved";
+    EXPECT_EQ(PldFileW->RowLength, k.rows);
+    EXPECT_EQ(PldFileW->RowCount, 64);
+
+    const std::string saved = dir.path() + "/read.jed";
+    ASSERT_TRUE(buffer::SaveJedecFile(saved));
+    const std::string text = dir.read("read.jed");
+    EXPECT_EQ(text.rfind(k.pins == 20 ? "GAL16V8\n" : "GAL20V8\n", 0), 0u) << "named by the selected row";
+    if (!testsupport::HaveTool("jedutil")) GTEST_SKIP() << "jedutil (mame-tools) not installed";
+    // The writer's own format has no STX/ETX framing; the oracle wants it.
+    const std::string framed = dir.write("framed.jed", testsupport::FrameJedec(text));
+    std::string why;
+    const auto fuses = testsupport::JedutilFuses(framed, &why);
+    ASSERT_TRUE(fuses) << why;
+    EXPECT_EQ(fuses->substr(0, map.size()), map);
+    link.programmer().removeDevice(chip.get());
+    delete GALx;
+    GALx = nullptr;
+    CloseBufferWindows();
+  }
+}
+
+TEST_F(GalRoad, ASecuredChipReadsBackAsSecured) {
+  sim::GalChip& gal = Seat(sim::kGal16V8BPart);
+  const std::string map = testsupport::MakeGalFuseMap(32, 3, "SECRET");
+  gal.setFuses(map);
+  gal.setSecured(true);
+  TGALx& w = Open(k16V8.row);
+  w.ReadRom();
+  const std::string read = Buffer(map.size());
+  EXPECT_EQ(read.substr(0, 2048), std::string(2048, '1')) << "the array reads as ones";
+  EXPECT_EQ(read.substr(2048 + 8, 64), map.substr(2048 + 8, 64)) << "the signature stays readable";
+  // Verifying the map against it names the first row.
+  buffer::LoadJedecFile(dir.write("m.jed", testsupport::FormatJedecFile(map, 20)));
+  w.VerifyClick();
+  EXPECT_EQ(ErrorFlag, 1);
+  EXPECT_EQ(Status(), "0列出错");
+}
+
+TEST_F(GalRoad, FailuresStopWithTheirTextAndCountNoPass) {
+  struct Case {
+    const char* what;
+    std::function<void(sim::GalChip&, std::string& map)> arrange;  // chip holds the map before
+    void (TGALx::*handler)();
+    const char* status;
+  };
+  const std::vector<Case> cases = {
+      {"a differing array fuse names its row", [](sim::GalChip&, std::string& m) { m[5 + 17 * 32] ^= 1; },
+       &TGALx::VerifyClick, "5列出错"},
+      {"a differing XOR fuse", [](sim::GalChip&, std::string& m) { m[2048 + 6] ^= 1; }, &TGALx::VerifyClick,
+       "结构配置位出错!"},
+      {"product-term fuses are not compared", [](sim::GalChip&, std::string& m) { m[2048 + 90] = '0'; },
+       &TGALx::VerifyClick, "正确!"},
+      {"a programmed chip is not blank", [](sim::GalChip&, std::string&) {}, &TGALx::BlankClick, "器件不空!!!"},
+      {"only the architecture row programmed", [](sim::GalChip& g, std::string& m) {
+         g.setFuses(std::string(2194, '1'));
+         g.setFuses(std::string(2048, '1') + m.substr(2048));
+       }, &TGALx::BlankClick, "结构配置不空!"},
+      {"Auto stops at verify when the chip takes no writes",
+       [](sim::GalChip& g, std::string&) { g.setSecured(true); }, &TGALx::Button1Click, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    sim::GalChip& gal = Seat(sim::kGal16V8BPart);
+    std::string map = testsupport::MakeGalFuseMap(32, 11, "X");
+    gal.setFuses(map);
+    c.arrange(gal, map);
+    if (std::string(c.what).rfind("Auto", 0) == 0) {
+      // The edit voltage of the 16.5 V row on a 12 V part: nothing takes.
+      gal.setFuses(std::string(2194, '1'));
+      gal.setSecured(false);
+      LoadJedec(map, 20);
+      TGALx& w = Open(1);
+      const int before = Passes();
+      w.Button1Click();
+      EXPECT_EQ(ErrorFlag, 1);
+      EXPECT_EQ(Status(), "0列出错");
+      EXPECT_EQ(Passes(), before);
+      EXPECT_FALSE(gal.voltageFaults().empty());
+      EXPECT_FALSE(gal.secured()) << "the chain stopped before securing";
+    } else {
+      LoadJedec(map, 20);
+      TGALx& w = Open(k16V8.row);
+      (w.*c.handler)();
+      EXPECT_EQ(Status(), c.status);
+      EXPECT_EQ(ErrorFlag, std::string(c.status) == "正确!" ? 0 : 1);
+    }
+    ExpectPinsOff();
+    link.programmer().removeDevice(chip.get());
+    delete GALx;
+    GALx = nullptr;
+    CloseBufferWindows();
+  }
+}
+
+TEST_F(GalRoad, EraseBlanksAProgrammedChipAndWriteNeedsAFuseWindow) {
+  sim::GalChip& gal = Seat(sim::kGal20V8BPart);
+  gal.setFuses(testsupport::MakeGalFuseMap(40, 5, "E"));
+  gal.setSecured(true);
+  TGALx& w = Open(k20V8.row);
+  w.EraseClick();
+  EXPECT_EQ(Status(), "擦除结束");
+  EXPECT_EQ(ErrorFlag, 0);
+  EXPECT_EQ(gal.fuses(), std::string(2706, '1'));
+  EXPECT_FALSE(gal.secured());
+  w.BlankClick();
+  EXPECT_EQ(Status(), "OK!");
+  CloseBufferWindows();
+  w.WriteClick();
+  EXPECT_TRUE(dialogs.saw("必须打开*.JED文件才能执行写操作！"));
+  w.Button1Click();
+  EXPECT_TRUE(dialogs.saw("必须打开文件才能执行写操作！"));
+  EXPECT_EQ(gal.rowsProgrammed(), 0);
+}
+
+TEST_F(GalRoad, ASavedMapNamesTheDeviceOfTheSelectedRow) {
+  // Rows 1 and 4 are a 16V8 and a 20V8: VariantIndex 1 alone would name a 20V8.
+  for (auto [row, device] : {std::pair{1, "GAL16V8\n"}, {4, "GAL20V8\n"}, {10, "GAL16V8\n"}, {9, "GAL20V8\n"}}) {
+    SCOPED_TRACE(row);
+    Open(row);
+    ASSERT_TRUE(buffer::SaveJedecFile(dir.path() + "/s.jed"));
+    EXPECT_EQ(dir.read("s.jed").rfind(device, 0), 0u);
+  }
+}
+
+TEST_F(GalRoad, RowsWithoutARowTransferRefuseEveryOperation) {
+  for (int row : {0, 7}) {
+    SCOPED_TRACE(row);
+    TGALx& w = Open(row);
+    const int before = Passes();
+    w.Button1Click();
+    w.ReadRom();
+    EXPECT_EQ(ErrorFlag, 1);
+    EXPECT_EQ(Passes(), before) << "nothing was transferred, nothing may pass";
+  }
+}
+
+TEST(GalTables, RowsMasksAndArchitectureMapping) {
+  const pld::FuseMapProfile& p = pld::GalProfile();
+  ASSERT_EQ(p.rows.size(), 11u);
+  for (const pld::FuseMapRow& r : p.rows) {
+    SCOPED_TRACE(r.name);
+    EXPECT_LE(r.name.size(), 19u);
+    if (r.algorithm == 1 || r.algorithm == 2) {
+      // Vpp, Vcc and ground on the chip's pins 2, last and middle, bottom-justified.
+      const int pins = r.algorithm == 1 ? 20 : 24;
+      sim::GalChip chip(pins == 20 ? sim::kGal16V8BPart : sim::kGal20V8BPart);
+      EXPECT_EQ(r.vppPin, chip.socketPin(2));
+      EXPECT_EQ(r.vccPin, chip.socketPin(pins));
+      EXPECT_EQ(p.gndPin, chip.socketPin(pins / 2));
+      EXPECT_TRUE(r.contactMask >> (p.gndPin - 1) & 1);
+      EXPECT_EQ(r.rowCount * r.rowBits + p.mapExtraFuses, chip.fuseCount());
+    }
+  }
+  // The mapped bits of row 60 are the public layout's, each fuse once.
+  std::set<int> fuses;
+  for (const pld::ArchitectureBit& a : p.architecture) {
+    EXPECT_EQ(a.fuseOffset + 2048, sim::GalArchitectureFuse(a.bit, 2048));
+    fuses.insert(a.fuseOffset);
+  }
+  EXPECT_EQ(fuses.size(), 18u);
+}
+
+}  // namespace
