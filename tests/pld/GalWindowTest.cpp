@@ -22,7 +22,9 @@
 #include "link/ErrorFlag.h"
 #include "link/FpgaLoader.h"
 #include "platform/Paths.h"
+#include "link/ContactOptions.h"
 #include "sim/GalChip.h"
+#include "sim/SocketBoard.h"
 #include "support/GalJedec.h"
 #include "support/ScriptedDialogs.h"
 #include "support/SimLink.h"
@@ -65,7 +67,12 @@ class GalRoad : public ::testing::Test {
     app::SelectedDevice::ResetToDefaults();
   }
 
+  // The chip in the socket, bottom-justified, on the socket board (which
+  // answers the contact scan).
   sim::GalChip& Seat(const sim::GalPart& part) {
+    link.programmer().unseat();
+    board = sim::InstallSocketBoard(link.programmer());
+    board->package = sim::DipAtBottom(part.pins);
     chip = std::make_shared<sim::GalChip>(part);
     link.programmer().addDevice(chip);
     return *chip;
@@ -95,6 +102,7 @@ class GalRoad : public ::testing::Test {
   testsupport::ScriptedDialogs dialogs;
   testsupport::SimLink link{sim::Model::Zeph};
   std::shared_ptr<sim::GalChip> chip;
+  std::shared_ptr<sim::SocketBoard> board;
 };
 
 TEST_F(GalRoad, AutoProgramsTheLoadedMapAndCountsThePass) {
@@ -119,7 +127,6 @@ TEST_F(GalRoad, AutoProgramsTheLoadedMapAndCountsThePass) {
     ExpectPinsOff();
     EXPECT_TRUE(link.programmer().violations().empty()) << link.programmer().violations().front();
     EXPECT_TRUE(dialogs.shown.empty());
-    link.programmer().removeDevice(chip.get());
     delete GALx;
     GALx = nullptr;
     CloseBufferWindows();
@@ -153,7 +160,6 @@ TEST_F(GalRoad, ReadGivesTheMapBackAndSavesAJedecFileTheOraclesAccept) {
     const auto fuses = testsupport::JedutilFuses(framed, &why);
     ASSERT_TRUE(fuses) << why;
     EXPECT_EQ(fuses->substr(0, map.size()), map);
-    link.programmer().removeDevice(chip.get());
     delete GALx;
     GALx = nullptr;
     CloseBufferWindows();
@@ -226,7 +232,6 @@ TEST_F(GalRoad, FailuresStopWithTheirTextAndCountNoPass) {
       EXPECT_EQ(ErrorFlag, std::string(c.status) == "正确!" ? 0 : 1);
     }
     ExpectPinsOff();
-    link.programmer().removeDevice(chip.get());
     delete GALx;
     GALx = nullptr;
     CloseBufferWindows();
@@ -261,6 +266,26 @@ TEST_F(GalRoad, ASavedMapNamesTheDeviceOfTheSelectedRow) {
     ASSERT_TRUE(buffer::SaveJedecFile(dir.path() + "/s.jed"));
     EXPECT_EQ(dir.read("s.jed").rfind(device, 0), 0u);
   }
+}
+
+TEST_F(GalRoad, ABentPinStopsAtTheContactCheck) {
+  for (bool massProduction : {false, true}) {
+    SCOPED_TRACE(massProduction);
+    lnk::SetContactOptionsSource([massProduction] { return lnk::ContactOptions{massProduction, true}; });
+    sim::GalChip& gal = Seat(sim::kGal16V8BPart);
+    board->package->bent = {19};  // the shift data pin (chip pin 9)
+    LoadJedec(testsupport::MakeGalFuseMap(32, 2, "B"), 20);
+    TGALx& w = Open(k16V8.row);
+    dialogs.clear();
+    const int before = Passes();
+    w.Button1Click();
+    EXPECT_EQ(ErrorFlag, 1);
+    EXPECT_EQ(Passes(), before);
+    EXPECT_EQ(gal.bulkErases() + gal.rowsProgrammed(), 0) << "nothing reached the chip";
+    EXPECT_EQ(link.programmer().supplies().vppPin, 0);
+    EXPECT_EQ(dialogs.shown.empty(), massProduction) << "the bad-pin window, cancelled";
+  }
+  lnk::SetContactOptionsSource({});
 }
 
 TEST_F(GalRoad, RowsWithoutARowTransferRefuseEveryOperation) {
