@@ -2,21 +2,21 @@
 #include "families/pld/Gal3w.h"
 
 #include <QCheckBox>
-#include <QGridLayout>
 #include <QGroupBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/Main.h"
 #include "app/SelectedDevice.h"
 #include "buffer/BufferWindows.h"
 #include "buffer/PldFile.h"
-#include "families/common/FamilyUi.h"
+#include "families/common/Services.h"
 #include "families/pld/GalProfile.h"
 #include "link/Com.h"
-#include "link/ErrorFlag.h"
 #include "link/Queue.h"
 
 TGALx* GALx = nullptr;
@@ -25,19 +25,10 @@ namespace {
 inline constexpr const char* kNotConnected = "连接错误!";
 }
 
-TGALx::TGALx(QWidget* owner) : TFamilyWindow(owner) {
+TGALx::TGALx(QWidget* owner) : TDeviceWindow(owner, QStringLiteral("PLD 16v8,20v8")) {
   setObjectName(QStringLiteral("GALx"));
-  setWindowTitle(QStringLiteral("PLD 16v8,20v8"));
-  auto* grid = new QGridLayout(this);
-  Msg = new QLineEdit(QStringLiteral("提示信息"), this);
-  Msg->setFocusPolicy(Qt::NoFocus);
-  RdBar = new QProgressBar(this);
-  RdBar->setRange(0, 100);
-  Edit6 = new QLineEdit(QStringLiteral("地址"), this);
-  Edit6->setStyleSheet(QStringLiteral("color: red; font-family: Fixedsys, monospace;"));
-  Edit7 = new QLineEdit(QStringLiteral("型号"), this);
   auto button = [this](const char* caption, void (TGALx::*slot)()) {
-    auto* b = new QPushButton(QString::fromUtf8(caption), this);
+    auto* b = new QPushButton(QString::fromUtf8(caption), Body);
     connect(b, &QPushButton::clicked, this, slot);
     return b;
   };
@@ -47,30 +38,21 @@ TGALx::TGALx(QWidget* owner) : TFamilyWindow(owner) {
   WriteBtn = button("写器件", &TGALx::WriteClick);
   VerifyBtn = button("校 对", &TGALx::VerifyClick);
   SecrityBtn = button("加 密", &TGALx::SecrityClick);
-  CancelBtn = button("退 出", &TGALx::CancelBtnClick);
-  GroupBox1 = new QGroupBox(QStringLiteral("组合操作"), this);
-  auto* box = new QVBoxLayout(GroupBox1);
-  Button1 = new QPushButton(QStringLiteral("自  动"), GroupBox1);
+  int r = 0, c = 0;
+  for (QPushButton* b : {Read1, BlankBtn, EraseBtn, WriteBtn, VerifyBtn, SecrityBtn}) {
+    BodyLayout->addWidget(b, r, c);
+    if (++c == 3) c = 0, ++r;
+  }
+  Button1 = AutoButton;
+  Button1->setText(QStringLiteral("自  动"));
   connect(Button1, &QPushButton::clicked, this, &TGALx::Button1Click);
-  box->addWidget(Button1);
   QCheckBox** boxes[] = {&CheckBox1, &CheckBox2, &CheckBox3, &CheckBox4, &CheckBox5};
   const char* captions[] = {"先擦除", "检查空", "写器件", "校 对", "加密"};
   for (int i = 0; i < 5; ++i) {
-    *boxes[i] = new QCheckBox(QString::fromUtf8(captions[i]), GroupBox1);
+    *boxes[i] = new QCheckBox(QString::fromUtf8(captions[i]), AutoGroup);
     (*boxes[i])->setChecked(true);
-    box->addWidget(*boxes[i]);
+    AutoLayout->addWidget(*boxes[i]);
   }
-  grid->addWidget(Msg, 0, 0, 1, 3);
-  grid->addWidget(RdBar, 1, 0, 1, 3);
-  grid->addWidget(Edit6, 2, 0);
-  grid->addWidget(Edit7, 2, 1, 1, 2);
-  int r = 3, c = 0;
-  for (QPushButton* b : {Read1, BlankBtn, EraseBtn, WriteBtn, VerifyBtn, SecrityBtn}) {
-    grid->addWidget(b, r, c);
-    if (++c == 2) c = 0, ++r;
-  }
-  grid->addWidget(GroupBox1, 3, 2, 3, 1);
-  grid->addWidget(CancelBtn, 6, 2);
   setFixedSize(sizeHint());
   GALx = this;
 }
@@ -83,23 +65,31 @@ int TGALx::VariantRowCount() const { return int(pld::GalProfile().rows.size()); 
 
 void TGALx::FillDeviceRows() { DeviceRows = pld::GalProfile().rows; }
 
-void TGALx::ShowProgress(int row) {
-  const int max = engine_ ? engine_->Row().rowCount - 1 : 0;
-  RdBar->setRange(0, std::max(0, max));
-  RdBar->setValue(std::clamp(row, 0, std::max(0, max)));
+int64_t TGALx::ProgressMaximum() const { return engine_ ? std::max(0, engine_->Row().rowCount - 1) : 0; }
+
+int TGALx::ContactGndPin() const { return pld::GalProfile().gndPin; }
+
+uint64_t TGALx::ContactMask() const { return engine_ ? engine_->Row().contactMask : 0; }
+
+void TGALx::ShowRow(int row) {
+  const int max = int(ProgressMaximum());
+  RdBar->setRange(0, max);
+  RdBar->setValue(std::clamp(row, 0, max));
   Edit6->setText(QString::asprintf("%04d", row < 0 ? 0 : row));
   Edit6->repaint();
 }
 
 pld::FuseMapUi TGALx::MakeUi() {
   pld::FuseMapUi ui;
-  ui.status = [this](const std::string& t) { family::ShowStatus(Msg, t); };
-  ui.progress = [this](int row) { ShowProgress(row); };
+  ui.status = [this](const std::string& t) { Status(t); };
+  ui.progress = [this](int row) { ShowRow(row); };
+  ui.contactCheck = [this] { return ContactCheck(); };
+  ui.overCurrentCheck = [] { return family::OverCurrentCheck(); };
   ui.fuseWindowExists = [] { return PldFileW != nullptr; };
   ui.newFuseWindow = [this] {
     CloseBufferWindows();
     new TPldFileW(nullptr);
-    PldFileW->DeviceLine = engine_ ? engine_->Row().jedecDevice : std::string();
+    if (engine_) PldFileW->DeviceLine = engine_->Row().jedecDevice;
   };
   ui.fuseMapRead = [this](int fuseCount) {
     if (!PldFileW || !engine_) return;
@@ -113,27 +103,26 @@ pld::FuseMapUi TGALx::MakeUi() {
   ui.showFuseWindow = [] {
     if (PldFileW) PldFileW->ShowWindow();
   };
-  ui.passDone = [] {
-    if (MainForm) MainForm->PartDone();
-  };
+  ui.passDone = [] { family::PassDone(); };
   return ui;
 }
 
 void TGALx::SetupDevice() {
   FillDeviceRows();
   if (VariantIndex < 0 || VariantIndex >= int(DeviceRows.size())) {
-    // The dispatcher refuses such rows; a direct call changes nothing.
+    // The dispatcher refuses such rows; a direct call leaves no engine.
     engine_.reset();
     return;
   }
-  rowIndex_ = VariantIndex;
-  const pld::FuseMapRow& row = DeviceRows[size_t(rowIndex_)];
+  const pld::FuseMapRow& row = DeviceRows[size_t(VariantIndex)];
   engine_ = std::make_unique<pld::FuseMapEngine>(pld::GalProfile(), row, MakeUi());
+  app::ShowChildWindow(this);
   lnk::RunGuarded([&] {
     TVi3::PowerOnDefaults();
-    family::ShowStatus(Msg, TVi3::Connected ? "OK " : kNotConnected);
+    Status(TVi3::Connected ? "OK " : kNotConnected);
     engine_->SetupHardware();
   });
+  // A map already in the fuse window (a loaded JEDEC file) stays.
   if (!PldFileW) {
     CloseBufferWindows();
     new TPldFileW(nullptr);
@@ -169,8 +158,6 @@ void TGALx::Button1Click() {
   choice.secure = CheckBox5->isChecked();
   WithEngine([&](pld::FuseMapEngine& e) { e.Auto(choice); });
 }
-
-void TGALx::CancelBtnClick() { close(); }
 
 namespace pld {
 void RegisterPldWindows() { app::RegisterFamilyWindow("TGALx", GALx); }

@@ -148,6 +148,7 @@ TEST_F(GalRoad, ReadGivesTheMapBackAndSavesAJedecFileTheOraclesAccept) {
     EXPECT_GE(PldFileW->FuseCount, int(map.size())) << "the whole map is saved";
     EXPECT_EQ(PldFileW->RowLength, k.rows);
     EXPECT_EQ(PldFileW->RowCount, 64);
+    EXPECT_EQ(w.Edit6->text().toStdString(), k.rows == 32 ? "0031" : "0039") << "the row in decimal";
 
     const std::string saved = dir.path() + "/read.jed";
     ASSERT_TRUE(buffer::SaveJedecFile(saved));
@@ -286,6 +287,26 @@ TEST_F(GalRoad, ABentPinStopsAtTheContactCheck) {
     EXPECT_EQ(dialogs.shown.empty(), massProduction) << "the bad-pin window, cancelled";
   }
   lnk::SetContactOptionsSource({});
+}
+
+TEST_F(GalRoad, TheKeyOpensTheWindowAndOverCurrentEndsAutoWithoutAPass) {
+  pld::RegisterPldWindows();
+  sim::GalChip& gal = Seat(sim::kGal20V8BPart);
+  LoadJedec(testsupport::MakeGalFuseMap(40, 4, "OC"), 24);
+  app::SelectedDevice::SetParamString("GAL3M 6");
+  const app::DispatchResult r = app::DispatchSelectedDevice();
+  ASSERT_EQ(r.window, GALx);
+  ASSERT_NE(GALx, nullptr);
+  EXPECT_EQ(GALx->Engine()->Row().name, "6: 20V8B 12V");
+  link.programmer().setOverCurrent(true);
+  const int before = Passes();
+  GALx->Button1Click();
+  EXPECT_EQ(ErrorFlag, 1);
+  EXPECT_EQ(Passes(), before);
+  EXPECT_TRUE(dialogs.saw("超过了限制的电流"));
+  EXPECT_EQ(gal.bulkErases() + gal.rowsProgrammed(), 0);
+  ExpectPinsOff();
+  app::UnregisterFamilyFactory("TGALx");
 }
 
 TEST_F(GalRoad, RowsWithoutARowTransferRefuseEveryOperation) {
