@@ -138,7 +138,7 @@ void FuseMapEngine::FillNewMap() {
 // ---- Operations ----------------------------------------------------------------
 
 int FuseMapEngine::RowOperation(const char* stepText, bool overCurrent, bool resetsErrorFlag, bool needsFuseWindow,
-                                const std::function<void()>& work) {
+                                const std::function<void()>& work, const std::function<void()>& afterContact) {
   auto status = [this](const std::string& t) {
     if (ui_.status) ui_.status(t);
   };
@@ -149,7 +149,7 @@ int FuseMapEngine::RowOperation(const char* stepText, bool overCurrent, bool res
     return 0;
   }
   family::Operation op;
-  op.contactCheck = [this, needsFuseWindow] {
+  op.contactCheck = [this, needsFuseWindow, &afterContact] {
     const int contact = ui_.contactCheck ? ui_.contactCheck()
                                          : TVi3::CheckPinContact(profile_.gndPin, 0, 0, row_.contactMask);
     if (contact == 0) return 0;
@@ -157,6 +157,7 @@ int FuseMapEngine::RowOperation(const char* stepText, bool overCurrent, bool res
       platform::ShowMessageBox(text::kWriteNeedsJed);
       return 0;
     }
+    if (afterContact) afterContact();
     return contact;
   };
   if (stepText) op.stepText = stepText;
@@ -176,9 +177,12 @@ void FuseMapEngine::Read() {
     RowOperation(nullptr, false, false, false, {});
     return;
   }
-  // The fuse window is replaced before the chip is touched.
-  if (ui_.newFuseWindow) ui_.newFuseWindow();
   const int previous = ErrorFlag;
+  // Once the contacts are good, a new fuse window replaces the buffer
+  // window before the chip is touched.
+  const auto newWindow = [this] {
+    if (ui_.newFuseWindow) ui_.newFuseWindow();
+  };
   RowOperation(text::kReading, false, false, false, [this, previous] {
     FillNewMap();
     const int rows = row_.rowCount, bits = row_.rowBits;
@@ -194,7 +198,7 @@ void FuseMapEngine::Read() {
     if (ui_.status) ui_.status(text::kRead);
     if (ui_.fuseMapRead) ui_.fuseMapRead(MapFuses());
     ErrorFlag = previous;
-  });
+  }, newWindow);
 }
 
 void FuseMapEngine::Blank() {

@@ -176,7 +176,7 @@ class FuseMapEngine {
   bool ShiftBit(int k) const;
   void RowShift(const RowTransfer& t, int count);
   int RowOperation(const char* stepText, bool overCurrent, bool resetsErrorFlag, bool needsFuseWindow,
-                   const std::function<void()>& work);
+                   const std::function<void()>& work, const std::function<void()>& afterContact = {});
 
   const FuseMapProfile& profile_;
   FuseMapRow row_;

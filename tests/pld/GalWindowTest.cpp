@@ -264,6 +264,7 @@ TEST_F(GalRoad, ASavedMapNamesTheDeviceOfTheSelectedRow) {
   for (auto [row, device] : {std::pair{1, "GAL16V8\n"}, {4, "GAL20V8\n"}, {10, "GAL16V8\n"}, {9, "GAL20V8\n"}}) {
     SCOPED_TRACE(row);
     Open(row);
+    EXPECT_EQ(Buffer(6000), std::string(6000, '1')) << "choosing the device first gives an erased map";
     ASSERT_TRUE(buffer::SaveJedecFile(dir.path() + "/s.jed"));
     EXPECT_EQ(dir.read("s.jed").rfind(device, 0), 0u);
   }
@@ -285,6 +286,10 @@ TEST_F(GalRoad, ABentPinStopsAtTheContactCheck) {
     EXPECT_EQ(gal.bulkErases() + gal.rowsProgrammed(), 0) << "nothing reached the chip";
     EXPECT_EQ(link.programmer().supplies().vppPin, 0);
     EXPECT_EQ(dialogs.shown.empty(), massProduction) << "the bad-pin window, cancelled";
+    PldFileW->setWindowTitle(QStringLiteral("design.jed"));
+    w.ReadRom();
+    ASSERT_NE(PldFileW, nullptr);
+    EXPECT_EQ(PldFileW->windowTitle().toStdString(), "design.jed") << "a refused read keeps the loaded map's window";
   }
   lnk::SetContactOptionsSource({});
 }
