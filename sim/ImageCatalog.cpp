@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "sim/AvrImage.h"
+#include "sim/AvrPageChip.h"
 #include "sim/Fpga.h"
 #include "sim/IcTestImage.h"
 #include "sim/Image.h"
@@ -27,6 +28,7 @@ void RegisterStandardImages() {
     RegisterAvrImages();  // at90s8515dip40.bit, at90s8515plcc44.bit
     // The logic-IC tester.
     RegisterIcTestImage();
+    RegisterAvrPageImages();  // at90s8535dip40.bit, atmega8dip28.bit
   });
 }
 

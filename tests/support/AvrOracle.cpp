@@ -69,6 +69,7 @@ std::optional<AvrdudePart> FindAvrdudePart(const std::string& desc) {
   r.chipErasePulseWidthMs = Field(part, "chiperasepulsewidth");
   r.programFusePulseWidthMs = Field(part, "programfusepulsewidth");
   r.chipEraseDelayUs = Field(part, "chip_erase_delay");
+  r.calibrationSize = std::max(0, Field(MemoryBlock(part, "calibration"), "size"));
   return r;
 }
 
@@ -86,6 +87,14 @@ std::optional<AvrLibcPart> ReadAvrLibcHeader(const std::string& fileName) {
   const std::regex fuse("#define\\s+FUSE_([A-Z0-9]+)\\s+(?:\\(unsigned char\\))?~_BV\\((\\d+)\\)");
   for (auto it = std::sregex_iterator(text.begin(), text.end(), fuse); it != std::sregex_iterator(); ++it)
     r.fuseBits[(*it)[1]] = std::stoi((*it)[2]);
+  std::istringstream lines(text);
+  std::string line;
+  size_t byte = 0;
+  const std::regex defaultLine("#define\\s+[LHE]FUSE_DEFAULT");
+  while (std::getline(lines, line) && byte < 3) {
+    if (std::regex_search(line, m, fuse)) r.fuseByteBits[byte][m[1]] = std::stoi(m[2]);
+    else if (std::regex_search(line, defaultLine)) ++byte;
+  }
   return r;
 }
 

@@ -17,6 +17,7 @@ struct AvrdudePart {
   int flashMinWriteDelayUs = -1, eepromMinWriteDelayUs = -1;
   int flashPageSize = 0, eepromPageSize = 0;  // 0: no pages
   int chipErasePulseWidthMs = -1, programFusePulseWidthMs = -1, chipEraseDelayUs = -1;
+  int calibrationSize = 0;  // 0: no calibration memory
 };
 
 // The part whose desc is `desc` (e.g. "AT90S8515") in avrdude.conf, or
@@ -29,6 +30,9 @@ struct AvrLibcPart {
   std::array<int, 3> signature{-1, -1, -1};
   int flashEnd = -1, e2End = -1;
   std::map<std::string, int> fuseBits;  // "SPIEN" -> bit of the (low) fuse byte
+  // By fuse byte (0 low, 1 high, 2 extended): name -> bit, in the header's
+  // order (each byte's list ends with its *FUSE_DEFAULT line).
+  std::array<std::map<std::string, int>, 3> fuseByteBits;
 };
 
 // io header of a part (file name such as "io8515.h"), or nothing when absent.
