@@ -12,6 +12,9 @@ void RegisterMcs51Windows();
 namespace pld {
 void RegisterPldWindows();
 }
+namespace testers {
+void RegisterTesterWindows();
+}
 
 namespace app {
 
@@ -22,6 +25,7 @@ void RegisterFamilyWindows() {
   memory::RegisterMemoryWindows();
   mcs51::RegisterMcs51Windows();
   pld::RegisterPldWindows();
+  testers::RegisterTesterWindows();
 }
 
 }  // namespace app

@@ -15,6 +15,8 @@
 //   the chip drives it).
 // - OpSample2, OpSample3, OpSample4 give the low, middle and high byte of
 //   the levels on the 24 pins.
+// - Loading it clears its registers, scan mode included (its pin drivers
+//   work from the start).
 // Derived from the base image so the contact-check registers answer too.
 // Plain C++, no Qt.
 #include <cstdint>
@@ -37,6 +39,7 @@ class IcTestImage : public BaseImage {
   void writePort(Programmer& p, int port, uint8_t value) override;
   void writeRegister(Programmer& p, uint8_t reg, uint8_t value) override;
   uint8_t sample(Programmer& p, int group) override;
+  void loaded(Programmer& p) override;
 
   // The 24 bits latched by ports 1..3 (not yet applied when 15h was not written).
   uint32_t latched() const { return latched_; }

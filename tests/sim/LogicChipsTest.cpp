@@ -190,6 +190,7 @@ TEST(LogicChips, TransceiverFollowsDirAndIsolatesWithOeHigh) {
 struct ImageBench : Bench {
   explicit ImageBench(const char* type) : Bench(type) {
     p.setStrict(true);
+    p.setFpgaRegister(FpgaScanMode, 0xFF);  // as the connection leaves it: loading clears it
     p.loadImage("ictest.bit");
     image = dynamic_cast<sim::IcTestImage*>(p.image());
   }
