@@ -1,7 +1,6 @@
 // The fuse-map family engine.
 #include "families/pld/FuseMap.h"
 
-#include <cstdio>
 #include <stdexcept>
 
 #include "buffer/DataBuffer.h"
@@ -15,6 +14,18 @@
 #include "platform/Dialogs.h"
 
 namespace pld {
+
+namespace {
+
+// The text with its "%d" replaced by the number (texts are data, never a
+// format string).
+std::string WithNumber(const std::string& text, int n) {
+  const size_t at = text.find("%d");
+  if (at == std::string::npos) return text;
+  return text.substr(0, at) + std::to_string(n) + text.substr(at + 2);
+}
+
+}  // namespace
 
 int PortStep::Value(int row) const {
   int v = base;
@@ -64,8 +75,11 @@ void FuseMapEngine::RowShift(const RowTransfer& t, int count) {
 
 void FuseMapEngine::WriteRow(int row, int count) {
   if (count < 0 || size_t(count) > Shift.size()) throw std::out_of_range("row longer than the shift buffer");
-  TVi3::SetVppPin(row_.vppPin);
-  if (const RowTransfer* t = transfer_) {
+  const RowTransfer* t = transfer_;
+  if (t && t->vppPerRow) TVi3::SetVppPin(row_.vppPin);
+  if (t && t->writeRow) {
+    t->writeRow(*this, row, count);
+  } else if (t) {
     if (t->writeReleasePin) TVi3::SetPinReleased(t->writeReleasePin, 1);
     for (const PortStep& s : t->writeAddress) TVi3::WritePort(s.port, s.Value(row));
     RowShift(*t, count);
@@ -75,13 +89,17 @@ void FuseMapEngine::WriteRow(int row, int count) {
     TVi3::PinHigh(t->strobePin);
     FlushQueue();
   }
-  TVi3::SetVppPin(0);
+  if (t && t->vppPerRow) TVi3::SetVppPin(0);
 }
 
 void FuseMapEngine::ReadRow(int row, int count) {
   const RowTransfer* t = transfer_;
   if (!t) return;
   if (count < 0 || size_t(count) > Shift.size()) throw std::out_of_range("row longer than the shift buffer");
+  if (t->readRow) {
+    t->readRow(*this, row, count);
+    return;
+  }
   for (const PortStep& s : t->readAddress) TVi3::WritePort(s.port, s.Value(row));
   if (t->readReleasePin) TVi3::SetPinReleased(t->readReleasePin, 1);
   for (int block = 0; block * 64 < count; ++block) {
@@ -137,7 +155,7 @@ void FuseMapEngine::FillNewMap() {
 
 // ---- Operations ----------------------------------------------------------------
 
-int FuseMapEngine::RowOperation(const char* stepText, bool overCurrent, bool resetsErrorFlag, bool needsFuseWindow,
+int FuseMapEngine::RowOperation(const std::string& stepText, bool overCurrent, bool resetsErrorFlag, bool needsFuseWindow,
                                 const std::function<void()>& work, const std::function<void()>& afterContact) {
   auto status = [this](const std::string& t) {
     if (ui_.status) ui_.status(t);
@@ -160,7 +178,7 @@ int FuseMapEngine::RowOperation(const char* stepText, bool overCurrent, bool res
     if (afterContact) afterContact();
     return contact;
   };
-  if (stepText) op.stepText = stepText;
+  op.stepText = stepText;
   op.powerUp = [this] { PowerUp(); };
   if (overCurrent)
     op.overCurrentCheck = [this] { return ui_.overCurrentCheck ? ui_.overCurrentCheck() : TVi3::CheckOverCurrent(); };
@@ -173,8 +191,9 @@ int FuseMapEngine::RowOperation(const char* stepText, bool overCurrent, bool res
 }
 
 void FuseMapEngine::Read() {
+  const FuseMapTexts& T = profile_.texts;
   if (!transfer_) {
-    RowOperation(nullptr, false, false, false, {});
+    RowOperation("", false, false, false, {});
     return;
   }
   const int previous = ErrorFlag;
@@ -183,7 +202,7 @@ void FuseMapEngine::Read() {
   const auto newWindow = [this] {
     if (ui_.newFuseWindow) ui_.newFuseWindow();
   };
-  RowOperation(text::kReading, false, false, false, [this, previous] {
+  RowOperation(T.reading, false, false, false, [this, previous, &T] {
     FillNewMap();
     const int rows = row_.rowCount, bits = row_.rowBits;
     for (int r = 0; r < rows; ++r) {
@@ -195,47 +214,50 @@ void FuseMapEngine::Read() {
     ReadRow(rows, bits);
     for (int b = 0; b < bits; ++b) Fuse(ArraySize() + profile_.signatureOffset + b) = Shift[size_t(b)];
     PinsOff();
-    if (ui_.status) ui_.status(text::kRead);
+    if (ui_.status) ui_.status(T.read);
     if (ui_.fuseMapRead) ui_.fuseMapRead(MapFuses());
     ErrorFlag = previous;
   }, newWindow);
 }
 
 void FuseMapEngine::Blank() {
-  RowOperation(text::kBlanking, true, false, false, [this] {
+  const FuseMapTexts& T = profile_.texts;
+  RowOperation(T.blanking, true, false, false, [this, &T] {
     const int rows = row_.rowCount, bits = row_.rowBits;
     for (int r = 0; r < rows; ++r) {
       if (ui_.progress) ui_.progress(r);
       ReadRow(r, bits);
       for (int b = 0; b < bits; ++b)
-        if (Shift[size_t(b)] != '1') throw family::OperationFailed(text::kNotBlank);
+        if (Shift[size_t(b)] != '1') throw family::OperationFailed(T.notBlank);
     }
-    if (!ArchitectureRowBlank()) throw family::OperationFailed(text::kArchitectureNotBlank);
+    if (!ArchitectureRowBlank()) throw family::OperationFailed(T.architectureNotBlank);
     ErrorFlag = 0;
-    if (ui_.status) ui_.status(text::kBlankOk);
+    if (ui_.status) ui_.status(T.blankOk);
   });
 }
 
 void FuseMapEngine::Erase() {
-  RowOperation(text::kErasing, true, false, false, [this] {
+  const FuseMapTexts& T = profile_.texts;
+  RowOperation(T.erasing, true, false, false, [this, &T] {
     for (int attempt = 0; attempt < profile_.eraseTries; ++attempt) {
       Shift[0] = profile_.eraseBit;
       WriteRow(profile_.eraseRow, 1);
       for (int i = 0; i < profile_.eraseWaits100ms; ++i) QueueCmd1(OpWait100ms);
       if (ArchitectureRowBlank()) {
         PinsOff();
-        if (ui_.status) ui_.status(text::kErased);
+        if (ui_.status) ui_.status(T.erased);
         ErrorFlag = 0;
         return;
       }
     }
-    throw family::OperationFailed(text::kErasing);  // the status line keeps its text
+    throw family::OperationFailed(T.erasing);  // the status line keeps its text
   });
 }
 
 void FuseMapEngine::Write() {
+  const FuseMapTexts& T = profile_.texts;
   const int previous = ErrorFlag;
-  const int done = RowOperation(text::kWriting, true, false, true, [this] {
+  const int done = RowOperation(T.writing, true, false, true, [this, &T] {
     const int rows = row_.rowCount, bits = row_.rowBits;
     for (int r = 0; r < rows; ++r) {
       if (ui_.progress) ui_.progress(r);
@@ -246,60 +268,61 @@ void FuseMapEngine::Write() {
     for (int b = 0; b < bits; ++b) Shift[size_t(b)] = Fuse(ArraySize() + profile_.signatureOffset + b);
     WriteRow(rows, bits);  // the signature row last
     PinsOff();
-    if (ui_.status) ui_.status(text::kWritten);
+    if (ui_.status) ui_.status(T.written);
   });
   if (done) ErrorFlag = previous;  // a write reports no result of its own
 }
 
 void FuseMapEngine::Verify() {
-  RowOperation(text::kVerifying, true, false, false, [this] {
+  const FuseMapTexts& T = profile_.texts;
+  RowOperation(T.verifying, true, false, false, [this, &T] {
     const int rows = row_.rowCount, bits = row_.rowBits;
     for (int r = 0; r < rows; ++r) {
       if (ui_.progress) ui_.progress(r);
       ReadRow(r, bits);
       for (int b = 0; b < bits; ++b) {
         if (Shift[size_t(b)] != Fuse(int64_t(r) + int64_t(b) * rows)) {
-          char t[32];
-          std::snprintf(t, sizeof t, text::kVerifyRowFailed, r);
           if (ui_.showFuseWindow) ui_.showFuseWindow();
-          throw family::OperationFailed(t);
+          throw family::OperationFailed(WithNumber(T.verifyRowFailed, r));
         }
       }
     }
     const int same = VerifyArchitectureRow();
     if (ui_.showFuseWindow) ui_.showFuseWindow();
-    if (!same) throw family::OperationFailed(text::kArchitectureDiffers);
+    if (!same) throw family::OperationFailed(T.architectureDiffers);
     ErrorFlag = 0;
-    if (ui_.status) ui_.status(text::kVerified);
+    if (ui_.status) ui_.status(T.verified);
   });
 }
 
 void FuseMapEngine::Secure() {
+  const FuseMapTexts& T = profile_.texts;
   const int previous = ErrorFlag;
-  const int done = RowOperation(nullptr, false, false, false, [this] {
+  const int done = RowOperation("", false, false, false, [this, &T] {
     Shift[0] = profile_.securityBit;
     WriteRow(profile_.securityRow, 1);
     PinsOff();
-    if (ui_.status) ui_.status(text::kSecured);
+    if (ui_.status) ui_.status(T.secured);
   });
   if (done) ErrorFlag = previous;
 }
 
 bool FuseMapEngine::Auto(const AutoChoice& choice) {
+  const FuseMapTexts& T = profile_.texts;
   if (choice.write && !(ui_.fuseWindowExists && ui_.fuseWindowExists())) {
     platform::ShowMessageBox(text::kAutoNeedsFile);
     return false;
   }
   std::vector<family::AutoStep> steps = {
       {"erase", [&] { return choice.erase; }, [this] { Erase(); }},
-      {"blank", [&] { return choice.blank; }, [this] { Blank(); }},
+      {"blank", [&] { return choice.blank && !(profile_.blankOnlyWithoutErase && choice.erase); }, [this] { Blank(); }},
       {"write", [&] { return choice.write; }, [this] { Write(); }},
       {"verify", [&] { return choice.verify; }, [this] { Verify(); }},
       {"secure", [&] { return choice.secure; }, [this] { Secure(); }},
   };
   family::AutoOptions options;
   options.form = family::AutoForm::SinglePass;
-  options.doneText = text::kAutoDone;
+  options.doneText = T.autoDone;
   family::AutoHooks hooks;
   hooks.status = ui_.status;
   hooks.passDone = ui_.passDone;

@@ -10,11 +10,14 @@
 //   on the image ports (as data: a base value plus a weight per address
 //   bit), the pins of the serial data, clock and strobe, the pin released
 //   for the chip's serial output, the sample bit, and the pulse recipe of
-//   the program strobe (10 ms waits, flushed before or not);
+//   the program strobe (10 ms waits, flushed before or not); a transfer the
+//   recipe cannot describe (the serial shifts of an image) is given as a
+//   pair of functions instead;
 // - the architecture row: its length and the fuse of each mapped bit, in
 //   the order they are compared; unmapped bits are written as '1';
 // - special rows: signature (UES), security, bulk erase, with the erase
-//   recipe (tries, waits).
+//   recipe (tries, waits);
+// - the window's texts and its Auto rule (blank skipped after an erase).
 //
 // The engine is plain C++ (no widgets): the window gives it the user
 // interface through FuseMapUi, and tests run it against the simulated
@@ -42,6 +45,8 @@ struct FuseMapRow {
   std::string jedecDevice;   // device line of a saved JEDEC file ("GAL16V8")
 };
 
+class FuseMapEngine;
+
 // A port value built from the row address: base + RAi x weight[i].
 struct PortStep {
   int port = 0;
@@ -62,45 +67,18 @@ struct RowTransfer {
   std::vector<PortStep> readAddress;
   int readReleasePin = 0;
   uint8_t sampleMask = 0;              // bit of the OpSample3 byte holding the chip's output
+  // Vpp onto its pin for each row written, off afterwards.
+  bool vppPerRow = true;
+  // A transfer the recipe above cannot describe (serial shifts of an image,
+  // image lines): when set, it moves the engine's Shift bits instead.
+  std::function<void(FuseMapEngine&, int row, int count)> writeRow;
+  std::function<void(FuseMapEngine&, int row, int count)> readRow;
 };
 
 // Bit `bit` of the architecture row is fuse A + fuseOffset.
 struct ArchitectureBit {
   int bit = 0;
   int fuseOffset = 0;
-};
-
-struct FuseMapProfile {
-  const char* image = "";        // FPGA image
-  int gndPin = 0;
-  int vccMillivolts = 5000;
-  int bufferFuses = 6000;        // '1' fill of a new map
-  std::vector<FuseMapRow> rows;
-  std::vector<RowTransfer> transfers;
-  int architectureRow = 0;
-  int architectureBits = 0;
-  std::vector<ArchitectureBit> architecture;  // in the comparing order
-  int signatureOffset = 8;       // UES bit b is fuse A + signatureOffset + b
-  int mapExtraFuses = 0;         // fuses after the array (full map = A + this)
-  int securityRow = 0;
-  char securityBit = '0';
-  int eraseRow = 0;
-  char eraseBit = '1';
-  int eraseTries = 10;
-  int eraseWaits100ms = 2;
-};
-
-// What the engine needs from its window.
-struct FuseMapUi {
-  std::function<void(const std::string&)> status;  // Msg, shown at once
-  std::function<void(int row)> progress;           // RdBar and the row field
-  std::function<int()> contactCheck;               // 0 ends the operation
-  std::function<int()> overCurrentCheck;           // 0 ends the operation
-  std::function<bool()> fuseWindowExists;          // PldFileW != nullptr
-  std::function<void()> newFuseWindow;             // CloseBufferWindows + a new fuse window
-  std::function<void(int fuseCount)> fuseMapRead;  // FuseCount, RowLength, RowCount, redraw, show
-  std::function<void()> showFuseWindow;
-  std::function<void()> passDone;                  // the success routine
 };
 
 // Texts.
@@ -126,6 +104,56 @@ inline constexpr const char* kAutoNeedsFile = "必须打开文件才能执行写
 // A row without a row transfer (the window's table holds such rows).
 inline constexpr const char* kNoRowTransfer = "此型号不能在本窗口操作!";
 }  // namespace text
+
+// A window's texts (the GAL window's by default).
+struct FuseMapTexts {
+  std::string reading = text::kReading, read = text::kRead;
+  std::string blanking = text::kBlanking, notBlank = text::kNotBlank;
+  std::string architectureNotBlank = text::kArchitectureNotBlank, blankOk = text::kBlankOk;
+  std::string erasing = text::kErasing, erased = text::kErased;
+  std::string writing = text::kWriting, written = text::kWritten;
+  std::string verifying = text::kVerifying;
+  std::string verifyRowFailed = text::kVerifyRowFailed;  // "%d": the programming row
+  std::string architectureDiffers = text::kArchitectureDiffers, verified = text::kVerified;
+  std::string secured = text::kSecured, autoDone = text::kAutoDone;
+};
+
+struct FuseMapProfile {
+  const char* image = "";        // FPGA image
+  int gndPin = 0;
+  int vccMillivolts = 5000;
+  int bufferFuses = 6000;        // '1' fill of a new map
+  std::vector<FuseMapRow> rows;
+  std::vector<RowTransfer> transfers;
+  int architectureRow = 0;
+  int architectureBits = 0;
+  std::vector<ArchitectureBit> architecture;  // in the comparing order
+  int signatureOffset = 8;       // UES bit b is fuse A + signatureOffset + b
+  int mapExtraFuses = 0;         // fuses after the array (full map = A + this)
+  int securityRow = 0;
+  char securityBit = '0';
+  int eraseRow = 0;
+  char eraseBit = '1';
+  int eraseTries = 10;
+  int eraseWaits100ms = 2;
+  FuseMapTexts texts;
+  // Auto runs the blank check only when the erase step is not ticked.
+  bool blankOnlyWithoutErase = false;
+};
+
+// What the engine needs from its window.
+struct FuseMapUi {
+  std::function<void(const std::string&)> status;  // Msg, shown at once
+  std::function<void(int row)> progress;           // RdBar and the row field
+  std::function<int()> contactCheck;               // 0 ends the operation
+  std::function<int()> overCurrentCheck;           // 0 ends the operation
+  std::function<bool()> fuseWindowExists;          // PldFileW != nullptr
+  std::function<void()> newFuseWindow;             // CloseBufferWindows + a new fuse window
+  std::function<void(int fuseCount)> fuseMapRead;  // FuseCount, RowLength, RowCount, redraw, show
+  std::function<void()> showFuseWindow;
+  std::function<void()> passDone;                  // the success routine
+};
+
 
 // The steps of Auto, in their fixed order.
 struct AutoChoice {
@@ -175,7 +203,7 @@ class FuseMapEngine {
   char& Fuse(int64_t n);
   bool ShiftBit(int k) const;
   void RowShift(const RowTransfer& t, int count);
-  int RowOperation(const char* stepText, bool overCurrent, bool resetsErrorFlag, bool needsFuseWindow,
+  int RowOperation(const std::string& stepText, bool overCurrent, bool resetsErrorFlag, bool needsFuseWindow,
                    const std::function<void()>& work, const std::function<void()>& afterContact = {});
 
   const FuseMapProfile& profile_;
