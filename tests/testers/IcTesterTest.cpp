@@ -1,0 +1,135 @@
+// The tester's work without its window, on a simulated programmer with the
+// tester image: progress every 16 vectors, loop vectors and their repeat
+// counts, the flush that keeps a long loop inside the queue, and a type
+// whose Vcc code names no supply pin.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "link/Com.h"
+#include "link/Queue.h"
+#include "sim/IcTestImage.h"
+#include "sim/LogicChips.h"
+#include "support/IcLibraryWriter.h"
+#include "support/SimLink.h"
+#include "testers/IcTester.h"
+
+namespace {
+
+using testsupport::IcLibraryBytes;
+using testsupport::IcTypeRecord;
+using testsupport::IcVector;
+
+// Records what the window would show.
+class RecordingTester : public testers::IcTester {
+ public:
+  std::vector<std::string> messages;
+  // Takes a library from bytes (the window reads them from a file).
+  void Use(const std::string& bytes) {
+    testers::IcLibraryLoad l =
+        testers::ParseIcLibrary({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}, "TTL74.LIB", 0);
+    ASSERT_TRUE(l.ok) << l.error;
+    LibraryImage = l.library.image;
+    Types = l.library.types;
+    TypeCount = int(Types.size());
+  }
+
+ protected:
+  void ShowMessageText(const std::string& text) override { messages.push_back(text); }
+};
+
+class IcTesterWork : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    link.programmer().loadImage("ictest.bit");
+    image = dynamic_cast<sim::IcTestImage*>(link.programmer().image());
+    ASSERT_NE(image, nullptr);
+    chip = sim::MakeLogicChip("7400");
+    link.programmer().addDevice(chip);
+    TVi3::SetVccMillivolts(5000);
+  }
+  // The test button's sequence for type k.
+  void TestButton(int k) {
+    tester.SelectedType = k;
+    tester.TestSelectedPowerUp("测试电压=5.0V");
+    tester.TestSelectedWork();
+    testers::IcTester::SwitchOff();
+  }
+
+  testsupport::SimLink link{sim::Model::Drux};
+  sim::IcTestImage* image = nullptr;
+  std::shared_ptr<sim::LogicChip> chip;
+  RecordingTester tester;
+};
+
+TEST_F(IcTesterWork, ProgressEvery16VectorsThenTheCount) {
+  IcTypeRecord nand = testsupport::TruthTableRecord("7400");
+  IcTypeRecord longer{0, 14, {}};
+  for (int i = 0; i < 5; ++i) longer.vectors.insert(longer.vectors.end(), nand.vectors.begin(), nand.vectors.end());
+  tester.Use(IcLibraryBytes({longer}));
+  TestButton(0);
+  EXPECT_EQ(tester.messages, (std::vector<std::string>{"16", "20", "好!"}));
+  EXPECT_EQ(tester.VectorCounter, 20);
+}
+
+TEST_F(IcTesterWork, LoopVectorRepeatsTheTwoBeforeItAndIgnoresTheirResults) {
+  // Vector 1 expects the impossible (1Y high with both inputs high) but is
+  // compared only once; its repeats in the loop are not compared.
+  IcTypeRecord nand = testsupport::TruthTableRecord("7400");
+  for (int repeats : {0, 3}) {
+    IcTypeRecord r{0, 14, {nand.vectors[0], nand.vectors[1], testsupport::LoopVector(repeats), nand.vectors[2]}};
+    IcVector wrong = testsupport::MakeVector(14, {{1, 1}, {2, 1}}, {{3, 1}}, 0x80);
+    r.vectors[1] = wrong;  // applied without compare
+    tester.Use(IcLibraryBytes({r}));
+    const uint64_t before = image->applies();
+    TestButton(0);
+    EXPECT_EQ(tester.messages.back(), "好!") << repeats;
+    EXPECT_EQ(image->applies() - before, uint64_t(3 + 2 * repeats)) << repeats;
+    EXPECT_EQ(tester.VectorCounter, 3 + 2 * repeats) << repeats;
+  }
+  // The same wrong vector compared fails the type at its index.
+  IcTypeRecord compared{0, 14, {nand.vectors[0], testsupport::MakeVector(14, {{1, 1}, {2, 1}}, {{3, 1}})}};
+  tester.Use(IcLibraryBytes({compared}));
+  TestButton(0);
+  EXPECT_EQ(tester.messages.back(), "坏!!! (vector 1)");
+}
+
+TEST_F(IcTesterWork, LongLoopIsFlushedBeforeTheQueueFills) {
+  // 2 x 6,000 applies of about a dozen queued bytes each: far more than the
+  // queue holds, so the tester must flush between vectors.
+  IcTypeRecord nand = testsupport::TruthTableRecord("7400");
+  IcVector a = nand.vectors[0], b = nand.vectors[1];
+  a.flags = b.flags = 0x80;
+  IcTypeRecord r{0, 14, {a, b, testsupport::LoopVector(6000), nand.vectors[3]}};
+  tester.Use(IcLibraryBytes({r}));
+  link.programmer().resetCounters();
+  EXPECT_TRUE(lnk::RunGuarded([&] { TestButton(0); }));
+  EXPECT_EQ(tester.messages.back(), "好!");
+  EXPECT_GE(image->applies(), 12000u);
+  EXPECT_GT(link.programmer().counters().writeTransfers, 3u);
+}
+
+TEST_F(IcTesterWork, TypeWithAnUnknownVccCodeRunsWithoutSupply) {
+  IcTypeRecord nand = testsupport::TruthTableRecord("7400");
+  nand.pinCount = 18;  // no Vcc code for it: the chip stays dark
+  tester.Use(IcLibraryBytes({nand}));
+  EXPECT_EQ(tester.Types[0].vccPin, 0);
+  TestButton(0);
+  EXPECT_EQ(tester.messages.back(), "坏!!! (vector 0)");
+  EXPECT_EQ(link.programmer().supplies().vccPin, 0);
+}
+
+TEST_F(IcTesterWork, TypesOutsideTheLibraryAndWithoutVectorsFailAtOnce) {
+  tester.Use(IcLibraryBytes({IcTypeRecord{7, 14, {}}, testsupport::TruthTableRecord("7400")}));
+  const uint64_t before = image->applies();
+  EXPECT_EQ(tester.TestType(0), 0);   // no vectors
+  EXPECT_EQ(tester.TestType(2), 0);   // outside
+  EXPECT_EQ(tester.TestType(-1), 0);
+  EXPECT_EQ(tester.ApplyVector(0, 100), 0);
+  EXPECT_EQ(image->applies(), before);
+  tester.SelectedType = 5;
+  EXPECT_EQ(tester.TypeToTest(), 0);
+}
+
+}  // namespace
