@@ -21,6 +21,7 @@
 #include "link/Com.h"
 #include "link/ErrorFlag.h"
 #include "link/FpgaLoader.h"
+#include "link/Queue.h"
 #include "platform/Paths.h"
 #include "link/ContactOptions.h"
 #include "sim/GalChip.h"
@@ -312,6 +313,23 @@ TEST_F(GalRoad, TheKeyOpensTheWindowAndOverCurrentEndsAutoWithoutAPass) {
   EXPECT_EQ(gal.bulkErases() + gal.rowsProgrammed(), 0);
   ExpectPinsOff();
   app::UnregisterFamilyFactory("TGALx");
+}
+
+TEST_F(GalRoad, ALinkFailureEndsAutoWithItsMessageAndNoPass) {
+  sim::GalChip& gal = Seat(sim::kGal16V8BPart);
+  LoadJedec(testsupport::MakeGalFuseMap(32, 8, "LINK"), 20);
+  TGALx& w = Open(k16V8.row);
+  w.EraseClick();
+  ASSERT_EQ(ErrorFlag, 0);
+  link.programmer().faults().noReply = true;  // replies time out from here on
+  const int before = Passes();
+  w.Button1Click();
+  EXPECT_EQ(ErrorFlag, 1);
+  EXPECT_EQ(Passes(), before);
+  EXPECT_TRUE(dialogs.saw(lnk::kShortReplyText));
+  ExpectPinsOff();
+  EXPECT_FALSE(gal.secured());
+  link.programmer().faults().noReply = false;
 }
 
 TEST_F(GalRoad, RowsWithoutARowTransferRefuseEveryOperation) {
