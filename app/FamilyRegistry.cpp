@@ -15,6 +15,9 @@ void RegisterPldWindows();
 namespace testers {
 void RegisterTesterWindows();
 }
+namespace avr {
+void RegisterAvrWindows();
+}
 
 namespace app {
 
@@ -26,6 +29,7 @@ void RegisterFamilyWindows() {
   mcs51::RegisterMcs51Windows();
   pld::RegisterPldWindows();
   testers::RegisterTesterWindows();
+  avr::RegisterAvrWindows();
 }
 
 }  // namespace app

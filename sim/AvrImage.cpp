@@ -49,7 +49,13 @@ AvrParallelImage::AvrParallelImage(const AvrImageMap& map) : BaseImage(map.fileN
   define(IcspStart, 0);
 }
 
-void AvrParallelImage::loaded(Programmer& p) { port0_ = p.port(0); }
+void AvrParallelImage::loaded(Programmer& p) {
+  // A freshly configured FPGA starts with its registers cleared: scan mode
+  // off, every line low.
+  p.setFpgaRegister(FpgaScanMode, 0);
+  p.setFpgaRegister(FpgaLines, 0);
+  port0_ = p.port(0);
+}
 
 void AvrParallelImage::dataToPins(Programmer& p) {
   for (int bit = 0; bit < 8; ++bit)

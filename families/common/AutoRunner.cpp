@@ -19,12 +19,14 @@ AutoResult RunAuto(const std::vector<AutoStep>& steps, const AutoOptions& option
     ++result.attempts;
     ErrorFlag = 0;
     int ran = 0;
+    bool lastUnchecked = false;
     for (const AutoStep& step : steps) {
-      const bool checked = !(options.firstStepUnchecked && ran == 1);
+      const bool checked = !(options.firstStepUnchecked && ran == 1) && !lastUnchecked;
       if (checked && ErrorFlag != 0) break;
       if (step.ticked && !step.ticked()) continue;
       if (step.run) step.run();
       ++ran;
+      lastUnchecked = step.resultUnchecked;
     }
     if (ErrorFlag != 0) return result;
     if (hooks.status) hooks.status(options.doneText);

@@ -20,6 +20,9 @@ struct AutoStep {
   std::string name;                  // for tests and traces ("blank", "write" ...)
   std::function<bool()> ticked;      // its check box; empty = always
   std::function<void()> run;         // its handler
+  // Its result is not tested: the next step runs whatever ErrorFlag says
+  // (an erase whose own outcome the following blank check covers).
+  bool resultUnchecked = false;
 };
 
 enum class AutoForm {

@@ -1,0 +1,243 @@
+// The AVR parallel protocol and its transports.
+#include "families/avr/AvrProtocol.h"
+
+#include "link/Com.h"
+#include "link/Commands.h"
+#include "link/Queue.h"
+
+namespace avr {
+
+// ---- Socket pins on the parallel bus image -------------------------------------
+
+int SocketPinTransport::pin(Signal s) const {
+  switch (s) {
+    case Signal::Reset: return pins_.reset;
+    case Signal::Rdy: return pins_.rdy;
+    case Signal::Oe: return pins_.oe;
+    case Signal::Wr: return pins_.wr;
+    case Signal::Bs1: return pins_.bs1;
+    case Signal::Xa0: return pins_.xa0;
+    case Signal::Xa1: return pins_.xa1;
+    case Signal::Xtal1: return pins_.xtal1;
+    default: return 0;  // BS2, PAGEL: page-mode parts only
+  }
+}
+
+void SocketPinTransport::set(Signal s, bool high) {
+  const int p = pin(s);
+  if (high) TVi3::PinHigh(p);
+  else TVi3::PinLow(p);
+}
+
+void SocketPinTransport::byteOut(uint8_t byte) { QueueCmd2(BusByteOut, byte); }
+void SocketPinTransport::sample() { QueueCmd1(BusSampleData); }
+void SocketPinTransport::dataDirection(bool chipDrives) {
+  TVi3::SetBusDirection(chipDrives ? kDirectionChip : kDirectionProgrammer);
+}
+void SocketPinTransport::waitReady() {
+  QueueCmd4(OpCtlWrite, CtlWaitPin, uint8_t(pins_.rdy), kReadyLimit);
+}
+
+// ---- Lines of the AVR images ------------------------------------------------------
+
+int FpgaLineTransport::line(Signal s) {
+  switch (s) {
+    case Signal::Oe: return kLineOe;
+    case Signal::Wr: return kLineWr;
+    case Signal::Bs1: return kLineBs1;
+    case Signal::Xa0: return kLineXa0;
+    case Signal::Xa1: return kLineXa1;
+    case Signal::Xtal1: return kLineXtal1;
+    case Signal::ProgEnable: return kLineProgEnable;
+    case Signal::Pagel: return kLinePagel;
+    case Signal::Bs2: return kLineBs2;
+    default: return 0;
+  }
+}
+
+void FpgaLineTransport::set(Signal s, bool high) {
+  const int n = line(s);
+  if (n == 0) return;
+  if (high) FpgaLineSet(n);
+  else FpgaLineClear(n);
+}
+
+void FpgaLineTransport::byteOut(uint8_t byte) { TVi3::WritePort(0, byte); }
+void FpgaLineTransport::sample() { QueueCmd1(OpSample1); }
+void FpgaLineTransport::dataDirection(bool chipDrives) {
+  if (chipDrives) FpgaLineSet(kLineDataDirection);
+  else FpgaLineClear(kLineDataDirection);
+}
+void FpgaLineTransport::sequenceStart() { QueueCmd1(IcspStart); }
+
+// ---- The protocol -----------------------------------------------------------------
+
+void QueueWaitsMs(int ms) {
+  for (; ms >= 100; ms -= 100) QueueCmd1(OpWait100ms);
+  for (; ms >= 10; ms -= 10) QueueCmd1(OpWait10ms);
+  for (; ms > 0; --ms) QueueCmd1(OpWait1ms);
+}
+
+void AvrParallelProtocol::LoadByte(uint8_t b) {
+  t_.byteOut(b);
+  t_.set(Signal::Xtal1, true);
+  t_.set(Signal::Xtal1, false);
+}
+
+void AvrParallelProtocol::LoadCommand(uint8_t b) {
+  if (f_.startSequences) t_.sequenceStart();
+  t_.set(Signal::Xa0, false);
+  t_.set(Signal::Xa1, true);
+  LoadByte(b);
+}
+
+void AvrParallelProtocol::LoadAddress(uint8_t b) {
+  t_.set(Signal::Xa0, false);
+  t_.set(Signal::Xa1, false);
+  LoadByte(b);
+}
+
+void AvrParallelProtocol::LoadData(uint8_t b) {
+  if (f_.startSequences) t_.sequenceStart();
+  t_.set(Signal::Xa0, true);
+  t_.set(Signal::Xa1, false);
+  LoadByte(b);
+}
+
+void AvrParallelProtocol::WritePulse() {
+  t_.set(Signal::Wr, false);
+  t_.set(Signal::Wr, true);
+}
+
+void AvrParallelProtocol::AfterProgramPulse() {
+  if (f_.readyWait) t_.waitReady();
+  else QueueWaitsMs(f_.writeWaitMs);
+}
+
+void AvrParallelProtocol::address16(int value) {
+  LoadAddress(uint8_t(value));
+  t_.set(Signal::Bs1, true);
+  LoadAddress(uint8_t(value >> 8));
+}
+
+void AvrParallelProtocol::ReadFlashWord(int byteAddress) {
+  const int w = byteAddress / 2;
+  if (f_.startSequences) t_.sequenceStart();
+  t_.dataDirection(false);
+  t_.set(Signal::Oe, true);
+  t_.set(Signal::Bs1, false);
+  LoadCommand(AvrCmdReadFlash);
+  address16(w);
+  t_.dataDirection(true);
+  if (f_.flushBeforeSampling) FlushQueue();
+  t_.set(Signal::Bs1, false);
+  t_.set(Signal::Oe, false);
+  SampleByte();
+  t_.set(Signal::Bs1, true);
+  SampleByte();
+  t_.set(Signal::Oe, true);
+  t_.dataDirection(false);
+}
+
+void AvrParallelProtocol::WriteFlashWord(int byteAddress, uint16_t word) {
+  const int w = byteAddress / 2;
+  t_.dataDirection(false);
+  t_.set(Signal::Oe, true);
+  t_.set(Signal::Bs1, false);
+  LoadCommand(AvrCmdWriteFlash);
+  address16(w);
+  t_.set(Signal::Bs1, false);
+  LoadData(uint8_t(word));
+  WritePulse();
+  AfterProgramPulse();
+  LoadData(uint8_t(word >> 8));
+  t_.set(Signal::Bs1, true);
+  WritePulse();
+  AfterProgramPulse();
+}
+
+void AvrParallelProtocol::ReadEepromByte(int address) {
+  t_.dataDirection(false);
+  t_.set(Signal::Oe, true);
+  t_.set(Signal::Bs1, false);
+  LoadCommand(AvrCmdReadEeprom);
+  LoadAddress(uint8_t(address));
+  if (eepromLast_ > 0xFF) {
+    t_.set(Signal::Bs1, true);
+    LoadAddress(uint8_t(address >> 8));
+  }
+  t_.dataDirection(true);
+  t_.set(Signal::Bs1, false);
+  t_.set(Signal::Oe, false);
+  SampleByte();
+  t_.set(Signal::Oe, true);
+  t_.dataDirection(false);
+}
+
+void AvrParallelProtocol::WriteEepromByte(int address, uint8_t value) {
+  t_.dataDirection(false);
+  t_.set(Signal::Oe, true);
+  t_.set(Signal::Bs1, false);
+  LoadCommand(AvrCmdWriteEeprom);
+  LoadAddress(uint8_t(address));
+  if (eepromLast_ > 0xFF) {
+    t_.set(Signal::Bs1, true);
+    LoadAddress(uint8_t(address >> 8));
+    t_.set(Signal::Bs1, false);
+  }
+  LoadData(value);
+  WritePulse();
+  QueueWaitsMs(f_.eepromWaitMs);
+}
+
+void AvrParallelProtocol::ChipEraseCommand() {
+  t_.dataDirection(false);
+  t_.set(Signal::Oe, true);
+  LoadCommand(AvrCmdChipErase);
+  WritePulse();
+  QueueWaitsMs(f_.eraseWaitMs);
+}
+
+void AvrParallelProtocol::WriteFuseCommand(uint8_t fuses) {
+  t_.set(Signal::Oe, true);
+  t_.set(Signal::Bs1, false);
+  LoadCommand(AvrCmdWriteFuse);
+  LoadData(fuses);
+  WritePulse();
+  AfterProgramPulse();
+}
+
+void AvrParallelProtocol::WriteLockCommand(uint8_t locks) {
+  t_.set(Signal::Oe, true);
+  t_.set(Signal::Bs1, false);
+  LoadCommand(AvrCmdWriteLock);
+  LoadData(locks);
+  WritePulse();
+  AfterProgramPulse();
+}
+
+void AvrParallelProtocol::ReadFuseLockCommand() {
+  t_.dataDirection(false);
+  t_.set(Signal::Oe, true);
+  t_.set(Signal::Bs1, false);
+  LoadCommand(AvrCmdReadFuseLock);
+  t_.set(Signal::Bs1, true);
+  t_.set(Signal::Oe, false);
+  t_.dataDirection(true);
+  if (f_.flushBeforeSampling) FlushQueue();
+  SampleByte();
+}
+
+void AvrParallelProtocol::ReadSignatureByte(int i) {
+  t_.set(Signal::Oe, true);
+  t_.dataDirection(false);
+  LoadCommand(AvrCmdReadSignature);
+  LoadAddress(uint8_t(i));
+  t_.dataDirection(true);
+  t_.set(Signal::Bs1, false);
+  t_.set(Signal::Oe, false);
+  if (f_.flushBeforeSampling) FlushQueue();
+  SampleByte();
+}
+
+}  // namespace avr

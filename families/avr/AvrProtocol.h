@@ -1,0 +1,157 @@
+#pragma once
+// The AVR high-voltage parallel programming protocol, written once and
+// carried by interchangeable transports.
+//
+// Chip side: XA1/XA0 choose what an XTAL1 pulse loads (10 command, 00
+// address, 01 data), BS1 (and BS2 on page-mode parts) selects the byte, WR
+// pulses start a programming or erase cycle, OE low makes the chip drive
+// its data pins, RDY/BSY reports the end of a cycle, PAGEL latches a page.
+// Every routine here only queues; the flushes a sequence needs are said
+// with it. The window supplies the mode entry (contact check, supplies,
+// RESET at 12 V) and the handler skeleton.
+//
+// Transports:
+//  - SocketPinTransport: every signal a socket pin, driven with pin
+//    commands, the data byte through BusByteOut and BusSampleData of the
+//    parallel bus image, the data-pin direction through the bus direction
+//    (15 programmer drives, 9 chip drives), RDY/BSY waited on with
+//    CtlWaitPin.
+//  - FpgaLineTransport: every signal a line of an AVR image (FpgaLines),
+//    the data byte through port 0 and OpSample1, the direction on line 1,
+//    IcspStart at the fixed points of the sequences; no RDY/BSY wait.
+//  - the Wux port (a window of its own, later): the same interface.
+// Per-window differences (flushes, waits, starts) are ProtocolFlags.
+// Plain C++, no Qt.
+#include <array>
+#include <cstdint>
+
+namespace avr {
+
+// Chip command bytes (loaded with LoadCommand).
+constexpr uint8_t AvrCmdChipErase = 0x80;
+constexpr uint8_t AvrCmdWriteFuse = 0x40;
+constexpr uint8_t AvrCmdWriteLock = 0x20;
+constexpr uint8_t AvrCmdWriteFlash = 0x10;
+constexpr uint8_t AvrCmdWriteEeprom = 0x11;
+constexpr uint8_t AvrCmdReadSignature = 0x08;
+constexpr uint8_t AvrCmdReadFuseLock = 0x04;
+constexpr uint8_t AvrCmdReadFlash = 0x02;
+constexpr uint8_t AvrCmdReadEeprom = 0x03;
+
+// The chip's parallel-mode signals.
+enum class Signal { Reset, Rdy, Oe, Wr, Bs1, Xa0, Xa1, Xtal1, Bs2, Pagel, ProgEnable };
+
+// How the signals reach the chip.
+class AvrTransport {
+ public:
+  virtual ~AvrTransport() = default;
+  virtual void set(Signal s, bool high) = 0;       // queued
+  virtual void byteOut(uint8_t byte) = 0;          // the byte onto the data pins
+  virtual void sample() = 0;                       // the data pins into the next reply byte
+  virtual void dataDirection(bool chipDrives) = 0;
+  virtual void waitReady() = 0;                    // hold the queue until RDY/BSY is high
+  virtual void sequenceStart() {}                  // IcspStart on the AVR images
+};
+
+// The eight socket pins of the pin-level windows, in the row's order.
+struct AvrPinSet {
+  int reset = 0, rdy = 0, oe = 0, wr = 0, bs1 = 0, xa0 = 0, xa1 = 0, xtal1 = 0;
+};
+
+class SocketPinTransport : public AvrTransport {
+ public:
+  explicit SocketPinTransport(const AvrPinSet& pins) : pins_(pins) {}
+  void set(Signal s, bool high) override;
+  void byteOut(uint8_t byte) override;
+  void sample() override;
+  void dataDirection(bool chipDrives) override;
+  void waitReady() override;
+  int pin(Signal s) const;
+  const AvrPinSet& pins() const { return pins_; }
+
+  static constexpr int kDirectionProgrammer = 15;
+  static constexpr int kDirectionChip = 9;
+  static constexpr int kReadyLimit = 0x14;
+
+ private:
+  const AvrPinSet& pins_;
+};
+
+// Lines of the AVR images.
+constexpr int kLineDataDirection = 1, kLineOe = 2, kLineWr = 3, kLineBs1 = 4, kLineXa0 = 5, kLineXa1 = 6,
+              kLineXtal1 = 7, kLineProgEnable = 8, kLinePagel = 9, kLineBs2 = 10;
+
+class FpgaLineTransport : public AvrTransport {
+ public:
+  void set(Signal s, bool high) override;
+  void byteOut(uint8_t byte) override;
+  void sample() override;
+  void dataDirection(bool chipDrives) override;
+  void waitReady() override {}
+  void sequenceStart() override;
+  static int line(Signal s);  // 0 for a signal without a line (RESET, RDY/BSY)
+};
+
+struct ProtocolFlags {
+  // IcspStart before every command and data load, and at the start of a
+  // flash word read (the AVR images).
+  bool startSequences = false;
+  // Flush after the address of a flash word read and before the fuse/lock
+  // sample (the AVR images: the chip needs the transfer's gap).
+  bool flushBeforeSampling = false;
+  // After each programming pulse of flash, fuse and lock: wait for RDY/BSY
+  // (pin level), or a fixed wait of writeWaitMs.
+  bool readyWait = true;
+  int writeWaitMs = 2;
+  // After each EEPROM byte (no RDY/BSY wait).
+  int eepromWaitMs = 3;
+  // After the chip-erase pulse.
+  int eraseWaitMs = 20;
+};
+
+// Queues waits adding up to ms (100 ms, 10 ms and 1 ms steps).
+void QueueWaitsMs(int ms);
+
+class AvrParallelProtocol {
+ public:
+  AvrParallelProtocol(AvrTransport& transport, const ProtocolFlags& flags) : t_(transport), f_(flags) {}
+
+  // The EEPROM's last address decides whether a high address byte is loaded.
+  void setEepromLast(int last) { eepromLast_ = last; }
+
+  void LoadByte(uint8_t b);
+  void LoadCommand(uint8_t b);
+  void LoadAddress(uint8_t b);
+  void LoadData(uint8_t b);
+  void SampleByte() { t_.sample(); }
+  void WritePulse();           // WR low, WR high
+  void AfterProgramPulse();    // RDY/BSY wait or the fixed write wait
+
+  // Two reply bytes, low first.
+  void ReadFlashWord(int byteAddress);
+  void WriteFlashWord(int byteAddress, uint16_t word);
+  // One reply byte.
+  void ReadEepromByte(int address);
+  void WriteEepromByte(int address, uint8_t value);
+  void ChipEraseCommand();     // command, pulse, erase wait
+  void WriteFuseCommand(uint8_t fuses);
+  void WriteLockCommand(uint8_t locks);
+  // One reply byte: fuse and lock bits (bit 7 LB1, bit 6 LB2); OE stays
+  // low (the caller raises it).
+  void ReadFuseLockCommand();
+  // One reply byte: signature byte i (the chip keeps driving its data pins
+  // afterwards, as the image windows leave it).
+  void ReadSignatureByte(int i);
+
+  AvrTransport& transport() { return t_; }
+  const ProtocolFlags& flags() const { return f_; }
+
+ private:
+  void address16(int value);  // low byte, then (BS1 high) the high byte; BS1 left high
+
+  AvrTransport& t_;
+  const ProtocolFlags& f_;
+  int eepromLast_ = 0;
+};
+
+}  // namespace avr

@@ -1,0 +1,178 @@
+#pragma once
+// A simulated bench for the parallel AVR windows: a Drux programmer (48-pin
+// socket, so the 44-pin adapter fits) behind the link with its base images
+// and the AVR package images, the socket board, the main window with the
+// settings window, the selection dialog over a small device list, and
+// helpers to seat an AT90S chip model and choose it.
+#include <QListWidget>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/Main.h"
+#include "app/SelectedDevice.h"
+#include "app/Seltype.h"
+#include "app/Setting.h"
+#include "buffer/DataBuffer.h"
+#include "buffer/FileW.h"
+#include "families/avr/At90s.h"
+#include "families/avr/At90s8515.h"
+#include "link/Com.h"
+#include "link/Connection.h"
+#include "link/ErrorFlag.h"
+#include "link/FpgaLoader.h"
+#include "link/Queue.h"
+#include "link/Transport.h"
+#include "platform/Paths.h"
+#include "sim/AvrParallelChip.h"
+#include "sim/SimTransport.h"
+#include "sim/SocketBoard.h"
+#include "support/ScriptedDialogs.h"
+#include "support/StandInImages.h"
+#include "support/TempDir.h"
+
+namespace avrtest {
+
+inline const char* kDeviceList =
+    "# AVR test list\n"
+    "MPU ATMEL AT90S1200,AT90S 1 #1E 90 01 00\n"
+    "MPU ATMEL AT90S2313,AT90S 2 #1E 91 01 00\n"
+    "MPU ATMEL AT90S4414,AT90S8515 1 #1E 92 01 00\n"
+    "MPU ATMEL AT90S8515,AT90S8515 2 #1E 93 01 00\n"
+    "MPU ATMEL AT90S8515*P44,AT90S8515 2 #1E 93 01 00\n";
+
+class Bench : public ::testing::Test {
+ public:
+  enum class Seating { Dip20, Dip40, Plcc44Adapter };
+
+ protected:
+  void SetUp() override {
+    lnk::DiscardQueue();
+    lnk::ForgetLoadedImage();
+    app::SelectedDevice::ResetToDefaults();
+    MainForm = new TMainForm();
+    dir.write("devicedrux.lst", kDeviceList);
+    platform::SetProgramDir(dir.path());
+    testsupport::WriteBaseImages(dir.path(), ModelDrux);
+    for (const char* image : {"at90s8515dip40", "at90s8515plcc44"})
+      testsupport::WriteStandInImage(dir.path(), ModelDrux, image);
+    transport = std::make_unique<sim::SimTransport>(sim::Model::Drux);
+    lnk::SetCurrentTransport(transport.get());
+    p().trace().setEnabled(false);
+    std::string label;
+    ASSERT_EQ(lnk::ConnectProgrammer(&label), 1);
+    board = sim::InstallSocketBoard(p());
+    CreateSetting1(nullptr);
+    MainForm->FileNew();
+    TypeDlg = new TTypeDlg(nullptr);
+    ErrorFlag = 0;
+  }
+  void TearDown() override {
+    delete AT90sx;
+    AT90sx = nullptr;
+    delete At90s8515x;
+    At90s8515x = nullptr;
+    delete TypeDlg;
+    TypeDlg = nullptr;
+    delete Setting1;
+    Setting1 = nullptr;
+    delete MainForm;
+    MainForm = nullptr;
+    lnk::SetCurrentTransport(nullptr);
+    lnk::DiscardQueue();
+    lnk::ForgetLoadedImage();
+    TVi3::Connected = 0;
+    TVi3::Model = ModelNone;
+    app::SelectedDevice::ResetToDefaults();
+    ErrorFlag = 0;
+  }
+
+  sim::Programmer& p() { return transport->programmer(); }
+
+  // Seats an AT90S chip: its package for the contact scan and the chip model
+  // on its pins. `bent` socket pins miss their contact; `reversed` turns a
+  // DIP by 180 degrees.
+  std::shared_ptr<sim::AvrSocketChip> Seat(const char* part, Seating seating, std::set<int> bent = {},
+                                           bool reversed = false) {
+    Unseat();
+    sim::AvrSeat seat;
+    sim::Package pkg;
+    switch (seating) {
+      case Seating::Dip20:
+        seat = sim::DipSeat(20, 11, reversed);
+        pkg = sim::Dip(20, 11, reversed);
+        break;
+      case Seating::Dip40:
+        seat = sim::DipSeat(40, 1, reversed);
+        pkg = sim::Dip(40, 1, reversed);
+        break;
+      case Seating::Plcc44Adapter:
+        seat = sim::Plcc44AdapterSeat();
+        pkg.pins.assign(seat.socketOfChipPin.begin() + 1, seat.socketOfChipPin.end());
+        pkg.gnd = seat.socketPin(20);
+        pkg.vcc = seat.socketPin(40);
+        break;
+    }
+    seat.bent.assign(bent.begin(), bent.end());
+    pkg.bent = std::move(bent);
+    board->package = pkg;
+    chip = std::make_shared<sim::AvrSocketChip>(*sim::FindAvrParallelPart(part), seat);
+    p().addDevice(chip);
+    p().suppliesChanged();
+    return chip;
+  }
+  void Unseat() {
+    if (chip) p().removeDevice(chip.get());
+    chip.reset();
+    board->package.reset();
+  }
+
+  // Chooses a model of the list as a double click does.
+  void Choose(const std::string& model) {
+    TypeDlg->SetCategoryItem(2);  // MPU (already chosen at start: fill the lists)
+    TypeDlg->Radio1OnClick();
+    for (int i = 0; i < TypeDlg->ListBox1->count(); ++i) {
+      if (TypeDlg->ListBox1->item(i)->text().toStdString() != "ATMEL") continue;
+      TypeDlg->ListBox1->setCurrentRow(i);
+      emit TypeDlg->ListBox1->itemClicked(TypeDlg->ListBox1->item(i));
+    }
+    for (int i = 0; i < TypeDlg->ListBox2->count(); ++i) {
+      if (TypeDlg->ListBox2->item(i)->text().toStdString() != model) continue;
+      TypeDlg->ListBox2->setCurrentRow(i);
+      emit TypeDlg->ListBox2->itemDoubleClicked(TypeDlg->ListBox2->item(i));
+      return;
+    }
+    ADD_FAILURE() << "model " << model << " not in the list";
+  }
+
+  // Writes flash and EEPROM patterns as one Intel HEX file (EEPROM at the
+  // flash size) and loads it; returns the image.
+  std::vector<uint8_t> LoadHexImage(int flashBytes, int eepromBytes, uint32_t seed) {
+    std::vector<uint8_t> image(size_t(flashBytes + eepromBytes));
+    for (size_t a = 0; a < image.size(); ++a) image[a] = uint8_t((a * 13 + (a >> 7) * 5 + seed) & 0xFF);
+    std::ostringstream hex;
+    MainForm->WriteIntelHex(hex, image.data(), int32_t(image.size() - 1));
+    const std::string path = dir.write("image.hex", hex.str());
+    buffer::FillBuffer(0, DataBufferLastIndex, 0xFF);
+    MainForm->FileName = path;
+    MainForm->LoadHexFile();
+    return image;
+  }
+  static std::vector<uint8_t> BufferCopy(size_t from, size_t count) {
+    return {DataBuffer + from, DataBuffer + from + count};
+  }
+  std::string PassCount() { return MainForm->Edit1->text().toStdString(); }
+  bool SuppliesOff() { return p().supplies().vccPin == 0 && p().supplies().vppPin == 0; }
+
+  testsupport::TempDir dir;
+  testsupport::ScriptedDialogs dialogs;
+  std::unique_ptr<sim::SimTransport> transport;
+  std::shared_ptr<sim::SocketBoard> board;
+  std::shared_ptr<sim::AvrSocketChip> chip;
+};
+
+}  // namespace avrtest

@@ -1,0 +1,237 @@
+// The AT90S and AT90S4414/8515 windows end to end on simulated chips:
+// choose the chip, load a HEX file with flash and EEPROM parts, Auto, read
+// back, fuse/lock and ID; the failures each stop with their text and never
+// count a pass.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+
+#include "AvrBench.h"
+#include "link/Commands.h"
+
+namespace {
+
+using avrtest::Bench;
+
+class AvrWindows : public Bench {
+ protected:
+  // The window the list line of `model` opens.
+  static TAvrWindow* Window(const std::string& model) {
+    if (model.rfind("AT90S8515", 0) == 0 || model == "AT90S4414") return At90s8515x;
+    return AT90sx;
+  }
+
+  // The violations of the chip other than the pulse widths of erase and
+  // fuse write (which the windows' procedures give no width; see the
+  // dedicated test).
+  std::vector<std::string> OtherViolations() {
+    std::vector<std::string> other;
+    for (const std::string& v : chip->violations())
+      if (v.find("chip erase: WR low") == std::string::npos && v.find("fuse write: WR low") == std::string::npos)
+        other.push_back(v);
+    return other;
+  }
+};
+
+struct EndToEnd {
+  const char* model;
+  const char* part;
+  Bench::Seating seating;
+  int flashBytes, eepromBytes;
+  const char* image;  // FPGA image the window loads
+};
+
+const EndToEnd kEndToEnd[] = {
+    {"AT90S2313", "AT90S2313", Bench::Seating::Dip20, 2048, 128, "vudorur.bit"},
+    {"AT90S8515", "AT90S8515", Bench::Seating::Dip40, 8192, 512, "at90s8515dip40.bit"},
+    {"AT90S8515*P44", "AT90S8515", Bench::Seating::Plcc44Adapter, 8192, 512, "at90s8515plcc44.bit"},
+};
+
+TEST_F(AvrWindows, AutoProgramsFlashEepromFuseAndLockAndReadGivesItBack) {
+  for (const EndToEnd& c : kEndToEnd) {
+    SCOPED_TRACE(c.model);
+    const std::vector<uint8_t> image = LoadHexImage(c.flashBytes, c.eepromBytes, 7);
+    Seat(c.part, c.seating);
+    chip->chip().flash()[10] = 0x00;  // not blank: Auto erases first
+    Choose(c.model);
+    TAvrWindow* w = Window(c.model);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(p().image() ? p().image()->name() : "", c.image);
+    EXPECT_EQ(FileWin->EndAddress, c.flashBytes + c.eepromBytes - 1);
+    EXPECT_EQ(EepromOffset, c.flashBytes);
+    char note[64];
+    std::snprintf(note, sizeof note, "文件缓冲区%xh=数据(EEPROM)0000h", c.flashBytes);
+    EXPECT_EQ(w->Note->text().toStdString(), note);
+    ASSERT_EQ(BufferCopy(0, image.size()), image);
+
+    // Fuses: RCEN/FSTRT ticked (programmed), SPI unticked; lock "禁止写".
+    w->CheckBox1->setChecked(true);
+    w->CheckBox2->setChecked(false);
+    w->SetRadioItem(1);
+    const std::string passes = PassCount();
+    w->Button1Click();
+    EXPECT_EQ(dialogs.texts(), std::vector<std::string>{});
+    EXPECT_EQ(ErrorFlag, 0);
+    EXPECT_EQ(w->StatusText(), "正常结束");
+    EXPECT_EQ(PassCount(), std::to_string(std::stoi(passes.empty() ? "0" : passes) + 1));
+    EXPECT_EQ(std::vector<uint8_t>(chip->chip().flash()), std::vector<uint8_t>(image.begin(), image.begin() + c.flashBytes));
+    EXPECT_EQ(std::vector<uint8_t>(chip->chip().eeprom()), std::vector<uint8_t>(image.begin() + c.flashBytes, image.end()));
+    EXPECT_EQ(chip->chip().fuses(), 0xFE);     // bit 0 programmed, bit 5 not
+    EXPECT_EQ(chip->chip().lockMode(), 2);     // LB1 programmed: no further writes
+    EXPECT_TRUE(SuppliesOff());
+    EXPECT_EQ(OtherViolations(), std::vector<std::string>{});
+
+    // Read gives it back (mode 2 still reads).
+    buffer::FillBuffer(0, DataBufferLastIndex, 0xFF);
+    w->ReadRom();
+    EXPECT_EQ(w->StatusText(), "OK");
+    w->RdDataClick();
+    EXPECT_EQ(w->StatusText(), "OK");
+    EXPECT_EQ(FileWin->ViewStart, c.flashBytes);
+    EXPECT_EQ(BufferCopy(0, image.size()), image);
+    // The fuse/lock read ticks the boxes as written.
+    w->CheckBox1->setChecked(false);
+    w->CheckBox2->setChecked(true);
+    w->SetRadioItem(0);
+    w->ReadFuseClick();
+    EXPECT_TRUE(w->CheckBox1->isChecked());
+    EXPECT_FALSE(w->CheckBox2->isChecked());
+    EXPECT_EQ(w->RadioItem(), 1);
+    EXPECT_TRUE(SuppliesOff());
+    Unseat();
+  }
+}
+
+TEST_F(AvrWindows, IdShowsTheDatasheetSignature) {
+  for (const char* model : {"AT90S8515", "AT90S8515*P44"}) {
+    SCOPED_TRACE(model);
+    Seat("AT90S8515", std::string(model).find("P44") != std::string::npos ? Seating::Plcc44Adapter : Seating::Dip40);
+    Choose(model);
+    ASSERT_NE(At90s8515x, nullptr);
+    At90s8515x->Button2Click();
+    EXPECT_EQ(At90s8515x->StatusText(), "ID: 1e,93,01");
+    EXPECT_EQ(ReadSignature[0], 0x1E);
+    EXPECT_EQ(ReadSignature[1], 0x93);
+    EXPECT_TRUE(SuppliesOff());
+  }
+}
+
+TEST_F(AvrWindows, VerifyMismatchStopsTheChainWithItsTextAndCountsNoPass) {
+  for (const EndToEnd& c : kEndToEnd) {
+    SCOPED_TRACE(c.model);
+    LoadHexImage(c.flashBytes, c.eepromBytes, 3);
+    Seat(c.part, c.seating);
+    Choose(c.model);
+    TAvrWindow* w = Window(c.model);
+    ASSERT_NE(w, nullptr);
+    // No erase, no blank check: a programmed bit left in the chip makes the
+    // written word differ.
+    w->CheckBoxErase->setChecked(false);
+    w->CheckBoxBlank->setChecked(false);
+    DataBuffer[0x40] = 0xFF;
+    chip->chip().flash()[0x40] = 0x00;
+    const std::string passes = PassCount();
+    w->Button1Click();
+    EXPECT_EQ(ErrorFlag, 1);
+    EXPECT_EQ(w->StatusText(), "校对出错！");
+    EXPECT_EQ(PassCount(), passes);
+    EXPECT_EQ(chip->chip().eeprom()[0], 0xFF);  // the chain stopped before the EEPROM
+    EXPECT_EQ(chip->chip().lockMode(), 1);
+    EXPECT_TRUE(SuppliesOff());
+    Unseat();
+  }
+}
+
+TEST_F(AvrWindows, WrongInsertionProbeRefusesAReversedChip) {
+  LoadHexImage(8192, 512, 1);
+  Seat("AT90S8515", Seating::Dip40, {}, /*reversed=*/true);
+  Choose("AT90S8515");
+  ASSERT_NE(At90s8515x, nullptr);
+  const std::string passes = PassCount();
+  At90s8515x->Button1Click();
+  EXPECT_EQ(ErrorFlag, 1);
+  EXPECT_TRUE(dialogs.saw("没有正确安放器件！"));
+  EXPECT_EQ(PassCount(), passes);
+  EXPECT_EQ(chip->chip().cyclesStarted(), 0);
+  EXPECT_TRUE(SuppliesOff());
+}
+
+TEST_F(AvrWindows, BlankCheckFailsOnAProgrammedChip) {
+  struct Case {
+    const char* model;
+    const char* part;
+    Bench::Seating seating;
+    const char* blankOk;
+  };
+  const Case cases[] = {{"AT90S2313", "AT90S2313", Seating::Dip20, "全空!"},
+                        {"AT90S8515", "AT90S8515", Seating::Dip40, "OK!"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.model);
+    Seat(c.part, c.seating);
+    Choose(c.model);
+    TAvrWindow* w = Window(c.model);
+    ASSERT_NE(w, nullptr);
+    w->BlankClick();
+    EXPECT_EQ(w->StatusText(), c.blankOk);
+    EXPECT_EQ(ErrorFlag, 0);
+    chip->chip().flash().back() = 0x7F;
+    w->BlankClick();
+    EXPECT_EQ(w->StatusText(), "器件不空!");
+    EXPECT_EQ(ErrorFlag, 1);
+    EXPECT_TRUE(SuppliesOff());
+    Unseat();
+  }
+}
+
+TEST_F(AvrWindows, WriteWithoutABufferWindowQueuesNothingAndStopsAuto) {
+  Seat("AT90S2313", Seating::Dip20);
+  Choose("AT90S2313");
+  ASSERT_NE(AT90sx, nullptr);
+  delete FileWin;
+  ASSERT_EQ(FileWin, nullptr);
+  const uint64_t writes = p().counters().writeTransfers;
+  AT90sx->WriteClick();
+  EXPECT_TRUE(dialogs.saw("必须打开文件才能执行写操作！"));
+  EXPECT_EQ(p().counters().writeTransfers, writes);
+  EXPECT_EQ(ErrorFlag, 1);
+  const std::string passes = PassCount();
+  AT90sx->CheckBoxErase->setChecked(false);
+  AT90sx->CheckBoxBlank->setChecked(false);
+  AT90sx->Button1Click();
+  EXPECT_EQ(PassCount(), passes);
+}
+
+// The erase and the fuse write give WR no width (low, then high at once);
+// the datasheet asks for a long low pulse. The lenient chip model carries
+// them out and logs them; a strict one (a chip that needs the width) stays
+// unerased and keeps its fuses, and the chain then fails at the blank check.
+TEST_F(AvrWindows, EraseAndFusePulsesHaveNoWidthOnTheChipModel) {
+  for (const EndToEnd& c : kEndToEnd) {
+    SCOPED_TRACE(c.model);
+    Seat(c.part, c.seating);
+    chip->chip().flash()[0] = 0x00;
+    Choose(c.model);
+    TAvrWindow* w = Window(c.model);
+    ASSERT_NE(w, nullptr);
+    w->EraseClick();
+    w->CheckBox1->setChecked(true);
+    w->WtFuseClick();
+    std::vector<std::string> widths;
+    for (const std::string& v : chip->violations())
+      if (v.find("WR low for") != std::string::npos) widths.push_back(v);
+    ASSERT_EQ(widths.size(), 2u);
+    EXPECT_NE(widths[0].find("chip erase"), std::string::npos) << widths[0];
+    EXPECT_NE(widths[1].find("fuse write"), std::string::npos) << widths[1];
+
+    chip->setStrict(true);
+    chip->chip().flash()[0] = 0x00;
+    w->EraseClick();
+    EXPECT_EQ(chip->chip().flash()[0], 0x00);
+    w->BlankClick();
+    EXPECT_EQ(w->StatusText(), "器件不空!");
+    Unseat();
+  }
+}
+
+}  // namespace
