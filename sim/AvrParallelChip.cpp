@@ -76,7 +76,7 @@ void AvrParallelChip::setPower(bool vccOn, uint64_t nowNs) {
   if (!vcc_) {
     progMode_ = false;
     busyUntil_ = 0;
-    if (reset_ == ResetLevel::HighVoltage) violation(nowNs, "Vcc switched off while RESET is at 12 V");
+    if (reset_ == ResetLevel::HighVoltage) violation(nowNs, "supply removed (Vcc or GND) while RESET is at 12 V");
   }
 }
 

@@ -22,13 +22,15 @@ class AvrWindows : public Bench {
     return AT90sx;
   }
 
-  // The violations of the chip other than the pulse widths of erase and
-  // fuse write (which the windows' procedures give no width; see the
-  // dedicated test).
+  // The violations of the chip other than the known ones of the windows'
+  // procedures, each shown by a test of its own: erase and fuse pulses
+  // without width, and the image window's lock write whose second mode
+  // entry runs the contact scan while RESET is at 12 V.
   std::vector<std::string> OtherViolations() {
     std::vector<std::string> other;
     for (const std::string& v : chip->violations())
-      if (v.find("chip erase: WR low") == std::string::npos && v.find("fuse write: WR low") == std::string::npos)
+      if (v.find("chip erase: WR low") == std::string::npos && v.find("fuse write: WR low") == std::string::npos &&
+          v.find("while RESET is at 12 V") == std::string::npos)
         other.push_back(v);
     return other;
   }
@@ -230,6 +232,79 @@ TEST_F(AvrWindows, EraseAndFusePulsesHaveNoWidthOnTheChipModel) {
     EXPECT_EQ(chip->chip().flash()[0], 0x00);
     w->BlankClick();
     EXPECT_EQ(w->StatusText(), "器件不空!");
+    Unseat();
+  }
+}
+
+// The image window's lock write enters the mode a second time: its contact
+// scan takes the chip's ground away while RESET is still at 12 V. The
+// pin-level window writes the lock bits inside its one entry.
+TEST_F(AvrWindows, ImageWindowLockWriteScansContactsWhileResetIsAtTwelveVolts) {
+  struct Case {
+    const char* model;
+    const char* part;
+    Bench::Seating seating;
+    bool reported;
+  };
+  const Case cases[] = {{"AT90S2313", "AT90S2313", Seating::Dip20, false},
+                        {"AT90S8515", "AT90S8515", Seating::Dip40, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.model);
+    Setting1->CheckBox4->setChecked(true);  // contact check on
+    Seat(c.part, c.seating);
+    Choose(c.model);
+    TAvrWindow* w = Window(c.model);
+    ASSERT_NE(w, nullptr);
+    w->SetRadioItem(0);
+    w->SecrityClick();
+    EXPECT_EQ(chip->chip().lockMode(), 3);
+    bool seen = false;
+    for (const std::string& v : chip->violations()) seen |= v.find("while RESET is at 12 V") != std::string::npos;
+    EXPECT_EQ(seen, c.reported);
+    EXPECT_TRUE(SuppliesOff());
+    Unseat();
+  }
+}
+
+// A bent pin stops Auto at the contact check, an over-current at the
+// over-current check; neither counts a pass, both leave the supplies off.
+TEST_F(AvrWindows, BentPinAndOverCurrentStopAutoWithSuppliesOff) {
+  struct Case {
+    const char* model;
+    const char* part;
+    Bench::Seating seating;
+    int bentPin;        // 0: none
+    bool overCurrent;
+    const char* shown;  // part of the text shown
+  };
+  const Case cases[] = {
+      {"AT90S2313", "AT90S2313", Seating::Dip20, 24, false, ""},
+      {"AT90S8515", "AT90S8515", Seating::Dip40, 5, false, ""},
+      {"AT90S8515*P44", "AT90S8515", Seating::Plcc44Adapter, 48, false, ""},
+      {"AT90S2313", "AT90S2313", Seating::Dip20, 0, true, "超过了限制的电流"},
+      {"AT90S8515", "AT90S8515", Seating::Dip40, 0, true, "超过了限制的电流"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.model) + (c.overCurrent ? " over-current" : " bent pin"));
+    Setting1->CheckBox4->setChecked(true);
+    LoadHexImage(64, 0, 1);
+    std::set<int> bent;
+    if (c.bentPin) bent.insert(c.bentPin);
+    Seat(c.part, c.seating, bent);
+    board->faults.detector =
+        c.overCurrent ? sim::DriverFaults::Detector::AlwaysTripped : sim::DriverFaults::Detector::Works;
+    Choose(c.model);
+    TAvrWindow* w = Window(c.model);
+    ASSERT_NE(w, nullptr);
+    dialogs.clear();
+    const std::string passes = PassCount();
+    w->Button1Click();
+    EXPECT_EQ(ErrorFlag, 1);
+    EXPECT_EQ(PassCount(), passes);
+    EXPECT_EQ(chip->chip().cyclesStarted(), 0);
+    EXPECT_TRUE(SuppliesOff());
+    if (*c.shown) EXPECT_TRUE(dialogs.saw(c.shown));
+    board->faults.detector = sim::DriverFaults::Detector::Works;
     Unseat();
   }
 }

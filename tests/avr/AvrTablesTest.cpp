@@ -1,0 +1,164 @@
+// The AVR buffer layout, the fuse/lock codec and the variant rows: a
+// self-check of the tables (sizes, pins inside the socket and the package,
+// masks) and a cross-check against avrdude.conf and the datasheet chip
+// model.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "families/avr/AvrLayout.h"
+#include "families/avr/AvrRows.h"
+#include "sim/AvrImage.h"
+#include "sim/AvrParallelChip.h"
+#include "support/AvrOracle.h"
+
+namespace {
+
+using avr::FuseBox;
+
+const std::vector<FuseBox> kBoxes = {{"内部震荡(RCEN)", 0}, {"在线装载(SPI)", 5}};
+
+TEST(AvrLayout, BufferLayoutAndLabel) {
+  struct Case {
+    int flashLast, eepromLast;
+    int offset, end;
+    const char* note;
+  };
+  const Case cases[] = {
+      {0x3FF, 0x3F, 0x400, 0x43F, "文件缓冲区400h=数据(EEPROM)0000h"},
+      {0x1FFF, 0x1FF, 0x2000, 0x21FF, "文件缓冲区2000h=数据(EEPROM)0000h"},
+      {0x7FF, 0, 0x800, 0x7FF, "文件缓冲区800h=数据(EEPROM)0000h"},  // no EEPROM
+  };
+  for (const Case& c : cases) {
+    const avr::AvrMemoryLayout l{c.flashLast, c.eepromLast};
+    EXPECT_EQ(l.eepromOffset(), c.offset);
+    EXPECT_EQ(l.endAddress(), c.end);
+    EXPECT_EQ(avr::NoteText(l.eepromOffset()), c.note);
+  }
+}
+
+TEST(AvrLayout, FuseBoxesTickedMeansProgrammedAndBitsWithoutBoxTakeTheirValue) {
+  struct Case {
+    bool box1, box2;
+    uint8_t other;
+    uint8_t byte;
+  };
+  const Case cases[] = {
+      {true, true, 0x00, 0x00},   // both programmed
+      {false, false, 0x00, 0x21}, // both unprogrammed, the rest 0
+      {true, false, 0x00, 0x20},
+      {false, true, 0xFF, 0xDF},  // a layout whose other bits stay 1
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(avr::EncodeFuseByte(kBoxes, {c.box1, c.box2}, c.other), c.byte);
+    EXPECT_EQ(avr::DecodeFuseByte(kBoxes, c.byte), (std::vector<bool>{c.box1, c.box2}));
+  }
+}
+
+TEST(AvrLayout, LockItemsWriteTheirByteAndReadBackToTheSameItem) {
+  const avr::LockModes four{{"禁止读写 ", "禁止写", "无效 ", "不加密"}, {0x00, 0x04, 0x02, 0x06}};
+  const avr::LockModes two{{"禁止读写(加密) ", "禁止再写"}, {0x00, 0x04}};
+  EXPECT_EQ(avr::LockByteFor(four, 2), 0x02);
+  EXPECT_EQ(avr::LockByteFor(four, -1), 0x00);  // no item
+  EXPECT_EQ(avr::LockByteFor(four, 9), 0x00);   // outside the group
+  // Written lock byte -> what the fuse/lock read shows (LB1 bit 7, LB2 bit 6).
+  auto readBack = [](uint8_t written) {
+    uint8_t v = 0x3F;
+    if (written & 0x02) v |= 0x80;
+    if (written & 0x04) v |= 0x40;
+    return v;
+  };
+  for (int item = 0; item < 4; ++item)
+    EXPECT_EQ(avr::LockItemFromRead(readBack(avr::LockByteFor(four, item)), 4), item) << item;
+  EXPECT_EQ(avr::LockItemFromRead(0xBF, 4), 2);  // bits 7..6 = 10b
+  EXPECT_EQ(avr::LockItemFromRead(0xFF, 2), 1);  // unlocked: the last item of two
+  EXPECT_EQ(avr::LockItemFromRead(0x3F, 2), 0);
+}
+
+TEST(AvrRows, TablesAreSelfConsistent) {
+  const auto& rows = avr::At90sRows();
+  EXPECT_STREQ(rows[0].name, "Exit");
+  for (size_t i = 1; i < rows.size(); ++i) {
+    const auto& r = rows[i];
+    SCOPED_TRACE(r.name);
+    EXPECT_EQ(r.vppMv, 12000);
+    EXPECT_EQ((r.flashLast + 1) & r.flashLast, 0);   // power of two
+    EXPECT_EQ((r.eepromLast + 1) & r.eepromLast, 0);
+    EXPECT_EQ(r.pins[0], r.resetPin);
+    std::set<int> pins(r.pins.begin(), r.pins.end());
+    EXPECT_EQ(pins.size(), 8u);  // eight different pins
+    for (int pin : pins) {
+      EXPECT_GE(pin, 1);
+      EXPECT_LE(pin, 40);
+      EXPECT_NE(pin, avr::kAt90sGndPin);
+      EXPECT_NE(pin, r.vccPin);
+    }
+    if (r.vccPin == 30) {
+      // 20-pin part at socket 11..30: every pin inside the contact mask.
+      for (int pin : pins) EXPECT_TRUE((avr::kAt90sContactMask >> (pin - 1)) & 1) << pin;
+    }
+  }
+  for (size_t i = 1; i < avr::At90s8515Rows().size(); ++i) {
+    const auto& r = avr::At90s8515Rows()[i];
+    EXPECT_EQ(r.vppMv, 12000);
+    EXPECT_EQ((r.flashLast + 1) & r.flashLast, 0);
+  }
+  // Packages: RESET, Vcc and GND inside their contact mask; the image map's
+  // pins too.
+  for (const avr::AvrPackage* pkg : {&avr::At90s8515Dip40(), &avr::At90s8515Plcc44()}) {
+    SCOPED_TRACE(pkg->image);
+    const uint64_t mask = avr::ContactMask(pkg->maskLow, pkg->maskHigh);
+    for (int pin : {pkg->resetPin, pkg->vccPin, pkg->gndPin}) EXPECT_TRUE((mask >> (pin - 1)) & 1) << pin;
+    const sim::AvrImageMap* map = sim::FindAvrImageMap(pkg->image);
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map->linePins[8], pkg->resetPin);
+    for (int n = 2; n <= 8; ++n) EXPECT_TRUE((mask >> (map->linePins[size_t(n)] - 1)) & 1) << n;
+    for (int pin : map->dataPins) EXPECT_TRUE((mask >> (pin - 1)) & 1) << pin;
+  }
+  EXPECT_EQ(&avr::At90s8515PackageFor("ATMEL: AT90S8515*P44"), &avr::At90s8515Plcc44());
+  EXPECT_EQ(&avr::At90s8515PackageFor("ATMEL: AT90S8515*Q44"), &avr::At90s8515Plcc44());
+  EXPECT_EQ(&avr::At90s8515PackageFor("ATMEL: AT90S8515"), &avr::At90s8515Dip40());
+}
+
+// Our rows against avrdude.conf and the chip model: sizes by part; the
+// pin-level rows' signal pins against the part's pinout in its seat.
+TEST(AvrRows, RowsAgreeWithAvrdudeAndTheChipModel) {
+  struct Link {
+    int row;
+    const char* part;
+  };
+  const Link at90s[] = {{1, "AT90S1200"}, {2, "AT90S2313"}, {3, "AT90S4414"}, {4, "AT90S8515"}};
+  const bool haveConf = !testsupport::AvrdudeConfPath().empty();
+  for (const Link& l : at90s) {
+    const auto& r = avr::At90sRows()[size_t(l.row)];
+    SCOPED_TRACE(r.name);
+    const sim::AvrParallelPart* part = sim::FindAvrParallelPart(l.part);
+    ASSERT_NE(part, nullptr);
+    EXPECT_EQ(r.flashLast + 1, part->flashBytes);
+    EXPECT_EQ(r.eepromLast + 1, part->eepromBytes);
+    if (haveConf) {
+      const auto conf = testsupport::FindAvrdudePart(l.part);
+      ASSERT_TRUE(conf.has_value());
+      EXPECT_EQ(r.flashLast + 1, conf->flashSize);
+      EXPECT_EQ(r.eepromLast + 1, conf->eepromSize);
+    }
+    // The pins by the chip's pinout in its seat (20-pin: pin 1 in socket 11).
+    const sim::AvrSeat seat = sim::DipSeat(part->pins, part->pins == 20 ? 11 : 1);
+    sim::AvrSocketChip chip(*part, seat);
+    const auto& po = chip.pinout();
+    const int expected[8] = {po.reset, po.rdy, po.oe, po.wr, po.bs1, po.xa0, po.xa1, po.xtal1};
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(r.pins[size_t(i)], seat.socketPin(expected[i])) << i;
+    EXPECT_EQ(r.vccPin, seat.socketPin(po.vcc));
+    EXPECT_EQ(avr::kAt90sGndPin, seat.socketPin(po.gnd));
+  }
+  const Link at8515[] = {{1, "AT90S4414"}, {2, "AT90S8515"}};
+  for (const Link& l : at8515) {
+    const auto& r = avr::At90s8515Rows()[size_t(l.row)];
+    const sim::AvrParallelPart* part = sim::FindAvrParallelPart(l.part);
+    EXPECT_EQ(r.flashLast + 1, part->flashBytes);
+    EXPECT_EQ(r.eepromLast + 1, part->eepromBytes);
+  }
+  if (!haveConf) GTEST_SKIP() << "avrdude.conf not installed: sizes checked against the chip model only";
+}
+
+}  // namespace
