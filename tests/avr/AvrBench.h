@@ -4,6 +4,7 @@
 // and the AVR package images, the socket board, the main window with the
 // settings window, the selection dialog over a small device list, and
 // helpers to seat an AT90S chip model and choose it.
+#include <QLineEdit>
 #include <QListWidget>
 #include <gtest/gtest.h>
 
