@@ -252,18 +252,32 @@ TEST_F(AtmegaWindow, CalibrationAddressAndIndex) {
   EXPECT_EQ(PassCount(), passes);
 }
 
-TEST_F(AtmegaWindow, BentPinStopsAtTheContactCheckWithSuppliesOff) {
-  LoadHexImage(8192, 512, 1);
-  auto& chip = SeatPart("ATmega8", {12});  // BS1 of the 28-pin seat
-  Choose("ATmega8");
-  ASSERT_NE(Atmegax, nullptr);
-  Setting1->CheckBox4->setChecked(true);  // contact check on; the bad-pin dialog is cancelled
-  const std::string passes = PassCount();
-  Atmegax->Button1Click();
-  EXPECT_EQ(ErrorFlag, 1);
-  EXPECT_EQ(PassCount(), passes);
-  EXPECT_EQ(chip.chip().erases(), 0);
-  EXPECT_TRUE(SuppliesOff());
+// A bent pin stops Auto at the contact check, an over-current at the
+// over-current check, replies that time out with the link's message: none
+// counts a pass, all leave the supplies off and the chip unlocked.
+TEST_F(AtmegaWindow, FailuresStopAutoWithSuppliesOffAndNoPass) {
+  enum Fault { Bent, OverCurrent, NoReply };
+  for (Fault fault : {Bent, OverCurrent, NoReply}) {
+    SCOPED_TRACE(int(fault));
+    LoadHexImage(8192, 512, 1);
+    Setting1->CheckBox4->setChecked(true);  // contact check on; the bad-pin dialog is cancelled
+    auto& chip = SeatPart("ATmega8", fault == Bent ? std::set<int>{12} : std::set<int>{});  // BS1
+    Choose("ATmega8");
+    ASSERT_NE(Atmegax, nullptr);
+    Atmegax->CheckBoxCalibrate->setChecked(false);
+    if (fault == OverCurrent) p().setOverCurrent(true);
+    if (fault == NoReply) p().faults().noReply = true;
+    const std::string passes = PassCount();
+    Atmegax->Button1Click();
+    p().setOverCurrent(false);
+    p().faults().noReply = false;
+    EXPECT_EQ(ErrorFlag, 1);
+    EXPECT_EQ(PassCount(), passes);
+    EXPECT_EQ(chip.chip().lockWrites(), 0);
+    EXPECT_EQ(chip.chip().pageWrites(), 0);
+    if (fault == NoReply) EXPECT_TRUE(dialogs.saw(lnk::kShortReplyText));
+    EXPECT_TRUE(SuppliesOff());
+  }
 }
 
 TEST_F(AtmegaWindow, FuseHighCaptionsNameWhatTheRowsChipHasThere) {
