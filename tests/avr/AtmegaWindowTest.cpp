@@ -162,6 +162,9 @@ TEST_F(AtmegaWindow, HexEndingMidPageWritesEveryPageWithTheBufferAsItIs) {
   buffer::FillBuffer(0, DataBufferLastIndex, 0xFF);
   MainForm->FileName = dir.write("short.hex", hex.str());
   MainForm->LoadHexFile();
+  Atmegax->Speed->setCurrentIndex(1);  // "慢速写": 10 ms a page, 4 ms a write wait
+  EXPECT_EQ(Atmegax->PageWaitMs(), 10);
+  EXPECT_EQ(Atmegax->WriteWaitMs(), 4);
   Atmegax->WriteClick();
   EXPECT_EQ(Atmegax->StatusText(), "OK");
   EXPECT_EQ(chip.chip().pageWrites(), 8192 / 64);
@@ -177,6 +180,16 @@ TEST_F(AtmegaWindow, HexEndingMidPageWritesEveryPageWithTheBufferAsItIs) {
   Atmegax->WrDataClick();
   EXPECT_EQ(chip.chip().eepromPageWrites(), 128);
   for (int a : {0, 3, 4, 255, 256, 511}) EXPECT_EQ(chip.chip().eeprom()[size_t(a)], uint8_t(a ^ 0x3C)) << a;
+  // Fuse and lock at the slow speed; every box unticked writes FFh, FFh.
+  Tick(*Atmegax, 0xFF, 0xFF, 0xFF);
+  Atmegax->WtFuseClick();
+  EXPECT_EQ(Atmegax->StatusText(), "Fuse OK!");
+  EXPECT_EQ(chip.chip().fuseLow(), 0xFF);
+  EXPECT_EQ(chip.chip().fuseHigh(), 0xFF);
+  Atmegax->CheckBox(18)->setChecked(true);  // LB2
+  Atmegax->SecrityClick();
+  EXPECT_EQ(Atmegax->StatusText(), "OK");
+  EXPECT_EQ(chip.chip().lock(), 0xFD);
   EXPECT_EQ(chip.violations(), std::vector<std::string>{});
   EXPECT_TRUE(SuppliesOff());
 }
