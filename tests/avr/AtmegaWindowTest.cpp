@@ -26,14 +26,17 @@ const char* kAtmegaList =
     "MPU ATMEL ATmega8,ATMEGAX 1 #1E 93 07 00 pkg=28\n"
     "MPU ATMEL ATmega16,ATMEGAX 2 #1E 94 03 00 pkg=41\n"
     "MPU ATMEL ATmega64*TQFP,ATMEGAX 4 #1E 96 02 00 pkg=41\n"
-    "MPU ATMEL ATmega128*TQFP,ATMEGAX 5 #1E 97 02 00 pkg=41\n";
+    "MPU ATMEL ATmega128*TQFP,ATMEGAX 5 #1E 97 02 00 pkg=41\n"
+    "MPU ATMEL AT90S8515*P44,ATMEGAX 6 #1E 93 01 00 pkg=44\n"
+    "MPU ATMEL AT90S8535*P44,ATMEGAX 7 #1E 93 03 00 pkg=50\n"
+    "MPU ATMEL ATmega32,ATMEGAX 3 #1E 95 02 00 pkg=36\n";
 
 class AtmegaWindow : public avrtest::Bench {
  protected:
   void SetUp() override {
     Bench::SetUp();
     dir.write("devicedrux.lst", kAtmegaList);
-    for (const char* image : {"at90s8535dip40", "atmega8dip28"})
+    for (const char* image : {"at90s8535dip40", "atmega8dip28", "at90s8535plcc44"})
       testsupport::WriteStandInImage(dir.path(), ModelDrux, image);
     delete TypeDlg;
     TypeDlg = new TTypeDlg(nullptr);
@@ -308,6 +311,36 @@ TEST_F(AtmegaWindow, FuseHighCaptionsNameWhatTheRowsChipHasThere) {
     EXPECT_EQ(Atmegax->CheckBox(15)->text().toStdString(), names.first);
     EXPECT_EQ(Atmegax->CheckBox(16)->text().toStdString(), names.second);
   }
+}
+
+TEST_F(AtmegaWindow, PackagesSetImageAndPins) {
+  struct Case {
+    const char* model;
+    const char* image;  // null: no image requested
+    int reset, vcc, gnd;
+    uint64_t mask;
+  };
+  const Case cases[] = {
+      {"AT90S8515*P44", "at90s8515plcc44.bit", 8, 42, 20, 0x83FF7FEFFDFFull},
+      {"AT90S8535*P44", "at90s8535plcc44.bit", 8, 42, 10, 0},
+      {"ATmega32", nullptr, 29, 30, 31, 0xFFFFFFFFFFull},
+      {"ATmega8", "atmega8dip28.bit", 7, 13, 14, 0x3FFFFFFC0ull},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.model);
+    Choose(c.model);
+    ASSERT_NE(Atmegax, nullptr);
+    const avr::AtmegaRow& row = Atmegax->Row();
+    EXPECT_EQ(Atmegax->ImageName() ? std::string(Atmegax->ImageName()) : "", c.image ? c.image : "");
+    EXPECT_EQ(row.resetPin, c.reset);
+    EXPECT_EQ(row.vccPin, c.vcc);
+    EXPECT_EQ(row.gndPin, c.gnd);
+    EXPECT_EQ(avr::ContactMask(row.maskLow, row.maskHigh), c.mask);
+  }
+  // The package change lasts until the next set-up only.
+  Choose("AT90S8515*P44");
+  Choose("ATmega16");
+  EXPECT_EQ(Atmegax->Row().resetPin, 29);
 }
 
 // ---- Tables ---------------------------------------------------------------------
