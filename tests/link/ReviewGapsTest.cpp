@@ -1,0 +1,71 @@
+// The pin-contact check answers under every image model of the simulated
+// programmer: family windows run it with their own image in the FPGA, so a
+// bent pin must be found and a well-seated chip must pass whatever is loaded.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "link/Com.h"
+#include "link/Connection.h"
+#include "link/ContactOptions.h"
+#include "link/ErrorFlag.h"
+#include "link/FpgaLoader.h"
+#include "link/PinContact.h"
+#include "link/Queue.h"
+#include "platform/Paths.h"
+#include "sim/SimTransport.h"
+#include "sim/SocketBoard.h"
+#include "support/ScriptedDialogs.h"
+#include "support/StandInImages.h"
+#include "support/TempDir.h"
+
+TEST(ContactUnderEveryImage, SeatedChipPassesAndABentPinIsFound) {
+  const char* const images[] = {
+      "vudorur.bit",          "testpin.bit",           "chkpin.bit",           "pic16dip18.bit",
+      "pic16dip28.bit",       "pic16dip40.bit",        "kivteskat51plcc44.bit", "at90s8515dip40.bit",
+      "at90s8515plcc44.bit",
+  };
+  testsupport::TempDir dir;
+  testsupport::ScriptedDialogs dialogs;
+  platform::SetProgramDir(dir.path());
+  // Mass production: a failed check ends silently, without the bad-pin dialog.
+  lnk::SetContactOptionsSource([] { return lnk::ContactOptions{true, false}; });
+  for (sim::Model m : {sim::Model::Zeph, sim::Model::Drux}) {
+    const ProgrammerModel model = m == sim::Model::Zeph ? ModelZeph : ModelDrux;
+    testsupport::WriteBaseImages(dir.path(), model);
+    for (const char* image : images) testsupport::WriteStandInImage(dir.path(), model, image);
+    sim::SimTransport transport(m);
+    lnk::SetCurrentTransport(&transport);
+    sim::Programmer& p = transport.programmer();
+    p.setStrict(true);
+    std::shared_ptr<sim::SocketBoard> board = sim::InstallSocketBoard(p);
+    std::string label;
+    ASSERT_EQ(lnk::ConnectProgrammer(&label), 1);
+    for (const char* image : images) {
+      SCOPED_TRACE(std::string(sim::ModelName(m)) + " " + image);
+      ErrorFlag = 0;
+      ASSERT_TRUE(LoadFpgaImage(image));
+      ASSERT_NE(p.image(), nullptr);
+      board->package = sim::DipAtBottom(40);
+      uint64_t mask = 0;
+      for (int pin : board->package->pins) mask |= lnk::PinBit(pin);
+      EXPECT_EQ(TVi3::CheckPinContact(board->package->gnd, 0, 0, mask), 1);
+      EXPECT_EQ(BadPinCount, 0);
+      EXPECT_EQ(ErrorFlag, 0);
+      board->package->bent = {7, 33};
+      EXPECT_EQ(TVi3::CheckPinContact(board->package->gnd, 0, 0, mask), 0);
+      EXPECT_EQ(std::vector<int>(BadPinList, BadPinList + BadPinCount), (std::vector<int>{7, 33}));
+      EXPECT_EQ(ErrorFlag, 1);
+      EXPECT_TRUE(p.violations().empty()) << p.violations().front();
+    }
+    lnk::SetCurrentTransport(nullptr);
+    lnk::DiscardQueue();
+    lnk::ForgetLoadedImage();
+    TVi3::Connected = 0;
+    TVi3::Model = ModelNone;
+  }
+  lnk::SetContactOptionsSource(nullptr);
+  EXPECT_TRUE(dialogs.shown.empty()) << dialogs.texts().front();
+}
