@@ -40,8 +40,16 @@ bool Mcs51Bus::execute(Programmer& p, const Command& cmd) {
   switch (cmd.code) {
     case BusDataOut: drive(p, pins_.data, cmd.a); return true;
     case BusStrobeRead: p.appendReply(sample(p, pins_.data)); return true;
-    case BusByteOut: drive(p, pins_.byteLines, cmd.a); return true;
-    case BusSampleData: p.appendReply(sample(p, pins_.byteLines)); return true;
+    case BusByteOut:
+      drive(p, pins_.byteLines, cmd.a);
+      if (pins_.avr40Lines[0] != 0) drive(p, pins_.avr40Lines, cmd.a);  // AVR section
+      return true;
+    case BusSampleData: {
+      uint8_t v = sample(p, pins_.byteLines);
+      if (pins_.avr40Lines[0] != 0) v &= sample(p, pins_.avr40Lines);  // AVR section
+      p.appendReply(v);
+      return true;
+    }
     default: return false;
   }
 }

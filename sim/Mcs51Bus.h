@@ -30,11 +30,18 @@ struct Mcs51BusPins {
   std::array<int, 8> addressLow;  // port 0 bit i (P1.i)
   std::array<int, 8> data;        // P0.i
   std::array<int, 8> byteLines;   // data line i of the 20-pin 8051 / AVR parts
+  // AVR section: PB0..PB7 of a 40-pin AVR in the socket (all 0: none).
+  // BusByteOut drives them with the byte lines; BusSampleData releases both
+  // groups and reads a line low when either group's line is low (the group
+  // no chip drives floats high).
+  std::array<int, 8> avr40Lines{};
 };
 
 // "vudorur.bit": the chip in the 40-pin socket at pin 1.
-inline constexpr Mcs51BusPins kDip40BusPins{
-    {1, 2, 3, 4, 5, 6, 7, 8}, {39, 38, 37, 36, 35, 34, 33, 32}, {22, 23, 24, 25, 26, 27, 28, 29}};
+inline constexpr Mcs51BusPins kDip40BusPins{{1, 2, 3, 4, 5, 6, 7, 8},
+                                           {39, 38, 37, 36, 35, 34, 33, 32},
+                                           {22, 23, 24, 25, 26, 27, 28, 29},
+                                           {1, 2, 3, 4, 5, 6, 7, 8}};
 // "kivteskat51plcc44.bit": as DIP 40, with P0.6 on socket pin 41 (socket
 // pin 33 carries Vpp to the adapter's EA).
 inline constexpr Mcs51BusPins kAdapter44BusPins{

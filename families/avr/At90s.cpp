@@ -70,3 +70,13 @@ int TAT90sx::EnterProgMode() {
   transport_.set(Signal::Reset, true);
   return 1;
 }
+
+void TAT90sx::SwitchOff() {
+  TAvrWindow::SwitchOff();
+  // The entry releases the row's RDY/BSY pin so that it can be read; it
+  // would stay released (its pin commands only reach its latch) and a later
+  // row with another signal on that socket pin (WR of the 40-pin parts sits
+  // on the 20-pin parts' RDY/BSY pin 13) could not drive it. Take it back
+  // once the supplies are off.
+  if (CurrentPins.rdy != 0) TVi3::SetPinReleased(CurrentPins.rdy, 0);
+}

@@ -32,6 +32,8 @@ class TAT90sx : public TAvrWindow {
   int ResetPin() const override { return Row().resetPin; }
   int GndPin() const override { return avr::kAt90sGndPin; }
   uint64_t ContactMask() const override { return avr::kAt90sContactMask; }
+  // Supplies off, then the RDY/BSY pin released at entry is driven again.
+  void SwitchOff() override;
 
  private:
   avr::ProtocolFlags flags_;

@@ -140,7 +140,8 @@ class TAvrWindow : public TFamilyWindow {
   // Runs a handler: entry as the check, then the operation; supplies off at
   // every end.
   family::Outcome Run(family::Operation op, bool overCurrent = true);
-  void SwitchOff();
+  // Vpp pin off, Vcc pin off (every end of a handler).
+  virtual void SwitchOff();
   void SetLockItems(const std::vector<const char*>& items, const std::vector<uint8_t>& bytes);
   void SetFuseBoxes(const std::vector<avr::FuseBox>& boxes);
   // Set-up shared by the windows: buffer window, end address, EEPROM

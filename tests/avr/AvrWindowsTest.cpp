@@ -45,7 +45,11 @@ struct EndToEnd {
 };
 
 const EndToEnd kEndToEnd[] = {
+    {"AT90S1200", "AT90S1200", Bench::Seating::Dip20, 1024, 64, "vudorur.bit"},
     {"AT90S2313", "AT90S2313", Bench::Seating::Dip20, 2048, 128, "vudorur.bit"},
+    // After the 20-pin rows, whose entry released socket pin 13 (their
+    // RDY/BSY) where this row has WR.
+    {"PIN-AT90S8515", "AT90S8515", Bench::Seating::Dip40, 8192, 512, "vudorur.bit"},
     {"AT90S8515", "AT90S8515", Bench::Seating::Dip40, 8192, 512, "at90s8515dip40.bit"},
     {"AT90S8515*P44", "AT90S8515", Bench::Seating::Plcc44Adapter, 8192, 512, "at90s8515plcc44.bit"},
 };
