@@ -46,7 +46,9 @@ bool Mcs51Bus::execute(Programmer& p, const Command& cmd) {
       return true;
     case BusSampleData: {
       uint8_t v = sample(p, pins_.byteLines);
-      if (pins_.avr40Lines[0] != 0) v &= sample(p, pins_.avr40Lines);  // AVR section
+      // AVR section: while the bus direction lets the chip drive (bit 1
+      // clear: 9), the 40-pin AVR lines are released and sampled too.
+      if (pins_.avr40Lines[0] != 0 && !(p.supplies().busDirection & 0x02)) v &= sample(p, pins_.avr40Lines);
       p.appendReply(v);
       return true;
     }

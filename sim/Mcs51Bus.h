@@ -31,9 +31,10 @@ struct Mcs51BusPins {
   std::array<int, 8> data;        // P0.i
   std::array<int, 8> byteLines;   // data line i of the 20-pin 8051 / AVR parts
   // AVR section: PB0..PB7 of a 40-pin AVR in the socket (all 0: none).
-  // BusByteOut drives them with the byte lines; BusSampleData releases both
-  // groups and reads a line low when either group's line is low (the group
-  // no chip drives floats high).
+  // BusByteOut drives them with the byte lines; while the bus direction
+  // lets the chip drive (bit 1 clear: 9) BusSampleData releases them too and
+  // reads a line low when either group's line is low (the group no chip
+  // drives floats high).
   std::array<int, 8> avr40Lines{};
 };
 
