@@ -313,4 +313,34 @@ TEST_F(AvrWindows, BentPinAndOverCurrentStopAutoWithSuppliesOff) {
   }
 }
 
+// A refused contact check during the fuse/lock read leaves the status line,
+// the boxes and the radio group as they were; Auto with every step unticked
+// only says "正常结束" and counts the pass.
+TEST_F(AvrWindows, RefusedFuseReadChangesNothingAndAnEmptyAutoOnlyCounts) {
+  Setting1->CheckBox4->setChecked(true);
+  Seat("AT90S2313", Seating::Dip20, {27});
+  Choose("AT90S2313");
+  ASSERT_NE(AT90sx, nullptr);
+  AT90sx->Msg->setText(QStringLiteral("before"));
+  AT90sx->CheckBox1->setChecked(true);
+  AT90sx->CheckBox2->setChecked(false);
+  AT90sx->SetRadioItem(3);
+  AT90sx->ReadFuseClick();
+  EXPECT_EQ(ErrorFlag, 1);
+  EXPECT_EQ(AT90sx->StatusText(), "before");
+  EXPECT_TRUE(AT90sx->CheckBox1->isChecked());
+  EXPECT_FALSE(AT90sx->CheckBox2->isChecked());
+  EXPECT_EQ(AT90sx->RadioItem(), 3);
+  EXPECT_TRUE(SuppliesOff());
+
+  for (QCheckBox* box : {AT90sx->CheckBoxErase, AT90sx->CheckBoxBlank, AT90sx->CheckBoxWrite, AT90sx->CheckBoxVer,
+                         AT90sx->CheckBoxrWrData, AT90sx->CheckBoxFuse, AT90sx->CheckBoxConfig})
+    box->setChecked(false);
+  const std::string passes = PassCount();
+  AT90sx->Button1Click();
+  EXPECT_EQ(AT90sx->StatusText(), "正常结束");
+  EXPECT_EQ(PassCount(), std::to_string(std::stoi(passes.empty() ? "0" : passes) + 1));
+  EXPECT_EQ(chip->chip().cyclesStarted(), 0);
+}
+
 }  // namespace
