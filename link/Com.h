@@ -107,12 +107,15 @@ class TVi3 : public QWidget {
 
   // ---- Link checks ---------------------------------------------------------
   static int ReadOverCurrentStatus();      // 1 within limits, 0 on a fault
-  static int CheckOverCurrent();           // 1 no fault; 0 fault (message, ErrorFlag 1)
+  // 1 no fault; 0 fault: Vcc and Vpp pins switched off, then the message, ErrorFlag 1.
+  static int CheckOverCurrent();
   // 1 contact good or check off; 0 abort (ErrorFlag 1); 2 bad pins ignored.
   static int CheckPinContact(int gndPin, int a, int b, uint64_t pinMask);
   static void PrepareContactScan();
   static void EndContactScan();
   // Mass-production wait: 0 when off or stopped, 1 when the next chip is in place.
+  // The wait window installs itself with lnk::SetMassProductionWait
+  // (link/ContactOptions.h).
   static int WaitForChipPlaced(int gndPin, int a, int b, uint64_t pinMask);
 
  public slots:

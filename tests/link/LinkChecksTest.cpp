@@ -246,6 +246,24 @@ class VppSpy : public sim::SocketDevice {
 };
 }  // namespace
 
+TEST(ContactComparison, StateTextAndTheGroundBitsOfPseudoPins) {
+  const uint8_t states[6] = {0x01, 0x00, 0x00, 0x00, 0x00, 0x80};
+  EXPECT_EQ(lnk::PinStateText(states), "80 00 00 00 00 01 ");
+  // Only the pins the scan raised for pseudo ground 100 answer: an empty
+  // socket, not 38 bad pins.
+  uint8_t raised[6] = {};
+  raised[(11 - 1) / 8] |= 1u << ((11 - 1) % 8);
+  raised[(30 - 1) / 8] |= 1u << ((30 - 1) % 8);
+  const uint64_t dip40 = (uint64_t(1) << 40) - 1;
+  const lnk::ContactResult r = lnk::CompareContacts(100, dip40, raised);
+  EXPECT_TRUE(r.noPinAnswered);
+  EXPECT_EQ(r.bad.size(), 38u);
+  EXPECT_FALSE(lnk::CompareContacts(20, dip40, raised).noPinAnswered) << "a real ground pin counts only itself";
+  // Mask bits beyond the 48 socket pins play no part.
+  uint8_t all[6] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+  EXPECT_TRUE(lnk::CompareContacts(20, ~uint64_t(0), all).allGood);
+}
+
 TEST_F(LinkChecks, ContactAllGoodOnEveryCheckingModel) {
   for (const auto& mp : kModels) {
     if (mp.model == ModelWux) continue;
