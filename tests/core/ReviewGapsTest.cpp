@@ -1,11 +1,22 @@
-// The start-up splash: its text, and a click that closes it.
+// The start-up splash, and the start-up reload of the remembered data file.
 #include <gtest/gtest.h>
 
 #include <QLabel>
 #include <QApplication>
 #include <QMouseEvent>
 
+#include <cstring>
+#include <memory>
+
+#include "app/Main.h"
+#include "app/MainSettings.h"
 #include "app/Splash.h"
+#include "buffer/BufferWindows.h"
+#include "buffer/DataBuffer.h"
+#include "buffer/FileW.h"
+#include "buffer/PldFile.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TempDir.h"
 
 TEST(Splash, ShowsTheInitialisingTextUntilClicked) {
   TPicture1 splash;
@@ -20,4 +31,37 @@ TEST(Splash, ShowsTheInitialisingTextUntilClicked) {
                     Qt::NoModifier);
   QApplication::sendEvent(&splash, &press);
   EXPECT_FALSE(splash.isVisible());
+}
+
+// The start-up reload of the remembered data file goes by its extension:
+// Intel HEX and MICON hex through the HEX reader, JEDEC to the fuse window.
+TEST(RememberedDataFile, HexMhxAndJedecReloadThroughTheirLoaders) {
+  testsupport::ScriptedDialogs dialogs;
+  testsupport::TempDir dir;
+  auto main = std::make_unique<TMainForm>();
+  struct Case {
+    const char* name;
+    const char* text;
+  };
+  const Case hexCases[] = {
+      {"job.hex", ":02002000ABCD66\r\n:00000001FF\r\n"},
+      {"JOB2.MHX", ":02002000ABCD66\r\n:00000001FF\r\n"},
+  };
+  for (const Case& c : hexCases) {
+    SCOPED_TRACE(c.name);
+    std::memset(DataBuffer, 0x00, 0x100);
+    main->FileName = dir.write(c.name, c.text);
+    EXPECT_TRUE(app::ReloadRememberedDataFile());
+    EXPECT_EQ(DataBuffer[0x20], 0xAB);
+    EXPECT_EQ(DataBuffer[0x21], 0xCD);
+    ASSERT_NE(FileWin, nullptr);
+    EXPECT_EQ(FileWin->EndAddress, 0x21);
+  }
+  main->FileName = dir.write("gal.jed", "\x02GAL16V8*\nQF0016*\nL0000 1010101010101010*\nC0008*\n\x03");
+  EXPECT_TRUE(app::ReloadRememberedDataFile());
+  EXPECT_NE(PldFileW, nullptr);
+  EXPECT_EQ(DataBuffer[0], '1');
+  EXPECT_EQ(DataBuffer[1], '0');
+  EXPECT_TRUE(dialogs.texts().empty()) << dialogs.texts().front();
+  CloseBufferWindows();
 }
