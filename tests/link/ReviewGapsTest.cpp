@@ -1,13 +1,18 @@
 // The pin-contact check answers under every image model of the simulated
 // programmer: family windows run it with their own image in the FPGA, so a
 // bent pin must be found and a well-seated chip must pass whatever is loaded.
+// Also: bulk transfers that move only part of their bytes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "link/Com.h"
+#include "link/Commands.h"
 #include "link/Connection.h"
 #include "link/ContactOptions.h"
 #include "link/ErrorFlag.h"
@@ -17,6 +22,7 @@
 #include "platform/Paths.h"
 #include "sim/SimTransport.h"
 #include "sim/SocketBoard.h"
+#include "support/RecordingTransport.h"
 #include "support/ScriptedDialogs.h"
 #include "support/StandInImages.h"
 #include "support/TempDir.h"
@@ -68,4 +74,50 @@ TEST(ContactUnderEveryImage, SeatedChipPassesAndABentPinIsFound) {
   }
   lnk::SetContactOptionsSource(nullptr);
   EXPECT_TRUE(dialogs.shown.empty()) << dialogs.texts().front();
+}
+
+namespace {
+// Transfers that move only part of their bytes.
+class PartialTransport : public testsupport::RecordingTransport {
+ public:
+  int writeShortBy = 0;
+  int readOnly = -1;  // bytes a read delivers, -1 for all it has
+  int bulkWrite(std::span<const uint8_t> data) override {
+    return RecordingTransport::bulkWrite(data) - writeShortBy;
+  }
+  int bulkRead(std::span<uint8_t> dest) override {
+    const int got = RecordingTransport::bulkRead(dest);
+    return readOnly < 0 ? got : std::min(got, readOnly);
+  }
+};
+}  // namespace
+
+TEST(PartialTransfers, EndTheOperationLikeMissingOnes) {
+  struct Case {
+    const char* what;
+    int writeShortBy;
+    int readOnly;
+    std::function<void()> operation;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"write one byte short", 1, -1, [] { QueueCmd2(OpPinHigh, 3); FlushQueue(); }, "Write USB bad!"},
+      {"reply of 32 bytes", 0, 32, [] { QueueCmd2(OpPinRead, 3); ReadReply(); }, "Read USB bad!"},
+      {"256-byte block of 255", 0, 255, [] { ReadBlock256(ReplyBuffer); }, "Read bad"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testsupport::ScriptedDialogs dialogs;
+    PartialTransport usb;
+    usb.writeShortBy = c.writeShortBy;
+    usb.readOnly = c.readOnly;
+    usb.replies.push_back(std::vector<uint8_t>(256, 0x5A));
+    lnk::DiscardQueue();
+    ErrorFlag = 0;
+    EXPECT_FALSE(lnk::RunGuarded(c.operation));
+    EXPECT_EQ(ErrorFlag, 1);
+    EXPECT_EQ(dialogs.texts(), std::vector<std::string>{c.message});
+    EXPECT_EQ(CommandQueueLength, 0);
+  }
+  ErrorFlag = 0;
 }
