@@ -243,6 +243,9 @@ void FuseMapEngine::Erase() {
       Shift[0] = profile_.eraseBit;
       WriteRow(profile_.eraseRow, 1);
       for (int i = 0; i < profile_.eraseWaits100ms; ++i) QueueCmd1(OpWait100ms);
+      // The row write took Vpp off its pin; the chip answers a read only in
+      // edit mode, so without it the check would read the pull-ups as blank.
+      if (transfer_->vppPerRow) TVi3::SetVppPin(row_.vppPin);
       if (ArchitectureRowBlank()) {
         PinsOff();
         if (ui_.status) ui_.status(T.erased);
