@@ -28,8 +28,7 @@ TAT90sx::~TAT90sx() {
 void TAT90sx::FillDeviceRows() { DeviceRows = avr::At90sRows(); }
 
 const avr::At90sRow& TAT90sx::Row() const {
-  const int i = VariantIndex >= 0 && size_t(VariantIndex) < DeviceRows.size() ? VariantIndex : 0;
-  return DeviceRows[size_t(i)];
+  return DeviceRows[size_t(selectedRow_)];
 }
 
 avr::AvrMemoryLayout TAT90sx::Layout() const { return {Row().flashLast, Row().eepromLast}; }
@@ -37,6 +36,10 @@ avr::AvrMemoryLayout TAT90sx::Layout() const { return {Row().flashLast, Row().ee
 void TAT90sx::SetupDevice() {
   TVi3::PowerOnDefaults();
   FillDeviceRows();
+  // The row chosen now serves every handler until the next set-up, whatever
+  // another family later does with VariantIndex; a number outside the table
+  // falls back to the "Exit" row.
+  selectedRow_ = VariantIndex >= 0 && size_t(VariantIndex) < DeviceRows.size() ? VariantIndex : 0;
   LoadFpgaImage("vudorur.bit");
   SetupBuffer();
   protocol_.setEepromLast(Row().eepromLast);

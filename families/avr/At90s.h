@@ -36,6 +36,7 @@ class TAT90sx : public TAvrWindow {
   void SwitchOff() override;
 
  private:
+  int selectedRow_ = 0;
   avr::ProtocolFlags flags_;
   avr::SocketPinTransport transport_{CurrentPins};
   avr::AvrParallelProtocol protocol_{transport_, flags_};

@@ -65,8 +65,7 @@ TAt90s8515x::~TAt90s8515x() {
 void TAt90s8515x::FillDeviceRows() { DeviceRows = avr::At90s8515Rows(); }
 
 const avr::At90s8515Row& TAt90s8515x::Row() const {
-  const int i = VariantIndex >= 0 && size_t(VariantIndex) < DeviceRows.size() ? VariantIndex : 0;
-  return DeviceRows[size_t(i)];
+  return DeviceRows[size_t(selectedRow_)];
 }
 
 avr::AvrMemoryLayout TAt90s8515x::Layout() const { return {Row().flashLast, Row().eepromLast}; }
@@ -80,12 +79,15 @@ avr::AvrParallelProtocol& TAt90s8515x::Protocol() {
 void TAt90s8515x::SetupDevice() {
   TVi3::PowerOnDefaults();
   FillDeviceRows();
+  // The row chosen now serves every handler until the next set-up, whatever
+  // another family later does with VariantIndex; a number outside the table
+  // falls back to the "Exit" row.
+  selectedRow_ = VariantIndex >= 0 && size_t(VariantIndex) < DeviceRows.size() ? VariantIndex : 0;
   const std::string& name = app::SelectedDevice::DeviceName;
   if (name.find("*P44") != std::string::npos) ShowPlacementByName("p44.bmp");
   if (name.find("*Q44") != std::string::npos) ShowPlacementByName("qfp44.bmp");
   const avr::AvrPackage& pkg = avr::At90s8515PackageFor(name);
-  const int i = VariantIndex >= 0 && size_t(VariantIndex) < DeviceRows.size() ? VariantIndex : 0;
-  avr::At90s8515Row& row = DeviceRows[size_t(i)];
+  avr::At90s8515Row& row = DeviceRows[size_t(selectedRow_)];
   row.resetPin = pkg.resetPin;
   row.vccPin = pkg.vccPin;
   row.gndPin = pkg.gndPin;

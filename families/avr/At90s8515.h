@@ -38,6 +38,7 @@ class TAt90s8515x : public TAvrWindow {
   uint64_t ContactMask() const override { return avr::ContactMask(Row().maskLow, Row().maskHigh); }
 
  private:
+  int selectedRow_ = 0;
   avr::ProtocolFlags flags_;
   avr::FpgaLineTransport transport_;
   avr::AvrParallelProtocol protocol_{transport_, flags_};

@@ -178,6 +178,7 @@ TEST_F(AvrWindows, BlankCheckFailsOnAProgrammedChip) {
     Choose(c.model);
     TAvrWindow* w = Window(c.model);
     ASSERT_NE(w, nullptr);
+    VariantIndex = 99;  // another family's dispatch since: the window keeps its row
     w->BlankClick();
     EXPECT_EQ(w->StatusText(), c.blankOk);
     EXPECT_EQ(ErrorFlag, 0);
