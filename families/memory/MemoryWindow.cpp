@@ -11,12 +11,18 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <cstdio>
+
+#include "app/Main.h"
 #include "app/SelectedDevice.h"
 #include "app/Seltype.h"
 #include "buffer/FileW.h"
-#include "link/ErrorFlag.h"
-#include <cstdio>
 #include "families/common/RangeField.h"
+#include "families/common/Services.h"
+#include "families/memory/ParallelBus.h"
+#include "link/Com.h"
+#include "link/ErrorFlag.h"
+#include "link/FpgaLoader.h"
 
 namespace {
 
@@ -151,4 +157,34 @@ void TMemoryWindow::ReadAndCheckCodes() {
                 ExpectedSignature[1]);
   Status(text);
   ErrorFlag = 1;
+}
+
+bool TMemoryWindow::BeginSetup() {
+  TVi3::PowerOnDefaults();
+  if (TVi3::Connected == 0) {
+    Status("通讯失败!");
+    return false;
+  }
+  Status("OK ");
+  if (MainForm) MainForm->FileNew();
+  ShowAgain();
+  FillDeviceRows();
+  LoadFpgaImage("vudorur.bit");
+  return true;
+}
+
+void TMemoryWindow::ShowDeviceRange() {
+  const int32_t last = int32_t(LastAddress());
+  setWindowTitle(QString::fromStdString("0 to " + family::FormatHex(last)));
+  Edit7->setText(QString::fromStdString(app::SelectedDevice::DeviceName));
+  if (FileWin) {
+    FileWin->EndAddress = last;
+    FileWin->Redraw();
+  }
+}
+
+int TMemoryWindow::ContactCheck() { return family::ContactCheck(memory::kGndPin, ContactMask()); }
+
+void TMemoryWindow::RunAutoSteps(const std::vector<family::AutoStep>& steps) {
+  family::RunAuto(steps, {}, family::StandardAutoHooks(memory::kGndPin, ContactMask(), [this](const std::string& s) { Status(s); }));
 }

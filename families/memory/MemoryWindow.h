@@ -75,6 +75,22 @@ class TMemoryWindow : public TFamilyWindow {
  protected:
   // The row's last address (progress bar maximum, buffer end).
   virtual int64_t LastAddress() const = 0;
+  // Copies the family's row table into the window.
+  virtual void FillDeviceRows() = 0;
+  // The row's socket pins that the chip must touch.
+  virtual uint64_t ContactMask() const = 0;
+  // The contact check on those pins (ground on pin 20).
+  int ContactCheck();
+
+  // The start of every set-up: supplies to their defaults and, once the
+  // programmer answers ("OK "), the buffer window, this window in front, the
+  // rows and the parallel bus image. False with "通讯失败!" when it does not.
+  bool BeginSetup();
+  // The row's range in the title ("0 to <last>"), the device name, and the
+  // buffer window's job end.
+  void ShowDeviceRange();
+  // The Auto chain with the standard hooks (contact wait on the row's pins).
+  void RunAutoSteps(const std::vector<family::AutoStep>& steps);
 
   // Status line := text, shown at once.
   void Status(const std::string& text);

@@ -85,6 +85,8 @@ const memory::P27Row& TP27x::Row() const {
   return DeviceRows[size_t(i)];
 }
 
+uint64_t TP27x::ContactMask() const { return family::ContactMask(Row().ContactMaskLow, Row().ContactMaskHigh); }
+
 void TP27x::SetAddress(int32_t address) { memory::SetAddress(address, Row().AddressOrMask, memory::kEpromMap); }
 
 void TP27x::QueueProgramPulse() {
@@ -100,26 +102,12 @@ void TP27x::PowerDown() {
 
 void TP27x::SetupDevice() {
   lnk::RunGuarded([&] {
-    TVi3::PowerOnDefaults();
-    if (TVi3::Connected == 0) {
-      Status("通讯失败!");
-      return;
-    }
-    Status("OK ");
-    if (MainForm) MainForm->FileNew();
-    ShowAgain();
-    FillDeviceRows();
-    LoadFpgaImage("vudorur.bit");
+    if (!BeginSetup()) return;
     TVi3::SetVccMillivolts(5000);
     WriteBusDirection = 15;
     ReadBusDirection = 12;
     const memory::P27Row& r = Row();
-    setWindowTitle(QString::fromStdString("0 to " + family::FormatHex(r.LastAddress)));
-    Edit7->setText(QString::fromStdString(app::SelectedDevice::DeviceName));
-    if (FileWin) {
-      FileWin->EndAddress = r.LastAddress;
-      FileWin->Redraw();
-    }
+    ShowDeviceRange();
     TVi3::BuildBitReverseAndReset();
     ShowRangeField(Edit3, r.LastAddress + 1);
     TVi3::SetGndPin(memory::kGndPin);
@@ -131,7 +119,7 @@ void TP27x::SetupDevice() {
 void TP27x::ReadClick() {
   const memory::P27Row& r = Row();
   family::Operation op;
-  op.contactCheck = [&] { return family::ContactCheck(memory::kGndPin, family::ContactMask(r.ContactMaskLow, r.ContactMaskHigh)); };
+  op.contactCheck = [&] { return ContactCheck(); };
   op.stepText = "读...";
   op.resetsErrorFlag = false;
   op.powerUp = [&] {
@@ -166,7 +154,7 @@ void TP27x::ReadClick() {
 void TP27x::BlankClick() {
   const memory::P27Row& r = Row();
   family::Operation op;
-  op.contactCheck = [&] { return family::ContactCheck(memory::kGndPin, family::ContactMask(r.ContactMaskLow, r.ContactMaskHigh)); };
+  op.contactCheck = [&] { return ContactCheck(); };
   op.stepText = "检查空...";
   op.powerUp = [&] { TVi3::SetVccPin(r.VccPin); };
   op.overCurrentCheck = family::OverCurrentCheck;
@@ -175,14 +163,11 @@ void TP27x::BlankClick() {
     TVi3::PinLow(kCePin);
     TVi3::PinLow(kOePin);
     SetAddress(0);
-    std::array<uint8_t, memory::kBlockSize> block;
     int64_t a = 0;
     for (; a < r.LastAddress; a += memory::kBlockSize) {
       SetAddress(int32_t(a));
       ShowProgress(a);
-      memory::ReadBlock1K(block);
-      for (int i = 0; i < memory::kBlockSize; ++i)
-        if (block[size_t(i)] != 0xFF) throw family::OperationFailed(memory::BlankMismatchText(a + i, block[size_t(i)]));
+      memory::CheckBlankBlock(a);
     }
     Status("空器件");
     ShowProgress(a - 1);
@@ -194,7 +179,7 @@ void TP27x::BlankClick() {
 void TP27x::VerifyClick() {
   const memory::P27Row& r = Row();
   family::Operation op;
-  op.contactCheck = [&] { return family::ContactCheck(memory::kGndPin, family::ContactMask(r.ContactMaskLow, r.ContactMaskHigh)); };
+  op.contactCheck = [&] { return ContactCheck(); };
   op.stepText = "校对...";
   op.powerUp = [&] { TVi3::SetVccPin(r.VccPin); };
   op.overCurrentCheck = family::OverCurrentCheck;
@@ -219,7 +204,7 @@ void TP27x::WriteClick() {
   const memory::P27Row& r = Row();
   const bool pulsePath = VariantIndex >= 0 && VariantIndex <= 3;  // placeholder and 2716 rows
   family::Operation op;
-  op.contactCheck = [&] { return family::ContactCheck(memory::kGndPin, family::ContactMask(r.ContactMaskLow, r.ContactMaskHigh)); };
+  op.contactCheck = [&] { return ContactCheck(); };
   op.stepText = "写...";
   op.resetsErrorFlag = !pulsePath;
   family::RangePlan p;
@@ -301,15 +286,12 @@ void TP27x::WriteClick() {
 void TP27x::MFGClick() { ReadAndCheckCodes(); }
 
 void TP27x::Button1Click() {
-  const memory::P27Row& r = Row();
   std::vector<family::AutoStep> steps = {
       {"blank", [this] { return CheckBox2->isChecked(); }, [this] { BlankClick(); }},
       {"write", [this] { return CheckBox3->isChecked(); }, [this] { WriteClick(); }},
       {"verify", [this] { return CheckBox4->isChecked(); }, [this] { VerifyClick(); }},
   };
-  family::RunAuto(steps, {},
-                  family::StandardAutoHooks(memory::kGndPin, family::ContactMask(r.ContactMaskLow, r.ContactMaskHigh),
-                                            [this](const std::string& s) { Status(s); }));
+  RunAutoSteps(steps);
 }
 
 void TP27x::closeEvent(QCloseEvent* event) {

@@ -27,7 +27,7 @@ class TP27x : public TMemoryWindow {
 
   void SetupDevice() override;
   int VariantRowCount() const override { return memory::kP27RowCount; }
-  void FillDeviceRows();
+  void FillDeviceRows() override;
 
   void ReadClick();
   void BlankClick();
@@ -43,6 +43,7 @@ class TP27x : public TMemoryWindow {
 
  protected:
   int64_t LastAddress() const override { return Row().LastAddress; }
+  uint64_t ContactMask() const override;
   void closeEvent(QCloseEvent* event) override;
 
  private:

@@ -64,9 +64,7 @@ const memory::P29fRow& TP29fxxx::Row() const {
 
 void TP29fxxx::SetAddress(int32_t address) { memory::SetAddress(address, Row().AddressOrMask, memory::kFlash32Map); }
 
-int TP29fxxx::ContactCheck() {
-  return family::ContactCheck(memory::kGndPin, family::ContactMask(Row().ContactMaskLow, Row().ContactMaskHigh));
-}
+uint64_t TP29fxxx::ContactMask() const { return family::ContactMask(Row().ContactMaskLow, Row().ContactMaskHigh); }
 
 void TP29fxxx::CyclePins() {
   TVi3::SetVppPin(0);
@@ -77,30 +75,15 @@ void TP29fxxx::CyclePins() {
 
 void TP29fxxx::SetupDevice() {
   lnk::RunGuarded([&] {
-    TVi3::PowerOnDefaults();
-    if (TVi3::Connected == 0) {
-      Status("通讯失败!");
-      return;
-    }
-    Status("OK ");
-    if (MainForm) MainForm->FileNew();
-    ShowAgain();
-    FillDeviceRows();
-    LoadFpgaImage("vudorur.bit");
+    if (!BeginSetup()) return;
     TVi3::SetGndPin(memory::kGndPin);
     TVi3::SetVppMillivolts(12000);
     TVi3::SetVccMillivolts(5000);
     WriteBusDirection = 15;
     ReadBusDirection = 12;
-    const memory::P29fRow& r = Row();
-    setWindowTitle(QString::fromStdString("0 to " + family::FormatHex(r.LastAddress)));
-    Edit7->setText(QString::fromStdString(app::SelectedDevice::DeviceName));
-    if (FileWin) {
-      FileWin->EndAddress = r.LastAddress;
-      FileWin->Redraw();
-    }
+    ShowDeviceRange();
     ShowAgain();
-    DataLength = r.LastAddress;
+    DataLength = Row().LastAddress;
     ShowRangeField(Edit1, FileStart);
     ShowRangeField(Edit2, DeviceStart);
     ShowRangeField(Edit3, DataLength);
@@ -274,13 +257,10 @@ void TP29fxxx::BlankClick() {
     TVi3::SetBusDirection(ReadBusDirection);
     TVi3::PinLow(kCePin);
     TVi3::PinLow(kOePin);
-    std::array<uint8_t, memory::kBlockSize> block;
     for (int64_t a = 0; a <= r.LastAddress; a += memory::kBlockSize) {
       SetAddress(int32_t(a));
       ShowProgress(a);
-      memory::ReadBlock1K(block);
-      for (int i = 0; i < memory::kBlockSize; ++i)
-        if (block[size_t(i)] != 0xFF) throw family::OperationFailed(memory::BlankMismatchText(a + i, block[size_t(i)]));
+      memory::CheckBlankBlock(a);
       if (a >= DataLength) break;
     }
     Status("OK");
@@ -350,16 +330,13 @@ void TP29fxxx::MFGClick() {
 }
 
 void TP29fxxx::Button1Click() {
-  const memory::P29fRow& r = Row();
   std::vector<family::AutoStep> steps = {
       {"erase", [this] { return CheckBox1->isChecked(); }, [this] { EraseClick(); }},
       {"blank", [this] { return CheckBox2->isChecked(); }, [this] { BlankClick(); }},
       {"write", [this] { return CheckBox3->isChecked(); }, [this] { WriteClick(); }},
       {"verify", [this] { return CheckBox4->isChecked(); }, [this] { VerifyClick(); }},
   };
-  family::RunAuto(steps, {},
-                  family::StandardAutoHooks(memory::kGndPin, family::ContactMask(r.ContactMaskLow, r.ContactMaskHigh),
-                                            [this](const std::string& s) { Status(s); }));
+  RunAutoSteps(steps);
 }
 
 void TP29fxxx::closeEvent(QCloseEvent* event) {

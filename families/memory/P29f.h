@@ -27,7 +27,7 @@ class TP29fxxx : public TMemoryWindow {
   void SetupDevice() override;
   // Rows 12..19 are empty records: a device list pointing at them is refused.
   int VariantRowCount() const override { return memory::kP29fFilledRows; }
-  void FillDeviceRows();
+  void FillDeviceRows() override;
 
   void ReadClick();
   void EraseClick();
@@ -42,12 +42,12 @@ class TP29fxxx : public TMemoryWindow {
 
  protected:
   int64_t LastAddress() const override { return Row().LastAddress; }
+  uint64_t ContactMask() const override;
   void closeEvent(QCloseEvent* event) override;
 
  private:
   void SetAddress(int32_t address);
   void CyclePins();
-  int ContactCheck();
 };
 
 extern TP29fxxx* P29fxxx;

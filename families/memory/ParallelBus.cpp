@@ -62,6 +62,13 @@ std::string BlankMismatchText(int64_t address, uint8_t byte) {
   return b;
 }
 
+void CheckBlankBlock(int64_t address) {
+  std::array<uint8_t, kBlockSize> block;
+  ReadBlock1K(block);
+  for (int i = 0; i < kBlockSize; ++i)
+    if (block[size_t(i)] != 0xFF) throw family::OperationFailed(BlankMismatchText(address + i, block[size_t(i)]));
+}
+
 void ForEachBlock(int64_t device, int64_t file, int64_t count,
                   const std::function<void(int64_t, int64_t, int)>& visit) {
   while (count > 0) {

@@ -67,6 +67,11 @@ void QueueWriteStrobe(int wePin);
 std::string VerifyMismatchText(int64_t bufferAddress, uint8_t fileByte, uint8_t chipByte);  // "%06x:出错! (文件=%02x,器件=%02x)"
 std::string BlankMismatchText(int64_t address, uint8_t byte);                              // "%06x:出错! 器件不空=%02x"
 
+// Reads the 1 KB block at the address set last, whose first device address
+// is `address`; the first byte other than FF throws family::OperationFailed
+// with the blank text.
+void CheckBlankBlock(int64_t address);
+
 // A stretch of device addresses [device, device + count) paired with buffer
 // bytes [file, file + count), walked in blocks that never cross a 1 KB
 // boundary. visit(deviceStart, fileStart, length) runs per block.
