@@ -2,6 +2,7 @@
 #include "families/mcs51/ParallelFrame.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <span>
 
@@ -50,6 +51,12 @@ std::span<uint8_t> BufferBlock(int address) {
 
 std::span<uint8_t> ReplyBlock() { return std::span<uint8_t>(ReplyBuffer, 256); }
 
+constexpr std::array<uint8_t, 256> kErasedBlock = [] {
+  std::array<uint8_t, 256> block{};
+  block.fill(0xFF);
+  return block;
+}();
+
 }  // namespace
 
 ParallelFrame::ParallelFrame(const Profile& profile, FrameUi ui) : profile_(profile), ui_(std::move(ui)) {}
@@ -68,6 +75,36 @@ void ParallelFrame::progress(int address) const {
 }
 
 int ParallelFrame::endAddress() const { return FileWin ? FileWin->EndAddress : lastAddress(); }
+
+void ParallelFrame::readBlocks(const std::function<void(int)>& read) {
+  const int last = lastAddress();
+  for (int a = 0; a < last; a += 256) {
+    if (a > endAddress()) break;
+    progress(a);
+    SetAddress(a);
+    read(a);
+  }
+}
+
+void ParallelFrame::compareBlocks(const std::function<std::span<const uint8_t>(int)>& expected,
+                                  const std::function<std::string(int, uint8_t, uint8_t)>& mismatch) {
+  readBlocks([&](int a) {
+    ReadBlock256(ReplyBlock());
+    const std::span<const uint8_t> want = expected(a);
+    for (int i = 0; i < 256; ++i) {
+      if (ReplyBuffer[i] != want[size_t(i)]) {
+        progress(a + i);
+        throw family::OperationFailed(mismatch(a + i, want[size_t(i)], ReplyBuffer[i]));
+      }
+    }
+  });
+}
+
+void ParallelFrame::readModeAtZero() {
+  modePins(Op::Read);
+  SetAddress(0);
+  FlushQueue();
+}
 
 bool ParallelFrame::ask(const std::string& question) const {
   return platform::AskYesNo(QString::fromStdString(question));
@@ -232,21 +269,12 @@ void ParallelFrame::ReadRom() {
   family::Operation op;
   op.contactCheck = [&] { return PowerUp(); };
   op.stepText = texts().reading;
-  op.powerUp = [&] {
-    modePins(Op::Read);
-    SetAddress(0);
-    FlushQueue();
-  };
+  op.powerUp = [&] { readModeAtZero(); };
   op.overCurrentCheck = family::OverCurrentCheck;
   op.resetsErrorFlag = false;
   op.work = [&] {
     const int last = lastAddress();
-    for (int a = 0; a < last; a += 256) {
-      if (a > endAddress()) break;
-      progress(a);
-      SetAddress(a);
-      ReadBlock256(BufferBlock(a));
-    }
+    readBlocks([](int a) { ReadBlock256(BufferBlock(a)); });
     progress(last);
     switchOff();
     status(texts().readDone);
@@ -266,26 +294,12 @@ void ParallelFrame::BlankClick() {
     status(texts().blanking);
     return PowerUp();
   };
-  op.powerUp = [&] {
-    modePins(Op::Read);
-    SetAddress(0);
-    FlushQueue();
-  };
+  op.powerUp = [&] { readModeAtZero(); };
   op.overCurrentCheck = family::OverCurrentCheck;
   op.work = [&] {
     const int last = lastAddress();
-    for (int a = 0; a < last; a += 256) {
-      if (a > endAddress()) break;
-      progress(a);
-      SetAddress(a);
-      ReadBlock256(ReplyBlock());
-      for (int i = 0; i < 256; ++i) {
-        if (ReplyBuffer[i] != 0xFF) {
-          progress(a + i);
-          throw family::OperationFailed(texts().notBlank);
-        }
-      }
-    }
+    compareBlocks([](int) { return std::span<const uint8_t>(kErasedBlock); },
+                  [&](int, uint8_t, uint8_t) { return texts().notBlank; });
     switchOff();
     status(texts().blankOk);
     ErrorFlag = 0;
@@ -303,28 +317,14 @@ void ParallelFrame::VerifyClick() {
     status(texts().verifying);
     return 1;
   };
-  op.powerUp = [&] {
-    modePins(Op::Read);
-    SetAddress(0);
-    FlushQueue();
-  };
+  op.powerUp = [&] { readModeAtZero(); };
   op.overCurrentCheck = family::OverCurrentCheck;
   op.work = [&] {
     const int last = lastAddress();
-    for (int a = 0; a < last; a += 256) {
-      if (a > endAddress()) break;
-      progress(a);
-      SetAddress(a);
-      ReadBlock256(ReplyBlock());
-      const std::span<uint8_t> file = BufferBlock(a);
-      for (int i = 0; i < 256; ++i) {
-        if (ReplyBuffer[i] != file[size_t(i)]) {
-          progress(a + i);
-          throw family::OperationFailed(
-              Format("%04x:出错! (文件=%02x,器件=%02x)", a + i, file[size_t(i)], ReplyBuffer[i]));
-        }
-      }
-    }
+    compareBlocks([](int a) { return std::span<const uint8_t>(BufferBlock(a)); },
+                  [](int address, uint8_t file, uint8_t chip) {
+                    return Format("%04x:出错! (文件=%02x,器件=%02x)", address, file, chip);
+                  });
     status(texts().verifyOk);
     ErrorFlag = 0;
     progress(last);

@@ -25,6 +25,7 @@
 //   every buffer index is checked against DataBuffer.
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 
 #include "families/mcs51/ParallelTables.h"
@@ -90,6 +91,17 @@ class ParallelFrame {
   void basePins();
   void switchOff();
   int endAddress() const;
+  // Reads the chip mode's addresses from 0 in 256-byte blocks, below the
+  // row's last address and not past the buffer window's end: progress and
+  // address per block, then read(a) reads it.
+  void readBlocks(const std::function<void(int)>& read);
+  // readBlocks into the reply buffer, compared with expected(a): the first
+  // difference shows its address in the progress and ends the operation
+  // with mismatch(address, expected byte, chip byte).
+  void compareBlocks(const std::function<std::span<const uint8_t>(int)>& expected,
+                     const std::function<std::string(int, uint8_t, uint8_t)>& mismatch);
+  // Read mode, address 0, flushed: the power-up of every reading operation.
+  void readModeAtZero();
   bool ask(const std::string& question) const;
   const FrameTexts& texts() const { return profile_.texts; }
 
