@@ -302,20 +302,37 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
 
 // --- buffer ------------------------------------------------------------------
 
+namespace {
+
+// The hex window (made when there is none, replacing any other buffer
+// window).
+void EnsureHexWindow() {
+  if (FileWin) return;
+  CloseBufferWindows();
+  FileWin = new TFileWin();
+}
+
+// A new buffer in the hex window: all FF, "noname.bin", 64 KB job, shown
+// maximised in front.
+void ShowNewBuffer(std::string& fileName) {
+  buffer::FillBuffer(0, DataBufferLastIndex, 0xFF);
+  fileName = "noname.bin";
+  FileWin->setWindowTitle(QString::fromStdString(fileName));
+  FileWin->ShowWindow(true);
+  FileWin->Data = DataBuffer;
+  FileWin->EndAddress = 0xFFFF;
+  FileWin->PageSize = 256;
+  FileWin->Redraw();
+  FileWin->EditLock = 0;
+  FileWin->ShowWindow(true);
+}
+
+}  // namespace
+
 void TMainForm::FileNew() {
   if (!FileWin) {
-    CloseBufferWindows();
-    FileWin = new TFileWin();
-    buffer::FillBuffer(0, DataBufferLastIndex, 0xFF);
-    FileName = "noname.bin";
-    FileWin->setWindowTitle(QString::fromStdString(FileName));
-    FileWin->ShowWindow(true);
-    FileWin->Data = DataBuffer;
-    FileWin->EndAddress = 0xFFFF;
-    FileWin->PageSize = 256;
-    FileWin->Redraw();
-    FileWin->EditLock = 0;
-    FileWin->ShowWindow(true);
+    EnsureHexWindow();
+    ShowNewBuffer(FileName);
     return;
   }
   // An existing window is only made visible again; families call this in
@@ -324,21 +341,9 @@ void TMainForm::FileNew() {
 }
 
 void TMainForm::B1Click() {
-  if (!FileWin) {
-    CloseBufferWindows();
-    FileWin = new TFileWin();
-  }
+  EnsureHexWindow();
   // Unlike FileNew, a new buffer is cleared also when the window exists.
-  buffer::FillBuffer(0, DataBufferLastIndex, 0xFF);
-  FileName = "noname.bin";
-  FileWin->setWindowTitle(QString::fromStdString(FileName));
-  FileWin->ShowWindow(true);
-  FileWin->Data = DataBuffer;
-  FileWin->EndAddress = 0xFFFF;
-  FileWin->PageSize = 256;
-  FileWin->Redraw();
-  FileWin->EditLock = 0;
-  FileWin->ShowWindow(true);
+  ShowNewBuffer(FileName);
 }
 
 void TMainForm::SpeedButton8Click() {
