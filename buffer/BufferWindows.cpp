@@ -7,7 +7,12 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTextEdit>
+#include <QVBoxLayout>
 #include <array>
+
+#include "buffer/BinFile.h"
+#include "buffer/FileResult.h"
+#include "platform/Dialogs.h"
 
 namespace {
 std::array<TBufferWindow*, 4> g_windows{};
@@ -36,6 +41,20 @@ QTextDocument* TBufferWindow::TextDocument() const {
 }
 
 QMdiSubWindow* TBufferWindow::Frame() const { return qobject_cast<QMdiSubWindow*>(parentWidget()); }
+
+void TBufferWindow::LayOutTextOverPanel(QWidget* text, QWidget* panel) {
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(text, 1);
+  layout->addWidget(panel);
+}
+
+bool TBufferWindow::ReadFileOrSay(const std::string& path, std::string& bytes) {
+  if (buffer::ReadFileBytes(path, bytes)) return true;
+  platform::ShowMessageBox(QString::fromUtf8(buffer::msg::CannotOpenFile) + QString::fromStdString(path));
+  return false;
+}
 
 void TBufferWindow::ShowWindow(bool maximised, bool activate) {
   if (!Frame() && Host()) Host()(this);

@@ -6,6 +6,7 @@
 // calls CloseBufferWindows first. DataBuffer keeps its content throughout.
 #include <QWidget>
 #include <functional>
+#include <string>
 
 class QTextDocument;
 class QMdiSubWindow;
@@ -34,6 +35,12 @@ class TBufferWindow : public QWidget {
   QMdiSubWindow* Frame() const;
 
  protected:
+  // The text area over a panel, edge to edge; the text takes the height.
+  void LayOutTextOverPanel(QWidget* text, QWidget* panel);
+  // Reads a whole file into `bytes`; when it cannot be read, says so
+  // ("不能打开文件:" and the name) and returns false.
+  static bool ReadFileOrSay(const std::string& path, std::string& bytes);
+
   // Closing a buffer window only minimises it; it is destroyed by
   // CloseBufferWindows when another buffer window replaces it.
   void closeEvent(QCloseEvent* event) override;

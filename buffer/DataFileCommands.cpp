@@ -59,9 +59,10 @@ void ShowLoaded(int32_t end, bool setEnd) {
   FileWin->Redraw();
 }
 
-bool LoadBin(int32_t mask, int32_t value) {
-  buffer::FileResult r =
-      buffer::LoadBinFile(MainForm->FileName, static_cast<uint32_t>(MainForm->LoadStart), mask, value, CurrentPreFill());
+// A whole-buffer load's result: a failure is shown and changes nothing;
+// otherwise the hex window shows the loaded range, then, with
+// `showMessage`, the reader's message.
+bool ShowLoad(const buffer::FileResult& r, bool showMessage) {
   if (!r.ok) {
     Show(r);
     return false;
@@ -69,21 +70,19 @@ bool LoadBin(int32_t mask, int32_t value) {
   MainForm->LoadedEnd = r.loadedEnd;
   OpenHexWindow();
   ShowLoaded(r.loadedEnd, true);
-  Show(r);
+  if (showMessage) Show(r);
   return true;
 }
 
+bool LoadBin(int32_t mask, int32_t value) {
+  return ShowLoad(
+      buffer::LoadBinFile(MainForm->FileName, static_cast<uint32_t>(MainForm->LoadStart), mask, value, CurrentPreFill()),
+      true);
+}
+
 bool LoadCds() {
-  buffer::FileResult r =
-      buffer::LoadCdsFile(MainForm->FileName, static_cast<uint32_t>(MainForm->LoadStart), CurrentPreFill());
-  if (!r.ok) {
-    Show(r);
-    return false;
-  }
-  MainForm->LoadedEnd = r.loadedEnd;
-  OpenHexWindow();
-  ShowLoaded(r.loadedEnd, true);
-  return true;
+  return ShowLoad(buffer::LoadCdsFile(MainForm->FileName, static_cast<uint32_t>(MainForm->LoadStart), CurrentPreFill()),
+                  false);
 }
 
 bool LoadHex() {
@@ -140,16 +139,26 @@ bool SaveBinTo(const std::string& path) {
   return r.ok;
 }
 
+// The file of a load or save (the file dialog from ProgramDir) and the
+// format dialog preset from its extension; nullptr when none was chosen.
+TFileFormat* ChooseFile(bool save, std::string& path) {
+  const QString dir = QString::fromStdString(platform::ProgramDir());
+  std::optional<QString> chosen =
+      save ? platform::Dialogs().saveFileName(QStringLiteral("存盘缓冲区"), dir, QString::fromUtf8(SaveFilter))
+           : platform::Dialogs().openFileName(QStringLiteral("装载文件"), dir, QString::fromUtf8(OpenFilter));
+  if (!chosen || chosen->isEmpty()) return nullptr;
+  path = chosen->toStdString();
+  TFileFormat* dlg = buffer::EnsureFileFormat();
+  dlg->SelectByExtension(path);
+  return dlg;
+}
+
 }  // namespace
 
 void TMainForm::LoadFileClick() {
-  std::optional<QString> chosen = platform::Dialogs().openFileName(
-      QStringLiteral("装载文件"), QString::fromStdString(platform::ProgramDir()), QString::fromUtf8(OpenFilter));
-  if (!chosen || chosen->isEmpty()) return;
-  const std::string path = chosen->toStdString();
-
-  TFileFormat* dlg = buffer::EnsureFileFormat();
-  dlg->SelectByExtension(path);
+  std::string path;
+  TFileFormat* dlg = ChooseFile(false, path);
+  if (!dlg) return;
   dlg->Edit1->setText(QStringLiteral("000000"));
   dlg->Edit2->setText(QStringLiteral("ffffff"));
   platform::RunModal(*dlg);
@@ -177,13 +186,9 @@ void TMainForm::LoadFileClick() {
 }
 
 void TMainForm::SaveBufClick() {
-  std::optional<QString> chosen = platform::Dialogs().saveFileName(
-      QStringLiteral("存盘缓冲区"), QString::fromStdString(platform::ProgramDir()), QString::fromUtf8(SaveFilter));
-  if (!chosen || chosen->isEmpty()) return;
-  const std::string path = chosen->toStdString();
-
-  TFileFormat* dlg = buffer::EnsureFileFormat();
-  dlg->SelectByExtension(path);
+  std::string path;
+  TFileFormat* dlg = ChooseFile(true, path);
+  if (!dlg) return;
   dlg->RadioGroup2->setEnabled(false);
   char end[16] = "000000";
   if (FileWin) std::snprintf(end, sizeof end, "%06x", static_cast<unsigned>(FileWin->EndAddress));

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "buffer/BinFile.h"
 #include "buffer/DataBuffer.h"
 
 namespace buffer {
@@ -21,14 +22,6 @@ std::string Format(const char* fmt, auto... args) {
 }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-std::optional<std::string> ReadFileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
-  return bytes;
-}
 
 }  // namespace
 
@@ -97,11 +90,11 @@ int32_t ParseJedecFuses(std::string_view text, std::span<uint8_t> fuses) {
 }
 
 std::optional<int32_t> ReadJedec(const std::string& path, int32_t rowLength, int32_t rowCount) {
-  auto bytes = ReadFileBytes(path);
-  if (!bytes) return std::nullopt;
+  std::string bytes;
+  if (!ReadFileBytes(path, bytes)) return std::nullopt;
   int64_t clear = (int64_t(rowCount) + 6) * rowLength;
   if (clear > 0) FillBuffer(0, uint64_t(clear - 1), '0');
-  return ParseJedecFuses(*bytes, BufferSpan(0, uint64_t(DataBufferLastIndex) + 1));
+  return ParseJedecFuses(bytes, BufferSpan(0, uint64_t(DataBufferLastIndex) + 1));
 }
 
 std::string FuseRowLine(int64_t firstFuse, int32_t rowLength) {

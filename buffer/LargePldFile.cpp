@@ -44,11 +44,7 @@ TLargePldFileW::TLargePldFileW(QWidget* owner) : TBufferWindow(owner) {
   panel->addWidget(Panel1Caption);
   panel->addStretch();
 
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(0);
-  layout->addWidget(RichEdit1, 1);
-  layout->addWidget(Panel1);
+  LayOutTextOverPanel(RichEdit1, Panel1);
 
   RegisterBufferWindow(BufferSlot::LargePld, this);
   LargePldFileW = this;
@@ -65,13 +61,8 @@ void TLargePldFileW::SetText(buffer::JedecText text) {
 }
 
 bool TLargePldFileW::LoadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
   std::string bytes;
-  if (in.is_open()) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (!in.is_open() || in.bad()) {
-    platform::ShowMessageBox(QString::fromUtf8(buffer::msg::CannotOpenFile) + QString::fromStdString(path));
-    return false;
-  }
+  if (!ReadFileOrSay(path, bytes)) return false;
   SetText(buffer::JedecText::FromBytes(bytes));
   return true;
 }

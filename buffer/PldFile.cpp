@@ -74,11 +74,7 @@ TPldFileW::TPldFileW(QWidget* owner) : TBufferWindow(owner) {
   panel->addWidget(Edit1);
   panel->addStretch();
 
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(0);
-  layout->addWidget(RichEdit1, 1);
-  layout->addWidget(Panel1);
+  LayOutTextOverPanel(RichEdit1, Panel1);
 
   RegisterBufferWindow(BufferSlot::PldFile, this);
   PldFileW = this;

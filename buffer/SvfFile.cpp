@@ -42,11 +42,7 @@ TSvfFileW::TSvfFileW(QWidget* owner) : TBufferWindow(owner) {
   Panel1->setAlignment(Qt::AlignCenter);
   Panel1->setFrameShape(QFrame::Panel);
 
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(0);
-  layout->addWidget(RichEdit1, 1);
-  layout->addWidget(Panel1);
+  LayOutTextOverPanel(RichEdit1, Panel1);
 
   RegisterBufferWindow(BufferSlot::Svf, this);
   SvfFileW = this;
@@ -58,13 +54,8 @@ TSvfFileW::~TSvfFileW() {
 }
 
 bool TSvfFileW::LoadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
   std::string bytes;
-  if (in.is_open()) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (!in.is_open() || in.bad()) {
-    platform::ShowMessageBox(QString::fromUtf8(buffer::msg::CannotOpenFile) + QString::fromStdString(path));
-    return false;
-  }
+  if (!ReadFileOrSay(path, bytes)) return false;
   QString text = buffer::DecodeFileText(bytes);
   // One file line per text line, whatever the file's line breaks.
   text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
