@@ -51,6 +51,10 @@ std::span<uint8_t> BufferBlock(int address) {
 
 std::span<uint8_t> ReplyBlock() { return std::span<uint8_t>(ReplyBuffer, 256); }
 
+// A job end below address 0 (an empty file was loaded) leaves nothing to
+// write or compare: the step fails instead of passing on no bytes.
+constexpr const char* kEmptyJobText = "缓冲区没有数据!";
+
 constexpr std::array<uint8_t, 256> kErasedBlock = [] {
   std::array<uint8_t, 256> block{};
   block.fill(0xFF);
@@ -320,6 +324,7 @@ void ParallelFrame::VerifyClick() {
   op.powerUp = [&] { readModeAtZero(); };
   op.overCurrentCheck = family::OverCurrentCheck;
   op.work = [&] {
+    if (endAddress() < 0) throw family::OperationFailed(kEmptyJobText);
     const int last = lastAddress();
     compareBlocks([](int a) { return std::span<const uint8_t>(BufferBlock(a)); },
                   [](int address, uint8_t file, uint8_t chip) {
@@ -352,6 +357,7 @@ void ParallelFrame::WriteClick() {
   };
   op.overCurrentCheck = family::OverCurrentCheck;
   op.work = [&] {
+    if (endAddress() < 0) throw family::OperationFailed(kEmptyJobText);
     const int last = lastAddress();
     const std::span<uint8_t> buffer(DataBuffer, size_t(std::min<int64_t>(last + 1, DataBufferSize)));
     for (int a = 0; a <= last; ++a) {

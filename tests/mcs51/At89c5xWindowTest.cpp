@@ -208,6 +208,8 @@ TEST_F(At89c5xWindow, FailuresEndThePassWithoutCountingIt) {
        [](At89c5xWindow& t, TAt89c5x&) { t.board->package->bent.insert(30); }, {}, nullptr, nullptr, 0, false},
       {"bent pin on the adapter", At89c5xSeat::Adapter44, kParams,
        [](At89c5xWindow& t, TAt89c5x&) { t.board->package->bent.insert(30); }, {}, nullptr, nullptr, 0, false},
+      {"empty job (an empty file loaded)", At89c5xSeat::Dip40, kParams,
+       [](At89c5xWindow&, TAt89c5x&) { FileWin->EndAddress = -1; }, {}, nullptr, "缓冲区没有数据!", 1, false},
       {"over-current", At89c5xSeat::Dip40, kParams,
        [](At89c5xWindow& t, TAt89c5x&) { t.board->faults.detector = sim::DriverFaults::Detector::AlwaysTripped; },
        {}, "超过了限制的电流!", nullptr, 0, false},
