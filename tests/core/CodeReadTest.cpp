@@ -22,6 +22,7 @@
 #include "sim/EpromIdChip.h"
 #include "sim/Programmer.h"
 #include "sim/SimTransport.h"
+#include "support/ForgetProgrammer.h"
 #include "support/ScriptedDialogs.h"
 #include "support/StandInImages.h"
 #include "support/TempDir.h"
@@ -43,11 +44,7 @@ class CodeRead : public ::testing::Test {
   void TearDown() override {
     delete TypeDlg;
     TypeDlg = nullptr;
-    lnk::SetCurrentTransport(nullptr);
-    lnk::DiscardQueue();
-    lnk::ForgetLoadedImage();
-    TVi3::Connected = 0;
-    TVi3::Model = ModelNone;
+    testsupport::ForgetProgrammer();
     app::SelectedDevice::ResetToDefaults();
   }
   // A connected simulated programmer of the model with the chip seated.

@@ -18,6 +18,7 @@
 #include "platform/Paths.h"
 #include "sim/Programmer.h"
 #include "sim/SimTransport.h"
+#include "support/ForgetProgrammer.h"
 #include "support/RecordingTransport.h"
 #include "support/ScriptedDialogs.h"
 #include "support/StandInImages.h"
@@ -35,11 +36,7 @@ class Connect : public ::testing::Test {
     TVi3::Model = ModelNone;
   }
   void TearDown() override {
-    lnk::SetCurrentTransport(nullptr);
-    lnk::DiscardQueue();
-    lnk::ForgetLoadedImage();
-    TVi3::Connected = 0;
-    TVi3::Model = ModelNone;
+    testsupport::ForgetProgrammer();
   }
   // A simulated programmer of `m` as the current transport.
   sim::Programmer& attach(sim::Model m) {

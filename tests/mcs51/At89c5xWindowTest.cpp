@@ -34,6 +34,7 @@
 #include "sim/At89c5xChip.h"
 #include "sim/SimTransport.h"
 #include "sim/SocketBoard.h"
+#include "support/ForgetProgrammer.h"
 #include "support/ScriptedDialogs.h"
 #include "support/StandInImages.h"
 #include "support/TempDir.h"
@@ -68,11 +69,7 @@ class At89c5xWindow : public ::testing::Test {
   }
   void TearDown() override {
     main.reset();  // the family window lives in its document area
-    lnk::SetCurrentTransport(nullptr);
-    lnk::DiscardQueue();
-    lnk::ForgetLoadedImage();
-    TVi3::Connected = 0;
-    TVi3::Model = ModelNone;
+    testsupport::ForgetProgrammer();
     ErrorFlag = 0;
   }
   sim::Programmer& prog() { return transport->programmer(); }

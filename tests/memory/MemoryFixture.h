@@ -30,6 +30,7 @@
 #include "sim/JedecFlash.h"
 #include "sim/SimTransport.h"
 #include "sim/SocketBoard.h"
+#include "support/ForgetProgrammer.h"
 #include "support/ScriptedDialogs.h"
 #include "support/StandInImages.h"
 #include "support/TempDir.h"
@@ -79,11 +80,7 @@ class Bench : public ::testing::Test {
     Setting1 = nullptr;
     delete MainForm;
     MainForm = nullptr;
-    lnk::SetCurrentTransport(nullptr);
-    lnk::DiscardQueue();
-    lnk::ForgetLoadedImage();
-    TVi3::Connected = 0;
-    TVi3::Model = ModelNone;
+    testsupport::ForgetProgrammer();
     app::SelectedDevice::ResetToDefaults();
     ErrorFlag = 0;
   }
