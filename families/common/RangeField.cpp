@@ -62,6 +62,10 @@ PlanResult PlanRange(int64_t fileStart, int64_t deviceStart, int64_t length, int
     r.refusal = kRangeOutsideBufferText;
     return r;
   }
+  if (length == 0) {
+    r.refusal = kEmptyRangeText;
+    return r;
+  }
   if (deviceStart > lastAddress) {
     r.refusal = kRangeOutsideChipText;
     return r;

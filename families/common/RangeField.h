@@ -37,6 +37,7 @@ constexpr int64_t RoundUp(int64_t value, int64_t block) { return RoundDown(value
 // the chip.
 inline constexpr const char* kRangeOutsideBufferText = "地址范围超出缓冲区!";
 inline constexpr const char* kRangeOutsideChipText = "地址范围超出器件!";
+inline constexpr const char* kEmptyRangeText = "数据长度为0!";
 
 // The buffer and device addresses one operation works on.
 struct RangePlan {
@@ -53,7 +54,8 @@ struct RangePlan {
 //  granule: the extent is rounded up to whole granules (1: exact), as the
 //         windows that write and compare whole blocks do; it never passes
 //         the chip's last address.
-// Returns the plan, or the text of the refusal: negative fields, a device
+// Returns the plan, or the text of the refusal: negative fields, a length
+// of 0 (an operation over no bytes must not end as a success), a device
 // start past the chip, or buffer bytes outside DataBuffer.
 struct PlanResult {
   std::optional<RangePlan> plan;

@@ -59,6 +59,9 @@ TEST(RangeField, PairsFileAndDeviceBytesTheSameWayAndStaysInsideTheBuffer) {
       {-1, 0, 0x10, 0xFFFF, 1, 1, std::nullopt},
       {0, -0x400, 0x10, 0xFFFF, 1, 1, std::nullopt},
       {0, 0, -1, 0xFFFF, 1, 1, std::nullopt},
+      // A length of 0 would program and verify nothing and still end as a success.
+      {0, 0, 0, 0xFFFF, 1, 1, std::nullopt},
+      {0, 0x123, 0, 0xFFFF, 256, 1024, std::nullopt},
       {0, 0x10000, 0x10, 0xFFFF, 1, 1, std::nullopt},
       {DataBufferLastIndex - 0xF, 0, 0x100, 0xFFFF, 1, 1, std::nullopt},
       {DataBufferLastIndex - 0xFF, 0, 0x100, 0xFFFF, 1, 1, family::RangePlan{DataBufferLastIndex - 0xFF, 0, 0x100}},
