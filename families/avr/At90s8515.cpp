@@ -4,7 +4,6 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <cstdio>
 
 #include "app/SelectedDevice.h"
 #include "families/common/Services.h"
@@ -142,15 +141,4 @@ int TAt90s8515x::EnterProgMode() {
   return 1;
 }
 
-void TAt90s8515x::Button2Click() {
-  family::Operation op;
-  op.resetsErrorFlag = false;
-  op.work = [this] {
-    const std::array<uint8_t, 3> id = avr::ReadSignatureBytes(Protocol());
-    for (int i = 0; i < 3; ++i) ReadSignature[size_t(i)] = id[size_t(i)];
-    char text[48];
-    std::snprintf(text, sizeof text, "ID: %02x,%02x,%02x", id[0], id[1], id[2]);
-    Status(text);
-  };
-  Run(op);
-}
+void TAt90s8515x::Button2Click() { ReadIdBytes(true); }

@@ -231,11 +231,7 @@ int TAtmegax::EnterProgMode() {
 // ---- Handlers ---------------------------------------------------------------------
 
 void TAtmegax::WriteClick() {
-  if (!FileWin) {
-    platform::ShowMessageBox(family::kNoBufferWindowText);
-    ErrorFlag = 1;  // a refused write never lets an Auto pass count
-    return;
-  }
+  if (RefusedWithoutBufferWindow()) return;
   Status("写Flash...");
   family::Operation op;
   op.resetsErrorFlag = false;
@@ -250,11 +246,7 @@ void TAtmegax::WriteClick() {
 }
 
 void TAtmegax::WrDataClick() {
-  if (!FileWin) {
-    platform::ShowMessageBox(family::kNoBufferWindowText);
-    ErrorFlag = 1;
-    return;
-  }
+  if (RefusedWithoutBufferWindow()) return;
   Status("写EEPROM...");
   family::Operation op;
   op.resetsErrorFlag = false;
@@ -365,18 +357,7 @@ void TAtmegax::RdCalibrateClick() {
   family::RunOperation(op, ui);
 }
 
-void TAtmegax::Button2Click() {
-  family::Operation op;
-  op.resetsErrorFlag = false;
-  op.work = [this] {
-    const std::array<uint8_t, 3> id = avr::ReadSignatureBytes(Protocol());
-    for (int i = 0; i < 3; ++i) ReadSignature[size_t(i)] = id[size_t(i)];
-    char text[48];
-    std::snprintf(text, sizeof text, "ID: %02x,%02x,%02x", id[0], id[1], id[2]);
-    Status(text);
-  };
-  Run(op, false);
-}
+void TAtmegax::Button2Click() { ReadIdBytes(false); }
 
 std::vector<family::AutoStep> TAtmegax::AtmegaAutoSteps() {
   auto step = [this](const char* name, QCheckBox* box, void (TAtmegax::*handler)(), bool unchecked = false) {

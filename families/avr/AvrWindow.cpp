@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <array>
 #include <cstdio>
 
 #include "app/Main.h"
@@ -190,6 +191,26 @@ void TAvrWindow::SetupBuffer() {
   show();
 }
 
+bool TAvrWindow::RefusedWithoutBufferWindow() {
+  if (FileWin) return false;
+  platform::ShowMessageBox(family::kNoBufferWindowText);
+  ErrorFlag = 1;
+  return true;
+}
+
+void TAvrWindow::ReadIdBytes(bool overCurrent) {
+  family::Operation op;
+  op.resetsErrorFlag = false;
+  op.work = [this] {
+    const std::array<uint8_t, 3> id = avr::ReadSignatureBytes(Protocol());
+    for (int i = 0; i < 3; ++i) ReadSignature[size_t(i)] = id[size_t(i)];
+    char text[48];
+    std::snprintf(text, sizeof text, "ID: %02x,%02x,%02x", id[0], id[1], id[2]);
+    Status(text);
+  };
+  Run(op, overCurrent);
+}
+
 // ---- Handlers ---------------------------------------------------------------------
 
 void TAvrWindow::ReadRom() {
@@ -227,13 +248,7 @@ void TAvrWindow::VerifyClick() {
 }
 
 void TAvrWindow::WriteClick() {
-  // Without a buffer window nothing is queued; the refusal keeps ErrorFlag
-  // at 1 so that an Auto pass stops here.
-  if (!FileWin) {
-    platform::ShowMessageBox(family::kNoBufferWindowText);
-    ErrorFlag = 1;
-    return;
-  }
+  if (RefusedWithoutBufferWindow()) return;
   Status(Texts.writeStart);
   family::Operation op;
   op.resetsErrorFlag = false;
@@ -275,11 +290,7 @@ void TAvrWindow::RdDataClick() {
 }
 
 void TAvrWindow::WrDataClick() {
-  if (!FileWin) {
-    platform::ShowMessageBox(family::kNoBufferWindowText);
-    ErrorFlag = 1;
-    return;
-  }
+  if (RefusedWithoutBufferWindow()) return;
   Status("写EEPROM...");
   family::Operation op;
   op.resetsErrorFlag = false;

@@ -148,6 +148,11 @@ class TAvrWindow : public TFamilyWindow {
   // offset, label, device name, redraw.
   void SetupBuffer();
   void WriteLockBits();
+  // A write without a buffer window queues nothing: the message, and
+  // ErrorFlag 1 so that an Auto pass stops there. True when refused.
+  bool RefusedWithoutBufferWindow();
+  // Reads the chip's three ID bytes into ReadSignature and shows them.
+  void ReadIdBytes(bool overCurrent);
 
   avr::AvrWindowTexts Texts;
   avr::LockModes Locks;
