@@ -19,6 +19,7 @@
 #include "sim/SimTransport.h"
 #include "sim/SocketBoard.h"
 #include "support/ScriptedDialogs.h"
+#include "support/SimBench.h"
 #include "support/StandInImages.h"
 #include "support/TempDir.h"
 
@@ -47,15 +48,9 @@ int main(int argc, char** argv) {
   testsupport::ScriptedDialogs dialogs;
   testsupport::TempDir dir;
   MainForm = new TMainForm();
-  platform::SetProgramDir(dir.path());
-  testsupport::WriteBaseImages(dir.path(), ModelDrux);
-  sim::SimTransport transport(sim::Model::Drux);
-  lnk::SetCurrentTransport(&transport);
-  sim::Programmer& p = transport.programmer();
-  p.trace().setEnabled(false);
-  std::string label;
-  if (lnk::ConnectProgrammer(&label) != 1) return 1;
-  auto board = sim::InstallSocketBoard(p);
+  auto [transport, board] = testsupport::ConnectSimBench(dir.path(), ModelDrux, sim::Model::Drux);
+  if (!transport) return 1;
+  sim::Programmer& p = transport->programmer();
   MainForm->FileNew();
 
   struct Job {

@@ -29,6 +29,7 @@
 #include "sim/SimTransport.h"
 #include "sim/SocketBoard.h"
 #include "support/ScriptedDialogs.h"
+#include "support/SimBench.h"
 #include "support/StandInImages.h"
 #include "support/TempDir.h"
 
@@ -106,18 +107,9 @@ int main(int argc, char** argv) {
   testsupport::ScriptedDialogs dialogs;
   testsupport::TempDir dir;
   MainForm = new TMainForm();
-  platform::SetProgramDir(dir.path());
-  testsupport::WriteBaseImages(dir.path(), ModelDrux);
-  sim::SimTransport transport(sim::Model::Drux);
-  lnk::SetCurrentTransport(&transport);
-  sim::Programmer& p = transport.programmer();
-  p.trace().setEnabled(false);
-  std::string label;
-  if (lnk::ConnectProgrammer(&label) != 1) {
-    std::fprintf(stderr, "no simulated programmer\n");
-    return 1;
-  }
-  auto board = sim::InstallSocketBoard(p);
+  auto [transport, board] = testsupport::ConnectSimBench(dir.path(), ModelDrux, sim::Model::Drux);
+  if (!transport) return 1;
+  sim::Programmer& p = transport->programmer();
   MainForm->FileNew();
 
   // 27C512 through the EPROM window.
@@ -135,7 +127,7 @@ int main(int argc, char** argv) {
     Print("27C512", Measure("verify", p, [] { P27x->VerifyClick(); }));
     // Alone the host reads back FFh: program FFh so the read-back agrees.
     buffer::FillBuffer(0, 0xFFFF, 0xFF);
-    HostOnly("27C512", &transport, [] { P27x->WriteClick(); });
+    HostOnly("27C512", transport.get(), [] { P27x->WriteClick(); });
     p.removeDevice(chip.get());
   }
   // 29F040 through the 5 V flash window.
@@ -151,7 +143,7 @@ int main(int argc, char** argv) {
     if (!P29fxxx) return 1;
     Print("29F040", Measure("write", p, [] { P29fxxx->WriteClick(); }));
     Print("29F040", Measure("verify", p, [] { P29fxxx->VerifyClick(); }));
-    HostOnly("29F040", &transport, [] { P29fxxx->WriteClick(); });
+    HostOnly("29F040", transport.get(), [] { P29fxxx->WriteClick(); });
   }
   for (const auto& d : dialogs.shown) std::printf("dialog: %s\n", d.text.c_str());
   delete P27x;

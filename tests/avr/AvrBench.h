@@ -35,6 +35,7 @@
 #include "support/ScriptedDialogs.h"
 #include "support/StandInImages.h"
 #include "support/TempDir.h"
+#include "support/WindowBench.h"
 
 namespace avrtest {
 
@@ -47,53 +48,20 @@ inline const char* kDeviceList =
     "MPU ATMEL AT90S8515*P44,AT90S8515 2 #1E 93 01 00\n"
     "MPU ATMEL PIN-AT90S8515,AT90S 4 #1E 93 01 00\n";
 
-class Bench : public ::testing::Test {
+class Bench : public testsupport::WindowBench {
  public:
   enum class Seating { Dip20, Dip40, Plcc44Adapter };
 
  protected:
-  void SetUp() override {
-    lnk::DiscardQueue();
-    lnk::ForgetLoadedImage();
-    app::SelectedDevice::ResetToDefaults();
-    MainForm = new TMainForm();
-    dir.write("devicedrux.lst", kDeviceList);
-    platform::SetProgramDir(dir.path());
-    testsupport::WriteBaseImages(dir.path(), ModelDrux);
-    for (const char* image : {"at90s8515dip40", "at90s8515plcc44"})
-      testsupport::WriteStandInImage(dir.path(), ModelDrux, image);
-    transport = std::make_unique<sim::SimTransport>(sim::Model::Drux);
-    lnk::SetCurrentTransport(transport.get());
-    p().trace().setEnabled(false);
-    std::string label;
-    ASSERT_EQ(lnk::ConnectProgrammer(&label), 1);
-    board = sim::InstallSocketBoard(p());
-    CreateSetting1(nullptr);
-    MainForm->FileNew();
-    TypeDlg = new TTypeDlg(nullptr);
-    ErrorFlag = 0;
-  }
+  Bench() : WindowBench(kDeviceList, {"at90s8515dip40", "at90s8515plcc44"}) {}
+
   void TearDown() override {
     delete AT90sx;
     AT90sx = nullptr;
     delete At90s8515x;
     At90s8515x = nullptr;
-    delete TypeDlg;
-    TypeDlg = nullptr;
-    delete Setting1;
-    Setting1 = nullptr;
-    delete MainForm;
-    MainForm = nullptr;
-    lnk::SetCurrentTransport(nullptr);
-    lnk::DiscardQueue();
-    lnk::ForgetLoadedImage();
-    TVi3::Connected = 0;
-    TVi3::Model = ModelNone;
-    app::SelectedDevice::ResetToDefaults();
-    ErrorFlag = 0;
+    WindowBench::TearDown();
   }
-
-  sim::Programmer& p() { return transport->programmer(); }
 
   // Seats an AT90S chip: its package for the contact scan and the chip model
   // on its pins. `bent` socket pins miss their contact; `reversed` turns a
@@ -127,28 +95,13 @@ class Bench : public ::testing::Test {
     p().suppliesChanged();
     return chip;
   }
-  void Unseat() {
-    if (chip) p().removeDevice(chip.get());
-    chip.reset();
-    board->package.reset();
-  }
+  void Unseat() { TakeOut(chip); }
 
   // Chooses a model of the list as a double click does.
   void Choose(const std::string& model) {
     TypeDlg->SetCategoryItem(2);  // MPU (already chosen at start: fill the lists)
     TypeDlg->Radio1OnClick();
-    for (int i = 0; i < TypeDlg->ListBox1->count(); ++i) {
-      if (TypeDlg->ListBox1->item(i)->text().toStdString() != "ATMEL") continue;
-      TypeDlg->ListBox1->setCurrentRow(i);
-      emit TypeDlg->ListBox1->itemClicked(TypeDlg->ListBox1->item(i));
-    }
-    for (int i = 0; i < TypeDlg->ListBox2->count(); ++i) {
-      if (TypeDlg->ListBox2->item(i)->text().toStdString() != model) continue;
-      TypeDlg->ListBox2->setCurrentRow(i);
-      emit TypeDlg->ListBox2->itemDoubleClicked(TypeDlg->ListBox2->item(i));
-      return;
-    }
-    ADD_FAILURE() << "model " << model << " not in the list";
+    PickInLists("ATMEL", model);
   }
 
   // Writes flash and EEPROM patterns as one Intel HEX file (EEPROM at the
@@ -170,10 +123,6 @@ class Bench : public ::testing::Test {
   std::string PassCount() { return MainForm->Edit1->text().toStdString(); }
   bool SuppliesOff() { return p().supplies().vccPin == 0 && p().supplies().vppPin == 0; }
 
-  testsupport::TempDir dir;
-  testsupport::ScriptedDialogs dialogs;
-  std::unique_ptr<sim::SimTransport> transport;
-  std::shared_ptr<sim::SocketBoard> board;
   std::shared_ptr<sim::AvrSocketChip> chip;
 };
 

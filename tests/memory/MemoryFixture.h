@@ -34,6 +34,7 @@
 #include "support/ScriptedDialogs.h"
 #include "support/StandInImages.h"
 #include "support/TempDir.h"
+#include "support/WindowBench.h"
 
 namespace memtest {
 
@@ -48,44 +49,17 @@ inline const char* kDeviceList =
     "EPR AMD AM29F040 TMP5,P29F 5 tmp=5\n"
     "EPR AMD AM29F040 UPR1,P29F 5 upr=1\n";
 
-class Bench : public ::testing::Test {
+class Bench : public testsupport::WindowBench {
  protected:
-  void SetUp() override {
-    lnk::DiscardQueue();
-    lnk::ForgetLoadedImage();
-    app::SelectedDevice::ResetToDefaults();
-    MainForm = new TMainForm();
-    dir.write("devicedrux.lst", kDeviceList);
-    platform::SetProgramDir(dir.path());
-    testsupport::WriteBaseImages(dir.path(), ModelDrux);
-    transport = std::make_unique<sim::SimTransport>(sim::Model::Drux);
-    lnk::SetCurrentTransport(transport.get());
-    p().trace().setEnabled(false);
-    std::string label;
-    ASSERT_EQ(lnk::ConnectProgrammer(&label), 1);
-    board = sim::InstallSocketBoard(p());
-    CreateSetting1(nullptr);
-    MainForm->FileNew();
-    TypeDlg = new TTypeDlg(nullptr);
-    ErrorFlag = 0;
-  }
+  Bench() : WindowBench(kDeviceList) {}
+
   void TearDown() override {
     delete P27x;
     P27x = nullptr;
     delete P29fxxx;
     P29fxxx = nullptr;
-    delete TypeDlg;
-    TypeDlg = nullptr;
-    delete Setting1;
-    Setting1 = nullptr;
-    delete MainForm;
-    MainForm = nullptr;
-    testsupport::ForgetProgrammer();
-    app::SelectedDevice::ResetToDefaults();
-    ErrorFlag = 0;
+    WindowBench::TearDown();
   }
-
-  sim::Programmer& p() { return transport->programmer(); }
 
   // Seats a chip on the board: its package for the contact scan and the
   // model for its pins. `bent` pins miss their contact; `reversed` turns it.
@@ -100,27 +74,12 @@ class Bench : public ::testing::Test {
     p().suppliesChanged();
     return chip;
   }
-  void Unseat() {
-    if (seated) p().removeDevice(seated.get());
-    seated.reset();
-    board->package.reset();
-  }
+  void Unseat() { TakeOut(seated); }
 
   // Chooses a model of the list (EPR category) as a double click does.
   void Choose(const std::string& manufacturer, const std::string& model) {
     TypeDlg->SetCategoryItem(0);
-    for (int i = 0; i < TypeDlg->ListBox1->count(); ++i) {
-      if (TypeDlg->ListBox1->item(i)->text().toStdString() != manufacturer) continue;
-      TypeDlg->ListBox1->setCurrentRow(i);
-      emit TypeDlg->ListBox1->itemClicked(TypeDlg->ListBox1->item(i));
-    }
-    for (int i = 0; i < TypeDlg->ListBox2->count(); ++i) {
-      if (TypeDlg->ListBox2->item(i)->text().toStdString() != model) continue;
-      TypeDlg->ListBox2->setCurrentRow(i);
-      emit TypeDlg->ListBox2->itemDoubleClicked(TypeDlg->ListBox2->item(i));
-      return;
-    }
-    ADD_FAILURE() << "model " << model << " not in the list";
+    PickInLists(manufacturer, model);
   }
 
   // A pattern in the buffer over [0, size) (the rest FFh).
@@ -129,10 +88,6 @@ class Bench : public ::testing::Test {
     for (uint32_t a = 0; a < size; ++a) DataBuffer[a] = uint8_t((a * 7 + (a >> 8) * 13 + seed) & 0xFF);
   }
 
-  testsupport::TempDir dir;
-  testsupport::ScriptedDialogs dialogs;
-  std::unique_ptr<sim::SimTransport> transport;
-  std::shared_ptr<sim::SocketBoard> board;
   std::shared_ptr<sim::SocketDevice> seated;
 };
 

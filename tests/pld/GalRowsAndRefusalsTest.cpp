@@ -13,6 +13,7 @@
 #include "buffer/DataBuffer.h"
 #include "buffer/PldLoad.h"
 #include "families/pld/Gal3w.h"
+#include "GalBench.h"
 #include "link/Com.h"
 #include "link/ErrorFlag.h"
 #include "link/FpgaLoader.h"
@@ -27,40 +28,8 @@
 
 namespace {
 
-class GalRows : public ::testing::Test {
+class GalRows : public galtest::GalBench {
  protected:
-  void SetUp() override {
-    app::SelectedDevice::ResetToDefaults();
-    MainForm = new TMainForm();
-    platform::SetProgramDir(dir.path());
-    testsupport::WriteBaseImages(dir.path(), ModelZeph);
-    lnk::ForgetLoadedImage();
-    TVi3::Connected = 1;
-    TVi3::Model = ModelZeph;
-    ErrorFlag = 0;
-  }
-  void TearDown() override {
-    Close();
-    delete MainForm;
-    MainForm = nullptr;
-    lnk::ForgetLoadedImage();
-    TVi3::Connected = 0;
-    TVi3::Model = ModelNone;
-    app::SelectedDevice::ResetToDefaults();
-  }
-  void Close() {
-    delete GALx;
-    GALx = nullptr;
-    CloseBufferWindows();
-  }
-  sim::GalChip& Seat(const sim::GalPart& part) {
-    link.programmer().unseat();
-    auto board = sim::InstallSocketBoard(link.programmer());
-    board->package = sim::DipAtBottom(part.pins);
-    chip = std::make_shared<sim::GalChip>(part);
-    link.programmer().addDevice(chip);
-    return *chip;
-  }
   TGALx& Open(int row) {
     VariantIndex = row;
     if (!GALx) new TGALx(nullptr);
@@ -70,17 +39,6 @@ class GalRows : public ::testing::Test {
   void LoadJedec(const std::string& map, int pins) {
     ASSERT_TRUE(buffer::LoadJedecFile(dir.write("design.jed", testsupport::FormatJedecFile(map, pins))));
   }
-  int Passes() const { return MainForm->Edit1->text().toInt(); }
-  std::string Status() const { return GALx->Msg->text().toStdString(); }
-  void ExpectPinsOff() {
-    EXPECT_EQ(link.programmer().supplies().vppPin, 0);
-    EXPECT_EQ(link.programmer().supplies().vccPin, 0);
-  }
-
-  testsupport::TempDir dir;
-  testsupport::ScriptedDialogs dialogs;
-  testsupport::SimLink link{sim::Model::Zeph};
-  std::shared_ptr<sim::GalChip> chip;
 };
 
 // Each row with a transfer programs the part its name and level are for.

@@ -17,6 +17,7 @@
 #include "buffer/PldFile.h"
 #include "buffer/PldLoad.h"
 #include "families/pld/Gal3w.h"
+#include "GalBench.h"
 #include "families/pld/GalProfile.h"
 #include "link/Com.h"
 #include "link/ErrorFlag.h"
@@ -44,40 +45,8 @@ struct Kind {
 const Kind k16V8{"GAL16V8B", 3, &sim::kGal16V8BPart, 32, 20};
 const Kind k20V8{"GAL20V8B", 6, &sim::kGal20V8BPart, 40, 24};
 
-class GalRoad : public ::testing::Test {
+class GalRoad : public galtest::GalBench {
  protected:
-  void SetUp() override {
-    app::SelectedDevice::ResetToDefaults();
-    MainForm = new TMainForm();
-    platform::SetProgramDir(dir.path());
-    testsupport::WriteBaseImages(dir.path(), ModelZeph);
-    lnk::ForgetLoadedImage();
-    TVi3::Connected = 1;
-    TVi3::Model = ModelZeph;
-    ErrorFlag = 0;
-  }
-  void TearDown() override {
-    delete GALx;
-    GALx = nullptr;
-    CloseBufferWindows();
-    delete MainForm;
-    MainForm = nullptr;
-    lnk::ForgetLoadedImage();
-    TVi3::Connected = 0;
-    TVi3::Model = ModelNone;
-    app::SelectedDevice::ResetToDefaults();
-  }
-
-  // The chip in the socket, bottom-justified, on the socket board (which
-  // answers the contact scan).
-  sim::GalChip& Seat(const sim::GalPart& part) {
-    link.programmer().unseat();
-    board = sim::InstallSocketBoard(link.programmer());
-    board->package = sim::DipAtBottom(part.pins);
-    chip = std::make_shared<sim::GalChip>(part);
-    link.programmer().addDevice(chip);
-    return *chip;
-  }
   TGALx& Open(int row) {
     VariantIndex = row;
     app::SelectedDevice::DeviceName = "LATTICE: GAL";
@@ -91,19 +60,6 @@ class GalRoad : public ::testing::Test {
     return path;
   }
   static std::string Buffer(size_t count) { return std::string(reinterpret_cast<const char*>(DataBuffer), count); }
-  int Passes() const { return MainForm->Edit1->text().toInt(); }
-  std::string Status() const { return GALx->Msg->text().toStdString(); }
-  // Vpp and Vcc are off the chip once an operation has ended.
-  void ExpectPinsOff() {
-    EXPECT_EQ(link.programmer().supplies().vppPin, 0);
-    EXPECT_EQ(link.programmer().supplies().vccPin, 0);
-  }
-
-  testsupport::TempDir dir;
-  testsupport::ScriptedDialogs dialogs;
-  testsupport::SimLink link{sim::Model::Zeph};
-  std::shared_ptr<sim::GalChip> chip;
-  std::shared_ptr<sim::SocketBoard> board;
 };
 
 TEST_F(GalRoad, AutoProgramsTheLoadedMapAndCountsThePass) {
