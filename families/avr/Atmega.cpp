@@ -104,7 +104,6 @@ TAtmegax::TAtmegax(QWidget* owner) : TAvrWindow(owner) {
   Rewire(ReadFuse, &TAtmegax::ReadFuseClick);
   Rewire(WtFuse, &TAtmegax::WtFuseClick);
   Rewire(Secrity, &TAtmegax::SecrityClick);
-  Rewire(Button1, &TAtmegax::Button1Click);
   connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
 
   flags_.startSequences = true;
@@ -359,7 +358,7 @@ void TAtmegax::RdCalibrateClick() {
 
 void TAtmegax::Button2Click() { ReadIdBytes(false); }
 
-std::vector<family::AutoStep> TAtmegax::AtmegaAutoSteps() {
+std::vector<family::AutoStep> TAtmegax::AutoSteps() {
   auto step = [this](const char* name, QCheckBox* box, void (TAtmegax::*handler)(), bool unchecked = false) {
     family::AutoStep s;
     s.name = name;
@@ -385,9 +384,3 @@ std::vector<family::AutoStep> TAtmegax::AtmegaAutoSteps() {
           step("lock", CheckBoxConfig, &TAtmegax::SecrityClick)};
 }
 
-void TAtmegax::Button1Click() {
-  family::AutoOptions options;
-  options.form = family::AutoForm::MassProduction;
-  family::RunAuto(AtmegaAutoSteps(), options,
-                  family::StandardAutoHooks(GndPin(), ContactMask(), [this](const std::string& s) { Status(s); }));
-}

@@ -55,9 +55,9 @@ class TAtmegax : public TAvrWindow {
   void SecrityClick();
   void RdCalibrateClick();
   void Button2Click();  // "读厂家ID"
-  void Button1Click();  // Auto
   void WriteFuseBytes(uint8_t low, uint8_t high);
-  std::vector<family::AutoStep> AtmegaAutoSteps();
+  // Auto runs calibration first, then the page-mode steps.
+  std::vector<family::AutoStep> AutoSteps() override;
 
   // Fast: 5 ms per page and a 2 ms write wait; slow: 10 and 4. A fuse or
   // lock write waits the page wait in all before the supplies go off: the

@@ -26,16 +26,7 @@
 
 int EepromOffset = 0;
 
-namespace {
-
-QLineEdit* ReadOnlyEdit(const char* text, QWidget* parent) {
-  auto* e = new QLineEdit(QString::fromUtf8(text), parent);
-  e->setReadOnly(true);
-  e->setFocusPolicy(Qt::NoFocus);
-  return e;
-}
-
-}  // namespace
+using family::ReadOnlyEdit;
 
 TAvrWindow::TAvrWindow(QWidget* owner) : TFamilyWindow(owner) {
   ButtonColumn = new QVBoxLayout;

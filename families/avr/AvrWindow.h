@@ -121,8 +121,9 @@ class TAvrWindow : public TFamilyWindow {
   void SetRadioItem(int item);
   std::string StatusText() const;
 
-  // The Auto chain's steps in their fixed order (tests look at them).
-  std::vector<family::AutoStep> AutoSteps();
+  // The Auto chain's steps in their fixed order (tests look at them); a
+  // window with another chain gives its own.
+  virtual std::vector<family::AutoStep> AutoSteps();
 
  protected:
   // ---- What a window provides ------------------------------------------------

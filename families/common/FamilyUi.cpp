@@ -12,6 +12,14 @@
 
 namespace family {
 
+QLineEdit* ReadOnlyEdit(const char* text, QWidget* parent) {
+  auto* e = new QLineEdit(QString::fromUtf8(text), parent);
+  e->setReadOnly(true);
+  e->setFocusPolicy(Qt::NoFocus);
+  return e;
+}
+
+
 void ShowAddress(QLineEdit* control, int64_t value, int width) {
   if (!control) return;
   control->setText(QString::fromStdString(FormatAddress(value, width)));

@@ -20,6 +20,10 @@ void ShowAddress(QLineEdit* control, int64_t value, int width = 6);
 // Edit text := "%x" of value.
 void ShowRangeField(QLineEdit* edit, int32_t value);
 
+// A read-only, unfocusable edit with the given text (status and address
+// fields of the family windows).
+QLineEdit* ReadOnlyEdit(const char* text, QWidget* parent);
+
 // Status line text, repainted at once so it shows before the work starts.
 void ShowStatus(QLineEdit* line, const std::string& text);
 

@@ -18,22 +18,14 @@
 #include "app/Seltype.h"
 #include "buffer/FileW.h"
 #include "families/common/RangeField.h"
+#include "families/common/FamilyUi.h"
 #include "families/common/Services.h"
 #include "families/memory/ParallelBus.h"
 #include "link/Com.h"
 #include "link/ErrorFlag.h"
 #include "link/FpgaLoader.h"
 
-namespace {
-
-QLineEdit* ReadOnlyEdit(const char* text, QWidget* parent) {
-  auto* e = new QLineEdit(QString::fromUtf8(text), parent);
-  e->setReadOnly(true);
-  e->setFocusPolicy(Qt::NoFocus);
-  return e;
-}
-
-}  // namespace
+using family::ReadOnlyEdit;
 
 TMemoryWindow::TMemoryWindow(QWidget* owner) : TFamilyWindow(owner) {
   RdBar = new QProgressBar(this);
