@@ -45,22 +45,37 @@ void ChipModel::indexSeat() {
     if (s >= 1 && s <= kMaxPins) chipPinOfSocket_[size_t(s)] = c;
   }
   overNoted_.assign(size_t(seat_.chipPins()) + 1, false);
+  contactPin_.assign(size_t(seat_.chipPins()) + 1, 0);
+  for (int c = 1; c <= seat_.chipPins(); ++c)
+    if (seat_.contacts(c)) contactPin_[size_t(c)] = seat_.socketPin(c);
+  suppliesOf_ = nullptr;
 }
 
 int ChipModel::chipPinAt(int socketPin) const {
   return socketPin >= 1 && socketPin <= kMaxPins ? chipPinOfSocket_[size_t(socketPin)] : 0;
 }
 
-ChipModel::PinSupply ChipModel::supplyOn(const Programmer& p, int chipPin) const {
-  PinSupply out;
-  if (!contacts(chipPin)) return out;
-  const int pin = socketPin(chipPin);
+void ChipModel::refreshSupplies(const Programmer& p) const {
   const Supplies& s = p.supplies();
-  const bool viaVcc = VccCarriesVpp(p) && (s.vccPin & 0x7F) == pin;
-  if ((s.vppPin & 0x7F) == pin || s.vpp2Pin == pin || s.vppPinBeside == pin || viaVcc) out.vppMv = s.vppLevel * 100;
-  if ((s.vccPin & 0x7F) == pin && !viaVcc) out.vccMv = s.vccLevel * 100;
-  out.ground = s.gndPin == pin || (s.gndPin2 != 0 && s.gndPin2 == pin);
-  return out;
+  const bool carries = VccCarriesVpp(p);
+  supplyOfPin_.assign(contactPin_.size(), PinSupply{});
+  for (size_t c = 1; c < contactPin_.size(); ++c) {
+    const int pin = contactPin_[c];
+    if (pin == 0) continue;
+    PinSupply& out = supplyOfPin_[c];
+    const bool viaVcc = carries && (s.vccPin & 0x7F) == pin;
+    if ((s.vppPin & 0x7F) == pin || s.vpp2Pin == pin || s.vppPinBeside == pin || viaVcc) out.vppMv = s.vppLevel * 100;
+    if ((s.vccPin & 0x7F) == pin && !viaVcc) out.vccMv = s.vccLevel * 100;
+    out.ground = s.gndPin == pin || (s.gndPin2 != 0 && s.gndPin2 == pin);
+  }
+  suppliesOf_ = &p;
+  suppliesSeen_ = p.supplyGeneration();
+}
+
+ChipModel::PinSupply ChipModel::supplyOn(const Programmer& p, int chipPin) const {
+  if (chipPin < 1 || size_t(chipPin) >= contactPin_.size()) return {};
+  if (suppliesOf_ != &p || suppliesSeen_ != p.supplyGeneration()) refreshSupplies(p);
+  return supplyOfPin_[size_t(chipPin)];
 }
 
 int ChipModel::supplyMillivolts(const Programmer& p, int chipPin) const {
@@ -73,11 +88,12 @@ int ChipModel::drivenLevel(const Programmer& p, int chipPin) const {
 }
 
 int ChipModel::millivolts(const Programmer& p, int chipPin) const {
-  if (!contacts(chipPin)) return 5000;  // floats high
+  const int pin = chipPin >= 1 && size_t(chipPin) < contactPin_.size() ? contactPin_[size_t(chipPin)] : 0;
+  if (pin == 0) return 5000;  // floats high
   const PinSupply s = supplyOn(p, chipPin);
   if (s.ground) return 0;
   if (const int mv = std::max(s.vccMv, s.vppMv); mv > 0) return mv;
-  const int driven = p.drivenLevel(socketPin(chipPin));
+  const int driven = p.drivenLevel(pin);
   if (driven >= 0) return driven ? 5000 : 0;
   return p.supplies().pullUp ? 5000 : 0;
 }

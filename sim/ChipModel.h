@@ -169,6 +169,9 @@ class ChipModel : public SocketDevice {
  private:
   void scanRatings(Programmer& p);
   void indexSeat();
+  // What every chip pin sees of the supplies, kept until the programmer's
+  // supplies change (address and data lines are read on every pin event).
+  void refreshSupplies(const Programmer& p) const;
 
   struct Stuck {
     int memory;
@@ -180,6 +183,11 @@ class ChipModel : public SocketDevice {
   std::string name_;
   Seat seat_;
   std::array<int, kMaxPins + 1> chipPinOfSocket_{};
+  // Socket pin of each chip pin that has contact, else 0.
+  std::vector<int> contactPin_;
+  mutable std::vector<PinSupply> supplyOfPin_;
+  mutable const Programmer* suppliesOf_ = nullptr;
+  mutable uint64_t suppliesSeen_ = 0;
   ViolationLog log_;
   std::vector<OverRating> overRatings_;
   std::vector<bool> overNoted_;

@@ -314,6 +314,7 @@ void Programmer::builtinCtl(uint8_t fn, uint8_t a, uint8_t b) {
 }
 
 void Programmer::suppliesChanged() {
+  ++supplyGeneration_;
   const uint64_t t = clock_.nowNs();
   trace_.record(t, "vcc_level", 8, supplies_.vccLevel);
   trace_.record(t, "vpp_level", 8, supplies_.vppLevel);

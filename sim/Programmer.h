@@ -183,9 +183,15 @@ class Programmer {
   bool overCurrent() const { return overCurrent_; }
 
   const Supplies& supplies() const { return supplies_; }
-  Supplies& mutableSupplies() { return supplies_; }
+  Supplies& mutableSupplies() {
+    ++supplyGeneration_;
+    return supplies_;
+  }
   // Records a supply change in the trace and tells the seated chip.
   void suppliesChanged();
+  // Counts supply changes, so a chip model may keep what its pins see
+  // until the next one.
+  uint64_t supplyGeneration() const { return supplyGeneration_; }
 
   // ---- Pins --------------------------------------------------------------
   // Level driven by the programmer on pin 1..48: 1, 0, or -1 (released).
@@ -284,6 +290,7 @@ class Programmer {
   std::string identText_;
   bool overCurrent_ = false;
   Supplies supplies_;
+  uint64_t supplyGeneration_ = 1;
   std::array<int8_t, kMaxPins + 1> pins_;
   std::array<bool, kMaxPins + 1> released_{};
   std::array<bool, 128> lines_{};
