@@ -2,10 +2,10 @@
 #include "families/mcs51/ui/Phi87lp.h"
 
 #include <QCheckBox>
-#include <QGroupBox>
 #include <QPushButton>
 
 #include "buffer/ui/FileW.h"
+#include "buffer/ui/RadioGroup.h"
 #include "families/common/ui/FamilyWindow.h"
 #include "families/common/SideFile.h"
 #include "families/mcs51/Lp76x.h"
@@ -33,8 +33,8 @@ TPhi87lpx::TPhi87lpx(QWidget* owner) : TProfiledWindow(mcs51::Phi87lpProfile(), 
   CheckRPD = Find<QCheckBox>("CheckRPD");
   CheckPRHI = Find<QCheckBox>("CheckPRHI");
   CheckBO25 = Find<QCheckBox>("CheckBO25");
-  RadioGroup1 = Find<QGroupBox>("RadioGroup1");
-  RadioGroup2 = Find<QGroupBox>("RadioGroup2");
+  RadioGroup1 = Find<TRadioGroup>("RadioGroup1");
+  RadioGroup2 = Find<TRadioGroup>("RadioGroup2");
   // The word saved beside the current data file, once.
   if (const auto word = mcs51::ReadLp76xSideFile(family::DataFileName())) {
     family::Options options = CurrentOptions();

@@ -7,8 +7,8 @@
 #include "families/common/ui/ProfiledWindow.h"
 
 class QCheckBox;
-class QGroupBox;
 class QPushButton;
+class TRadioGroup;
 
 class TPhi87lpx : public TProfiledWindow {
   Q_OBJECT
@@ -35,8 +35,8 @@ class TPhi87lpx : public TProfiledWindow {
   QCheckBox* CheckRPD = nullptr;
   QCheckBox* CheckPRHI = nullptr;
   QCheckBox* CheckBO25 = nullptr;
-  QGroupBox* RadioGroup1 = nullptr;
-  QGroupBox* RadioGroup2 = nullptr;
+  TRadioGroup* RadioGroup1 = nullptr;  // "震荡方式配置"
+  TRadioGroup* RadioGroup2 = nullptr;  // "指令周期（CLKS）"
 
  public slots:
   void ReadToFileClick();
