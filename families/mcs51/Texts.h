@@ -46,3 +46,15 @@ inline std::string Stc12PackageRefused(int pkg) {
 }
 
 }  // namespace mcs51::texts
+
+namespace mcs51::texts {
+
+// P87LP76x window: the empty first row has no chip to work on.
+inline constexpr const char* kLp76xNoRow = "没有选择器件型号!";
+// A file of the side file's name that is not a two-byte configuration file
+// stays as it is.
+inline std::string Lp76xSideFileNotOurs(std::string_view path) {
+  return "文件 " + std::string(path) + " 不是两字节的配置文件, 配置字没有保存到该文件";
+}
+
+}  // namespace mcs51::texts

@@ -193,6 +193,7 @@ TEST(LinkWaits, QueueWaitMsQueuesOneMillisecondStepsWithoutAFlush) {
     ASSERT_EQ(CommandQueueLength, count);
     for (int i = 0; i < count; ++i) ASSERT_EQ(CommandQueue[i], OpWait1ms);
     lnk::ProgramLink().QueueWaitMs(0);
+    lnk::ProgramLink().QueueWaitMs(-5);
     EXPECT_EQ(CommandQueueLength, count);
   }
   lnk::DiscardQueue();

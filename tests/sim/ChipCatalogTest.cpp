@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "proto/Commands.h"
+#include "proto/Lp76xCommands.h"
 #include "sim/At89c5xChip.h"
 #include "sim/AvrHvCore.h"
 #include "sim/AvrHvspChip.h"
@@ -60,6 +61,7 @@
 #include "sim/StcChip.h"
 #include "sim/SyncMosChip.h"
 #include "sim/ToproChip.h"
+#include "sim/Lp76xChip.h"
 #include "sim/W79e82xChip.h"
 #include "sim/TwentyPinChip.h"
 
@@ -508,6 +510,23 @@ std::vector<uint8_t> WinbondIdentity(Probe& b) {
   return id;
 }
 
+// P87LPC76x: Vcc, then RST at 10.8 V; the image's steps handed to the
+// chip (it works at that level): FC30h, a read, the next address, a read.
+std::vector<uint8_t> Lp76xRead(Probe& b) {
+  auto* chip = b.chip.as<sim::Lp76xChip>();
+  const int pins = chip->part().pins;
+  b.power(sim::Lp76xChip::VddPin(pins), sim::Lp76xChip::VssPin(pins));
+  b.vpp(sim::Lp76xChip::RstPin(pins), 10800);
+  for (uint8_t s : {LpStepAddressLow, uint8_t(0x30), LpStepAddressHigh, uint8_t(0xFC)}) chip->step(b.p, s);
+  std::vector<uint8_t> id;
+  for (int i = 0; i < 2; ++i) {
+    chip->step(b.p, LpStepRead);
+    id.push_back(chip->readByte(b.p));
+    chip->step(b.p, LpStepNext);
+  }
+  return id;
+}
+
 // The 8051 models by their kind.
 std::vector<uint8_t> Mcs51Identity(Probe& b) {
   if (b.chip.as<sim::Winbond51Chip>()) return WinbondIdentity(b);
@@ -518,6 +537,7 @@ std::vector<uint8_t> Mcs51Identity(Probe& b) {
   if (b.chip.as<sim::PhilipsFlashChip>()) return PhilipsIdentity(b);
   if (b.chip.as<sim::Rd2FlashChip>()) return Rd2Identity(b);
   if (b.chip.as<sim::W79e82xChip>()) return W79Read(b);
+  if (b.chip.as<sim::Lp76xChip>()) return Lp76xRead(b);
   if (b.chip.as<sim::Stc89Chip>()) return Stc89Read(b);
   if (b.chip.as<sim::Stc516Chip>()) return Stc516Read(b);
   if (b.chip.as<sim::Stc12Chip>()) return Stc12Read(b);

@@ -18,6 +18,7 @@
 #include "families/mcs51/ui/PW7851.h"
 #include "families/mcs51/ui/Phi87c58.h"
 #include "families/mcs51/ui/Phi87c591.h"
+#include "families/mcs51/ui/Phi87lp.h"
 #include "families/mcs51/ui/Phi89c51.h"
 #include "families/mcs51/ui/Phi89c51rx2i.h"
 #include "families/mcs51/ui/Phi89c51rx2xx.h"
@@ -67,6 +68,7 @@ void RegisterMcs51Windows() {
   app::RegisterFamilyWindow("TDs89c4xx", Ds89c4xx);
   app::RegisterFamilyWindow("TDs87c520x", Ds87c520x);
   app::RegisterFamilyWindow("TPW785x", PW785x);
+  app::RegisterFamilyWindow("TPhi87lpx", Phi87lpx);
 }
 
 }  // namespace mcs51

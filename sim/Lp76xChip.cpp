@@ -1,0 +1,181 @@
+// A simulated P87LPC76x at the step level (see Lp76xChip.h).
+#include "sim/Lp76xChip.h"
+
+#include <memory>
+
+#include "proto/Commands.h"
+#include "proto/Lp76xCommands.h"
+#include "sim/ChipCatalog.h"
+#include "sim/Format.h"
+#include "sim/Programmer.h"
+
+namespace sim {
+
+namespace {
+
+constexpr int kIdAddress = 0xFC30, kUserCode = 0xFCE0, kConfig = 0xFD00;
+constexpr int kVccMinMv = 4500, kVccMaxMv = 5500;
+constexpr int kRstMinMv = 10000, kRstMaxMv = 11500;  // the mode's RST window around 10.8 V
+constexpr uint64_t kPulseNs = 30'000;                  // the shortest program pulse
+
+Seat Lp76xSeat(int pins) {
+  Seat seat = Dip(pins, Lp76xChip::FirstRow(pins));
+  seat.supplyPins(Lp76xChip::VssPin(pins), Lp76xChip::VddPin(pins));
+  return seat;
+}
+
+ChipModel::Memory Bytes(const char* name, uint8_t* cells, uint32_t count) {
+  return {name, count, 8, [cells](uint32_t a) { return uint32_t(cells[a]); },
+          [cells](uint32_t a, uint32_t v) { cells[a] = uint8_t(v); }};
+}
+
+}  // namespace
+
+Lp76xChip::Lp76xChip(const Lp76xPart& part)
+    : ChipModel(part.name, Lp76xSeat(part.pins)),
+      part_(part),
+      rst_(RstPin(part.pins)),
+      vss_(VssPin(part.pins)),
+      vdd_(VddPin(part.pins)),
+      code_(size_t(part.size), 0xFF) {
+  user_.fill(0xFF);
+}
+
+std::vector<ChipModel::Memory> Lp76xChip::memories() {
+  return {Bytes("code", code_.data(), uint32_t(code_.size())), Bytes("user", user_.data(), uint32_t(user_.size())),
+          Bytes("config", config_.data(), 2)};
+}
+
+uint8_t* Lp76xChip::cell(int a) {
+  if (a >= 0 && a < part_.size) return &code_[size_t(a)];
+  if (a >= kUserCode && a < kUserCode + int(user_.size())) return &user_[size_t(a - kUserCode)];
+  if (a == kConfig || a == kConfig + 1) return &config_[size_t(a - kConfig)];
+  return nullptr;
+}
+
+uint8_t Lp76xChip::cellValue(int a) const {
+  if (a == kIdAddress) return kLp76xManufacturer;
+  if (a == kIdAddress + 1) return part_.device;
+  if (a >= 0 && a < part_.size) return secured() ? 0x00 : code_[size_t(a)];
+  if (a >= kUserCode && a < kUserCode + int(user_.size())) return user_[size_t(a - kUserCode)];
+  if (a == kConfig || a == kConfig + 1) return config_[size_t(a - kConfig)];
+  return 0xFF;
+}
+
+void Lp76xChip::onSupplies(Programmer& p) {
+  const int vcc = grounded(p, vss_) ? supplyMillivolts(p, vdd_) : 0;
+  const int rst = supplyOn(p, rst_).vppMv;
+  if (rst >= kRstMinMv && rstMv_ < kRstMinMv && vcc < kVccMinMv)
+    violation(p, Fmt("RST at %d mV without Vcc", rst));
+  if (vcc < kVccMinMv && vccMv_ >= kVccMinMv && rst >= kRstMinMv)
+    violation(p, Fmt("Vcc off while RST is at %d mV", rst));
+  if (rst > kRstMaxMv) violation(p, Fmt("RST at %d mV (at most %d mV)", rst, kRstMaxMv));
+  if (vcc > kVccMaxMv) violation(p, Fmt("Vcc at %d mV (at most %d mV)", vcc, kVccMaxMv));
+  const bool wasInMode = mode_;
+  mode_ = vcc >= kVccMinMv && vcc <= kVccMaxMv && rst >= kRstMinMv && rst <= kRstMaxMv &&
+          (wasInMode || rstMv_ < kRstMinMv);  // RST raised with Vcc already on
+  vccMv_ = vcc;
+  rstMv_ = rst;
+  if (!mode_) {
+    if (pulsing_) violation(p, "the mode ended during a program pulse");
+    pending_ = Pending::Step;
+    dataLatched_ = pulsing_ = false;
+    address_ = 0;
+    read_ = 0xFF;
+  }
+}
+
+void Lp76xChip::step(Programmer& p, uint8_t operand) {
+  settle(p);
+  if (!mode_) {
+    violation(p, Fmt("step %02Xh outside the programming mode", operand));
+    return;
+  }
+  switch (pending_) {
+    case Pending::Data:
+      data_ = operand;
+      dataLatched_ = true;
+      pending_ = Pending::Step;
+      return;
+    case Pending::AddressLow:
+      address_ = (address_ & 0xFF00) | operand;
+      pending_ = Pending::Step;
+      return;
+    case Pending::AddressHigh:
+      address_ = (address_ & 0x00FF) | operand << 8;
+      pending_ = Pending::Step;
+      return;
+    case Pending::Step: break;
+  }
+  const uint64_t now = p.clock().nowNs();
+  switch (operand) {
+    case LpStepData: pending_ = Pending::Data; break;
+    case LpStepAddressLow: pending_ = Pending::AddressLow; break;
+    case LpStepAddressHigh: pending_ = Pending::AddressHigh; break;
+    case LpStepRead: read_ = cellValue(address_); break;
+    case LpStepNext: address_ = (address_ + 1) & 0xFFFF; break;
+    case LpStepPulseStart:
+      if (!dataLatched_) violation(p, Fmt("program pulse at %04Xh without a data byte", address_));
+      pulsing_ = true;
+      pulseStart_ = now;
+      break;
+    case LpStepPulseEnd: {
+      if (!pulsing_) {
+        violation(p, "program pulse end without a start");
+        break;
+      }
+      pulsing_ = false;
+      const uint64_t width = now - pulseStart_;
+      uint8_t* c = cell(address_);
+      if (width < kPulseNs) {
+        if (violation(p, Fmt("program pulse of %.1f us at %04Xh (at least 30 us)", double(width) / 1e3, address_)))
+          break;
+      }
+      if (!c) {
+        violation(p, Fmt("program pulse at %04Xh: no EPROM cell there", address_));
+      } else if (address_ < part_.size && secured()) {
+        violation(p, Fmt("program pulse at %04Xh with a security bit programmed", address_));
+      } else if (address_ == kConfig + 1 && (data_ & 0x3F) != 0x3F) {
+        violation(p, Fmt("UCFG2 %02Xh programs its unused bits 5-0", data_));
+      } else {
+        *c &= data_;  // EPROM: bits only go from 1 to 0
+        ++programmed_;
+      }
+      dataLatched_ = false;
+      break;
+    }
+    default: violation(p, Fmt("unknown step code %02Xh", operand)); break;
+  }
+}
+
+uint8_t Lp76xChip::readByte(Programmer& p) {
+  settle(p);
+  return mode_ ? read_ : 0xFF;
+}
+
+namespace {
+
+ChipEntry Lp76xEntry(const Lp76xPart& part, std::vector<std::string> listings) {
+  return {.part = part.name,
+          .family = ChipFamily::Mcs51,
+          .memories = {{"code", uint32_t(part.size), 8}, {"user", 32, 8}, {"config", 2, 8}},
+          .identity = {kLp76xManufacturer, part.device},
+          .reversible = false,
+          .make = [part](bool) { return std::make_shared<Lp76xChip>(part); },
+          .listings = std::move(listings)};
+}
+
+// One listing for the 14-pin 1 KB part and one for a 20-pin 4 KB part.
+const ChipRegistration kLp76x[] = {
+    Lp76xEntry({"P87LPC760", 0x400, 14, 0x60}, {"MPU PHILIPS P87LPC760,PHI87LP 1#15,60"}),
+    Lp76xEntry({"P87LPC761", 0x800, 16, 0x61}, {}),
+    Lp76xEntry({"P87LPC762", 0x800, 20, 0x62}, {}),
+    Lp76xEntry({"P87LPC764", 0x1000, 20, 0x64}, {"MPU PHILIPS P87LPC764,PHI87LP 4#15,64"}),
+    Lp76xEntry({"P87LPC767", 0x1000, 20, 0x67}, {}),
+    Lp76xEntry({"P87LPC768", 0x1000, 20, 0x68}, {}),
+    Lp76xEntry({"P87LPC769", 0x1000, 20, 0x69}, {}),
+};
+
+}  // namespace
+
+}  // namespace sim

@@ -1,0 +1,88 @@
+#pragma once
+// A simulated P87LPC760..769: the low-pin-count OTP 8051 parts in 14-, 16-
+// and 20-pin packages, at the level of the steps of "lp76x.bit" (the image
+// hands each LpStep operand to the chip and asks it for the byte of
+// LpReadByte). Written from the window's programming guide, as its tests
+// say: the step codes, the 30 us program pulse, the addresses (code from 0,
+// identification at FC30h/FC31h, 32 bytes of user code at FCE0h, the
+// configuration bytes at FD00h/FD01h) and the supplies (Vcc 5 V, RST at
+// 10.8 V after Vcc). The configuration bytes follow the public 87LPC76x
+// datasheets: UCFG1 (FD00h) holds FOSC2-0 (bits 2-0: 111 external clock,
+// 011 internal RC, 010 low, 001 medium, 000 high frequency crystal), CLKR
+// (bit 3, 1: six clocks a machine cycle), BOV (4), PRHI (5), RPD (6) and
+// WDTE (7); UCFG2 (FD01h) holds the two security bits in bits 7 and 6,
+// its other bits unused (kept 1). The parts' device code bytes are not
+// given by any public source at hand: the model answers 15h (Philips) and
+// a code of its own per part, and its listings expect them.
+//
+// EPROM: bits only go from 1 to 0, there is no erase. With a security bit
+// programmed the code memory reads 00h and takes no program pulse (the
+// configuration, identification and user code stay readable). Plain C++.
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "sim/ChipModel.h"
+
+namespace sim {
+
+struct Lp76xPart {
+  const char* name = "";
+  int size = 0;    // code bytes
+  int pins = 20;   // 14, 16 or 20
+  uint8_t device = 0;  // the device code at FC31h (the model's own, see above)
+};
+inline constexpr uint8_t kLp76xManufacturer = 0x15;
+
+class Lp76xChip : public ChipModel {
+ public:
+  explicit Lp76xChip(const Lp76xPart& part);
+  const Lp76xPart& part() const { return part_; }
+
+  // ---- The image's steps -------------------------------------------------
+  // One LpStep operand: a step code, or the byte the last step code announced.
+  void step(Programmer& p, uint8_t operand);
+  // The byte of the last read step (FFh from a chip outside the mode).
+  uint8_t readByte(Programmer& p);
+
+  std::vector<uint8_t>& memory() { return code_; }
+  std::array<uint8_t, 32>& userCode() { return user_; }
+  std::array<uint8_t, 2>& config() { return config_; }  // UCFG1, UCFG2
+  bool secured() const { return (config_[1] & 0xC0) != 0xC0; }
+  int bytesProgrammed() const { return programmed_; }
+  bool inMode() const { return mode_; }
+  // "code", "user", "config".
+  std::vector<Memory> memories() override;
+
+  // Socket row of pin 1, and the chip pins of RST, VSS and VDD, for a package.
+  static int FirstRow(int pins) { return pins == 14 ? 8 : pins == 16 ? 7 : 6; }
+  static int RstPin(int pins) { return 9 - FirstRow(pins) + 1; }
+  static int VssPin(int pins) { return 10 - FirstRow(pins) + 1; }
+  static int VddPin(int pins) { return pins - 11 + FirstRow(pins); }
+
+ private:
+  void onSupplies(Programmer& p) override;
+  int ratingMillivolts(int chipPin) const override { return chipPin == rst_ ? 13000 : 7000; }
+  uint8_t* cell(int a);
+  uint8_t cellValue(int a) const;
+
+  enum class Pending { Step, Data, AddressLow, AddressHigh };
+
+  Lp76xPart part_;
+  int rst_, vss_, vdd_;
+  std::vector<uint8_t> code_;
+  std::array<uint8_t, 32> user_{};
+  std::array<uint8_t, 2> config_{0xFF, 0xFF};
+  bool mode_ = false;
+  int vccMv_ = 0, rstMv_ = 0;
+  Pending pending_ = Pending::Step;
+  int address_ = 0;
+  uint8_t data_ = 0xFF;
+  bool dataLatched_ = false;
+  uint8_t read_ = 0xFF;
+  bool pulsing_ = false;
+  uint64_t pulseStart_ = 0;
+  int programmed_ = 0;
+};
+
+}  // namespace sim

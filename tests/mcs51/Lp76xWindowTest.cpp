@@ -1,0 +1,348 @@
+// The P87LP76x window (TPhi87lpx) on strict simulated P87LPC76x chips. The
+// chip model works at the level of the image's steps, written from the
+// window's programming guide; its configuration bytes follow the public
+// 87LPC76x datasheets (sim/Lp76xChip.h). The conformance suite takes the
+// listed rows through Auto, read-back, mismatches and the failures over the
+// code memory; here: the row table, the configuration word and its side
+// file, the user code, the identification question and the failure table.
+#include <QCheckBox>
+#include <QLineEdit>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/ui/Main.h"
+#include "buffer/DataBuffer.h"
+#include "buffer/ui/FileW.h"
+#include "buffer/ui/RadioGroup.h"
+#include "families/common/ui/FamilyWindow.h"
+#include "families/mcs51/Lp76x.h"
+#include "families/mcs51/Lp76xSideFile.h"
+#include "families/mcs51/ui/Phi87lp.h"
+#include "link/ContactOptions.h"
+#include "mcs51/Mcs51WindowBench.h"
+#include "platform/FileRead.h"
+#include "sim/Lp76xChip.h"
+
+namespace {
+
+using testsupport::StepBox;
+
+const char* kDeviceList =
+    "MPU PHILIPS P87LPC760,PHI87LP 1#15,60\n"
+    "MPU PHILIPS P87LPC761,PHI87LP 2#15,61\n"
+    "MPU PHILIPS P87LPC764,PHI87LP 4#15,64\n"
+    "MPU PHILIPS P87LPC764ANY,PHI87LP 4\n"
+    "MPU PHILIPS P87LPC764OTHER,PHI87LP 4#15,99\n";
+
+std::string Line(const std::string& model) { return testsupport::ListingLine(kDeviceList, model); }
+
+std::string FileBytes(const std::string& path) {
+  std::string bytes;
+  platform::ReadFile(path, 1024, bytes);
+  return bytes;
+}
+
+// Every package row puts RST, ground and Vcc where the package has them,
+// and its contact mask only on pins the package occupies.
+TEST(Lp76xRows, PackagesSitWhereTheirSupplyPinsMeetTheRowsPins) {
+  const auto& rows = mcs51::Lp76xRows();
+  EXPECT_EQ(rows[0].vccPin + rows[0].vppPin + rows[0].gndPin, 0);
+  EXPECT_EQ(rows[0].maskLow | rows[0].maskHigh, 0u);
+  const std::vector<std::pair<int, int32_t>> expected = {{14, 0x3FF}, {16, 0x7FF}, {20, 0x7FF}, {20, 0xFFF},
+                                                         {20, 0xFFF}, {20, 0xFFF}, {20, 0xFFF}};
+  for (int r = 1; r < mcs51::kLp76xRowCount; ++r) {
+    const mcs51::Lp76xRow& row = rows[size_t(r)];
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(row.pins, expected[size_t(r - 1)].first);
+    EXPECT_EQ(row.lastAddress, expected[size_t(r - 1)].second);
+    const mcs51::Lp76xPlacement at = mcs51::PlacementOf(row);
+    EXPECT_EQ(at.pins, row.pins);
+    EXPECT_EQ(at.firstRow, sim::Lp76xChip::FirstRow(row.pins));
+    const sim::Seat seat = sim::Dip(row.pins, at.firstRow);
+    EXPECT_EQ(seat.socketPin(sim::Lp76xChip::RstPin(row.pins)), row.vppPin);
+    EXPECT_EQ(seat.socketPin(sim::Lp76xChip::VssPin(row.pins)), row.gndPin);
+    EXPECT_EQ(seat.socketPin(sim::Lp76xChip::VddPin(row.pins)), row.vccPin);
+    const uint64_t mask = uint64_t(row.maskHigh) << 32 | row.maskLow;
+    for (int pin = 1; pin <= 48; ++pin)
+      if (mask >> (pin - 1) & 1) {
+        EXPECT_NE(seat.chipPinAt(pin), 0) << "socket pin " << pin;
+      }
+    for (int pin : {row.vppPin, row.gndPin, row.vccPin}) EXPECT_TRUE(mask >> (pin - 1) & 1);
+  }
+}
+
+// The word the controls give and the controls a word shows.
+TEST(Lp76xConfig, ControlsComposeTheWordAndAWordShowsInThem) {
+  struct Case {
+    int oscillator, clock, boxes;  // boxes: bit 0 Sec, 1 WDTE, 2 RPD, 3 PRHI, 4 BO2.5
+    uint16_t word;
+  };
+  for (const Case& c : std::vector<Case>{{0, 1, 0b11110, 0xFFFF},  // the form's defaults
+                                         {4, 1, 0b00001, 0x3F08},
+                                         {1, 0, 0b00010, 0xFF83},
+                                         {2, 1, 0b10100, 0xFF5A},
+                                         {3, 0, 0b01000, 0xFF21}}) {
+    SCOPED_TRACE(c.word);
+    family::Options o;
+    o.Set(mcs51::kLp76xOscillatorOption, c.oscillator);
+    o.Set(mcs51::kLp76xClockOption, c.clock);
+    o.Set(mcs51::kLp76xBoxesOption, c.boxes);
+    EXPECT_EQ(mcs51::ComposeLp76xConfig(o), c.word);
+    family::Options shown;
+    shown.Set(mcs51::kLp76xOscillatorOption, 2);
+    shown.Set(mcs51::kLp76xBoxesOption, 0b11111);
+    mcs51::ShowLp76xConfig(c.word, shown);
+    EXPECT_EQ(shown.Get(mcs51::kLp76xOscillatorOption), c.oscillator);
+    EXPECT_EQ(shown.Get(mcs51::kLp76xClockOption), c.clock);
+    EXPECT_EQ(shown.Get(mcs51::kLp76xBoxesOption), c.boxes);
+  }
+  // Oscillator codes no item has show item 4; one security bit alone is not Sec.
+  for (uint16_t word : {0xFF04, 0xFF05, 0xFF06, 0xBF04, 0x7F04}) {
+    SCOPED_TRACE(word);
+    family::Options shown;
+    shown.Set(mcs51::kLp76xBoxesOption, 1);
+    mcs51::ShowLp76xConfig(word, shown);
+    EXPECT_EQ(shown.Get(mcs51::kLp76xOscillatorOption), 4);
+    EXPECT_EQ(shown.Get(mcs51::kLp76xBoxesOption) & 1, 0);
+  }
+}
+
+TEST(Lp76xSideFile, TheWordGoesHighByteFirstAndOnlyIntoATwoByteFileOfItsOwn) {
+  testsupport::TempDir dir;
+  const std::string data = dir.path() + "/job.hex", side = dir.path() + "/job.cfg";
+  // Written high byte first through a temporary file that does not stay.
+  EXPECT_EQ(mcs51::WriteLp76xSideFile(data, 0x3F1A), mcs51::SideFileWrite::Written);
+  EXPECT_EQ(FileBytes(side), std::string("\x3F\x1A", 2));
+  EXPECT_EQ(mcs51::ReadLp76xSideFile(data), uint16_t(0x3F1A));
+  // A side file of ours is replaced.
+  EXPECT_EQ(mcs51::WriteLp76xSideFile(data, 0xFF83), mcs51::SideFileWrite::Written);
+  EXPECT_EQ(mcs51::ReadLp76xSideFile(data), uint16_t(0xFF83));
+  size_t files = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path())) ++files;
+  EXPECT_EQ(files, 1u) << "no temporary file left";
+  // No data file named: nothing written.
+  EXPECT_EQ(mcs51::WriteLp76xSideFile("", 0x1234), mcs51::SideFileWrite::NoDataFile);
+  EXPECT_EQ(mcs51::ReadLp76xSideFile(""), std::nullopt);
+  // Files of that name that are not two-byte side files: not read, not replaced.
+  for (const std::string& other : {std::string(100, 'x'), std::string("\x3F"), std::string("\x3F\x1A\x00", 3)}) {
+    SCOPED_TRACE(other.size());
+    dir.write("job.cfg", other);
+    EXPECT_EQ(mcs51::ReadLp76xSideFile(data), std::nullopt);
+    EXPECT_EQ(mcs51::WriteLp76xSideFile(data, 0x1234), mcs51::SideFileWrite::NotOurs);
+    EXPECT_EQ(FileBytes(side), other);
+  }
+  std::filesystem::remove(side);
+  std::filesystem::create_directory(side);
+  EXPECT_EQ(mcs51::WriteLp76xSideFile(data, 0x1234), mcs51::SideFileWrite::NotOurs);
+  EXPECT_TRUE(std::filesystem::is_directory(side));
+}
+
+class Lp76xWindow : public testsupport::Mcs51WindowBench {
+ protected:
+  Lp76xWindow() : Mcs51WindowBench(kDeviceList) {}
+
+  TPhi87lpx* OpenLine(const std::string& model, const std::string& part, sim::SeatOptions seat = {}) {
+    return dynamic_cast<TPhi87lpx*>(Open(Line(model), part, seat));
+  }
+  sim::Lp76xChip& Chip() { return *chip.as<sim::Lp76xChip>(); }
+};
+
+TEST_F(Lp76xWindow, AutoProgramsCodeUserCodeAndTheWordAndReadGivesThemBack) {
+  TPhi87lpx* w = OpenLine("P87LPC764", "P87LPC764");
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(FileWin->EndAddress, 0x10000);
+  const std::vector<uint8_t> image = LoadHex(0x1000, 3);
+  for (int i = 0; i < 32; ++i) DataBuffer[0xFCE0 + i] = uint8_t(0xA0 + i);
+  TickAll(w);
+  w->RadioGroup1->SetItemIndex(2);  // 32-100 kHz: code 2
+  w->CheckWtd->setChecked(false);
+  w->CheckSec->setChecked(true);
+  const int passes = Passes();
+  w->Button2Click();
+  EXPECT_EQ(ErrorFlag, 0) << w->StatusText();
+  EXPECT_EQ(w->StatusText(), "正常结束");
+  EXPECT_EQ(Passes(), passes + 1);
+  EXPECT_TRUE(SuppliesOff());
+  EXPECT_TRUE(std::equal(image.begin(), image.end(), Chip().memory().begin()));
+  EXPECT_EQ(Chip().userCode()[31], 0xBF);
+  EXPECT_EQ(Chip().userCode()[0], 0xA0);
+  EXPECT_EQ(Chip().config()[0], 0x7A) << "UCFG1: WDTE clear, RPD PRHI BOV CLKR set, FOSC 010";
+  EXPECT_EQ(Chip().config()[1], 0x3F) << "UCFG2: both security bits programmed";
+  EXPECT_EQ(Violations(), std::vector<std::string>{});
+
+  // The word and the user code read back; the data file now names a .BIN.
+  w->CheckSec->setChecked(false);
+  w->RadioGroup1->SetItemIndex(0);
+  w->RdConfigClick();
+  EXPECT_EQ(w->StatusText(), "Config =3f7a");
+  EXPECT_TRUE(w->CheckSec->isChecked());
+  EXPECT_FALSE(w->CheckWtd->isChecked());
+  EXPECT_EQ(w->RadioGroup1->ItemIndex(), 2);
+  EXPECT_EQ(w->ConfigWord(), 0x3F7A);
+  buffer::FillBuffer(0, DataBufferLastIndex, 0x11);
+  FileWin->EndAddress = mcs51::kLp76xJobEnd;  // as the set-up leaves it (the HEX file ended at FFFh)
+  w->Button3Click();
+  EXPECT_EQ(DataBuffer[0xFCE0], 0xA0);
+  EXPECT_EQ(DataBuffer[0xFCFF], 0xBF);
+  EXPECT_EQ(DataBuffer[0xFCDF], 0x11);
+  EXPECT_EQ(DataBuffer[0xFD00], 0x11);
+  EXPECT_EQ(FileWin->ViewStart / 256, 0xFC) << "the buffer window shows the user code's page";
+  const std::string hex = MainForm->FileName;
+  w->ReadToFileClick();  // the secured chip's code reads 00h
+  EXPECT_EQ(DataBuffer[0xFFF], 0x00);
+  EXPECT_EQ(DataBuffer[0x1000], 0x11);
+  EXPECT_EQ(MainForm->FileName, hex.substr(0, hex.size() - 4) + ".BIN");
+  EXPECT_TRUE(SuppliesOff());
+  EXPECT_EQ(Violations(), std::vector<std::string>{});
+}
+
+TEST_F(Lp76xWindow, TheWordRoundTripsThroughTheSideFileHighByteFirst) {
+  TPhi87lpx* w = OpenLine("P87LPC760", "P87LPC760");
+  ASSERT_NE(w, nullptr);
+  LoadHex(0x400, 1);
+  const std::string side = dir.path() + "/job.cfg";
+  w->RadioGroup1->SetItemIndex(4);
+  w->RadioGroup2->SetItemIndex(0);
+  w->CheckSec->setChecked(true);
+  w->CheckRPD->setChecked(false);
+  ASSERT_EQ(w->ConfigWord(), 0x3FB0);
+  w->close();
+  EXPECT_EQ(FileBytes(side), std::string("\x3F\xB0", 2));
+  EXPECT_TRUE(SuppliesOff());
+  // A new window reads it back into its controls.
+  app::DeleteFamilyWindows();
+  w = OpenLine("P87LPC760", "P87LPC760");
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->ConfigWord(), 0x3FB0);
+  EXPECT_EQ(w->RadioGroup1->ItemIndex(), 4);
+  EXPECT_EQ(w->RadioGroup2->ItemIndex(), 0);
+  EXPECT_TRUE(w->CheckSec->isChecked());
+  EXPECT_FALSE(w->CheckRPD->isChecked());
+  EXPECT_EQ(w->StatusText(), "Config = 3fb0");
+  // The word read from a chip goes to the side file on the next close.
+  Chip().config() = {0x13, 0xFF};
+  w->RdConfigClick();
+  w->close();
+  EXPECT_EQ(FileBytes(side), std::string("\xFF\x13", 2));
+}
+
+TEST_F(Lp76xWindow, AFileOfTheSideFilesNameThatIsNotOneSurvivesAClose) {
+  TPhi87lpx* w = OpenLine("P87LPC760", "P87LPC760");
+  ASSERT_NE(w, nullptr);
+  LoadHex(0x400, 1);
+  const std::string notes(100, 'n');
+  const std::string side = dir.write("job.cfg", notes);
+  dialogs.clear();
+  w->close();
+  EXPECT_EQ(FileBytes(side), notes);
+  EXPECT_TRUE(dialogs.saw("job.cfg")) << testing::PrintToString(dialogs.texts());
+  // Without a data file nothing is written anywhere.
+  std::filesystem::remove(side);
+  MainForm->FileName.clear();
+  w->close();
+  EXPECT_FALSE(std::filesystem::exists(side));
+  EXPECT_FALSE(std::filesystem::exists(dir.path() + "/.cfg"));
+}
+
+TEST_F(Lp76xWindow, AWrongChipIsAskedAboutAndNoStopsTheOperation) {
+  struct Case {
+    const char* model;
+    platform::Answer answer;
+    int errorFlag;
+    bool asked;
+  };
+  for (const Case& c : std::vector<Case>{{"P87LPC764OTHER", platform::Answer::No, 1, true},
+                                         {"P87LPC764OTHER", platform::Answer::Yes, 0, true},
+                                         {"P87LPC764ANY", platform::Answer::No, 0, false}}) {
+    SCOPED_TRACE(std::string(c.model) + (c.answer == platform::Answer::Yes ? " yes" : " no"));
+    TPhi87lpx* w = OpenLine(c.model, "P87LPC764");
+    ASSERT_NE(w, nullptr);
+    LoadHex(0x1000, 5);
+    dialogs.clear();
+    dialogs.answers = {c.answer};
+    w->WriteClick();
+    EXPECT_EQ(ErrorFlag, c.errorFlag) << w->StatusText();
+    EXPECT_EQ(dialogs.saw("型号不对，继续吗?"), c.asked);
+    EXPECT_EQ(Chip().bytesProgrammed(), c.errorFlag ? 0 : 0x1000);
+    EXPECT_TRUE(SuppliesOff());
+    dialogs.answers.clear();
+  }
+  // An empty socket (no contact check) reads FFh: the other question.
+  TPhi87lpx* w = OpenLine("P87LPC764OTHER", "P87LPC764");
+  Unseat();
+  lnk::SetContactOptionsSource([] { return lnk::ContactOptions{false, false}; });
+  dialogs.clear();
+  dialogs.answers = {platform::Answer::No};
+  w->IDClick();
+  EXPECT_TRUE(dialogs.saw("型号不对！\n继续吗?"));
+  EXPECT_EQ(ErrorFlag, 1);
+  EXPECT_EQ(w->StatusText(), "R=(ff,ff)  S=(15,99)");
+  lnk::SetContactOptionsSource(nullptr);
+}
+
+TEST_F(Lp76xWindow, WriteSendsItsProgramsInBlocksNotByteByByte) {
+  TPhi87lpx* w = OpenLine("P87LPC760", "P87LPC760");
+  ASSERT_NE(w, nullptr);
+  LoadHex(0x400, 7);
+  const uint64_t before = p().counters().writeTransfers;
+  w->WriteClick();
+  ASSERT_EQ(ErrorFlag, 0) << w->StatusText();
+  EXPECT_EQ(Chip().bytesProgrammed(), 0x400);
+  EXPECT_LT(p().counters().writeTransfers - before, 64u);
+  const uint64_t reads = p().counters().readTransfers;
+  w->VerifyClick();
+  EXPECT_EQ(ErrorFlag, 0) << w->StatusText();
+  const uint64_t replies = p().counters().readTransfers - reads;
+  EXPECT_GE(replies, 17u) << "the ID, then 16 replies of 64 bytes";
+  EXPECT_LE(replies, 20u);
+}
+
+TEST_F(Lp76xWindow, FailuresEndTheAutoPassWithoutCountingItAndWithTheSuppliesOff) {
+  enum class Fault { NotBlank, Mismatch, WrongId, BentPin, OverCurrent, LinkFailure };
+  for (Fault f : {Fault::NotBlank, Fault::Mismatch, Fault::WrongId, Fault::BentPin, Fault::OverCurrent,
+                  Fault::LinkFailure}) {
+    SCOPED_TRACE(int(f));
+    TPhi87lpx* w = OpenLine(f == Fault::WrongId ? "P87LPC764OTHER" : "P87LPC764", "P87LPC764",
+                            {.bent = f == Fault::BentPin ? std::set<int>{31} : std::set<int>{}});
+    ASSERT_NE(w, nullptr);
+    LoadHex(0x1000, 9);
+    TickAll(w);
+    switch (f) {
+      case Fault::NotBlank: Chip().memory()[0xFFF] = 0x7F; break;  // the chip's last byte
+      case Fault::Mismatch:  // the high bit of the chip's last byte stays 1
+        DataBuffer[0xFFF] = 0x7F;
+        chip->stickBits(0, 0xFFF, 0x80, 1);
+        break;
+      case Fault::WrongId: dialogs.answers = {platform::Answer::No}; break;
+      case Fault::BentPin: lnk::SetContactOptionsSource([] { return lnk::ContactOptions{false, true}; }); break;
+      case Fault::OverCurrent: p().setOverCurrent(true); break;
+      case Fault::LinkFailure: p().faults().failNextReads = 1; break;
+    }
+    const int passes = Passes();
+    w->Button2Click();
+    EXPECT_EQ(ErrorFlag, 1);
+    EXPECT_EQ(Passes(), passes) << "no pass counted";
+    EXPECT_TRUE(SuppliesOff());
+    EXPECT_FALSE(chip->overRated());
+    if (f != Fault::Mismatch) {
+      EXPECT_EQ(Chip().bytesProgrammed(), 0);
+    } else {
+      EXPECT_EQ(w->StatusText(), "校对错误！！！");
+      EXPECT_EQ(w->Find<QLineEdit>("Edit6")->text().toStdString(), "0fff");
+      EXPECT_EQ(Chip().config(), (std::array<uint8_t, 2>{0xFF, 0xFF})) << "no word after a failed verify";
+    }
+    p().setOverCurrent(false);
+    p().faults() = {};
+    lnk::SetContactOptionsSource(nullptr);
+    dialogs.answers.clear();
+    dialogs.clear();
+  }
+}
+
+}  // namespace
