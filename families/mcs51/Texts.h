@@ -46,3 +46,13 @@ inline std::string Stc12PackageRefused(int pkg) {
 }
 
 }  // namespace mcs51::texts
+
+namespace mcs51::texts {
+
+// SM59R16A2 and LS2051 serial programming windows: no protection sequence
+// of these chips is published, so "加保护" programs nothing.
+inline constexpr const char* kSerIspProtectUnknown = "此器件的加密方法没有公开资料，不能加保护";
+// Row 0 of their tables stands for no chip.
+inline constexpr const char* kSerIspNoChipRow = "器件列表参数错误: 此行没有器件";
+
+}  // namespace mcs51::texts
