@@ -68,9 +68,18 @@ void Sm59r16a2Chip::advance(Programmer& p) {
   pending_ = Pending::None;
 }
 
-// SDI is read when a clock takes it.
+// A clock looks at SCK alone (SDI is read when the clock takes it); the
+// supplies come through onSupplies.
 void Sm59r16a2Chip::onPin(Programmer& p, int chipPin, int) {
-  if (chipPin != kSdi && chipPin != kSdo) update(p);
+  if (!powered_) return;
+  if (chipPin == kSck) {
+    const bool sck = high(p, kSck);
+    const bool rise = sck && !sck_;
+    sck_ = sck;
+    if (rise) rising(p);
+  } else if (chipPin == kRst || chipPin == kMode) {
+    update(p);
+  }
 }
 void Sm59r16a2Chip::onSupplies(Programmer& p) { update(p); }
 
@@ -252,10 +261,18 @@ void Ls2051Chip::advance(Programmer& p) {
   pending_ = Pending::None;
 }
 
-// Only RST, SCK and RD change the chip's state; SDI is read when a clock
-// takes it.
+// Only RST, SCK and RD change the chip's state (SDI is read when a clock
+// takes it); the supplies come through onSupplies.
 void Ls2051Chip::onPin(Programmer& p, int chipPin, int) {
-  if (chipPin == kRst || chipPin == kSck || chipPin == kRd) update(p);
+  if (!powered_) return;
+  if (chipPin == kSck) {
+    const bool sck = high(p, kSck);
+    const bool rise = sck && !sck_;
+    sck_ = sck;
+    if (rise) rising(p);
+  } else if (chipPin == kRst || chipPin == kRd) {
+    update(p);
+  }
 }
 void Ls2051Chip::onSupplies(Programmer& p) { update(p); }
 
