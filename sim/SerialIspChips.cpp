@@ -44,8 +44,8 @@ std::string HexBytes(const std::vector<uint8_t>& bytes) {
 // ---- SM59R16A2 ---------------------------------------------------------------
 
 Sm59r16a2Chip::Sm59r16a2Chip()
-    : ChipModel("SM59R16A2",
-                AdapterSeat(std::vector<int>(kSm59SocketPins.begin(), kSm59SocketPins.end()), kGnd, kVcc)),
+    : ClockedChip("SM59R16A2",
+                  AdapterSeat(std::vector<int>(kSm59SocketPins.begin(), kSm59SocketPins.end()), kGnd, kVcc), kSck),
       flash_(0x10000, 0xFF) {}
 
 std::vector<ChipModel::Memory> Sm59r16a2Chip::memories() { return {Bytes("flash", flash_)}; }
@@ -68,20 +68,6 @@ void Sm59r16a2Chip::advance(Programmer& p) {
   pending_ = Pending::None;
 }
 
-// A clock looks at SCK alone (SDI is read when the clock takes it); the
-// supplies come through onSupplies.
-void Sm59r16a2Chip::onPin(Programmer& p, int chipPin, int) {
-  if (!powered_) return;
-  if (chipPin == kSck) {
-    const bool sck = high(p, kSck);
-    const bool rise = sck && !sck_;
-    sck_ = sck;
-    if (rise) rising(p);
-  } else if (chipPin == kRst || chipPin == kMode) {
-    update(p);
-  }
-}
-void Sm59r16a2Chip::onSupplies(Programmer& p) { update(p); }
 
 void Sm59r16a2Chip::startBusy(Programmer& p, Pending what, uint64_t ns) {
   pending_ = what;
@@ -245,7 +231,7 @@ int Sm59r16a2Chip::output(Programmer&, int chipPin) {
 // ---- LS2051 / LS4051 -----------------------------------------------------------
 
 Ls2051Chip::Ls2051Chip(const LsPart& part)
-    : ChipModel(part.name, DipAtBottom(20)), part_(part), flash_(size_t(part.size), 0xFF) {}
+    : ClockedChip(part.name, DipAtBottom(20), kSck), part_(part), flash_(size_t(part.size), 0xFF) {}
 
 std::vector<ChipModel::Memory> Ls2051Chip::memories() { return {Bytes("flash", flash_)}; }
 
@@ -261,20 +247,6 @@ void Ls2051Chip::advance(Programmer& p) {
   pending_ = Pending::None;
 }
 
-// Only RST, SCK and RD change the chip's state (SDI is read when a clock
-// takes it); the supplies come through onSupplies.
-void Ls2051Chip::onPin(Programmer& p, int chipPin, int) {
-  if (!powered_) return;
-  if (chipPin == kSck) {
-    const bool sck = high(p, kSck);
-    const bool rise = sck && !sck_;
-    sck_ = sck;
-    if (rise) rising(p);
-  } else if (chipPin == kRst || chipPin == kRd) {
-    update(p);
-  }
-}
-void Ls2051Chip::onSupplies(Programmer& p) { update(p); }
 
 void Ls2051Chip::startBusy(Pending what, uint64_t now, uint64_t ns) {
   pending_ = what;

@@ -35,11 +35,43 @@
 //   byte out, from address 0 at RD's rising edge.
 #include <array>
 #include <cstdint>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "sim/ChipModel.h"
 
 namespace sim {
+
+// A chip taking bits on the rising edges of one clock pin: while it is
+// powered an edge there calls rising(), a change of a pin it watches (or of
+// a supply) calls update(); the pins between (the data in) are read when a
+// clock takes them.
+class ClockedChip : public ChipModel {
+ protected:
+  ClockedChip(std::string name, Seat seat, int clockPin) : ChipModel(std::move(name), std::move(seat)), clockPin_(clockPin) {}
+  virtual bool watches(int chipPin) const = 0;
+  virtual void update(Programmer& p) = 0;
+  virtual void rising(Programmer& p) = 0;
+
+  bool powered_ = false, sck_ = false;
+
+ private:
+  void onPin(Programmer& p, int chipPin, int) override {
+    if (!powered_) return;
+    if (chipPin == clockPin_) {
+      const bool sck = high(p, clockPin_);
+      const bool rise = sck && !sck_;
+      sck_ = sck;
+      if (rise) rising(p);
+    } else if (watches(chipPin)) {
+      update(p);
+    }
+  }
+  void onSupplies(Programmer& p) override { update(p); }
+
+  int clockPin_;
+};
 
 // ---- SM59R16A2 ---------------------------------------------------------------
 
@@ -49,7 +81,7 @@ inline constexpr std::array<int, 8> kSm59SocketPins = {0, 40, 20, 21, 22, 23, 24
 inline constexpr std::array<int, 5> kSm59LineSocketPins = {0, 21, 22, 23, 24};
 inline constexpr int kSm59SdoSocketPin = 25;
 
-class Sm59r16a2Chip : public ChipModel {
+class Sm59r16a2Chip : public ClockedChip {
  public:
   Sm59r16a2Chip();
   std::vector<uint8_t>& memory() { return flash_; }
@@ -65,11 +97,10 @@ class Sm59r16a2Chip : public ChipModel {
   enum class Phase { Off, Reset, Entry, Mode, Dead, Run };
   enum class Pending { None, Program, Erase, InfoRead, InfoWrite };
   void advance(Programmer& p) override;
-  void onPin(Programmer& p, int chipPin, int level) override;
-  void onSupplies(Programmer& p) override;
   int output(Programmer& p, int chipPin) override;
-  void update(Programmer& p);
-  void rising(Programmer& p);
+  bool watches(int chipPin) const override { return chipPin == kRst || chipPin == kMode; }
+  void update(Programmer& p) override;
+  void rising(Programmer& p) override;
   void frame(Programmer& p, uint8_t byte, bool ninth);
   void modeRising(Programmer& p);
   void startBusy(Programmer& p, Pending what, uint64_t ns);
@@ -78,7 +109,7 @@ class Sm59r16a2Chip : public ChipModel {
 
   std::vector<uint8_t> flash_;
   Phase phase_ = Phase::Off;
-  bool powered_ = false, sck_ = false, rst_ = false, mode_ = false;
+  bool rst_ = false, mode_ = false;
   uint64_t poweredAt_ = 0;
   int bits_ = 0;
   uint8_t shift_ = 0;
@@ -108,7 +139,7 @@ struct LsPart {
 inline constexpr LsPart kLs2051Part{"LS2051", 0x0800};
 inline constexpr LsPart kLs4051Part{"LS4051", 0x1000};
 
-class Ls2051Chip : public ChipModel {
+class Ls2051Chip : public ClockedChip {
  public:
   explicit Ls2051Chip(const LsPart& part);
   const LsPart& part() const { return part_; }
@@ -122,11 +153,10 @@ class Ls2051Chip : public ChipModel {
  private:
   enum class Pending { None, Program, Erase };
   void advance(Programmer& p) override;
-  void onPin(Programmer& p, int chipPin, int level) override;
-  void onSupplies(Programmer& p) override;
   int output(Programmer& p, int chipPin) override;
-  void update(Programmer& p);
-  void rising(Programmer& p);
+  bool watches(int chipPin) const override { return chipPin == kRst || chipPin == kRd; }
+  void update(Programmer& p) override;
+  void rising(Programmer& p) override;
   void byte(Programmer& p, uint8_t b);
   void startBusy(Pending what, uint64_t now, uint64_t ns);
 
@@ -134,7 +164,7 @@ class Ls2051Chip : public ChipModel {
 
   LsPart part_;
   std::vector<uint8_t> flash_;
-  bool powered_ = false, mode_ = false, sck_ = false, rst_ = false, rd_ = false;
+  bool mode_ = false, rst_ = false, rd_ = false;
   uint64_t poweredAt_ = 0;
   int bits_ = 0;
   uint8_t shift_ = 0;

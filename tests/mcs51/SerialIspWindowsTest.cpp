@@ -172,8 +172,7 @@ TEST_F(SerialIspWindows, ProtectIsRefusedWithItsReasonAndNoSupplySwitched) {
     p().trace().clear();
     dialogs.clear();
     ErrorFlag = 0;
-    if (auto* sm = dynamic_cast<TSm58isp1*>(w)) sm->ProtectClick();
-    if (auto* ls = dynamic_cast<TLs2051x*>(w)) ls->ProtectClick();
+    dynamic_cast<TSerIspWindow&>(*w).ProtectClick();
     EXPECT_EQ(ErrorFlag, 1);
     EXPECT_TRUE(dialogs.saw(mcs51::texts::kSerIspProtectUnknown));
     EXPECT_TRUE(NoVccSwitchedOn());
