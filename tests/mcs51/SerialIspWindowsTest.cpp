@@ -156,10 +156,18 @@ TEST_F(SerialIspWindows, AutoProgramsTheWholeRowAndReadGivesItBack) {
     EXPECT_EQ(Violations(), std::vector<std::string>{});
 
     buffer::FillBuffer(0, DataBufferLastIndex, 0x11);
+    // A reply per 64 bytes read and a flush per 64 bytes written, never one
+    // a byte (the rest: contact check, supplies, over-current check).
+    const sim::Counters before = p().counters();
     w->Run(family::op::Read);
+    EXPECT_LE(p().counters().readTransfers - before.readTransfers, uint64_t((t.size + 63) / 64 + 4));
+    EXPECT_LE(p().counters().writeTransfers - before.writeTransfers, uint64_t((t.size + 63) / 64 + 48));
     EXPECT_TRUE(std::equal(image.begin(), image.end(), DataBuffer));
     EXPECT_EQ(DataBuffer[t.size], 0x11) << "nothing read past the row";
     EXPECT_TRUE(SuppliesOff());
+    const sim::Counters beforeWrite = p().counters();
+    w->Run(family::op::Write);
+    EXPECT_LE(p().counters().writeTransfers - beforeWrite.writeTransfers, uint64_t((t.size + 63) / 64 + 48));
   }
 }
 
