@@ -9,9 +9,11 @@ namespace mcs51 {
 
 Sequence MsbFirst(const BitBangPins& pins, uint8_t byte) {
   using namespace seq;
+  const Step first = pins.pulseHigh ? High(pins.clock) : Low(pins.clock);
+  const Step second = pins.pulseHigh ? Low(pins.clock) : High(pins.clock);
   Sequence s;
-  for (int bit = 7; bit >= 0; --bit) s.insert(s.end(), {Level(pins.data, (byte >> bit) & 1), Low(pins.clock), High(pins.clock)});
-  if (pins.ninthClock) s.insert(s.end(), {High(pins.data), Low(pins.clock), High(pins.clock)});
+  for (int bit = 7; bit >= 0; --bit) s.insert(s.end(), {Level(pins.data, (byte >> bit) & 1), first, second});
+  if (pins.ninthClock) s.insert(s.end(), {High(pins.data), first, second});
   return s;
 }
 

@@ -19,6 +19,9 @@ struct BitBangPins {
   int data = 0;             // socket pin of the data bit
   int clock = 0;            // socket pin of the clock (low, then high, per bit)
   bool ninthClock = false;  // after bit 0: data high, one more clock
+  // The clock rests low and takes each bit with a high pulse (high, then
+  // low) in place of the low-high clock.
+  bool pulseHigh = false;
 };
 
 // The steps of one byte.

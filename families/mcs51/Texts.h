@@ -56,5 +56,10 @@ inline constexpr const char* kLp76xNoRow = "没有选择器件型号!";
 inline std::string Lp76xSideFileNotOurs(std::string_view path) {
   return "文件 " + std::string(path) + " 不是两字节的配置文件, 配置字没有保存到该文件";
 }
+// SM59R16A2 and LS2051 serial programming windows: no protection sequence
+// of these chips is published, so "加保护" programs nothing.
+inline constexpr const char* kSerIspProtectUnknown = "此器件的加密方法没有公开资料，不能加保护";
+// Row 0 of their tables stands for no chip.
+inline constexpr const char* kSerIspNoChipRow = "器件列表参数错误: 此行没有器件";
 
 }  // namespace mcs51::texts

@@ -62,6 +62,7 @@
 #include "sim/SyncMosChip.h"
 #include "sim/ToproChip.h"
 #include "sim/Lp76xChip.h"
+#include "sim/SerialIspChips.h"
 #include "sim/W79e82xChip.h"
 #include "sim/TwentyPinChip.h"
 
@@ -377,6 +378,64 @@ std::vector<uint8_t> W79Read(Probe& b) {
   return bytes;
 }
 
+// SM59R16A2 on its ISP adapter: Vcc with RST high, RST released, the six
+// entry bytes and 61h 00h 00h (nine clocks a byte, the ninth with SDI
+// high), MODE high, the cells bit 7 first on SDO before each rising edge.
+std::vector<uint8_t> Sm59Read(Probe& b) {
+  constexpr int kSdi = 3, kSck = 4, kRst = 5, kMode = 6, kSdo = 7;
+  const auto clock = [&] {
+    b.drive(kSck, 1);
+    b.drive(kSck, 0);
+  };
+  b.driveAll(0);
+  b.drive(kSdo, -1);
+  b.drive(kRst, 1);
+  b.power(1, 2);
+  b.p.clock().advanceUs(25000);
+  b.drive(kRst, 0);
+  for (uint8_t v : {0x55, 0xAA, 0x66, 0x99, 0x5A, 0xA5, 0x61, 0x00, 0x00}) {
+    for (int bit = 7; bit >= 0; --bit) {
+      b.drive(kSdi, (v >> bit) & 1);
+      clock();
+    }
+    b.drive(kSdi, 1);
+    clock();
+  }
+  b.drive(kMode, 1);
+  std::vector<uint8_t> bytes;
+  for (int a = 0; a < 2; ++a) {
+    uint8_t v = 0;
+    for (int bit = 0; bit < 8; ++bit) {
+      v = uint8_t(v << 1 | (b.read(kSdo) > 0 ? 1 : 0));
+      clock();
+    }
+    clock();
+    bytes.push_back(v);
+  }
+  return bytes;
+}
+
+// LS2051/LS4051: Vcc with RST high, RD high, each FFh clocked in on P3.0 /
+// XTAL1 puts the next byte on P1.
+std::vector<uint8_t> LsRead(Probe& b) {
+  b.driveAll(0);
+  b.drive(1, 1);
+  b.power(20, 10);
+  b.p.clock().advanceUs(11000);
+  for (int d = 12; d <= 19; ++d) b.drive(d, -1);
+  b.drive(6, 1);
+  std::vector<uint8_t> bytes;
+  for (int a = 0; a < 2; ++a) {
+    for (int bit = 0; bit < 8; ++bit) {
+      b.drive(5, 0);
+      b.drive(2, 1);
+      b.drive(5, 1);
+    }
+    bytes.push_back(b.readByte({12, 13, 14, 15, 16, 17, 18, 19}));
+  }
+  return bytes;
+}
+
 // 20-pin 8051 parts: RST rising clears the address counter (the 97C parts
 // with P3.0 high, then P3.0 low); signature mode P3.3..P3.7 low, P3.2 high;
 // the bytes on P1 at 000H and 001H, the counter stepped by XTAL1 (the 97C
@@ -538,6 +597,8 @@ std::vector<uint8_t> Mcs51Identity(Probe& b) {
   if (b.chip.as<sim::Rd2FlashChip>()) return Rd2Identity(b);
   if (b.chip.as<sim::W79e82xChip>()) return W79Read(b);
   if (b.chip.as<sim::Lp76xChip>()) return Lp76xRead(b);
+  if (b.chip.as<sim::Sm59r16a2Chip>()) return Sm59Read(b);
+  if (b.chip.as<sim::Ls2051Chip>()) return LsRead(b);
   if (b.chip.as<sim::Stc89Chip>()) return Stc89Read(b);
   if (b.chip.as<sim::Stc516Chip>()) return Stc516Read(b);
   if (b.chip.as<sim::Stc12Chip>()) return Stc12Read(b);

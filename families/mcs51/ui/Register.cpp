@@ -8,6 +8,8 @@
 #include "families/mcs51/ui/Stc.h"
 #include "families/mcs51/ui/SyncMos.h"
 #include "families/mcs51/ui/W79e82x.h"
+#include "families/mcs51/ui/Sm59isp.h"
+#include "families/mcs51/ui/ls2051.h"
 #include "families/mcs51/ui/Ds87c520.h"
 #include "families/mcs51/ui/Ds89c4x0.h"
 #include "families/mcs51/ui/At89c51rc2.h"
@@ -69,6 +71,8 @@ void RegisterMcs51Windows() {
   app::RegisterFamilyWindow("TDs87c520x", Ds87c520x);
   app::RegisterFamilyWindow("TPW785x", PW785x);
   app::RegisterFamilyWindow("TPhi87lpx", Phi87lpx);
+  app::RegisterFamilyWindow("TSm58isp1", Sm58isp1);
+  app::RegisterFamilyWindow("TLs2051x", Ls2051x);
 }
 
 }  // namespace mcs51
