@@ -24,6 +24,7 @@
 #include "families/mcs51/ui/Phi89new1.h"
 #include "families/mcs51/ui/Pks010.h"
 #include "families/mcs51/ui/Sm894051.h"
+#include "families/mcs51/ui/Spi51phi.h"
 #include "families/mcs51/ui/t89c51rd2.h"
 #include "families/mcs51/ui/v87c58.h"
 
@@ -67,6 +68,7 @@ void RegisterMcs51Windows() {
   app::RegisterFamilyWindow("TDs89c4xx", Ds89c4xx);
   app::RegisterFamilyWindow("TDs87c520x", Ds87c520x);
   app::RegisterFamilyWindow("TPW785x", PW785x);
+  app::RegisterFamilyWindow("TSPI51phi1", SPI51phi1);
 }
 
 }  // namespace mcs51
