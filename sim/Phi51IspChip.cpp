@@ -145,13 +145,11 @@ void Phi51IspChip::advance(Programmer& p) {
     rxFrom_ = stop + 1;
     byteIn(p, start, stop, value);
   }
-  // Forget line history no reader needs any more, in runs.
-  if (now > kHistoryNs && edges_.size() + tx_.frames().size() > 4096) {
-    tx_.forgetBefore(now - kHistoryNs);
+  // Forget line history no reader needs any more (the frames in long runs).
+  if (now > kHistoryNs) {
     const uint64_t keep = std::min(rxFrom_, now - kHistoryNs);
-    size_t n = 0;
-    while (n + 1 < edges_.size() && edges_[n + 1].t < keep) ++n;
-    edges_.erase(edges_.begin(), edges_.begin() + std::ptrdiff_t(n));
+    while (edges_.size() > 1 && edges_[1].t < keep) edges_.pop_front();
+    if (tx_.frames().size() > 8192) tx_.forgetBefore(now - kHistoryNs);
   }
 }
 
@@ -325,7 +323,7 @@ ChipEntry Phi51Entry(const Phi51IspPart& part, std::vector<std::string> listings
 
 const ChipRegistration kPhi51[] = {
     Phi51Entry(kP89c51rb2IspPart, {"MPU PHILIPS P89C51RB2(ISP),SPI_P51 1#15,c2,8a,ff len=16384"}),
-    Phi51Entry(kP89c51rd2IspPart, {}),
+    Phi51Entry(kP89c51rd2IspPart, {"MPU PHILIPS P89C51RD2(ISP),SPI_P51 1#15,c2,8c,ff len=65536"}),
 };
 
 }  // namespace

@@ -43,6 +43,7 @@
 // Both lines go into the trace as "rxd" and "txd".
 // Plain C++.
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -124,7 +125,7 @@ class Phi51IspChip : public ChipModel, public LineDriver, public UartFrameSource
   uint8_t security_ = 0, status_ = 0xFF, vector_ = 0xFC;
   State state_ = State::Off;
   int rstLevel_ = 1;
-  std::vector<Edge> edges_;  // the host's drive of RXD
+  std::deque<Edge> edges_;  // the host's drive of RXD
   uint64_t rxFrom_ = 0;
   uint64_t bitNs_ = 0;
   uint64_t busyUntil_ = 0;

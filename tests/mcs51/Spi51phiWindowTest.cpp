@@ -275,6 +275,24 @@ TEST_F(Spi51phiWindow, FailuresEndThePassWithoutCountingItAndWithTheSuppliesOff)
   }
 }
 
+// The test buttons keep what they did: the erase text without its ':' is
+// only echoed (the loader erases nothing) and, like "sgets", lands in the
+// buffer's first 63 bytes.
+TEST_F(Spi51phiWindow, TheTestButtonsKeepTheirTexts) {
+  TSPI51phi1* w = OpenLine("P89C51RB2(ISP)", "P89C51RB2-ISP");
+  ASSERT_NE(w, nullptr);
+  Chip().code()[0x1234] = 0x5A;
+  w->Button8Click();
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(DataBuffer), 12), "0100000307f5");
+  EXPECT_EQ(DataBuffer[12], 0x00) << "nothing more came";
+  EXPECT_EQ(Chip().code()[0x1234], 0x5A);
+  EXPECT_TRUE(Chip().records().empty());
+  w->Button7Click();
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(DataBuffer), 19), ":050000040100020000");
+  EXPECT_TRUE(SuppliesOff());
+  EXPECT_EQ(Violations(), std::vector<std::string>{});
+}
+
 // One boot-loader exchange in the trace, read by sigrok-cli's uart
 // decoder: the autobaud 'U' and the identification record from the
 // window, the echoes and the loader's reply on the chip's TXD.
