@@ -81,6 +81,13 @@ constexpr uint8_t SerSetupB = 0x4B;         // 8 (or 6): second set-up command
 // "rs232mc68hc908dip8.bit"): SerSetupA n sets the bit time there.
 constexpr uint8_t SerUartSend = 0x5B;       // byte: send it over the serial line
 constexpr uint8_t SerUartReceive = 0x5C;    // the next byte received from the line -> 1 reply byte
+// The boot-loader UART image ("rs232phi51.bit"): its own codes, in their own
+// scope (the monitor images' names are taken above).
+namespace uart51 {
+constexpr uint8_t SerUartSetup = 0x5A;      // F7h: UART set-up (bit time), queued at every boot-loader start
+constexpr uint8_t SerUartSend = 0x59;       // byte: send it on the UART
+constexpr uint8_t SerUartReceive = 0x58;    // n: the next n bytes received into the reply (00h for none)
+}  // namespace uart51
 
 // ---- Large-flash and firmware-hub images -----------------------------------
 constexpr uint8_t MemReadBlock1K = 0x37;    // 1,024 bytes from the set address, sent at once

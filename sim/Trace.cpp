@@ -1,6 +1,7 @@
 // Pin and supply trace with VCD export.
 #include "sim/Trace.h"
 
+#include <algorithm>
 #include <sstream>
 
 namespace sim {
@@ -79,7 +80,12 @@ bool Trace::writeVcd(std::ostream& out, const VcdOptions& options) const {
   out << "$upscope $end\n$enddefinitions $end\n";
   bool first = true;
   uint64_t time = 0;
-  for (const TraceEvent& e : events_) {
+  // In time order: a model may record a line's past after the fact (a
+  // frame it decoded), behind events of other signals.
+  std::vector<TraceEvent> ordered = events_;
+  std::stable_sort(ordered.begin(), ordered.end(),
+                   [](const TraceEvent& a, const TraceEvent& b) { return a.timeNs < b.timeNs; });
+  for (const TraceEvent& e : ordered) {
     if (!included(e.signal)) continue;
     const uint64_t t = e.timeNs / scale;
     if (first || t != time) {

@@ -31,8 +31,11 @@ int UartTransmitter::drivenAt(uint64_t t) const {
 }
 
 void UartTransmitter::forgetBefore(uint64_t t) {
-  // Keep the last frame always: idleFromNs() rests on it.
-  while (frames_.size() > 1 && frames_.front().endNs() < t) frames_.erase(frames_.begin());
+  // Keep the last frame always: idleFromNs() rests on it. One erase for
+  // the whole run (a long history goes in linear time).
+  size_t n = 0;
+  while (n + 1 < frames_.size() && frames_[n].endNs() < t) ++n;
+  frames_.erase(frames_.begin(), frames_.begin() + std::ptrdiff_t(n));
 }
 
 std::optional<DecodedByte> UartDecoder::next(const Level& line, uint64_t nowNs) {

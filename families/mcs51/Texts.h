@@ -61,5 +61,25 @@ inline std::string Lp76xSideFileNotOurs(std::string_view path) {
 inline constexpr const char* kSerIspProtectUnknown = "此器件的加密方法没有公开资料，不能加保护";
 // Row 0 of their tables stands for no chip.
 inline constexpr const char* kSerIspNoChipRow = "器件列表参数错误: 此行没有器件";
+// P89C51RX2 boot-loader window.
+// Four 'U' without an answer: the loader is not there.
+inline constexpr const char* kIspNoLink = "ISP 不能通讯!";
+// A record's characters did not come back as sent.
+inline constexpr const char* kIspEchoWrong = "ISP 通讯出错: 回送的字符不对!";
+// A record got no reply.
+inline constexpr const char* kIspNoReply = "ISP 没有应答!";
+// A display gave no data (security bit 2 stops it).
+inline constexpr const char* kIspReadRefused = "读不出数据 (器件已加密?)";
+// The datasheet's records have none for the clock bit.
+inline constexpr const char* kIspClockRefused = "引导程序没有写12/6时钟位的命令, 请用并行编程器设置";
+// The window has no 44-pin adapter image.
+inline constexpr const char* kIspAdapterRefused = "此窗口不支持44脚适配器 (*P44/*Q44)";
+// A reply other than '.'.
+inline std::string IspRefused(const char* what, int reply) {
+  char text[96];
+  if (reply >= 0x21 && reply < 0x7F) std::snprintf(text, sizeof text, "%s出错! (应答 '%c')", what, reply);
+  else std::snprintf(text, sizeof text, "%s出错! (应答 %02x)", what, reply & 0xFF);
+  return text;
+}
 
 }  // namespace mcs51::texts

@@ -64,6 +64,7 @@
 #include "sim/Lp76xChip.h"
 #include "sim/SerialIspChips.h"
 #include "sim/W79e82xChip.h"
+#include "sim/Phi51IspChip.h"
 #include "sim/TwentyPinChip.h"
 
 namespace {
@@ -338,6 +339,45 @@ std::vector<uint8_t> ToproRead(Probe& b) {
 
 // W79E82x in-circuit: RST at 10.5 V after Vcc, 55h AAh 03h clocked in on
 // L1/L2, address 0 (L3 strobes), the read command, bytes stepped by L3.
+// The boot loader: reset with PSEN low and EA high, the autobaud 'U', the
+// three ID records on RXD at 115200 baud; the replies from TXD's frames.
+std::vector<uint8_t> Phi51IspRead(Probe& b) {
+  const uint64_t bit = sim::Phi51ImageBitNs(0xF7);
+  const auto send = [&](const std::string& text) {
+    for (char c : text) {
+      const sim::UartFrame f{b.p.clock().nowNs(), bit, uint8_t(c), false};
+      for (int k = 0; k < 10; ++k) {
+        b.drive(10, f.levelAt(f.startNs + uint64_t(k) * bit));
+        b.p.clock().advanceNs(bit);
+      }
+    }
+    b.p.clock().advanceNs(2'000'000);
+    b.read(11);  // the chip catches up
+  };
+  for (int pin : {10, 19, 29, 30}) b.drive(pin, 1);
+  b.drive(9, 0);
+  b.power(40, 20);
+  b.vpp(31, 5000);
+  b.drive(9, 1);
+  b.drive(29, 0);
+  b.drive(9, 0);
+  b.drive(29, 1);
+  b.p.clock().advanceNs(1'000'000);
+  const std::vector<std::string> records = {":020000050000F9", ":020000050001F8", ":020000050002F7"};
+  send("U");
+  for (const std::string& r : records) send(r);
+  std::string text;
+  if (const sim::UartTransmitter* tx = b.chip.as<sim::Phi51IspChip>()->framesOn(b.at(11)))
+    for (const sim::UartFrame& f : tx->frames()) text.push_back(char(f.value));
+  std::vector<uint8_t> id;
+  for (const std::string& r : records) {
+    const size_t at = text.find(r);
+    if (at == std::string::npos || at + r.size() + 3 > text.size()) return id;
+    id.push_back(uint8_t(std::stoi(text.substr(at + r.size(), 2), nullptr, 16)));
+  }
+  return id;
+}
+
 std::vector<uint8_t> W79Read(Probe& b) {
   constexpr int kL1 = 12, kL2 = 13, kL3 = 14, kL4 = 15, kL5 = 16;
   const auto byte = [&](uint8_t v) {
@@ -599,6 +639,7 @@ std::vector<uint8_t> Mcs51Identity(Probe& b) {
   if (b.chip.as<sim::Lp76xChip>()) return Lp76xRead(b);
   if (b.chip.as<sim::Sm59r16a2Chip>()) return Sm59Read(b);
   if (b.chip.as<sim::Ls2051Chip>()) return LsRead(b);
+  if (b.chip.as<sim::Phi51IspChip>()) return Phi51IspRead(b);
   if (b.chip.as<sim::Stc89Chip>()) return Stc89Read(b);
   if (b.chip.as<sim::Stc516Chip>()) return Stc516Read(b);
   if (b.chip.as<sim::Stc12Chip>()) return Stc12Read(b);

@@ -27,6 +27,7 @@
 #include "families/mcs51/ui/Phi89new1.h"
 #include "families/mcs51/ui/Pks010.h"
 #include "families/mcs51/ui/Sm894051.h"
+#include "families/mcs51/ui/Spi51phi.h"
 #include "families/mcs51/ui/t89c51rd2.h"
 #include "families/mcs51/ui/v87c58.h"
 
@@ -73,6 +74,7 @@ void RegisterMcs51Windows() {
   app::RegisterFamilyWindow("TPhi87lpx", Phi87lpx);
   app::RegisterFamilyWindow("TSm58isp1", Sm58isp1);
   app::RegisterFamilyWindow("TLs2051x", Ls2051x);
+  app::RegisterFamilyWindow("TSPI51phi1", SPI51phi1);
 }
 
 }  // namespace mcs51
