@@ -256,6 +256,7 @@ void DsPic30Chip::Bit(Programmer& p, uint32_t i, bool set, int key) {
         violation(p, "NVMCON.WR set with NVMCON " + Hex(nvmcon, 4));
         return;
       }
+      keyState_ = 0;  // one unlock, one operation
       pendingOp_ = uint16_t(nvmcon & 0x7FFF);
       startNs_ = p.clock().nowNs();
     } else if (pendingOp_) {
@@ -269,9 +270,8 @@ void DsPic30Chip::Bit(Programmer& p, uint32_t i, bool set, int key) {
 void DsPic30Chip::six(Programmer& p, uint32_t i) {
   settle(p);
   if (!reaches()) return;
-  const int key = keyState_;
   if (i == 0) return;  // NOP
-  keyState_ = 0;       // the unlock holds only until the next instruction
+  const int key = keyState_;
   const uint32_t op8 = i >> 16;
   if (op8 == 0x04) return;                           // GOTO: the next frame's NOP is its second word
   if ((i & 0xF00000) == 0x200000) {                  // MOV #lit16, Wd

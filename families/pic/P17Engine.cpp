@@ -22,18 +22,11 @@ using family::OperationFailed;
 constexpr int kVppMv = 13000;
 constexpr uint16_t kConfigBase = 0xFE00;
 
-struct Package {
-  int code;
-  const char* image;
-  const char* picture;
-  bool showImage;
-  uint8_t vpp, vcc, gnd;
-};
-
-constexpr Package kPackages[] = {
-    {40, "pic17dip40.bit", "at90s8535dip48.bmp", true, 12, 21, 30},
-    {45, "pic17TQFP44.bit", "qfp44.bmp", false, 11, 21, 31},
-    {44, "pic17PLCC44.bit", "p44.bmp", false, 33, 42, 31},
+// The mask comes from "pm=", not from the package.
+constexpr DevicePackage kPackages[] = {
+    {40, "at90s8535dip48.bmp", "pic17dip40.bit", 12, 21, 30},
+    {45, "qfp44.bmp", "pic17TQFP44.bit", 11, 21, 31},
+    {44, "p44.bmp", "pic17PLCC44.bit", 33, 42, 31},
 };
 
 constexpr uint64_t Range(int first, int last) {
@@ -116,7 +109,7 @@ class Work {
   }
   Operation Base(const char* stepText, bool contact) {
     Operation op;
-    if (contact) op.contactCheck = [this] { return job_.services.ContactCheck(row_.gndPin, row_.contactMask); };
+    if (contact) op.contactCheck = [this] { return job_.services.ContactCheck(row_.gndPin, row_.mask); };
     op.stepText = stepText;
     op.powerUp = [this] { Enter(); };
     op.overCurrentCheck = [this] { return job_.services.OverCurrentOk(); };
@@ -133,15 +126,15 @@ class Work {
 family::Result Work::ReadOp(const char* stepText, Mode mode) {
   Operation op = Base(stepText, true);
   op.work = [this, mode] {
-    const auto image = job_.Bytes(0, int64_t(row_.programLast) + 1);
+    const auto image = job_.Bytes(0, int64_t(row_.lastCode) + 1);
     LatchAddress(0);
     l_.FpgaLineClear(4);
     std::array<uint8_t, lnk::kReplySize> reply{};
-    for (int32_t start = 0; start <= row_.programLast; start += 64) {
+    for (int32_t start = 0; start <= row_.lastCode; start += 64) {
       job_.report.Progress(start);
       for (int i = 0; i < 32; ++i) ReadWord();
       l_.ReadReply(reply);
-      const int32_t n = std::min<int32_t>(64, row_.programLast + 1 - start);
+      const int32_t n = std::min<int32_t>(64, row_.lastCode + 1 - start);
       for (int32_t k = 0; k < n; ++k) {
         const uint8_t b = reply[size_t(k)];
         const bool bad = mode == Mode::Blank ? b != 0xFF : mode == Mode::Verify && b != image[size_t(start + k)];
@@ -152,7 +145,7 @@ family::Result Work::ReadOp(const char* stepText, Mode mode) {
         if (mode == Mode::Read) image[size_t(start + k)] = b;
       }
     }
-    job_.report.Progress(row_.programLast);
+    job_.report.Progress(row_.lastCode);
     End();
     if (mode != Mode::Read) job_.report.Status(text30::kOk);
   };
@@ -163,10 +156,10 @@ family::Result Work::Write() {
   Operation op = Base(text30::kP17Writing, false);
   op.needsBufferWindow = true;
   op.work = [this] {
-    const auto image = job_.Bytes(0, int64_t(row_.programLast) + 1);
+    const auto image = job_.Bytes(0, int64_t(row_.lastCode) + 1);
     LatchAddress(0);
     PulseLine(3, 2);
-    for (int32_t i = 0; i < row_.programLast; i += 2) {
+    for (int32_t i = 0; i < row_.lastCode; i += 2) {
       WordCycle(uint16_t(image[size_t(i + 1)] << 8 | image[size_t(i)]), true, false);
       if ((i & 0xFF) == 0) {
         l_.FlushQueue();
@@ -174,7 +167,7 @@ family::Result Work::Write() {
       }
     }
     l_.FlushQueue();
-    job_.report.Progress(row_.programLast);
+    job_.report.Progress(row_.lastCode);
     End();
     job_.report.Status(text30::kOk);
   };
@@ -228,23 +221,21 @@ int P17ConfigLocation(int box) {
   return box >= 0 && box < 8 ? kLocations[box] : -1;
 }
 
-P17Row CaptureP17Row(int variant, int fla, int pkg, int pm, int vcc) {
-  if (variant < 0 || variant >= kP17RowCount) throw std::out_of_range("row outside the table");
+P17Row CaptureP17Row(const family::Selection& s) {
   P17Row r;
-  r.variant = variant;
-  r.pkg = pkg;
-  r.programLast = fla > 0 ? 2 * fla - 1 : -1;
-  r.contactMask = P17ContactMask(pm);
+  static_cast<DeviceRow&>(r) = ReadDeviceRow(s);
+  const int fla = s.GetParam("fla=");
+  r.lastCode = fla > 0 ? 2 * fla - 1 : -1;
+  r.pkg = s.GetParam("pkg=");
+  const int vcc = s.GetParam("vcc=");
   r.vccMv = vcc > 0 ? vcc : 5000;
-  for (const Package& p : kPackages) {
-    if (p.code != pkg) continue;
-    r.image = p.image;
-    r.picture = p.picture;
-    r.showImage = p.showImage;
-    r.vppPin = p.vpp;
-    r.vccPin = p.vcc;
-    r.gndPin = p.gnd;
+  if (const DevicePackage* p = FindPackage(kPackages, r.pkg)) {
+    PutOnPackage(r, *p);
+    r.image = p->image;
+    r.picture = p->picture;
+    r.showImage = r.pkg == 40;
   }
+  r.mask = P17ContactMask(s.GetParam("pm="));
   return r;
 }
 
@@ -283,7 +274,7 @@ family::Result P17Engine::Run(family::OpId op, Job& job) {
 
 // The hex window (and a saved HEX file) covers the program image.
 int32_t P17Engine::JobEnd(const std::any& row) const {
-  return std::max<int32_t>(0, std::any_cast<const P17Row&>(row).programLast);
+  return std::max<int32_t>(0, std::any_cast<const P17Row&>(row).lastCode);
 }
 
 }  // namespace pic

@@ -13,28 +13,27 @@
 #include <cstdint>
 
 #include "families/common/Engine.h"
+#include "families/pic/Pic18Rows.h"
 
 namespace pic {
 
-struct P17Row {
-  int variant = 0;
+// The record of the shared row layout, with lastCode := 2 x "fla=" - 1
+// (fla= counts 16-bit words; the buffer holds two bytes a word) and the
+// mask from "pm=", and what the PIC17 window adds.
+struct P17Row : DeviceRow {
   int pkg = 0;
   const char* image = "";
   const char* picture = "";
   bool showImage = false;        // Image1: the DIP40 picture
-  uint8_t vppPin = 0, vccPin = 0, gndPin = 0;
-  uint64_t contactMask = 0;
-  int32_t programLast = -1;      // 2 x "fla=" - 1 (fla= in 16-bit words)
   int vccMv = 5000;
 
-  constexpr bool hasChip() const { return programLast > 0 && *image; }
-  constexpr int words() const { return (programLast + 1) / 2; }
+  bool hasChip() const { return lastCode > 0 && *image; }
 };
 
-inline constexpr int kP17RowCount = 20;
+inline constexpr int kP17RowCount = kDeviceRowCount;
 
 // The row of a selection's keys (std::out_of_range outside the 20 records).
-P17Row CaptureP17Row(int variant, int fla, int pkg, int pm, int vcc);
+P17Row CaptureP17Row(const family::Selection& s);
 // The socket pins the contact check takes for "pm=".
 uint64_t P17ContactMask(int pm);
 

@@ -9,10 +9,6 @@ namespace pic {
 
 namespace op = family::op;
 
-P17Row CaptureP17Row(const family::Selection& s) {
-  return CaptureP17Row(s.variant, s.GetParam("fla="), s.GetParam("pkg="), s.GetParam("pm="), s.GetParam("vcc="));
-}
-
 const family::WindowProfile& P17c4xProfile() {
   static const family::WindowProfile p = [] {
     family::WindowProfile p;
@@ -39,7 +35,7 @@ const family::WindowProfile& P17c4xProfile() {
         profile::Step("config", "CheckBoxConfig", "写配置位", op::WriteConfig),
     };
     p.contactGnd = [](const std::any& row) { return int(std::any_cast<const P17Row&>(row).gndPin); };
-    p.contactMask = [](const std::any& row) { return std::any_cast<const P17Row&>(row).contactMask; };
+    p.contactMask = [](const std::any& row) { return std::any_cast<const P17Row&>(row).mask; };
     p.rowCount = kP17RowCount;
     p.capture = [](const family::Selection& s) -> std::any { return CaptureP17Row(s); };
     p.engine = std::make_shared<P17Engine>();

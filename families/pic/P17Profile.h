@@ -5,9 +5,6 @@
 
 namespace pic {
 
-// The row of a selection, from its device-list keys.
-P17Row CaptureP17Row(const family::Selection& s);
-
 const family::WindowProfile& P17c4xProfile();
 
 }  // namespace pic

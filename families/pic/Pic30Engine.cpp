@@ -24,23 +24,15 @@ constexpr uint64_t Pins(std::initializer_list<int> pins) {
   return m;
 }
 
-struct Package {
-  int code;
-  const char* image;
-  const char* picture;
-  uint8_t vpp, vcc, gnd;
-  uint64_t mask;
-};
-
 // The 40-pin DIP with pin 1 at socket pin 1 (MCLR 1, PGC 26, Vss 31, Vdd
 // 32), the 28-pin DIP with pin 1 at socket pin 7 (MCLR 7, PGD 24, Vss 25,
 // Vdd 26); the 18-pin DIP and the 44-pin adapters have no pins checked.
-constexpr Package kPackages[] = {
-    {44, "pic30plcc44.bit", "p44b.bmp", 22, 11, 10, 0},
-    {45, "pic30qfp44.bit", "", 22, 11, 10, 0},
-    {40, "pic30dip40.bit", "", 1, 32, 31, Pins({1, 26, 31, 32})},
-    {28, "pic30dip28.bit", "", 7, 26, 25, Pins({7, 24, 25, 26})},
-    {18, "pic30dip18.bit", "", 15, 25, 16, 0},
+constexpr DevicePackage kPackages[] = {
+    {44, "p44b.bmp", "pic30plcc44.bit", 22, 11, 10, 0},
+    {45, "", "pic30qfp44.bit", 22, 11, 10, 0},
+    {40, "", "pic30dip40.bit", 1, 32, 31, Pins({1, 26, 31, 32})},
+    {28, "", "pic30dip28.bit", 7, 26, 25, Pins({7, 24, 25, 26})},
+    {18, "", "pic30dip18.bit", 15, 25, 16, 0},
 };
 
 std::string Format(const char* format, unsigned a, unsigned b = 0, unsigned c = 0, unsigned d = 0) {
@@ -122,7 +114,7 @@ std::array<uint8_t, 4> Work::ReadId() {
 }
 
 int Work::Checks(bool withId) {
-  const int c = job_.services.ContactCheck(row_.gndPin, row_.contactMask);
+  const int c = job_.services.ContactCheck(row_.gndPin, row_.mask);
   if (c == 0 || !withId) return c;
   EnterChecked();
   const auto id = ReadId();
@@ -152,13 +144,13 @@ template <class Check>
 void Work::CompareBlocks(bool quick, Check check) {
   Run(s30::ExitResetVector());
   std::array<uint8_t, 64> block{};
-  for (uint32_t p = 0; int64_t(p) < row_.programLast; p += kBlockAddresses) {
+  for (uint32_t p = 0; int64_t(p) < row_.lastCode; p += kBlockAddresses) {
     job_.report.Progress(p);
     if (quick && (p & 0xFF) != 0) continue;
     ReadBlock(p, true, block);
     for (int i = 0; i < 16; ++i) check(p, i, std::span<const uint8_t>(block).subspan(size_t(4 * i), 3));
   }
-  job_.report.Progress(row_.programLast);
+  job_.report.Progress(row_.lastCode);
 }
 
 family::Result Work::Blank() {
@@ -177,7 +169,7 @@ family::Result Work::Verify() {
   Operation op = Base(text30::kVerifying);
   op.powerUp = [&] { Enter(); };
   op.work = [&] {
-    const auto image = job_.Bytes(0, 2 * int64_t(row_.programLast) + 2);
+    const auto image = job_.Bytes(0, 2 * int64_t(row_.lastCode) + 2);
     CompareBlocks(job_.options.Get(pic30opt::kSpeed) != 0, [&](uint32_t p, int i, std::span<const uint8_t> b) {
       const size_t at = size_t(2 * p + 4 * uint32_t(i));
       if (b[0] != image[at] || b[1] != image[at + 1] || b[2] != image[at + 2])
@@ -192,13 +184,13 @@ family::Result Work::Read() {
   Operation op = Base(text30::kReading);
   op.powerUp = [&] { Enter(); };
   op.work = [&] {
-    const auto image = job_.Bytes(0, 2 * int64_t(row_.programLast) + 2);
+    const auto image = job_.Bytes(0, 2 * int64_t(row_.lastCode) + 2);
     Run(s30::ExitResetVector());
-    for (uint32_t p = 0; int64_t(p) < row_.programLast; p += kBlockAddresses) {
+    for (uint32_t p = 0; int64_t(p) < row_.lastCode; p += kBlockAddresses) {
       job_.report.Progress(p);
       ReadBlock(p, (p & 0xFFF) == 0, image.subspan(size_t(2 * p), 64));
     }
-    job_.report.Progress(row_.programLast);
+    job_.report.Progress(row_.lastCode);
     PowerOff();
     job_.report.Status(text30::kOk);
   };
@@ -236,16 +228,16 @@ family::Result Work::Write() {
   op.powerUp = [&] { Enter(); };
   op.overCurrentCheck = [&] { return job_.services.OverCurrentOk(); };
   op.work = [&] {
-    const auto image = job_.Bytes(0, 2 * int64_t(row_.programLast) + 2);
+    const auto image = job_.Bytes(0, 2 * int64_t(row_.lastCode) + 2);
     link_.FpgaLineSet(3);
     Run(s30::ExitResetVector());
     const uint32_t row = 2 * s30::kRowInstructions;
-    for (uint32_t p = 0; int64_t(p) < row_.programLast; p += row) {
+    for (uint32_t p = 0; int64_t(p) < row_.lastCode; p += row) {
       job_.report.Progress(p);
       Run(s30::WriteRow(p, image.subspan(size_t(2 * p), size_t(2 * row))));
       link_.FlushQueue();
     }
-    job_.report.Progress(row_.programLast);
+    job_.report.Progress(row_.lastCode);
     PowerOff();
     job_.report.Status(text30::kOk);
   };
@@ -389,23 +381,21 @@ bool Pic30IdMatches(uint8_t low, uint8_t high, const std::array<uint8_t, 4>& exp
   return (low & 0xE0) == expected[0] && high == expected[1];
 }
 
-Pic30Row CapturePic30Row(int variant, int fla, int ee, int pkg, int cfg, int vcc) {
-  if (variant < 0 || variant >= kPic30RowCount) throw std::out_of_range("row outside the table");
+std::span<const DevicePackage> Pic30Packages() { return kPackages; }
+
+Pic30Row CapturePic30Row(const family::Selection& s) {
   Pic30Row r;
-  r.variant = variant;
-  r.pkg = pkg;
-  r.programLast = fla > 0 ? fla - 1 : -1;
-  r.ee = std::max(0, ee);
+  static_cast<DeviceRow&>(r) = ReadDeviceRow(s);
+  r.pkg = s.GetParam("pkg=");
+  r.ee = std::max(0, r.eeField + 1);
+  const int cfg = s.GetParam("cfg=");
   r.cfg = cfg >= 0 && cfg <= 9 ? cfg : 0;
+  const int vcc = s.GetParam("vcc=");
   r.vccMv = vcc > 0 ? vcc : 5000;
-  for (const Package& p : kPackages) {
-    if (p.code != pkg) continue;
-    r.image = p.image;
-    r.picture = p.picture;
-    r.vppPin = p.vpp;
-    r.vccPin = p.vcc;
-    r.gndPin = p.gnd;
-    r.contactMask = p.mask;
+  if (const DevicePackage* p = FindPackage(kPackages, r.pkg)) {
+    PutOnPackage(r, *p);
+    r.image = p->image;
+    r.picture = p->picture;
   }
   return r;
 }
@@ -456,7 +446,7 @@ family::Result Pic30Engine::Run(family::OpId op, Job& job) {
 int32_t Pic30Engine::JobEnd(const std::any& row) const { return std::any_cast<const Pic30Row&>(row).jobEnd(); }
 
 int64_t Pic30Engine::ProgressMaximum(const std::any& row) const {
-  return std::max<int32_t>(0, std::any_cast<const Pic30Row&>(row).programLast);
+  return std::max<int32_t>(0, std::any_cast<const Pic30Row&>(row).lastCode);
 }
 
 }  // namespace pic

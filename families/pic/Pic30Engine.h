@@ -14,34 +14,38 @@
 // text "devid" (the last device ID read).
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "families/common/Engine.h"
+#include "families/pic/Pic18Rows.h"
 
 namespace pic {
 
-struct Pic30Row {
-  int variant = 0;
+// The record of the shared row layout (lastCode: "fla=" - 1 in program
+// addresses, two per instruction) and what the dsPIC window adds.
+struct Pic30Row : DeviceRow {
   int pkg = 0;                   // "pkg=" (0: none)
   const char* image = "";        // "" for a package the window does not know
   const char* picture = "";      // placement picture shown at set-up
-  uint8_t vppPin = 0, vccPin = 0, gndPin = 0;
-  uint64_t contactMask = 0;
-  int32_t programLast = -1;      // "fla=" - 1, program addresses (two per instruction)
-  int ee = 0;                    // "ee=" bytes of data EEPROM
+  int ee = 0;                    // "ee=" bytes of data EEPROM (stored unchanged)
   int cfg = 0;                   // name set of the configuration grid (0 .. 9)
   int vccMv = 5000;
 
-  constexpr bool hasChip() const { return programLast > 0 && *image; }
-  constexpr int32_t eeBase() const { return 2 * programLast + 2; }
+  bool hasChip() const { return lastCode > 0 && *image; }
+  int32_t eeBase() const { return 2 * lastCode + 2; }
   // The hex window's end: two bytes past the last EEPROM byte.
-  constexpr int32_t jobEnd() const { return eeBase() + ee + 1; }
+  int32_t jobEnd() const { return eeBase() + ee + 1; }
 };
 
-inline constexpr int kPic30RowCount = 20;
+inline constexpr int kPic30RowCount = kDeviceRowCount;
 
-// The row of a selection (std::out_of_range outside the 20 records).
-Pic30Row CapturePic30Row(int variant, int fla, int ee, int pkg, int cfg, int vcc);
+// The packages ("pkg=").
+std::span<const DevicePackage> Pic30Packages();
+
+// The row of a selection from its device-list keys (std::out_of_range
+// outside the 20 records).
+Pic30Row CapturePic30Row(const family::Selection& s);
 
 namespace pic30op {
 inline constexpr family::OpId Isp = family::op::kFamilyOps;        // programming-executive test

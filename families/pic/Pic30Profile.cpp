@@ -65,11 +65,6 @@ const std::vector<std::string>& Pic30ConfigBitNames(int set) {
   return Sets()[set >= 0 && set < kPic30ConfigSets ? size_t(set) : 0];
 }
 
-Pic30Row CapturePic30Row(const family::Selection& s) {
-  return CapturePic30Row(s.variant, s.GetParam("fla="), s.GetParam("ee="), s.GetParam("pkg="), s.GetParam("cfg="),
-                         s.GetParam("vcc="));
-}
-
 const family::WindowProfile& Pic30fxProfile() {
   static const family::WindowProfile p = [] {
     family::WindowProfile p;
@@ -107,7 +102,7 @@ const family::WindowProfile& Pic30fxProfile() {
         {.name = "config", .boxName = "CheckBoxConfig", .caption = "写配置位", .op = op::WriteConfig},
     };
     p.contactGnd = [](const std::any& row) { return int(std::any_cast<const Pic30Row&>(row).gndPin); };
-    p.contactMask = [](const std::any& row) { return std::any_cast<const Pic30Row&>(row).contactMask; };
+    p.contactMask = [](const std::any& row) { return std::any_cast<const Pic30Row&>(row).mask; };
     p.rowCount = kPic30RowCount;
     p.capture = [](const family::Selection& s) -> std::any { return CapturePic30Row(s); };
     p.engine = std::make_shared<Pic30Engine>();

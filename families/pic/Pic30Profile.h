@@ -18,9 +18,6 @@ inline constexpr int kPic30GridBits = 16;
 // gives set 0.
 const std::vector<std::string>& Pic30ConfigBitNames(int set);
 
-// The row of a selection, from its device-list keys.
-Pic30Row CapturePic30Row(const family::Selection& s);
-
 const family::WindowProfile& Pic30fxProfile();
 
 }  // namespace pic

@@ -29,6 +29,13 @@ namespace {
 
 namespace s30 = pic::pic30;
 
+family::Selection Select(int variant, std::string params) {
+  family::Selection s;
+  s.variant = variant;
+  s.params = std::move(params);
+  return s;
+}
+
 // ---- Tables -------------------------------------------------------------------------------
 
 TEST(Pic30Tables, ConfigNameSets) {
@@ -70,26 +77,28 @@ TEST(Pic30Tables, RowsFromTheListLine) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pkg);
-    const pic::Pic30Row r = pic::CapturePic30Row(1, 0x2000, 1024, c.pkg, 0, 0);
+    const pic::Pic30Row r = pic::CapturePic30Row(Select(1, "fla=8192 ee=1024 pkg=" + std::to_string(c.pkg)));
     EXPECT_STREQ(r.image, c.image);
     EXPECT_EQ(std::vector<int>({r.vppPin, r.vccPin, r.gndPin}), std::vector<int>({c.vpp, c.vcc, c.gnd}));
     std::set<int> mask;
     for (int pin = 1; pin <= 64; ++pin)
-      if ((r.contactMask >> (pin - 1)) & 1) mask.insert(pin);
+      if ((r.mask >> (pin - 1)) & 1) mask.insert(pin);
     EXPECT_EQ(mask, c.mask);
     EXPECT_TRUE(sim::IsImageRegistered(c.image));
   }
   // fla= 2000h: code 0-3FFFh, EEPROM from 4000h, the hex window two bytes past it.
-  const pic::Pic30Row r = pic::CapturePic30Row(19, 0x2000, 1024, 28, 11, 0);
-  EXPECT_EQ(r.programLast, 0x1FFF);
+  const pic::Pic30Row r = pic::CapturePic30Row(Select(19, "fla=8192 ee=1024 pkg=28 cfg=11"));
+  EXPECT_EQ(r.lastCode, 0x1FFF);
   EXPECT_EQ(r.eeBase(), 0x4000);
   EXPECT_EQ(r.jobEnd(), 0x4000 + 1024 + 1);
   EXPECT_EQ(r.cfg, 0);
   EXPECT_EQ(s30::DataStart(1024), 0xFC00);
   EXPECT_TRUE(r.hasChip());
-  EXPECT_FALSE(pic::CapturePic30Row(1, 0x2000, 0, 0, 0, 0).hasChip()) << "Bad Package! refuses";
-  EXPECT_FALSE(pic::CapturePic30Row(1, 0, 0, 28, 0, 0).hasChip());
-  EXPECT_THROW(pic::CapturePic30Row(20, 0x2000, 0, 28, 0, 0), std::out_of_range);
+  EXPECT_EQ(pic::CapturePic30Row(Select(1, "fla=8192 pkg=28")).jobEnd(), 0x4001) << "without EEPROM";
+  EXPECT_EQ(pic::CapturePic30Row(Select(1, "fla=8192 pkg=28 cfg=-1")).cfg, 0);
+  EXPECT_FALSE(pic::CapturePic30Row(Select(1, "fla=8192")).hasChip()) << "Bad Package! refuses";
+  EXPECT_FALSE(pic::CapturePic30Row(Select(1, "pkg=28")).hasChip());
+  EXPECT_THROW(pic::CapturePic30Row(Select(20, "fla=8192 pkg=28")), std::out_of_range);
 }
 
 TEST(Pic30Tables, DeviceIdRuleAgainstTheModels) {

@@ -25,6 +25,13 @@
 
 namespace {
 
+family::Selection Select(int variant, std::string params) {
+  family::Selection s;
+  s.variant = variant;
+  s.params = std::move(params);
+  return s;
+}
+
 std::set<int> PinsOf(uint64_t mask) {
   std::set<int> pins;
   for (int pin = 1; pin <= 64; ++pin)
@@ -55,16 +62,17 @@ TEST(P17Tables, PackagesAndContactMasks) {
   for (const Case& c : {Case{40, "pic17dip40.bit", 12, 21, 30}, Case{45, "pic17TQFP44.bit", 11, 21, 31},
                         Case{44, "pic17PLCC44.bit", 33, 42, 31}}) {
     SCOPED_TRACE(c.pkg);
-    const pic::P17Row r = pic::CaptureP17Row(1, 8192, c.pkg, 2, 0);
+    const pic::P17Row r = pic::CaptureP17Row(Select(1, "fla=8192 pm=2 pkg=" + std::to_string(c.pkg)));
     EXPECT_STREQ(r.image, c.image);
     EXPECT_EQ(std::vector<int>({r.vppPin, r.vccPin, r.gndPin}), std::vector<int>({c.vpp, c.vcc, c.gnd}));
     EXPECT_EQ(r.showImage, c.pkg == 40);
-    EXPECT_EQ(r.programLast, 0x3FFF);
+    EXPECT_EQ(r.lastCode, 0x3FFF);
+    EXPECT_EQ(r.mask, pic::P17ContactMask(2));
     EXPECT_TRUE(sim::IsImageRegistered(c.image));
   }
-  EXPECT_FALSE(pic::CaptureP17Row(1, 8192, 0, 2, 0).hasChip());
-  EXPECT_FALSE(pic::CaptureP17Row(1, 8192, 41, 2, 0).hasChip());
-  EXPECT_THROW(pic::CaptureP17Row(20, 8192, 40, 2, 0), std::out_of_range);
+  EXPECT_FALSE(pic::CaptureP17Row(Select(1, "fla=8192 pm=2")).hasChip());
+  EXPECT_FALSE(pic::CaptureP17Row(Select(1, "fla=8192 pkg=41")).hasChip());
+  EXPECT_THROW(pic::CaptureP17Row(Select(20, "fla=8192 pkg=40")), std::out_of_range);
 }
 
 // The boxes program FE00h + bit: PM0, PM1 and PM2 together give gputils'

@@ -12,8 +12,6 @@
 #include "buffer/DataBuffer.h"
 #include "buffer/HexFile.h"
 #include "buffer/ui/FileW.h"
-#include "families/common/C48File.h"
-#include "families/common/SideFile.h"
 #include "families/common/ui/FamilyWindow.h"
 #include "families/pic/Pic30Profile.h"
 #include "families/pic/Pic30Serial.h"
@@ -197,9 +195,9 @@ void TPic30fx::ReadEEFromFileClick() {
 
 void TPic30fx::closeEvent(QCloseEvent* event) {
   TProfiledWindow::closeEvent(event);
-  const std::string path = family::SideFileName(family::DataFileName(), family::kC48Extension);
-  if (family::C48FileIsOurs(path, kFormName))
-    family::WriteC48File(path, kFormName, std::vector<uint8_t>(ConfigBuffer.begin(), ConfigBuffer.begin() + 16));
+  pic::ConfigBytes bytes;
+  std::copy_n(ConfigBuffer.begin(), bytes.size(), bytes.begin());
+  pic::SaveConfigSideFile(family::DataFileName(), kFormName, bytes);
 }
 
 namespace pic {
