@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "families/pic/PackageSetup.h"
 #include "families/pic/Pic30Texts.h"
 #include "proto/Commands.h"
 
@@ -241,18 +242,8 @@ P17Row CaptureP17Row(const family::Selection& s) {
 
 family::Result P17Engine::Setup(Job& job) {
   const P17Row& r = job.RowAs<P17Row>();
-  family::Result result = family::Guard(job, [&] {
-    job.link.PowerOnDefaults();
-    if (*r.image) job.link.LoadFpgaImage(r.image);
-    job.link.SetVppPin(0);
-    job.report.Status(job.link.Connected() ? "" : text30::kNotConnected);
-    job.link.SetGndPin(r.gndPin);
-    job.link.SetVccMillivolts(r.vccMv);
-    job.link.SetVppMillivolts(kVppMv);
-    job.link.FlushQueue();
-  });
-  if (result.outcome == family::Outcome::Done && r.pkg == 0) result.message = text30::kBadPackage;
-  return result;
+  return SetUpOnPackage(job, {.image = r.image, .gndPin = r.gndPin, .vccMv = r.vccMv, .vppMv = kVppMv,
+                              .badPackage = r.pkg == 0});
 }
 
 family::Result P17Engine::Run(family::OpId op, Job& job) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "families/pic/PackageSetup.h"
 #include "families/pic/Pic30Serial.h"
 #include "families/pic/Pic30Texts.h"
 #include "proto/Commands.h"
@@ -402,21 +403,15 @@ Pic30Row CapturePic30Row(const family::Selection& s) {
 
 family::Result Pic30Engine::Setup(Job& job) {
   const Pic30Row& r = job.RowAs<Pic30Row>();
-  family::Result result = family::Guard(job, [&] {
-    job.link.PowerOnDefaults();
-    if (*r.image) job.link.LoadFpgaImage(r.image);
-    job.link.SetVppPin(0);
-    job.report.Status(job.link.Connected() ? "" : text30::kNotConnected);
-    job.link.SetGndPin(r.gndPin);
-    job.link.SetVccMillivolts(r.vccMv);
-    job.link.SetVppMillivolts(12000);
-    job.link.FlushQueue();
-    job.options.Set(pic30opt::kHasData, r.ee != 0 ? 1 : 0);
-    job.options.SetText(pic30opt::kEeRange,
-                        r.ee ? Format(text30::kEeRange, unsigned(r.eeBase()), unsigned(r.eeBase() + r.ee - 1)) : "");
-  });
-  if (result.outcome == family::Outcome::Done && !*r.image) result.message = text30::kBadPackage;
-  return result;
+  return SetUpOnPackage(job, {.image = r.image, .gndPin = r.gndPin, .vccMv = r.vccMv, .vppMv = 12000,
+                              .badPackage = r.pkg == 0},
+                        [&] {
+                          job.options.Set(pic30opt::kHasData, r.ee != 0 ? 1 : 0);
+                          job.options.SetText(pic30opt::kEeRange,
+                                              r.ee ? Format(text30::kEeRange, unsigned(r.eeBase()),
+                                                            unsigned(r.eeBase() + r.ee - 1))
+                                                   : "");
+                        });
 }
 
 family::Result Pic30Engine::Run(family::OpId op, Job& job) {

@@ -4,6 +4,7 @@
 // and the seven registers, Read giving them back, the two file buttons,
 // the executive test, and the failure table.
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -20,6 +21,8 @@
 #include "families/pic/Pic30Serial.h"
 #include "families/pic/ui/Pic30Window.h"
 #include "link/ErrorFlag.h"
+#include "link/Session.h"
+#include "proto/Commands.h"
 #include "platform/ui/Dialogs.h"
 #include "sim/ChipCatalog.h"
 #include "sim/DsPic30Chip.h"
@@ -144,6 +147,30 @@ TEST(Pic30Serial, PackAndUnpackKeepEveryByteAndDropTheFourth) {
   for (int i = 0; i < 128; ++i) row[size_t(i)] = other[size_t(i)] = uint8_t(i * 7);
   for (int i = 3; i < 128; i += 4) other[size_t(i)] = 0xFF;
   EXPECT_EQ(s30::WriteRow(0, row), s30::WriteRow(0, other));
+}
+
+// One SIX frame and one REGOUT as queued: ports 1, 3, 4, 5, the strobe
+// on line 1 around port 0, and OpWaitShort after each frame on the Sarn
+// and Pelt only.
+TEST(Pic30Serial, FramesOnThePortsAndTheShortWaitOfTheLaterModels) {
+  for (const ProgrammerModel model : {ModelDrux, ModelSarn, ModelPelt}) {
+    SCOPED_TRACE(model);
+    auto session = std::make_unique<lnk::Session>();
+    session->model = model;
+    lnk::Link link(*session);
+    s30::Queue(link, {0xBA1B96, s30::kRegOut});
+    const std::vector<uint8_t> queued(session->queue, session->queue + session->queueLength);
+    const bool late = model != ModelDrux;
+    std::vector<uint8_t> frame = {0x11, 0x00, 0x13, 0x96, 0x14, 0x1B, 0x15, 0xBA,
+                                  0x0A, 0x12, 0x01, 0x10, 0x01, 0x0A, 0x12, 0x81};
+    if (late) frame.push_back(OpWaitShort);
+    std::vector<uint8_t> regout = {0x0A, 0x12, 0x03, 0x11, 0x01, 0x13, 0xFF, 0x14, 0xFF, 0x15, 0xFF,
+                                   0x0A, 0x12, 0x01, 0x10, 0x01, 0x0A, 0x12, 0x81};
+    if (late) regout.push_back(OpWaitShort);
+    for (uint8_t b : {OpWaitShort, OpSample3, OpSample4, uint8_t(0x0A), uint8_t(0x12), uint8_t(0x83)}) regout.push_back(b);
+    frame.insert(frame.end(), regout.begin(), regout.end());
+    EXPECT_EQ(queued, frame);
+  }
 }
 
 TEST(Pic30Serial, PointersTakeThePageFromTheHighBits) {
@@ -339,6 +366,7 @@ TEST_F(DsPic30, FileButtonsTakeAllFourteenConfigurationBytesAndTheEeprom) {
   Seat("DSPIC30F2010");
   TPic30fx* w = Choose("dsPIC30F2010");
   ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->Find<QLabel>("Label3")->text().toStdString(), "EE数据存放的地址为04000h to 043ffh");
   // Seven registers, each two bytes low first: the high bytes are the
   // second half a seven-byte read would miss.
   std::vector<uint8_t> config;
@@ -395,6 +423,26 @@ TEST_F(DsPic30, ExecutiveTestAndDeviceId) {
   w->IDClick();
   EXPECT_EQ(w->StatusText(), "Device ID: 0040,  Version:3001");
   EXPECT_TRUE(SuppliesOff());
+}
+
+// The configuration write checks the supplies after its power-up: an
+// over-current ends it with the registers untouched and the supplies off.
+TEST_F(DsPic30, ConfigurationWriteStopsOnOverCurrent) {
+  Seat("DSPIC30F2010");
+  TPic30fx* w = Choose("dsPIC30F2010");
+  ASSERT_NE(w, nullptr);
+  SetBit(w, 5, 1, false);
+  p().setOverCurrent(true);
+  dialogs.clear();
+  w->WtConfigClick();
+  p().setOverCurrent(false);
+  EXPECT_EQ(ErrorFlag, 1);
+  EXPECT_TRUE(dialogs.saw("超过了限制的电流"));
+  EXPECT_EQ(chip->config(5), 0xFFFF);
+  EXPECT_TRUE(SuppliesOff());
+  w->WtConfigClick();
+  EXPECT_EQ(ErrorFlag, 0);
+  EXPECT_EQ(chip->config(5), 0xFFFD);
 }
 
 TEST_F(DsPic30, EveryFailureStopsAutoWithoutAPass) {

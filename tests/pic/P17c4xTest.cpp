@@ -187,6 +187,21 @@ TEST_F(P17, AutoProgramsAGpasmFileAndTheTickedBitsAndReadGivesThemBack) {
   EXPECT_TRUE(SuppliesOff());
 }
 
+// Every box ticked: the seven locations with a box are programmed; FE05h
+// ("-") and FE07h-FE0Eh keep their 1.
+TEST_F(P17, OnlyTheBoxedLocationsArePulsed) {
+  Seat();
+  TP17c4x* w = Choose();
+  ASSERT_NE(w, nullptr);
+  Boxes(w, {1, 2, 3, 4, 5, 6, 7, 8});
+  w->WtConfigClick();
+  EXPECT_EQ(ErrorFlag, 0);
+  EXPECT_EQ(chip->configWord(), 0x7FA0);
+  w->RdConfigClick();
+  EXPECT_EQ(w->StatusText(), "Config:20");
+  EXPECT_TRUE(SuppliesOff());
+}
+
 TEST_F(P17, BoxesAreKeptInTheSideFile) {
   Seat();
   TP17c4x* w = Choose();

@@ -140,6 +140,10 @@ void TPic30fx::AfterRun(family::OpId op, const family::Result& result) {
     }
     ShowConfigGrid();
   }
+  if (op == family::op::Read && result.outcome == family::Outcome::Done && FileWin && FileWin->ViewStart > 0x3FFF) {
+    FileWin->ViewStart = 0;
+    FileWin->Redraw();
+  }
   if (op == family::op::ReadData && result.outcome == family::Outcome::Done && FileWin) {
     FileWin->ViewStart = Row().eeBase();
     FileWin->Redraw();
