@@ -352,17 +352,17 @@ HexWindowResult LoadIntelHexWindow(const std::string& path, uint64_t first, std:
   platform::InFile in;
   if (in.Open(path, platform::kHexTextLimit) != platform::ReadFailure::None)
     return {0, false, std::string(msg::CannotOpenFile) + path};
-  std::unique_ptr<unsigned char[]> piece(new unsigned char[kPiece]);
+  std::unique_ptr<unsigned char[]> chunk(new unsigned char[kPiece]);
   HexDecoder decoder(first, dest);
   size_t have = 0;
   while (!dest.empty()) {
     const size_t ask = kPiece - have;
-    const size_t got = in.Read(piece.get() + have, ask);
+    const size_t got = in.Read(chunk.get() + have, ask);
     have += got;
     const bool last = got < ask;
-    const size_t used = decoder.Decode(piece.get(), have, last);
+    const size_t used = decoder.Decode(chunk.get(), have, last);
     if (last || decoder.Done()) break;
-    std::memmove(piece.get(), piece.get() + used, have - used);
+    std::memmove(chunk.get(), chunk.get() + used, have - used);
     have -= used;
   }
   return {decoder.WindowStored(), true, decoder.Message()};

@@ -1,6 +1,6 @@
 #pragma once
 // dsPIC30F digital signal controllers in ICSP mode, from the public
-// dsPIC30F flash programming specification (DS70102) and the parts'
+// dsPIC30F flash programming guide (DS70102) and the parts'
 // datasheets: the chip executes the 24-bit instruction of each SIX frame
 // and hands its VISI register out in each REGOUT frame.
 //
@@ -69,6 +69,7 @@ class DsPic30Chip : public ChipModel, public DsPic30Target {
   void six(Programmer& p, uint32_t instruction) override;
   uint16_t regout(Programmer& p) override;
 
+  const DsPic30Part& part() const { return part_; }
   // Test knobs.
   void setExecutive(bool present) { executive_ = present; }
   uint16_t config(int index) const { return config_[size_t(index)]; }

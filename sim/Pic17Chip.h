@@ -1,6 +1,6 @@
 #pragma once
 // PIC17C4x one-time-programmable microcontrollers in their program/verify
-// mode, from the public PIC17CXX EPROM memory programming specification
+// mode, from the public PIC17CXX EPROM memory programming guide
 // (DS30139): TEST high, RA2/RA3 low, RA4 high and E1h on PORTB while MCLR
 // rises from VIL to VPP (13 V +- 0.25 V) with VDD at 4.75-5.25 V select the
 // program/verify routine of the boot ROM. A 16-bit address on PORTB (high)
