@@ -112,6 +112,11 @@ class HexDecoder {
  public:
   HexDecoder(uint32_t loadStart, PreFill fill, HexCapture* capture)
       : loadStart_(loadStart), fill_(fill), capture_(capture) {}
+  // A decoder that stores into a window instead of the buffer.
+  HexDecoder(uint64_t first, std::span<uint8_t> window)
+      : loadStart_(0), fill_(PreFill::Keep), capture_(nullptr), windowFirst_(first), window_(window), windowed_(true) {}
+  size_t WindowStored() const { return windowStored_; }
+  const std::string& Message() const { return r_.message; }
 
   // Decodes the records in s[0 .. n). Returns how many characters were
   // used: all of them, or, unless `last`, those before a record that the
@@ -142,6 +147,10 @@ class HexDecoder {
   bool filled_ = false;       // a data record came: the pre-fill is made
   bool keepEnd_ = false;      // a record address beyond the buffer: the end stays
   bool done_ = false;
+  const uint64_t windowFirst_ = 0;
+  const std::span<uint8_t> window_;
+  const bool windowed_ = false;
+  size_t windowStored_ = 0;
 };
 
 size_t HexDecoder::Decode(const unsigned char* s, size_t n, bool last) {
@@ -222,14 +231,28 @@ void HexDecoder::Record(const uint8_t* b, unsigned length) {
       else segmentBase_ = v << 4;
       return;
     }
-    case 0x03:
-    case 0x05: return;  // start addresses: nothing to load
+    case 0x05:
+      if (windowed_) {
+        BadRecord();
+        return;
+      }
+      return;
+    case 0x03: return;  // start addresses: nothing to load
     default: BadRecord(); return;
   }
 }
 
 void HexDecoder::Store(unsigned address, const uint8_t* data, unsigned length) {
   const uint64_t at = uint64_t(address) + segmentBase_ + linearBase_;
+  if (windowed_) {
+    for (unsigned k = 0; k < length && !done_; ++k) {
+      const uint64_t a = at + k;
+      if (a < windowFirst_ || a - windowFirst_ >= window_.size()) continue;
+      window_[size_t(a - windowFirst_)] = data[k];
+      if (++windowStored_ >= window_.size()) done_ = true;
+    }
+    return;
+  }
   if (at > DataBufferLastIndex) {
     keepEnd_ = true;
     Stop(msg::FileTooBig);
@@ -317,6 +340,32 @@ FileResult LoadIntelHexFile(const std::string& path, uint32_t loadStart, PreFill
     have -= used;
   }
   return decoder.Finish();
+}
+
+HexWindowResult ReadIntelHexWindow(std::string_view text, uint64_t first, std::span<uint8_t> dest) {
+  HexDecoder decoder(first, dest);
+  if (!dest.empty()) decoder.Decode(reinterpret_cast<const unsigned char*>(text.data()), text.size(), true);
+  return {decoder.WindowStored(), true, decoder.Message()};
+}
+
+HexWindowResult LoadIntelHexWindow(const std::string& path, uint64_t first, std::span<uint8_t> dest) {
+  platform::InFile in;
+  if (in.Open(path, platform::kHexTextLimit) != platform::ReadFailure::None)
+    return {0, false, std::string(msg::CannotOpenFile) + path};
+  std::unique_ptr<unsigned char[]> chunk(new unsigned char[kPiece]);
+  HexDecoder decoder(first, dest);
+  size_t have = 0;
+  while (!dest.empty()) {
+    const size_t ask = kPiece - have;
+    const size_t got = in.Read(chunk.get() + have, ask);
+    have += got;
+    const bool last = got < ask;
+    const size_t used = decoder.Decode(chunk.get(), have, last);
+    if (last || decoder.Done()) break;
+    std::memmove(chunk.get(), chunk.get() + used, have - used);
+    have -= used;
+  }
+  return {decoder.WindowStored(), true, decoder.Message()};
 }
 
 bool WriteIntelHexPieces(std::span<const uint8_t> data, int64_t end,

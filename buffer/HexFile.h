@@ -73,6 +73,20 @@ FileResult ReadIntelHex(std::string_view text, uint32_t loadStart, PreFill fill,
 FileResult LoadIntelHexFile(const std::string& path, uint32_t loadStart, PreFill fill,
                             HexCapture* capture = nullptr);
 
+// The bytes of HEX records whose addresses fall inside a window
+// [first, first + dest.size()), each stored at dest[address - first], for
+// readers of addresses far beyond the buffer (a chip's configuration or
+// EEPROM bytes in the file). Records are read and checked as above, except
+// that a type 05 record is an error too; the reading ends at the end
+// record, a record error (its message kept) or when as many bytes were
+// stored as the window holds. Nothing outside `dest` is touched.
+struct HexWindowResult {
+  size_t stored = 0;     // bytes stored (a byte stored twice counts twice)
+  bool opened = true;    // false: the file could not be read
+  std::string message;   // a record error, or "不能打开文件:\n<path>"
+};
+HexWindowResult ReadIntelHexWindow(std::string_view text, uint64_t first, std::span<uint8_t> dest);
+HexWindowResult LoadIntelHexWindow(const std::string& path, uint64_t first, std::span<uint8_t> dest);
 // Hands the HEX text of data[0 .. end] (inclusive; end -1 or below gives
 // the end record only; end is cut to the data's last index) to `put` in
 // pieces of up to 256 KiB; stops (false) as soon as put returns false.

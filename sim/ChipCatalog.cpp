@@ -47,6 +47,8 @@ const char* ChipFamilyName(ChipFamily family) {
     case ChipFamily::AvrPage: return "ATmega";
     case ChipFamily::MidrangePic: return "PIC16";
     case ChipFamily::BaselinePic: return "PIC12";
+    case ChipFamily::DsPic30: return "dsPIC30F";
+    case ChipFamily::Pic17: return "PIC17";
     case ChipFamily::Gal: return "GAL";
     case ChipFamily::Logic: return "logic";
     case ChipFamily::Sonix: return "Sonix";

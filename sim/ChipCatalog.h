@@ -55,6 +55,8 @@ enum class ChipFamily {
   Cr80p,         // CR80P OTP (sim/OtpMcuChips.h)
   SonixOtp,      // Sonix SN8P16xx/17xx OTP (sim/OtpMcuChips.h)
   BaselinePic,   // 12-bit PICs (sim/BaselinePic.h): program words, the calibration word left out
+  DsPic30,       // dsPIC30F (sim/DsPic30Chip.h): 24-bit instructions four bytes each, EEPROM after the code
+  Pic17,         // PIC17C4x EPROM (sim/Pic17Chip.h): 16-bit words low byte first, the configuration from the window
 };
 const char* ChipFamilyName(ChipFamily family);
 

@@ -25,7 +25,9 @@
 #include "sim/BaselinePic.h"
 #include "sim/ByteWideEprom.h"
 #include "sim/ChipCatalog.h"
+#include "sim/DsPic30Chip.h"
 #include "sim/Em78Chip.h"
+#include "sim/Pic17Chip.h"
 #include "sim/Ami22cv10Chip.h"
 #include "sim/GalChip.h"
 #include "sim/Hc908Chip.h"
@@ -810,6 +812,42 @@ std::vector<uint8_t> BaselineWord0(Probe& b) {
   return {r.at(r.size() - 2), uint8_t(r.back() & 0x0F)};
 }
 
+// dsPIC30F ICSP: VDD, then MCLR at 12 V; DEVID read by SIX frames into W0
+// and out through VISI by a REGOUT frame (ports 1, 3-5, the strobe on
+// line 1 around port 0, line 3 set for SIX and clear for REGOUT).
+std::vector<uint8_t> DsPic30DevId(Probe& b) {
+  const sim::DsPic30Part& part = b.chip.as<sim::DsPic30Chip>()->part();
+  b.p.loadImage(part.dipPins == 28 ? "pic30dip28.bit" : "pic30dip40.bit");
+  b.power(part.pinVdd, part.pinVss);
+  b.vpp(part.pinMclr, 12000);
+  std::vector<uint8_t> bytes = {0x0A, FpgaLines, 0x83};
+  const auto frame = [&](int command, uint32_t w) {
+    bytes.insert(bytes.end(), {0x11, uint8_t(command), 0x13, uint8_t(w), 0x14, uint8_t(w >> 8), 0x15, uint8_t(w >> 16),
+                               0x0A, FpgaLines, 0x01, 0x10, 0x01, 0x0A, FpgaLines, 0x81});
+  };
+  // MOV #FFh, W0; MOV W0, TBLPAG; CLR W6; CLR W7; TBLRDL [W6], [W7]; MOV W0, VISI.
+  for (uint32_t w : {0x200FF0u, 0x880190u, 0xEB0300u, 0xEB0380u, 0xBA0B96u, 0u, 0u, 0x883C20u, 0u}) frame(0, w);
+  bytes.insert(bytes.end(), {0x0A, FpgaLines, 0x03});
+  frame(1, 0xFFFFFF);
+  bytes.insert(bytes.end(), {OpSample3, OpSample4});
+  b.p.bulkWrite(bytes);
+  const std::vector<uint8_t> r = b.p.pendingReply();
+  return {r.at(r.size() - 2), r.back()};
+}
+
+// PIC17C4x program/verify mode: TEST and E1h on PORTB while MCLR rises,
+// address 0 latched by a clock pulse, the next pulse puts word 0 on the bus.
+std::vector<uint8_t> Pic17Word0(Probe& b) {
+  b.p.loadImage("pic17dip40.bit");
+  b.p.bulkWrite(std::vector<uint8_t>{0x0A, FpgaLines, 0x84, 0x10, 0xE1, 0x0A, FpgaLines, 0x85});
+  b.power(1, 10);
+  b.vpp(32, 13000);
+  b.p.bulkWrite(std::vector<uint8_t>{0x10, 0x00, 0x11, 0x00, 0x0A, FpgaLines, 0x83, 0x0A, FpgaLines, 0x03, 0x0A,
+                                     FpgaLines, 0x04, 0x0A, FpgaLines, 0x83, 0x0A, FpgaLines, 0x03, OpSample2, OpSample1});
+  const std::vector<uint8_t> r = b.p.pendingReply();
+  return {r.at(r.size() - 2), r.back()};
+}
+
 // GAL edit mode: the UES row read out bit by bit.
 std::vector<uint8_t> GalUes(Probe& b) {
   const sim::GalPart& part = b.chip.as<sim::GalChip>()->part();
@@ -1244,6 +1282,7 @@ TEST(ChipCatalog, EveryPartSeatsAndAnswersThroughItsPins) {
       {ChipFamily::Pld22V10, Pld22V10Ues},    {ChipFamily::Ami22cv10, AmiColumn0},
       {ChipFamily::Sram, SramCells},
       {ChipFamily::HoltekOtp, OtpMcuWord0}, {ChipFamily::Cr80p, OtpMcuWord0}, {ChipFamily::SonixOtp, OtpMcuWord0},
+      {ChipFamily::DsPic30, DsPic30DevId},  {ChipFamily::Pic17, Pic17Word0},
   };
   for (const sim::ChipEntry* entry : sim::ChipCatalog::entries()) {
     SCOPED_TRACE(entry->part);
@@ -1285,6 +1324,9 @@ TEST(ChipCatalog, EveryPartSeatsAndAnswersThroughItsPins) {
     } else if (entry->family == ChipFamily::BaselinePic) {
       memories[0].write(0, 0x0A5C);
       expected = {0x5C, 0x0A};
+    } else if (entry->family == ChipFamily::Pic17) {
+      memories[0].write(0, 0x2A5C);
+      expected = {0x5C, 0x2A};
     } else if (expected.empty() && entry->family == ChipFamily::SerialMemory) {
       if (memories[0].cellBits > 8) {
         memories[0].write(0, 0xC35A);

@@ -34,7 +34,8 @@ namespace op = family::op;
 struct Placement {
   int memory;         // index into ChipModel::memories()
   uint32_t start;     // buffer index of cell 0
-  int bytesPerCell;   // 1, or 2 (a word, low byte first); 0: a fuse as '0' / '1'
+  int bytesPerCell;   // 1, or 2 (a word, low byte first); 0: a fuse as '0' / '1'; 4: a 24-bit
+                      // instruction low byte first, its fourth byte not part of the cell
   bool highFirst = false;  // a word with its high byte first
 };
 
@@ -65,6 +66,10 @@ std::vector<Placement> PlacementsFor(const sim::ChipEntry& e) {
       return {{0, 0, 2}, {1, 0x4200, 1}};  // words low byte first; data EEPROM at 4200h
     case F::BaselinePic:
       return {{0, 0, 2}};  // 12-bit words low byte first; the configuration comes from the window
+    case F::Pic17:
+      return {{0, 0, 2}};  // 16-bit words low byte first; the configuration comes from the window
+    case F::DsPic30:
+      return {{0, 0, 4}, {1, 4 * e.memories[0].cells, 1}};  // instructions in four bytes, the EEPROM after them
     case F::Gal:
       return {{0, 0, 0}};  // the fuse map, one fuse a byte
     case F::HoltekOtp:
@@ -114,6 +119,7 @@ uint32_t ReadBuffer(const Placement& pl, uint32_t cell) {
   if (pl.bytesPerCell == 0) return DataBuffer[pl.start + cell] == '1' ? 1 : 0;
   const uint32_t at = pl.start + cell * uint32_t(pl.bytesPerCell);
   if (pl.bytesPerCell == 1) return DataBuffer[at];
+  if (pl.bytesPerCell == 4) return uint32_t(DataBuffer[at]) | uint32_t(DataBuffer[at + 1]) << 8 | uint32_t(DataBuffer[at + 2]) << 16;
   return pl.highFirst ? uint32_t(DataBuffer[at]) << 8 | DataBuffer[at + 1]
                       : uint32_t(DataBuffer[at]) | uint32_t(DataBuffer[at + 1]) << 8;
 }
@@ -126,6 +132,8 @@ void WriteBuffer(const Placement& pl, uint32_t cell, uint32_t v) {
   const uint32_t at = pl.start + cell * uint32_t(pl.bytesPerCell);
   if (pl.bytesPerCell == 1) {
     DataBuffer[at] = uint8_t(v);
+  } else if (pl.bytesPerCell == 4) {
+    for (int k = 0; k < 3; ++k) DataBuffer[at + uint32_t(k)] = uint8_t(v >> (8 * k));
   } else {
     DataBuffer[at + (pl.highFirst ? 1 : 0)] = uint8_t(v);
     DataBuffer[at + (pl.highFirst ? 0 : 1)] = uint8_t(v >> 8);
@@ -204,6 +212,9 @@ class Case {
     EXPECT_NE(window_, nullptr) << "no profiled window for " << bench_.GetParam().listing;
     if (!window_) return false;
     entry_ = chip_.entry;
+    // A quick check that samples blocks by design is left to the window's
+    // own tests: the suite checks the full one.
+    if (auto* quick = window_->Find<QCheckBox>("speed")) quick->setChecked(false);
     if (entry_->family == sim::ChipFamily::Mdt || entry_->family == sim::ChipFamily::MdtIsp)
       MainForm->FileName = bench_.dir.path() + "/conformance.bin";  // MDT windows program .BIN images only
     // Only the memories this part has (a PIC without data EEPROM, ...).

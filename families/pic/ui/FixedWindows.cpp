@@ -10,6 +10,7 @@
 
 #include "app/SelectedDevice.h"
 #include "buffer/ui/RadioGroup.h"
+#include "families/pic/ui/Pic30Window.h"
 #include "families/common/ui/FamilyWindow.h"
 #include "families/pic/FixedProfiles.h"
 #include "families/pic/FixedRows.h"
@@ -108,6 +109,7 @@ void RegisterPicWindows() {
   app::RegisterFamilyWindow("TP16c6x", P16c6x);
   RegisterListPicWindows();
   RegisterBaselinePicWindows();
+  RegisterDsPicWindows();
   TMidrangeWindow::RegisterHexFold();
 }
 

@@ -1,0 +1,271 @@
+// The PIC17C4x engine.
+#include "families/pic/P17Engine.h"
+
+#include <array>
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+
+#include "families/pic/PackageSetup.h"
+#include "families/pic/Pic30Texts.h"
+#include "proto/Commands.h"
+
+namespace pic {
+
+namespace {
+
+using family::Job;
+using family::Operation;
+using family::OperationFailed;
+
+// The chip's programming supply: 13 V +- 0.25 V (the 12.7 V the window
+// set lay below the range).
+constexpr int kVppMv = 13000;
+constexpr uint16_t kConfigBase = 0xFE00;
+
+// The mask comes from "pm=", not from the package.
+constexpr DevicePackage kPackages[] = {
+    {40, "at90s8535dip48.bmp", "pic17dip40.bit", 12, 21, 30},
+    {45, "qfp44.bmp", "pic17TQFP44.bit", 11, 21, 31},
+    {44, "p44.bmp", "pic17PLCC44.bit", 33, 42, 31},
+};
+
+constexpr uint64_t Range(int first, int last) {
+  uint64_t m = 0;
+  for (int p = first; p <= last; ++p) m |= uint64_t(1) << (p - 1);
+  return m;
+}
+
+std::string Format(const char* format, unsigned v) {
+  char t[64];
+  std::snprintf(t, sizeof t, format, v);
+  return t;
+}
+
+class Work {
+ public:
+  explicit Work(Job& job) : job_(job), row_(job.RowAs<P17Row>()), l_(job.link) {}
+
+  family::Result Blank() { return ReadOp(text30::kP17Blanking, Mode::Blank); }
+  family::Result Read() { return ReadOp(text30::kP17Reading, Mode::Read); }
+  family::Result Verify() { return ReadOp(text30::kP17Verifying, Mode::Verify); }
+  family::Result Write();
+  family::Result ReadConfig();
+  family::Result WriteConfig();
+
+ private:
+  enum class Mode { Blank, Read, Verify };
+  void PulseLine(int line, int count) {
+    for (int i = 0; i < count; ++i) {
+      l_.FpgaLineSet(line);
+      l_.FpgaLineClear(line);
+    }
+  }
+  void LatchAddress(uint16_t value) {
+    l_.FpgaLineSet(4);
+    l_.WritePort(0, value >> 8);
+    l_.WritePort(1, value & 0xFF);
+    PulseLine(3, 1);
+  }
+  void ReadWord() {
+    PulseLine(3, 1);
+    l_.QueueCmd1(OpSample2);
+    l_.QueueCmd1(OpSample1);
+    PulseLine(3, 2);
+  }
+  void Enter() {
+    l_.SetVccPin(0);
+    l_.QueueCmd1(OpWait10ms);
+    l_.FpgaLineSet(4);
+    l_.FpgaLineClear(2);
+    l_.FpgaLineClear(3);
+    l_.WritePort(0, 0xE1);
+    l_.SetVccPin(row_.vccPin);
+    l_.QueueCmd1(OpWait1ms);
+    l_.FpgaLineSet(5);
+    l_.SetVppPin(row_.vppPin);
+    l_.QueueCmd1(OpWait1ms);
+    l_.FlushQueue();
+  }
+  void End() {
+    l_.FpgaLineClear(5);
+    l_.SetVppPin(0);
+    l_.SetVccPin(0);
+    l_.FlushQueue();
+  }
+  // One word cycle: the word on the bus, the pulse when `pulse`, the bus
+  // released, three clock pulses to the next word.
+  void WordCycle(uint16_t word, bool pulse, bool config) {
+    l_.FpgaLineSet(4);
+    l_.WritePort(0, word >> 8);
+    l_.WritePort(1, word & 0xFF);
+    if (pulse) {
+      l_.FpgaLineSet(2);
+      l_.QueueCmd1(OpWait1ms);
+      l_.FpgaLineClear(2);
+    }
+    if (config) l_.QueueCmd1(OpWait1ms);
+    l_.FpgaLineClear(4);
+    PulseLine(3, 3);
+  }
+  Operation Base(const char* stepText, bool contact) {
+    Operation op;
+    if (contact) op.contactCheck = [this] { return job_.services.ContactCheck(row_.gndPin, row_.mask); };
+    op.stepText = stepText;
+    op.powerUp = [this] { Enter(); };
+    op.overCurrentCheck = [this] { return job_.services.OverCurrentOk(); };
+    op.switchOff = [this] { End(); };
+    return op;
+  }
+  family::Result ReadOp(const char* stepText, Mode mode);
+
+  Job& job_;
+  const P17Row& row_;
+  lnk::Link& l_;
+};
+
+family::Result Work::ReadOp(const char* stepText, Mode mode) {
+  Operation op = Base(stepText, true);
+  op.work = [this, mode] {
+    const auto image = job_.Bytes(0, int64_t(row_.lastCode) + 1);
+    LatchAddress(0);
+    l_.FpgaLineClear(4);
+    std::array<uint8_t, lnk::kReplySize> reply{};
+    for (int32_t start = 0; start <= row_.lastCode; start += 64) {
+      job_.report.Progress(start);
+      for (int i = 0; i < 32; ++i) ReadWord();
+      l_.ReadReply(reply);
+      const int32_t n = std::min<int32_t>(64, row_.lastCode + 1 - start);
+      for (int32_t k = 0; k < n; ++k) {
+        const uint8_t b = reply[size_t(k)];
+        const bool bad = mode == Mode::Blank ? b != 0xFF : mode == Mode::Verify && b != image[size_t(start + k)];
+        if (bad) {
+          job_.report.Progress(start + k);
+          throw OperationFailed(mode == Mode::Blank ? text30::kP17NotBlank : text30::kP17VerifyError);
+        }
+        if (mode == Mode::Read) image[size_t(start + k)] = b;
+      }
+    }
+    job_.report.Progress(row_.lastCode);
+    End();
+    if (mode != Mode::Read) job_.report.Status(text30::kOk);
+  };
+  return family::Execute(op, job_);
+}
+
+family::Result Work::Write() {
+  Operation op = Base(text30::kP17Writing, false);
+  op.needsBufferWindow = true;
+  op.work = [this] {
+    const auto image = job_.Bytes(0, int64_t(row_.lastCode) + 1);
+    LatchAddress(0);
+    PulseLine(3, 2);
+    for (int32_t i = 0; i < row_.lastCode; i += 2) {
+      WordCycle(uint16_t(image[size_t(i + 1)] << 8 | image[size_t(i)]), true, false);
+      if ((i & 0xFF) == 0) {
+        l_.FlushQueue();
+        job_.report.Progress(i);
+      }
+    }
+    l_.FlushQueue();
+    job_.report.Progress(row_.lastCode);
+    End();
+    job_.report.Status(text30::kOk);
+  };
+  return family::Execute(op, job_);
+}
+
+family::Result Work::ReadConfig() {
+  Operation op = Base("", true);
+  op.work = [this] {
+    LatchAddress(kConfigBase);
+    l_.FpgaLineClear(4);
+    for (int i = 0; i < 16; ++i) ReadWord();
+    l_.ReadReply();
+    const auto r = l_.ReplyBuffer();
+    End();
+    job_.report.Status(Format(text30::kP17Config, unsigned((r[0] & 0x7F) | (r[16] & 0x80))));
+  };
+  return family::Execute(op, job_);
+}
+
+family::Result Work::WriteConfig() {
+  Operation op = Base(text30::kP17WritingConfig, true);
+  op.work = [this] {
+    std::array<bool, 16> flags{};
+    const int64_t boxes = job_.options.Get("config");
+    for (int box = 0; box < 8; ++box)
+      if (const int at = P17ConfigLocation(box); at >= 0 && ((boxes >> box) & 1)) flags[size_t(at)] = true;
+    LatchAddress(kConfigBase);
+    PulseLine(3, 2);
+    for (int at = 0; at < 16; ++at) WordCycle(0xFF00, flags[size_t(at)], true);
+    l_.FlushQueue();
+    End();
+    job_.report.Status(text30::kOk);
+  };
+  return family::Execute(op, job_);
+}
+
+}  // namespace
+
+uint64_t P17ContactMask(int pm) {
+  switch (pm) {
+    case 1: return Range(7, 33);
+    case 2: return Range(1, 40);
+    case 3: return Range(1, 21) | Range(23, 42) | Range(47, 48);
+    default: return 0;
+  }
+}
+
+int P17ConfigLocation(int box) {
+  static constexpr int kLocations[8] = {0, 1, 2, 3, 4, -1, 6, 15};
+  return box >= 0 && box < 8 ? kLocations[box] : -1;
+}
+
+P17Row CaptureP17Row(const family::Selection& s) {
+  P17Row r;
+  static_cast<DeviceRow&>(r) = ReadDeviceRow(s);
+  const int fla = s.GetParam("fla=");
+  r.lastCode = fla > 0 ? 2 * fla - 1 : -1;
+  r.pkg = s.GetParam("pkg=");
+  const int vcc = s.GetParam("vcc=");
+  r.vccMv = vcc > 0 ? vcc : 5000;
+  if (const DevicePackage* p = FindPackage(kPackages, r.pkg)) {
+    PutOnPackage(r, *p);
+    r.image = p->image;
+    r.picture = p->picture;
+    r.showImage = r.pkg == 40;
+  }
+  r.mask = P17ContactMask(s.GetParam("pm="));
+  return r;
+}
+
+family::Result P17Engine::Setup(Job& job) {
+  const P17Row& r = job.RowAs<P17Row>();
+  return SetUpOnPackage(job, {.image = r.image, .gndPin = r.gndPin, .vccMv = r.vccMv, .vppMv = kVppMv,
+                              .badPackage = r.pkg == 0});
+}
+
+family::Result P17Engine::Run(family::OpId op, Job& job) {
+  if (!job.RowAs<P17Row>().hasChip()) {
+    job.report.Status(text30::kNoChip);
+    return family::Result::Failed(family::Outcome::Refused);
+  }
+  Work work(job);
+  switch (op) {
+    case family::op::Blank: return work.Blank();
+    case family::op::Read: return work.Read();
+    case family::op::Verify: return work.Verify();
+    case family::op::Write: return work.Write();
+    case family::op::ReadConfig: return work.ReadConfig();
+    case family::op::WriteConfig: return work.WriteConfig();
+    default: return family::Result::Failed(family::Outcome::Refused);
+  }
+}
+
+// The hex window (and a saved HEX file) covers the program image.
+int32_t P17Engine::JobEnd(const std::any& row) const {
+  return std::max<int32_t>(0, std::any_cast<const P17Row&>(row).lastCode);
+}
+
+}  // namespace pic

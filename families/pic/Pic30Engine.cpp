@@ -1,0 +1,447 @@
+// The dsPIC30F engine.
+#include "families/pic/Pic30Engine.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <stdexcept>
+
+#include "families/pic/PackageSetup.h"
+#include "families/pic/Pic30Serial.h"
+#include "families/pic/Pic30Texts.h"
+#include "proto/Commands.h"
+
+namespace pic {
+
+namespace {
+
+using family::Job;
+using family::Operation;
+using family::OperationFailed;
+namespace s30 = pic30;
+
+constexpr uint64_t Pins(std::initializer_list<int> pins) {
+  uint64_t m = 0;
+  for (int p : pins) m |= uint64_t(1) << (p - 1);
+  return m;
+}
+
+// The 40-pin DIP with pin 1 at socket pin 1 (MCLR 1, PGC 26, Vss 31, Vdd
+// 32), the 28-pin DIP with pin 1 at socket pin 7 (MCLR 7, PGD 24, Vss 25,
+// Vdd 26); the 18-pin DIP and the 44-pin adapters have no pins checked.
+constexpr DevicePackage kPackages[] = {
+    {44, "p44b.bmp", "pic30plcc44.bit", 22, 11, 10, 0},
+    {45, "", "pic30qfp44.bit", 22, 11, 10, 0},
+    {40, "", "pic30dip40.bit", 1, 32, 31, Pins({1, 26, 31, 32})},
+    {28, "", "pic30dip28.bit", 7, 26, 25, Pins({7, 24, 25, 26})},
+    {18, "", "pic30dip18.bit", 15, 25, 16, 0},
+};
+
+std::string Format(const char* format, unsigned a, unsigned b = 0, unsigned c = 0, unsigned d = 0) {
+  char text[128];
+  std::snprintf(text, sizeof text, format, a, b, c, d);
+  return text;
+}
+
+// Blocks of 32 program addresses: 16 instructions, 64 buffer bytes.
+constexpr int kBlockAddresses = 32;
+
+class Work {
+ public:
+  explicit Work(Job& job) : job_(job), row_(job.RowAs<Pic30Row>()), link_(job.link) {}
+
+  family::Result Read();
+  family::Result Blank();
+  family::Result Verify();
+  family::Result Erase();
+  family::Result Write();
+  family::Result ReadConfig();
+  family::Result WriteConfig();
+  family::Result ReadData();
+  family::Result WriteData();
+  family::Result Identify();
+  family::Result Isp();
+  family::Result Shift();
+
+ private:
+  void Enter() {
+    link_.SetVccPin(0);
+    link_.QueueCmd1(OpWait10ms);
+    link_.FpgaLineClear(2);
+    link_.FpgaLineSet(3);
+    link_.FpgaLineClear(4);
+    link_.SetVccPin(row_.vccPin);
+    link_.SetVppPin(row_.vppPin);
+    link_.QueueCmd1(OpWait1ms);
+    link_.FlushQueue();
+  }
+  void PowerOff() {
+    link_.SetVppPin(0);
+    link_.SetVccPin(0);
+    link_.FlushQueue();
+  }
+  // Mode entry and the supplies checked: a fault ends the operation (the
+  // check has switched them off and told the user).
+  void EnterChecked() {
+    Enter();
+    if (!job_.services.OverCurrentOk()) throw OperationFailed("");
+  }
+  void Run(const s30::Program& p) { s30::Queue(link_, p); }
+  // DEVID low, high, revision low, high.
+  std::array<uint8_t, 4> ReadId();
+  int Checks(bool withId);
+  Operation Base(const char* stepText, bool checks = true);
+  // The 16 instructions of the block at program address p into `out`
+  // (64 bytes); the pointer is set first when `point`.
+  void ReadBlock(uint32_t p, bool point, std::span<uint8_t> out);
+  // Blocks of the code image, compared by `check` (instruction index in the
+  // block, its three bytes); with `quick` only blocks whose low 8 address
+  // bits are 0.
+  template <class Check>
+  void CompareBlocks(bool quick, Check check);
+  void WriteConfigWords(const std::array<uint16_t, s30::kConfigRegisters>& words);
+  std::array<uint16_t, s30::kConfigRegisters> ConfigFromOptions() const;
+
+  Job& job_;
+  const Pic30Row& row_;
+  lnk::Link& link_;
+};
+
+std::array<uint8_t, 4> Work::ReadId() {
+  link_.FpgaLineSet(3);
+  Run(s30::ReadDeviceId());
+  link_.ReadReply();
+  const auto r = link_.ReplyBuffer();
+  return {r[0], r[1], r[2], r[3]};
+}
+
+int Work::Checks(bool withId) {
+  const int c = job_.services.ContactCheck(row_.gndPin, row_.mask);
+  if (c == 0 || !withId) return c;
+  EnterChecked();
+  const auto id = ReadId();
+  PowerOff();
+  job_.options.SetText(pic30opt::kDevId, Format("%02x%02x", id[1], id[0]));
+  if (Pic30IdMatches(id[0], id[1], job_.selection.expectedSignature)) return c;
+  return job_.Ask(text30::kWrongType) ? c : 0;
+}
+
+Operation Work::Base(const char* stepText, bool checks) {
+  Operation op;
+  if (checks) op.contactCheck = [this] { return Checks(true); };
+  op.stepText = stepText;
+  op.switchOff = [this] { PowerOff(); };
+  return op;
+}
+
+void Work::ReadBlock(uint32_t p, bool point, std::span<uint8_t> out) {
+  if (point) Run(s30::SetReadPointer(p));
+  for (int k = 0; k < 4; ++k) Run(s30::ReadFourInstructions());
+  link_.ReadReply();
+  const auto reply = link_.ReplyBuffer();
+  for (int k = 0; k < 4; ++k) s30::UnpackInstructions(reply.subspan(size_t(12 * k), 12), out.subspan(size_t(16 * k), 16));
+}
+
+template <class Check>
+void Work::CompareBlocks(bool quick, Check check) {
+  Run(s30::ExitResetVector());
+  std::array<uint8_t, 64> block{};
+  for (uint32_t p = 0; int64_t(p) < row_.lastCode; p += kBlockAddresses) {
+    job_.report.Progress(p);
+    if (quick && (p & 0xFF) != 0) continue;
+    ReadBlock(p, true, block);
+    for (int i = 0; i < 16; ++i) check(p, i, std::span<const uint8_t>(block).subspan(size_t(4 * i), 3));
+  }
+  job_.report.Progress(row_.lastCode);
+}
+
+family::Result Work::Blank() {
+  Operation op = Base(text30::kBlanking);
+  op.powerUp = [&] { Enter(); };
+  op.work = [&] {
+    CompareBlocks(job_.options.Get(pic30opt::kSpeed) != 0, [&](uint32_t, int, std::span<const uint8_t> b) {
+      if (b[0] != 0xFF || b[1] != 0xFF || b[2] != 0xFF) throw OperationFailed(text30::kNotBlank);
+    });
+    job_.report.Status(text30::kOk);
+  };
+  return family::Execute(op, job_);
+}
+
+family::Result Work::Verify() {
+  Operation op = Base(text30::kVerifying);
+  op.powerUp = [&] { Enter(); };
+  op.work = [&] {
+    const auto image = job_.Bytes(0, 2 * int64_t(row_.lastCode) + 2);
+    CompareBlocks(job_.options.Get(pic30opt::kSpeed) != 0, [&](uint32_t p, int i, std::span<const uint8_t> b) {
+      const size_t at = size_t(2 * p + 4 * uint32_t(i));
+      if (b[0] != image[at] || b[1] != image[at + 1] || b[2] != image[at + 2])
+        throw OperationFailed(text30::kVerifyError);
+    });
+    job_.report.Status(text30::kOk);
+  };
+  return family::Execute(op, job_);
+}
+
+family::Result Work::Read() {
+  Operation op = Base(text30::kReading);
+  op.powerUp = [&] { Enter(); };
+  op.work = [&] {
+    const auto image = job_.Bytes(0, 2 * int64_t(row_.lastCode) + 2);
+    Run(s30::ExitResetVector());
+    for (uint32_t p = 0; int64_t(p) < row_.lastCode; p += kBlockAddresses) {
+      job_.report.Progress(p);
+      ReadBlock(p, (p & 0xFFF) == 0, image.subspan(size_t(2 * p), 64));
+    }
+    job_.report.Progress(row_.lastCode);
+    PowerOff();
+    job_.report.Status(text30::kOk);
+  };
+  return family::Execute(op, job_);
+}
+
+void Work::WriteConfigWords(const std::array<uint16_t, s30::kConfigRegisters>& words) {
+  EnterChecked();
+  link_.FpgaLineSet(3);
+  Run(s30::WriteConfig(words));
+  link_.FlushQueue();
+  Run(s30::ExitResetVector());
+  PowerOff();
+}
+
+family::Result Work::Erase() {
+  Operation op = Base("");
+  op.work = [&] {
+    std::array<uint16_t, s30::kConfigRegisters> blank;
+    blank.fill(0xFFFF);
+    WriteConfigWords(blank);
+    EnterChecked();
+    link_.FpgaLineSet(3);
+    Run(s30::EraseAll());
+    link_.FlushQueue();
+    PowerOff();
+    job_.report.Status(text30::kEraseOk);
+  };
+  return family::Execute(op, job_);
+}
+
+family::Result Work::Write() {
+  Operation op = Base(text30::kWriting);
+  op.needsBufferWindow = true;
+  op.powerUp = [&] { Enter(); };
+  op.overCurrentCheck = [&] { return job_.services.OverCurrentOk(); };
+  op.work = [&] {
+    const auto image = job_.Bytes(0, 2 * int64_t(row_.lastCode) + 2);
+    link_.FpgaLineSet(3);
+    Run(s30::ExitResetVector());
+    const uint32_t row = 2 * s30::kRowInstructions;
+    for (uint32_t p = 0; int64_t(p) < row_.lastCode; p += row) {
+      job_.report.Progress(p);
+      Run(s30::WriteRow(p, image.subspan(size_t(2 * p), size_t(2 * row))));
+      link_.FlushQueue();
+    }
+    job_.report.Progress(row_.lastCode);
+    PowerOff();
+    job_.report.Status(text30::kOk);
+  };
+  return family::Execute(op, job_);
+}
+
+family::Result Work::ReadConfig() {
+  Operation op = Base("");
+  op.powerUp = [&] { Enter(); };
+  op.work = [&] {
+    link_.FpgaLineSet(3);
+    Run(s30::ReadConfig());
+    link_.ReadReply();
+    const auto r = link_.ReplyBuffer();
+    std::string shown;
+    for (int i = 0; i < s30::kConfigRegisters; ++i) {
+      job_.options.Set(pic30opt::ConfigOption(i), r[size_t(2 * i)] | r[size_t(2 * i + 1)] << 8);
+      shown += Format("%02x,", r[size_t(2 * i)]) + Format("%02x,", r[size_t(2 * i + 1)]);
+    }
+    PowerOff();
+    job_.report.Status(shown);
+  };
+  return family::Execute(op, job_);
+}
+
+std::array<uint16_t, s30::kConfigRegisters> Work::ConfigFromOptions() const {
+  std::array<uint16_t, s30::kConfigRegisters> words{};
+  for (int i = 0; i < s30::kConfigRegisters; ++i)
+    words[size_t(i)] = uint16_t(job_.options.Get(pic30opt::ConfigOption(i), 0xFFFF));
+  return words;
+}
+
+family::Result Work::WriteConfig() {
+  Operation op = Base(text30::kWritingConfig);
+  op.work = [&] {
+    WriteConfigWords(ConfigFromOptions());
+    job_.report.Status(text30::kOk);
+  };
+  return family::Execute(op, job_);
+}
+
+family::Result Work::ReadData() {
+  Operation op = Base(text30::kReadingData);
+  op.powerUp = [&] { Enter(); };
+  op.work = [&] {
+    job_.report.ProgressRange(row_.ee);
+    const auto image = job_.Bytes(row_.eeBase(), row_.ee);
+    link_.FpgaLineSet(3);
+    Run(s30::ReadDataStart(row_.ee));
+    for (int start = 0; start < row_.ee; start += 64) {
+      job_.report.Progress(start);
+      Run(s30::ReadDataBlock());
+      link_.ReadReply();
+      const auto r = link_.ReplyBuffer();
+      std::copy_n(r.begin(), std::min(64, row_.ee - start), image.begin() + start);
+    }
+    Run(s30::ExitResetVector());
+    link_.FlushQueue();
+    job_.report.Progress(row_.ee);
+    PowerOff();
+    job_.report.Status(Format(text30::kDataRead, unsigned(row_.eeBase())));
+  };
+  return family::Execute(op, job_);
+}
+
+family::Result Work::WriteData() {
+  Operation op = Base(text30::kWritingData);
+  op.needsBufferWindow = true;
+  op.powerUp = [&] { Enter(); };
+  op.overCurrentCheck = [&] { return job_.services.OverCurrentOk(); };
+  op.work = [&] {
+    job_.report.ProgressRange(row_.ee);
+    const auto image = job_.Bytes(row_.eeBase(), row_.ee);
+    link_.FpgaLineSet(3);
+    Run(s30::WriteDataStart(row_.ee));
+    std::array<uint8_t, 32> rowBytes{};
+    for (int start = 0; start < row_.ee; start += 32) {
+      job_.report.Progress(start);
+      rowBytes.fill(0xFF);
+      std::copy_n(image.begin() + start, std::min(32, row_.ee - start), rowBytes.begin());
+      Run(s30::WriteDataRow(rowBytes));
+      link_.FlushQueue();
+    }
+    Run(s30::ExitResetVector());
+    link_.FlushQueue();
+    job_.report.Progress(row_.ee);
+    PowerOff();
+    job_.report.Status(text30::kOk);
+  };
+  return family::Execute(op, job_);
+}
+
+family::Result Work::Identify() {
+  Operation op;
+  op.contactCheck = [this] { return Checks(false); };
+  op.powerUp = [&] { Enter(); };
+  op.overCurrentCheck = [&] { return job_.services.OverCurrentOk(); };
+  op.switchOff = [this] { PowerOff(); };
+  op.work = [&] {
+    const auto id = ReadId();
+    PowerOff();
+    job_.options.SetText(pic30opt::kDevId, Format("%02x%02x", id[1], id[0]));
+    job_.report.Status(Format(text30::kDeviceId, id[1], id[0], id[3], id[2]));
+  };
+  return family::Execute(op, job_);
+}
+
+// The executive test. The chip is switched off at its end like after
+// every other operation (no supply stays on while the window waits).
+family::Result Work::Isp() {
+  Operation op;
+  op.powerUp = [&] { Enter(); };
+  op.overCurrentCheck = [&] { return job_.services.OverCurrentOk(); };
+  op.switchOff = [this] { PowerOff(); };
+  op.work = [&] {
+    link_.FpgaLineSet(3);
+    Run(s30::ReadExecutiveMark());
+    link_.ReadReply();
+    const uint8_t mark = link_.Reply(0);
+    job_.report.Status(Format(mark == 0xBB ? text30::kExecutive : text30::kNoExecutive, mark));
+  };
+  return family::Execute(op, job_);
+}
+
+family::Result Work::Shift() {
+  return family::Guard(job_, [&] {
+    link_.FpgaLineSet(3);
+    s30::SendFrame(link_, 0x55, 0xFF, 0xFF, 0x80);
+    s30::SendFrame(link_, 0x55, 0xFF, 0xFF, 0x80);
+    link_.FlushQueue();
+  });
+}
+
+}  // namespace
+
+std::string pic30opt::ConfigOption(int index) { return "config" + std::to_string(index); }
+
+bool Pic30IdMatches(uint8_t low, uint8_t high, const std::array<uint8_t, 4>& expected) {
+  if (expected[0] == 0 || expected[0] == 1) return true;
+  if (low == 0x06 && high == 0x0C) return true;
+  return (low & 0xE0) == expected[0] && high == expected[1];
+}
+
+std::span<const DevicePackage> Pic30Packages() { return kPackages; }
+
+Pic30Row CapturePic30Row(const family::Selection& s) {
+  Pic30Row r;
+  static_cast<DeviceRow&>(r) = ReadDeviceRow(s);
+  r.pkg = s.GetParam("pkg=");
+  r.ee = std::max(0, r.eeField + 1);
+  const int cfg = s.GetParam("cfg=");
+  r.cfg = cfg >= 0 && cfg <= 9 ? cfg : 0;
+  const int vcc = s.GetParam("vcc=");
+  r.vccMv = vcc > 0 ? vcc : 5000;
+  if (const DevicePackage* p = FindPackage(kPackages, r.pkg)) {
+    PutOnPackage(r, *p);
+    r.image = p->image;
+    r.picture = p->picture;
+  }
+  return r;
+}
+
+family::Result Pic30Engine::Setup(Job& job) {
+  const Pic30Row& r = job.RowAs<Pic30Row>();
+  return SetUpOnPackage(job, {.image = r.image, .gndPin = r.gndPin, .vccMv = r.vccMv, .vppMv = 12000,
+                              .badPackage = r.pkg == 0},
+                        [&] {
+                          job.options.Set(pic30opt::kHasData, r.ee != 0 ? 1 : 0);
+                          job.options.SetText(pic30opt::kEeRange,
+                                              r.ee ? Format(text30::kEeRange, unsigned(r.eeBase()),
+                                                            unsigned(r.eeBase() + r.ee - 1))
+                                                   : "");
+                        });
+}
+
+family::Result Pic30Engine::Run(family::OpId op, Job& job) {
+  const Pic30Row& row = job.RowAs<Pic30Row>();
+  if (!row.hasChip()) {
+    job.report.Status(text30::kNoChip);
+    return family::Result::Failed(family::Outcome::Refused);
+  }
+  Work work(job);
+  switch (op) {
+    case family::op::Read: return work.Read();
+    case family::op::Blank: return work.Blank();
+    case family::op::Erase: return work.Erase();
+    case family::op::Write: return work.Write();
+    case family::op::Verify: return work.Verify();
+    case family::op::ReadConfig: return work.ReadConfig();
+    case family::op::WriteConfig: return work.WriteConfig();
+    case family::op::ReadData: return row.ee ? work.ReadData() : family::Result::Failed(family::Outcome::Refused);
+    case family::op::WriteData: return row.ee ? work.WriteData() : family::Result::Failed(family::Outcome::Refused);
+    case family::op::Identify: return work.Identify();
+    case pic30op::Isp: return work.Isp();
+    case pic30op::Shift: return work.Shift();
+    default: return family::Result::Failed(family::Outcome::Refused);
+  }
+}
+
+int32_t Pic30Engine::JobEnd(const std::any& row) const { return std::any_cast<const Pic30Row&>(row).jobEnd(); }
+
+int64_t Pic30Engine::ProgressMaximum(const std::any& row) const {
+  return std::max<int32_t>(0, std::any_cast<const Pic30Row&>(row).lastCode);
+}
+
+}  // namespace pic

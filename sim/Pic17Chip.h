@@ -1,0 +1,80 @@
+#pragma once
+// PIC17C4x one-time-programmable microcontrollers in their program/verify
+// mode, from the public PIC17CXX EPROM memory programming guide
+// (DS30139): TEST high, RA2/RA3 low, RA4 high and E1h on PORTB while MCLR
+// rises from VIL to VPP (13 V +- 0.25 V) with VDD at 4.75-5.25 V select the
+// program/verify routine of the boot ROM. A 16-bit address on PORTB (high)
+// and PORTC (low) is latched by a clock pulse; each word then goes through
+// a verify cycle (the chip drives the word on the bus) and the address
+// moves on; a pulse on RA0 programs the bus word into the current location.
+//
+// EPROM bits go only from 1 to 0, and a bit needs a cumulative programming
+// pulse time before it reads 0 (the model: 100 us per word). The
+// configuration word sits at FE00h-FE0Fh: a programming pulse at FE00h + b
+// programs bit b to 0; a read of FE00h-FE07h gives its low byte, of
+// FE08h-FE0Fh its high byte (in the low byte of the word read). Pulses
+// with VPP outside its range are violations and, strict, program nothing.
+//
+// The PIC17 images ("pic17dip40.bit", "pic17TQFP44.bit", "pic17PLCC44.bit")
+// drive the chip at the bus-cycle level (see Pic17Chip.cpp). Plain C++.
+#include <cstdint>
+#include <vector>
+
+#include "sim/ChipModel.h"
+
+namespace sim {
+
+// What the PIC17 images reach in the socket.
+class Pic17Target {
+ public:
+  virtual ~Pic17Target() = default;
+  // The image's lines and bus: TEST (line 5), bus driven (line 4) with its
+  // value (port 0 high byte, port 1 low byte).
+  virtual void image(Programmer& p, bool test, bool busDriven, uint16_t bus) = 0;
+  // One clock pulse (line 3 set, then cleared).
+  virtual void clock(Programmer& p) = 0;
+  // The programming pulse line (line 2) set or cleared.
+  virtual void programLine(Programmer& p, bool on) = 0;
+  // The word the chip drives on the bus, -1 when it drives none.
+  virtual int32_t drives(Programmer& p) = 0;
+};
+
+class Pic17Chip : public ChipModel, public Pic17Target {
+ public:
+  explicit Pic17Chip(const char* name, int words);
+
+  std::vector<Memory> memories() override;
+  void image(Programmer& p, bool test, bool busDriven, uint16_t bus) override;
+  void clock(Programmer& p) override;
+  void programLine(Programmer& p, bool on) override;
+  int32_t drives(Programmer& p) override;
+
+  uint16_t configWord() const { return config_; }
+  // Cumulative pulse a word needs (ns).
+  void setPulseNeed(uint64_t ns) { needNs_ = ns; }
+
+ private:
+  void onSupplies(Programmer& p) override;
+  int ratingMillivolts(int chipPin) const override;
+  bool pinsReach() const;
+  // Bus bits whose chip pin has no contact (they float high).
+  uint16_t floating() const;
+  void Apply(Programmer& p, uint64_t ns);
+
+  int words_;
+  std::vector<uint16_t> program_;
+  std::vector<uint64_t> charge_;  // ns of programming pulse per bit position, by word
+  uint16_t config_ = 0xFFFF;
+  std::vector<uint64_t> configCharge_ = std::vector<uint64_t>(16, 0);
+  uint64_t needNs_ = 100'000;
+  bool inMode_ = false, prevVdd_ = false, prevMclr_ = false;
+  bool test_ = false, driven_ = false;
+  uint16_t bus_ = 0xFFFF;
+  bool latched_ = false;
+  uint32_t address_ = 0;
+  int phase_ = 0;          // clock pulses since the word's cycle began
+  bool pulse_ = false;
+  uint64_t pulseStart_ = 0;
+};
+
+}  // namespace sim
