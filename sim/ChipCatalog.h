@@ -55,6 +55,7 @@ enum class ChipFamily {
   Cr80p,         // CR80P OTP (sim/OtpMcuChips.h)
   SonixOtp,      // Sonix SN8P16xx/17xx OTP (sim/OtpMcuChips.h)
   BaselinePic,   // 12-bit PICs (sim/BaselinePic.h): program words, the calibration word left out
+  Sst89,         // SST89 and P89V51 flash 8051s in host mode (sim/Sst89Chip.h): block 0, then block 1
 };
 const char* ChipFamilyName(ChipFamily family);
 

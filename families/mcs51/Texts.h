@@ -46,3 +46,11 @@ inline std::string Stc12PackageRefused(int pkg) {
 }
 
 }  // namespace mcs51::texts
+
+namespace mcs51::texts {
+
+// SST89 / P89V51 windows: a row without a part (its size and block 1 do
+// not fit together): every operation is refused before anything is switched.
+inline constexpr const char* kSstRowWithoutPart = "此行没有器件型号, 不能操作! 请选择P89V51RB2/RC2/RD2";
+
+}  // namespace mcs51::texts

@@ -24,6 +24,7 @@
 #include "families/mcs51/ui/Phi89new1.h"
 #include "families/mcs51/ui/Pks010.h"
 #include "families/mcs51/ui/Sm894051.h"
+#include "families/mcs51/ui/Sst89.h"
 #include "families/mcs51/ui/t89c51rd2.h"
 #include "families/mcs51/ui/v87c58.h"
 
@@ -67,6 +68,10 @@ void RegisterMcs51Windows() {
   app::RegisterFamilyWindow("TDs89c4xx", Ds89c4xx);
   app::RegisterFamilyWindow("TDs87c520x", Ds87c520x);
   app::RegisterFamilyWindow("TPW785x", PW785x);
+  app::RegisterFamilyWindow("TSST89e564x", SST89e564x);
+  app::RegisterFamilyWindow("TPhi89v51rd2x", Phi89v51rd2x);
+  app::RegisterFamilyWindow("TSST89e554x", SST89e554x);
+  app::RegisterFamilyWindow("TSST89c5x1", SST89c5x1);
 }
 
 }  // namespace mcs51
