@@ -21,7 +21,9 @@
 #include "families/mcs51/Sst89.h"
 #include "families/mcs51/Texts.h"
 #include "families/mcs51/ui/Sst89.h"
+#include "proto/Commands.h"
 #include "sim/Sst89Chip.h"
+#include "support/PlainJob.h"
 
 namespace {
 
@@ -238,6 +240,27 @@ TEST_F(Sst89Windows, AutoProgramsAGappedHexFileAndReadGivesItBack) {
     EXPECT_TRUE(seated->violations().empty()) << seated->violations().front();
     EXPECT_TRUE(seated->overRatings().empty());
   }
+}
+
+// The byte-program time: the window waits the datasheet's 40 us after each
+// pulse (the Auto test above runs strict without a violation); one 10 us
+// wait would put the next pulse inside the chip's program cycle, which the
+// chip refuses.
+TEST_F(Sst89Windows, APulseInsideTheByteProgramTimeIsRefusedByTheChip) {
+  TParallel51Window* w = Open("SST89C58", "SST89C58");
+  ASSERT_NE(w, nullptr);
+  LoadGappedHex(0x8000, 0xF000, 0x1000, 2);
+  using namespace mcs51::seq;
+  mcs51::Recipe quick = mcs51::Sst89c5xRecipe();
+  quick.pulses.programByte = {Put(BusDataOut), Low(30), High(30), Wait(OpWait10us)};
+  mcs51::ParallelEngine engine(quick);
+  testsupport::PlainJob plain{w->CapturedRow()};
+  engine.Run(op::Write, plain.job);
+  ASSERT_FALSE(seated->violations().empty());
+  EXPECT_NE(seated->violations().front().find("before the byte program ended"), std::string::npos)
+      << seated->violations().front();
+  EXPECT_NE(Chip().block0()[1], DataBuffer[1]) << "the refused pulse programs nothing";
+  EXPECT_TRUE(SuppliesOff());
 }
 
 TEST_F(Sst89Windows, ConfigurationAndSecurityWordsGoOutAsTicked) {

@@ -508,6 +508,23 @@ std::vector<uint8_t> WinbondIdentity(Probe& b) {
   return id;
 }
 
+// The SST89 / P89V51 parts in host mode: PSEN falling while RST is high,
+// then the identification mode (P3.7, P3.6, P2.7, P2.6 low) at 30h and 31h.
+std::vector<uint8_t> Sst89Identity(Probe& b) {
+  namespace pin = sim::pin51;
+  b.power(pin::kVcc, pin::kGnd);
+  b.driveAll(0);
+  for (int p : {pin::kPsen, pin::kRst, pin::kEa, pin::kAle}) b.drive(p, 1);
+  b.drive(pin::kPsen, 0);
+  for (int d : pin::kData) b.drive(d, -1);
+  std::vector<uint8_t> id;
+  for (int a : {0x30, 0x31}) {
+    for (int i = 0; i < 8; ++i) b.drive(1 + i, (a >> i) & 1);
+    id.push_back(b.readByte({pin::kData.begin(), pin::kData.end()}));
+  }
+  return id;
+}
+
 // The 8051 models by their kind.
 std::vector<uint8_t> Mcs51Identity(Probe& b) {
   if (b.chip.as<sim::Winbond51Chip>()) return WinbondIdentity(b);
@@ -1122,6 +1139,7 @@ TEST(ChipCatalog, EveryPartSeatsAndAnswersThroughItsPins) {
       {ChipFamily::Pld22V10, Pld22V10Ues},    {ChipFamily::Ami22cv10, AmiColumn0},
       {ChipFamily::Sram, SramCells},
       {ChipFamily::HoltekOtp, OtpMcuWord0}, {ChipFamily::Cr80p, OtpMcuWord0}, {ChipFamily::SonixOtp, OtpMcuWord0},
+      {ChipFamily::Sst89, Sst89Identity},
   };
   for (const sim::ChipEntry* entry : sim::ChipCatalog::entries()) {
     SCOPED_TRACE(entry->part);
