@@ -8,6 +8,7 @@
 // the windows add: gapped HEX files built by srec_cat, the two layouts,
 // the configuration and security words, the mended faults.
 #include <QCheckBox>
+#include <QLabel>
 #include <QProcess>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
@@ -36,6 +37,7 @@ const char* kDeviceList =
     "MPU SST SST89E564RD*P44,SST89E564 4#bf,e4,ff,ff\n"
     "MPU PHILIPS P89V51RB2,P89V51RD2 2#bf,95,ff,ff\n"
     "MPU PHILIPS P89V51RD2,P89V51RD2 4#bf,91,ff,ff\n"
+    "MPU PHILIPS P89V51RD2-3V,P89V51RD2 4#bf,91,ff,ff vcc=3300\n"
     "MPU PHILIPS P89V51-ROW1,P89V51RD2 1#bf,91,ff,ff\n"
     "MPU SST SST89E554RC,SST89E554 3#bf,e2,ff,ff\n"
     "MPU SST SST89E54RD,SST89E554 2#bf,e3,ff,ff\n"
@@ -311,6 +313,8 @@ TEST_F(Sst89Windows, ConfigurationAndSecurityWordsGoOutAsTicked) {
 TEST_F(Sst89Windows, TheP89V51Rb2IsReadBlankCheckedAndVerifiedWhereItIsWritten) {
   TParallel51Window* w = Open("P89V51RB2", "P89V51RB2");
   ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->Find<QLabel>("Label1")->text().toStdString(), "Block0:  0000 to 03FFF");
+  EXPECT_EQ(w->Find<QLabel>("Label2")->text().toStdString(), "Block1: 0E000 to 0FFFF");
   w->BlankClick();
   EXPECT_EQ(ErrorFlag, 0) << "an erased RB2 is blank: " << w->StatusText();
   // Programmed at 0-3FFFh and E000h-FFFFh; the buffer past FFFFh holds
@@ -333,6 +337,18 @@ TEST_F(Sst89Windows, TheP89V51Rb2IsReadBlankCheckedAndVerifiedWhereItIsWritten) 
   }());
   EXPECT_TRUE(SuppliesOff());
   EXPECT_TRUE(seated->violations().empty()) << seated->violations().front();
+}
+
+TEST_F(Sst89Windows, TheP89V51SupplyFollowsTheDeviceList) {
+  for (const auto& [model, level] : {std::pair{"P89V51RD2-3V", 33}, std::pair{"P89V51RD2", 50}}) {
+    SCOPED_TRACE(model);
+    TParallel51Window* w = Open(model, "P89V51RD2");
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->HasRow()) << w->StatusText();
+    EXPECT_EQ(p().supplies().vccLevel, level) << "0.1 V steps";
+    EXPECT_EQ(p().supplies().vppLevel, 0);
+    EXPECT_TRUE(SuppliesOff());
+  }
 }
 
 TEST_F(Sst89Windows, TheSst89E54RdReadLeavesTheGapOfTheBufferAsItWas) {
