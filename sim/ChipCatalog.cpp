@@ -69,6 +69,7 @@ const char* ChipFamilyName(ChipFamily family) {
     case ChipFamily::HoltekOtp: return "Holtek OTP";
     case ChipFamily::Cr80p: return "CR80P";
     case ChipFamily::SonixOtp: return "Sonix OTP";
+    case ChipFamily::Sst89: return "SST89";
   }
   return "";
 }

@@ -81,5 +81,8 @@ inline std::string IspRefused(const char* what, int reply) {
   else std::snprintf(text, sizeof text, "%s出错! (应答 %02x)", what, reply & 0xFF);
   return text;
 }
+// SST89 / P89V51 windows: a row without a part (its size and block 1 do
+// not fit together): every operation is refused before anything is switched.
+inline constexpr const char* kSstRowWithoutPart = "此行没有器件型号, 不能操作! 请选择P89V51RB2/RC2/RD2";
 
 }  // namespace mcs51::texts

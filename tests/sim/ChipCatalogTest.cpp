@@ -624,6 +624,19 @@ std::vector<uint8_t> Lp76xRead(Probe& b) {
     chip->step(b.p, LpStepRead);
     id.push_back(chip->readByte(b.p));
     chip->step(b.p, LpStepNext);
+// The SST89 / P89V51 parts in host mode: PSEN falling while RST is high,
+// then the identification mode (P3.7, P3.6, P2.7, P2.6 low) at 30h and 31h.
+std::vector<uint8_t> Sst89Identity(Probe& b) {
+  namespace pin = sim::pin51;
+  b.power(pin::kVcc, pin::kGnd);
+  b.driveAll(0);
+  for (int p : {pin::kPsen, pin::kRst, pin::kEa, pin::kAle}) b.drive(p, 1);
+  b.drive(pin::kPsen, 0);
+  for (int d : pin::kData) b.drive(d, -1);
+  std::vector<uint8_t> id;
+  for (int a : {0x30, 0x31}) {
+    for (int i = 0; i < 8; ++i) b.drive(1 + i, (a >> i) & 1);
+    id.push_back(b.readByte({pin::kData.begin(), pin::kData.end()}));
   }
   return id;
 }
@@ -1283,6 +1296,7 @@ TEST(ChipCatalog, EveryPartSeatsAndAnswersThroughItsPins) {
       {ChipFamily::Sram, SramCells},
       {ChipFamily::HoltekOtp, OtpMcuWord0}, {ChipFamily::Cr80p, OtpMcuWord0}, {ChipFamily::SonixOtp, OtpMcuWord0},
       {ChipFamily::DsPic30, DsPic30DevId},  {ChipFamily::Pic17, Pic17Word0},
+      {ChipFamily::Sst89, Sst89Identity},
   };
   for (const sim::ChipEntry* entry : sim::ChipCatalog::entries()) {
     SCOPED_TRACE(entry->part);

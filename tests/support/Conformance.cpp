@@ -89,6 +89,11 @@ std::vector<Placement> PlacementsFor(const sim::ChipEntry& e) {
       return {{0, 0, 0}, {1, e.memories[0].cells, 0}};  // the array and S-bits, then the UES
     case F::Ami22cv10:
       return {{0, 0, 0}};  // the array: the window reads nothing else back
+    case F::Sst89:
+      // Block 0 from 0; block 1 at the top of the 64 KB image where block 0
+      // leaves room for it (E000h, F000h), else after it at 10000h.
+      return {{0, 0, 1},
+              {1, e.memories[0].cells >= 0x10000 ? 0x10000 : 0x10000 - e.memories[1].cells, 1}};
     default:
       return {};
   }

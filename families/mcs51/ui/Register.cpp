@@ -28,6 +28,7 @@
 #include "families/mcs51/ui/Pks010.h"
 #include "families/mcs51/ui/Sm894051.h"
 #include "families/mcs51/ui/Spi51phi.h"
+#include "families/mcs51/ui/Sst89.h"
 #include "families/mcs51/ui/t89c51rd2.h"
 #include "families/mcs51/ui/v87c58.h"
 
@@ -75,6 +76,10 @@ void RegisterMcs51Windows() {
   app::RegisterFamilyWindow("TSm58isp1", Sm58isp1);
   app::RegisterFamilyWindow("TLs2051x", Ls2051x);
   app::RegisterFamilyWindow("TSPI51phi1", SPI51phi1);
+  app::RegisterFamilyWindow("TSST89e564x", SST89e564x);
+  app::RegisterFamilyWindow("TPhi89v51rd2x", Phi89v51rd2x);
+  app::RegisterFamilyWindow("TSST89e554x", SST89e554x);
+  app::RegisterFamilyWindow("TSST89c5x1", SST89c5x1);
 }
 
 }  // namespace mcs51

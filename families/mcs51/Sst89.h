@@ -1,0 +1,61 @@
+#pragma once
+// The SST flash 8051 windows in external host mode: TSST89e564x and
+// TPhi89v51rd2x (two flash blocks, block 1 behind "select block 1") and
+// TSST89e554x and TSST89c5x1 (block 1 at the top of the 64 KB space, the
+// gap between the blocks jumped over). One set of host-mode sequences
+// (power-up, the reset that re-arms host mode with a Read-ID before every
+// command, the mode pins P3.7 P3.6 P2.7 P2.6, the read strobe on P3.6,
+// PROG on ALE, the control-word table) over the parallel engine; the
+// windows differ in rows, area layouts and their configuration boxes.
+// Plain C++.
+#include <array>
+#include <span>
+
+#include "families/common/Profile.h"
+#include "families/mcs51/ParallelTables.h"
+
+namespace mcs51 {
+
+namespace option {
+inline constexpr const char* kSstConfig = "sstConfig";      // SC0, clock (564x, P89V51); SC1, SC0, clock (554x)
+inline constexpr const char* kSstSecurity = "sstSecurity";  // SB1..SB3 (bits 0..2); c5x: RB0 bit 3, RB1 bit 4
+}  // namespace option
+
+// The control words of host mode: the levels of P3.7, P3.6, P2.7, P2.6 and
+// the address whose high byte names the word (0x30: the address the
+// reset's Read-ID leaves, for the words that take none).
+struct ControlWord {
+  const char* name;
+  std::array<int, 4> levels;
+  int address;
+};
+enum class Word : uint8_t { Block0, Block1, Sc0, Sc1, Clock, Sb1, Sb2, Sb3, Rb0, Rb1 };
+const ControlWord& ControlWordOf(Word w);
+
+// A row with its supply (the windows' rows differ only there beside the
+// layout).
+struct SstRow {
+  Row row;
+  int vccMv = 5000;
+};
+
+inline constexpr int kSst89e564RowCount = 7;
+inline constexpr int kPhi89v51RowCount = 5;
+inline constexpr int kSst89e554RowCount = 7;
+inline constexpr int kSst89c5xRowCount = 3;
+std::span<const SstRow> Sst89e564Rows();
+std::span<const SstRow> Phi89v51Rows();
+std::span<const SstRow> Sst89e554Rows();
+std::span<const SstRow> Sst89c5xRows();
+
+const Recipe& Sst89e564Recipe();
+const Recipe& Phi89v51Recipe();
+const Recipe& Sst89e554Recipe();
+const Recipe& Sst89c5xRecipe();
+
+const family::WindowProfile& Sst89e564Profile();
+const family::WindowProfile& Phi89v51Profile();
+const family::WindowProfile& Sst89e554Profile();
+const family::WindowProfile& Sst89c5xProfile();
+
+}  // namespace mcs51
