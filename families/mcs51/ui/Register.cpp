@@ -13,6 +13,7 @@
 #include "families/mcs51/ui/At89c51rc2.h"
 #include "families/mcs51/ui/At89c51rd2.h"
 #include "families/mcs51/ui/IS89c52a.h"
+#include "families/mcs51/ui/Lpc900.h"
 #include "families/mcs51/ui/P2051.h"
 #include "families/mcs51/ui/P97c2051.h"
 #include "families/mcs51/ui/PW7851.h"
@@ -67,6 +68,9 @@ void RegisterMcs51Windows() {
   app::RegisterFamilyWindow("TDs89c4xx", Ds89c4xx);
   app::RegisterFamilyWindow("TDs87c520x", Ds87c520x);
   app::RegisterFamilyWindow("TPW785x", PW785x);
+  app::RegisterFamilyWindow("TP89lpc932", P89lpc932);
+  app::RegisterFamilyWindow("TP89lpc9xxSPI", P89lpc9xxSPI);
+  app::RegisterFamilyWindow("TLpc90x", Lpc90x);
 }
 
 }  // namespace mcs51
