@@ -400,6 +400,12 @@ Result LpcEngine::Run(family::OpId op, Job& job) {
   const LpcTarget& t = job.RowAs<LpcTarget>();
   if (!t.refusal.empty()) return Result::Failed(family::Outcome::Refused, t.refusal);
   const bool lpc901 = t.window == LpcWindow::Lpc901;
+  // "Run code" leaves the LPC901 powered: any other operation takes the
+  // supply off first, before a check or a message can wait on the user.
+  if (lpc901 && op != lpcop::RunCode) {
+    const Result off = family::Guard(job, [&] { job.link.SetVccPin(0); });
+    if (!off.ok()) return off;
+  }
   const size_t gridRows = lpc901 ? 6 : kLpcGridNames.size();
   IcpBus icp(job, t);
   Lpc901Bus ser(job, t);

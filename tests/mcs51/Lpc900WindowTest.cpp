@@ -362,15 +362,21 @@ TEST_F(Lpc900Window, WriteWithoutABufferWindowAndABadGridCellAreRefused) {
 }
 
 // "Run code" powers the chip out of the programming mode and leaves it
-// running; the next operation takes it over again.
+// running; the next operation takes the supply off before anything it
+// shows (the bench fails a message shown with a supply on) and takes the
+// chip over again.
 TEST_F(Lpc900Window, RunCodeLeavesTheLpc901Powered) {
   TLpc900Window* w = OpenLine("P89LPC901", "P89LPC901");
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->Verify->text().toStdString(), "Run code");
-  w->VerifyClick();
-  EXPECT_EQ(w->StatusText(), "OK");
-  EXPECT_EQ(p().supplies().vccPin, 17);
-  w->IDClick();
+  for (auto next : {&TLpc900Window::ReadRom, &TLpc900Window::IDClick}) {
+    w->VerifyClick();
+    EXPECT_EQ(w->StatusText(), "OK");
+    EXPECT_EQ(p().supplies().vccPin, 17);
+    (w->*next)();
+    EXPECT_TRUE(SuppliesOff());
+  }
+  EXPECT_TRUE(dialogs.saw(mcs51::texts::kLpc901NoRead));
   EXPECT_EQ(w->StatusText(), "ID: 15,dd,21");
   EXPECT_TRUE(SuppliesOff());
   EXPECT_EQ(Violations(), std::vector<std::string>{});
