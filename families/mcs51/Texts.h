@@ -84,5 +84,20 @@ inline std::string IspRefused(const char* what, int reply) {
 // SST89 / P89V51 windows: a row without a part (its size and block 1 do
 // not fit together): every operation is refused before anything is switched.
 inline constexpr const char* kSstRowWithoutPart = "此行没有器件型号, 不能操作! 请选择P89V51RB2/RC2/RD2";
+// LPC900 in-circuit windows.
+// The flash controller stayed busy past its time: nothing more is sent.
+inline constexpr const char* kLpcBusyTimeout = "器件忙超时，编程失败!";
+// The status after a flash command carries an error flag (HVA, HVE, SV, OI).
+inline std::string LpcStatusError(int status) {
+  char text[64];
+  std::snprintf(text, sizeof text, "编程状态出错 (FMCON=%02x)!", status & 0xFF);
+  return text;
+}
+// The LPC901 and its relatives have no read of their code memory here.
+inline constexpr const char* kLpc901NoRead = "此器件不能读出程序";
+// An LPC901 line whose package the window has no image for.
+inline std::string Lpc901PackageRefused(int pkg) {
+  return "器件列表参数错误: pkg=" + std::to_string(pkg) + " 不支持 (只支持 pkg=8, 14, 16)";
+}
 
 }  // namespace mcs51::texts

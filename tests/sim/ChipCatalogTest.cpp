@@ -37,6 +37,7 @@
 #include "sim/WordEprom.h"
 #include "sim/Pld22V10Chip.h"
 #include "sim/LatchParallel51Chip.h"
+#include "sim/Lpc900Chip.h"
 #include "sim/MidrangePic.h"
 #include "sim/PhilipsFlashChip.h"
 #include "sim/QuickPulse51Chip.h"
@@ -637,12 +638,47 @@ std::vector<uint8_t> Sst89Identity(Probe& b) {
   for (int a : {0x30, 0x31}) {
     for (int i = 0; i < 8; ++i) b.drive(1 + i, (a >> i) & 1);
     id.push_back(b.readByte({pin::kData.begin(), pin::kData.end()}));
+// The LPC900 parts in their ICP mode (Vdd up with RST low, three RST
+// pulses): configuration access (6Ch to FMCON), FMADRL 10h, then three
+// FMDATA reads: the identification bytes. Frames on PCL/PDA, least
+// significant bit first.
+std::vector<uint8_t> LpcIdentity(Probe& b) {
+  const sim::LpcPart& part = b.chip.as<sim::Lpc900Chip>()->part();
+  b.driveAll(0);
+  b.power(part.vdd, part.vss);
+  for (int level : {1, 0, 1, 0, 1, 0, 1}) b.drive(part.rst, level);
+  const auto out = [&](uint8_t v) {
+    for (int i = 0; i < 8; ++i) {
+      b.drive(part.pda, (v >> i) & 1);
+      b.drive(part.pcl, 1);
+      b.drive(part.pcl, 0);
+    }
+  };
+  const auto in = [&] {
+    b.drive(part.pda, -1);
+    uint8_t v = 0;
+    for (int i = 0; i < 8; ++i) {
+      if (b.read(part.pda) > 0) v = uint8_t(v | 1u << i);
+      b.drive(part.pcl, 1);
+      b.drive(part.pcl, 0);
+    }
+    return v;
+  };
+  out(sim::Lpc900Chip::kFmcon << 1);
+  out(0x6C);
+  out(sim::Lpc900Chip::kFmadrl << 1);
+  out(0x10);
+  std::vector<uint8_t> id;
+  for (int i = 0; i < 3; ++i) {
+    out(sim::Lpc900Chip::kFmdata << 1 | 1);
+    id.push_back(in());
   }
   return id;
 }
 
 // The 8051 models by their kind.
 std::vector<uint8_t> Mcs51Identity(Probe& b) {
+  if (b.chip.as<sim::Lpc900Chip>()) return LpcIdentity(b);
   if (b.chip.as<sim::Winbond51Chip>()) return WinbondIdentity(b);
   if (b.chip.as<sim::QuickPulse51Chip>()) return QuickPulseIdentity(b);
   if (b.chip.as<sim::At89c5xSocket>()) return At89Identity(b);

@@ -106,6 +106,11 @@ bool WriteRefusedByDesign(const std::string& part) {
   return part == "MC68HC908JK8" || part == "MC68HC908JL8";
 }
 
+// Parts whose rows program but cannot read back: no public read of their
+// code memory is at hand (the LPC901 window's in-circuit parts), so Read
+// refuses with its message and changes nothing.
+bool ReadRefusedByDesign(const std::string& part) { return part == "P89LPC901" || part == "P89LPC9103"; }
+
 // A static RAM keeps Vcc on after a good write, verify or read (the data
 // would be gone otherwise); only Vcc, never a programming voltage.
 bool OnlyVccKept(const sim::ChipEntry& e, const sim::Supplies& s) {
@@ -381,6 +386,13 @@ TEST_P(Conformance, AutoProgramsTheBufferAndReadGivesItBack) {
   c.ExpectCleanChip();
   if (!HasOp(c.w().profile(), op::Read)) return;
   c.FillBuffer(77);  // something else, to see the read replace it
+  if (ReadRefusedByDesign(GetParam().part)) {
+    c.w().Run(op::Read);
+    EXPECT_EQ(ErrorFlag, 1) << "the read is refused";
+    EXPECT_NE(c.Difference(), "") << "a refused read leaves the buffer";
+    EXPECT_TRUE(SuppliesOff());
+    return;
+  }
   c.w().Run(op::Read);
   if (HasOp(c.w().profile(), op::ReadData)) c.w().Run(op::ReadData);
   EXPECT_EQ(c.Difference(), "") << "after Read";

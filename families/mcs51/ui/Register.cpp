@@ -15,6 +15,7 @@
 #include "families/mcs51/ui/At89c51rc2.h"
 #include "families/mcs51/ui/At89c51rd2.h"
 #include "families/mcs51/ui/IS89c52a.h"
+#include "families/mcs51/ui/Lpc900.h"
 #include "families/mcs51/ui/P2051.h"
 #include "families/mcs51/ui/P97c2051.h"
 #include "families/mcs51/ui/PW7851.h"
@@ -80,6 +81,9 @@ void RegisterMcs51Windows() {
   app::RegisterFamilyWindow("TPhi89v51rd2x", Phi89v51rd2x);
   app::RegisterFamilyWindow("TSST89e554x", SST89e554x);
   app::RegisterFamilyWindow("TSST89c5x1", SST89c5x1);
+  app::RegisterFamilyWindow("TP89lpc932", P89lpc932);
+  app::RegisterFamilyWindow("TP89lpc9xxSPI", P89lpc9xxSPI);
+  app::RegisterFamilyWindow("TLpc90x", Lpc90x);
 }
 
 }  // namespace mcs51
