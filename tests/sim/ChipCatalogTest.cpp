@@ -625,6 +625,10 @@ std::vector<uint8_t> Lp76xRead(Probe& b) {
     chip->step(b.p, LpStepRead);
     id.push_back(chip->readByte(b.p));
     chip->step(b.p, LpStepNext);
+  }
+  return id;
+}
+
 // The SST89 / P89V51 parts in host mode: PSEN falling while RST is high,
 // then the identification mode (P3.7, P3.6, P2.7, P2.6 low) at 30h and 31h.
 std::vector<uint8_t> Sst89Identity(Probe& b) {
@@ -638,6 +642,10 @@ std::vector<uint8_t> Sst89Identity(Probe& b) {
   for (int a : {0x30, 0x31}) {
     for (int i = 0; i < 8; ++i) b.drive(1 + i, (a >> i) & 1);
     id.push_back(b.readByte({pin::kData.begin(), pin::kData.end()}));
+  }
+  return id;
+}
+
 // The LPC900 parts in their ICP mode (Vdd up with RST low, three RST
 // pulses): configuration access (6Ch to FMCON), FMADRL 10h, then three
 // FMDATA reads: the identification bytes. Frames on PCL/PDA, least
