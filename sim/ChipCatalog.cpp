@@ -47,6 +47,7 @@ const char* ChipFamilyName(ChipFamily family) {
     case ChipFamily::AvrPage: return "ATmega";
     case ChipFamily::MidrangePic: return "PIC16";
     case ChipFamily::BaselinePic: return "PIC12";
+    case ChipFamily::Pic18: return "PIC18";
     case ChipFamily::Gal: return "GAL";
     case ChipFamily::Logic: return "logic";
     case ChipFamily::Sonix: return "Sonix";

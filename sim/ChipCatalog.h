@@ -55,6 +55,7 @@ enum class ChipFamily {
   Cr80p,         // CR80P OTP (sim/OtpMcuChips.h)
   SonixOtp,      // Sonix SN8P16xx/17xx OTP (sim/OtpMcuChips.h)
   BaselinePic,   // 12-bit PICs (sim/BaselinePic.h): program words, the calibration word left out
+  Pic18,         // PIC18 flash and EPROM parts (sim/Pic18Chip.h): code bytes, then the data EEPROM
 };
 const char* ChipFamilyName(ChipFamily family);
 

@@ -1,5 +1,6 @@
 // The fixed-table 14-bit PIC windows.
 #include "families/pic/ui/FixedWindows.h"
+#include "families/pic/ui/Pic18Windows.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -108,6 +109,7 @@ void RegisterPicWindows() {
   app::RegisterFamilyWindow("TP16c6x", P16c6x);
   RegisterListPicWindows();
   RegisterBaselinePicWindows();
+  RegisterPic18Windows();
   TMidrangeWindow::RegisterHexFold();
 }
 
