@@ -1,6 +1,6 @@
 #pragma once
 // A PIC18 in the socket, driven through its serial programming port as
-// Microchip's public PIC18 programming specifications describe it
+// Microchip's public PIC18 programming guides describe it
 // (PIC18FXX2/XX8, PIC18F2XXX/4XXX; the PIC18CXX2 EPROM parts):
 // - Programming mode when MCLR/VPP rises to VIHH while VDD is powered, VSS
 //   grounded and PGC/PGD low (VDD first). Dropping a supply leaves it.
@@ -26,7 +26,7 @@
 //   the payload's low half, the odd byte in its high half).
 // - Bulk erase: a key in 3C0004h (and 3C0005h on the PIC18F2XXX/4XXX), two
 //   NOPs, then P11 (5 ms) before the next command; the keys of the regions
-//   are the programming specifications' tables.
+//   are the programming guides' tables.
 // - Data EEPROM through EEADR/EEADRH/EEDATA and EECON1 RD/WR (WREN set;
 //   the PIC18FXX2 also wants the 55h/AAh sequence in EECON2); a write takes
 //   P11A (4 ms) before the next EEPROM access or leaving the mode.

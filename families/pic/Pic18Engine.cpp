@@ -275,6 +275,7 @@ class Pic18Work {
   void ReadBytes(uint32_t start, int count, Take take);
   void ReadCode(const std::function<void(int32_t address, uint8_t byte)>& each);
   void EraseWith(uint16_t key);
+  void PanelWriteSetUp(bool bit3);
   void WriteCodeFxx2();
   void WriteCodeF4xxx();
   void WriteCodeCxxx();
@@ -447,24 +448,26 @@ family::Result Pic18Work::Erase() {
   return family::Execute(o, job_);
 }
 
+// EECON1 to the flash, with 0000h written to 3C0006h (single-panel writes)
+// in between; `bit3` also sets EECON1 bit 3 first, as the PIC18Fxx2 code
+// write does.
+void Pic18Work::PanelWriteSetUp(bool bit3) {
+  frames_.Core(kBsfEepgd);
+  frames_.Core(kBsfCfgs);
+  if (bit3) frames_.Core(kBsfEecon1Bit3);
+  frames_.SetTablePointer(kPanelMode);
+  frames_.SendFrame(p18::kTableWrite, 0x00, 0x00);
+  frames_.Core(kBsfEepgd);
+  frames_.Core(kBcfCfgs);
+}
+
 // The code-write set-up goes out as write frames: after the mode entry
 // line 3 is clear, and core instructions sent as read frames would leave
 // EECON1 pointing away from the flash (EEPGD 0), so nothing would be
 // programmed.
 void Pic18Work::WriteCodeFxx2() {
   link().FpgaLineSet(3);
-  frames_.Core(kBsfEepgd);
-  frames_.Core(kBsfCfgs);
-  frames_.Core(kBsfEecon1Bit3);
-  frames_.Core(MovLw(0x3C));
-  frames_.Core(kMovwfTblptrU);
-  frames_.Core(MovLw(0x00));
-  frames_.Core(kMovwfTblptrH);
-  frames_.Core(MovLw(0x06));
-  frames_.Core(kMovwfTblptrL);
-  frames_.SendFrame(p18::kTableWrite, 0x00, 0x00);
-  frames_.Core(kBsfEepgd);
-  frames_.Core(kBcfCfgs);
+  PanelWriteSetUp(true);
   link().FlushQueue();
   const int32_t last = Last();
   const auto buffer = job_.Bytes(0, size_t(last) + 8);
@@ -544,17 +547,7 @@ void Pic18Work::WriteIds() {
   const std::string t = job_.options.Text(p18opt::kIdText);
   auto c = [&](size_t i) { return i < t.size() ? uint8_t(t[i]) : uint8_t(0xFF); };
   link().FpgaLineSet(3);
-  frames_.Core(kBsfEepgd);
-  frames_.Core(kBsfCfgs);
-  frames_.Core(MovLw(0x3C));
-  frames_.Core(kMovwfTblptrU);
-  frames_.Core(MovLw(0x00));
-  frames_.Core(kMovwfTblptrH);
-  frames_.Core(MovLw(0x06));
-  frames_.Core(kMovwfTblptrL);
-  frames_.SendFrame(p18::kTableWrite, 0x00, 0x00);
-  frames_.Core(kBsfEepgd);
-  frames_.Core(kBcfCfgs);
+  PanelWriteSetUp(false);
   frames_.SetTablePointer(kIdBase);
   for (size_t i = 0; i < 6; i += 2) frames_.SendFrame(p18::kTableWritePostInc2, c(i + 1), c(i));
   frames_.SendFrame(p18::kTableWriteStartProg, c(7), c(6));
