@@ -49,6 +49,7 @@ const char* ChipFamilyName(ChipFamily family) {
     case ChipFamily::BaselinePic: return "PIC12";
     case ChipFamily::DsPic30: return "dsPIC30F";
     case ChipFamily::Pic17: return "PIC17";
+    case ChipFamily::Pic18: return "PIC18";
     case ChipFamily::Gal: return "GAL";
     case ChipFamily::Logic: return "logic";
     case ChipFamily::Sonix: return "Sonix";

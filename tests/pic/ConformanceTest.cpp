@@ -3,7 +3,7 @@
 
 namespace testsupport {
 
-INSTANTIATE_TEST_SUITE_P(Pic, Conformance, ::testing::ValuesIn(ConformanceCases({sim::ChipFamily::MidrangePic, sim::ChipFamily::BaselinePic, sim::ChipFamily::DsPic30, sim::ChipFamily::Pic17})), CaseName);
+INSTANTIATE_TEST_SUITE_P(Pic, Conformance, ::testing::ValuesIn(ConformanceCases({sim::ChipFamily::MidrangePic, sim::ChipFamily::BaselinePic, sim::ChipFamily::DsPic30, sim::ChipFamily::Pic17, sim::ChipFamily::Pic18})), CaseName);
 INSTANTIATE_TEST_SUITE_P(Pic, WindowRows, ::testing::ValuesIn(WindowClasses("pic")), ClassName);
 
 }  // namespace testsupport

@@ -44,6 +44,7 @@
 #include "sim/Winbond51Chip.h"
 #include "sim/Rd2FlashChip.h"
 #include "sim/PicIcspImage.h"
+#include "sim/Pic18Chip.h"
 #include "sim/Hc908Chip.h"
 #include "sim/S3fChip.h"
 #include "sim/SonixChip.h"
@@ -835,6 +836,46 @@ std::vector<uint8_t> PicIdentity(Probe& b) {
   return {r.at(r.size() - 2), uint8_t(r.back() & 0x3F)};
 }
 
+// A PIC18 through its programming port, bit by bit: VDD, then MCLR at
+// VIHH with PGC/PGD low; the table pointer by MOVLW/MOVWF core
+// instructions, then two table reads (the device ID, or code bytes 0-1
+// of a part without one).
+std::vector<uint8_t> Pic18Bytes(Probe& b) {
+  const bool dip28 = b.chip.as<sim::Pic18Chip>()->part().dipPins == 28;
+  const int vdd = dip28 ? 20 : 32, vss = dip28 ? 19 : 31, pgc = dip28 ? 27 : 39, pgd = dip28 ? 28 : 40;
+  b.drive(pgc, 0);
+  b.drive(pgd, 0);
+  b.power(vdd, vss);
+  b.vpp(1, 12000);
+  const auto bits = [&](unsigned v, int n) {
+    for (int i = 0; i < n; ++i) {
+      b.drive(pgd, int(v >> i) & 1);
+      b.drive(pgc, 1);
+      b.drive(pgc, 0);
+    }
+  };
+  const uint32_t at = b.chip.entry->identity.empty() ? 0 : 0x3FFFFE;
+  for (const unsigned word : {0x0E00u | (at >> 16), 0x6EF8u, 0x0E00u | ((at >> 8) & 0xFF), 0x6EF7u,
+                              0x0E00u | (at & 0xFF), 0x6EF6u}) {
+    bits(0x0, 4);
+    bits(word, 16);
+  }
+  std::vector<uint8_t> out;
+  for (int k = 0; k < 2; ++k) {
+    bits(0x9, 4);  // table read, post-increment
+    bits(0, 8);
+    b.p.drivePin(b.at(pgd), -1);
+    uint8_t v = 0;
+    for (int i = 0; i < 8; ++i) {
+      b.drive(pgc, 1);
+      if (b.read(pgd) > 0) v |= uint8_t(1u << i);
+      b.drive(pgc, 0);
+    }
+    out.push_back(v);
+  }
+  return out;
+}
+
 // A baseline PIC: in ICSP, one Increment Address from the configuration
 // word to word 0, then Read Data; in parallel mode one T0CKI step, then the
 // port with OSC1 high.
@@ -1341,6 +1382,7 @@ TEST(ChipCatalog, EveryPartSeatsAndAnswersThroughItsPins) {
       {ChipFamily::HoltekOtp, OtpMcuWord0}, {ChipFamily::Cr80p, OtpMcuWord0}, {ChipFamily::SonixOtp, OtpMcuWord0},
       {ChipFamily::DsPic30, DsPic30DevId},  {ChipFamily::Pic17, Pic17Word0},
       {ChipFamily::Sst89, Sst89Identity},
+      {ChipFamily::Pic18, Pic18Bytes},
   };
   for (const sim::ChipEntry* entry : sim::ChipCatalog::entries()) {
     SCOPED_TRACE(entry->part);
@@ -1385,6 +1427,10 @@ TEST(ChipCatalog, EveryPartSeatsAndAnswersThroughItsPins) {
     } else if (entry->family == ChipFamily::Pic17) {
       memories[0].write(0, 0x2A5C);
       expected = {0x5C, 0x2A};
+    } else if (expected.empty() && entry->family == ChipFamily::Pic18) {
+      memories[0].write(0, 0x5A);
+      memories[0].write(1, 0xC3);
+      expected = {0x5A, 0xC3};
     } else if (expected.empty() && entry->family == ChipFamily::SerialMemory) {
       if (memories[0].cellBits > 8) {
         memories[0].write(0, 0xC35A);

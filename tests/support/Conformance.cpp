@@ -70,6 +70,12 @@ std::vector<Placement> PlacementsFor(const sim::ChipEntry& e) {
       return {{0, 0, 2}};  // 16-bit words low byte first; the configuration comes from the window
     case F::DsPic30:
       return {{0, 0, 4}, {1, 4 * e.memories[0].cells, 1}};  // instructions in four bytes, the EEPROM after them
+    case F::Pic18: {
+      // Code bytes from 0; the data EEPROM at 4200h where the code ends
+      // below it, else at 10000h (the parts registered: 16 KB and 32 KB).
+      if (e.memories.size() < 2) return {{0, 0, 1}};
+      return {{0, 0, 1}, {1, e.memories[0].cells > 0x4200 ? 0x10000u : 0x4200u, 1}};
+    }
     case F::Gal:
       return {{0, 0, 0}};  // the fuse map, one fuse a byte
     case F::HoltekOtp:

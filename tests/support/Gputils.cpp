@@ -67,6 +67,9 @@ std::optional<GpasmSummary> GpasmPartSummary(const std::string& part) {
       if (!named) return std::nullopt;
     } else if (line.rfind("Program Size", 0) == 0) {
       s.programWords = std::atoi(value.c_str());
+    } else if (line.find("Config Word") != std::string::npos) {
+      unsigned address = 0, mask = 0;
+      if (std::sscanf(value.c_str(), " address = 0x%x, mask = 0x%x", &address, &mask) == 2) s.configMasks[address] = mask;
     } else if (line.rfind("EEPROM Range", 0) == 0) {
       unsigned first = 0, last = 0;
       if (std::sscanf(value.c_str(), " 0x%x - 0x%x", &first, &last) == 2) {
@@ -96,13 +99,14 @@ std::map<std::string, uint32_t> GpasmHeaderSymbols(const std::string& part) {
   return symbols;
 }
 
-std::optional<std::string> GpasmAssemble(const std::string& dir, const std::string& part, const std::string& source) {
+std::optional<std::string> GpasmAssemble(const std::string& dir, const std::string& part, const std::string& source,
+                                         const std::string& format) {
   const std::string asmPath = dir + "/fixture.asm";
   {
     std::ofstream out(asmPath);
     out << "        processor " << part << "\n" << source << "\n        end\n";
   }
-  if (!Run("gpasm", {"-a", "inhx8m", "-p", QString::fromStdString(part), "fixture.asm"}, QString::fromStdString(dir)))
+  if (!Run("gpasm", {"-a", QString::fromStdString(format), "-p", QString::fromStdString(part), "fixture.asm"}, QString::fromStdString(dir)))
     return std::nullopt;
   const std::string hex = dir + "/fixture.hex";
   if (!std::filesystem::exists(hex)) return std::nullopt;

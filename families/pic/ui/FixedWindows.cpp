@@ -1,5 +1,6 @@
 // The fixed-table 14-bit PIC windows.
 #include "families/pic/ui/FixedWindows.h"
+#include "families/pic/ui/Pic18Windows.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -110,6 +111,7 @@ void RegisterPicWindows() {
   RegisterListPicWindows();
   RegisterBaselinePicWindows();
   RegisterDsPicWindows();
+  RegisterPic18Windows();
   TMidrangeWindow::RegisterHexFold();
 }
 

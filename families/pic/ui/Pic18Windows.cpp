@@ -1,0 +1,140 @@
+// The PIC18 windows.
+#include "families/pic/ui/Pic18Windows.h"
+
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QTableWidget>
+
+#include "buffer/ui/FileW.h"
+#include "families/common/ui/FamilyWindow.h"
+#include "families/pic/Pic18Profiles.h"
+
+TP18fxx2* P18fxx2 = nullptr;
+TP18f2xxx4xxx* P18f2xxx4xxx = nullptr;
+TP18cxxx* P18cxxx = nullptr;
+
+TPic18Window::TPic18Window(const family::WindowProfile& profile, const char* formName, bool bHeaders,
+                           QWidget* owner)
+    : TProfiledWindow(profile, owner), formName_(formName), grid_(pic::MakeConfigGrid()) {
+  Msg = Find<QLineEdit>("Msg");
+  Edit6 = Find<QLineEdit>("Edit6");
+  Edit7 = Find<QLineEdit>("Edit7");
+  StringGrid1 = new QTableWidget(pic::kConfigRows + 1, pic::kConfigBits + 1, this);
+  StringGrid1->setObjectName("StringGrid1");
+  StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  for (int r = 0; r <= pic::kConfigRows; ++r)
+    for (int c = 0; c <= pic::kConfigBits; ++c) StringGrid1->setItem(r, c, new QTableWidgetItem);
+  StringGrid1->item(0, 0)->setText("Config");
+  for (int c = 0; c < pic::kConfigBits; ++c)
+    StringGrid1->item(0, c + 1)->setText(QString::fromStdString(pic::ConfigColumnHeader(c, bHeaders)));
+  for (int r = 0; r < pic::kConfigRows; ++r)
+    StringGrid1->item(r + 1, 0)->setText(QString::fromStdString(pic::ConfigRowHeader(r)));
+  if (layout()) layout()->addWidget(StringGrid1);
+  connect(StringGrid1, &QTableWidget::cellClicked, this, [this](int, int) { StringGrid1Click(); });
+  ConfigBuffer.fill(0xFF);
+  // The configuration kept beside the data file. It goes into the grid at
+  // once: a configuration write takes the grid, so a kept configuration
+  // the grid did not show would be written as FFh.
+  const pic::ConfigBytes kept = pic::ReadConfigSideFile(family::DataFileName(), formName_);
+  std::copy(kept.begin(), kept.end(), ConfigBuffer.begin());
+  ShowConfigGrid();
+}
+
+void TPic18Window::Paint() {
+  for (int r = 0; r < pic::kConfigRows; ++r)
+    for (int c = 0; c < pic::kConfigBits; ++c)
+      StringGrid1->item(r + 1, c + 1)->setText(QString::fromStdString(grid_.Cell(r, c)));
+}
+
+void TPic18Window::ShowConfigGrid() {
+  pic::ConfigBytes bytes;
+  std::copy_n(ConfigBuffer.begin(), bytes.size(), bytes.begin());
+  pic::ShowConfigBytes(grid_, bytes);
+  Paint();
+}
+
+void TPic18Window::ReadConfigGrid() {
+  const pic::ConfigBytes bytes = pic::ConfigBytesFromGrid(grid_);
+  std::copy(bytes.begin(), bytes.end(), ConfigBuffer.begin());
+}
+
+void TPic18Window::StringGrid1Click() {
+  pic::ToggleConfigCell(grid_, StringGrid1->currentRow() - 1, StringGrid1->currentColumn() - 1);
+  Paint();
+}
+
+void TPic18Window::SetupDevice() {
+  TProfiledWindow::SetupDevice();
+  if (!HasRow()) return;
+  const auto& row = RowAs<pic::Pic18Row>();
+  if (*row.package.picture && row.package.supported) ::ShowPlacementByName(row.package.picture);
+}
+
+bool TPic18Window::BeforeRun(family::OpId op) {
+  if (op == family::op::WriteConfig) ReadConfigGrid();
+  pic::ConfigBytes bytes;
+  std::copy_n(ConfigBuffer.begin(), bytes.size(), bytes.begin());
+  family::Options o = CurrentOptions();
+  o.SetText(pic::p18opt::kConfig, pic::ConfigToText(bytes));
+  ShowOptions(o);
+  return true;
+}
+
+void TPic18Window::AfterRun(family::OpId op, const family::Result& result) {
+  const family::Options o = CurrentOptions();
+  if (op == family::op::ReadConfig && result.outcome == family::Outcome::Done) {
+    const pic::ConfigBytes bytes = pic::ConfigFromText(o.Text(pic::p18opt::kConfig));
+    std::copy(bytes.begin(), bytes.end(), ConfigBuffer.begin());
+    ShowConfigGrid();
+  }
+  if (!FileWin || result.outcome != family::Outcome::Done) return;
+  if (op == family::op::Read && FileWin->ViewStart > 0x3FFF) FileWin->ViewStart = 0;
+  if (op == family::op::ReadData && o.Get(pic::p18opt::kViewStart, -1) >= 0)
+    FileWin->ViewStart = int32_t(o.Get(pic::p18opt::kViewStart));
+  FileWin->Redraw();
+}
+
+void TPic18Window::closeEvent(QCloseEvent* event) {
+  TProfiledWindow::closeEvent(event);
+  pic::ConfigBytes bytes;
+  std::copy_n(ConfigBuffer.begin(), bytes.size(), bytes.begin());
+  pic::SaveConfigSideFile(family::DataFileName(), formName_, bytes);
+}
+
+TP18fxx2::TP18fxx2(QWidget* owner) : TPic18Window(pic::P18fxx2Profile(), "P18fxx2", false, owner) {
+  Edit1 = Find<QLineEdit>("Edit1");
+}
+TP18fxx2::~TP18fxx2() {
+  if (P18fxx2 == this) P18fxx2 = nullptr;
+}
+void TP18fxx2::OptionChanged(const std::string& controlName) {
+  if (controlName == "RadioGroup2" && !JobRunning()) Radio1Click();
+}
+
+TP18f2xxx4xxx::TP18f2xxx4xxx(QWidget* owner)
+    : TPic18Window(pic::P18f2xxx4xxxProfile(), "P18f2xxx4xxx", false, owner) {
+  Edit1 = Find<QLineEdit>("Edit1");
+  Label3 = Find<QLabel>("Label3");
+}
+TP18f2xxx4xxx::~TP18f2xxx4xxx() {
+  if (P18f2xxx4xxx == this) P18f2xxx4xxx = nullptr;
+}
+void TP18f2xxx4xxx::OptionChanged(const std::string& controlName) {
+  if (controlName == "RadioGroup2" && !JobRunning()) Radio1Click();
+}
+
+TP18cxxx::TP18cxxx(QWidget* owner) : TPic18Window(pic::P18cxxxProfile(), "P18cxxx", true, owner) {}
+TP18cxxx::~TP18cxxx() {
+  if (P18cxxx == this) P18cxxx = nullptr;
+}
+
+namespace pic {
+
+void RegisterPic18Windows() {
+  app::RegisterFamilyWindow("TP18fxx2", P18fxx2);
+  app::RegisterFamilyWindow("TP18f2xxx4xxx", P18f2xxx4xxx);
+  app::RegisterFamilyWindow("TP18cxxx", P18cxxx);
+}
+
+}  // namespace pic

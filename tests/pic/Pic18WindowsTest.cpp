@@ -1,0 +1,351 @@
+// The PIC18 windows end to end on simulated PIC18 chips, strict: device-list
+// lines with their keys, gpasm-built HEX fixtures (code, configuration at
+// 300000h, IDs at 200000h), Auto with a pass counted, the chip holding
+// code, data EEPROM, IDs and configuration, Read giving them back, the
+// ".c48" file kept; and per window the failures that end without a pass
+// and with the supplies off.
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/ui/Main.h"
+#include "app/ui/Setting.h"
+#include "buffer/DataBuffer.h"
+#include "buffer/ui/FileW.h"
+#include "families/common/ui/FamilyWindow.h"
+#include "families/pic/Pic18Engine.h"
+#include "families/pic/Pic18Texts.h"
+#include "families/pic/ui/Pic18Windows.h"
+#include "link/ErrorFlag.h"
+#include "sim/Pic18Chip.h"
+#include "support/Gputils.h"
+#include "support/ProgramBench.h"
+
+namespace {
+
+namespace op = family::op;
+
+const char* kF452 = "MPU MICROCHIP PIC18F452,P18FXX2 4#20,04 fla=32768 ee=256 dly=1 pkg=40";
+const char* kF242 = "MPU MICROCHIP PIC18F242,P18FXX2 1#80,04 fla=16384 ee=256 dly=1 pkg=28";
+const char* kF452NoDly = "MPU MICROCHIP PIC18F452 NO DLY,P18FXX2 4#20,04 fla=32768 ee=256 pkg=40";
+const char* kF452OtherId = "MPU MICROCHIP PIC18F452 OTHER ID,P18FXX2 4#a0,04 fla=32768 ee=256 dly=1 pkg=40";
+const char* kF452NoPkg = "MPU MICROCHIP PIC18F452 NO PKG,P18FXX2 4#20,04 fla=32768 ee=256 dly=1";
+const char* kF4520 = "MPU MICROCHIP PIC18F4520,P18F4XXX 4#80,10 fla=32768 ee=256 dly=1 wbs=32 pkg=40";
+const char* kF4520Wbs65 = "MPU MICROCHIP PIC18F4520 WBS65,P18F4XXX 4#80,10 fla=32768 ee=256 dly=1 wbs=65 pkg=40";
+const char* kF4520NoWbs = "MPU MICROCHIP PIC18F4520 NO WBS,P18F4XXX 4#80,10 fla=32768 ee=256 dly=1 pkg=40";
+const char* kC452 = "MPU MICROCHIP PIC18C452,P18CXXX 4 fla=32768 dly=1 pkg=40 pm=2";
+const char* kC452Tqfp = "MPU MICROCHIP PIC18C452 TQFP,P18CXXX 4 fla=32768 dly=1 pkg=45 pm=0";
+
+std::string DeviceList() {
+  std::string s = "# PIC18 test list\n";
+  for (const char* l : {kF452, kF242, kF452NoDly, kF452OtherId, kF452NoPkg, kF4520, kF4520Wbs65, kF4520NoWbs, kC452,
+                        kC452Tqfp})
+    s += std::string(l) + "\n";
+  return s;
+}
+
+// Code at 0 and in the last word, the configuration and two ID bytes.
+std::string Source(const char* config, uint32_t lastWord) {
+  char last[32];
+  std::snprintf(last, sizeof last, "0x%X", lastWord);
+  return std::string("        CONFIG ") + config +
+         "\n"
+         "        __idlocs 0x200000, 0x41\n"
+         "        __idlocs 0x200007, 0x48\n"
+         "        org 0\n"
+         "        movlw 0x55\n"
+         "        goto 0\n"
+         "        org " + last + "\n"
+         "        dw 0xA55A\n";
+}
+
+class Pic18Windows : public testsupport::ProgramBench {
+ public:
+  Pic18Windows() : ProgramBench(DeviceList()) {}
+
+  void SetUp() override {
+    ProgramBench::SetUp();
+    Setting1->CheckBox4->setChecked(true);  // the contact check before operations
+    MainForm->FileName = dir.path() + "/prog.hex";
+  }
+
+  sim::Pic18Chip* SeatPart(const char* part, std::set<int> bent = {}) {
+    Seat(part, {.bent = std::move(bent)});
+    return chip.as<sim::Pic18Chip>();
+  }
+  TPic18Window* Open(const char* line) { return dynamic_cast<TPic18Window*>(Choose(line)); }
+
+  bool LoadHex(const char* gpasmPart, const std::string& source) {
+    auto hex = testsupport::GpasmAssemble(dir.path(), gpasmPart, source, "inhx32");
+    if (!hex) return false;
+    MainForm->FileName = *hex;
+    MainForm->LoadStart = 0;
+    MainForm->LoadHexFile();
+    return true;
+  }
+  // The configuration bytes the HEX file put at 300000h, into the window's grid.
+  pic::ConfigBytes ConfigFromHex(TPic18Window* w) {
+    pic::ConfigBytes c;
+    for (size_t i = 0; i < c.size(); ++i) c[i] = DataBuffer[0x300000 + i];
+    std::copy(c.begin(), c.end(), w->ConfigBuffer.begin());
+    w->ShowConfigGrid();
+    return c;
+  }
+  void FillEeprom(uint32_t base) {
+    for (uint32_t e = 0; e < 256; ++e) DataBuffer[base + e] = uint8_t(e * 7 + 3);
+  }
+};
+
+TEST_F(Pic18Windows, AutoProgramsCodeDataIdsAndConfigurationAndReadGivesThemBack) {
+  if (!testsupport::GputilsAvailable()) GTEST_SKIP() << "gputils not installed";
+  struct Case {
+    const char* line;
+    const char* part;
+    const char* gpasm;
+    const char* config;
+    uint32_t code;
+    uint32_t eeBase;   // where the data EEPROM sits in the buffer
+    int32_t jobEnd;
+  };
+  // The PIC18F452's 32 KB of code reach past 4200h: its EEPROM image sits
+  // above the code, the PIC18F242's stays at 4200h.
+  const char* xx2 = "OSC=HS, PWRT=ON, BOR=OFF, WDT=OFF, LVP=OFF";
+  for (const Case& c : {Case{kF452, "PIC18F452", "18f452", xx2, 0x8000, 0x10000, 0x100FF},
+                        Case{kF242, "PIC18F242", "18f242", xx2, 0x4000, 0x4200, 0x42FF},
+                        Case{kF4520, "PIC18F4520", "18f4520", "OSC=HS, PWRT=ON, BOREN=OFF, WDT=OFF, LVP=OFF", 0x8000,
+                             0x10000, 0x10101}}) {
+    SCOPED_TRACE(c.part);
+    buffer::FillBuffer(0, DataBufferLastIndex, 0xFF);
+    sim::Pic18Chip* chip = SeatPart(c.part);
+    chip->setCode(c.code - 1, 0x00);  // a used chip: the erase step must clear it
+    ASSERT_TRUE(LoadHex(c.gpasm, Source(c.config, c.code - 2)));
+    TPic18Window* w = Open(c.line);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(FileWin->EndAddress, c.jobEnd);
+    FillEeprom(c.eeBase);
+    const pic::ConfigBytes config = ConfigFromHex(w);
+    if (auto* id = w->Find<QLineEdit>("Edit1")) id->setText("ABCDEFGH");
+    const int passes = Passes();
+    w->RunAutoChain();
+    ASSERT_EQ(ErrorFlag, 0) << w->StatusText();
+    EXPECT_EQ(Passes(), passes + 1);
+    EXPECT_TRUE(SuppliesOff());
+    for (uint32_t a : {0u, 1u, 5u, c.code - 2, c.code - 1}) EXPECT_EQ(chip->code(a), DataBuffer[a]) << std::hex << a;
+    EXPECT_EQ(chip->code(c.code - 1), 0xA5);
+    for (uint32_t e : {0u, 63u, 64u, 255u}) EXPECT_EQ(chip->eeprom(e), DataBuffer[c.eeBase + e]) << e;
+    for (int k = 0; k < 14; ++k) EXPECT_EQ(chip->config(k), config[size_t(k)] & chip->part().configMask[size_t(k)]) << k;
+    EXPECT_EQ(chip->id(0), 'A');
+    EXPECT_EQ(chip->id(7), 'H');
+    // "86 A6" in the code-write set-up of the PIC18Fxx2 window (EECON1 bit 3).
+    const auto& ec = chip->eecon1Writes();
+    EXPECT_EQ(std::count(ec.begin(), ec.end(), uint8_t(0xC8)) > 0, c.line != kF4520);
+
+    buffer::FillBuffer(0, DataBufferLastIndex, 0x00);
+    w->Run(op::Read);
+    w->Run(op::ReadData);
+    EXPECT_EQ(ErrorFlag, 0) << w->StatusText();
+    for (uint32_t a = 0; a < c.code; ++a)
+      if (DataBuffer[a] != chip->code(a)) FAIL() << "read code " << std::hex << a;
+    for (uint32_t e = 0; e < 256; ++e)
+      if (DataBuffer[c.eeBase + e] != chip->eeprom(e)) FAIL() << "read EEPROM " << e;
+    EXPECT_EQ(FileWin->ViewStart, int32_t(c.eeBase));
+    w->Run(op::ReadConfig);
+    EXPECT_EQ(w->ConfigBuffer[1], chip->config(1));
+    if (c.line != kF4520) EXPECT_EQ(w->Find<QLineEdit>("Edit1")->text().toStdString(), "ABCDEFGH");
+    w->close();
+    app::DeleteFamilyWindows();
+  }
+}
+
+TEST_F(Pic18Windows, F4520WriteBufferHoldsAndLabel) {
+  sim::Pic18Chip* chip = SeatPart("PIC18F4520");
+  TPic18Window* w = Open(kF4520);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->Find<QLabel>("Label3")->text().toStdString(), "EE数据存放的地址为10000h to 100ffh");
+  for (uint32_t a = 0; a < 0x8000; ++a) DataBuffer[a] = uint8_t(a ^ (a >> 8));
+  w->Run(op::Erase);
+  w->Run(op::Write);
+  ASSERT_EQ(ErrorFlag, 0) << w->StatusText();
+  EXPECT_EQ(chip->programmings(), 0x8000 / 32);
+  // The write buffer's size replaces dly: every later hold is 32 ms.
+  w->Run(op::WriteConfig);
+  ASSERT_EQ(ErrorFlag, 0);
+  ASSERT_FALSE(chip->holds().empty());
+  EXPECT_GE(chip->holds().back(), 32'000'000u);
+  w->Run(op::Verify);
+  EXPECT_EQ(ErrorFlag, 0) << w->StatusText();
+}
+
+// A line without "dly=" would hold the programming for the few microseconds
+// of the queued commands: the hold is at least the 1 ms the datasheet asks.
+TEST_F(Pic18Windows, ProgrammingHoldIsAtLeastOneMillisecond) {
+  sim::Pic18Chip* chip = SeatPart("PIC18F452");
+  TPic18Window* w = Open(kF452NoDly);
+  ASSERT_NE(w, nullptr);
+  DataBuffer[0x7FFF] = 0x12;  // the chip's last byte
+  w->Run(op::Write);
+  ASSERT_EQ(ErrorFlag, 0) << w->StatusText();
+  EXPECT_EQ(chip->code(0x7FFF), 0x12);
+  for (uint64_t h : chip->holds()) ASSERT_GE(h, 1'000'000u);
+}
+
+TEST_F(Pic18Windows, IdTextShorterThanEightWritesErasedBytes) {
+  sim::Pic18Chip* chip = SeatPart("PIC18F452");
+  TPic18Window* w = Open(kF452);
+  ASSERT_NE(w, nullptr);
+  w->Find<QLineEdit>("Edit1")->setText("AB");
+  w->Run(op::WriteConfig);
+  ASSERT_EQ(ErrorFlag, 0) << w->StatusText();
+  EXPECT_EQ(chip->id(0), 'A');
+  EXPECT_EQ(chip->id(1), 'B');
+  for (int k = 2; k < 8; ++k) EXPECT_EQ(chip->id(k), 0xFF) << k;
+  // Read back, the bytes outside 21h-7Fh show as ".".
+  w->Run(op::ReadConfig);
+  EXPECT_EQ(w->Find<QLineEdit>("Edit1")->text().toStdString(), "AB......");
+}
+
+TEST_F(Pic18Windows, EepromRegionEraseLeavesTheCode) {
+  sim::Pic18Chip* chip = SeatPart("PIC18F452");
+  chip->setCode(0x7FFF, 0x00);
+  chip->memories()[1].write(255, 0x00);
+  TPic18Window* w = Open(kF452);
+  ASSERT_NE(w, nullptr);
+  auto o = w->CurrentOptions();
+  o.Set(pic::p18opt::kRegion, 1);  // "EEPROM"
+  w->ShowOptions(o);
+  w->Run(op::Erase);
+  ASSERT_EQ(ErrorFlag, 0);
+  EXPECT_EQ(w->StatusText(), pic::text18::kEraseOk);
+  EXPECT_EQ(chip->eeprom(255), 0xFF);
+  EXPECT_EQ(chip->code(0x7FFF), 0x00);
+}
+
+TEST_F(Pic18Windows, OtpAutoProgramsCodeAndConfigurationAndSavesTheHexImage) {
+  sim::Pic18Chip* chip = SeatPart("PIC18C452");
+  TPic18Window* w = Open(kC452);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(FileWin->EndAddress, 0x7FFF);  // a saved HEX covers the whole image
+  for (uint32_t a = 0; a < 0x8000; ++a) DataBuffer[a] = uint8_t(a * 3 + (a >> 8));
+  w->ConfigBuffer[1] = 0x22;
+  w->ConfigBuffer[2] = 0x0C;
+  w->ShowConfigGrid();
+  const int passes = Passes();
+  w->RunAutoChain();
+  ASSERT_EQ(ErrorFlag, 0) << w->StatusText();
+  EXPECT_EQ(Passes(), passes + 1);
+  for (uint32_t a : {0u, 1u, 0x7FFEu, 0x7FFFu}) EXPECT_EQ(chip->code(a), DataBuffer[a]) << a;
+  EXPECT_EQ(chip->config(1), 0x22);
+  EXPECT_EQ(chip->config(2), 0x0C);
+}
+
+TEST_F(Pic18Windows, ConfigurationSideFileRoundTripsAndKeepsOtherWindowsFiles) {
+  SeatPart("PIC18F452");
+  TPic18Window* w = Open(kF452);
+  ASSERT_NE(w, nullptr);
+  w->ConfigBuffer[3] = 0x0A;  // a line end as a configuration byte
+  w->ConfigBuffer[13] = 0x40;
+  w->close();
+  app::DeleteFamilyWindows();
+  ASSERT_EQ(dir.read("prog.c48").substr(0, 9), "P18fxx2\r\n");
+  w = Open(kF452);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->ConfigBuffer[3], 0x0A);
+  EXPECT_EQ(w->ConfigBuffer[13], 0x40);
+  EXPECT_EQ(w->ConfigBuffer[14], 0xFF);
+  // The OTP window neither takes nor replaces it.
+  TPic18Window* c = Open(kC452);
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->ConfigBuffer[3], 0xFF);
+  c->close();
+  EXPECT_EQ(dir.read("prog.c48").substr(0, 9), "P18fxx2\r\n");
+}
+
+// Every failure ends with ErrorFlag 1, no pass and the supplies off.
+TEST_F(Pic18Windows, FailuresEndWithoutAPassAndWithTheSuppliesOff) {
+  struct Case {
+    const char* what;
+    const char* line;
+    const char* part;
+    std::function<void(sim::Pic18Chip&)> chipSetUp;
+    std::function<void(TPic18Window&)> run;  // Auto when empty
+    std::string status;                      // the status it ends with (empty: not checked)
+  };
+  const auto noErase = [](TPic18Window& w) {
+    w.Find<QCheckBox>("CheckBoxErase")->setChecked(false);
+    w.RunAutoChain();
+  };
+  // Bit 7 of the chip's last byte stuck at 1, the buffer asking for 0.
+  const auto stuckLastByte = [](sim::Pic18Chip& c) { c.stickBits(0, 0x7FFF, 0x80, 1); };
+  const std::vector<Case> cases = {
+      {"non-blank", kF452, "PIC18F452", [](sim::Pic18Chip& c) { c.setCode(0x7FFF, 0x7F); }, noErase,
+       pic::text18::kNotBlank},
+      {"non-blank OTP", kC452, "PIC18C452", [](sim::Pic18Chip& c) { c.setCode(0x7FFF, 0xFE); }, nullptr,
+       pic::text18::kNotBlank},
+      {"verify mismatch", kF452, "PIC18F452", stuckLastByte, nullptr, pic::text18::kVerifyError},
+      {"verify mismatch F4520", kF4520, "PIC18F4520", stuckLastByte, nullptr, pic::text18::kVerifyError},
+      {"verify mismatch OTP", kC452, "PIC18C452", stuckLastByte, nullptr, pic::text18::kVerifyError},
+      {"wrong device ID answered No", kF452OtherId, "PIC18F452", nullptr, nullptr, ""},
+      {"write buffer above 64", kF4520Wbs65, "PIC18F4520", nullptr, nullptr, pic::text18::kWriteBufferSize},
+      {"no write buffer", kF4520NoWbs, "PIC18F4520", nullptr, nullptr, pic::text18::kWriteBufferSize},
+      {"no package", kF452NoPkg, "PIC18F452", nullptr, nullptr, pic::text18::kNoPackage},
+      {"TQFP not supported", kC452Tqfp, "PIC18C452", nullptr, nullptr, pic::text18::kNoPackage},
+      {"bent pin", kF452, "PIC18F452", nullptr, nullptr, ""},
+      {"over-current", kF4520, "PIC18F4520", nullptr, nullptr, ""},
+      {"link failure", kC452, "PIC18C452", nullptr, nullptr, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string what = c.what;
+    sim::Pic18Chip* chip = SeatPart(c.part, what == "bent pin" ? std::set<int>{32} : std::set<int>{});
+    if (c.chipSetUp) c.chipSetUp(*chip);
+    for (uint32_t a = 0; a < 0x8000; ++a) DataBuffer[a] = uint8_t(a);
+    DataBuffer[0x7FFF] = 0x7F;
+    TPic18Window* w = Open(c.line);
+    ASSERT_NE(w, nullptr);
+    dialogs.answers = {platform::Answer::No};
+    if (what == "over-current") p().setOverCurrent(true);
+    if (what == "link failure") p().faults().failNextReads = 1;
+    ErrorFlag = 0;
+    const int passes = Passes();
+    if (c.run) c.run(*w);
+    else w->RunAutoChain();
+    p().setOverCurrent(false);
+    p().faults().failNextReads = 0;
+    EXPECT_EQ(ErrorFlag, 1);
+    EXPECT_EQ(Passes(), passes);
+    EXPECT_TRUE(SuppliesOff());
+    if (!c.status.empty()) EXPECT_EQ(w->StatusText(), c.status);
+    if (what == "wrong device ID answered No") EXPECT_TRUE(dialogs.saw(pic::text18::kWrongChip));
+    dialogs.answers.clear();
+    app::DeleteFamilyWindows();
+  }
+}
+
+// The implemented configuration bits of the chip models, against gputils.
+TEST(Pic18Parts, ConfigurationMasksAndSizesAgreeWithGputils) {
+  if (!testsupport::GputilsAvailable()) GTEST_SKIP() << "gputils not installed";
+  for (const char* name : {"PIC18F452", "PIC18F242", "PIC18F4520", "PIC18C452"}) {
+    SCOPED_TRACE(name);
+    const sim::Pic18Part* part = sim::FindPic18Part(name);
+    ASSERT_NE(part, nullptr);
+    std::string gp = std::string(name).substr(3);
+    for (char& ch : gp) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+    const auto summary = testsupport::GpasmPartSummary(gp);
+    ASSERT_TRUE(summary);
+    EXPECT_EQ(uint32_t(summary->programWords), part->codeBytes);
+    for (uint32_t k = 0; k < 16; ++k) {
+      const auto m = summary->configMasks.find(0x300000 + k);
+      EXPECT_EQ(part->configMask[k], m == summary->configMasks.end() ? 0u : m->second) << "300000h + " << k;
+    }
+  }
+}
+
+}  // namespace
