@@ -67,6 +67,7 @@ const char* ChipFamilyName(ChipFamily family) {
     case ChipFamily::HoltekOtp: return "Holtek OTP";
     case ChipFamily::Cr80p: return "CR80P";
     case ChipFamily::SonixOtp: return "Sonix OTP";
+    case ChipFamily::Mcs51Ldrom: return "APROM/LDROM 8051";
   }
   return "";
 }

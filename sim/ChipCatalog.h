@@ -55,6 +55,7 @@ enum class ChipFamily {
   Cr80p,         // CR80P OTP (sim/OtpMcuChips.h)
   SonixOtp,      // Sonix SN8P16xx/17xx OTP (sim/OtpMcuChips.h)
   BaselinePic,   // 12-bit PICs (sim/BaselinePic.h): program words, the calibration word left out
+  Mcs51Ldrom,    // 8051 with a loader ROM kept in the buffer right after its application ROM (sim/W78e516Chip.h)
 };
 const char* ChipFamilyName(ChipFamily family);
 

@@ -26,6 +26,7 @@
 #include "families/mcs51/ui/Sm894051.h"
 #include "families/mcs51/ui/t89c51rd2.h"
 #include "families/mcs51/ui/v87c58.h"
+#include "families/mcs51/ui/W78e516.h"
 
 namespace mcs51 {
 
@@ -67,6 +68,7 @@ void RegisterMcs51Windows() {
   app::RegisterFamilyWindow("TDs89c4xx", Ds89c4xx);
   app::RegisterFamilyWindow("TDs87c520x", Ds87c520x);
   app::RegisterFamilyWindow("TPW785x", PW785x);
+  app::RegisterFamilyWindow("TW78e516x", W78e516x);
 }
 
 }  // namespace mcs51
