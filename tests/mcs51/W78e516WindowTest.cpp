@@ -27,7 +27,7 @@ const char* kDeviceList =
     "MPU WINBOND W78E58B,W78E516 3#da,58,ff,ff cfg=3\n"
     "MPU WINBOND W78E516B,W78E516 5#da,16,ff,ff cfg=12\n"
     "MPU WINBOND W78E516B-BLA,W78E516 5#da,16,ff,ff bla=1\n"
-    "MPU WINBOND W78E516B-WRONGID,W78E516 5#da,17,ff,ff\n";
+    "MPU WINBOND W78E58B-WRONGID,W78E516 3#da,59,ff,ff\n";
 
 constexpr const char* kLdromPart = "W78E516B-LDROM";
 
@@ -81,40 +81,42 @@ TEST(W78e516Rows, TheTableHoldsItsPartsAndTheLdromAfterTheApromWhereThePartHasOn
   for (int outside : {-1, 10, 12}) EXPECT_EQ(&mcs51::W78e516CaptionGroup(outside), &mcs51::W78e516CaptionGroup(0));
 }
 
+// (The conformance suite runs every listed part's Auto; this adds the
+// erase, the configuration step and the 3.3 V reads.)
 TEST_F(W78e516Window, AutoProgramsApromLdromAndConfigurationAndReadGivesThemBack) {
-  struct Case {
-    const char* model;
-    const char* part;
-  };
-  for (const Case& c : {Case{"W78E58B", "W78E58B"}, Case{"W78E516B", kLdromPart}}) {
-    SCOPED_TRACE(c.model);
-    TW78e516x* w = OpenW(c.model, c.part);
-    ASSERT_NE(w, nullptr);
-    ASSERT_TRUE(w->HasRow()) << w->StatusText();
-    const int aprom = Chip().part().aprom;
-    EXPECT_EQ(FileWin->EndAddress, aprom + 0xFFF);
-    const std::vector<uint8_t> image = LoadHex(aprom + 0x1000, 5);
-    TickAll(w);
-    Config(w, 0b110);  // MOVC and encryption: F9h, the lock bit left 1
-    Chip().aprom()[0] = 0x00;  // the erase clears it
-    Chip().ldrom().back() = 0x00;
-    const int before = Passes();
-    dialogs.clear();
-    w->Button1Click();
-    EXPECT_EQ(dialogs.texts(), std::vector<std::string>{});
-    EXPECT_EQ(ErrorFlag, 0) << w->StatusText();
-    EXPECT_EQ(Passes(), before + 1);
-    EXPECT_EQ(Chip().erases(), 1);
-    EXPECT_EQ(ChipImage(), image) << "APROM from 0, the LDROM right after it";
-    EXPECT_EQ(Chip().config(), 0xF9);
-    EXPECT_EQ(w->StatusText(), "正常结束");
-    EXPECT_TRUE(SuppliesOff());
-    buffer::FillBuffer(0, DataBufferLastIndex, 0x00);
-    w->ReadRom();
-    EXPECT_EQ(p().supplies().vccLevel, 33) << "reads at 3.3 V";
-    EXPECT_TRUE(std::equal(image.begin(), image.end(), DataBuffer)) << "Read gives it back";
-    EXPECT_TRUE(Clean()) << (seated->violations().empty() ? "over rating" : seated->violations().front());
-  }
+  TW78e516x* w = OpenW("W78E58B", "W78E58B");
+  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(w->HasRow()) << w->StatusText();
+  const int aprom = Chip().part().aprom;
+  EXPECT_EQ(FileWin->EndAddress, aprom + 0xFFF);
+  const std::vector<uint8_t> image = LoadHex(aprom + 0x1000, 5);
+  TickAll(w);
+  Config(w, 0b110);  // MOVC and encryption: F9h, the lock bit left 1
+  Chip().aprom()[0] = 0x00;  // the erase clears it
+  Chip().ldrom().back() = 0x00;
+  const int before = Passes();
+  dialogs.clear();
+  // Mass production on: the window has no loop, one pass and no wait.
+  int waits = 0;
+  lnk::SetContactOptionsSource([] { return lnk::ContactOptions{true, true}; });
+  lnk::SetMassProductionWait([&](int, int, int, uint64_t) { return ++waits < 3 ? 1 : 0; });
+  w->Button1Click();
+  lnk::SetMassProductionWait(nullptr);
+  lnk::SetContactOptionsSource(nullptr);
+  EXPECT_EQ(waits, 0);
+  EXPECT_EQ(dialogs.texts(), std::vector<std::string>{});
+  EXPECT_EQ(ErrorFlag, 0) << w->StatusText();
+  EXPECT_EQ(Passes(), before + 1);
+  EXPECT_EQ(Chip().erases(), 1);
+  EXPECT_EQ(ChipImage(), image) << "APROM from 0, the LDROM right after it";
+  EXPECT_EQ(Chip().config(), 0xF9);
+  EXPECT_EQ(w->StatusText(), "正常结束");
+  EXPECT_TRUE(SuppliesOff());
+  buffer::FillBuffer(0, DataBufferLastIndex, 0x00);
+  w->ReadRom();
+  EXPECT_EQ(p().supplies().vccLevel, 33) << "reads at 3.3 V";
+  EXPECT_TRUE(std::equal(image.begin(), image.end(), DataBuffer)) << "Read gives it back";
+  EXPECT_TRUE(Clean()) << (seated->violations().empty() ? "over rating" : seated->violations().front());
 }
 
 TEST_F(W78e516Window, SetUpShowsTheCaptionGroupAndTheRanges) {
@@ -202,8 +204,9 @@ TEST_F(W78e516Window, IdentificationReadsAtAddressZeroWhateverTheLastOperationLe
 }
 
 TEST_F(W78e516Window, FailuresEndThePassWithoutCountingIt) {
-  // Faults at the chip's last byte (the LDROM's), and a No to each of the
-  // identification's questions (a No is a failure: ErrorFlag 1).
+  // Faults at the chip's last byte (the LDROM's, 8FFFh), and a No to each
+  // of the identification's questions (a No is a failure: ErrorFlag 1, so
+  // Auto neither goes on nor counts the pass).
   enum class Fault { NotBlank, Mismatch, WrongId, Locked };
   struct Case {
     Fault fault;
@@ -211,16 +214,16 @@ TEST_F(W78e516Window, FailuresEndThePassWithoutCountingIt) {
     const char* question;
   };
   const Case cases[] = {
-      {Fault::NotBlank, "W78E516B", nullptr},
-      {Fault::Mismatch, "W78E516B", nullptr},
-      {Fault::WrongId, "W78E516B-WRONGID", "型号不对，继续吗?"},
-      {Fault::Locked, "W78E516B", "可能已经加了密，检查结果会不准确。\n继续吗?"},
+      {Fault::NotBlank, "W78E58B", nullptr},
+      {Fault::Mismatch, "W78E58B", nullptr},
+      {Fault::WrongId, "W78E58B-WRONGID", "型号不对，继续吗?"},
+      {Fault::Locked, "W78E58B", "可能已经加了密，检查结果会不准确。\n继续吗?"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(int(c.fault));
-    TW78e516x* w = OpenW(c.model, kLdromPart);
+    TW78e516x* w = OpenW(c.model, "W78E58B");
     ASSERT_NE(w, nullptr);
-    const std::vector<uint8_t> image = LoadHex(0x11000, 3);
+    const std::vector<uint8_t> image = LoadHex(0x9000, 3);
     TickAll(w);
     w->CheckBox1->setChecked(false);  // no erase: the chip keeps its fault
     switch (c.fault) {
