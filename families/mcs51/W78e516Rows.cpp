@@ -134,11 +134,13 @@ const Recipe& W78e516Recipe() {
                  .enter = Join({Enter(5000), {OverCurrent(), Bus(15)}, Modes(0, 1, 1, 0),
                                 {High(kP35), High(kP36), Low(kP34)}})};
     // "写配置": the byte at FFFFh with P3.6 high and no Vpp, its bits from
-    // the boxes (ticked: programmed to 0).
+    // the boxes (ticked: programmed to 0). No contact check; the
+    // over-current check all the same (a shorted chip is not left powered
+    // until the next operation looks).
     r.lockOp = {.contact = false,
                 .stepText = "写Config",
                 .powerUp = false,
-                .enter = Join({Enter(5000), {Bus(15)}, Modes(1, 0, 0, 0),
+                .enter = Join({Enter(5000), {OverCurrent(), Bus(15)}, Modes(1, 0, 0, 0),
                                {High(kP36), High(kP34), High(kP35), Address(kW78e516ConfigAddress), Flush()}}),
                 .flag = FlagRule::Keep};
     r.lockBoxes = LockBoxes{.codec = {.boxes = 8, .tickedIsZero = true, .constant = 0xFF, .readBack = false},

@@ -152,6 +152,14 @@ TEST_F(W78e516Window, SetUpShowsTheCaptionGroupAndTheRanges) {
   EXPECT_EQ(Chip().config(), 0xFC);
   EXPECT_EQ(ErrorFlag, 0) << "the configuration leaves the flag";
   EXPECT_TRUE(SuppliesOff());
+  // An over-current ends the configuration write before its pulse.
+  Config(w, 0xFF);
+  p().setOverCurrent(true);
+  w->SecrityClick();
+  p().setOverCurrent(false);
+  EXPECT_EQ(ErrorFlag, 1);
+  EXPECT_EQ(Chip().config(), 0xFC);
+  EXPECT_TRUE(SuppliesOff());
   EXPECT_TRUE(Clean());
 }
 
