@@ -71,6 +71,7 @@ const char* ChipFamilyName(ChipFamily family) {
     case ChipFamily::Cr80p: return "CR80P";
     case ChipFamily::SonixOtp: return "Sonix OTP";
     case ChipFamily::Sst89: return "SST89";
+    case ChipFamily::Mcs51Ldrom: return "APROM/LDROM 8051";
   }
   return "";
 }

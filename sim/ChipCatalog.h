@@ -59,6 +59,7 @@ enum class ChipFamily {
   Pic17,         // PIC17C4x EPROM (sim/Pic17Chip.h): 16-bit words low byte first, the configuration from the window
   Sst89,         // SST89 and P89V51 flash 8051s in host mode (sim/Sst89Chip.h): block 0, then block 1
   Pic18,         // PIC18 flash and EPROM parts (sim/Pic18Chip.h): code bytes, then the data EEPROM
+  Mcs51Ldrom,    // 8051 with a loader ROM kept in the buffer right after its application ROM (sim/W78e516Chip.h)
 };
 const char* ChipFamilyName(ChipFamily family);
 

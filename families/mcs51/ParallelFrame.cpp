@@ -55,6 +55,7 @@ std::vector<int> DrivenPins(const Recipe& r) {
                                       &r.pulses.erase,  &r.identity.enter,   &r.identity.leave,
                                       &r.identity.strobe};
   if (r.readOnly) all.push_back(&r.readOnly->perByte);
+  for (const Sequence& s : r.identity.blockModes) all.push_back(&s);
   for (const OpRecipe* op : {&r.readOp, &r.blankOp, &r.verifyOp, &r.writeOp, &r.eraseOp, &r.lockOp, &r.configOp,
                              &r.configReadOp}) {
     all.push_back(&op->enter);
@@ -292,6 +293,14 @@ bool Frame::Identify() {
     job_.link.ReadReply(block);
     ReadSignature = {};
     for (size_t i = 0; i < ReadSignature.size() && i < id.byteReads.size(); ++i) ReadSignature[i] = block[i];
+  } else if (!id.blockModes.empty()) {
+    ReadSignature = {0xFF, 0xFF, 0xFF};
+    for (size_t i = 0; i < id.blockModes.size() && i < ReadSignature.size(); ++i) {
+      Play(id.blockModes[i]);
+      SetAddress(std::max(id.addresses[i], 0));
+      job_.link.ReadBlock256(block);
+      ReadSignature[i] = block[0];
+    }
   } else if (id.strobed) {
     std::vector<int> addresses(id.addresses.begin(), id.addresses.end());
     if (id.fourth >= 0) addresses.push_back(id.fourth);
@@ -326,7 +335,8 @@ bool Frame::Identify() {
     for (size_t i = 0; i < ReadSignature.size(); ++i)
       ReadSignature[i] = id.addresses[i] < 0 ? 0xFF : block[size_t(std::clamp(id.addresses[i], 0, 255))];
   }
-  if (id.fourth >= 0 && id.byteReads.empty() && !id.strobed && !id.readPath) fourth = block[size_t(id.fourth & 0xFF)];
+  if (id.fourth >= 0 && id.byteReads.empty() && id.blockModes.empty() && !id.strobed && !id.readPath)
+    fourth = block[size_t(id.fourth & 0xFF)];
   Play(id.leave);
   switchOff();
   job_.options.Set(kReadSignature, ReadSignature[0] | ReadSignature[1] << 8 | ReadSignature[2] << 16);
@@ -410,7 +420,8 @@ void Frame::ReadWalk(Walk walk) {
   const auto [skipFirst, skipLast] = walk == Walk::Read ? std::pair<int32_t, int32_t>{1, 0} : ExcludedRange();
   for (const Area& area : Areas(recipe_, target_.row)) {
     const Region& r = *area.region;
-    if (walk == Walk::Blank && !r.blankChecked) continue;
+    if (walk == Walk::Blank && (!r.blankChecked || (*r.blankSkippedBy && job_.options.Get(r.blankSkippedBy, 0) != 0)))
+      continue;
     Play(r.enterRead);
     for (int a = area.start; a < area.last(); a += block) {
       if (a >= skipFirst && a + block - 1 <= skipLast) continue;

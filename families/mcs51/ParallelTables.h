@@ -128,6 +128,9 @@ struct Region {
   // Its last byte is the chip's security byte: the write and the verify
   // leave it to the lock (the read and the blank check take it).
   bool lastByteReserved = false;
+  // When given: the blank check leaves it out while this option is not 0
+  // (a device-list key that limits the check to the regions before it).
+  const char* blankSkippedBy = "";
 };
 
 // An area the blank check and verify leave out: n units ending at `end`,
@@ -273,6 +276,10 @@ struct Identity {
   // Not null: a mismatch refuses the write with this status, without a
   // question (and a chip reading FFh is no question either).
   const char* mismatchRefusal = nullptr;
+  // Not empty: byte i is read in a mode of its own: its sequence, then a
+  // block read at addresses[i] (set before each read, not left to what the
+  // image holds), the block's first byte kept.
+  std::vector<Sequence> blockModes = {};
 };
 
 // The messages of the compares.

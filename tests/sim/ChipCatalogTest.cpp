@@ -647,6 +647,25 @@ std::vector<uint8_t> Sst89Identity(Probe& b) {
   return id;
 }
 
+// The APROM/LDROM Winbond parts: PSEN, ALE, EA low and P2.6, P2.7 high
+// at the fall of a reset pulse, address 0, P3.4 low; P3.0-P3.3 1101 and
+// 0011 give the two bytes.
+std::vector<uint8_t> LdromIdentity(Probe& b) {
+  namespace pin = sim::pin51;
+  b.power(pin::kVcc, pin::kGnd);
+  b.driveAll(0);
+  for (int d : pin::kData) b.drive(d, -1);
+  for (int p : {pin::kP26, pin::kP27, pin::kRst}) b.drive(p, 1);
+  b.drive(pin::kRst, 0);
+  for (int p : {pin::kP26, pin::kP27}) b.drive(p, 0);  // A14, A15 of address 0
+  std::vector<uint8_t> id;
+  for (int mode : {0b1101, 0b0011}) {
+    for (int i = 0; i < 4; ++i) b.drive(pin::kP30 + i, (mode >> (3 - i)) & 1);
+    id.push_back(b.readByte({pin::kData.begin(), pin::kData.end()}));
+  }
+  return id;
+}
+
 // The LPC900 parts in their ICP mode (Vdd up with RST low, three RST
 // pulses): configuration access (6Ch to FMCON), FMADRL 10h, then three
 // FMDATA reads: the identification bytes. Frames on PCL/PDA, least
@@ -1367,6 +1386,7 @@ TEST(ChipCatalog, EveryPartSeatsAndAnswersThroughItsPins) {
       {ChipFamily::Mcs51, Mcs51Identity},     {ChipFamily::Avr, AvrIdentity},
       {ChipFamily::AvrPage, AvrIdentity},    {ChipFamily::MidrangePic, PicIdentity},
       {ChipFamily::BaselinePic, BaselineWord0},
+      {ChipFamily::Mcs51Ldrom, LdromIdentity},
       {ChipFamily::Gal, GalUes},             {ChipFamily::Logic, LogicOutputs},
       {ChipFamily::Sonix, SonixId},          {ChipFamily::S3f, S3fFirstByte},
       {ChipFamily::Hc908, Hc908FirstByte},

@@ -56,6 +56,8 @@ std::vector<Placement> PlacementsFor(const sim::ChipEntry& e) {
     case F::Avr:
     case F::AvrPage:
       return {{0, 0, 1}, {1, e.memories[0].cells, 1}};  // EEPROM after the flash
+    case F::Mcs51Ldrom:
+      return {{0, 0, 1}, {1, e.memories[0].cells, 1}};  // the LDROM right after the APROM
     case F::Em78:
     case F::Mdt:
     case F::MdtIsp:

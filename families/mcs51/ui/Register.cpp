@@ -32,6 +32,7 @@
 #include "families/mcs51/ui/Sst89.h"
 #include "families/mcs51/ui/t89c51rd2.h"
 #include "families/mcs51/ui/v87c58.h"
+#include "families/mcs51/ui/W78e516.h"
 
 namespace mcs51 {
 
@@ -84,6 +85,7 @@ void RegisterMcs51Windows() {
   app::RegisterFamilyWindow("TP89lpc932", P89lpc932);
   app::RegisterFamilyWindow("TP89lpc9xxSPI", P89lpc9xxSPI);
   app::RegisterFamilyWindow("TLpc90x", Lpc90x);
+  app::RegisterFamilyWindow("TW78e516x", W78e516x);
 }
 
 }  // namespace mcs51
