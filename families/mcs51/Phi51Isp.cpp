@@ -11,6 +11,7 @@
 
 #include "families/mcs51/BootUart.h"
 #include "families/mcs51/Codecs.h"
+#include "families/mcs51/BlockCheck.h"
 #include "families/mcs51/Format.h"
 #include "families/mcs51/Texts.h"
 #include "proto/Commands.h"
@@ -278,14 +279,7 @@ Result Phi51IspEngine::Run(family::OpId op, Job& job) {
       o.stepText = "校对...";
       o.work = [&] {
         loader.Start();
-        readAll([&](int a, std::span<const uint8_t> b) {
-          const std::span<const uint8_t> want = job.Bytes(a, int64_t(b.size()));
-          for (size_t i = 0; i < b.size(); ++i)
-            if (b[i] != want[i]) {
-              job.report.Progress(a + int(i));
-              throw family::OperationFailed(Format("%04x:出错! (文件=%02x,器件=%02x)", a + int(i), want[i], b[i]));
-            }
-        });
+        readAll([&](int a, std::span<const uint8_t> b) { CheckAgainstBuffer(job, a, b); });
         job.report.Progress(last);
         job.report.Status("OK");
       };

@@ -13,6 +13,7 @@
 #include "families/mcu_other/MdtRows.h"
 #include "families/mcu_other/MdtSideFile.h"
 #include "link/Link.h"
+#include "support/QueueWords.h"
 #include "proto/Commands.h"
 
 namespace {
@@ -20,30 +21,8 @@ namespace {
 using mcu_other::MdtKind;
 namespace cmd = mcu_other::mdt_isp;
 
-// The queued commands as words: "line+27", "line-63", "port0=7f", "wait1ms",
-// "waitShort", "nop", "sample1"; filler of the packet rule left out.
-std::vector<std::string> Queued(const lnk::Session& s) {
-  std::vector<std::string> out;
-  char t[32];
-  for (int i = 0; i < s.queueLength;) {
-    const uint8_t c = s.queue[i];
-    if (c == OpFpgaWrite && s.queue[i + 1] == FpgaLines) {
-      const uint8_t v = s.queue[i + 2];
-      std::snprintf(t, sizeof t, "line%c%d", (v & 0x80) ? '+' : '-', v & 0x7F);
-      i += 3;
-    } else if (c >= OpPortWrite && c < OpPortWrite + kPortCount) {
-      std::snprintf(t, sizeof t, "port%d=%02x", c - OpPortWrite, s.queue[i + 1]);
-      i += 2;
-    } else {
-      const char* name = c == OpWait1ms ? "wait1ms" : c == OpWaitShort ? "waitShort" : c == OpNop ? "nop"
-                         : c == OpSample1 ? "sample1" : c == OpSample2 ? "sample2" : "?";
-      std::snprintf(t, sizeof t, "%s", name);
-      ++i;
-    }
-    out.push_back(t);
-  }
-  return out;
-}
+using testsupport::QueueWords;
+const auto Queued = QueueWords;
 
 constexpr mcu_other::MdtParallelRow k18 = {.Name = "18", .LastIndex = 0x3FF, .VppPin = 15, .VccPin = 25, .GndPin = 16,
                                            .StrobePin = 28, .HalfPin = 29, .ReadPin = 12, .ClockPin = 27, .ResetPin = 15};

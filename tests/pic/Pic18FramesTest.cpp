@@ -8,32 +8,15 @@
 
 #include "families/pic/Pic18Engine.h"
 #include "link/Link.h"
+#include "support/QueueWords.h"
 #include "proto/Commands.h"
 
 namespace {
 
-// The queued commands as words ("line+1", "port0=0f", "wait1ms", "nop" ...);
-// filler of the packet rule left out.
+// The queued commands as words separated by spaces.
 std::string Queued(const lnk::Session& s) {
   std::string out;
-  char t[32];
-  for (int i = 0; i < s.queueLength;) {
-    const uint8_t c = s.queue[i];
-    if (c == OpFpgaWrite && s.queue[i + 1] == FpgaLines) {
-      const uint8_t v = s.queue[i + 2];
-      std::snprintf(t, sizeof t, "line%c%d", (v & 0x80) ? '+' : '-', v & 0x7F);
-      i += 3;
-    } else if (c >= OpPortWrite && c < OpPortWrite + kPortCount) {
-      std::snprintf(t, sizeof t, "port%d=%02x", c - OpPortWrite, s.queue[i + 1]);
-      i += 2;
-    } else {
-      const char* name = c == OpWait1ms ? "wait1ms" : c == OpWaitShort ? "waitShort" : c == OpNop ? "nop"
-                         : c == OpSample3 ? "sample3" : "?";
-      std::snprintf(t, sizeof t, "%s", name);
-      ++i;
-    }
-    out += std::string(out.empty() ? "" : " ") + t;
-  }
+  for (const std::string& w : testsupport::QueueWords(s)) out += (out.empty() ? "" : " ") + w;
   return out;
 }
 
