@@ -139,7 +139,8 @@ TEST_F(PhilipsRd2Windows, PhilipsAutoProgramsCodeConfigurationAndSecurity) {
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(w->HasRow()) << w->StatusText();
     const std::vector<uint8_t> image = LoadHex(int(seated->memories()[0].cells), 4);
-    for (size_t a = 0; a < ChipCode().size(); a += 5) seated->memories()[0].write(uint32_t(a), 0x00);  // a used chip
+    const sim::ChipModel::Memory code = seated->memories()[0];
+    for (uint32_t a = 0; a < code.cells; a += 5) code.write(a, 0x00);  // a used chip
     TickAll(w);
     Boxes(w, c.security, 3);
     if (QCheckBox* clock = w->Find<QCheckBox>("CheckBox4")) clock->setChecked(c.clock);
