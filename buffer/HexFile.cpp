@@ -231,13 +231,10 @@ void HexDecoder::Record(const uint8_t* b, unsigned length) {
       else segmentBase_ = v << 4;
       return;
     }
-    case 0x05:
-      if (windowed_) {
-        BadRecord();
-        return;
-      }
-      return;
     case 0x03: return;  // start addresses: nothing to load
+    case 0x05:
+      if (windowed_) BadRecord();  // a window reader takes types 00-04 only
+      return;
     default: BadRecord(); return;
   }
 }
