@@ -418,8 +418,12 @@ Seat At89c5xPackage(At89c5xSeat seat) {
   map[at89pin::kVcc] = 42;
   map[at89pin::kEa] = 33;
   map[33] = 41;
+  // Its contacts: socket pins 1 to 42, and pin 48, which carries no chip
+  // signal but which the AT89S5x window checks with the adapter (what the
+  // adapter joins there is not public; a contact the check sees).
   std::vector<int> contacts;
   for (int pin = 1; pin <= 42; ++pin) contacts.push_back(pin);
+  contacts.push_back(48);
   return AdapterSeat(std::move(map), at89pin::kGnd, at89pin::kVcc, std::move(contacts));
 }
 
@@ -524,7 +528,7 @@ const ChipRegistration kAt89[] = {
               {"AT89LS53"}),
     // The AT89S5x window.
     At89Entry(kAt89s51Part, {Listing(kAt89s51Part, "AT89S5X", 1)}),
-    At89Entry(kAt89s52Part, {Listing(kAt89s52Part, "AT89S5X", 2)}),
+    At89Entry(kAt89s52Part, {Listing(kAt89s52Part, "AT89S5X", 2), "MPU ATMEL AT89S52*P44,AT89S5X 2#1e,52,06,ff"}),
     // The AT89C5xWD window takes size and OTP flag from the list line.
     At89Entry(kAt89c51rcPart, {Listing(kAt89c51rcPart, "P89C5WD", 0, " fla=32768")}),
     At89Entry(kAt89c55wdPart, {Listing(kAt89c55wdPart, "P89C5WD", 0, " fla=20480")}),

@@ -76,12 +76,26 @@ void Lp76xChip::onSupplies(Programmer& p) {
           (wasInMode || rstMv_ < kRstMinMv);  // RST raised with Vcc already on
   vccMv_ = vcc;
   rstMv_ = rst;
+  if (vcc == 0) fought_.clear();
   if (!mode_) {
     if (pulsing_) violation(p, "the mode ended during a program pulse");
     pending_ = Pending::Step;
     dataLatched_ = pulsing_ = false;
     address_ = 0;
     read_ = 0xFF;
+  }
+}
+
+void Lp76xChip::checkLines(Programmer& p) {
+  if (vccMv_ == 0) return;
+  fought_.resize(kMaxPins + 1, false);
+  for (int pin = 1; pin <= part_.pins; ++pin) {
+    if (pin == rst_ || pin == vss_ || pin == vdd_ || !contacts(pin)) continue;
+    const int s = socketPin(pin);
+    if (fought_[size_t(s)] || p.drivenLevel(s) < 0) continue;
+    fought_[size_t(s)] = true;
+    violation(p, Fmt("socket pin %d driven %s against the chip's line (its pin %d) while powered", s,
+                     p.drivenLevel(s) ? "high" : "low", pin));
   }
 }
 

@@ -54,6 +54,13 @@ class Lp76xChip : public ChipModel {
   // "code", "user", "config".
   std::vector<Memory> memories() override;
 
+  // The image's check before it hands on a step: a socket pin of the
+  // package's lines (every pin but RST, VSS and VDD: the image's and the
+  // chip's to drive) that the programmer's own pin driver holds while the
+  // chip is powered fights the chip's output there. Logged once a pin
+  // until Vcc goes off.
+  void checkLines(Programmer& p);
+
   // Socket row of pin 1, and the chip pins of RST, VSS and VDD, for a package.
   static int FirstRow(int pins) { return pins == 14 ? 8 : pins == 16 ? 7 : 6; }
   static int RstPin(int pins) { return 9 - FirstRow(pins) + 1; }
@@ -83,6 +90,7 @@ class Lp76xChip : public ChipModel {
   bool pulsing_ = false;
   uint64_t pulseStart_ = 0;
   int programmed_ = 0;
+  std::vector<bool> fought_;  // socket pins already logged as driven against the lines
 };
 
 }  // namespace sim

@@ -34,7 +34,23 @@ void Mcs51PinChip::update(Programmer& p) {
 
 void Mcs51PinChip::onPin(Programmer& p, int, int) { update(p); }
 
+void Mcs51PinChip::checkSupplyPins(Programmer& p) {
+  const Supplies& s = p.supplies();
+  const auto check = [&](const char* supply, int raw, int level, int& seen) {
+    // Bit 7 is the Sarn's routing, not a pin; a supply at 0 V puts nothing there.
+    const int pin = level > 0 ? raw & 0x7F : 0;
+    if (pin == seen) return;
+    seen = 0;
+    if (pin == 0 || chipPinAt(pin) != 0) return;
+    seen = pin;
+    violation(p, Fmt("%s switched onto socket pin %d, which reaches no pin of the chip", supply, pin));
+  };
+  check("Vcc", s.vccPin, s.vccLevel, vccPinSeen_);
+  check("Vpp", s.vppPin, s.vppLevel, vppPinSeen_);
+}
+
 void Mcs51PinChip::onSupplies(Programmer& p) {
+  checkSupplyPins(p);
   vccMv_ = grounded(p, pin51::kGnd) ? supplyMillivolts(p, pin51::kVcc) : 0;
   const int vpp = supplyOn(p, pin51::kEa).vppMv;
   // A high voltage on EA/Vpp before Vcc (a logic-level Vpp is only a level).

@@ -6,7 +6,10 @@
 // EA/Vpp, and P0 driven with the byte the mode reads out. A model writes
 // `changed` (what its pins' edges do) and `readOut` (the byte it drives on
 // P0 now, or nothing). EA/Vpp is rated 13.0 V unless a model says
-// otherwise, every other pin 7.0 V. Plain C++.
+// otherwise, every other pin 7.0 V. A Vcc or Vpp supply switched onto a
+// socket pin where no pin of the chip sits (the DIP 40 supply pins with the
+// chip on its adapter) is logged: the programming pulses then reach an
+// unpowered chip, or no pin at all. Plain C++.
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -57,10 +60,14 @@ class Mcs51PinChip : public ChipModel {
  private:
   void update(Programmer& p);
 
+  // Logs a supply switched onto a socket pin no chip pin sits on.
+  void checkSupplyPins(Programmer& p);
+
   std::array<int8_t, 41> in_{};
   std::array<int8_t, 41> was_{};
   int vccMv_ = 0;
   int eaVppMv_ = 0;
+  int vccPinSeen_ = 0, vppPinSeen_ = 0;  // the supply pins logged last (0: none)
 };
 
 // A catalogue entry of an 8051 model that sits in DIP 40 or on the 44-pin

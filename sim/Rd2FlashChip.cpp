@@ -96,7 +96,18 @@ void Rd2FlashChip::strobe(Programmer& p, int m, int a, uint8_t d, uint64_t width
   }
   if (m == kPageProgram) {
     if (!long_ || page_.empty()) return;
-    for (const auto& [address, byte] : page_) memory_[size_t(address)] &= byte;
+    // The page is the one whose address is on the pins at the pulse,
+    // whatever addresses the loads had: the buffer's bytes go into it by
+    // their offsets.
+    const int page = a & ~127;
+    const int loaded = page_.begin()->first & ~127;
+    if (loaded != page &&
+        violation(p, Fmt("page program at %04Xh with the bytes loaded for %04Xh: written into %04Xh", page, loaded,
+                         page))) {
+      page_.clear();
+      return;
+    }
+    for (const auto& [address, byte] : page_) memory_[size_t(page | (address & 127))] &= byte;
     page_.clear();
     ++pages_;
     return;

@@ -16,7 +16,10 @@
 // - mode pins P2.6, P2.7, P3.6, P3.7, P3.3; every write strobes a byte on
 //   P0 with a PROG (ALE) low pulse: 10100 unlock (55h then AAh), 01010
 //   page load, 01110 page program (a pulse of 5 ms or more writes the
-//   buffer's page), 10000 chip erase (5 ms; the HSB back to FFh), 11000
+//   page buffer into the page whose address A15..A7 is on the pins at the
+//   pulse: the address is latched with PROG, as on the family's other
+//   strobed writes, not remembered from the loads; a pulse at another
+//   page's address is logged), 10000 chip erase (5 ms; the HSB back to FFh), 11000
 //   HSB load (on the T89 parts a pulse of 5 ms or more also programs it),
 //   11011 HSB program (AT89C51RD2) or configuration page load (T89),
 //   11010 configuration page program (bytes 0, 1, 5: BSB, SBV, SSB);

@@ -160,7 +160,7 @@ ChipEntry Entry(const LdromPart& part, std::vector<std::string> listings) {
   return e;
 }
 const ChipRegistration kParts[] = {
-    Entry(kW78e58bPart, {"MPU WINBOND W78E58B,W78E516 3#da,58,ff,ff"}),
+    Entry(kW78e58bPart, {"MPU WINBOND W78E58B,W78E516 3#da,58,ff,ff", "MPU WINBOND W78E58B*P44,W78E516 3#da,58,ff,ff"}),
     Entry(kW78e516bLdromPart, {"MPU WINBOND W78E516B,W78E516 5#da,16,ff,ff"}),
     Entry(kW77e532Part, {"MPU WINBOND W77E532,W78E516 8#da,32,ff,ff"}),
 };

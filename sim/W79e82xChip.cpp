@@ -71,11 +71,11 @@ void W79e82xChip::update(Programmer& p, const std::array<int, 17>& was) {
   vccMv_ = vcc;
   resetMv_ = reset;
   if (vcc < 2400 || reset < 10000) {
-    entering_ = mode_ = false;
+    entering_ = mode_ = entryFailed_ = false;
     command_ = -1;
     return;
   }
-  if (!entering_ && !mode_) {
+  if (!entering_ && !mode_ && !entryFailed_) {
     entering_ = true;
     entryBits_ = 0;
     entryCount_ = 0;
@@ -84,12 +84,21 @@ void W79e82xChip::update(Programmer& p, const std::array<int, 17>& was) {
   entryResetMv_ = std::max(entryResetMv_, reset);
   const auto rising = [&](int pin) { return was[size_t(pin)] == 0 && levels_[size_t(pin)] == 1; };
   if (entering_) {
-    // The entry bits: L1 taken at each L2 rising edge.
+    // The entry bits: L1 taken at each L2 rising edge, set up while L2 is
+    // low and held while it is high (a bit that changes with the clock high
+    // is no bit the chip takes: the entry fails).
+    if (was[kL2] == 1 && levels_[kL2] == 1 && was[kL1] != levels_[kL1] &&
+        violation(p, Fmt("entry data changed while the clock is high (after %d bits)", entryCount_))) {
+      entering_ = false;
+      entryFailed_ = true;  // until the reset pin or Vcc goes down
+      return;
+    }
     if (rising(kL2)) {
       entryBits_ = (entryBits_ << 1 | uint32_t(levels_[kL1])) & 0xFFFFFF;
       if (++entryCount_ == 24) {
         entering_ = false;
         mode_ = entryBits_ == kEntryKey;
+        entryFailed_ = !mode_;
         if (!mode_) violation(p, Fmt("entry bytes %06X (55AA03h enters the ICP mode)", entryBits_));
       }
     }

@@ -2,7 +2,11 @@
 // A simulated Winbond W79E82x (W79E825/824/823) in the in-circuit
 // programming mode the "w79e82x.bit" image drives. The entry (reset pin at
 // high voltage after Vcc, then the bytes 55h AAh 03h clocked in most
-// significant bit first) follows the public ICP description of the part;
+// significant bit first, each bit taken at the clock's rising edge) follows
+// the public ICP description of the part; that the data bit changes only
+// while the clock is low (a change with the clock high is a violation, and
+// in strict mode no entry) is the set-clear clock pulse of the window's
+// programming guide, not a public timing figure;
 // what the description leaves open (the byte path, the strobes, the pulse
 // times) is derived from what the window puts on the lines, and says so in
 // its tests.
@@ -72,7 +76,7 @@ class W79e82xChip : public ChipModel {
   std::array<uint8_t, 2> config_{0xFF, 0xFF};
   std::array<int, 17> levels_{};
   int vccMv_ = 0, resetMv_ = 0, entryResetMv_ = 0;
-  bool entering_ = false, mode_ = false;
+  bool entering_ = false, mode_ = false, entryFailed_ = false;
   uint32_t entryBits_ = 0;
   int entryCount_ = 0;
   int address_ = 0;

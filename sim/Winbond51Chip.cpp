@@ -114,7 +114,7 @@ ChipEntry Entry(const WinbondPart& part, std::vector<std::string> listings) {
                                    {part.id.begin(), part.id.end()}, std::move(listings));
 }
 const ChipRegistration kParts[] = {
-    Entry(kW78e58Part, {"MPU WINBOND W78E58,W7851 4#da,58,ff,ff"}),
+    Entry(kW78e58Part, {"MPU WINBOND W78E58,W7851 4#da,58,ff,ff", "MPU WINBOND W78E58*P44,W7851 4#da,58,ff,ff"}),
     Entry(kW78e516bPart, {"MPU WINBOND W78E516B,W7851 10#da,16,ff,ff"}),
     Entry(kW77e58Part, {"MPU WINBOND W77E58,W7851 12#da,78,ff,ff"}),
 };

@@ -51,10 +51,11 @@ const Pulses& At89s53Pulses() {
 }
 
 // The 44-pin adapter as this window checks it: also its supply and P0.6
-// contacts, pins 41 and 42. (Pin 48, which the window used to check as
-// well, is no contact of the adapter: the check refused every chip on it.)
+// contacts, pins 41 and 42, and pin 48. The public PLCC-44 pinouts of the
+// parts (NC on leads 1, 12, 23 and 34) say nothing of the adapter's socket
+// side, so nothing shows pin 48 unused: the window's own mask stands.
 constexpr PackageColumn kAdapter{.name = "44-pin adapter", .image = "kivteskat51plcc44.bit", .gndPin = 20,
-                                 .vccPin = 42, .vppPin = 33, .maskLow = 0x7FEFFDFFu, .maskHigh = 0x03FFu};
+                                 .vccPin = 42, .vppPin = 33, .maskLow = 0x7FEFFDFFu, .maskHigh = 0x83FFu};
 
 // Read, blank, verify: the read-code levels, Vpp off.
 Sequence ReadMode() { return Join({BaseLevels(), Mode5(0, 0, 0, 1, 1), {Bus(7), VppOff()}}); }

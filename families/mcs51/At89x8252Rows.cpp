@@ -91,7 +91,10 @@ const Recipe& At89x8252Recipe() {
                              BaseLevels(),
                              Mode4(0, 0, 0, 0),
                              {Vpp(), OverCurrent()}});
-    r.identity.leave = {VppMv(4500), VppOff(), AllPins(1)};
+    // The chip is left with every pin low and no clock before its Vcc goes
+    // off (pins held high with Vcc off would power it through their
+    // protection diodes, and it may be taken out next).
+    r.identity.leave = {VppMv(4500), VppOff(), Clock(0), AllPins(0)};
     return r;
   }();
   return recipe;

@@ -80,9 +80,11 @@ const family::WindowProfile& Phi875xProfile() {
     LockBitBoxes(p);
     p.controls.push_back({.kind = ControlKind::Radio, .name = "RadioGroup1", .caption = "配置",
                           .option = option::kClockItem, .items = {"6  Clock(快)", "12 Clock"}, .initial = 1,
-                          .enabledBy = option::kClockKey});
+                          .enabledBy = option::kClock6});
+    // The 6-clock controls are the parts' with "clk=6" only: the write
+    // acts for them alone.
     family::AutoStepSpec config = AutoStep("config", "CheckBox8", "写配置", fop::WriteConfig);
-    config.enabledBy = option::kClockKey;
+    config.enabledBy = option::kClock6;
     p.autoSteps = {AutoStep("blank", "CheckBox1", "检查空", fop::Blank), AutoStep("write", "CheckBox2", "写器件", fop::Write),
                    AutoStep("verify", "CheckBox3", "校对", fop::Verify), config,
                    AutoStep("lock", "CheckBox4", "加密 ", fop::Protect)};

@@ -303,6 +303,7 @@ const Recipe& Phi875xRecipe() {
                          .required = {{.option = option::kClockKey, .value = 6}}}};
     r.rowFlags = {{option::kExternalLockRow, eprom::kExternalLockBit}};
     r.listOptions = {{option::kClockKey, "clk="}};
+    r.listEquals = {{option::kClock6, "clk=", 6}};
     return r;
   }();
   return recipe;
@@ -422,7 +423,9 @@ const Recipe& Ds89c4xxRecipe() {
     r.readOnly = ReadPath{.kind = ReadPath::Kind::Bytes64,
                           .perByte = Join({Strobe(), {NextAddress(), Wait(OpNop, 2)}})};
     r.pulses.programByte = Ds89Program();
-    r.pulses.erase = Join({Ds89Erase(Mode(1, 0, 0, 0)), Ds89Erase(Mode(1, 0, 0, 1))});
+    // The code memory, then the option memory, each shown as it begins.
+    r.pulses.erase = Join({Ds89Erase(Mode(1, 0, 0, 0)), {StatusCount(0, 0)}, Ds89Erase(Mode(1, 0, 0, 1))});
+    r.statusTexts = {"擦除Option..."};
     r.readOp = {.stepText = "读...",
                 .enter = {High(pin::kP30), High(kP31), High(kP32), High(kP33), Low(kP34), Low(kP35), High(pin::kP36),
                           High(pin::kP37), Low(pin::kP26), Low(pin::kP27), Low(pin::kPsen), High(pin::kProg),

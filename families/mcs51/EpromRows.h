@@ -17,6 +17,7 @@ inline constexpr const char* kLockExternal = "lockExternal";  // "禁止外部�
 inline constexpr const char* kExternalLockRow = "externalLockRow";  // set-up: the row has lock bit 3
 inline constexpr const char* kClockItem = "clockItem";        // "6  Clock(快)" / "12 Clock"
 inline constexpr const char* kClockKey = "clockKey";          // set-up: the device list's "clk="
+inline constexpr const char* kClock6 = "clock6";              // set-up: 1 when "clk=" is 6 (the 6-clock bit exists)
 inline constexpr const char* kSixClockRow = "sixClockRow";    // set-up: "clk=" is 6
 inline constexpr const char* kWatchdog = "watchdog";          // "Enable Watchdog"
 }  // namespace option

@@ -117,6 +117,7 @@ const Recipe& Is89c52aRecipe() {
     Recipe r;
     r.dip = &kIsDip;
     r.adapter = &kIsAdapter;
+    r.modelIsRowName = true;  // "IS89LV51A 3.3v": the row's supply shows with it
     r.setup = {Gnd(), VccMv(pin::kRowVcc), VppMv(5000)};
     r.powerUp = IsPowerUp();
     r.resetPowersUp = false;

@@ -168,7 +168,9 @@ Result Lp76xEngine::Setup(Job& job) {
     l.LoadFpgaImage("lp76x.bit");
     job.report.Status(l.Connected() ? "OK " : "连接错误!");
     job.report.Status(Format("Config = %04x", ComposeLp76xConfig(job.options)));
-    for (int pin = 1; pin <= 40; ++pin) l.SetPinReleased(pin, 0);
+    // Every socket pin released: the image drives the package's lines
+    // itself, and a pin driver held on one would fight the chip's output.
+    for (int pin = 1; pin <= 40; ++pin) l.SetPinReleased(pin, 1);
     l.SetVppMillivolts(kLp76xVppMillivolts);
     l.SetVccMillivolts(5000);
   });

@@ -57,15 +57,21 @@ using family::Result;
 // no socket supply, no ground, no contact pins.
 constexpr std::array<LpcRow, kLpcRowCount> kRows = {{
     {.name = ""},
-    {.name = "DIP28", .vccPin = 30, .gndPin = 10, .maskLow = 0xFF81FFF8u, .maskHigh = 0x1Fu},
-    {.name = "DIP20", .vccPin = 30, .gndPin = 10, .maskLow = 0xFE007FE0u, .maskHigh = 0x07u},
+    {.name = "DIP28", .vccPin = 30, .gndPin = 10, .maskLow = 0xFF81FFF8u, .maskHigh = 0x1Fu, .drawRow = 4,
+     .drawPins = 28},
+    {.name = "DIP20", .vccPin = 30, .gndPin = 10, .maskLow = 0xFE007FE0u, .maskHigh = 0x07u, .drawRow = 6,
+     .drawPins = 20},
     {.name = "DIP14/DIP8"},
 }};
 
 constexpr std::array<Lpc901Package, 3> kPackages = {{
     {8, "lpc901.bit", {.name = "DIP8", .vccPin = 17, .gndPin = 24, .maskLow = 0x00FF0000u, .maskHigh = 0}},
-    {14, "lpc910.bit", {.name = "DIP14", .vccPin = 30, .gndPin = 10, .maskLow = 0xF8001FC0u, .maskHigh = 0x03u}},
-    {16, "lpc910.bit", {.name = "DIP16", .vccPin = 30, .gndPin = 10, .maskLow = 0xFC003FC0u, .maskHigh = 0x03u}},
+    {14, "lpc910.bit",
+     {.name = "DIP14", .vccPin = 30, .gndPin = 10, .maskLow = 0xF8001FC0u, .maskHigh = 0x03u, .drawRow = 7,
+      .drawPins = 14}},
+    {16, "lpc910.bit",
+     {.name = "DIP16", .vccPin = 30, .gndPin = 10, .maskLow = 0xFC003FC0u, .maskHigh = 0x03u, .drawRow = 7,
+      .drawPins = 16}},
 }};
 
 // A ticked UCFG1 box programs its bit to 1 (the erased state is 0).
@@ -369,6 +375,15 @@ LpcTarget CaptureLpc(LpcWindow window, const family::Selection& s) {
   // The serial-image window shows one byte past the chip.
   t.jobEnd = window == LpcWindow::SerialImage ? t.chipBytes : t.chipBytes - 1;
   return t;
+}
+
+LpcPlacement PlacementOf(const LpcTarget& t) {
+  if (t.window == LpcWindow::SerialImage) {
+    if (t.variant == 1) return {.picture = "p89lpc93x.bmp"};
+    if (t.variant == 2) return {.picture = "87lpc762.bmp"};
+    return {};
+  }
+  return {.firstRow = t.row.drawRow, .pins = t.row.drawPins};
 }
 
 int32_t LpcEngine::JobEnd(const std::any& row) const { return std::any_cast<const LpcTarget&>(row).jobEnd; }

@@ -61,6 +61,9 @@ struct LpcRow {
   const char* name = "";
   int vccPin = 0, gndPin = 0;
   uint32_t maskLow = 0, maskHigh = 0;  // contact mask of socket pins 1..32 / 33..48
+  // The socket drawing the set-up shows: the package's pin count with pin
+  // 1 in socket row `drawRow` (0 pins: none).
+  int drawRow = 0, drawPins = 0;
 };
 inline constexpr int kLpcRowCount = 4;  // the P89LPC93x and serial-image windows
 const std::array<LpcRow, kLpcRowCount>& LpcRows();
@@ -90,6 +93,15 @@ struct LpcTarget {
 };
 // std::out_of_range for a variant outside the window's table.
 LpcTarget CaptureLpc(LpcWindow window, const family::Selection& selection);
+
+// Where the chip of a captured target goes into the socket, as its set-up
+// shows it: the drawn socket (first row and pin count; 0 pins: none) or,
+// in the serial-image window, a placement picture by name ("": none).
+struct LpcPlacement {
+  int firstRow = 0, pins = 0;
+  const char* picture = "";
+};
+LpcPlacement PlacementOf(const LpcTarget& target);
 
 // Option names of the windows' controls.
 inline constexpr const char* kLpcUcfg1Option = "ucfg1";  // CheckBox1..CheckBox8, ticked = 1 bit

@@ -55,6 +55,7 @@ std::vector<int> DrivenPins(const Recipe& r) {
                                       &r.pulses.erase,  &r.identity.enter,   &r.identity.leave,
                                       &r.identity.strobe};
   if (r.readOnly) all.push_back(&r.readOnly->perByte);
+  if (r.blankOnly) all.push_back(&r.blankOnly->perByte);
   for (const Sequence& s : r.identity.blockModes) all.push_back(&s);
   for (const OpRecipe* op : {&r.readOp, &r.blankOp, &r.verifyOp, &r.writeOp, &r.eraseOp, &r.lockOp, &r.configOp,
                              &r.configReadOp}) {
@@ -413,7 +414,9 @@ std::vector<uint8_t> Frame::ReadFirst(int bytes) {
 }
 
 void Frame::ReadWalk(Walk walk) {
-  path_ = walk == Walk::Read && recipe_.readOnly ? &*recipe_.readOnly : &recipe_.read;
+  path_ = walk == Walk::Read && recipe_.readOnly    ? &*recipe_.readOnly
+          : walk == Walk::Blank && recipe_.blankOnly ? &*recipe_.blankOnly
+                                                     : &recipe_.read;
   const int block = BlockBytes();
   std::vector<uint8_t> reply(size_t(std::max(block, 64)));
   // The area blank check and verify leave out (first > last: none).
@@ -428,8 +431,8 @@ void Frame::ReadWalk(Walk walk) {
       if (r.progress) {
         // Past the job end: the read goes on through a region not bounded by
         // it, the read and verify through all of a window that reads unbounded.
-        const bool onPastEnd = (walk == Walk::Read && !r.boundedByJobEnd) ||
-                               (walk != Walk::Blank && recipe_.readsUnbounded);
+        const bool onPastEnd = (walk == Walk::Read && !r.boundedByJobEnd && !r.readBoundedByJobEnd) ||
+                               (walk != Walk::Blank && recipe_.readsUnbounded) || recipe_.ignoresJobEnd;
         if (a > job_.jobEnd && !onPastEnd) break;
         progress(a);
       }
@@ -473,7 +476,7 @@ void Frame::WriteWalk() {
           progress(a);
           SetAddress(a);
         }
-        if (a > job_.jobEnd && r.boundedByJobEnd) break;
+        if (a > job_.jobEnd && r.boundedByJobEnd && !recipe_.ignoresJobEnd) break;
         // A long pulse train (25 quick pulses a byte) fills the queue
         // before the block ends: it goes out when nearly full.
         if (l.QueueLength() > lnk::kCommandQueueSize - kByteRoom) l.FlushQueue();
@@ -485,7 +488,7 @@ void Frame::WriteWalk() {
     }
     for (int a = area.start; a < area.last(); a += r.pageBytes) {
       if (r.progress) {
-        if (a > job_.jobEnd && r.boundedByJobEnd) break;
+        if (a > job_.jobEnd && r.boundedByJobEnd && !recipe_.ignoresJobEnd) break;
         progress(a);
       }
       SetAddress(a);
@@ -494,7 +497,7 @@ void Frame::WriteWalk() {
         ProgramByte(bytes[size_t(a + i - area.start)]);
         NextAddress();
       }
-      Play(r.pageEnd);
+      Play(r.pageEnd, 0xFF, a);
     }
     l.FlushQueue();
   }
@@ -813,6 +816,8 @@ Result ParallelEngine::Setup(Job& job) {
   job.options.Set(kErasableOption, target.row.memory == Memory::Otp || recipe_.noErase ? 0 : 1);
   for (const auto& [name, bit] : recipe_.rowFlags) job.options.Set(name, (target.row.flags >> bit) & 1);
   for (const auto& [name, key] : recipe_.listOptions) job.options.Set(name, job.selection.GetParam(key));
+  for (const Recipe::ListEquals& e : recipe_.listEquals)
+    job.options.Set(e.option, job.selection.GetParam(e.key) == e.value ? 1 : 0);
   const bool refused = std::find(recipe_.refusedModels.begin(), recipe_.refusedModels.end(), job.link.Model()) !=
                        recipe_.refusedModels.end();
   job.options.Set(kRefusedModelOption, refused ? 1 : 0);
@@ -829,6 +834,7 @@ Result ParallelEngine::Setup(Job& job) {
       const std::string name = target.row.name;
       job.options.SetText(family::kModel, name.size() > 2 ? name.substr(2) : std::string());
     }
+    if (recipe_.modelIsRowName) job.options.SetText(family::kModel, target.row.name);
     if (recipe_.titleIsDeviceName) job.options.SetText(family::kTitle, job.selection.deviceName);
     else if (*recipe_.titleFormat) job.options.SetText(family::kTitle, Format(recipe_.titleFormat, target.row.lastAddress));
     for (int pin : driven_) l.SetPinReleased(pin, 0);

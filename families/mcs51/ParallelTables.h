@@ -118,13 +118,20 @@ struct Region {
   Sequence enterRead = {};        // the mode for reading it (played when the walk enters it)
   Sequence enterWrite = {};       // the mode for writing it
   int pageBytes = 0;         // 0: bytes one by one; else pages of this many bytes
-  Sequence pageEnd = {};          // after each page (its write time)
+  // After each page's bytes (its program pulses and write time); its
+  // AddressInHand step puts the page's own address out again (the chip
+  // takes the page address at the program pulse, and the loads have left
+  // the low byte past the page).
+  Sequence pageEnd = {};
   bool blankChecked = true;  // the blank check reads it
   bool progress = true;      // progress and the job end per block (else compared whole)
   Sequence pageStart = {};        // after each page's address, before its bytes
   // False: read and write cover the region whatever the job end (blank
   // check and verify still stop there).
   bool boundedByJobEnd = true;
+  // With boundedByJobEnd false: the read still stops at the first block
+  // past the job end (only the write covers the whole region).
+  bool readBoundedByJobEnd = false;
   // Its last byte is the chip's security byte: the write and the verify
   // leave it to the lock (the read and the blank check take it).
   bool lastByteReserved = false;
@@ -404,6 +411,8 @@ struct Recipe {
   // The Read walk's own path where it differs (blank check and verify keep
   // `read`).
   std::optional<ReadPath> readOnly;
+  // The blank check's own path where it differs.
+  std::optional<ReadPath> blankOnly;
   std::vector<Region> regions{Region{}};
   Pulses pulses;
   // The pulses of a part whose device-list maker byte (the first ID byte)
@@ -427,11 +436,15 @@ struct Recipe {
   std::vector<const char*> statusTexts;  // the texts StatusCount steps name, by index ("Erase: %d")
   std::optional<ExcludedArea> excluded;  // left out of blank check and verify
   bool modelFromRow = false;  // the model field shows the row's name without its first two characters
+  bool modelIsRowName = false;  // the model field shows the row's name
   const char* connected = "OK ";
   const char* notConnected = "通讯失败!";
   bool titleIsDeviceName = false;  // the set-up puts the device name into the window's title
   const char* titleFormat = "";    // else, when given: the title, printf with the row's last address
   bool readsUnbounded = false;     // read and verify go on past the job end (the blank check stops there)
+  // Read, blank check, verify and write cover the regions whatever the job
+  // end (a window whose walks are the chip's areas, however long the file).
+  bool ignoresJobEnd = false;
   // Configuration writes and reads of their own (they take their op over
   // the built-in one of the same id).
   std::vector<ConfigAction> configActions;
@@ -440,6 +453,14 @@ struct Recipe {
   std::vector<std::pair<const char*, int>> rowFlags;
   // Options the set-up sets from the device list: {name, key ("clk=")}.
   std::vector<std::pair<const char*, const char*>> listOptions;
+  // Options the set-up sets to 1 when a device-list key has one value
+  // ("clk=" 6), else 0.
+  struct ListEquals {
+    const char* option;
+    const char* key;
+    int value;
+  };
+  std::vector<ListEquals> listEquals;
   // Programmer models the window cannot work on: the set-up says so and
   // every operation is refused with the text.
   std::vector<ProgrammerModel> refusedModels;

@@ -175,6 +175,9 @@ const family::WindowProfile& T89c51rc2Profile() {
                                       0x0F, false);
     p.cancelName = "CancelBtn";
     p.controls.push_back(Button("RdIDSub", "", op::ReadIdPage));
+    // A write step without a buffer window: nothing of the chain runs (the
+    // erase before it would leave the chip empty for a write that refuses).
+    p.autoPreCheck = op::AutoCheck;
     return p;
   }();
   return profile;
@@ -188,6 +191,7 @@ const family::WindowProfile& T89c51rd2Profile() {
                                       0x0F, true);
     p.cancelName = "CancelBtn";
     p.controls.push_back(Button("RdIDSub", "", op::ReadIdPage));
+    p.autoPreCheck = op::AutoCheck;
     return p;
   }();
   return profile;

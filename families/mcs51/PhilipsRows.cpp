@@ -269,10 +269,12 @@ const Recipe& Phi89newRecipe() {
     const Sequence readLevels = {High(pin::kProg), Low(pin::kP27), Low(pin::kP33)};
     r.readOp = {.reset = true, .stepText = "读数据...",
                 .enter = Join({{OverCurrent()}, ReadMode(), {Low(pin::kP33), Bus(7)}}), .flag = FlagRule::Keep};
+    // Blank check and verify route Vpp onto EA (through the Vcc-pin
+    // register on the models that route it so).
     r.blankOp = {.reset = true, .stepText = "检查空...",
-                 .enter = Join({{Bus(7)}, ReadMode(), readLevels, {Vpp(), OverCurrent()}})};
+                 .enter = Join({{Bus(7)}, ReadMode(), readLevels, {RouteVpp(), OverCurrent()}})};
     r.verifyOp = {.reset = true, .stepText = "校对数据...",
-                  .enter = Join({{Bus(7), Drive(kP34)}, ReadMode(), readLevels, {Vpp(), OverCurrent()}})};
+                  .enter = Join({{Bus(7), Drive(kP34)}, ReadMode(), readLevels, {RouteVpp(), OverCurrent()}})};
     r.writeOp = {.reset = true,
                  .identity = IdCheck::BeforeWrite,
                  .stepText = "正在写...",
@@ -316,9 +318,9 @@ const Recipe& Phi89rx2Recipe() {
     r.readOp = {.reset = true, .stepText = "读...",
                 .enter = Join({{OverCurrent()}, ReadMode(), readLevels, {Vpp(), Bus(7)}}), .flag = FlagRule::Keep};
     r.blankOp = {.reset = true, .stepText = "检查空...",
-                 .enter = Join({{Bus(7), Drive(kP34)}, ReadMode(), readLevels, {Vpp(), OverCurrent()}})};
+                 .enter = Join({{Bus(7), Drive(kP34)}, ReadMode(), readLevels, {RouteVpp(), OverCurrent()}})};
     r.verifyOp = {.reset = true, .stepText = "校对数据...",
-                  .enter = Join({{Bus(7), Drive(kP34)}, ReadMode(), readLevels, {Vpp(), OverCurrent()}})};
+                  .enter = Join({{Bus(7), Drive(kP34)}, ReadMode(), readLevels, {RouteVpp(), OverCurrent()}})};
     r.writeOp = {.reset = true,
                  .identity = IdCheck::BeforeWrite,
                  .stepText = "正在写...",

@@ -71,10 +71,13 @@ Recipe Rd2Base(Kind kind) {
   r.address.high = {21, 22, 23, 24, 25, 26, 14, 15, 0};
   r.pulses.programByte = Strobe();
   const int pulses = kind == Kind::At ? 2 : 1;
-  // 128-byte pages: load, then program with one or two 10 ms pulses.
+  // 128-byte pages: load, then the page's address again (the chip takes
+  // the page address at the program pulse; the loads left the low byte at
+  // the next page) and one or two 10 ms program pulses.
   r.regions = {Region{.enterWrite = PageLoadMode(),
                       .pageBytes = 128,
-                      .pageEnd = Join({PageProgramMode(), Repeat(pulses, Pulse10ms()), {Flush()}, PageLoadMode()})}};
+                      .pageEnd = Join({PageProgramMode(), {AddressInHand()}, Repeat(pulses, Pulse10ms()), {Flush()},
+                                       PageLoadMode()})}};
   const Sequence readLevels = {High(pin::kProg), Low(pin::kP27)};
   r.blankOp = {.reset = true, .stepText = "检查空...",
                .enter = Join({{Bus(7), Drive(14)}, BaseMode(), readLevels, {OverCurrent()}})};
@@ -136,10 +139,9 @@ Recipe Rd2Base(Kind kind) {
        .recipe = {.reset = true, .stepText = kind == Kind::At ? "" : "读加密字节(HSB)...",
                   .enter = Join({kind == Kind::At ? Mode(0, 1, 0, 1, 1) : Mode(0, 0, 0, 1, 1), {Low(pin::kP27), Bus(7)}}),
                   .leave = {High(pin::kP27)}},
+       // Shown only: the boxes keep the user's choice for the next "加 密".
        .offsets = {0},
-       .text = "HSB = %02x",
-       .boxes = hsb,
-       .boxesFrom = 0},
+       .text = "HSB = %02x"},
       {.op = fop::Identify,
        .recipe = {.reset = true, .stepText = "读厂家和型号的代码...",
                   .enter = Join({{Bus(7)}, IdPageMode(), {Low(pin::kP27)}}), .leave = {High(pin::kP27)}},

@@ -9,6 +9,7 @@
 #include "families/mcs51/Sst89.h"
 
 #include <cstdio>
+#include <deque>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -155,18 +156,13 @@ const std::array<SstRow, kPhi89v51RowCount>& P89Rows() {
   return rows;
 }
 
-// Rows of the boot-block windows: block 0's last address and the boot
-// block's start (the row keeps its layout).
-struct GapRow {
-  const char* name;
-  int32_t last;
-  int32_t bootStart;
-  int vccMv;
-};
+}  // namespace
+
 template <size_t N>
 std::array<SstRow, N> GapRows(const std::array<GapRow, N>& spec) {
-  static std::vector<std::vector<Region>> layouts;  // the rows point into it
-  layouts.reserve(layouts.size() + N);
+  // The rows point into it: a deque keeps every layout where it is when
+  // another table adds its own (a vector could move them).
+  static std::deque<std::vector<Region>> layouts;
   std::array<SstRow, N> rows{};
   for (size_t i = 0; i < N; ++i) {
     layouts.push_back(GapLayout(spec[i].last, spec[i].bootStart));
@@ -174,6 +170,10 @@ std::array<SstRow, N> GapRows(const std::array<GapRow, N>& spec) {
   }
   return rows;
 }
+template std::array<SstRow, 7> GapRows<7>(const std::array<GapRow, 7>&);
+template std::array<SstRow, 3> GapRows<3>(const std::array<GapRow, 3>&);
+
+namespace {
 
 const std::array<SstRow, kSst89e554RowCount>& E554Rows() {
   static const std::array<SstRow, kSst89e554RowCount> rows = GapRows<kSst89e554RowCount>({{
@@ -227,6 +227,9 @@ ConfigAction Action(family::OpId op, const char* stepText, const std::vector<std
 Recipe HostModeRecipe(const Window& w) {
   Recipe r;
   r.contact = Contact::FixedDip40;  // the DIP 40 mask under both images
+  // Every walk covers the chip's areas, however long the loaded file (a
+  // file's end used to stop read, blank check, verify and write short).
+  r.ignoresJobEnd = true;
   r.setup = w.setup;
   r.powerUp = PowerUp();
   r.resetPowersUp = false;
@@ -423,7 +426,10 @@ const Recipe& Sst89e554Recipe() {
                 {Box(option::kSstConfig, 2), Word::Clock}};
     w.configText = "配置...";
     w.security = SecurityBits();
-    return HostModeRecipe(w);
+    Recipe r = HostModeRecipe(w);
+    // The blank check reads 256-byte blocks (read and verify strobe bytes).
+    r.blankOnly = ReadPath{.kind = ReadPath::Kind::Block256};
+    return r;
   }();
   return recipe;
 }

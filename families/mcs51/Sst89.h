@@ -39,6 +39,20 @@ struct SstRow {
   int vccMv = 5000;
 };
 
+// A row of the boot-block windows as its table gives it: block 0's last
+// address, the boot block's start, the supply.
+struct GapRow {
+  const char* name;
+  int32_t last;
+  int32_t bootStart;
+  int vccMv;
+};
+// The rows of such a table, each with its layout (block 0, the gap jumped
+// over, the boot block); the layouts stay where they are for the life of
+// the program, whatever tables are built after.
+template <size_t N>
+std::array<SstRow, N> GapRows(const std::array<GapRow, N>& spec);
+
 inline constexpr int kSst89e564RowCount = 7;
 inline constexpr int kPhi89v51RowCount = 5;
 inline constexpr int kSst89e554RowCount = 7;

@@ -407,8 +407,9 @@ const Recipe& Msu2964Recipe() {
     // BusDataOut (the chip's P0), the data bus on port 0 (the chip's P1).
     r.address = AddressOut{.kind = AddressOut::Kind::LatchedData, .high = {21, 22, 23, 24, 25, 26, 27, 28, 0}};
     r.read = ReadPath{.kind = ReadPath::Kind::Bytes64, .perByte = {Sample(OpSample1), NextAddress()}};
-    // The write covers the whole row whatever the job end.
-    r.regions = {Region{.boundedByJobEnd = false}};
+    // The write covers the whole row whatever the job end; the read stops
+    // at the first block past it.
+    r.regions = {Region{.boundedByJobEnd = false, .readBoundedByJobEnd = true}};
     const Sequence entry = Msu2964Entry();
     r.readOp = {.stepText = "读...",
                 .enter = Join({entry, {Low(kPsen), High(kProg), Low(kProg), High(17), RouteVpp(), Vpp(),

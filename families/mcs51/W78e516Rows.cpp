@@ -75,10 +75,10 @@ Sequence Modes(int p30, int p31, int p32, int p33) {
 
 // Into the programming state at `vccMv`: Vcc on, the clock pins released,
 // PSEN, ALE, EA low, P2.6, P2.7, P3.6, P3.7 high, a 1 ms reset pulse, P3.4
-// high.
+// high. EA is the package's Vpp contact (pin 31, or 33 on the adapter).
 Sequence Enter(int vccMv) {
   return {VccMv(vccMv), Vcc(),       Clock(0),   Release(18),      Release(19), Bus(7),
-          Low(29),      Low(30),     Low(31),    High(28),         High(27),    High(kP36),
+          Low(29),      Low(30),     Low(pin::kPackageVpp), High(28), High(27), High(kP36),
           High(kP37),   High(kRst),  Wait(OpWait1ms), Low(kRst),   Wait(OpWait1ms), High(kP34),
           Flush(),      Bus(7)};
 }
@@ -106,7 +106,8 @@ const ConfigCaptionGroup& W78e516CaptionGroup(int cfg) {
 const Recipe& W78e516Recipe() {
   static const Recipe recipe = [] {
     Recipe r;
-    r.adapter = nullptr;  // the DIP 40 pins and mask whatever the device name says
+    // A "*P44"/"*Q44" line takes the 44-pin image and the adapter's supply
+    // pins; the contact check keeps the DIP 40 mask under both.
     r.contact = Contact::FixedDip40;
     r.setup = {Gnd(), VppMv(5000)};
     // The identification's power-up; every other operation enters with

@@ -24,8 +24,10 @@ using family::Result;
 // pins; row 3 has no socket pins at all.
 constexpr std::array<W79Row, kW79RowCount> kRows = {{
     {.name = ""},
-    {.name = "DIP28", .vccPin = 30, .resetPin = 9, .gndPin = 10, .maskLow = 0xFE007320u, .maskHigh = 0x07u},
-    {.name = "DIP20", .vccPin = 30, .resetPin = 9, .gndPin = 10, .maskLow = 0xFE007320u, .maskHigh = 0x07u},
+    {.name = "DIP28", .vccPin = 30, .resetPin = 9, .gndPin = 10, .maskLow = 0xFE007320u, .maskHigh = 0x07u,
+     .drawRow = 4, .drawPins = 28},
+    {.name = "DIP20", .vccPin = 30, .resetPin = 9, .gndPin = 10, .maskLow = 0xFE007320u, .maskHigh = 0x07u,
+     .drawRow = 6, .drawPins = 20},
     {.name = "DIP14/DIP8"},
 }};
 
@@ -91,7 +93,8 @@ class W79Bus {
     Set(5);
     l_.SetVccPin(t_.row.vccPin);
     l_.SetVppPin(t_.row.resetPin);
-    for (uint8_t b : kW79EntryBytes) QueueLineSteps(l_, MsbFirst({.data = 1, .clock = 2}, b));
+    // Each bit set while the clock line rests low, then taken by a set-clear pulse.
+    for (uint8_t b : kW79EntryBytes) QueueLineSteps(l_, MsbFirst({.data = 1, .clock = 2, .pulseHigh = true}, b));
     l_.FlushQueue();
   }
   void Off() {

@@ -20,6 +20,9 @@ struct W79Row {
   const char* name = "";
   int vccPin = 0, resetPin = 0, gndPin = 0;
   uint32_t maskLow = 0, maskHigh = 0;  // contact mask of socket pins 1..32 / 33..48
+  // The socket drawing the set-up shows: the package's pin count with pin
+  // 1 in socket row `drawRow` (0 pins: none).
+  int drawRow = 0, drawPins = 0;
 };
 inline constexpr int kW79RowCount = 4;
 const std::array<W79Row, kW79RowCount>& W79Rows();

@@ -41,11 +41,12 @@ const std::array<Row, kPw785xRowCount> kRows = {{
 }};
 
 // The power cycle into the programming state (P3.7 goes low before P3.6:
-// P3.6 falling with P3.7 high would be a program pulse).
+// P3.6 falling with P3.7 high would be a program pulse). EA is the
+// package's Vpp contact (pin 31, or 33 on the adapter).
 Sequence Enter() {
   return {Gnd(20),        AllPins(0),     Wait(OpWait10ms), AllPins(1),   Release(40),  Vcc(),
           Clock(0),       Release(18),    Drive(19),        Bus(7),       Low(19),      VppMv(12500),
-          High(29),       Low(30),        High(31),         Low(kP30),    Low(kP31),    Low(kP32),
+          High(29),       Low(30),        High(pin::kPackageVpp), Low(kP30), Low(kP31), Low(kP32),
           Low(kP33),      Low(kP37),      Low(kP36),        Bus(7),       Wait(OpWait10ms), Flush()};
 }
 Sequence ProgPulse() { return {Together(6), Low(kP36), Wait(OpWait10us, 3), High(kP36)}; }
@@ -67,9 +68,9 @@ const std::array<Row, kPw785xRowCount>& Pw785xRows() { return kRows; }
 const Recipe& Pw785xRecipe() {
   static const Recipe recipe = [] {
     Recipe r;
-    // A DIP 40 window: its DIP 40 contact mask, pins and supplies whatever
-    // the device name says.
-    r.adapter = nullptr;
+    // A "*P44"/"*Q44" line takes the 44-pin image and the adapter's supply
+    // pins (Vcc 42, Vpp 33; the DIP 40 ones reach no pin of the chip on
+    // the adapter); the contact check keeps the DIP 40 mask under both.
     r.contact = Contact::FixedDip40;
     r.setup = {VccMv(5000), VppMv(12500)};
     r.powerUp = Enter();

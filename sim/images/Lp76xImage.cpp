@@ -2,7 +2,9 @@
 // its operand to the chip in the socket, LpReadByte puts the byte of the
 // chip's last read step into the reply (FFh with no chip there). The
 // package's pins between its supply pins are the image's to drive; the
-// model works at the level of the steps (sim/Lp76xChip.h).
+// model works at the level of the steps (sim/Lp76xChip.h). Before each
+// step the image has the chip log a socket pin the programmer's own pin
+// driver holds against those lines.
 #include <memory>
 
 #include "proto/Commands.h"
@@ -30,6 +32,7 @@ class Lp76xImage : public BaseImage {
 
   int execute(Programmer& p, const Command& cmd) override {
     Lp76xChip* chip = FindChip(p);
+    if (chip) chip->checkLines(p);
     if (cmd.code == LpStep) {
       if (chip) chip->step(p, cmd.a);
     } else if (cmd.code == LpReadByte) {

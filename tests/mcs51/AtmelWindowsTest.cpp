@@ -251,6 +251,11 @@ TEST_F(AtmelWindows, The8252LocksOneBitPerByteAndLeavesVppAt45Volts) {
   w->IDClick();
   EXPECT_EQ(w->StatusText(), "探测厂家和型号的代码 = 1e,72,ff");
   EXPECT_EQ(p().supplies().vppLevel, 45) << "Vpp left at 4.5 V after the identification";
+  // The chip is left unpowered and undriven: no supply, no clock, every
+  // pin low or released (a pin held high would feed it through its diodes).
+  EXPECT_TRUE(SuppliesOff());
+  EXPECT_EQ(p().supplies().clockPin, 0);
+  for (int pin = 1; pin <= 40; ++pin) EXPECT_LE(p().drivenLevel(pin), 0) << "socket pin " << pin;
   EXPECT_TRUE(seated->violations().empty()) << seated->violations().front();
 }
 

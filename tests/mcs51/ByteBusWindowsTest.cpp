@@ -343,8 +343,9 @@ TEST_F(ByteBusWindows, TheIs89c52aHoldsDistinctDataAtBothHalvesAndLocksByItsBoxe
   EXPECT_EQ(w->StatusText(), "擦除结束");
   EXPECT_TRUE(SuppliesOff());
   EXPECT_TRUE(seated->violations().empty()) << seated->violations().front();
-  // The LV rows work at 3.3 V.
+  // The LV rows work at 3.3 V; the model field names the row, its supply with it.
   Open("IS89LV51A", "IS89LV51A");
+  EXPECT_EQ(w->Edit7->text().toStdString(), "IS89LV51A 3.3v");
   w->ReadRom();
   EXPECT_EQ(p().supplies().vccLevel, 33);
 }

@@ -6,11 +6,14 @@
 // watchdog byte and the DS89C4x0's erase time are derived from what the
 // windows do (their public programming text is thin), so their tests check
 // what a window adds and the mended faults.
+#include <QCheckBox>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 
@@ -36,6 +39,7 @@ const char* kDeviceList =
     "MPU PHILIPS P87C58,PHI8758 6#15,98,ff,ff\n"
     "MPU PHILIPS P87C58*P44,PHI8758 6#15,98,ff,ff\n"
     "MPU PHILIPS P87C51RD+,PHI8758 13#15,9b,ff,ff clk=6\n"
+    "MPU PHILIPS P87C51RD+12,PHI8758 13#15,9b,ff,ff clk=12\n"
     "MPU INTEL 87C54,PHI8758 5#89,54,ff,ff\n"
     "MPU OTP 97C51,PHI8758 14#da,51,ff,ff\n"
     "MPU OTP 97C51-WRONGID,PHI8758 14#da,52,ff,ff\n"
@@ -129,6 +133,19 @@ TEST(EpromRows, TheDs89WindowRefusesEveryOperationOnWerlAndXafo) {
     }
     EXPECT_TRUE(b.Queued().empty()) << "nothing sent";
   }
+}
+
+TEST(EpromRows, TheDs89EraseSaysWhenItTurnsToTheOptionMemory) {
+  mcs51test::EngineBench b(mcs51::CapturedRow{mcs51::Ds89c4xxRows()[4], mcs51::kDip40Column});
+  b.AnswerBlocks();
+  const family::Result r = mcs51::Ds89c4xxProfile().engine->Run(family::op::Erase, b.job);
+  EXPECT_EQ(r.outcome, family::Outcome::Done) << r.message;
+  const auto& s = b.report.statuses;
+  const auto code = std::find(s.begin(), s.end(), "擦除程序...");
+  const auto option = std::find(s.begin(), s.end(), "擦除Option...");
+  ASSERT_NE(option, s.end()) << testing::PrintToString(s);
+  EXPECT_LT(code, option) << "the code memory first";
+  EXPECT_EQ(s.back(), "OK");
 }
 
 // ---- End to end ---------------------------------------------------------------------
@@ -295,12 +312,22 @@ TEST_F(EpromWindows, The87c51RdPlusProgramsItsUpperHalfAndItsSixClockBit) {
   EXPECT_TRUE(SuppliesOff());
   EXPECT_TRUE(seated->violations().empty()) << seated->violations().front();
 
-  // A part without "clk=6": the group is disabled and nothing is written.
-  Open("P87C58", "P87C58");
-  EXPECT_FALSE(w->RadioGroup1->isEnabled());
-  w->RadioGroup1->SetItemIndex(0);
-  w->ConfigClick();
-  EXPECT_EQ(w->StatusText(), "");
+  EXPECT_FALSE(w->RadioGroup1->isHidden());
+  EXPECT_TRUE(win->CheckBox8->isEnabled());
+
+  // A part without "clk=6" (none, or another number): the group hidden and
+  // disabled, the Auto step disabled, nothing written.
+  for (const char* model : {"P87C58", "P87C51RD+12"}) {
+    SCOPED_TRACE(model);
+    Open(model, model == std::string("P87C58") ? "P87C58" : "P87C51RD+");
+    EXPECT_FALSE(w->RadioGroup1->isEnabled());
+    EXPECT_TRUE(w->RadioGroup1->isHidden());
+    EXPECT_FALSE(win->CheckBox8->isEnabled());
+    w->RadioGroup1->SetItemIndex(0);
+    w->ConfigClick();
+    EXPECT_EQ(w->StatusText(), "");
+    EXPECT_EQ(Chip().clockByte(), 0xFF);
+  }
 }
 
 // ---- 87C591 and V87C5x --------------------------------------------------------------------
@@ -344,6 +371,8 @@ TEST_F(EpromWindows, TheV87WindowDiscardsItsFirstStrobeAndLocksWithOnePattern) {
 TEST_F(EpromWindows, TheDs89WindowErasesTwiceReadsItsWatchdogAndKeepsIdleLevelZero) {
   TParallel51Window* w = Open("DS89C450", "DS89C450");
   ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(w->Read1->isHidden()) << "built and kept hidden";
+  EXPECT_TRUE(w->Button2->isHidden());
   Chip().memory()[0xFFFF] = 0x00;
   dialogs.answers = {};
   w->EraseClick();

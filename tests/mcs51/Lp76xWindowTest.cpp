@@ -25,6 +25,7 @@
 #include "families/mcs51/Lp76xSideFile.h"
 #include "families/mcs51/ui/Phi87lp.h"
 #include "link/ContactOptions.h"
+#include "link/Link.h"
 #include "mcs51/Mcs51WindowBench.h"
 #include "platform/FileRead.h"
 #include "sim/Lp76xChip.h"
@@ -200,6 +201,24 @@ TEST_F(Lp76xWindow, AutoProgramsCodeUserCodeAndTheWordAndReadGivesThemBack) {
   EXPECT_EQ(MainForm->FileName, hex.substr(0, hex.size() - 4) + ".BIN");
   EXPECT_TRUE(SuppliesOff());
   EXPECT_EQ(Violations(), std::vector<std::string>{});
+}
+
+TEST_F(Lp76xWindow, TheSetUpReleasesTheSocketAndAPinDrivenAgainstTheChipIsLogged) {
+  // Another window left the socket driven; the set-up lets every pin go.
+  for (int pin = 1; pin <= 40; ++pin) lnk::ProgramLink().SetPinReleased(pin, 0);
+  lnk::ProgramLink().FlushQueue();
+  TPhi87lpx* w = OpenLine("P87LPC764", "P87LPC764");
+  ASSERT_NE(w, nullptr);
+  for (int pin = 1; pin <= 40; ++pin) EXPECT_TRUE(p().released(pin)) << "socket pin " << pin;
+  w->IDClick();
+  EXPECT_EQ(Violations(), std::vector<std::string>{});
+  // A pin driver held on one of the chip's lines (socket pin 12: its pin 7)
+  // fights the chip there: the image logs it.
+  lnk::ProgramLink().SetPinReleased(12, 0);
+  w->IDClick();
+  const std::vector<std::string> logged = Violations();
+  ASSERT_EQ(logged.size(), 1u) << testing::PrintToString(logged);
+  EXPECT_NE(logged[0].find("socket pin 12"), std::string::npos) << logged[0];
 }
 
 TEST_F(Lp76xWindow, TheWordRoundTripsThroughTheSideFileHighByteFirst) {

@@ -115,6 +115,41 @@ class Lpc900Window : public testsupport::Mcs51WindowBench {
   }
 };
 
+// Each set-up shows where the chip goes: the drawn socket of its package
+// (the P89LPC93x rows, the LPC901's 14- and 16-pin packages), the serial
+// window's pictures, nothing for the 8-pin package.
+TEST_F(Lpc900Window, TheSetUpShowsWhereEachPackageGoes) {
+  struct Case {
+    const char* model;
+    const char* part;
+    std::vector<std::pair<int, int>> sockets;
+    std::vector<std::string> pictures;
+  };
+  for (const Case& c : std::vector<Case>{{"P89LPC932A1", "P89LPC932A1", {{4, 28}}, {}},
+                                         {"P89LPC922", "P89LPC922", {{6, 20}}, {}},
+                                         {"P89LPC932A1S", "P89LPC932A1", {}, {"p89lpc93x.bmp"}},
+                                         {"P89LPC901", "P89LPC901", {}, {}},
+                                         {"P89LPC9103", "P89LPC9103", {{7, 14}}, {}}}) {
+    SCOPED_TRACE(c.model);
+    testsupport::PlacementRecorder shown;
+    OpenLine(c.model, c.part);
+    EXPECT_EQ(shown.sockets, c.sockets);
+    EXPECT_EQ(shown.pictures, c.pictures);
+  }
+  EXPECT_STREQ(mcs51::PlacementOf(mcs51::CaptureLpc(mcs51::LpcWindow::SerialImage, [] {
+                 family::Selection s;
+                 s.variant = 2;
+                 s.params = "len=8192 sec=64";
+                 return s;
+               }())).picture,
+               "87lpc762.bmp");
+  family::Selection sixteen;
+  sixteen.variant = 1;
+  sixteen.params = "len=1024 pkg=16";
+  const mcs51::LpcPlacement at = mcs51::PlacementOf(mcs51::CaptureLpc(mcs51::LpcWindow::Lpc901, sixteen));
+  EXPECT_EQ(std::make_pair(at.firstRow, at.pins), std::make_pair(7, 16));
+}
+
 // Through each window and package row: Auto programs the code and the
 // configuration (boot vector at 02h, status byte at 03h, only the first two
 // digits of a grid cell), counts one pass with no violation; Read and the

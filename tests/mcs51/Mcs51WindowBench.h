@@ -7,10 +7,12 @@
 
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/ui/Main.h"
 #include "buffer/DataBuffer.h"
+#include "families/common/ui/FamilyWindow.h"
 #include "families/common/ui/ProfiledWindow.h"
 #include "link/ErrorFlag.h"
 #include "support/ProgramBench.h"
@@ -48,6 +50,27 @@ inline QCheckBox* StepBox(TProfiledWindow* w, const char* step) {
     if (std::string(s.name) == step) return w->Find<QCheckBox>(s.boxName);
   return nullptr;
 }
+
+// The placement drawings and pictures the windows show while it lives (the
+// program's host stands in for the dialogs; put back afterwards).
+class PlacementRecorder {
+ public:
+  PlacementRecorder() : saved_(family::CurrentHost()) {
+    family::Host host = saved_;
+    host.showSocket = [this](int firstRow, int pins, int, int) { sockets.push_back({firstRow, pins}); };
+    host.showPlacement = [this](const std::string& name) { pictures.push_back(name); };
+    family::SetHost(host);
+  }
+  ~PlacementRecorder() { family::SetHost(saved_); }
+  PlacementRecorder(const PlacementRecorder&) = delete;
+  PlacementRecorder& operator=(const PlacementRecorder&) = delete;
+
+  std::vector<std::pair<int, int>> sockets;  // first row, pin count
+  std::vector<std::string> pictures;
+
+ private:
+  family::Host saved_;
+};
 
 class Mcs51WindowBench : public ProgramBench {
  protected:

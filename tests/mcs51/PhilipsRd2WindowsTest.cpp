@@ -25,8 +25,11 @@
 #include "families/mcs51/ui/Phi89c51rx2xx.h"
 #include "families/mcs51/ui/Phi89new1.h"
 #include "families/mcs51/ui/t89c51rd2.h"
+#include "link/Models.h"
+#include "proto/Commands.h"
 #include "sim/PhilipsFlashChip.h"
 #include "sim/Rd2FlashChip.h"
+#include "support/RecordingTransport.h"
 
 namespace {
 
@@ -306,6 +309,63 @@ TEST_F(PhilipsRd2Windows, TheRd2WriteGoesByPagesAndStopsPastTheJobEnd) {
   EXPECT_EQ(at->StatusText(), "HSB = f8");
 }
 
+TEST_F(PhilipsRd2Windows, TheT89AutoTouchesNoChipWithoutABufferWindowAndReadingTheHsbKeepsTheBoxes) {
+  // A write step without a buffer window: the erase before it would have
+  // left the chip empty for a write that refuses.
+  for (const char* model : {"T89C51RD2", "T89C51RC2"}) {
+    SCOPED_TRACE(model);
+    TParallel51Window* w = Open(model, model);
+    ASSERT_NE(w, nullptr);
+    auto& chip = Chip<sim::Rd2FlashChip>();
+    std::fill(chip.memory().begin(), chip.memory().end(), uint8_t(0x5A));
+    TickAll(w);
+    delete FileWin;
+    dialogs.clear();
+    w->Button1Click();
+    EXPECT_TRUE(dialogs.saw("必须打开文件才能执行写操作！")) << testing::PrintToString(dialogs.texts());
+    EXPECT_EQ(ErrorFlag, 1);
+    EXPECT_EQ(chip.erases(), 0);
+    EXPECT_EQ(std::count(chip.memory().begin(), chip.memory().end(), 0x5A), std::ptrdiff_t(chip.memory().size()));
+  }
+  // "读加密" shows the chip's HSB; the boxes keep the user's choice, and the
+  // next "加 密" programs it.
+  auto* at = static_cast<TRd2Window*>(Open("AT89C51RD2", "AT89C51RD2"));
+  Boxes(at, 0x07, 8);
+  at->RdSecClick();
+  EXPECT_EQ(at->StatusText(), "HSB = ff");
+  EXPECT_EQ(at->HardwareSecurityByte(), 0xF8);
+  at->SecrityClick();
+  EXPECT_EQ(Chip<sim::Rd2FlashChip>().hsb(), 0xF8);
+}
+
+// Blank check and verify of the two Philips windows that route Vpp: on the
+// Sarn through the Vcc-pin register with bit 7 (a Vpp-pin write there would
+// leave EA without its 5 V).
+TEST(PhilipsQueue, BlankAndVerifyRouteVppOntoEaThroughTheVccRegisterOnTheSarn) {
+  struct Case {
+    const char* name;
+    const mcs51::Recipe& recipe;
+    mcs51::Row row;
+  };
+  const Case cases[] = {{"TPhi89new", mcs51::Phi89newRecipe(), mcs51::Phi89newRows()[4]},
+                        {"TPhi89c51rx2", mcs51::Phi89rx2Recipe(), mcs51::Phi89rx2Rows()[4]}};
+  for (const Case& c : cases) {
+    for (bool verify : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (verify ? " verify" : " blank"));
+      mcs51test::EngineBench b(mcs51::CapturedRow{c.row, mcs51::kDip40Column});
+      b.session->model = ModelSarn;
+      testsupport::RecordingTransport sent;
+      b.session->transport = &sent;
+      b.session->connected = 1;
+      mcs51::Frame frame(c.recipe, b.job);
+      frame.Play(verify ? c.recipe.verifyOp.enter : c.recipe.blankOp.enter);
+      const std::vector<uint8_t> all = sent.allBytes();
+      const std::vector<uint8_t> routed = {OpCtlWrite, CtlVccPin, 0x80 | 31};
+      EXPECT_NE(std::search(all.begin(), all.end(), routed.begin(), routed.end()), all.end());
+    }
+  }
+}
+
 TEST_F(PhilipsRd2Windows, TheControlWordWindowPutsVppOnTheAdaptersEaContact) {
   TParallel51Window* w = Open("P89C51RD2XX*P44", "P89C51RD2XX");
   ASSERT_NE(w, nullptr);
@@ -331,12 +391,18 @@ TEST_F(PhilipsRd2Windows, TheControlWordWindowPutsVppOnTheAdaptersEaContact) {
 }
 
 TEST_F(PhilipsRd2Windows, ThePhilipsWindowsConfigureByRowAndErasePerTheirPulses) {
-  TParallel51Window* c5x = Open("P89C52UBPN", "P89C52U");
+  TParallel51Window* c5x = Open("P89C51RD2", "P89C51RD2");
   ASSERT_NE(c5x, nullptr);
+  c5x->CheckCon->setChecked(false);
+  Open("P89C52UBPN", "P89C52U");
   EXPECT_FALSE(c5x->Config->isEnabled()) << "rows 1 to 4 have no status byte";
   EXPECT_FALSE(c5x->CheckCon->isEnabled());
+  EXPECT_FALSE(c5x->CheckCon->isChecked());
+  // A row with a status byte ticks "写配置 " again, whatever the box showed.
   Open("P89C51RD2", "P89C51RD2");
   EXPECT_TRUE(c5x->Config->isEnabled());
+  EXPECT_TRUE(c5x->CheckCon->isEnabled());
+  EXPECT_TRUE(c5x->CheckCon->isChecked());
   auto& chip = Chip<sim::PhilipsFlashChip>();
   chip.memory()[0xFFFF] = 0x00;
   c5x->EraseClick();

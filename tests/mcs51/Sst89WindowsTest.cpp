@@ -351,6 +351,49 @@ TEST_F(Sst89Windows, TheP89V51SupplyFollowsTheDeviceList) {
   }
 }
 
+// The walks cover the chip's areas however short the loaded file: a file
+// ending at FFh leaves the job end there, and the last byte of the last
+// area is still blank-checked, written, verified and read.
+TEST_F(Sst89Windows, AShortFileLeavesNoPartOfTheChipOutOfAnyWalk) {
+  for (const auto& [model, last] : {std::pair{"SST89E554RC", 0xFFFF}, std::pair{"SST89E564RD", 0x11FFF}}) {
+    SCOPED_TRACE(model);
+    TParallel51Window* w = Open(model, model);
+    ASSERT_NE(w, nullptr);
+    LoadHex(0x100, 1);
+    ASSERT_EQ(FileWin->EndAddress, 0xFF);
+    Chip().block1().back() = 0x00;
+    p().resetCounters();
+    w->BlankClick();
+    EXPECT_EQ(ErrorFlag, 1);
+    EXPECT_EQ(w->StatusText(), "不空!");
+    if (std::string(model) == "SST89E554RC")
+      EXPECT_LT(p().counters().readTransfers, 200u) << "256-byte blocks (40 KB: 160), not 64-byte replies (640)";
+    w->EraseClick();
+    DataBuffer[last] = 0x42;
+    w->WriteClick();
+    EXPECT_EQ(Chip().block1().back(), 0x42);
+    DataBuffer[last] = 0x43;
+    w->VerifyClick();
+    EXPECT_EQ(ErrorFlag, 1);
+    EXPECT_NE(w->StatusText().find("出错"), std::string::npos) << w->StatusText();
+    buffer::FillBuffer(0, DataBufferLastIndex, 0x00);
+    w->ReadRom();
+    EXPECT_EQ(DataBuffer[last], 0x42);
+    EXPECT_TRUE(seated->violations().empty()) << seated->violations().front();
+  }
+}
+
+// The boot-block windows' rows keep their layouts whatever tables are built
+// after them.
+TEST(Sst89Rows, GapRowLayoutsStayWhereTheirRowsPointWhenMoreTablesAreBuilt) {
+  const std::array<mcs51::GapRow, 3> spec = {{{"Exit", 0, 0, 0}, {"a", 0x3FFF, 0xF000, 5000}, {"b", 0x7FFF, 0xF000, 5000}}};
+  const std::array<mcs51::SstRow, 3> first = mcs51::GapRows(spec);
+  for (int i = 0; i < 40; ++i) (void)mcs51::GapRows(spec);  // other tables of the same row count
+  ASSERT_EQ(first[2].row.regions->size(), 2u);
+  EXPECT_EQ((*first[2].row.regions)[0].size, 0x8000);
+  EXPECT_EQ((*first[2].row.regions)[1].start, 0xF000);
+}
+
 TEST_F(Sst89Windows, TheSst89E54RdReadLeavesTheGapOfTheBufferAsItWas) {
   // The E554RC's chip in the socket, the E54RD's row chosen: 16 KB of block
   // 0 and the boot block at E000h.

@@ -337,11 +337,17 @@ TEST_F(SyncMosWindows, EveryMsu2964ByteComesAfterItsThreeCommandCyclesAndTheEras
   }
   w->VerifyClick();
   EXPECT_EQ(w->StatusText(), "校对正确!");
-  // The write covers the whole row whatever the job end says.
+  // The write covers the whole row whatever the job end says; the read
+  // stops at the first 64-byte block past it.
   FileWin->EndAddress = 0x5FF;
   Chip().memory()[0xFFF] = 0xFF;
   w->WriteClick();
   EXPECT_EQ(Chip().memory()[0xFFF], image[0xFFF]);
+  buffer::FillBuffer(0, DataBufferLastIndex, 0x00);
+  w->ReadRom();
+  EXPECT_EQ(DataBuffer[0x5FF], image[0x5FF]);
+  EXPECT_EQ(DataBuffer[0x600], 0x00) << "the block at 600h lies past the job end";
+  EXPECT_EQ(DataBuffer[0xFFF], 0x00);
   EXPECT_TRUE(SuppliesOff());
   EXPECT_EQ(Violations(), std::vector<std::string>{});
 }

@@ -102,9 +102,9 @@ TEST(Mcs51Tables, PackageColumnsByDeviceName) {
     }
   }
   EXPECT_EQ(mcs51::ContactMask(mcs51::kAdapter44Column) & (1ull << 9 | 1ull << 20 | 1ull << 31), 0u);
-  // The AT89S5x checks pins 33 to 42 on the adapter (its supply and P0.6
-  // contacts too), not pin 48, which the adapter does not touch.
-  EXPECT_EQ(mcs51::ContactMask(*mcs51::At89s5xRecipe().adapter) >> 32, 0x03FFu);
+  // The AT89S5x checks pins 33 to 42 and 48 on the adapter (its supply and
+  // P0.6 contacts too).
+  EXPECT_EQ(mcs51::ContactMask(*mcs51::At89s5xRecipe().adapter) >> 32, 0x83FFu);
   // The WD window has no adapter.
   EXPECT_EQ(mcs51::At89c5xWdRecipe().adapter, nullptr);
 }

@@ -25,6 +25,7 @@ const char* kDeviceList =
     "# W78E516 test list\n"
     "MPU WINBOND W78E54C,W78E516 2#da,54,ff,ff cfg=7\n"
     "MPU WINBOND W78E58B,W78E516 3#da,58,ff,ff cfg=3\n"
+    "MPU WINBOND W78E58B*P44,W78E516 3#da,58,ff,ff cfg=3\n"
     "MPU WINBOND W78E516B,W78E516 5#da,16,ff,ff cfg=12\n"
     "MPU WINBOND W78E516B-BLA,W78E516 5#da,16,ff,ff bla=1\n"
     "MPU WINBOND W78E58B-WRONGID,W78E516 3#da,59,ff,ff\n";
@@ -33,7 +34,7 @@ constexpr const char* kLdromPart = "W78E516B-LDROM";
 
 class W78e516Window : public mcs51test::ParallelBench {
  protected:
-  W78e516Window() : ParallelBench(kDeviceList, {{"W78E516", mcs51test::Slot(W78e516x)}}) {}
+  W78e516Window() : ParallelBench(kDeviceList, {{"W78E516", mcs51test::Slot(W78e516x)}}, {"kivteskat51plcc44"}) {}
   sim::W78e516Chip& Chip() { return ParallelBench::Chip<sim::W78e516Chip>(); }
   TW78e516x* OpenW(const std::string& model, const char* part) {
     return static_cast<TW78e516x*>(Open(model, part));
@@ -84,39 +85,45 @@ TEST(W78e516Rows, TheTableHoldsItsPartsAndTheLdromAfterTheApromWhereThePartHasOn
 // (The conformance suite runs every listed part's Auto; this adds the
 // erase, the configuration step and the 3.3 V reads.)
 TEST_F(W78e516Window, AutoProgramsApromLdromAndConfigurationAndReadGivesThemBack) {
-  TW78e516x* w = OpenW("W78E58B", "W78E58B");
-  ASSERT_NE(w, nullptr);
-  ASSERT_TRUE(w->HasRow()) << w->StatusText();
-  const int aprom = Chip().part().aprom;
-  EXPECT_EQ(FileWin->EndAddress, aprom + 0xFFF);
-  const std::vector<uint8_t> image = LoadHex(aprom + 0x1000, 5);
-  TickAll(w);
-  Config(w, 0b110);  // MOVC and encryption: F9h, the lock bit left 1
-  Chip().aprom()[0] = 0x00;  // the erase clears it
-  Chip().ldrom().back() = 0x00;
-  const int before = Passes();
-  dialogs.clear();
-  // Mass production on: the window has no loop, one pass and no wait.
-  int waits = 0;
-  lnk::SetContactOptionsSource([] { return lnk::ContactOptions{true, true}; });
-  lnk::SetMassProductionWait([&](int, int, int, uint64_t) { return ++waits < 3 ? 1 : 0; });
-  w->Button1Click();
-  lnk::SetMassProductionWait(nullptr);
-  lnk::SetContactOptionsSource(nullptr);
-  EXPECT_EQ(waits, 0);
-  EXPECT_EQ(dialogs.texts(), std::vector<std::string>{});
-  EXPECT_EQ(ErrorFlag, 0) << w->StatusText();
-  EXPECT_EQ(Passes(), before + 1);
-  EXPECT_EQ(Chip().erases(), 1);
-  EXPECT_EQ(ChipImage(), image) << "APROM from 0, the LDROM right after it";
-  EXPECT_EQ(Chip().config(), 0xF9);
-  EXPECT_EQ(w->StatusText(), "正常结束");
-  EXPECT_TRUE(SuppliesOff());
-  buffer::FillBuffer(0, DataBufferLastIndex, 0x00);
-  w->ReadRom();
-  EXPECT_EQ(p().supplies().vccLevel, 33) << "reads at 3.3 V";
-  EXPECT_TRUE(std::equal(image.begin(), image.end(), DataBuffer)) << "Read gives it back";
-  EXPECT_TRUE(Clean()) << (seated->violations().empty() ? "over rating" : seated->violations().front());
+  // In DIP 40 and on the 44-pin adapter (its supply contacts: Vcc 42,
+  // EA 33; the DIP 40 ones reach no pin of the chip there).
+  for (const char* model : {"W78E58B", "W78E58B*P44"}) {
+    SCOPED_TRACE(model);
+    TW78e516x* w = OpenW(model, "W78E58B");
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->Target().package.vccPin, std::string(model).find("*P44") != std::string::npos ? 42 : 40);
+    ASSERT_TRUE(w->HasRow()) << w->StatusText();
+    const int aprom = Chip().part().aprom;
+    EXPECT_EQ(FileWin->EndAddress, aprom + 0xFFF);
+    const std::vector<uint8_t> image = LoadHex(aprom + 0x1000, 5);
+    TickAll(w);
+    Config(w, 0b110);  // MOVC and encryption: F9h, the lock bit left 1
+    Chip().aprom()[0] = 0x00;  // the erase clears it
+    Chip().ldrom().back() = 0x00;
+    const int before = Passes();
+    dialogs.clear();
+    // Mass production on: the window has no loop, one pass and no wait.
+    int waits = 0;
+    lnk::SetContactOptionsSource([] { return lnk::ContactOptions{true, true}; });
+    lnk::SetMassProductionWait([&](int, int, int, uint64_t) { return ++waits < 3 ? 1 : 0; });
+    w->Button1Click();
+    lnk::SetMassProductionWait(nullptr);
+    lnk::SetContactOptionsSource(nullptr);
+    EXPECT_EQ(waits, 0);
+    EXPECT_EQ(dialogs.texts(), std::vector<std::string>{});
+    EXPECT_EQ(ErrorFlag, 0) << w->StatusText();
+    EXPECT_EQ(Passes(), before + 1);
+    EXPECT_EQ(Chip().erases(), 1);
+    EXPECT_EQ(ChipImage(), image) << "APROM from 0, the LDROM right after it";
+    EXPECT_EQ(Chip().config(), 0xF9);
+    EXPECT_EQ(w->StatusText(), "正常结束");
+    EXPECT_TRUE(SuppliesOff());
+    buffer::FillBuffer(0, DataBufferLastIndex, 0x00);
+    w->ReadRom();
+    EXPECT_EQ(p().supplies().vccLevel, 33) << "reads at 3.3 V";
+    EXPECT_TRUE(std::equal(image.begin(), image.end(), DataBuffer)) << "Read gives it back";
+    EXPECT_TRUE(Clean()) << (seated->violations().empty() ? "over rating" : seated->violations().front());
+  }
 }
 
 TEST_F(W78e516Window, SetUpShowsTheCaptionGroupAndTheRanges) {

@@ -21,6 +21,8 @@
 #include "families/mcs51/ui/W79e82x.h"
 #include "link/ContactOptions.h"
 #include "mcs51/Mcs51WindowBench.h"
+#include "sim/ChipCatalog.h"
+#include "sim/Programmer.h"
 #include "sim/W79e82xChip.h"
 
 namespace {
@@ -54,6 +56,46 @@ TEST(W79e82xRows, PackageRowsCoverTheChipsSocketPins) {
   for (int r : {0, 3}) {
     EXPECT_EQ(rows[size_t(r)].maskLow | rows[size_t(r)].maskHigh, 0u);
     EXPECT_EQ(rows[size_t(r)].vccPin + rows[size_t(r)].resetPin + rows[size_t(r)].gndPin, 0);
+  }
+}
+
+// The entry bits as the chip takes them: each set while the clock (line 2)
+// rests low and taken at its rising edge. A bit that changes while the
+// clock is high is no bit: the entry fails, and the chip stays out of the
+// mode until its reset pin or Vcc goes down.
+TEST(W79e82xChip, TakesEntryBitsSetWhileTheClockIsLowOnly) {
+  for (bool dataWhileHigh : {false, true}) {
+    SCOPED_TRACE(dataWhileHigh ? "data changed with the clock high" : "data set with the clock low");
+    sim::Programmer p(sim::Model::Drux);
+    sim::SeatedChip chip = sim::ChipCatalog::seat(p, "W79E825");
+    ASSERT_TRUE(chip);
+    chip->setStrict(true);
+    const int data = sim::kW79LineSocketPins[1], clock = sim::kW79LineSocketPins[2];
+    p.drivePin(data, 0);
+    p.drivePin(clock, 0);
+    sim::Supplies& s = p.mutableSupplies();
+    s.gndPin = sim::kW79SocketPins[2];
+    s.vccLevel = 50;
+    s.vccPin = sim::kW79SocketPins[3];
+    s.vppLevel = 105;
+    s.vppPin = sim::kW79SocketPins[1];
+    p.suppliesChanged();
+    for (uint8_t byte : mcs51::kW79EntryBytes) {
+      for (int bit = 7; bit >= 0; --bit) {
+        if (dataWhileHigh) {  // the shape the window used: the clock rests high
+          p.drivePin(data, byte >> bit & 1);
+          p.drivePin(clock, 0);
+          p.drivePin(clock, 1);
+        } else {
+          p.drivePin(data, byte >> bit & 1);
+          p.drivePin(clock, 1);
+          p.drivePin(clock, 0);
+        }
+      }
+    }
+    auto& w79 = *chip.as<sim::W79e82xChip>();
+    EXPECT_EQ(w79.inMode(), !dataWhileHigh);
+    EXPECT_EQ(chip->violations().empty(), !dataWhileHigh) << testing::PrintToString(chip->violations());
   }
 }
 
@@ -173,6 +215,15 @@ TEST_F(W79e82xWindow, DeviceListNumbersOutsideTheirRangeAreRefusedAtSetUpNamingT
     EXPECT_EQ(Chip().bytesWritten() + Chip().erases(), 0);
     for (const sim::TraceEvent& e : p().trace().eventsOf("vcc_pin")) EXPECT_EQ(e.value, 0);
   }
+}
+
+TEST_F(W79e82xWindow, TheSetUpDrawsWhereEachPackageGoes) {
+  testsupport::PlacementRecorder shown;
+  OpenLine("W79E823", "W79E823");   // row 1: DIP28 from socket row 4
+  OpenLine("W79E825", "W79E825");   // row 2: DIP20 from socket row 6
+  OpenLine("W79E82XICP", "W79E825");  // row 3: in the circuit, nothing to draw
+  EXPECT_EQ(shown.sockets, (std::vector<std::pair<int, int>>{{4, 28}, {6, 20}}));
+  EXPECT_TRUE(shown.pictures.empty());
 }
 
 TEST_F(W79e82xWindow, WriteWithoutABufferWindowSetsTheErrorFlag) {

@@ -18,6 +18,7 @@ namespace {
 const char* kDeviceList =
     "# Winbond test list\n"
     "MPU WINBOND W78E58,W7851 4#da,58,ff,ff\n"
+    "MPU WINBOND W78E58*P44,W7851 4#da,58,ff,ff\n"
     "MPU WINBOND W78E516B,W7851 10#da,16,ff,ff\n"
 
     "MPU WINBOND W77E58,W7851 12#da,78,ff,ff\n"
@@ -25,7 +26,7 @@ const char* kDeviceList =
 
 class WinbondWindow : public mcs51test::ParallelBench {
  protected:
-  WinbondWindow() : ParallelBench(kDeviceList, {{"W7851", mcs51test::Slot(PW785x)}}) {}
+  WinbondWindow() : ParallelBench(kDeviceList, {{"W7851", mcs51test::Slot(PW785x)}}, {"kivteskat51plcc44"}) {}
   sim::Winbond51Chip& Chip() { return ParallelBench::Chip<sim::Winbond51Chip>(); }
   void Tick(TParallel51Window* w, const char* box, bool on) { w->Find<QCheckBox>(box)->setChecked(on); }
 };
@@ -52,8 +53,10 @@ TEST_F(WinbondWindow, AutoProgramsTheChipAndItsConfigurationAndReadGivesItBack) 
     const char* part;
     uint8_t config;  // all boxes ticked
   };
-  for (const Case& c : {Case{"W78E58", "W78E58", 0xFC}, Case{"W78E516B", "W78E516B", 0xF8},
-                        Case{"W77E58", "W77E58", 0xF8}}) {
+  // On the 44-pin adapter Vcc and Vpp go onto its contacts (42, 33): on
+  // socket pins 40 and 31 they would reach no pin of the chip.
+  for (const Case& c : {Case{"W78E58", "W78E58", 0xFC}, Case{"W78E58*P44", "W78E58", 0xFC},
+                        Case{"W78E516B", "W78E516B", 0xF8}, Case{"W77E58", "W77E58", 0xF8}}) {
     SCOPED_TRACE(c.model);
     TParallel51Window* w = Open(c.model, c.part);
     ASSERT_NE(w, nullptr);

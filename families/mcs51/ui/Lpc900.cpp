@@ -5,6 +5,7 @@
 #include <QLayout>
 #include <QPushButton>
 
+#include "families/common/ui/FamilyWindow.h"
 #include "families/mcs51/Lpc900.h"
 
 TP89lpc932* P89lpc932 = nullptr;
@@ -28,6 +29,14 @@ TLpc900Window::TLpc900Window(const family::WindowProfile& profile, QWidget* owne
   // The box captioned "-" stands for no bit of UCFG1.
   Find<QCheckBox>("CheckBox4")->setEnabled(false);
 }
+void TLpc900Window::SetupDevice() {
+  TProfiledWindow::SetupDevice();
+  if (!HasRow()) return;
+  const mcs51::LpcPlacement at = mcs51::PlacementOf(RowAs<mcs51::LpcTarget>());
+  if (*at.picture) ShowPlacementByName(at.picture);
+  if (at.pins > 0) ShowPlacement(at.firstRow, at.pins, 0, 0);
+}
+
 void TLpc900Window::ReadRom() { Run(op::Read); }
 void TLpc900Window::WriteClick() { Run(op::Write); }
 void TLpc900Window::BlankClick() { Run(op::Blank); }

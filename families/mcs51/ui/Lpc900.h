@@ -13,6 +13,10 @@ class TLpc900Window : public TProfiledWindow {
  public:
   explicit TLpc900Window(const family::WindowProfile& profile, QWidget* owner = nullptr);
 
+  // The set-up, then where the chip goes: the drawn socket of its package,
+  // or the serial-image window's picture.
+  void SetupDevice() override;
+
   QPushButton* Read1 = nullptr;       // "读程序"
   QPushButton* Write = nullptr;       // "写程序"
   QPushButton* Blank = nullptr;       // "检查空片"

@@ -4,7 +4,9 @@
 #include <QCheckBox>
 #include <QPushButton>
 
+#include "buffer/ui/RadioGroup.h"
 #include "families/mcs51/EpromProfiles.h"
+#include "families/mcs51/EpromRows.h"
 #include "families/mcs51/ParallelTables.h"
 
 TPhi875x* Phi875x = nullptr;
@@ -12,6 +14,11 @@ TPhi875x* Phi875x = nullptr;
 TPhi875x::TPhi875x(QWidget* owner) : TParallel51Window(mcs51::Phi875xProfile(), owner) {
   Button3 = Find<QPushButton>("Button3");
   CheckBox8 = Find<QCheckBox>("CheckBox8");
+}
+
+void TPhi875x::SetupDevice() {
+  TParallel51Window::SetupDevice();
+  if (HasRow() && RadioGroup1) RadioGroup1->setVisible(CurrentOptions().Get(mcs51::option::kClock6) != 0);
 }
 
 TPhi875x::~TPhi875x() {

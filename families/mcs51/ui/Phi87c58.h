@@ -10,6 +10,9 @@ class TPhi875x : public TParallel51Window {
   explicit TPhi875x(QWidget* owner = nullptr);
   ~TPhi875x() override;
 
+  // The set-up, then the clock radio group shown only for "clk=6".
+  void SetupDevice() override;
+
   QPushButton* Button3 = nullptr;  // "读配置"
   QCheckBox* CheckBox8 = nullptr;  // Auto: "写配置"
 

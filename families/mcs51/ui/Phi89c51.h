@@ -9,6 +9,11 @@ class TPhi89c5x : public TPhilips51Window {
  public:
   explicit TPhi89c5x(QWidget* owner = nullptr);
   ~TPhi89c5x() override;
+
+  // The set-up, then "写配置 " of Auto ticked for the rows with a status
+  // byte and boot vector and cleared for the others (the row decides, not
+  // the box's last state).
+  void SetupDevice() override;
 };
 
 extern TPhi89c5x* Phi89c5x;

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QPushButton>
 
+#include "families/common/ui/FamilyWindow.h"
 #include "families/mcs51/W79e82x.h"
 
 TW79e82x1* W79e82x1 = nullptr;
@@ -26,6 +27,13 @@ TW79e82x1::TW79e82x1(QWidget* owner) : TProfiledWindow(mcs51::W79e82xProfile(), 
 TW79e82x1::~TW79e82x1() {
   if (W79e82x1 == this) W79e82x1 = nullptr;
 }
+void TW79e82x1::SetupDevice() {
+  TProfiledWindow::SetupDevice();
+  if (!HasRow()) return;
+  const mcs51::W79Row& row = RowAs<mcs51::W79Target>().row;
+  if (row.drawPins > 0) ShowPlacement(row.drawRow, row.drawPins, 0, 0);
+}
+
 void TW79e82x1::ReadRom() { Run(op::Read); }
 void TW79e82x1::WriteClick() { Run(op::Write); }
 void TW79e82x1::BlankClick() { Run(op::Blank); }

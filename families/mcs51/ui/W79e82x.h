@@ -12,6 +12,9 @@ class TW79e82x1 : public TProfiledWindow {
   explicit TW79e82x1(QWidget* owner = nullptr);
   ~TW79e82x1() override;
 
+  // The set-up, then the drawn socket with the row's package in place.
+  void SetupDevice() override;
+
   QPushButton* Read1 = nullptr;
   QPushButton* Write = nullptr;
   QPushButton* Blank = nullptr;
