@@ -837,7 +837,13 @@ Result ParallelEngine::Setup(Job& job) {
     if (recipe_.modelIsRowName) job.options.SetText(family::kModel, target.row.name);
     if (recipe_.titleIsDeviceName) job.options.SetText(family::kTitle, job.selection.deviceName);
     else if (*recipe_.titleFormat) job.options.SetText(family::kTitle, Format(recipe_.titleFormat, target.row.lastAddress));
-    for (int pin : driven_) l.SetPinReleased(pin, 0);
+    // Driven again low: the level a released pin kept from before would
+    // come back with it, and a pin held high feeds the unpowered chip
+    // through its protection diode.
+    for (int pin : driven_) {
+      l.PinLow(pin);
+      l.SetPinReleased(pin, 0);
+    }
     Frame(recipe_, job).Play(recipe_.setup);
   });
 }

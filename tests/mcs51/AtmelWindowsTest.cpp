@@ -30,6 +30,7 @@
 #include "sim/At89c5xChip.h"
 #include "sim/ChipCatalog.h"
 #include "ParallelBench.h"
+#include "link/Link.h"
 
 namespace {
 
@@ -257,6 +258,14 @@ TEST_F(AtmelWindows, The8252LocksOneBitPerByteAndLeavesVppAt45Volts) {
   EXPECT_EQ(p().supplies().clockPin, 0);
   for (int pin = 1; pin <= 40; ++pin) EXPECT_LE(p().drivenLevel(pin), 0) << "socket pin " << pin;
   EXPECT_TRUE(seated->violations().empty()) << seated->violations().front();
+  // A set-up drives the window's pins again low, whatever level they kept
+  // while another window had them released.
+  for (int pin = 1; pin <= 40; ++pin) {
+    lnk::ProgramLink().PinHigh(pin);
+    lnk::ProgramLink().SetPinReleased(pin, 1);
+  }
+  Open("AT89S52", "AT89S52");
+  for (int pin = 1; pin <= 40; ++pin) EXPECT_LE(p().drivenLevel(pin), 0) << "socket pin " << pin;
 }
 
 TEST_F(AtmelWindows, TheS5xReadsItsIdsAtThreeBlocksAndErasesThroughTheWholeCycle) {
