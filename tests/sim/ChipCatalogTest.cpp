@@ -395,9 +395,9 @@ std::vector<uint8_t> W79Read(Probe& b) {
   b.power(3, 2);
   b.vpp(1, 10500);
   for (uint32_t bits = 0x55AA03, i = 0; i < 24; ++i) {
-    b.drive(kL1, (bits >> (23 - i)) & 1);
-    b.drive(kL2, 0);
+    b.drive(kL1, (bits >> (23 - i)) & 1);  // set while L2 rests low, taken as it rises
     b.drive(kL2, 1);
+    b.drive(kL2, 0);
   }
   b.drive(kL1, 0);
   b.drive(kL2, 0);
