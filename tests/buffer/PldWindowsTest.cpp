@@ -255,8 +255,8 @@ TEST_F(PldWindows, MillionDigitSvfLineOpensAndIsNavigatedQuickly) {
       QApplication::processEvents();
     }
   };
-  EXPECT_LT(testsupport::GrowthFactor(openAndWalk, 250000, 2), testsupport::kLinearGrowthLimit);
-  openAndWalk(1000000);
+  // The last run is the million-digit one the checks below look at.
+  EXPECT_LT(testsupport::GrowthFactor(openAndWalk, 250000, 1), testsupport::kLinearGrowthLimit);
   QPlainTextEdit* edit = SvfFileW->RichEdit1;
   EXPECT_GT(rows, 1000);  // the line is wrapped, not one row
   EXPECT_EQ(edit->textCursor().blockNumber(), 2);
