@@ -340,10 +340,13 @@ int Programmer::effectiveLevel(Supply s) const {
 }
 
 void Programmer::noteSupplyRises() {
+  // The contact scan raises the supplies in scan mode through its test
+  // load, with no chip powered: not a rise of the chip's supplies.
+  const bool scanning = regs_[FpgaScanMode] == 0xFF;
   for (Supply s : {Supply::Vpp, Supply::Vcc}) {
     const size_t i = size_t(s);
     const int level = effectiveLevel(s);
-    if (level > lastLevel_[i]) {
+    if (level > lastLevel_[i] && !scanning) {
       ++rises_[i];
       if (tripAt_[i] != 0 && rises_[i] == tripAt_[i]) tripped_[i] = true;
       if (s == Supply::Vpp && level >= 100 && faultReported_) ++hvAfterFault_;

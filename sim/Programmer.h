@@ -200,7 +200,8 @@ class Programmer {
   void appendStatus(bool vppOk, bool vccOk);
 
   // Supply rises: a supply switched onto a pin with its level above 0, or
-  // its level raised while it is on a pin. Counted from the last
+  // its level raised while it is on a pin (not in the contact scan's scan
+  // mode, which powers no chip). Counted from the last
   // resetSupplyRises. tripAtRise(s, n) makes the n-th rise of `s` (from 1)
   // trip that supply's over-current; the trip holds until that supply goes
   // off (its pin released or its level at 0), as the programmer's current
