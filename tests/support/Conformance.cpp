@@ -4,7 +4,11 @@
 #include <QCheckBox>
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <set>
+#include <sstream>
 
 #include "app/Dispatcher.h"
 #include "app/SelectedDevice.h"
@@ -125,6 +129,11 @@ bool OnlyVccKept(const sim::ChipEntry& e, const sim::Supplies& s) {
   return e.family == sim::ChipFamily::Sram && s.vppPin == 0 && s.vpp2Pin == 0;
 }
 
+// The names the chip models give their protection bits.
+bool IsProtectionMemory(const std::string& name) {
+  return name == "lock" || name == "security" || name == "hsb" || name == "protect";
+}
+
 // The families the suite knows how to lay out in the buffer.
 bool Supported(const sim::ChipEntry& e) { return !PlacementsFor(e).empty(); }
 
@@ -243,6 +252,32 @@ class Case {
   }
 
   TProfiledWindow& w() { return *window_; }
+  // A fresh chip of the part in the socket (the window stays as it is).
+  void Reseat(sim::SeatOptions seat = {}) {
+    seat.adapter = OnAdapter();
+    chip_ = bench_.Seat(bench_.GetParam().part, seat);
+  }
+  const std::vector<Placement>& placements() const { return placements_; }
+  // What the profile declares unchecked under `what` (nullptr when nothing).
+  const family::Unchecked* Unchecked(const std::string& what) const {
+    for (const family::Unchecked& u : window_->profile().unchecked)
+      if (what == u.what) return &u;
+    return nullptr;
+  }
+  // One line of the suite's output: what a case covered of the window's
+  // class for this part, and what the profile leaves unchecked.
+  void Coverage(const std::string& text) const {
+    std::printf("[coverage] %s %s: %s\n", WindowClass().c_str(), bench_.GetParam().part.c_str(), text.c_str());
+    std::fflush(stdout);
+  }
+  // The index of the chip's protection bits (lock, security bits) among its
+  // memories; -1 when the model keeps none.
+  int ProtectionMemory() {
+    auto memories = chip_->memories();
+    for (size_t i = 0; i < memories.size(); ++i)
+      if (IsProtectionMemory(memories[i].name)) return int(i);
+    return -1;
+  }
   // A listing for the 44-pin adapter ("*P44", "*Q44" in the model's name)
   // seats the part on its adapter.
   bool OnAdapter() const {
@@ -411,40 +446,76 @@ TEST_P(Conformance, VerifyAndBlankFindAMismatchWhereverItIs) {
   Case c(*this);
   if (!c.Open()) return;
   KNOWN_FAILURE_SKIPS(c);
-  auto memories = c.chip().memories();
-  auto& main = memories[0];
-  const uint32_t top = 1u << (main.cellBits - 1);  // the high bit of a cell
+  // Every memory the suite lays out, but those the profile leaves unchecked
+  // by design (for the blank check alone: "blank:" before the name).
+  std::vector<std::string> checked, unchecked;
+  std::vector<Placement> verified, blanked;
+  {
+    auto memories = c.chip().memories();
+    std::set<int> laidOut;
+    for (const Placement& pl : c.placements()) {
+      const std::string& name = memories[size_t(pl.memory)].name;
+      laidOut.insert(pl.memory);
+      if (const family::Unchecked* u = c.Unchecked(name)) {
+        unchecked.push_back(name + " (" + u->why + ")");
+        continue;
+      }
+      verified.push_back(pl);
+      checked.push_back(name);
+      if (const family::Unchecked* u = c.Unchecked("blank:" + name)) {
+        unchecked.push_back("blank check of " + name + " (" + u->why + ")");
+        continue;
+      }
+      blanked.push_back(pl);
+    }
+    for (size_t i = 0; i < memories.size(); ++i)
+      if (!laidOut.count(int(i))) unchecked.push_back(memories[i].name + " (not laid out in the buffer by the suite)");
+  }
   if (HasOp(c.w().profile(), op::Verify)) {
     c.FillBuffer(5);
     c.LoadFuseMapFile();
     c.LoadChipFromBuffer();
     c.w().Run(op::Verify);
     ASSERT_EQ(ErrorFlag, 0) << "verify of an equal chip: " << c.w().StatusText();
-    for (uint32_t p : Positions(main.cells)) {
-      const uint32_t was = main.read(p);
-      main.write(p, was ^ top);
-      c.w().Run(op::Verify);
-      EXPECT_EQ(ErrorFlag, 1) << "verify missed cell " << std::hex << p;
-      EXPECT_TRUE(SuppliesOff());
-      main.write(p, was);
+    auto memories = c.chip().memories();
+    for (const Placement& pl : verified) {
+      auto& m = memories[size_t(pl.memory)];
+      const uint32_t top = 1u << (m.cellBits - 1);  // the high bit of a cell
+      for (uint32_t p : Positions(m.cells)) {
+        const uint32_t was = m.read(p);
+        m.write(p, was ^ top);
+        c.w().Run(op::Verify);
+        EXPECT_EQ(ErrorFlag, 1) << "verify missed " << m.name << " cell " << std::hex << p;
+        EXPECT_TRUE(SuppliesOff());
+        m.write(p, was);
+      }
     }
   }
   if (HasOp(c.w().profile(), op::Blank)) {
-    Unseat();
-    c.Open();
+    c.Reseat();
     auto fresh = c.chip().memories();
-    auto& blankMain = fresh[0];
-    const uint32_t blank = blankMain.read(0);
     c.w().Run(op::Blank);
     ASSERT_EQ(ErrorFlag, 0) << "blank check of a blank chip: " << c.w().StatusText();
-    for (uint32_t p : Positions(blankMain.cells)) {
-      blankMain.write(p, blank ^ top);
-      c.w().Run(op::Blank);
-      EXPECT_EQ(ErrorFlag, 1) << "blank check missed cell " << std::hex << p;
-      blankMain.write(p, blank);
+    for (const Placement& pl : blanked) {
+      auto& m = fresh[size_t(pl.memory)];
+      const uint32_t top = 1u << (m.cellBits - 1);
+      for (uint32_t p : Positions(m.cells)) {
+        const uint32_t blank = m.read(p);
+        m.write(p, blank ^ top);
+        c.w().Run(op::Blank);
+        EXPECT_EQ(ErrorFlag, 1) << "blank check missed " << m.name << " cell " << std::hex << p;
+        m.write(p, blank);
+      }
     }
   }
   c.ExpectCleanChip();
+  std::string line = "verify and blank check reach";
+  for (const std::string& n : checked) line += " " + n;
+  if (!unchecked.empty()) {
+    line += "; unchecked:";
+    for (const std::string& n : unchecked) line += " " + n + ";";
+  }
+  c.Coverage(line);
 }
 
 TEST_P(Conformance, BentPinOverCurrentAndLinkFailureEndWithSuppliesOffAndNoPass) {
@@ -493,24 +564,225 @@ TEST_P(Conformance, BentPinOverCurrentAndLinkFailureEndWithSuppliesOffAndNoPass)
   EXPECT_TRUE(SuppliesOff());
 }
 
+namespace {
+
+// The device-list parameters of another device for the same dispatcher
+// path: another key (so the open window is not set up again), another row,
+// another signature (one where the case's line has none), every value
+// changed, and a package and supply value added.
+std::string OtherDeviceParams(const Listing& l) {
+  std::istringstream in(l.params);
+  std::string token, out = "OTHER " + std::to_string(l.variant + 1);
+  in >> token >> token;  // the key and the row
+  bool signature = false;
+  int hexLeft = 0;
+  while (in >> token) {
+    if (token[0] == '#') {
+      signature = true;
+      hexLeft = 4;
+      token = token.substr(1);
+      out += " #";
+      if (token.empty()) continue;
+    } else {
+      out += " ";
+    }
+    if (hexLeft > 0) {
+      --hexLeft;
+      unsigned v = unsigned(std::strtoul(token.c_str(), nullptr, 16));
+      v = (v ^ 0x5A) & 0xFF;
+      char hex[4];
+      std::snprintf(hex, sizeof hex, "%02X", v == 0 ? 1 : v);
+      out += hex;
+      continue;
+    }
+    const size_t eq = token.find('=');
+    if (eq != std::string::npos) {
+      const long v = std::strtol(token.c_str() + eq + 1, nullptr, 10);
+      out += token.substr(0, eq + 1) + std::to_string(v == 5000 ? 3300 : v + 1);
+      continue;
+    }
+    out += token;
+  }
+  if (!signature) out += " #5A 5B 5C 00";
+  out += " pkg=9 vcc=3300 mem=9";
+  return out;
+}
+
+}  // namespace
+
 TEST_P(Conformance, AWindowKeepsItsRowWhenAnotherDeviceIsChosen) {
   Case c(*this);
   if (!c.Open()) return;
   KNOWN_FAILURE_SKIPS(c);
-  if (!HasOp(c.w().profile(), op::Verify)) GTEST_SKIP() << "the window has no verify";
   c.FillBuffer(11);
   c.LoadFuseMapFile();
-  c.LoadChipFromBuffer();
-  // Another device is chosen: the dispatcher rewrites the selection (a key
-  // that opens no window here, another row number, no signature).
-  app::SelectedDevice::SetParamString("OTHER 0");
-  app::SelectedDevice::DeviceName = "OTHER: DEVICE";
+  c.TickAutoSteps();
+  const int passes = Passes();
+  // Another device is chosen in the selection dialog: another model (in
+  // another package), another line; the dispatcher rewrites the globals but
+  // opens no window of this class.
+  const Listing l = ParseListing(GetParam().listing);
+  const std::string otherModel = l.model.find('*') != std::string::npos ? "OTHER" : "OTHER*P44";
+  app::SelectedDevice::SetParamString(OtherDeviceParams(l));
+  app::SelectedDevice::DeviceName = "OTHER: " + otherModel;
+  SelectedModel = otherModel;
   app::DispatchSelectedDevice();
-  ASSERT_EQ(VariantIndex, 0);
-  c.w().Run(op::Verify);
+  ASSERT_EQ(VariantIndex, l.variant + 1);
+  ASSERT_NE(ExpectedSignature[0], 0);
+  const sim::ChipEntry* entry = sim::ChipCatalog::find(GetParam().part);
+  if (HasOp(c.w().profile(), op::Identify) && entry && !entry->identity.empty()) {
+    c.w().Run(op::Identify);
+    EXPECT_EQ(ErrorFlag, 0) << "the chip is known by its own signature: " << c.w().StatusText();
+    EXPECT_TRUE(SuppliesOff());
+  }
+  if (WriteRefusedByDesign(GetParam().part)) {
+    if (!HasOp(c.w().profile(), op::Verify)) return;
+    c.LoadChipFromBuffer();
+    c.w().Run(op::Verify);
+  } else {
+    c.w().RunAutoChain();
+    EXPECT_EQ(Passes(), passes + 1);
+  }
   EXPECT_EQ(ErrorFlag, 0) << c.w().StatusText();
+  EXPECT_EQ(c.Difference(), "");
+  EXPECT_TRUE(c.SuppliesOffAfterSuccess());
   c.ExpectCleanChip();
   EXPECT_FALSE(c.chip().overRated());
+}
+
+// Over-current at the n-th rise of Vpp or Vcc, for every n the operation
+// reaches: Auto, and the protect operation where the window has one (Auto
+// leaves it out). Each run ends with the supplies off, ErrorFlag 1, the
+// message, no pass, and no programming-voltage step after the fault was
+// reported.
+TEST_P(Conformance, OverCurrentAtEveryRiseOfVppAndVccEndsTheOperation) {
+  Case c(*this);
+  if (!c.Open()) return;
+  KNOWN_FAILURE_SKIPS(c);
+  if (const KnownDeviation* known = KnownCaseFailure(c.WindowClass(), GetParam().part, "over-current"))
+    GTEST_SKIP() << "known deviation (" << known->issue << "): " << known->what;
+  c.FillBuffer(13);
+  c.LoadFuseMapFile();
+  c.TickAutoSteps();
+  struct Run {
+    const char* name;
+    std::function<void()> run;
+  };
+  std::vector<Run> runs = {{"Auto", [&c] { c.w().RunAutoChain(); }}};
+  if (HasOp(c.w().profile(), op::Protect) && !WriteRefusedByDesign(GetParam().part))
+    runs.push_back({"Protect", [&c] { c.w().Run(op::Protect); }});
+  std::string line = "over-current at every rise:";
+  for (const Run& r : runs) {
+    // A good run counts the rises.
+    c.Reseat();
+    p().resetSupplyRises();
+    ErrorFlag = 0;
+    r.run();
+    if (ErrorFlag != 0) {
+      // The good run's failure is the other cases' to report.
+      line += std::string(" ") + r.name + " (fails without a fault);";
+      continue;
+    }
+    const int rises[2] = {p().supplyRises(sim::Supply::Vpp), p().supplyRises(sim::Supply::Vcc)};
+    line += std::string(" ") + r.name + " Vpp 1.." + std::to_string(rises[0]) + " Vcc 1.." + std::to_string(rises[1]) + ";";
+    for (sim::Supply side : {sim::Supply::Vpp, sim::Supply::Vcc}) {
+      for (int n = 1; n <= rises[int(side)]; ++n) {
+        c.Reseat();
+        const int passes = Passes();
+        p().resetSupplyRises();
+        p().tripAtRise(side, n);
+        dialogs.clear();
+        ErrorFlag = 0;
+        r.run();
+        p().tripAtRise(side, 0);
+        const std::string at = std::string(r.name) + (side == sim::Supply::Vpp ? ": Vpp" : ": Vcc") + " rise " +
+                               std::to_string(n) + " of " + std::to_string(rises[int(side)]);
+        EXPECT_EQ(ErrorFlag, 1) << at;
+        EXPECT_EQ(Passes(), passes) << at;
+        EXPECT_TRUE(SuppliesOff()) << at;
+        EXPECT_TRUE(dialogs.saw("超过了限制的电流")) << at;
+        EXPECT_EQ(p().highVoltageStepsAfterFault(), 0) << at << ": a 12 V step after the fault";
+      }
+    }
+  }
+  c.Coverage(line);
+}
+
+// Protection that does not take: the chip keeps its protection bits as
+// they were whatever it is told. Where the window reads them back the
+// operation fails; where the profile says it does not, the output lists it.
+TEST_P(Conformance, ProtectionThatDoesNotTakeFailsTheOperation) {
+  Case c(*this);
+  if (!c.Open()) return;
+  KNOWN_FAILURE_SKIPS(c);
+  if (!HasOp(c.w().profile(), op::Protect) || WriteRefusedByDesign(GetParam().part))
+    GTEST_SKIP() << "no protect operation";
+  const int lock = c.ProtectionMemory();
+  if (lock < 0) {
+    c.Coverage("protection: the chip model keeps no protection bits to refuse");
+    GTEST_SKIP() << "the chip model keeps no protection bits";
+  }
+  const bool inAuto = std::any_of(c.w().profile().autoSteps.begin(), c.w().profile().autoSteps.end(),
+                                  [](const family::AutoStepSpec& s) { return s.op == op::Protect; });
+  const auto protect = [&c, inAuto] {
+    c.FillBuffer(17);
+    c.LoadFuseMapFile();
+    if (!inAuto) {
+      c.LoadChipFromBuffer();
+      c.w().Run(op::Protect);
+      return;
+    }
+    // Auto with its protect step ticked as well.
+    c.TickAutoSteps();
+    for (const family::AutoStepSpec& s : c.w().profile().autoSteps)
+      if (s.op == op::Protect)
+        if (QCheckBox* box = c.w().Find<QCheckBox>(s.boxName)) box->setChecked(true);
+    c.w().RunAutoChain();
+  };
+
+  // The protect operation takes on a sound chip: the bits change.
+  c.Reseat();
+  const std::string name = c.chip().memories()[size_t(lock)].name;
+  std::vector<uint32_t> before;
+  {
+    auto m = c.chip().memories()[size_t(lock)];
+    for (uint32_t i = 0; i < m.cells; ++i) before.push_back(m.read(i));
+  }
+  ErrorFlag = 0;
+  protect();
+  ASSERT_EQ(ErrorFlag, 0) << "protect on a sound chip: " << c.w().StatusText();
+  {
+    auto m = c.chip().memories()[size_t(lock)];
+    bool changed = false;
+    for (uint32_t i = 0; i < m.cells; ++i) changed = changed || m.read(i) != before[i];
+    ASSERT_TRUE(changed) << "the protect operation changed nothing of " << name;
+  }
+
+  // A chip whose protection bits do not take.
+  c.Reseat();
+  {
+    auto m = c.chip().memories()[size_t(lock)];
+    const uint32_t all = m.cellBits >= 32 ? 0xFFFFFFFFu : (1u << m.cellBits) - 1;
+    for (uint32_t i = 0; i < m.cells; ++i) {
+      const uint32_t v = m.read(i) & all;
+      if (v != 0) c.chip().stickBits(lock, i, v, 1);
+      if ((~v & all) != 0) c.chip().stickBits(lock, i, ~v & all, 0);
+    }
+  }
+  const int passes = Passes();
+  ErrorFlag = 0;
+  protect();
+  EXPECT_TRUE(SuppliesOff());
+  if (ErrorFlag == 0) {
+    if (const family::Unchecked* u = c.Unchecked(family::kProtectionUnread)) {
+      c.Coverage("protection (" + name + "): not read back by design: " + u->why);
+      return;
+    }
+    ADD_FAILURE() << name << " that did not take counted as done (" << (inAuto ? "Auto" : "Protect") << ")";
+  }
+  EXPECT_EQ(ErrorFlag, 1);
+  if (inAuto) EXPECT_EQ(Passes(), passes);
+  c.Coverage("protection (" + name + ") refused: " + (inAuto ? "Auto" : "Protect") + " fails");
 }
 
 TEST_P(WindowRows, EveryRowSetsUpAndOnePastTheLastIsRefused) {

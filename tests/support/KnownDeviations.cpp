@@ -62,12 +62,19 @@ const KnownDeviation* KnownFailure(const std::string& window, const std::string&
   return nullptr;
 }
 
+const KnownDeviation* KnownCaseFailure(const std::string& window, const std::string& chip, const std::string& tag) {
+  for (const KnownDeviation& d : KnownDeviations())
+    if (window == d.window && SamePart(chip, d.chip) && d.violation == "conformance: " + tag) return &d;
+  return nullptr;
+}
+
 std::vector<std::string> UnlistedViolations(const std::string& window, const std::string& chip,
                                             const sim::ChipModel& model) {
   std::vector<std::string> left;
   for (const std::string& v : model.violations()) {
     const bool listed = std::any_of(KnownDeviations().begin(), KnownDeviations().end(), [&](const KnownDeviation& d) {
-      return window == d.window && SamePart(chip, d.chip) && d.violation[0] != 0 && v.find(d.violation) != std::string::npos;
+      return window == d.window && SamePart(chip, d.chip) && d.violation[0] != 0 &&
+             std::string(d.violation).rfind("conformance: ", 0) != 0 && v.find(d.violation) != std::string::npos;
     });
     if (!listed) left.push_back(v);
   }
