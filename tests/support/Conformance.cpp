@@ -41,6 +41,7 @@ struct Placement {
   int bytesPerCell;   // 1, or 2 (a word, low byte first); 0: a fuse as '0' / '1'; 4: a 24-bit
                       // instruction low byte first, its fourth byte not part of the cell
   bool highFirst = false;  // a word with its high byte first
+  uint32_t first = 0;      // cells below it are not the buffer's (a word another operation writes)
 };
 
 std::vector<Placement> PlacementsFor(const sim::ChipEntry& e) {
@@ -84,8 +85,14 @@ std::vector<Placement> PlacementsFor(const sim::ChipEntry& e) {
     }
     case F::Gal:
       return {{0, 0, 0}};  // the fuse map, one fuse a byte
-    case F::HoltekOtp:
-      return {{0, mcu_other::PlanOtpImage(0).romData, 2}};  // ROM words in an .OTP image (FillBuffer frames it)
+    case F::HoltekOtp: {
+      // ROM words in an .OTP image (FillBuffer frames it); the OPTION words
+      // 1 to 15 in its OPTION record (word 0, the security bit, is
+      // Protect's).
+      const uint32_t rom = 2 * e.memories[0].cells;
+      return {{0, mcu_other::PlanOtpImage(0).romData, 2},
+              {1, mcu_other::PlanOtpImage(rom).optionData, 2, false, 1}};
+    }
     case F::PackageFlash:
       return {{0, 0, e.memories[0].cellBits > 8 ? 2 : 1}};  // words low byte first
     case F::FirmwareHub: {
@@ -169,10 +176,10 @@ void WriteBuffer(const Placement& pl, uint32_t cell, uint32_t v) {
 
 // Cells where a lazy compare would miss a difference: either side of the
 // transfer blocks (64 bytes, 256 bytes and 1 KB) and the chip's last cell.
-std::vector<uint32_t> Positions(uint32_t cells) {
+std::vector<uint32_t> Positions(uint32_t cells, uint32_t first = 0) {
   std::set<uint32_t> at;
-  for (uint32_t p : {0u, 63u, 64u, 255u, 256u, 1023u, 1024u, cells - 1})
-    if (p < cells) at.insert(p);
+  for (uint32_t p : {first, 63u, 64u, 255u, 256u, 1023u, 1024u, cells - 1})
+    if (p < cells && p >= first) at.insert(p);
   return {at.begin(), at.end()};
 }
 
@@ -297,7 +304,7 @@ class Case {
     auto memories = chip_->memories();
     for (const Placement& pl : placements_) {
       const auto& m = memories[size_t(pl.memory)];
-      for (uint32_t i = 0; i < m.cells; ++i) WriteBuffer(pl, i, Pattern(i, m.cellBits, seed));
+      for (uint32_t i = pl.first; i < m.cells; ++i) WriteBuffer(pl, i, Pattern(i, m.cellBits, seed));
     }
     if (entry_->family == sim::ChipFamily::Gal) {
       // The GAL window's architecture map leaves out the product-term
@@ -314,11 +321,15 @@ class Case {
       for (uint32_t i = cells - 10; i <= cells - 3; ++i) WriteBuffer(placements_[0], i, 0xFF);
     }
     if (entry_->family == sim::ChipFamily::HoltekOtp) {
-      // The ROM inside an .OTP image, its OPTION words blank.
+      // The ROM inside an .OTP image; of its OPTION record, words 1 to 15
+      // hold the pattern where the part keeps them, the rest is blank.
       const uint32_t rom = 2 * memories[0].cells;
       const mcu_other::OtpImagePlan plan = mcu_other::PlanOtpImage(rom);
+      const bool options = placements_.size() > 1;
+      std::vector<uint8_t> kept(DataBuffer + plan.optionData + 2, DataBuffer + plan.optionData + 32);
       mcu_other::WriteOtpFrame(std::span<uint8_t>(DataBuffer, plan.end + 1), rom);
       std::fill_n(DataBuffer + plan.optionData, plan.end + 1 - plan.optionData, uint8_t(0));
+      if (options) std::copy(kept.begin(), kept.end(), DataBuffer + plan.optionData + 2);
     }
     if (entry_->family == sim::ChipFamily::SonixOtp) {
       // The protection option: bit 3 of the last word's second byte, 1 for
@@ -354,7 +365,7 @@ class Case {
     auto memories = chip_->memories();
     for (const Placement& pl : placements_) {
       auto& m = memories[size_t(pl.memory)];
-      for (uint32_t i = 0; i < m.cells; ++i) m.write(i, ReadBuffer(pl, i));
+      for (uint32_t i = pl.first; i < m.cells; ++i) m.write(i, ReadBuffer(pl, i));
     }
   }
   // The first cell where chip and buffer differ, as a message; empty when
@@ -364,7 +375,7 @@ class Case {
     for (const Placement& pl : placements_) {
       const auto& m = memories[size_t(pl.memory)];
       const uint32_t mask = m.cellBits >= 32 ? 0xFFFFFFFFu : (1u << m.cellBits) - 1;
-      for (uint32_t i = 0; i < m.cells; ++i) {
+      for (uint32_t i = pl.first; i < m.cells; ++i) {
         if ((m.read(i) & mask) == (ReadBuffer(pl, i) & mask)) continue;
         char text[128];
         std::snprintf(text, sizeof text, "%s cell %x: chip %x, buffer %x", m.name.c_str(), i, m.read(i),
@@ -481,7 +492,7 @@ TEST_P(Conformance, VerifyAndBlankFindAMismatchWhereverItIs) {
     for (const Placement& pl : verified) {
       auto& m = memories[size_t(pl.memory)];
       const uint32_t top = 1u << (m.cellBits - 1);  // the high bit of a cell
-      for (uint32_t p : Positions(m.cells)) {
+      for (uint32_t p : Positions(m.cells, pl.first)) {
         const uint32_t was = m.read(p);
         m.write(p, was ^ top);
         c.w().Run(op::Verify);
@@ -499,7 +510,7 @@ TEST_P(Conformance, VerifyAndBlankFindAMismatchWhereverItIs) {
     for (const Placement& pl : blanked) {
       auto& m = fresh[size_t(pl.memory)];
       const uint32_t top = 1u << (m.cellBits - 1);
-      for (uint32_t p : Positions(m.cells)) {
+      for (uint32_t p : Positions(m.cells, pl.first)) {
         const uint32_t blank = m.read(p);
         m.write(p, blank ^ top);
         c.w().Run(op::Blank);
