@@ -745,9 +745,10 @@ TEST_P(Conformance, ProtectionThatDoesNotTakeFailsTheOperation) {
     }
     // Auto with its protect step ticked as well.
     c.TickAutoSteps();
-    for (const family::AutoStepSpec& s : c.w().profile().autoSteps)
-      if (s.op == op::Protect)
-        if (QCheckBox* box = c.w().Find<QCheckBox>(s.boxName)) box->setChecked(true);
+    for (const family::AutoStepSpec& s : c.w().profile().autoSteps) {
+      QCheckBox* box = s.op == op::Protect ? c.w().Find<QCheckBox>(s.boxName) : nullptr;
+      if (box) box->setChecked(true);
+    }
     c.w().RunAutoChain();
   };
 
