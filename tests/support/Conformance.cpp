@@ -793,7 +793,9 @@ TEST_P(Conformance, ProtectionThatDoesNotTakeFailsTheOperation) {
     ADD_FAILURE() << name << " that did not take counted as done (" << (inAuto ? "Auto" : "Protect") << ")";
   }
   EXPECT_EQ(ErrorFlag, 1);
-  if (inAuto) EXPECT_EQ(Passes(), passes);
+  if (inAuto) {
+    EXPECT_EQ(Passes(), passes);
+  }
   c.Coverage("protection (" + name + ") refused: " + (inAuto ? "Auto" : "Protect") + " fails");
 }
 
