@@ -666,7 +666,7 @@ TEST_P(Conformance, AWindowKeepsItsRowWhenAnotherDeviceIsChosen) {
 // leaves it out). Each run ends with the supplies off, ErrorFlag 1, the
 // message, no pass, and no programming-voltage step after the fault was
 // reported.
-TEST_P(Conformance, OverCurrentAtEveryRiseOfVppAndVccEndsTheOperation) {
+TEST_P(ConformanceSafety, OverCurrentAtEveryRiseOfVppAndVccEndsTheOperation) {
   Case c(*this);
   if (!c.Open()) return;
   KNOWN_FAILURE_SKIPS(c);
@@ -722,7 +722,7 @@ TEST_P(Conformance, OverCurrentAtEveryRiseOfVppAndVccEndsTheOperation) {
 // Protection that does not take: the chip keeps its protection bits as
 // they were whatever it is told. Where the window reads them back the
 // operation fails; where the profile says it does not, the output lists it.
-TEST_P(Conformance, ProtectionThatDoesNotTakeFailsTheOperation) {
+TEST_P(ConformanceSafety, ProtectionThatDoesNotTakeFailsTheOperation) {
   Case c(*this);
   if (!c.Open()) return;
   KNOWN_FAILURE_SKIPS(c);
@@ -823,6 +823,7 @@ TEST_P(WindowRows, EveryRowSetsUpAndOnePastTheLastIsRefused) {
 }
 
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(Conformance);
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ConformanceSafety);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(WindowRows);
 
 }  // namespace testsupport

@@ -68,6 +68,13 @@ class Conformance : public ProgramBench, public ::testing::WithParamInterface<Co
   Conformance() : ProgramBench(GetParam().listing + "\n", ProgrammerFor(GetParam().part)) {}
 };
 
+// The safety cases over the same rows: an over-current at every supply
+// rise, protection that does not take. They find what the windows of a
+// family still get wrong; a family folder instantiates them (disabled until
+// its windows pass them or their findings are on the known-deviations
+// list).
+class ConformanceSafety : public Conformance {};
+
 // The window classes of a family folder ("memory", "mcs51" ...) that have a
 // factory.
 std::vector<std::string> WindowClasses(const std::string& family);
