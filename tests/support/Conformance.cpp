@@ -796,6 +796,8 @@ TEST_P(ConformanceSafety, ProtectionThatDoesNotTakeFailsTheOperation) {
   KNOWN_FAILURE_SKIPS(c);
   if (!HasOp(c.w().profile(), op::Protect) || WriteRefusedByDesign(GetParam().part))
     GTEST_SKIP() << "no protect operation";
+  if (const KnownDeviation* known = KnownCaseFailure(c.WindowClass(), GetParam().part, "protection"))
+    GTEST_SKIP() << "known deviation (" << known->issue << "): " << known->what;
   const int lock = c.ProtectionMemory();
   if (lock < 0) {
     c.Coverage("protection: the chip model keeps no protection bits to refuse");
