@@ -36,7 +36,10 @@ const ControlWord& ControlWordOf(Word w);
 // layout).
 struct SstRow {
   Row row;
-  int vccMv = 5000;
+  int vccMv = 5000;  // the level without "vcc="
+  // The supply the row's part is rated for: the SST89V parts 2.7-3.6 V
+  // (SST89V554RC/V564RD data sheet), the others 4.5-5.5 V.
+  family::SupplyRating rated = family::kRated5V;
 };
 
 inline constexpr int kSst89e564RowCount = 7;

@@ -14,6 +14,7 @@
 #include <functional>
 #include <iterator>
 
+#include "families/common/KeyTexts.h"
 #include "FixedBench.h"
 #include "buffer/ui/RadioGroup.h"
 #include "families/common/ui/FamilyWindow.h"
@@ -216,6 +217,9 @@ TEST_F(ListWindows, TheFeeFileKeepsTheWordThroughClosingAndANewWindow) {
   for (int n = 1; n <= 14; ++n) EXPECT_EQ(P16fEEx->ConfigBox(n)->isChecked(), (0x3F0A >> (n - 1) & 1) == 0) << n;
 }
 
+// The set-up's refusals of a line without "fla=" or "pkg=".
+const std::string kNoFla = family::key_text::Missing("fla="), kNoPkg = family::key_text::Missing("pkg=");
+
 // Failures: each ends with ErrorFlag 1, counts no pass and leaves the
 // supplies off; a line without "fla=" or "pkg=" is refused at once.
 TEST_F(ListWindows, EveryFailureStopsAutoWithoutAPassAndWithTheSuppliesOff) {
@@ -253,12 +257,12 @@ TEST_F(ListWindows, EveryFailureStopsAutoWithoutAPassAndWithTheSuppliesOff) {
           {"link failure", "PIC16F628A", "PIC16F628A", LinkFails, "", "Read USB bad!"},
           {"link failure", "PIC12F683", "PIC12F683", LinkFails, "", "Read USB bad!"},
           {"link failure", "PIC16F73", "PIC16F73", LinkFails, "", "Read USB bad!"},
-          {"no fla=", "PIC16F877 NO FLA", "PIC16F877", {}, pic::text::kNoProgramSize, ""},
-          {"no fla=", "PIC16F877A NO FLA", "PIC16F877A", {}, pic::text::kNoProgramSize, ""},
-          {"no fla=", "PIC12F683 NO FLA", "PIC12F683", {}, pic::text::kNoProgramSize, ""},
-          {"no pkg=", "PIC16F877 NO PKG", "PIC16F877", {}, pic::text::kNoPackage, ""},
-          {"no pkg=", "PIC16F628A NO PKG", "PIC16F628A", {}, pic::text::kNoPackage, ""},
-          {"no pkg=", "PIC16F737 NO PKG", "PIC16F737", {}, pic::text::kNoPackage, ""},
+          {"no fla=", "PIC16F877 NO FLA", "PIC16F877", {}, kNoFla.c_str(), ""},
+          {"no fla=", "PIC16F877A NO FLA", "PIC16F877A", {}, kNoFla.c_str(), ""},
+          {"no fla=", "PIC12F683 NO FLA", "PIC12F683", {}, kNoFla.c_str(), ""},
+          {"no pkg=", "PIC16F877 NO PKG", "PIC16F877", {}, kNoPkg.c_str(), pic::text::kBadPackage},
+          {"no pkg=", "PIC16F628A NO PKG", "PIC16F628A", {}, kNoPkg.c_str(), pic::text::kBadPackage},
+          {"no pkg=", "PIC16F737 NO PKG", "PIC16F737", {}, kNoPkg.c_str(), pic::text::kBadPackage},
       },
       [this](const std::string& model) { return Choose(model); });
 }
