@@ -464,9 +464,12 @@ const family::WindowProfile& Sst89e564Profile() {
 const family::WindowProfile& Phi89v51Profile() {
   static const family::WindowProfile profile = [] {
     family::WindowProfile p = HostModeWindow("TPhi89v51rd2x", "P89V51RD2", Phi89v51Recipe(), Phi89v51Rows(), true);
-    // The supply from the device list ("vcc=", 5 V without it).
+    // The supply from the device list ("vcc=", 5 V without it): the
+    // P89V51Rx2 take 4.5-5.5 V, the P89LV51Rx2 the rows serve as well
+    // 3.0-3.6 V.
     p.keys.vcc.fallbackOf = nullptr;
     p.keys.vcc.fallbackMv = 5000;
+    p.keys.vcc.rating = family::RatedByName({{"89LV51", family::kRated3V}}, family::kRated5V);
     const auto base = p.capture;
     p.capture = [base](const family::Selection& s) -> std::any {
       std::any row = base(s);

@@ -3,6 +3,6 @@
 
 namespace testsupport {
 
-INSTANTIATE_TEST_SUITE_P(Avr, LineKeys, ::testing::ValuesIn(WindowClasses("avr")), ClassName);
+INSTANTIATE_TEST_SUITE_P(Avr, LineKeys, ::testing::ValuesIn(LineKeysClasses("avr")), ClassName);
 
 }  // namespace testsupport

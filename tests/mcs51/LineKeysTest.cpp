@@ -3,6 +3,6 @@
 
 namespace testsupport {
 
-INSTANTIATE_TEST_SUITE_P(Mcs51, LineKeys, ::testing::ValuesIn(WindowClasses("mcs51")), ClassName);
+INSTANTIATE_TEST_SUITE_P(Mcs51, LineKeys, ::testing::ValuesIn(LineKeysClasses("mcs51")), ClassName);
 
 }  // namespace testsupport

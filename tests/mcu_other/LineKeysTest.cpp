@@ -3,6 +3,6 @@
 
 namespace testsupport {
 
-INSTANTIATE_TEST_SUITE_P(McuOther, LineKeys, ::testing::ValuesIn(WindowClasses("mcu_other")), ClassName);
+INSTANTIATE_TEST_SUITE_P(McuOther, LineKeys, ::testing::ValuesIn(LineKeysClasses("mcu_other")), ClassName);
 
 }  // namespace testsupport

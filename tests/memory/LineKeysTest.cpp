@@ -3,6 +3,6 @@
 
 namespace testsupport {
 
-INSTANTIATE_TEST_SUITE_P(Memory, LineKeys, ::testing::ValuesIn(WindowClasses("memory")), ClassName);
+INSTANTIATE_TEST_SUITE_P(Memory, LineKeys, ::testing::ValuesIn(LineKeysClasses("memory")), ClassName);
 
 }  // namespace testsupport

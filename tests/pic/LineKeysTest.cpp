@@ -3,6 +3,6 @@
 
 namespace testsupport {
 
-INSTANTIATE_TEST_SUITE_P(Pic, LineKeys, ::testing::ValuesIn(WindowClasses("pic")), ClassName);
+INSTANTIATE_TEST_SUITE_P(Pic, LineKeys, ::testing::ValuesIn(LineKeysClasses("pic")), ClassName);
 
 }  // namespace testsupport

@@ -33,6 +33,7 @@ const char* kList =
     "MPU MICROCHIP PIC16F877 NO FLA,PIC16FEE 8#09,a0 ee=256 dly=4 pkg=40\n"
     "MPU MICROCHIP PIC16F877 NO PKG,PIC16FEE 8#09,a0 fla=8192 ee=256 dly=4\n"
     "MPU MICROCHIP PIC16F877 NO EE,PIC16FEE 8#09,a0 fla=8192 dly=4 pkg=40\n"
+    "MPU MICROCHIP PIC16F877 EE1,PIC16FEE 8#09,a0 fla=8192 ee=1 dly=4 pkg=40\n"
     "MPU MICROCHIP PIC16F877 PLCC,PIC16FEE 8#09,a0 fla=8192 ee=256 dly=4 pkg=44\n"
     "MPU MICROCHIP PIC16F877A,PIC1687XA 8#0e,20 fla=8192 ee=256 dly=1 cfg=1 pkg=40\n"
     "MPU MICROCHIP PIC16F877A OTHER ID,PIC1687XA 8#0e,00 fla=8192 ee=256 dly=1 cfg=1 pkg=40\n"
@@ -174,6 +175,19 @@ TEST_F(ListWindows, SetUpFollowsTheLinesKeys) {
   EXPECT_FALSE(w->CheckBoxrWrData->isEnabled());
   EXPECT_EQ(w->ConfigBox(12)->text().toStdString(), "DEBUG");
   EXPECT_FALSE(w->ConfigBox(15)->isEnabled());
+  // "ee=1" leaves no data EEPROM the engine works on (its last index is 0):
+  // the data controls go with it, and Auto passes without a data step.
+  w = Choose("PIC16F877 EE1");
+  EXPECT_FALSE(w->RdData->isEnabled());
+  EXPECT_FALSE(w->WrData->isEnabled());
+  EXPECT_FALSE(w->CheckBoxrWrData->isEnabled());
+  w->CheckBoxErase->setChecked(false);
+  w->CheckBoxBlank->setChecked(false);
+  w->CheckBoxConfig->setChecked(false);
+  ExpectAutoPasses(w);
+  w->CheckBoxErase->setChecked(true);
+  w->CheckBoxBlank->setChecked(true);
+  w->CheckBoxConfig->setChecked(true);
   w = Choose("PIC16F877");
   EXPECT_TRUE(w->RdData->isEnabled());
   EXPECT_TRUE(w->CheckBoxrWrData->isEnabled());

@@ -3,6 +3,6 @@
 
 namespace testsupport {
 
-INSTANTIATE_TEST_SUITE_P(Pld, LineKeys, ::testing::ValuesIn(WindowClasses("pld")), ClassName);
+INSTANTIATE_TEST_SUITE_P(Pld, LineKeys, ::testing::ValuesIn(LineKeysClasses("pld")), ClassName);
 
 }  // namespace testsupport

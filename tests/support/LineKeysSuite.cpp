@@ -49,6 +49,8 @@ std::vector<int64_t> Candidates(const family::KeySchema& schema, const family::K
 
 }  // namespace
 
+std::vector<std::string> LineKeysClasses(const std::string& family) { return WindowClasses(family); }
+
 std::string WithKey(const std::string& params, const std::string& key, std::optional<int64_t> value) {
   std::istringstream in(params);
   std::string token, out;

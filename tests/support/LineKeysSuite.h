@@ -8,12 +8,13 @@
 // the window, else one made from the schema) is kept.
 //
 // A family test folder instantiates it for its classes:
-//   INSTANTIATE_TEST_SUITE_P(Memory, LineKeys, ::testing::ValuesIn(testsupport::WindowClasses("memory")),
+//   INSTANTIATE_TEST_SUITE_P(Memory, LineKeys, ::testing::ValuesIn(testsupport::LineKeysClasses("memory")),
 //                            testsupport::ClassName);
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "families/common/KeySchema.h"
 #include "support/Conformance.h"
@@ -22,6 +23,8 @@
 namespace testsupport {
 
 class LineKeys : public ProgramBench, public ::testing::WithParamInterface<std::string> {};
+// The window classes of a family folder (as WindowClasses).
+std::vector<std::string> LineKeysClasses(const std::string& family);
 
 // `params` with every token of `key` taken out, and " key=value" added
 // when a value is given.
