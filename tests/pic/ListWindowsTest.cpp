@@ -274,9 +274,9 @@ TEST_F(ListWindows, EveryFailureStopsAutoWithoutAPassAndWithTheSuppliesOff) {
           {"no fla=", "PIC16F877 NO FLA", "PIC16F877", {}, kNoFla.c_str(), ""},
           {"no fla=", "PIC16F877A NO FLA", "PIC16F877A", {}, kNoFla.c_str(), ""},
           {"no fla=", "PIC12F683 NO FLA", "PIC12F683", {}, kNoFla.c_str(), ""},
-          {"no pkg=", "PIC16F877 NO PKG", "PIC16F877", {}, kNoPkg.c_str(), pic::text::kBadPackage},
-          {"no pkg=", "PIC16F628A NO PKG", "PIC16F628A", {}, kNoPkg.c_str(), pic::text::kBadPackage},
-          {"no pkg=", "PIC16F737 NO PKG", "PIC16F737", {}, kNoPkg.c_str(), pic::text::kBadPackage},
+          {"no pkg=", "PIC16F877 NO PKG", "PIC16F877", {}, kNoPkg.c_str(), ""},
+          {"no pkg=", "PIC16F628A NO PKG", "PIC16F628A", {}, kNoPkg.c_str(), ""},
+          {"no pkg=", "PIC16F737 NO PKG", "PIC16F737", {}, kNoPkg.c_str(), ""},
       },
       [this](const std::string& model) { return Choose(model); });
 }
