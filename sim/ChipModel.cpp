@@ -100,10 +100,16 @@ int ChipModel::millivolts(const Programmer& p, int chipPin) const {
 
 bool ChipModel::violation(Programmer& p, std::string text) { return log_.add(p.clock().nowNs(), std::move(text)); }
 
+void ChipModel::rateSupply(std::vector<int> chipPins, int absMaxMv) {
+  ratedSupply_ = {std::move(chipPins), absMaxMv};
+}
+
 void ChipModel::scanRatings(Programmer& p) {
   for (int c = 1; c <= seat_.chipPins(); ++c) {
     const int mv = ratedMillivolts(p, c);
-    const int rating = ratingMillivolts(c);
+    int rating = ratingMillivolts(c);
+    if (std::find(ratedSupply_.pins.begin(), ratedSupply_.pins.end(), c) != ratedSupply_.pins.end())
+      rating = std::min(rating, ratedSupply_.absMaxMv);
     if (mv > rating) {
       if (overNoted_[size_t(c)]) continue;
       overNoted_[size_t(c)] = true;

@@ -14,7 +14,10 @@
 //   logged and carried out.
 // - the over-rating scan: on every supply change each chip pin's voltage is
 //   checked against its absolute maximum rating; a pin taken above it is
-//   recorded once per excursion (overRatings()) and logged.
+//   recorded once per excursion (overRatings()) and logged. A model with a
+//   rated supply names its supply pins and the supply's absolute maximum
+//   (rateSupply): a 3.3 V part's VCC at 5 V is logged like any pin above
+//   its rating.
 // - what a test needs of any chip: its memories to read back or preload,
 //   stuck bits, and a self-timed operation that never finishes.
 //
@@ -98,6 +101,13 @@ class ChipModel : public SocketDevice {
   // ---- Over-rating scan ----------------------------------------------------
   const std::vector<OverRating>& overRatings() const { return overRatings_; }
   bool overRated() const { return !overRatings_.empty(); }
+  // The rated supply: the chip's supply pins and the absolute maximum of
+  // the supply (no pins: the model rates no supply of its own).
+  struct RatedSupply {
+    std::vector<int> pins;
+    int absMaxMv = 0;
+  };
+  const RatedSupply& ratedSupply() const { return ratedSupply_; }
 
   // ---- Test faults ---------------------------------------------------------
   // Bits of `mask` in cell `address` of memory `memory` stay at `level`
@@ -166,6 +176,11 @@ class ChipModel : public SocketDevice {
   // supply event, such as a chip behind a TAP, calls it itself).
   void holdStuckBits();
 
+  // Names the chip's supply pins and the supply's absolute maximum (from
+  // the part's data sheet): the over-rating scan holds those pins to it,
+  // whatever ratingMillivolts says of them.
+  void rateSupply(std::vector<int> chipPins, int absMaxMv);
+
  private:
   void scanRatings(Programmer& p);
   void indexSeat();
@@ -191,6 +206,7 @@ class ChipModel : public SocketDevice {
   ViolationLog log_;
   std::vector<OverRating> overRatings_;
   std::vector<bool> overNoted_;
+  RatedSupply ratedSupply_;
   std::vector<Stuck> stuck_;
   std::vector<Memory> stuckMemories_;
   bool neverFinishes_ = false;

@@ -249,7 +249,8 @@ ChipEntry Entry(const HubPart& part, std::vector<uint8_t> identity, std::vector<
           .reversible = false,
           .hangs = true,
           .make = [&part](bool) { return std::make_shared<HubFlash>(part); },
-          .listings = std::move(listings)};
+          .listings = std::move(listings),
+          .vccMillivolts = 3300};
 }
 
 const ChipRegistration kParts[] = {

@@ -223,7 +223,8 @@ const ChipRegistration kParts[] = {
         return std::make_shared<IntelFlash>(
             k800C3B, PackagePins{.vcc = 21, .gnd = {11, 30}, .vpp = 45, .contacts = 0xBCFFFFFFFFFFull});
       },
-      .listings = {"EPR INTEL 28F800C3B,F640 1 mem=4 vcc=3300 oth=6 dly=4"}}},
+      .listings = {"EPR INTEL 28F800C3B,F640 1 mem=4 vcc=3300 oth=6 dly=4"},
+      .vccMillivolts = 3300}},
 };
 
 }  // namespace

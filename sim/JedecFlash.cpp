@@ -74,6 +74,8 @@ JedecFlash::JedecFlash(const FlashPartSpec& part)
   timing_ = part.timing;
   sectorStarts_ = part.sectors;
   resetPin_ = part.resetPin;
+  for (const auto& [pin, mv] : part.ratings)
+    if (pin == 32) rateSupply({32}, mv);
   programNs = timing_.programTypNs;
   sectorEraseNs = timing_.sectorEraseTypNs;
   chipEraseNs = timing_.chipEraseTypNs;

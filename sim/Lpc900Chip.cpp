@@ -42,6 +42,7 @@ Lpc900Chip::Lpc900Chip(const LpcPart& part)
       code_(size_t(part.codeBytes), 0x00),
       pageReg_(size_t(part.pageBytes), 0x00),
       loaded_(size_t(part.pageBytes), false) {
+  rateSupply({part.vdd}, 4600);
   std::copy(part.id.begin(), part.id.end(), config_.begin() + 0x10);
 }
 

@@ -80,7 +80,7 @@ class Lpc900Chip : public ChipModel {
   void onPin(Programmer& p, int chipPin, int level) override;
   void onSupplies(Programmer& p) override;
   int output(Programmer& p, int chipPin) override;
-  int ratingMillivolts(int chipPin) const override { return chipPin == part_.vdd ? 4600 : 5500; }
+  int ratingMillivolts(int chipPin) const override { return 5500; }
 
   void power(Programmer& p);
   void clockEdge(Programmer& p);

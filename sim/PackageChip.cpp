@@ -23,6 +23,7 @@ PackageChip::PackageChip(std::string name, const PackagePins& pins, SupplyRating
       groundPins_(std::max<int>(1, int(pins.gnd.size()))),
       rules_(log()) {
   vppChipPin_ = pins.vpp ? 2 + groundPins_ : 0;
+  rateSupply({kVccPin}, rating.vccAbsMaxMv);
 }
 
 bool PackageChip::powered(const Programmer& p) const {
@@ -38,7 +39,6 @@ int PackageChip::vppMillivolts(const Programmer& p) const {
 }
 
 int PackageChip::ratingMillivolts(int chipPin) const {
-  if (chipPin == kVccPin) return rating_.vccAbsMaxMv;
   if (vppChipPin_ && chipPin == vppChipPin_) return rating_.vppAbsMaxMv;
   return rating_.pinAbsMaxMv;
 }

@@ -269,7 +269,8 @@ ChipEntry Entry(const PackageFlashPart& part, PackagePins pins, std::vector<uint
           .reversible = false,
           .hangs = true,
           .make = [&part, pins](bool) { return std::make_shared<PackageFlash>(part, pins); },
-          .listings = std::move(listings)};
+          .listings = std::move(listings),
+          .vccMillivolts = part.rating.vccMaxMv <= 3600 ? 3300 : 5000};
 }
 
 // 48-pin socket, ground on pins 11 and 30 (pseudo pin 100).

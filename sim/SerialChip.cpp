@@ -14,6 +14,7 @@ Seat SerialDip8(int gndChipPin, int vccChipPin) {
 SerialChip::SerialChip(std::string name, Seat seat, int gndChipPin, int vccChipPin, SupplyWindow supply)
     : ChipModel(std::move(name), std::move(seat)), gnd_(gndChipPin), vcc_(vccChipPin), supply_(supply),
       rules_(log()) {
+  rateSupply({vccChipPin}, supply.ratingMv);
   const size_t pins = size_t(this->seat().chipPins()) + 1;
   last_.assign(pins, 1);
   out_.assign(pins, -1);
@@ -44,7 +45,7 @@ int SerialChip::output(Programmer& p, int chipPin) {
   return outputOf(chipPin);
 }
 
-int SerialChip::ratingMillivolts(int chipPin) const { return chipPin == vcc_ ? supply_.ratingMv : 7000; }
+int SerialChip::ratingMillivolts(int chipPin) const { return 7000; }
 
 void SerialChip::beginWrite(Programmer& p, uint64_t ns, const std::string& what) {
   ++writeCycles_;

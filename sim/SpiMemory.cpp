@@ -377,7 +377,8 @@ ChipEntry SpiEntry(const char* part, const char* model, std::vector<std::string>
             const SpiPart& d = SpiPartNamed(model);
             return adapted ? std::make_shared<SpiMemory>(d, X5045V14Seat()) : std::make_shared<SpiMemory>(d);
           },
-          .listings = std::move(listings)};
+          .listings = std::move(listings),
+          .vccMillivolts = data.supply.maxMv <= 3600 ? 3300 : 5000};
 }
 
 const ChipRegistration kSpiParts[] = {

@@ -581,6 +581,12 @@ const AvrPackage& AtmegaPackageFor(int pkg) {
   return kNoPackage;
 }
 
+std::vector<int> AtmegaPackageCodes() {
+  std::vector<int> codes;
+  for (const AtmegaPackage& p : kAtmegaPackages) codes.push_back(p.pkg);
+  return codes;
+}
+
 AvrSetup WithPackage(const AvrRow& row, const AvrPackage& package) {
   AvrSetup s{.row = row, .imageTwice = package.imageTwice, .placements = {}, .drawing = package.drawing};
   s.row.image = package.image;

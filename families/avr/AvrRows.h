@@ -185,8 +185,11 @@ const AvrPackage& At90s8515PackageFor(std::string_view deviceName);
 const AvrPackage& At90s8535PackageFor(std::string_view deviceName);
 // ATmega: by the device list's "pkg=" value.
 const AvrPackage& AtmegaPackageFor(int pkg);
+// The "pkg=" values the ATmega window has an image for (a line without the
+// key takes the DIP40 image, as pkg=40).
+std::vector<int> AtmegaPackageCodes();
 // ATmega48/88/168: "atmega8dip28.bit" for pkg=28, no image otherwise.
-const AvrPackage& Atmega48PackageFor(int pkg);
+const AvrPackage& Atmega48PackageFor(int pkg);  // the one image: pkg=28
 
 // What a window captured at set-up: the row with its package applied and
 // the placement pictures the selection asks for.

@@ -77,6 +77,8 @@ struct SpiSetup {
 // "ATdip20spi.bit" (Vcc 13, GND 14, the chip drawn from socket row 9), any
 // other value no image and the row as it is.
 SpiSetup Atiny2xSeat(const SpiRow& row, int pkg);
+// The packages the ATtiny26 SPI window has images for (pkg=40, pkg=20).
+inline constexpr int kAtiny2xPackages[] = {40, 20};
 
 // What the windows differ in besides their rows.
 struct SpiStyle {

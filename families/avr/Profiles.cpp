@@ -407,6 +407,7 @@ const family::WindowProfile& At90s8515Profile() {
 const family::WindowProfile& AtmegaProfile() {
   static const family::WindowProfile profile = [] {
     family::WindowProfile p = Base("TAtmegax", "ATmega", AtmegaRows(), AtmegaPackage, kAtmegaStyle);
+    p.keys = {.keys = {{.key = "pkg=", .values = AtmegaPackageCodes()}}};
     p.controls = Buttons("读Fuse ");
     p.controls.push_back(Button("RdCalibrate", "读RC校准", kReadCalibration));
     p.controls.push_back(Note());
@@ -477,9 +478,15 @@ const family::WindowProfile& Atiny26Profile() {
 namespace avr {
 
 const family::WindowProfile& Atmega48Profile() {
-  static const family::WindowProfile profile = LaterPageProfile(
-      Base("TAtmega48x", "ATmega48/88/168", Atmega48Rows(), Atmega48Package, kAtmega48Style), Atmega48Rows()[1],
-      kCalibrationItems, 0);
+  static const family::WindowProfile profile = [] {
+    family::WindowProfile p = LaterPageProfile(
+        Base("TAtmega48x", "ATmega48/88/168", Atmega48Rows(), Atmega48Package, kAtmega48Style), Atmega48Rows()[1],
+        kCalibrationItems, 0);
+    // Only the 28-pin image fits the chip: without it the frames would go
+    // out on whatever image an earlier window left loaded.
+    p.keys = {.keys = {{.key = "pkg=", .required = true, .values = {28}}}};
+    return p;
+  }();
   return profile;
 }
 
@@ -573,6 +580,8 @@ const family::WindowProfile& Atiny2xProfile() {
   static const family::WindowProfile profile = [] {
     family::WindowProfile p = Frame<SpiSetup>("TAtiny2x", "ATiny26", Atiny2xRows(), Atiny2xPackage,
                                               std::make_shared<AvrSpiEngine>(kAtiny2xStyle));
+    p.keys = {.keys = {{.key = "pkg=", .required = true,
+                        .values = std::vector<int>(std::begin(kAtiny2xPackages), std::end(kAtiny2xPackages))}}};
     p.controls = Buttons("读Fuse ");
     p.controls.push_back(Button("RdCalibrate", "读RC校准", kReadCalibration));
     p.controls.push_back(Button("Button3", "Rst", kResetTest));

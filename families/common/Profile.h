@@ -18,6 +18,7 @@
 #include "families/common/AutoRunner.h"
 #include "families/common/Engine.h"
 #include "families/common/Job.h"
+#include "families/common/KeySchema.h"
 
 namespace family {
 
@@ -168,6 +169,9 @@ struct WindowProfile {
   std::function<int(const std::any& row)> contactGnd;
   std::function<uint64_t(const std::any& row)> contactMask;
 
+  // The device-list keys the rows are read with: a line that breaks them is
+  // refused at set-up, before the capture and before any link work.
+  KeySchema keys;
   // The rows: how many there are, and the row for a selection (its variant
   // lies inside the table: the dispatcher refuses one outside it).
   int rowCount = 0;

@@ -52,16 +52,10 @@ std::optional<uint8_t> ParseHexEdit(std::string_view text, HexEditForm form) {
   return uint8_t(value & 0xFF);
 }
 
-int ListNumber(const family::Selection& selection, std::string_view key, int min, int max,
-               std::optional<int> fallback) {
-  const bool present = selection.params.find(key) != std::string::npos;
-  if (!present) {
-    if (fallback) return *fallback;
-    throw std::out_of_range(texts::ListNumberMissing(key));
-  }
-  const int value = selection.GetParam(key);
-  if (value < min || value > max) throw std::out_of_range(texts::ListNumberOutside(key, value));
-  return value;
+family::KeySchema VccKeys(int minMv, int maxMv, int fallbackMv,
+                          std::function<family::SupplyRating(const family::Selection&)> rating) {
+  return {.keys = {{.key = "vcc=", .min = minMv, .max = maxMv}},
+          .vcc = {.key = "vcc=", .fallbackMv = fallbackMv, .rating = std::move(rating)}};
 }
 
 }  // namespace mcs51

@@ -3,11 +3,13 @@
 // the chip: check boxes to a byte and back, a hexadecimal edit to a byte,
 // and the numbers a device-list line gives. Plain C++, no Qt.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "families/common/Job.h"
+#include "families/common/KeySchema.h"
 
 namespace mcs51 {
 
@@ -34,11 +36,9 @@ enum class HexEditForm {
 // hexadecimal (the operation then programs nothing and fails).
 std::optional<uint8_t> ParseHexEdit(std::string_view text, HexEditForm form);
 
-// A number of the device-list line (fla=, len=, sec=, ee=, pkg=, vcc= ...):
-// the value after `key` when the line has it and it lies in [min, max];
-// `fallback` when the line has none and a fallback is given. Otherwise
-// std::out_of_range with the text the window shows: the set-up is refused.
-int ListNumber(const family::Selection& selection, std::string_view key, int min, int max,
-               std::optional<int> fallback = std::nullopt);
+// The keys of a window that takes its Vcc from "vcc=" (`fallbackMv`
+// without it) within [minMv, maxMv]; the part's rating when given.
+family::KeySchema VccKeys(int minMv, int maxMv, int fallbackMv,
+                          std::function<family::SupplyRating(const family::Selection&)> rating = {});
 
 }  // namespace mcs51

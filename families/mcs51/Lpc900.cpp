@@ -344,33 +344,47 @@ void ShowConfig(Job& job, const std::array<uint8_t, kConfigBytes>& block, size_t
 const std::array<LpcRow, kLpcRowCount>& LpcRows() { return kRows; }
 const std::array<Lpc901Package, 3>& Lpc901Packages() { return kPackages; }
 
+family::KeySchema LpcKeys(LpcWindow window) {
+  // Every number the loops walk by must be there and fit the 64 KB code
+  // space; a page must tile the 64-byte page register.
+  family::KeySchema k;
+  k.keys = {{.key = "len=", .required = true, .min = 1, .max = 0x10000}};
+  if (window == LpcWindow::Lpc901) {
+    std::vector<int> packages;
+    for (const Lpc901Package& p : kPackages) packages.push_back(p.pkg);
+    k.keys.push_back({.key = "pkg=", .required = true, .values = packages});
+  } else {
+    k.keys.push_back({.key = "sec=", .required = true, .min = 1, .max = 64,
+                      .takes = [](const family::Selection&, int64_t page) { return 64 % page == 0; }});
+    family::AddKeys(k, VccKeys(kMinVcc, kMaxVcc, 3300));
+  }
+  return k;
+}
+
 LpcTarget CaptureLpc(LpcWindow window, const family::Selection& s) {
   const int rows = window == LpcWindow::Lpc901 ? kLpc901RowCount : kLpcRowCount;
   if (s.variant < 0 || s.variant >= rows) throw std::out_of_range("row outside the table");
   LpcTarget t;
   t.window = window;
   t.variant = s.variant;
-  try {
-    // Every number the loops walk by must be there and fit the 64 KB code
-    // space; a page must tile the 64-byte page register.
-    t.chipBytes = ListNumber(s, "len=", 1, 0x10000);
-    if (window == LpcWindow::Lpc901) {
-      t.pageSize = 16;
-      t.vccMv = 3300;
-      const int pkg = s.GetParam("pkg=");
-      const auto it = std::find_if(kPackages.begin(), kPackages.end(), [pkg](const Lpc901Package& p) { return p.pkg == pkg; });
-      if (it == kPackages.end()) throw std::out_of_range(texts::Lpc901PackageRefused(pkg));
+  // The numbers hold what the window's schema declares (LpcKeys).
+  t.chipBytes = s.GetParam("len=");
+  if (window == LpcWindow::Lpc901) {
+    t.pageSize = 16;
+    t.vccMv = 3300;
+    const int pkg = s.GetParam("pkg=");
+    const auto it = std::find_if(kPackages.begin(), kPackages.end(), [pkg](const Lpc901Package& p) { return p.pkg == pkg; });
+    if (it == kPackages.end()) {
+      t.refusal = texts::Lpc901PackageRefused(pkg);
+    } else {
       t.row = it->row;
       t.image = it->image;
-    } else {
-      t.row = kRows[size_t(s.variant)];
-      t.image = window == LpcWindow::P932 ? "p89lpc932.bit" : "rs232phi92x.bit";
-      t.pageSize = ListNumber(s, "sec=", 1, 64);
-      if (64 % t.pageSize != 0) throw std::out_of_range(texts::ListNumberOutside("sec=", t.pageSize));
-      t.vccMv = ListNumber(s, "vcc=", kMinVcc, kMaxVcc, 3300);
     }
-  } catch (const std::out_of_range& e) {
-    t.refusal = e.what();
+  } else {
+    t.row = kRows[size_t(s.variant)];
+    t.image = window == LpcWindow::P932 ? "p89lpc932.bit" : "rs232phi92x.bit";
+    t.pageSize = s.GetParam("sec=");
+    t.vccMv = family::LineValue(s, "vcc=", 3300);
   }
   // The serial-image window shows one byte past the chip.
   t.jobEnd = window == LpcWindow::SerialImage ? t.chipBytes : t.chipBytes - 1;
@@ -724,6 +738,7 @@ family::WindowProfile LpcBase(LpcWindow window, const char* cls, const char* cap
     p.controls.push_back({.kind = ControlKind::Edit, .name = kLpcGridNames[i], .caption = kLpcGridNames[i],
                           .option = kLpcGridNames[i], .text = i < 2 ? "00" : gridStart});
   p.rowCount = window == LpcWindow::Lpc901 ? kLpc901RowCount : kLpcRowCount;
+  p.keys = LpcKeys(window);
   p.capture = [window](const family::Selection& s) -> std::any { return CaptureLpc(window, s); };
   p.contactGnd = [](const std::any& row) { return std::any_cast<const LpcTarget&>(row).row.gndPin; };
   p.contactMask = [](const std::any& row) { return Mask(std::any_cast<const LpcTarget&>(row).row); };

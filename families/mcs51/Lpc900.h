@@ -92,6 +92,8 @@ struct LpcTarget {
   std::string refusal;   // not empty: the set-up and every operation refuse with it
 };
 // std::out_of_range for a variant outside the window's table.
+// The keys a window reads, as its profile declares them.
+family::KeySchema LpcKeys(LpcWindow window);
 LpcTarget CaptureLpc(LpcWindow window, const family::Selection& selection);
 
 // Where the chip of a captured target goes into the socket, as its set-up

@@ -178,12 +178,9 @@ Phi51IspTarget CapturePhi51Isp(const family::Selection& s) {
     t.refusal = texts::kIspAdapterRefused;
     return t;
   }
-  try {
-    t.length = ListNumber(s, "len=", 1, 0x10000);
-    t.vccMv = ListNumber(s, "vcc=", 4500, 5500, 5000);
-  } catch (const std::out_of_range& e) {
-    t.refusal = e.what();
-  }
+  // Declared in the window's schema (Phi51IspKeys).
+  t.length = s.GetParam("len=");
+  t.vccMv = family::LineValue(s, "vcc=", 5000);
   return t;
 }
 
@@ -455,6 +452,10 @@ const family::WindowProfile& Spi51PhiProfile() {
                    {.name = "verify", .boxName = "CheckVer", .caption = "校对", .op = fop::Verify},
                    {.name = "security", .boxName = "CheckSec", .caption = "加密", .op = fop::Protect}};
     p.rowCount = kPhi51IspRowCount;
+    // The code size every loop walks by, within the 64 KB code space; the
+    // parts' 4.5-5.5 V.
+    family::AddKeys(p.keys, VccKeys(4500, 5500, 5000));
+    p.keys.keys.push_back({.key = "len=", .required = true, .min = 1, .max = 0x10000});
     p.capture = [](const family::Selection& s) -> std::any { return CapturePhi51Isp(s); };
     p.contactGnd = [](const std::any&) { return kPhi51GndPin; };
     p.contactMask = [](const std::any&) { return kPhi51ContactMask; };

@@ -94,6 +94,7 @@ family::WindowProfile ParallelWindowBase(const char* windowClass, const char* ca
   p.autoSteps.push_back({.name = "lock", .boxName = "CheckBox5", .caption = "加密", .op = fop::Protect});
 
   p.rowCount = rowCount;
+  for (const auto& [name, key] : recipe.listOptions) p.keys.keys.push_back({.key = key});
   const Recipe* r = &recipe;
   p.capture = [r, capture](const family::Selection& s) -> std::any {
     CapturedRow c;
@@ -151,13 +152,15 @@ const family::WindowProfile& At89c5xWdProfile() {
     // One row: size from "fla=" (within what the address lines reach) and
     // the OTP flag from "otp="; a line without fla= is refused.
     const int reach = 1 << AddressBits(recipe.address);
-    RowCapture capture = [reach](const family::Selection& s) {
+    RowCapture capture = [](const family::Selection& s) {
       Row row = At89c5xWdRow();
-      row.lastAddress = ListNumber(s, "fla=", 1, reach) - 1;
+      row.lastAddress = s.GetParam("fla=") - 1;
       row.memory = s.GetParam("otp=") != 0 ? Memory::Otp : Memory::Flash;
       return row;
     };
     family::WindowProfile p = ParallelWindowBase("TAt89c5xwd", "AT8xc5xWD", recipe, capture, kNoVariantTable);
+    p.keys.keys.push_back({.key = "fla=", .required = true, .min = 1, .max = reach});
+    p.keys.keys.push_back({.key = "otp="});
     Control(p, "RadioGroup2").name = "Speed";
     // A write step without a buffer window: nothing of the chain runs.
     p.autoPreCheck = op::AutoCheck;
@@ -169,12 +172,13 @@ const family::WindowProfile& At89c5xWdProfile() {
 const family::WindowProfile& At89s8253Profile() {
   static const family::WindowProfile profile = [] {
     family::WindowProfile p = ParallelWindowBase("TAt89s8253x", "", At89s8253Recipe(), At89s8253Rows());
-    // Vcc from the device list ("vcc=" above 0, within the part's 2.7-5.5 V).
+    // Vcc from the device list ("vcc=", within the part's 2.7-5.5 V), else 5 V.
+    family::AddKeys(p.keys, VccKeys(2700, 5500, 5000));
     const auto base = p.capture;
     p.capture = [base](const family::Selection& s) -> std::any {
       std::any row = base(s);
       CapturedRow& c = std::any_cast<CapturedRow&>(row);
-      c.vccMv = s.GetParam("vcc=") > 0 ? ListNumber(s, "vcc=", 2700, 5500) : 5000;
+      c.vccMv = family::LineValue(s, "vcc=", 5000);
       return row;
     };
     Control(p, "Read1").caption = "读";

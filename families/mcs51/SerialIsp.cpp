@@ -153,12 +153,8 @@ SerIspTarget CaptureSerIsp(const family::Selection& s, SerIspProtocol protocol) 
     t.refusal = texts::kSerIspNoChipRow;
     return t;
   }
-  // Without "len=" nothing would be read, compared or written.
-  try {
-    if (t.row.lastAddress < 0) t.lastAddress = ListNumber(s, "len=", 1, kSm59MaxBytes) - 1;
-  } catch (const std::out_of_range& e) {
-    t.refusal = e.what();
-  }
+  // The size of a row without one: the window's schema has "len=" there.
+  if (t.row.lastAddress < 0) t.lastAddress = s.GetParam("len=") - 1;
   return t;
 }
 
@@ -366,6 +362,10 @@ family::WindowProfile SerIspProfile(SerIspProtocol protocol) {
                  {.name = "blank", .boxName = "CheckBoxBlank", .caption = "检查空片", .op = fop::Blank},
                  {.name = "write", .boxName = "CheckBoxWrite", .caption = "写程序", .op = fop::Write},
                  {.name = "verify", .boxName = "CheckBoxVer", .caption = "校对", .op = fop::Verify}};
+  p.keys.keys = {{.key = "dly="}};
+  // The SM59R16A2 row takes its size from the line: without "len=" nothing
+  // would be read, compared or written.
+  if (protocol == P::Sm59) p.keys.keys.push_back({.key = "len=", .required = true, .min = 1, .max = kSm59MaxBytes});
   p.capture = [protocol](const family::Selection& s) -> std::any { return CaptureSerIsp(s, protocol); };
   p.contactGnd = [](const std::any& row) { return std::any_cast<const SerIspTarget&>(row).row.gndPin; };
   p.contactMask = [](const std::any& row) { return Mask(std::any_cast<const SerIspTarget&>(row).row); };

@@ -126,13 +126,13 @@ std::vector<Region> GapLayout(int32_t last, int32_t bootStart) {
 constexpr int kSst64Vpp = 5000;
 
 const std::array<SstRow, kSst89e564RowCount> kSst89e564Rows = {{
-    {{.name = "Exit", .lastAddress = 0xFFFF}, 0},
+    {{.name = "Exit", .lastAddress = 0xFFFF}, 0, family::kNotRated},
     {{.name = "1: SST89C54", .lastAddress = 0xFFFF}, 5000},
     {{.name = "2: SST89C58", .lastAddress = 0xFFFF}, 5000},
     {{.name = "3: SST89E554RC", .lastAddress = 0xFFFF}, 5000},
     {{.name = "4: SST89E564RD", .lastAddress = 0xFFFF}, 5000},
-    {{.name = "5: SST89V554RC", .lastAddress = 0xFFFF}, 5000},
-    {{.name = "6: SST89V564RD", .lastAddress = 0xFFFF}, 5000},
+    {{.name = "5: SST89V554RC", .lastAddress = 0xFFFF}, 5000, family::kRated3V},
+    {{.name = "6: SST89V564RD", .lastAddress = 0xFFFF}, 5000, family::kRated3V},
 }};
 
 // The P89V51Rx2: block 0 and block 1 in the areas the write walks, and
@@ -166,7 +166,8 @@ std::array<SstRow, N> GapRows(const std::array<GapRow, N>& spec) {
   std::array<SstRow, N> rows{};
   for (size_t i = 0; i < N; ++i) {
     layouts.push_back(GapLayout(spec[i].last, spec[i].bootStart));
-    rows[i] = {{.name = spec[i].name, .lastAddress = spec[i].last, .regions = &layouts.back()}, spec[i].vccMv};
+    rows[i] = {{.name = spec[i].name, .lastAddress = spec[i].last, .regions = &layouts.back()}, spec[i].vccMv,
+               spec[i].rated};
   }
   return rows;
 }
@@ -182,15 +183,15 @@ const std::array<SstRow, kSst89e554RowCount>& E554Rows() {
       {"2: SST89E54RD", 0x3FFF, 0xE000, 5000},
       {"3: SST89E554RC", 0x7FFF, 0xE000, 5000},
       {"4: SST89E564RD", 0xFFFF, 0x8000, 5000},
-      {"5: SST89V554RC", 0x7FFF, 0xE000, 5000},
-      {"6: SST89V564RD", 0xFFFF, 0x8000, 4400},
+      {"5: SST89V554RC", 0x7FFF, 0xE000, 5000, family::kRated3V},
+      {"6: SST89V564RD", 0xFFFF, 0x8000, 4400, family::kRated3V},
   }});
   return rows;
 }
 
 const std::array<SstRow, kSst89c5xRowCount>& C5xRows() {
   static const std::array<SstRow, kSst89c5xRowCount> rows = GapRows<kSst89c5xRowCount>({{
-      {"Exit", 0, 0, 0},
+      {"Exit", 0, 0, 0, family::kNotRated},
       {"1: SST89C54", 0x3FFF, 0xF000, 5000},
       {"2: SST89C58", 0x7FFF, 0xF000, 5000},
   }});
@@ -314,10 +315,16 @@ family::WindowProfile HostModeWindow(const char* windowClass, const char* captio
     return rows[size_t(s.variant)].row;
   };
   family::WindowProfile p = ParallelWindowBase(windowClass, caption, recipe, capture, int(rows.size()));
+  // The row's level unless "vcc=" gives one; either must lie in the part's
+  // rating (the SST89V parts would otherwise run at 5 V or 4.4 V).
+  family::AddKeys(p.keys, VccKeys(2700, 5500, 5000, family::RatedByRow(rows, &SstRow::rated)));
+  p.keys.vcc.fallbackOf = [rows](const family::Selection& s) {
+    return s.variant >= 0 && size_t(s.variant) < rows.size() ? rows[size_t(s.variant)].vccMv : 5000;
+  };
   const auto base = p.capture;
   p.capture = [base, rows](const family::Selection& s) -> std::any {
     std::any row = base(s);
-    std::any_cast<CapturedRow&>(row).vccMv = rows[size_t(s.variant)].vccMv;
+    std::any_cast<CapturedRow&>(row).vccMv = family::LineValue(s, "vcc=", rows[size_t(s.variant)].vccMv);
     return row;
   };
   p.engine = std::make_shared<SstEngine>(recipe, blockLabels);
@@ -462,12 +469,17 @@ const family::WindowProfile& Sst89e564Profile() {
 const family::WindowProfile& Phi89v51Profile() {
   static const family::WindowProfile profile = [] {
     family::WindowProfile p = HostModeWindow("TPhi89v51rd2x", "P89V51RD2", Phi89v51Recipe(), Phi89v51Rows(), true);
-    // The supply from the device list ("vcc=", 5 V without it).
+    // The supply from the device list ("vcc=", 5 V without it): the
+    // P89V51Rx2 take 4.5-5.5 V, the P89LV51Rx2 the rows serve as well
+    // 3.0-3.6 V.
+    p.keys.vcc.fallbackOf = nullptr;
+    p.keys.vcc.fallbackMv = 5000;
+    p.keys.vcc.rating = family::RatedByName({{"89LV51", family::kRated3V}}, family::kRated5V);
     const auto base = p.capture;
     p.capture = [base](const family::Selection& s) -> std::any {
       std::any row = base(s);
       CapturedRow& c = std::any_cast<CapturedRow&>(row);
-      c.vccMv = ListNumber(s, "vcc=", 2700, 5500, 5000);
+      c.vccMv = family::LineValue(s, "vcc=", 5000);
       c.jobEnd = 0x11FFF;  // the buffer image keeps block 1's place for every row
       return row;
     };

@@ -36,7 +36,10 @@ const ControlWord& ControlWordOf(Word w);
 // layout).
 struct SstRow {
   Row row;
-  int vccMv = 5000;
+  int vccMv = 5000;  // the level without "vcc="
+  // The supply the row's part is rated for: the SST89V parts 2.7-3.6 V
+  // (SST89V554RC/V564RD data sheet), the others 4.5-5.5 V.
+  family::SupplyRating rated = family::kRated5V;
 };
 
 // A row of the boot-block windows as its table gives it: block 0's last
@@ -46,6 +49,7 @@ struct GapRow {
   int32_t last;
   int32_t bootStart;
   int vccMv;
+  family::SupplyRating rated = family::kRated5V;
 };
 // The rows of such a table, each with its layout (block 0, the gap jumped
 // over, the boot block); the layouts stay where they are for the life of

@@ -127,6 +127,13 @@ class Stc12Bus {
 
 const std::array<Stc12Row, kStc12RowCount>& Stc12Rows() { return kRows; }
 
+family::KeySchema Stc12Keys() {
+  std::vector<int> packages;
+  for (const Stc12Package& p : kStc12Packages) packages.push_back(p.pins);
+  return {.keys = {{.key = "pkg=", .required = true, .values = packages},
+                   {.key = "len=", .min = 0, .max = kStc12OptionAddress}}};
+}
+
 Stc12Target CaptureStc12(const family::Selection& s, size_t bufferBytes) {
   if (s.variant < 0 || s.variant >= kStc12RowCount) throw std::out_of_range("row outside the table");
   Stc12Target t;
@@ -139,16 +146,9 @@ Stc12Target CaptureStc12(const family::Selection& s, size_t bufferBytes) {
     t.refusal = texts::Stc12PackageRefused(pkg);
     return t;
   }
-  // "len=" above 0 replaces the size; it must stay below the option bytes and inside the buffer.
-  if (s.GetParam("len=") > 0) {
-    try {
-      const int most = int(std::min<size_t>(size_t(kStc12OptionAddress), bufferBytes));
-      t.row.lastAddress = ListNumber(s, "len=", 1, most) - 1;
-    } catch (const std::out_of_range& e) {
-      t.refusal = e.what();
-      t.package = nullptr;
-    }
-  }
+  // "len=" above 0 replaces the size (the window's schema keeps it below
+  // the option bytes).
+  if (s.GetParam("len=") > 0) t.row.lastAddress = s.GetParam("len=") - 1;
   return t;
 }
 

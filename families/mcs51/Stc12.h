@@ -60,6 +60,9 @@ struct Stc12Target {
   std::string refusal;  // not empty: the set-up and every operation refuse with it
 };
 // std::out_of_range for a variant outside the table.
+// The keys the window reads, as its profile declares them: a package with
+// its image, a size below the option bytes.
+family::KeySchema Stc12Keys();
 Stc12Target CaptureStc12(const family::Selection& selection, size_t bufferBytes);
 
 class Stc12Engine : public family::Engine {

@@ -58,6 +58,7 @@ family::Result Stc89Engine::Setup(family::Job& job) {
 const family::WindowProfile& Stc89Profile() {
   static const family::WindowProfile profile = [] {
     family::WindowProfile p = ParallelWindowBase("TStc89x", "STC89C5xRC", Stc89Recipe(), Stc89Rows());
+    p.keys.keys.push_back({.key = "cfg="});  // outside 0-9: set 0
     Control(p, "ID").caption = "读配置";
     Control(p, "Secrity") = OperationButton("Secrity", "写配置", fop::WriteConfig);
     p.controls.push_back({.kind = ControlKind::Bits, .name = "GroupBox2", .caption = "Option 配置(打勾有效)",
@@ -145,6 +146,7 @@ const family::WindowProfile& Stc12Profile() {
     p.autoSteps = FiveSteps("查空", "写器件", "较对", "写配置", fop::WriteConfig);
     p.autoSteps[0].enabledBy = "";
     p.rowCount = kStc12RowCount;
+    p.keys = Stc12Keys();
     p.capture = [](const family::Selection& s) -> std::any { return CaptureStc12(s, size_t(1) << 24); };
     p.contactGnd = [](const std::any& row) {
       const Stc12Target& t = std::any_cast<const Stc12Target&>(row);
@@ -186,6 +188,7 @@ family::WindowProfile ToproProfile(const char* windowClass, const char* caption,
   p.autoSteps = FiveSteps("检查空片", "写器件", "校对", "加密", fop::Protect);
   p.rowCount = int(model.rows.size());
   const ToproModel* m = &model;
+  family::AddKeys(p.keys, VccKeys(2700, 5500, 5000));
   p.capture = [m](const family::Selection& s) -> std::any { return CaptureTopro(*m, s); };
   p.contactGnd = [](const std::any& row) { return std::any_cast<const ToproTarget&>(row).package.gndPin; };
   p.contactMask = [](const std::any& row) { return ContactMask(std::any_cast<const ToproTarget&>(row).package); };

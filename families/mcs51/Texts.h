@@ -16,13 +16,6 @@ inline constexpr const char* kNotHex = "输入的不是十六进制数!";
 // A row whose chip needs address lines the window does not drive (the
 // P89C58 on the PKS-01 window: its upper 16 KB would go over the lower).
 inline constexpr const char* kPksNoA14 = "本窗口没有A14/A15地址线, 不能操作此型号!";
-// The device list's line does not fit the window.
-inline std::string ListNumberMissing(std::string_view key) {
-  return "器件列表参数错误: 缺少 " + std::string(key);
-}
-inline std::string ListNumberOutside(std::string_view key, int value) {
-  return "器件列表参数错误: " + std::string(key) + std::to_string(value) + " 超出范围";
-}
 
 }  // namespace mcs51::texts
 

@@ -187,8 +187,9 @@ ToproTarget CaptureTopro(const ToproModel& model, const family::Selection& s) {
   ToproTarget t;
   t.row = model.rows[size_t(s.variant)];
   t.package = PackageFor(s.deviceName, kToproDip40, &kToproAdapter44);
-  // Vcc from "vcc=" (none: 5 V), within what the programmer may give an 8051.
-  t.vccMv = ListNumber(s, "vcc=", 2700, 5500, 5000);
+  // Vcc from "vcc=" (none: 5 V); the window's schema keeps it within what
+  // the programmer may give an 8051.
+  t.vccMv = family::LineValue(s, "vcc=", 5000);
   return t;
 }
 

@@ -197,6 +197,7 @@ const family::WindowProfile& W78e516Profile() {
                                                  std::span<const Row>(kRows.data(), kRows.size()));
     Control(p, "Secrity").caption = "写配置";
     Control(p, kConfigGroup).name = "GroupBox2";
+    p.keys.keys.push_back({.key = "cfg="});  // the caption group
     using family::ControlKind;
     p.controls.push_back({.kind = ControlKind::Label, .name = "Label1", .caption = "APROM"});
     p.controls.push_back({.kind = ControlKind::Label, .name = "Label2", .caption = "LDROM"});

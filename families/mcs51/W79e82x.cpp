@@ -122,15 +122,10 @@ W79Target CaptureW79(const family::Selection& s) {
   if (s.variant < 0 || s.variant >= kW79RowCount) throw std::out_of_range("row outside the table");
   W79Target t;
   t.row = kRows[size_t(s.variant)];
-  // Each number the operations walk by must be there and fit: the program
-  // flash below the data flash, the data flash below the configuration.
-  try {
-    t.lastAddress = ListNumber(s, "len=", 1, kW79DataFlash) - 1;
-    t.eeBytes = ListNumber(s, "ee=", 0, kW79Config - kW79DataFlash, 0);
-    t.vccMv = ListNumber(s, "vcc=", 2700, 5500, 5000);
-  } catch (const std::out_of_range& e) {
-    t.refusal = e.what();
-  }
+  // Declared in the window's schema (W79Keys).
+  t.lastAddress = s.GetParam("len=") - 1;
+  t.eeBytes = family::LineValue(s, "ee=", 0);
+  t.vccMv = family::LineValue(s, "vcc=", 5000);
   return t;
 }
 
@@ -335,6 +330,11 @@ const family::WindowProfile& W79e82xProfile() {
                    {.name = "verify", .boxName = "EnVerify", .caption = "校对", .op = fop::Verify},
                    {.name = "config", .boxName = "CheckCon", .caption = "写配置", .op = fop::WriteConfig}};
     p.rowCount = kW79RowCount;
+    // Each number the operations walk by must be there and fit: the program
+    // flash below the data flash, the data flash below the configuration.
+    family::AddKeys(p.keys, VccKeys(2700, 5500, 5000));
+    p.keys.keys.push_back({.key = "len=", .required = true, .min = 1, .max = kW79DataFlash});
+    p.keys.keys.push_back({.key = "ee=", .min = 0, .max = kW79Config - kW79DataFlash});
     p.capture = [](const family::Selection& s) -> std::any { return CaptureW79(s); };
     p.contactGnd = [](const std::any& row) { return std::any_cast<const W79Target&>(row).row.gndPin; };
     p.contactMask = [](const std::any& row) { return Mask(std::any_cast<const W79Target&>(row).row); };

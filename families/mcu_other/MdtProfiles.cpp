@@ -113,6 +113,7 @@ family::WindowProfile Isp(MdtKind kind, const char* windowClass, const char* cap
   p.autoSteps = OtpAutoSteps("检查空", "option", "CheckBoxOp", "写配置");
   const auto rows = MdtIspRows(kind);
   p.rowCount = int(rows.size());
+  p.keys = MdtIspKeys();
   p.capture = [kind](const family::Selection& s) -> std::any { return CaptureIspRow(kind, s); };
   p.contactGnd = [](const std::any& row) { return int(std::any_cast<const MdtIspRow&>(row).GndPin); };
   p.contactMask = [](const std::any& row) { return std::any_cast<const MdtIspRow&>(row).ContactMask; };

@@ -135,6 +135,11 @@ int32_t LastIndexForLength(int32_t rowLastIndex, int64_t words) {
   return int32_t(2 * std::min(words, kMaxWords) - 1);
 }
 
+family::KeySchema MdtIspKeys() {
+  // "len=" words (none: the row's), inside the buffer; "cfg=" outside 0-6: set 0.
+  return {.keys = {{.key = "len=", .min = 0, .max = kMaxWords}, {.key = "cfg="}}};
+}
+
 MdtIspRow CaptureIspRow(MdtKind kind, const family::Selection& selection) {
   const auto rows = MdtIspRows(kind);
   if (selection.variant < 0 || size_t(selection.variant) >= rows.size()) throw std::out_of_range("row outside the table");

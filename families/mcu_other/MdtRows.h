@@ -23,6 +23,7 @@
 #include <span>
 
 #include "families/common/Job.h"
+#include "families/common/KeySchema.h"
 #include "link/Models.h"
 
 namespace mcu_other {
@@ -68,6 +69,8 @@ std::span<const MdtIspRow> MdtIspRows(MdtKind kind);
 // The row of a window for the device's selection: std::out_of_range outside
 // the table; the in-system rows with "cfg=" and "len=" applied.
 MdtParallelRow CaptureParallelRow(MdtKind kind, const family::Selection& selection);
+// The keys of the ISP windows, as their profiles declare them.
+family::KeySchema MdtIspKeys();
 MdtIspRow CaptureIspRow(MdtKind kind, const family::Selection& selection);
 
 // The last index "len=" n gives (n words): the row's own for n <= 0, and

@@ -57,6 +57,7 @@ family::WindowProfile MakeHoltek() {
       Step("security", "CheckBoxSec", "加密", op::Protect),
   };
   p.rowCount = int(HoltekRows().size());
+  p.keys = HoltekKeys(size_t(DataBufferLastIndex) + 1);
   p.capture = [](const family::Selection& s) -> std::any { return CaptureHoltek(s, size_t(DataBufferLastIndex) + 1); };
   p.contactGnd = [](const std::any& row) { return std::any_cast<const HoltekSetup&>(row).gndPin; };
   p.contactMask = [](const std::any& row) { return std::any_cast<const HoltekSetup&>(row).row.ContactMask; };

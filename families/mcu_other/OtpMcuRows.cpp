@@ -46,26 +46,29 @@ constexpr std::array<Cr80Row, 4> kCr80Rows = {{
 std::span<const HoltekRow> HoltekRows() { return kHoltekRows; }
 std::span<const Cr80Row> Cr80Rows() { return kCr80Rows; }
 
+family::KeySchema HoltekKeys(size_t bufferBytes) {
+  return {.keys = {// ROM words, their .OTP image inside the buffer.
+                   {.key = "fla=", .required = true, .min = 1, .max = 0x40000,
+                    .takes = [bufferBytes](const family::Selection&, int64_t fla) {
+                      return uint64_t(PlanOtpImage(2 * uint32_t(fla)).end) < bufferBytes;
+                    }},
+                   // The chip's ground: a socket pin.
+                   {.key = "gnd=", .required = true, .min = 1, .max = 48},
+                   {.key = "vcc=", .max = 5500}},
+          .vcc = {.key = "vcc=", .fallbackMv = 5000}};
+}
+
 HoltekSetup CaptureHoltek(const family::Selection& selection, size_t bufferBytes) {
   if (selection.variant < 0 || size_t(selection.variant) >= kHoltekRows.size())
     throw std::out_of_range("row outside the table");
   HoltekSetup s;
   s.row = kHoltekRows[size_t(selection.variant)];
+  // The keys hold what HoltekKeys declares.
   const int fla = selection.GetParam("fla=");
   const int gnd = selection.GetParam("gnd=");
   const int vcc = selection.GetParam("vcc=");
   s.vccMv = vcc > 0 ? vcc : 5000;
-  if (!s.row.Usable()) {
-    s.refusal = otp_text::kRowRefused;
-  } else if (fla <= 0) {
-    s.refusal = otp_text::kFlaMissing;
-  } else if (gnd <= 0) {
-    s.refusal = otp_text::kGndMissing;
-  } else if (gnd > 48) {
-    s.refusal = otp_text::kGndBad;
-  } else if (uint64_t(PlanOtpImage(2 * uint32_t(fla)).end) >= bufferBytes || fla > 0x40000) {
-    s.refusal = otp_text::kFlaTooLarge;
-  }
+  if (!s.row.Usable()) s.refusal = otp_text::kRowRefused;
   if (s.refusal == nullptr) {
     s.romWords = fla;
     s.gndPin = gnd;

@@ -12,6 +12,7 @@
 #include <span>
 
 #include "families/common/Job.h"
+#include "families/common/KeySchema.h"
 
 namespace mcu_other {
 
@@ -40,6 +41,9 @@ struct HoltekSetup {
   bool fiveNibbles() const { return romBytes() > 0x8000; }
 };
 // std::out_of_range for a variant outside the table.
+// The keys of the Holtek window, as its profile declares them: the ROM size
+// (its .OTP image inside a buffer of `bufferBytes`), the ground pin, Vcc.
+family::KeySchema HoltekKeys(size_t bufferBytes);
 HoltekSetup CaptureHoltek(const family::Selection& selection, size_t bufferBytes);
 
 // The chips of the CR80P window.

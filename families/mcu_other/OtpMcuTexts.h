@@ -34,10 +34,6 @@ inline constexpr const char* kConfig = "Config=%02x, ID=%02x%02x, Sum=%04x,Prote
 
 // Our own.
 inline constexpr const char* kRowRefused = "此型号不能在本窗口操作!";
-inline constexpr const char* kFlaMissing = "器件参数缺少 fla=，不能操作!";
-inline constexpr const char* kGndMissing = "器件参数缺少 gnd=，不能操作!";
-inline constexpr const char* kFlaTooLarge = "器件参数 fla= 超出缓冲区，不能操作!";
-inline constexpr const char* kGndBad = "器件参数 gnd= 不是插座引脚，不能操作!";
 inline constexpr const char* kRomTooLong = "文件的ROM比芯片大,不能操作!";
 
 }  // namespace mcu_other::otp_text

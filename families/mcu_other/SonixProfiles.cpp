@@ -42,6 +42,7 @@ family::WindowProfile Frame(SonixKind kind, const char* windowClass, const char*
       OperationButton("Blank", "检查空片", op::Blank),
   };
   p.rowCount = int(SonixRows(kind).size());
+  p.keys = SonixKeys(kind);
   p.capture = [kind](const family::Selection& s) -> std::any {
     return CaptureSonix(kind, s, size_t(DataBufferLastIndex) + 1);
   };

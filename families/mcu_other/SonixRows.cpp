@@ -81,6 +81,17 @@ std::span<const SonixRow> SonixRows(SonixKind kind) {
   return {};
 }
 
+family::KeySchema SonixKeys(SonixKind kind) {
+  // "len=": bytes on the S3F window, 16-bit words on the others; the image
+  // from 0 inside the buffer.
+  family::KeySchema k = {.keys = {{.key = "len=", .required = true, .min = 1}},
+                         .images = {{.start = 0, .parts = {{"len=", kind == SonixKind::S3f ? 1 : 2}}}}};
+  k.keys.push_back({.key = "hls="});
+  // The S3F's 8- and 16-pin chips on the 20-pin footprint (none: 20 pins).
+  if (kind == SonixKind::S3f) k.keys.push_back({.key = "pkg=", .values = {20, 16, 8}});
+  return k;
+}
+
 SonixSetup CaptureSonix(SonixKind kind, const family::Selection& selection, size_t bufferBytes) {
   const std::span<const SonixRow> rows = SonixRows(kind);
   if (selection.variant < 0 || size_t(selection.variant) >= rows.size()) throw std::out_of_range("row outside the table");

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "families/common/Job.h"
+#include "families/common/KeySchema.h"
 
 namespace mcu_other {
 
@@ -60,6 +61,8 @@ struct SonixSetup {
 // The set-up of a selection: "len=" read as words (two buffer bytes each)
 // or as bytes (S3F), "hls=" (Sonix OTP), checked against the buffer size. std::out_of_range for a
 // variant outside the table.
+// The keys of a window, as its profile declares them.
+family::KeySchema SonixKeys(SonixKind kind);
 SonixSetup CaptureSonix(SonixKind kind, const family::Selection& selection, size_t bufferBytes);
 
 }  // namespace mcu_other

@@ -54,6 +54,13 @@ std::vector<Control> EpromButtons() {
           OperationButton("Verify", "校 对", op::Verify),      IdButton("读ID")};
 }
 
+// The supply the TP27sfx rows' parts are rated for: the SST27SF 4.5-5.5 V,
+// the SST37VF 2.7-3.6 V (SST37VF512/010/020/040 data sheet): without
+// "vcc=" the window would run them at 5 V.
+constexpr std::array<family::SupplyRating, kP27sfRowCount> kP27sfRatings = {
+    family::kNotRated, family::kRated5V, family::kRated5V, family::kRated5V, family::kRated5V,
+    family::kRated5V,  family::kRated3V, family::kRated3V, family::kRated3V, family::kRated3V};
+
 }  // namespace
 
 const family::WindowProfile& Pw27Profile() {
@@ -74,6 +81,11 @@ const family::WindowProfile& P27sfProfile() {
     p.controls = EpromButtons();
     p.autoSteps = Steps("先擦除", "检查空", "写", "校对");
     Rows(p, P27sfRowTable());
+    p.keys = {.keys = {{.key = "vcc=", .max = 5500}},
+              .vcc = {.key = "vcc=",
+                      .fallbackMv = 5000,
+                      .fromMv = 1,
+                      .rating = family::RatedByRow(std::span<const family::SupplyRating>(kP27sfRatings))}};
     p.engine = std::make_shared<P27Engine>(
         EpromWindow{.vccFromParam = true, .readBackEveryBlock = true, .overCurrentEachBlock = true});
     return p;
@@ -90,6 +102,15 @@ const family::WindowProfile& Pi28fProfile() {
     p.autoSteps = Steps("擦除", "检查空", "写", "校对");
     p.autoOptions.form = family::AutoForm::SinglePass;
     Rows(p, Pi28fRowTable());
+    // "vcc=" from 2500 mV up, on the quick-pulse rows (5 V parts); the
+    // boot-block rows run at 5 V whatever the line says.
+    p.keys = {.keys = {{.key = "vcc=", .max = 5500}},
+              .vcc = {.key = "vcc=", .fallbackMv = 5000, .fromMv = 2500, .rating = [](const family::Selection& s) {
+                        const auto& rows = Pi28fRowTable();
+                        const bool quick = s.variant > 0 && size_t(s.variant) < rows.size() &&
+                                           rows[size_t(s.variant)].Algorithm != FlashAlgorithm::BootBlock;
+                        return quick ? family::kRated5V : family::kNotRated;
+                      }}};
     p.engine = std::make_shared<CommandFlashEngine>();
     return p;
   }();
@@ -122,6 +143,16 @@ const family::WindowProfile& Sst28vf040Profile() {
                    .items = {"CHIP(快)", "SECTOR(慢)"}}};
     p.autoSteps = Steps("擦除", "检查空", "写", "校对");
     Rows(p, Sst28vfRowTable());
+    // Each row serves the 5 V SST28SF and the 3 V SST28VF/LF part of its
+    // size: the part's name decides, and a line that names neither must
+    // give "vcc=" (from 2500 mV up; else the window runs at 5 V).
+    p.keys = {.keys = {{.key = "vcc=", .max = 5500}},
+              .vcc = {.key = "vcc=",
+                      .fallbackMv = 5000,
+                      .fromMv = 2500,
+                      .rating = family::RatedByName(
+                          {{"28VF", family::kRated3V}, {"28LF", family::kRated3V}, {"28SF", family::kRated5V}},
+                          family::kRated3VOr5V)}};
     p.engine = std::make_shared<CommandFlashEngine>();
     return p;
   }();
@@ -148,6 +179,7 @@ const family::WindowProfile& P2816Profile() {
     p.autoOptions.form = family::AutoForm::SinglePass;
     p.autoPreCheck = kOpP2816AutoCheck;
     Rows(p, P2816RowTable());
+    p.keys = {.keys = {{.key = "era="}}};  // non-zero: the chip clear is there
     p.engine = std::make_shared<P2816Engine>();
     return p;
   }();

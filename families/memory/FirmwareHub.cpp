@@ -545,6 +545,7 @@ family::WindowProfile HubProfile(const char* windowClass, const char* caption, H
   p.controls = MemoryOperationButtons(true, "校 对");
   p.autoSteps = EraseBlankWriteVerify();
   p.rowCount = int(rows.size());
+  p.keys = {.keys = {{.key = "sec="}}};  // non-zero: the sector erase
   p.capture = family::CaptureRow(rows);
   p.contactGnd = [](const std::any&) { return kHubGndPin; };
   p.contactMask = [](const std::any& row) {

@@ -47,6 +47,7 @@ void UseRows(family::WindowProfile& p, std::span<const Row> rows, const FlashFla
   p.capture = family::CaptureRow(rows);
   p.contactGnd = [](const std::any&) { return kGndPin; };
   auto engine = std::make_shared<FlashEngine>(flavour, FlashPartView<Row>(procedures));
+  p.keys = FlashKeySchema(flavour);
   p.contactMask = [engine](const std::any& row) { return engine->PartOf(row).ContactMask; };
   p.engine = engine;
 }

@@ -992,12 +992,12 @@ PackageTarget CapturePackageTarget(PackageWindow window, const family::Selection
     t.eraseMode = s.GetParam("era=");
     t.hn = FindHnPackage(t.package);
     t.image = t.hn ? t.hn->image : "";
+    // The window's schema has kept a package of the table and its program
+    // command.
     if (t.row.LastAddress <= 0) {
       t.refusal = text::kEmptyRow;
     } else if (!t.hn) {
       t.refusal = Format(text::kUnknownPackage, t.package);
-    } else if (t.hn->programCommand == 0 || t.programCommand != t.hn->programCommand) {
-      t.refusal = Format(text::kNotAProgramCommand, s.GetParam("we0="));
     }
     return t;
   }
@@ -1009,8 +1009,6 @@ PackageTarget CapturePackageTarget(PackageWindow window, const family::Selection
     t.row.LastAddress = 0;
     t.refusal = s.variant == 0 ? text::kEmptyRow : Format(text::kNoSizeForMem, t.mem);
   }
-  if (t.refusal.empty() && (window == W::LargeFlash || window == W::WordEprom) && t.vcc <= 0)
-    t.refusal = Format(text::kNoVccLevel, "vcc=");
   return t;
 }
 

@@ -48,10 +48,69 @@ void ProtectionRegister(family::WindowProfile& p, const char* groupName, const c
   p.controls.push_back(Check("LockStatus", "加锁", kLockStatusOption, 0, enabledBy));
 }
 
+// The supply the TF640x rows are rated for: the TSOP and SOP rows serve
+// the 3 V parts of the family (28F640J3, 28F800C3: 2.7-3.6 V) and the 5 V
+// ones (28F640J5, 28F800B5) alike, so their lines must give "vcc="; the
+// DIP32 row is the 5 V 28F001BX's.
+constexpr std::array<family::SupplyRating, 9> kIntelRatings = {
+    family::kNotRated,    family::kRated3VOr5V, family::kRated3VOr5V, family::kRated3VOr5V, family::kRated3VOr5V,
+    family::kRated3VOr5V, family::kRated3VOr5V, family::kRated3VOr5V, family::kRated5V};
+
+// The keys of a window (CapturePackageTarget reads them).
+family::KeySchema PackageKeys(W window, const std::array<PackageRow, kPackageRowCount>& rows) {
+  family::KeySchema k;
+  k.keys = {{.key = "dly=", .min = 0}, {.key = "oth="}};
+  if (window == W::Hn29Flash) {
+    std::vector<int> codes;
+    for (const HnPackage& p : HnPackages()) codes.push_back(p.code);
+    k.keys.push_back({.key = "pkg=", .required = true, .values = codes});
+    // The program command the package's image takes (a package without one
+    // programs nothing).
+    k.keys.push_back({.key = "we0=", .required = true, .takes = [](const family::Selection& s, int64_t v) {
+                        const HnPackage* p = FindHnPackage(s.GetParam("pkg="));
+                        return p && p->programCommand != 0 && uint8_t(v) == p->programCommand;
+                      }});
+    k.keys.push_back({.key = "era="});
+    return k;
+  }
+  // The size entry the row has.
+  k.keys.push_back({.key = "mem=", .required = true, .min = 1, .max = kMemEntries - 1,
+                    .takes = [&rows](const family::Selection& s, int64_t mem) {
+                      return s.variant >= 0 && s.variant < kPackageRowCount &&
+                             rows[size_t(s.variant)].MemLastAddress[size_t(mem)] > 0;
+                    }});
+  switch (window) {
+    case W::LargeFlash:
+      k.keys.push_back({.key = "vcc=", .required = true, .min = 2700, .max = 5500});
+      for (const char* key : {"ptw=", "cm3=", "msk="}) k.keys.push_back({.key = key});
+      break;
+    case W::IntelFlash:
+      k.keys.push_back({.key = "vcc=", .max = 5500});
+      // The programming Vpp: 12 V when not given (the parts take 11.4-12.6 V).
+      k.keys.push_back({.key = "vpv=", .max = 12600});
+      k.keys.push_back({.key = "prt="});
+      k.vcc = {.key = "vcc=", .fallbackMv = 5000, .fromMv = 1,
+               .rating = family::RatedByRow(std::span<const family::SupplyRating>(kIntelRatings))};
+      break;
+    case W::WordEprom:
+      // The programming level (6.5 V on the AT27C4096).
+      k.keys.push_back({.key = "vcc=", .required = true, .min = 2700, .max = 6500});
+      break;
+    case W::MxFlash:
+      k.keys.push_back({.key = "vcc=", .required = true, .min = 2700, .max = 5500});
+      k.keys.push_back({.key = "rvc=", .required = true, .min = 2700, .max = 5500});
+      break;
+    case W::Hn29Flash:
+      break;
+  }
+  return k;
+}
+
 // The profile of a window over its row table and the engine.
 family::WindowProfile Base(const char* windowClass, const char* caption, W window,
                            const std::array<PackageRow, kPackageRowCount>& rows) {
   family::WindowProfile p = MemoryWindowBase(windowClass, caption);
+  p.keys = PackageKeys(window, rows);
   p.rowCount = FilledRows(rows);
   const int count = p.rowCount;
   p.capture = [window, count](const family::Selection& s) -> std::any {

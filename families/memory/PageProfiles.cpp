@@ -34,6 +34,8 @@ family::WindowProfile PageWindow(const char* windowClass, const char* caption, s
     return PageRangeField(field, value, RowOf(row));
   };
   p.engine = std::make_shared<PageWriteEngine>(style);
+  // "vcc=" inside the 5 V parts' range (below 2500 mV: 5 V).
+  p.keys = {.keys = {{.key = "vcc=", .max = 5500}}, .vcc = {.key = "vcc=", .fallbackMv = 5000, .fromMv = 2500}};
   return p;
 }
 

@@ -26,6 +26,29 @@ family::WindowProfile MemoryWindowBase(const char* windowClass, const char* capt
   return p;
 }
 
+family::KeySchema FlashKeySchema(const FlashFlavour& f) {
+  family::KeySchema k;
+  switch (f.vcc) {
+    case VccLevel::KeyFrom1800:
+      k.keys.push_back({.key = "vcc=", .max = 5500});
+      k.vcc = {.key = "vcc=", .fallbackMv = 5000, .fromMv = 1800};
+      break;
+    case VccLevel::KeyPositive:
+      k.keys.push_back({.key = "vcc=", .max = 5500});
+      k.vcc = {.key = "vcc=", .fallbackMv = 5000, .fromMv = 1};
+      break;
+    default:
+      break;
+  }
+  // The socket pin that gets the Vpp driver in erase and write (the 12 V
+  // refusal then checks it against the part's rated pins).
+  if (f.tmp == TmpKey::AnyPin) k.keys.push_back({.key = "tmp=", .min = 0, .max = 40});
+  if (f.tmp == TmpKey::Pin5) k.keys.push_back({.key = "tmp="});  // only 5 counts
+  if (f.eraKey) k.keys.push_back({.key = "era="});                // seconds, 10 when 0 or less
+  if (f.uprKey) k.keys.push_back({.key = "upr=", .min = 0, .max = 3});  // the unprotect procedure
+  return k;
+}
+
 namespace {
 
 Control Button(const char* name, const char* caption, family::OpId op) {
@@ -96,7 +119,9 @@ const family::WindowProfile& P29fProfile() {
     };
     p.autoButtonCaption = "自动";
     RowsOf(p, P29fRowTable().data(), kP29fFilledRows);
-    p.engine = std::make_shared<P29fEngine>();
+    auto engine = std::make_shared<P29fEngine>();
+    p.keys = FlashKeySchema(engine->flavour());
+    p.engine = engine;
     return p;
   }();
   return profile;

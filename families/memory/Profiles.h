@@ -21,4 +21,9 @@ const family::WindowProfile& P2816Profile();
 // fields (a profile starts from it).
 family::WindowProfile MemoryWindowBase(const char* windowClass, const char* caption);
 
+struct FlashFlavour;
+// The keys a JEDEC flash window reads by its flavour: "vcc=", "tmp=",
+// "era=", "upr=".
+family::KeySchema FlashKeySchema(const FlashFlavour& flavour);
+
 }  // namespace memory

@@ -19,6 +19,22 @@ using family::Control;
 using family::ControlKind;
 namespace op = family::op;
 
+// The keys of the SPI and three-wire windows: the size and the Vcc level
+// must be given (every operation refuses without them), the rest as the
+// windows read them.
+family::KeySchema SpiKeys(std::function<bool(const family::Selection&, int64_t)> sizes, int64_t maxBytes,
+                          int64_t multiple = 1) {
+  family::KeySchema k;
+  k.keys = {{.key = "len=", .required = true, .min = 1, .max = maxBytes, .multiple = multiple, .takes = std::move(sizes)},
+            {.key = "vcc=", .required = true, .min = 1800, .max = 5500},
+            {.key = "pag=", .min = 0, .max = 0x10000},
+            {.key = "dly=", .min = 0},
+            {.key = "era=", .min = 0},
+            {.key = "wep="}};
+  k.images = {{.start = 0, .parts = {{"len=", 1}}}};
+  return k;
+}
+
 template <class Rows>
 void SpiRowsOf(family::WindowProfile& p, const Rows& rows) {
   p.rowCount = int(rows.size());
@@ -107,6 +123,8 @@ const family::WindowProfile& At25spiProfile() {
         {.name = "verify", .boxName = "CheckBoxVer", .caption = "校对", .op = op::Verify},
     };
     SpiRowsOf(p, At25RowTable());
+    p.keys = SpiKeys([](const family::Selection&, int64_t n) { return SpiAddressFormat(n) != SpiAddress::None; },
+                     0x1000000);
     p.engine = std::make_shared<SerialByteEngine>(SpiWindowSpec{.kind = SpiWindowKind::Eeprom});
     return p;
   }();
@@ -122,6 +140,7 @@ const family::WindowProfile& Actrans25Profile() {
     p.controls.push_back(SerialCheck("CheckBox1", "写Status", "", 1));  // not consulted by Auto
     p.autoSteps = FlashAutoSteps(true);
     SpiRowsOf(p, ActransRowTable());
+    p.keys = SpiKeys({}, 0x1000000);
     p.engine = std::make_shared<SerialByteEngine>(SpiWindowSpec{.kind = SpiWindowKind::PageFlash});
     return p;
   }();
@@ -136,6 +155,7 @@ const family::WindowProfile& Sst25Profile() {
     Append(p.controls, StatusBoxes("Status Protect", "", "statusEnabled"));
     p.autoSteps = FlashAutoSteps(false);
     SpiRowsOf(p, Sst25RowTable());
+    p.keys = SpiKeys({}, 0x1000000);
     p.engine = std::make_shared<SerialByteEngine>(SpiWindowSpec{.kind = SpiWindowKind::ByteFlash});
     return p;
   }();
@@ -190,6 +210,10 @@ family::WindowProfile ThreeWireProfile(const char* windowClass, const char* capt
       {.name = "verify", .boxName = "CheckBoxVer", .caption = "校对", .op = op::Verify},
   };
   SpiRowsOf(p, ThreeWireRowTable());
+  // Whole 16-bit words: up to 512 bytes swapped, else 256, 512 or 1024 words.
+  p.keys = framing == WordFraming::ByteSwap
+               ? SpiKeys({}, 512, 2)
+               : SpiKeys([](const family::Selection&, int64_t n) { return n <= 512 || n == 1024 || n == 2048; }, 2048, 2);
   p.contactMask = nullptr;  // these windows make no contact check
   p.engine = std::make_shared<SerialByteEngine>(SpiWindowSpec{.kind = SpiWindowKind::Words, .framing = framing});
   return p;
@@ -214,6 +238,8 @@ namespace {
 template <class Rows>
 void MicrowireRowsOf(family::WindowProfile& p, const Rows& rows) {
   p.rowCount = int(rows.size());
+  // The protect-register window's Vcc level and write time.
+  p.keys = {.keys = {{.key = "vcc=", .min = 0, .max = 5500}, {.key = "wrt=", .min = 0}}};
   p.capture = [&rows](const family::Selection& s) -> std::any {
     if (s.variant < 0 || size_t(s.variant) >= rows.size()) throw std::out_of_range("row outside the table");
     return CaptureMicrowire(rows[size_t(s.variant)], s);
@@ -355,6 +381,8 @@ namespace {
 
 void I2cRowsOf(family::WindowProfile& p, const std::array<I2cRow, kI2cRowCount>& rows) {
   p.rowCount = int(rows.size());
+  // A page above the largest parts' (256 bytes) would wrap inside the chip.
+  p.keys = {.keys = {{.key = "pag=", .min = 0, .max = 256}, {.key = "dly=", .min = 0}, {.key = "p07="}, {.key = "pic="}}};
   p.capture = [&rows](const family::Selection& s) -> std::any {
     if (s.variant < 0 || size_t(s.variant) >= rows.size()) throw std::out_of_range("row outside the table");
     return CaptureI2c(rows[size_t(s.variant)], s);

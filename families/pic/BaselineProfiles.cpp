@@ -150,18 +150,24 @@ BaselineRow CaptureListed(const family::Selection& s, std::span<const BaselineRo
     r.contactMask = p.contactMask;
     r.noContact = p.noContact;
   }
-  if (s.variant == 0) {
-    r.refusal = text::kNoChip;
-  } else if (fla <= 0) {
-    r.refusal = text::kNoProgramSize;
-  } else if (fla > 0x1000) {
-    r.refusal = text::kSizeOutside;
-  } else if (!known) {
-    // No image fits the chip: the frames would go out on whatever image is
-    // loaded, with Vpp on a pin of the row.
-    r.refusal = text::kNoPackage;
-  }
+  // The keys hold what ListedKeys declares; the row's own refusal is left.
+  if (s.variant == 0) r.refusal = text::kNoChip;
+  else if (!known) r.refusal = text::kNoPackage;
   return r;
+}
+
+// The keys of the list-driven windows: a program size, a package with its
+// image (no image fits the chip otherwise: the frames would go out on
+// whatever image is loaded, with Vpp on a pin of the row).
+family::KeySchema ListedKeys(std::span<const BaselinePackage> packages) {
+  std::vector<int> codes;
+  for (const BaselinePackage& p : packages) codes.push_back(p.code);
+  return {.keys = {{.key = "fla=", .required = true, .min = 1, .max = 0x1000},
+                   {.key = "pkg=", .required = true, .values = codes, .text = text::kBadPackage},
+                   {.key = "cfg="},  // outside 0-9: table 0
+                   {.key = "vcc=", .max = 5500}},
+          .images = {{.start = 0, .parts = {{"fla=", 2}}}},
+          .vcc = {.key = "vcc=", .fallbackMv = 5000, .fromMv = 2500}};
 }
 
 const std::array<BaselineRow, kP16f5xRowCount>& P16f5xRows() {
@@ -404,6 +410,14 @@ std::vector<Control> ParallelControls(bool speed) {
   return c;
 }
 
+// The levels the parallel windows take from the line: "vcc=" from 2500 mV,
+// "vpp=" from 10000 mV up, each inside what the parts take (VIHH at most
+// 13.5 V).
+family::KeySchema LevelKeys() {
+  return {.keys = {{.key = "vcc=", .max = 5500}, {.key = "vpp=", .max = 13500}},
+          .vcc = {.key = "vcc=", .fallbackMv = 5000, .fromMv = 2500}};
+}
+
 const std::vector<const char*> k508Oscillators = {"低频晶振   LP", "高频晶振  XT", "内部阻振 IntRC", "外部阻振 ExtRC"};
 
 }  // namespace
@@ -411,6 +425,7 @@ const std::vector<const char*> k508Oscillators = {"低频晶振   LP", "高频�
 const family::WindowProfile& P16c54Profile() {
   static const family::WindowProfile p = [] {
     family::WindowProfile p = Base("TP16c54x", "54/56/58", P16c54Rows(), P16c54Window());
+    p.keys = LevelKeys();
     p.controls = ParallelControls(false);
     p.autoButtonName = "Button2";
     p.autoSteps = Steps("", "写配置位");
@@ -422,6 +437,7 @@ const family::WindowProfile& P16c54Profile() {
 const family::WindowProfile& P16c57Profile() {
   static const family::WindowProfile p = [] {
     family::WindowProfile p = Base("TP16c57x", "", P16c57Rows(), P16c57Window());
+    p.keys = LevelKeys();
     p.controls = ParallelControls(true);
     p.autoButtonName = "Button2";
     p.autoSteps = Steps("", "写配置位");
@@ -473,6 +489,7 @@ const family::WindowProfile& P12f508Profile() {
 const family::WindowProfile& P16f50x1Profile() {
   static const family::WindowProfile p = [] {
     family::WindowProfile p = Base("TP16f50x1", "P12f508", P12f508Rows(), P16f50x1Window());
+    p.keys = ListedKeys(P16f50x1Packages());
     p.capture = [](const family::Selection& s) -> std::any { return CaptureP16f50x1Row(s); };
     p.cancelName = "";
     const auto& t = P16f50x1Captions(0);
@@ -490,6 +507,7 @@ const family::WindowProfile& P16f50x1Profile() {
 const family::WindowProfile& P16f5xProfile() {
   static const family::WindowProfile p = [] {
     family::WindowProfile p = Base("TP16f5x", "P16f5x", P16f5xRows(), P16f5xWindow());
+    p.keys = ListedKeys(P16f5xPackages());
     p.capture = [](const family::Selection& s) -> std::any { return CaptureP16f5xRow(s); };
     p.cancelName = "";
     p.controls = {Boxes("内部配置位", {"允许加密", "允许看门狗（WTD）"}, 0b10),

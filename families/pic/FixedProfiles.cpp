@@ -297,6 +297,13 @@ const family::WindowProfile& P16c6xProfile() {
   static const family::WindowProfile p = [] {
     family::WindowProfile p = profile::Base("TP16c6x", "P16c6x", P16c6xRows(),
                                             std::make_shared<MidrangeEngine>(P16c6xWindow()));
+    // "add=": the buffer address of the serial number's four program words
+    // (none or 0: no serial number), inside the row's program image.
+    p.keys = {.keys = {{.key = "add=", .min = 0, .takes = [](const family::Selection& s, int64_t a) {
+                          const auto& rows = P16c6xRows();
+                          return a == 0 || (s.variant >= 0 && size_t(s.variant) < rows.size() &&
+                                            a + 6 <= rows[size_t(s.variant)].programLast);
+                        }}}};
     // On an adapter the adapter's supply pins and contacts replace the row's.
     p.capture = [](const family::Selection& s) -> std::any {
       const auto& rows = P16c6xRows();

@@ -237,19 +237,47 @@ MidrangeRow CaptureListRow(const ListTable& table, const family::Selection& s) {
     // take in the whole chip.
     case ListEnd::ProgramEnd: k.bufferEnd = std::max(r.programLast, 0); break;
   }
+  // The keys hold what the window's schema declares (ListKeySchema); what
+  // is left is the row's: no chip, or a hand-wired chip on a row without
+  // pins of its own.
   if (s.variant == 0) {
     k.refusal = text::kNoChip;
-  } else if (k.flaWords <= 0) {
-    k.refusal = text::kNoProgramSize;
-  } else if (k.flaWords > 0x2000 || k.eeBytes < 0 || k.eeBytes > 256) {
-    // Program words below 4000h, data from 4200h: both inside the buffer and apart.
-    k.refusal = text::kSizeOutside;
-  } else if (k.pkg == 0 || r.vppPin == 0) {
-    // Without a package no image fits the chip: the frames would go out on
-    // whatever image is loaded, with Vpp on a pin of the row.
+  } else if (r.vppPin == 0) {
     k.refusal = text::kNoPackage;
   }
   return r;
+}
+
+family::KeySchema ListKeySchema(const ListTable& table) {
+  family::KeySchema schema;
+  std::vector<int> packages;
+  for (const ListPackage& p : table.packages) packages.push_back(p.code);
+  schema.keys = {
+      // Program words below 4000h, data from 4200h: both inside the buffer and apart.
+      {.key = "fla=", .required = true, .min = 1, .max = 0x2000},
+      {.key = "ee=", .min = 0, .max = 256},
+      {.key = "dly=", .min = 0, .max = 1000},
+      {.key = "cfg="},  // outside 0-9: table 0
+      {.key = "cf2="},
+      // Without a package no image fits the chip: the frames would go out on
+      // whatever image is loaded, with Vpp on a pin of the row.
+      {.key = "pkg=", .required = true, .values = packages, .text = text::kBadPackage},
+  };
+  schema.images = {{.start = 0, .parts = {{"fla=", 2}}}, {.start = kDataEepromBase, .parts = {{"ee=", 1}}}};
+  switch (table.vcc) {
+    case ListVcc::Line:
+      schema.keys.push_back({.key = "vcc=", .min = 0, .max = 5500});
+      schema.vcc = {.key = "vcc=", .fallbackMv = 5000};
+      break;
+    case ListVcc::AtLeast2500:
+      schema.keys.push_back({.key = "vcc=", .min = 0, .max = 5500});
+      schema.vcc = {.key = "vcc=", .fallbackMv = 5000, .fromMv = 2500};
+      break;
+    case ListVcc::Fixed5000:
+      schema.vcc = {.fallbackMv = 5000};
+      break;
+  }
+  return schema;
 }
 
 namespace {
@@ -643,6 +671,7 @@ family::WindowProfile ListProfile(const char* cls, const char* caption, const Li
                                   const MidrangeWindow& window) {
   family::WindowProfile p = profile::Base(cls, caption, table.rows, std::make_shared<MidrangeEngine>(window));
   p.autoGroupName = "GroupBox2";
+  p.keys = ListKeySchema(table);
   p.capture = [&table](const family::Selection& s) -> std::any { return CaptureListRow(table, s); };
   // A chip wired by hand: no contact check and no wait for the next one.
   p.contactMask = [](const std::any& row) {

@@ -34,11 +34,14 @@ struct ListTable {
   ListEnd end = ListEnd::Fixed4300;
 };
 
+// The keys a window over `table` reads, as its profile declares them: a
+// program size, a package the table has, sizes inside the buffer's areas.
+family::KeySchema ListKeySchema(const ListTable& table);
+
 // The row of a selection: the table's row with the line's keys in it
-// (std::out_of_range outside the table). A row the window cannot work
-// with carries the text every operation refuses with: no chip ("Exit"),
-// no program size, sizes outside the buffer's areas, no package (and no
-// pins of its own).
+// (std::out_of_range outside the table), for a line its schema keeps. A row
+// the window cannot work with carries the text every operation refuses
+// with: no chip ("Exit"), or a hand-wired chip on a row without pins.
 MidrangeRow CaptureListRow(const ListTable& table, const family::Selection& selection);
 
 // The windows' tables.

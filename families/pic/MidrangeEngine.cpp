@@ -701,7 +701,9 @@ void SetupListed(const MidrangeWindow& w, Job& job) {
       job.options.SetText(std::string(family::kCaptionPrefix) + "CheckBox" + std::to_string(17 + i),
                           t[size_t(entries[i])]);
   }
-  job.options.Set(option::kHasData, k.eeBytes != 0);
+  // "ee=1" leaves no data EEPROM to work on (its last index is 0): the data
+  // controls go with the engine, which refuses the data operations then.
+  job.options.Set(option::kHasData, r.hasData());
   job.options.Set(option::kHasConfig2, k.cf2 != 0);
   if (k.package && k.package->text) job.options.SetText(option::kPackage, k.package->text);
   job.options.Set(option::kDisabledBoxes, w.setup.disabledBoxes ? w.setup.disabledBoxes(r, job.selection) : 0);

@@ -222,6 +222,20 @@ int P17ConfigLocation(int box) {
   return box >= 0 && box < 8 ? kLocations[box] : -1;
 }
 
+family::KeySchema P17KeySchema() {
+  std::vector<int> packages;
+  for (const DevicePackage& p : kPackages) packages.push_back(p.pkg);
+  // "fla=" program words, two buffer bytes each (the PIC17C7xx have 16K).
+  return {.keys = {{.key = "fla=", .required = true, .min = 1, .max = 0x10000},
+                   {.key = "dly="},
+                   {.key = "eet="},
+                   {.key = "pkg=", .required = true, .values = packages, .text = text30::kBadPackage},
+                   {.key = "pm=", .min = 0, .max = 3},
+                   {.key = "vcc=", .max = 5500}},
+          .images = {{.start = 0, .parts = {{"fla=", 2}}}},
+          .vcc = {.key = "vcc=", .fallbackMv = 5000}};
+}
+
 P17Row CaptureP17Row(const family::Selection& s) {
   P17Row r;
   static_cast<DeviceRow&>(r) = ReadDeviceRow(s);

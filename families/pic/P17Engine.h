@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "families/common/Engine.h"
+#include "families/common/KeySchema.h"
 #include "families/pic/Pic18Rows.h"
 
 namespace pic {
@@ -33,6 +34,8 @@ struct P17Row : DeviceRow {
 inline constexpr int kP17RowCount = kDeviceRowCount;
 
 // The row of a selection's keys (std::out_of_range outside the 20 records).
+// The keys the window reads, as its profile declares them.
+family::KeySchema P17KeySchema();
 P17Row CaptureP17Row(const family::Selection& s);
 // The socket pins the contact check takes for "pm=".
 uint64_t P17ContactMask(int pm);

@@ -37,6 +37,7 @@ const family::WindowProfile& P17c4xProfile() {
     p.contactGnd = [](const std::any& row) { return int(std::any_cast<const P17Row&>(row).gndPin); };
     p.contactMask = [](const std::any& row) { return std::any_cast<const P17Row&>(row).mask; };
     p.rowCount = kP17RowCount;
+    p.keys = P17KeySchema();
     p.capture = [](const family::Selection& s) -> std::any { return CaptureP17Row(s); };
     p.engine = std::make_shared<P17Engine>();
     return p;

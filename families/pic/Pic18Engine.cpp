@@ -179,8 +179,8 @@ Pic18Row CapturePic18Row(Pic18Kind kind, const family::Selection& selection) {
   row.pm = selection.GetParam("pm=");
   const int vcc = selection.GetParam("vcc=");
   const auto table = kind == Pic18Kind::Cxxx ? Pic18OtpPackages() : Pic18FlashPackages();
+  // The schema (Pic18KeySchema) has kept a package of the table.
   const DevicePackage* package = FindPackage(table, row.pkg);
-  if (row.pkg == 0) row.setupMessage = text18::kBadPackage;
   if (package && package->supported) {
     row.package = *package;
     PutOnPackage(row.record, *package);
@@ -216,6 +216,34 @@ Pic18Row CapturePic18Row(Pic18Kind kind, const family::Selection& selection) {
   return row;
 }
 
+family::KeySchema Pic18KeySchema(Pic18Kind kind) {
+  std::vector<int> packages;
+  for (const DevicePackage& p : kind == Pic18Kind::Cxxx ? Pic18OtpPackages() : Pic18FlashPackages())
+    packages.push_back(p.pkg);
+  family::KeySchema schema;
+  // Code bytes: a whole number of 64-byte rows (every write buffer and the
+  // PIC18Fxx2's 8-byte frames end on the code's last byte), inside the
+  // PIC18's 2 MB program space. Without "fla=" there is nothing to program,
+  // and Auto would count a pass on a blank chip.
+  schema.keys.push_back({.key = "fla=", .required = true, .min = 64, .max = 0x200000, .multiple = 64});
+  if (kind != Pic18Kind::Cxxx) schema.keys.push_back({.key = "ee=", .min = 0, .max = 1024});
+  schema.keys.push_back({.key = "dly=", .min = 0, .max = 1000});
+  schema.keys.push_back({.key = "eet="});
+  schema.keys.push_back({.key = "pkg=", .required = true, .values = packages, .text = text18::kBadPackage});
+  schema.keys.push_back({.key = "vcc=", .min = 0, .max = 5500});
+  if (kind == Pic18Kind::F2xxx4xxx)
+    // The write buffer: an odd size would send a byte from past the code.
+    schema.keys.push_back(
+        {.key = "wbs=", .required = true, .min = 2, .max = 64, .multiple = 2, .text = text18::kWriteBufferSize});
+  if (kind == Pic18Kind::Cxxx) schema.keys.push_back({.key = "pm=", .min = 0, .max = 8});
+  // The code from 0, the EEPROM image from 10000h or after the code, two
+  // bytes past it.
+  if (kind != Pic18Kind::Cxxx) schema.images = {{.start = 0x10000, .parts = {{"fla=", 1}, {"ee=", 1}}, .extra = 2}};
+  else schema.images = {{.start = 0, .parts = {{"fla=", 1}}}};
+  schema.vcc = {.key = "vcc=", .fallbackMv = kind == Pic18Kind::Fxx2 ? 4400 : kind == Pic18Kind::F2xxx4xxx ? 3300 : 5000};
+  return schema;
+}
+
 std::string ConfigToText(const ConfigBytes& bytes) {
   std::string text;
   for (uint8_t b : bytes) text += Format("%02x", b);
@@ -245,6 +273,7 @@ class Pic18Work {
  private:
   bool Flash() const { return row_.kind != Pic18Kind::Cxxx; }
   bool Fxx2() const { return row_.kind == Pic18Kind::Fxx2; }
+  bool RegionChoice() const { return Pic18RegionChoice(row_); }
   lnk::Link& link() { return job_.link; }
   int32_t Last() const { return row_.record.lastCode; }
   int32_t LastEe() const { return row_.record.eeField; }
@@ -440,8 +469,9 @@ family::Result Pic18Work::Erase() {
   o.work = [this] {
     const auto regions = Fxx2() ? Fxx2EraseRegions() : F2xxx4xxxEraseRegions();
     const int64_t item = job_.options.Get(p18opt::kRegion, 0);
-    // Without data EEPROM the region choice is disabled: the whole chip.
-    const size_t i = row_.record.HasEeprom() && item >= 0 && size_t(item) < regions.size() ? size_t(item) : 0;
+    // Where the region choice is disabled (a PIC18Fxx2 without data
+    // EEPROM) the whole chip.
+    const size_t i = RegionChoice() && item >= 0 && size_t(item) < regions.size() ? size_t(item) : 0;
     EraseWith(regions[i].key);
     job_.report.Status(text18::kEraseOk);
   };
@@ -760,6 +790,10 @@ family::Result Pic18Engine::Setup(family::Job& job) {
   const Pic18Row& row = job.RowAs<Pic18Row>();
   hold_ = row.record.dly;
   job.options.Set(p18opt::kHasEe, row.record.HasEeprom() ? 1 : 0);
+  // The region choice: the PIC18F2xxx/4xxx keeps it enabled; a disabled
+  // choice shows the item the erase then takes, the whole chip.
+  job.options.Set(p18opt::kRegionChoice, Pic18RegionChoice(row) ? 1 : 0);
+  if (!Pic18RegionChoice(row)) job.options.Set(p18opt::kRegion, 0);
   job.options.Set(p18opt::kViewStart, -1);
   if (kind_ == Pic18Kind::Fxx2) {
     // The ID text defaults to the buffer's checksum as the set-up finds it.

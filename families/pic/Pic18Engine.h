@@ -20,6 +20,7 @@
 #include <string>
 
 #include "families/common/Engine.h"
+#include "families/common/KeySchema.h"
 #include "families/pic/Pic18Rows.h"
 
 namespace pic {
@@ -103,8 +104,18 @@ struct EraseRegion {
 std::span<const EraseRegion> Fxx2EraseRegions();
 std::span<const EraseRegion> F2xxx4xxxEraseRegions();
 
-// The row of a selection (std::out_of_range outside the 20 rows).
+// The keys a window reads, as its profile declares them: a code size in
+// whole 64-byte rows, a package of the window's table, the PIC18F2xxx/4xxx
+// write buffer, the images inside the buffer.
+family::KeySchema Pic18KeySchema(Pic18Kind kind);
+// The row of a selection (std::out_of_range outside the 20 rows), for a
+// line the window's schema keeps.
 Pic18Row CapturePic18Row(Pic18Kind kind, const family::Selection& selection);
+// True when the erase-region choice is enabled: always on the PIC18F2xxx/
+// 4xxx window, on the PIC18Fxx2 window for a chip with data EEPROM.
+inline bool Pic18RegionChoice(const Pic18Row& row) {
+  return row.kind == Pic18Kind::F2xxx4xxx || (row.kind == Pic18Kind::Fxx2 && row.record.HasEeprom());
+}
 
 // Options the windows and the engine share.
 namespace p18opt {
@@ -112,6 +123,7 @@ inline constexpr const char* kConfig = "config";   // text: the 16 configuration
 inline constexpr const char* kIdText = "idText";   // text: Edit1, the user ID
 inline constexpr const char* kRegion = "region";   // erase region item
 inline constexpr const char* kHasEe = "hasEe";     // 1 when the chip has data EEPROM
+inline constexpr const char* kRegionChoice = "regionChoice";  // 1 while the erase-region choice is enabled
 inline constexpr const char* kConfigRead = "configRead";  // 1 after a configuration read
 inline constexpr const char* kViewStart = "viewStart";    // where the buffer view goes after a read (-1: stays)
 }  // namespace p18opt

@@ -23,6 +23,7 @@ family::WindowProfile Base(const char* windowClass, const char* caption, Pic18Ki
   p.contactGnd = [](const std::any& row) { return std::any_cast<const Pic18Row&>(row).record.gndPin; };
   p.contactMask = [](const std::any& row) { return std::any_cast<const Pic18Row&>(row).record.mask; };
   p.rowCount = kDeviceRowCount;
+  p.keys = Pic18KeySchema(kind);
   p.capture = [kind](const family::Selection& s) -> std::any { return CapturePic18Row(kind, s); };
   p.engine = std::make_shared<Pic18Engine>(kind);
   return p;
@@ -52,7 +53,7 @@ std::vector<Control> FlashControls(std::span<const EraseRegion> regions) {
       {.kind = ControlKind::Label, .name = "Label1", .caption = "用户ID(ASC2码):"},
       {.kind = ControlKind::Edit, .name = "Edit1", .option = p18opt::kIdText, .text = "12345678"},
       {.kind = ControlKind::Radio, .name = "RadioGroup2", .caption = "擦除方式", .option = p18opt::kRegion,
-       .items = RegionItems(regions), .enabledBy = p18opt::kHasEe},
+       .items = RegionItems(regions), .enabledBy = p18opt::kRegionChoice},
       {.kind = ControlKind::Label, .name = "Label2", .caption = "配置：(用鼠标点击设置0/1)"},
   };
 }

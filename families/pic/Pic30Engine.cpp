@@ -384,6 +384,23 @@ bool Pic30IdMatches(uint8_t low, uint8_t high, const std::array<uint8_t, 4>& exp
 
 std::span<const DevicePackage> Pic30Packages() { return kPackages; }
 
+family::KeySchema Pic30KeySchema() {
+  std::vector<int> packages;
+  for (const DevicePackage& p : kPackages) packages.push_back(p.pkg);
+  // "fla=" counts program addresses, two a 24-bit instruction: whole rows of
+  // 32 instructions (64 addresses); the code image takes two buffer bytes an
+  // address, the EEPROM image (whole 32-byte rows) follows it, two bytes past.
+  return {.keys = {{.key = "fla=", .required = true, .min = 64, .max = 0x7FF000, .multiple = 64},
+                   {.key = "ee=", .min = 0, .max = 4096, .multiple = 32},
+                   {.key = "dly="},
+                   {.key = "eet="},
+                   {.key = "cfg="},  // outside 0-9: set 0
+                   {.key = "pkg=", .required = true, .values = packages, .text = text30::kBadPackage},
+                   {.key = "vcc=", .max = 5500}},
+          .images = {{.start = 0, .parts = {{"fla=", 2}, {"ee=", 1}}, .extra = 2}},
+          .vcc = {.key = "vcc=", .fallbackMv = 5000}};
+}
+
 Pic30Row CapturePic30Row(const family::Selection& s) {
   Pic30Row r;
   static_cast<DeviceRow&>(r) = ReadDeviceRow(s);

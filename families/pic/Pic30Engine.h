@@ -18,6 +18,7 @@
 #include <string>
 
 #include "families/common/Engine.h"
+#include "families/common/KeySchema.h"
 #include "families/pic/Pic18Rows.h"
 
 namespace pic {
@@ -45,6 +46,10 @@ std::span<const DevicePackage> Pic30Packages();
 
 // The row of a selection from its device-list keys (std::out_of_range
 // outside the 20 records).
+// The keys the window reads, as its profile declares them: a code size in
+// whole rows, an EEPROM in whole rows, a package, the images inside the
+// buffer.
+family::KeySchema Pic30KeySchema();
 Pic30Row CapturePic30Row(const family::Selection& s);
 
 namespace pic30op {

@@ -104,6 +104,7 @@ const family::WindowProfile& Pic30fxProfile() {
     p.contactGnd = [](const std::any& row) { return int(std::any_cast<const Pic30Row&>(row).gndPin); };
     p.contactMask = [](const std::any& row) { return std::any_cast<const Pic30Row&>(row).mask; };
     p.rowCount = kPic30RowCount;
+    p.keys = Pic30KeySchema();
     p.capture = [](const family::Selection& s) -> std::any { return CapturePic30Row(s); };
     p.engine = std::make_shared<Pic30Engine>();
     return p;

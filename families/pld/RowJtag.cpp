@@ -346,6 +346,7 @@ family::WindowProfile Base(RowJtagKind kind, const char* windowClass, const char
       {.kind = ControlKind::Log, .name = "RichEdit1", .option = kRowLog},
   };
   p.rowCount = int(std::size(kRowJtagRows));
+  p.keys = {.keys = {{.key = "vcc=", .min = 0, .max = 5500}}};
   p.capture = family::CaptureRow<RowJtagRow>(kRowJtagRows);
   p.engine = std::make_shared<RowJtagEngine>(kind);
   return p;

@@ -332,7 +332,6 @@ TEST_F(AtmegaWindow, PackagesSetImageAndPins) {
   const Case cases[] = {
       {"AT90S8515*P44", "at90s8515plcc44.bit", 8, 42, 20, 0x83FF7FEFFDFFull},
       {"AT90S8535*P44", "at90s8535plcc44.bit", 8, 42, 10, 0},
-      {"ATmega32", nullptr, 29, 30, 31, 0xFFFFFFFFFFull},
       {"ATmega8", "atmega8dip28.bit", 7, 13, 14, 0x3FFFFFFC0ull},
   };
   for (const Case& c : cases) {
@@ -346,6 +345,15 @@ TEST_F(AtmegaWindow, PackagesSetImageAndPins) {
     EXPECT_EQ(row.gndPin, c.gnd);
     EXPECT_EQ(row.contactMask, c.mask);
   }
+  // A package without an image (pkg=36) is refused at set-up, naming the
+  // key: the frames would otherwise go out on whatever image is loaded.
+  const uint64_t writes = p().counters().writeTransfers;
+  Choose("ATmega32");
+  ASSERT_NE(Atmegax, nullptr);
+  EXPECT_FALSE(Atmegax->HasRow());
+  EXPECT_EQ(ErrorFlag, 1);
+  EXPECT_NE(Atmegax->StatusText().find("pkg=36"), std::string::npos) << Atmegax->StatusText();
+  EXPECT_EQ(p().counters().writeTransfers, writes);
   // The package change lasts until the next set-up only.
   Choose("AT90S8515*P44");
   Choose("ATmega16");

@@ -52,22 +52,6 @@ TEST(Mcs51Codecs, HexEditsRefuseWhatIsNotHex) {
   }
 }
 
-TEST(Mcs51Codecs, DeviceListNumbersAreCheckedAtSetUp) {
-  family::Selection s;
-  s.params = "P89C5WD 0 fla=8192 ee=-4 pkg=2";
-  EXPECT_EQ(mcs51::ListNumber(s, "fla=", 1, 0x8000), 8192);
-  EXPECT_EQ(mcs51::ListNumber(s, "pkg=", 0, 3), 2);
-  EXPECT_EQ(mcs51::ListNumber(s, "vcc=", 2700, 5500, 5000), 5000) << "absent: the fallback";
-  EXPECT_THROW(mcs51::ListNumber(s, "sec=", 0, 8), std::out_of_range) << "absent, no fallback";
-  EXPECT_THROW(mcs51::ListNumber(s, "ee=", 0, 4096), std::out_of_range) << "below the range";
-  EXPECT_THROW(mcs51::ListNumber(s, "fla=", 1, 4096), std::out_of_range) << "above the range";
-  try {
-    mcs51::ListNumber(s, "len=", 1, 10);
-  } catch (const std::out_of_range& e) {
-    EXPECT_NE(std::string(e.what()).find("len="), std::string::npos);
-  }
-}
-
 TEST(AutoRunnerFlags, AnUncheckedStepGoesOnButItsFailureCountsNoPassAndARepeatedStepRunsAgain) {
   struct Case {
     const char* what;

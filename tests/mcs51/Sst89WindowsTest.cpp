@@ -37,7 +37,9 @@ const char* kDeviceList =
     "MPU SST SST89E564RD*P44,SST89E564 4#bf,e4,ff,ff\n"
     "MPU PHILIPS P89V51RB2,P89V51RD2 2#bf,95,ff,ff\n"
     "MPU PHILIPS P89V51RD2,P89V51RD2 4#bf,91,ff,ff\n"
-    "MPU PHILIPS P89V51RD2-3V,P89V51RD2 4#bf,91,ff,ff vcc=3300\n"
+    "MPU PHILIPS P89LV51RD2,P89V51RD2 4#bf,91,ff,ff vcc=3300\n"
+    "MPU PHILIPS P89V51RD2 AT 3V,P89V51RD2 4#bf,91,ff,ff vcc=3300\n"
+    "MPU PHILIPS P89LV51RD2 AT 5V,P89V51RD2 4#bf,91,ff,ff\n"
     "MPU PHILIPS P89V51-ROW1,P89V51RD2 1#bf,91,ff,ff\n"
     "MPU SST SST89E554RC,SST89E554 3#bf,e2,ff,ff\n"
     "MPU SST SST89E54RD,SST89E554 2#bf,e3,ff,ff\n"
@@ -340,7 +342,7 @@ TEST_F(Sst89Windows, TheP89V51Rb2IsReadBlankCheckedAndVerifiedWhereItIsWritten) 
 }
 
 TEST_F(Sst89Windows, TheP89V51SupplyFollowsTheDeviceList) {
-  for (const auto& [model, level] : {std::pair{"P89V51RD2-3V", 33}, std::pair{"P89V51RD2", 50}}) {
+  for (const auto& [model, level] : {std::pair{"P89LV51RD2", 33}, std::pair{"P89V51RD2", 50}}) {
     SCOPED_TRACE(model);
     TParallel51Window* w = Open(model, "P89V51RD2");
     ASSERT_NE(w, nullptr);
@@ -348,6 +350,18 @@ TEST_F(Sst89Windows, TheP89V51SupplyFollowsTheDeviceList) {
     EXPECT_EQ(p().supplies().vccLevel, level) << "0.1 V steps";
     EXPECT_EQ(p().supplies().vppLevel, 0);
     EXPECT_TRUE(SuppliesOff());
+  }
+  // A level outside the part's rating (the 5 V part at 3.3 V, the 3 V part
+  // at the window's 5 V) is refused before anything is switched.
+  for (const char* model : {"P89V51RD2 AT 3V", "P89LV51RD2 AT 5V"}) {
+    SCOPED_TRACE(model);
+    const uint64_t writes = p().counters().writeTransfers;
+    TParallel51Window* w = Open(model, "P89V51RD2");
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(w->HasRow());
+    EXPECT_EQ(ErrorFlag, 1);
+    EXPECT_NE(w->StatusText().find("vcc="), std::string::npos) << w->StatusText();
+    EXPECT_EQ(p().counters().writeTransfers, writes);
   }
 }
 

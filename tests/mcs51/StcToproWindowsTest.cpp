@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "families/common/KeyTexts.h"
 #include "buffer/DataBuffer.h"
 #include "buffer/ui/FileW.h"
 #include "buffer/ui/RadioGroup.h"
@@ -219,7 +220,7 @@ TEST_F(StcToproWindows, TheStc12WindowRefusesABadPackageOrLengthAndAnOr1ThatIsNo
     EXPECT_EQ(chip.as<sim::Stc12Chip>()->bytesWritten(), 0);
     EXPECT_FALSE(SupplySwitched());
   }
-  EXPECT_TRUE(dialogs.saw("器件列表参数错误: pkg=24 不支持 (只支持 pkg=20, 28, 32)"))
+  EXPECT_TRUE(dialogs.saw(family::key_text::NotKnown("pkg=", 24, "20,28,32")))
       << testing::PrintToString(dialogs.texts());
   // A valid set-up enables them again; an OR1 that is no number is refused.
   auto* w = dynamic_cast<TStc12c5x1*>(OpenLine("STC12C2052", "STC12C2052"));

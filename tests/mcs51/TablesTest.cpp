@@ -148,10 +148,13 @@ TEST(Mcs51Tables, SetUpCapturesTheRowWithItsPackageAndRefusesWhatDoesNotFit) {
     SCOPED_TRACE(c.params);
     family::Selection w;
     w.params = c.params;
+    const auto refusal = family::CheckLine(wd.keys, w);
     if (c.lastAddress < 0) {
-      EXPECT_THROW(wd.capture(w), std::out_of_range);
+      ASSERT_TRUE(refusal) << "the set-up refuses the line";
+      EXPECT_EQ(refusal->key, "fla=");
       continue;
     }
+    EXPECT_FALSE(refusal);
     const auto row = std::any_cast<mcs51::CapturedRow>(wd.capture(w));
     EXPECT_EQ(row.row.lastAddress, c.lastAddress);
     EXPECT_EQ(row.jobEnd, c.lastAddress);
@@ -163,10 +166,13 @@ TEST(Mcs51Tables, SetUpCapturesTheRowWithItsPackageAndRefusesWhatDoesNotFit) {
     family::Selection v;
     v.variant = 1;
     v.params = params;
+    const auto refusal = family::CheckLine(s8253.keys, v);
     if (vcc < 0) {
-      EXPECT_THROW(s8253.capture(v), std::out_of_range) << params;
+      ASSERT_TRUE(refusal) << params;
+      EXPECT_EQ(refusal->key, "vcc=");
       continue;
     }
+    EXPECT_FALSE(refusal) << params;
     const auto row = std::any_cast<mcs51::CapturedRow>(s8253.capture(v));
     EXPECT_EQ(row.vccMv, vcc) << params;
     EXPECT_EQ(row.jobEnd, 0x37FF);

@@ -6,6 +6,7 @@
 // sigrok-cli's uart decoder reads the monitor line; every failure stops
 // without a pass and with the supplies off.
 #include <QCheckBox>
+#include "families/common/KeyTexts.h"
 #include "buffer/ui/RadioGroup.h"
 #include <QLineEdit>
 #include <QProcess>
@@ -62,6 +63,9 @@ constexpr int kQt4Bytes = 4096 + 48;
 constexpr int kQt4Security = 4096 + 0x26;  // FFF6h in the buffer
 constexpr int kJl8Bytes = 8192 + 48;
 constexpr int kJl8Security = 8192 + 0x26;
+
+// The set-up's refusal of a line without "len=".
+const std::string kNoLen = family::key_text::Missing("len=");
 
 TEST_F(Hc908Window, Qt4AutoWritesAHexFileThroughTheRomRoutinesAndReadGivesItBack) {
   SeatHc908("MC68HC908QT4");
@@ -268,7 +272,7 @@ TEST_F(Hc908Window, EveryFailureStopsAutoWithoutAPassAndWithTheSuppliesOff) {
       {"no chip", "MC68HC908QT4", [](Hc908Window& t) { t.Unseat(); }, text::kCommFailed, ""},
       {"over-current", "MC68HC908QT4", [](Hc908Window& t) { t.hc->setShorted(true); }, "", "超过了限制的电流"},
       {"link failure", "MC68HC908QT4", [](Hc908Window& t) { t.p().faults().failNextReads = 1; }, "", "Read USB bad!"},
-      {"no \"len=\"", "MC68HC908QT4 NO LEN", [](Hc908Window&) {}, text::kLenMissing, ""},
+      {"no \"len=\"", "MC68HC908QT4 NO LEN", [](Hc908Window&) {}, kNoLen.c_str(), ""},
       {"\"len=\" beyond the part", "MC68HC908QT4 LONG", [](Hc908Window&) {}, text::kLenBeyondChip, ""},
       {"security bytes not eight hex bytes", "MC68HC908QT4",
        [](Hc908Window&) { FreeScale1->EditSecurity->setText("FF FF FF FF FF FF FF"); }, text::kSecurityMalformed, ""},

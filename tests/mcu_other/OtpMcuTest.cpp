@@ -126,26 +126,37 @@ TEST(OtpMcuRows, SupplyPinsSitInsideTheSocketAndTheirMasks) {
   }
 }
 
-TEST(OtpMcuRows, HoltekKeysAreCheckedAtCapture) {
+TEST(OtpMcuRows, HoltekKeysAreCheckedAtSetUp) {
   struct Case {
     const char* params;
-    const char* refusal;
+    const char* key;  // the key the window's schema refuses ("": kept)
   };
   const size_t buffer = 0x1000000;
-  for (const Case& c : std::vector<Case>{{"HTOTP 1 fla=1024 gnd=37", nullptr},
-                                         {"HTOTP 1 gnd=37", text::kFlaMissing},
-                                         {"HTOTP 1 fla=1024", text::kGndMissing},
-                                         {"HTOTP 1 fla=1024 gnd=49", text::kGndBad},
-                                         {"HTOTP 1 fla=9000000 gnd=37", text::kFlaTooLarge},
-                                         {"HTOTP 0 fla=1024 gnd=37", text::kRowRefused}}) {
+  const family::KeySchema keys = mcu_other::HoltekKeys(buffer);
+  for (const Case& c : std::vector<Case>{{"HTOTP 1 fla=1024 gnd=37", ""},
+                                         {"HTOTP 1 gnd=37", "fla="},
+                                         {"HTOTP 1 fla=1024", "gnd="},
+                                         {"HTOTP 1 fla=1024 gnd=49", "gnd="},
+                                         {"HTOTP 1 fla=9000000 gnd=37", "fla="},
+                                         {"HTOTP 1 fla=262144 gnd=37", ""}}) {
     family::Selection s;
     s.params = c.params;
-    s.variant = c.params[6] - '0';
-    const mcu_other::HoltekSetup setup = mcu_other::CaptureHoltek(s, buffer);
-    EXPECT_STREQ(setup.refusal, c.refusal) << c.params;
-    if (!c.refusal) EXPECT_EQ(setup.vccMv, 5000) << "no vcc= gives 5 V";
+    s.variant = 1;
+    const auto refusal = family::CheckLine(keys, s);
+    EXPECT_EQ(refusal ? refusal->key : "", c.key) << c.params;
   }
+  // The .OTP image of 262144 ROM words does not fit a buffer of 512 KB.
+  family::Selection large{.variant = 1, .params = "HTOTP 1 fla=262144 gnd=37"};
+  const auto past = family::CheckLine(mcu_other::HoltekKeys(0x80000), large);
+  ASSERT_TRUE(past);
+  EXPECT_EQ(past->key, "fla=");
   family::Selection s;
+  s.params = "HTOTP 1 fla=1024 gnd=37";
+  s.variant = 1;
+  EXPECT_EQ(mcu_other::CaptureHoltek(s, buffer).refusal, nullptr);
+  EXPECT_EQ(mcu_other::CaptureHoltek(s, buffer).vccMv, 5000) << "no vcc= gives 5 V";
+  s.variant = 0;
+  EXPECT_STREQ(mcu_other::CaptureHoltek(s, buffer).refusal, text::kRowRefused);
   s.variant = 3;
   EXPECT_THROW(mcu_other::CaptureHoltek(s, buffer), std::out_of_range);
 }
@@ -267,24 +278,26 @@ TEST_F(OtpMcuWindows, MissingKeysRefuseEveryOperation) {
   struct Case {
     const char* part;
     const char* line;
-    const char* text;
+    const char* key;  // the key the set-up's refusal names
     std::vector<family::OpId> ops;
   };
   for (const Case& c : std::vector<Case>{
-           {"HT48R06A-1", "MPU HOLTEK HT48R06A-1 NO FLA,HTOTP 1 gnd=37", text::kFlaMissing,
+           {"HT48R06A-1", "MPU HOLTEK HT48R06A-1 NO FLA,HTOTP 1 gnd=37", "fla=",
             {op::Blank, op::Write, op::Verify, op::Protect, op::Read}},
-           {"HT48R06A-1", "MPU HOLTEK HT48R06A-1 NO GND,HTOTP 1 fla=1024", text::kGndMissing,
+           {"HT48R06A-1", "MPU HOLTEK HT48R06A-1 NO GND,HTOTP 1 fla=1024", "gnd=",
             {op::Blank, op::Write, op::Identify}},
-           {"SN8P1602", "MPU SONIX SN8P1602 NO LEN,SN8P1602 1 hls=1", mcu_other::sonix_text::kLenMissing,
+           {"SN8P1602", "MPU SONIX SN8P1602 NO LEN,SN8P1602 1 hls=1", "len=",
             {op::Blank, op::Write, op::Verify, op::Read}}}) {
     TProfiledWindow* w = Open(c.part, c.line);
     ASSERT_NE(w, nullptr) << c.line;
+    EXPECT_FALSE(w->HasRow()) << c.line;
+    EXPECT_NE(w->StatusText().find(c.key), std::string::npos) << c.line << ": " << w->StatusText();
     LoadBin(OtpFile(2048));
     for (family::OpId o : c.ops) {
       ErrorFlag = 0;
       w->Run(o);
       EXPECT_EQ(ErrorFlag, 1) << c.line << " op " << o;
-      EXPECT_EQ(w->StatusText(), c.text) << c.line << " op " << o;
+      EXPECT_NE(w->StatusText().find(c.key), std::string::npos) << c.line << " op " << o;
     }
     EXPECT_EQ(Chip().entries(), 0) << c.line;
     EXPECT_TRUE(Chip().blank());

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QPushButton>
 
+#include "families/common/KeyTexts.h"
 #include "SonixBench.h"
 #include "app/ui/Setting.h"
 #include "buffer/ui/BufferWindows.h"
@@ -42,6 +43,9 @@ class S3fWindow : public Bench {
 
   sim::S3fChip* s3f = nullptr;
 };
+
+// The set-up's refusal of a line without "len=".
+const std::string kNoLen = family::key_text::Missing("len=");
 
 TEST_F(S3fWindow, AutoErasesWritesVerifiesAndProtectsEveryPackageAsTheWindowDrivesIt) {
   const struct {
@@ -193,7 +197,7 @@ TEST_F(S3fWindow, EveryFailureStopsAutoWithoutAPassAndWithTheSuppliesOff) {
       {"bent pin", "S3F94C4", [](S3fWindow& t) { t.SeatS3f("S3F94C4", {.bent = {28}}); }, "", ""},
       {"over-current", "S3F9444", [](S3fWindow& t) { t.s3f->setShorted(true); }, "", "超过了限制的电流"},
       {"link failure", "S3F9454", [](S3fWindow& t) { t.p().faults().failNextReads = 1; }, "", "Read USB bad!"},
-      {"no \"len=\"", "S3F9454 NO LEN", [](S3fWindow&) {}, text::kLenMissing, ""},
+      {"no \"len=\"", "S3F9454 NO LEN", [](S3fWindow&) {}, kNoLen.c_str(), ""},
       {"no hex window", "S3F9454", [](S3fWindow&) { CloseBufferWindows(); }, text::kNoHexWindow, ""},
   };
   for (const Case& c : cases) {

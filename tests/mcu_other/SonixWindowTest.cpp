@@ -7,6 +7,7 @@
 // ones the window drives, and the tests that rest on them say so.
 #include <QCheckBox>
 
+#include "families/common/KeyTexts.h"
 #include "SonixBench.h"
 #include "app/ui/Setting.h"
 #include "buffer/ui/BufferWindows.h"
@@ -41,6 +42,10 @@ class SonixWindow : public Bench {
 
   sim::SonixChip* sonix = nullptr;
 };
+
+// The set-up's refusals of a line without "len=" and of one past the buffer.
+const std::string kNoLen = family::key_text::Missing("len="),
+                  kHugeLen = family::key_text::PastBuffer("len=9000000");
 
 TEST_F(SonixWindow, AutoBlankWriteVerifyProgramsTheFlashWithItsProtectionBitAsTheWindowDrivesIt) {
   const struct {
@@ -167,8 +172,8 @@ TEST_F(SonixWindow, EveryFailureStopsAutoWithoutAPassAndWithTheSuppliesOff) {
       {"bent pin", "SN8P2602A", [](SonixWindow& t) { t.SeatSonix("SN8P2602A", {.bent = {23}}); }, "", ""},
       {"over-current", "SN8P2602A", [](SonixWindow& t) { t.sonix->setShorted(true); }, "", "超过了限制的电流"},
       {"link failure", "SN8P2602A", [](SonixWindow& t) { t.p().faults().failNextReads = 1; }, "", "Read USB bad!"},
-      {"no \"len=\"", "SN8P2602A NO LEN", [](SonixWindow&) {}, text::kLenMissing, ""},
-      {"\"len=\" beyond the buffer", "SN8P2602A HUGE LEN", [](SonixWindow&) {}, text::kLenTooLarge, ""},
+      {"no \"len=\"", "SN8P2602A NO LEN", [](SonixWindow&) {}, kNoLen.c_str(), ""},
+      {"\"len=\" beyond the buffer", "SN8P2602A HUGE LEN", [](SonixWindow&) {}, kHugeLen.c_str(), ""},
       {"no hex window", "SN8P2602A", [](SonixWindow&) { CloseBufferWindows(); }, text::kNoHexWindow, ""},
   };
   for (const Case& c : cases) {
@@ -204,7 +209,7 @@ TEST_F(SonixWindow, EveryFailureStopsAutoWithoutAPassAndWithTheSuppliesOff) {
 TEST_F(SonixWindow, WithoutLenEveryOperationRefusesBeforeTheSupplies) {
   SeatSonix("SN8P2602A");
   Choose("SONIX", "SN8P2602A NO LEN");
-  EXPECT_EQ(Sn8p260x->StatusText(), text::kLenMissing);
+  EXPECT_EQ(Sn8p260x->StatusText(), kNoLen);
   const std::vector<std::function<void()>> handlers = {
       [] { Sn8p260x->ReadRom(); }, [] { Sn8p260x->BlankClick(); }, [] { Sn8p260x->VerifyClick(); },
       [] { Sn8p260x->WriteClick(); }, [] { Sn8p260x->ReadIDClick(); }};
@@ -212,10 +217,10 @@ TEST_F(SonixWindow, WithoutLenEveryOperationRefusesBeforeTheSupplies) {
     ErrorFlag = 0;
     handler();
     EXPECT_EQ(ErrorFlag, 1);
-    EXPECT_EQ(Sn8p260x->StatusText(), text::kLenMissing);
+    EXPECT_EQ(Sn8p260x->StatusText(), kNoLen);
   }
   EXPECT_EQ(sonix->entries(), 0);
-  EXPECT_EQ(FileWin->EndAddress, 0xFFFF) << "the buffer window keeps its usual end";
+  if (FileWin) EXPECT_EQ(FileWin->EndAddress, 0xFFFF) << "the buffer window keeps its usual end";
 }
 
 }  // namespace

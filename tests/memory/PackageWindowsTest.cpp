@@ -11,6 +11,7 @@
 #include <functional>
 #include <iterator>
 
+#include "families/common/KeyTexts.h"
 #include "PackageBench.h"
 #include "families/memory/MemoryTexts.h"
 #include "families/memory/PackageEngine.h"
@@ -203,11 +204,13 @@ TEST_F(PackageWindows, RefusalsComeBeforeAnythingReachesTheChip) {
   const auto field = [](const char* name, const char* text) {
     return [=](TProfiledWindow* w) { w->Find<QLineEdit>(name)->setText(text); };
   };
+  namespace key_text = family::key_text;
   const Case cases[] = {
-      {"AM29LV160DT", "AMD AM29LV160DT NO MEM", op::Write, {}, "mem=0: 这一行没有这个容量,操作取消!"},
-      {"AM29LV160DT", "AMD AM29LV160DT NO MEM", op::Blank, {}, "mem=0: 这一行没有这个容量,操作取消!"},
-      {"AM29LV160DT", "AMD AM29LV160DT MEM9", op::Verify, {}, "mem=9: 这一行没有这个容量,操作取消!"},
-      {"AM29LV160DT", "AMD AM29LV160DT NO VCC", op::Blank, {}, "vcc= 没有给出电压,操作取消!"},
+      // The keys the windows declare: refused at set-up, the key named.
+      {"AM29LV160DT", "AMD AM29LV160DT NO MEM", op::Write, {}, key_text::Missing("mem=")},
+      {"AM29LV160DT", "AMD AM29LV160DT NO MEM", op::Blank, {}, key_text::Missing("mem=")},
+      {"AM29LV160DT", "AMD AM29LV160DT MEM9", op::Verify, {}, key_text::Outside("mem=", 9, 1, 7)},
+      {"AM29LV160DT", "AMD AM29LV160DT NO VCC", op::Blank, {}, key_text::Missing("vcc=")},
       {"AM29LV160DT", "AMD AM29LV160DT MSK", op::Protect, {}, memory::text::kNoProtectionMethod},
       {"AM29LV160DT", "AMD AM29LV160DT MSK", op::Unprotect, {}, memory::text::kNoProtectionMethod},
       {"AM29LV160DT", "AMD AM29LV160DT MSK", memory::kOpWriteProtection, field("R4", ""),
@@ -216,11 +219,11 @@ TEST_F(PackageWindows, RefusalsComeBeforeAnythingReachesTheChip) {
        "R2 不是16进制数(0-ffff),操作取消!"},
       {"28F800C3B", "INTEL 28F800C3B", memory::kOpWriteProtection, field("R1", "12345"),
        "R1 不是16进制数(0-ffff),操作取消!"},
-      {"MX29F1610A", "MXIC MX29F1610A NO RVC", op::Blank, {}, "rvc= 没有给出电压,操作取消!"},
-      {"MX29F1610A", "MXIC MX29F1610A NO VCC", op::Erase, {}, "vcc= 没有给出电压,操作取消!"},
-      {"AM29LV400BT", "AMD AM29LV400BT PKG", op::Write, {}, "pkg=1234: 没有这个封装,操作取消!"},
-      {"AM29LV400BT", "AMD AM29LV400BT WE0", op::Write, {}, "we0=69: 不是这个封装的编程命令,操作取消!"},
-      {"AM29LV400BT", "AMD AM29LV400BT EPROM IMAGE", op::Erase, {}, "we0=66: 不是这个封装的编程命令,操作取消!"},
+      {"MX29F1610A", "MXIC MX29F1610A NO RVC", op::Blank, {}, key_text::Missing("rvc=")},
+      {"MX29F1610A", "MXIC MX29F1610A NO VCC", op::Erase, {}, key_text::Missing("vcc=")},
+      {"AM29LV400BT", "AMD AM29LV400BT PKG", op::Write, {}, key_text::NotKnown("pkg=", 1234, "4801,4802,4803,4401,4402,4408,4096")},
+      {"AM29LV400BT", "AMD AM29LV400BT WE0", op::Write, {}, key_text::NotForRow("we0=", 69)},
+      {"AM29LV400BT", "AMD AM29LV400BT EPROM IMAGE", op::Erase, {}, key_text::NotForRow("we0=", 66)},
       {"AM29LV400BT", "AMD AM29LV400BT ERA", op::Erase, {}, "era=1: 没有这种擦除方式,操作取消!"},
   };
   for (const Case& c : cases) {

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <regex>
 
+#include "families/common/KeyTexts.h"
 #include "SerialFixture.h"
 #include "buffer/ui/RadioGroup.h"
 #include "families/memory/SerialTexts.h"
@@ -152,21 +153,25 @@ TEST_F(SerialSpi, FailuresCountNoPassAndLeaveTheSuppliesOff) {
 }
 
 // Parameters the window cannot use are refused before any supply or pin:
-// ErrorFlag 1, our text, nothing written.
+// ErrorFlag 1, our text, nothing written; the keys the window declares
+// already at set-up, naming the key.
 TEST_F(SerialSpi, UnusableDeviceListParametersAreRefusedBeforeAnySupply) {
+  namespace key_text = family::key_text;
   struct Case {
     const char* model;
     const char* listing;
     family::OpId op;
-    const char* status;
+    std::string status;
   } cases[] = {
       {"AT25040", "SER ATMEL AT25040 NOPAG,AT25SPI 1 len=512 dly=3 vcc=5000", op::Write, text::kNoPageSize},
-      {"AT25040", "SER ATMEL AT25040 LEN300,AT25SPI 1 len=300 pag=8 dly=3 vcc=5000", op::Read, text::kBadLength},
-      {"AT25040", "SER ATMEL AT25040 NOLEN,AT25SPI 1 pag=8 dly=3 vcc=5000", op::Verify, text::kBadLength},
-      {"AT25040", "SER ATMEL AT25040 NOVCC,AT25SPI 1 len=512 pag=8 dly=3", op::Write, text::kNoVcc},
+      {"AT25040", "SER ATMEL AT25040 LEN300,AT25SPI 1 len=300 pag=8 dly=3 vcc=5000", op::Read,
+       key_text::NotForRow("len=", 300)},
+      {"AT25040", "SER ATMEL AT25040 NOLEN,AT25SPI 1 pag=8 dly=3 vcc=5000", op::Verify, key_text::Missing("len=")},
+      {"AT25040", "SER ATMEL AT25040 NOVCC,AT25SPI 1 len=512 pag=8 dly=3", op::Write, key_text::Missing("vcc=")},
       {"AT25F512A", "SER ATMEL AT25F512A X14,ACTRANS25 3 len=65536 pag=128 dly=8 era=2000 vcc=3300", op::Erase,
        text::kNoEraseCode},
-      {"BR9016", "SER ROHM BR9016 LEN3000,BR90 1 len=3000 dly=9 vcc=5000", op::Write, text::kBadLength},
+      {"BR9016", "SER ROHM BR9016 LEN3000,BR90 1 len=3000 dly=9 vcc=5000", op::Write,
+       key_text::Outside("len=", 3000, 1, 2048)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.listing);

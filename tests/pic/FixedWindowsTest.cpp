@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 
+#include "families/common/KeyTexts.h"
 #include "FixedBench.h"
 #include "app/Dispatcher.h"
 #include "app/SelectedDevice.h"
@@ -211,6 +212,8 @@ TEST_F(FixedWindows, SideFileRoundTripsThroughClosingAndANewWindow) {
   EXPECT_EQ(P16f628x->RadioGroup1->ItemIndex(), 6);
 }
 
+const std::string kFarSerial = family::key_text::NotForRow("add=", 8186);
+
 // The failures: each ends with ErrorFlag 1, counts no pass and leaves the
 // supplies off.
 TEST_F(FixedWindows, EveryFailureStopsAutoWithoutAPassAndWithTheSuppliesOff) {
@@ -244,7 +247,8 @@ TEST_F(FixedWindows, EveryFailureStopsAutoWithoutAPassAndWithTheSuppliesOff) {
           {"link failure", "PIC16F73", "PIC16F73", LinkFails, "", "Read USB bad!"},
           {"link failure", "PIC16C64", "PIC16C64", LinkFails, "", "Read USB bad!"},
           {"no chip in the row", "PIC16F875", "PIC16F877", {}, pic::text::kNoChip, ""},
-          {"serial number outside the program", "PIC16C74A FAR", "PIC16C74A", {}, pic::text::kSerialOutside, ""},
+          // Refused at set-up: the four words from "add=" leave the row's program image.
+          {"serial number outside the program", "PIC16C74A FAR", "PIC16C74A", {}, kFarSerial.c_str(), ""},
       },
       [this](const std::string& model) { return Choose(model); });
 }

@@ -61,7 +61,7 @@ struct KeyCase {
   const char* refusal;
 };
 
-TEST(ListRows, TheLineKeysMakeTheRowAndARowWithoutSizeOrPackageRefuses) {
+TEST(ListRows, TheLineKeysMakeTheRowAndARowWithoutAChipOrPinsRefuses) {
   const auto& ee = pic::P16fEETable();
   const auto& a = pic::P16f87xaTable();
   const auto& f628 = pic::P16f628aTable();
@@ -72,14 +72,9 @@ TEST(ListRows, TheLineKeysMakeTheRowAndARowWithoutSizeOrPackageRefuses) {
       {ee, 8, "fla=8192 ee=256 pkg=40 vcc=3300", 0x3FFF, 0xFF, 1, 32, 31, 3300, 0x4300, ""},
       {ee, 12, "fla=1024 pkg=18", 0x7FF, 0, 15, 25, 16, 5000, 0x4300, ""},  // rows 9-19 take the package's pins
       {ee, 8, "fla=8192 ee=256 pkg=8", 0x3FFF, 0xFF, 1, 32, 31, 5000, 0x4300, ""},  // wired by hand: the row's pins
-      {ee, 12, "fla=1024 pkg=8", 0x7FF, 0, 0, 0, 0, 5000, 0x4300, pic::text::kNoPackage},
-      {ee, 8, "ee=256 pkg=40", 0, 0xFF, 1, 32, 31, 5000, 0x4300, pic::text::kNoProgramSize},
-      {ee, 8, "fla=8192 ee=256", 0x3FFF, 0xFF, 1, 32, 31, 5000, 0x4300, pic::text::kNoPackage},
-      {ee, 8, "fla=16384 pkg=40", 0x7FFF, 0, 1, 32, 31, 5000, 0x4300, pic::text::kSizeOutside},
-      {ee, 8, "fla=8192 ee=512 pkg=40", 0x3FFF, 0x1FF, 1, 32, 31, 5000, 0x4300, pic::text::kSizeOutside},
+      {ee, 12, "fla=1024 pkg=8", 0x7FF, 0, 0, 0, 0, 5000, 0x4300, pic::text::kNoPackage},  // ... and a row without any
       {ee, 0, "fla=8192 pkg=40", 0x3FFF, 0, 1, 32, 31, 5000, 0x4300, pic::text::kNoChip},
       {a, 8, "fla=8192 ee=128 pkg=40", 0x3FFF, 0x7F, 1, 32, 31, 5000, 0x4280, ""},
-      {a, 8, "fla=8192 pkg=8", 0x3FFF, 0, 1, 32, 31, 5000, 0x4200, ""},  // no exception for 8: the row's pins
       {f628, 2, "fla=2048 ee=128 pkg=18 vcc=3300", 0xFFF, 0x7F, 15, 25, 16, 5000, 0x4300, ""},
       {f628, 2, "fla=2048 pkg=14", 0xFFF, 0, 30, 27, 14, 5000, 0x4300, ""},
       {f6xx, 2, "fla=2048 pkg=20 vcc=2400", 0xFFF, 0, 30, 27, 14, 5000, 0x4300, ""},
@@ -104,6 +99,42 @@ TEST(ListRows, TheLineKeysMakeTheRowAndARowWithoutSizeOrPackageRefuses) {
   EXPECT_EQ(pic::CaptureListRow(ee, s).list.cfg, 0) << "a table outside 0-9 is table 0";
   s.variant = pic::kListRowCount;
   EXPECT_THROW(pic::CaptureListRow(ee, s), std::out_of_range);
+}
+
+// The keys the windows declare: a line without a program size or a
+// package, with sizes outside the buffer's areas, or with a package the
+// window has no image for (pkg=8 is TP16fEEx's hand-wired chip only) is
+// refused at set-up, naming the key; "Bad Package! " stays the window's text.
+TEST(ListRows, ALineWithoutSizeOrPackageOrWithAnUnknownPackageIsRefused) {
+  struct Case {
+    const family::WindowProfile& profile;
+    const char* params;
+    const char* key;  // "": kept
+  };
+  const Case cases[] = {
+      {pic::P16fEEProfile(), "fla=8192 ee=256 pkg=8", ""},
+      {pic::P16fEEProfile(), "ee=256 pkg=40", "fla="},
+      {pic::P16fEEProfile(), "fla=8192 ee=256", "pkg="},
+      {pic::P16fEEProfile(), "fla=16384 pkg=40", "fla="},
+      {pic::P16fEEProfile(), "fla=8192 ee=512 pkg=40", "ee="},
+      {pic::P16fEEProfile(), "fla=8192 pkg=36", "pkg="},
+      {pic::P16f87xaProfile(), "fla=8192 pkg=8", "pkg="},
+      {pic::P16f628aProfile(), "fla=2048 pkg=8", "pkg="},
+      {pic::P12f16f6xxProfile(), "fla=2048 pkg=8", ""},
+      {pic::P16fxProfile(), "fla=4096 pkg=14", "pkg="},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.profile.windowClass) + " " + c.params);
+    family::Selection s{.variant = 8, .params = c.params};
+    const auto refusal = family::CheckLine(c.profile.keys, s);
+    if (*c.key == 0) {
+      EXPECT_FALSE(refusal) << refusal->text;
+      continue;
+    }
+    ASSERT_TRUE(refusal);
+    EXPECT_EQ(refusal->key, c.key);
+    EXPECT_EQ(refusal->ownText, std::string(c.key) == "pkg=" ? pic::text::kBadPackage : "");
+  }
 }
 
 // The captions name the bits gputils' header of a part of each table

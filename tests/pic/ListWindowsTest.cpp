@@ -14,6 +14,7 @@
 #include <functional>
 #include <iterator>
 
+#include "families/common/KeyTexts.h"
 #include "FixedBench.h"
 #include "buffer/ui/RadioGroup.h"
 #include "families/common/ui/FamilyWindow.h"
@@ -32,6 +33,7 @@ const char* kList =
     "MPU MICROCHIP PIC16F877 NO FLA,PIC16FEE 8#09,a0 ee=256 dly=4 pkg=40\n"
     "MPU MICROCHIP PIC16F877 NO PKG,PIC16FEE 8#09,a0 fla=8192 ee=256 dly=4\n"
     "MPU MICROCHIP PIC16F877 NO EE,PIC16FEE 8#09,a0 fla=8192 dly=4 pkg=40\n"
+    "MPU MICROCHIP PIC16F877 EE1,PIC16FEE 8#09,a0 fla=8192 ee=1 dly=4 pkg=40\n"
     "MPU MICROCHIP PIC16F877 PLCC,PIC16FEE 8#09,a0 fla=8192 ee=256 dly=4 pkg=44\n"
     "MPU MICROCHIP PIC16F877A,PIC1687XA 8#0e,20 fla=8192 ee=256 dly=1 cfg=1 pkg=40\n"
     "MPU MICROCHIP PIC16F877A OTHER ID,PIC1687XA 8#0e,00 fla=8192 ee=256 dly=1 cfg=1 pkg=40\n"
@@ -173,6 +175,19 @@ TEST_F(ListWindows, SetUpFollowsTheLinesKeys) {
   EXPECT_FALSE(w->CheckBoxrWrData->isEnabled());
   EXPECT_EQ(w->ConfigBox(12)->text().toStdString(), "DEBUG");
   EXPECT_FALSE(w->ConfigBox(15)->isEnabled());
+  // "ee=1" leaves no data EEPROM the engine works on (its last index is 0):
+  // the data controls go with it, and Auto passes without a data step.
+  w = Choose("PIC16F877 EE1");
+  EXPECT_FALSE(w->RdData->isEnabled());
+  EXPECT_FALSE(w->WrData->isEnabled());
+  EXPECT_FALSE(w->CheckBoxrWrData->isEnabled());
+  w->CheckBoxErase->setChecked(false);
+  w->CheckBoxBlank->setChecked(false);
+  w->CheckBoxConfig->setChecked(false);
+  ExpectAutoPasses(w);
+  w->CheckBoxErase->setChecked(true);
+  w->CheckBoxBlank->setChecked(true);
+  w->CheckBoxConfig->setChecked(true);
   w = Choose("PIC16F877");
   EXPECT_TRUE(w->RdData->isEnabled());
   EXPECT_TRUE(w->CheckBoxrWrData->isEnabled());
@@ -216,6 +231,9 @@ TEST_F(ListWindows, TheFeeFileKeepsTheWordThroughClosingAndANewWindow) {
   for (int n = 1; n <= 14; ++n) EXPECT_EQ(P16fEEx->ConfigBox(n)->isChecked(), (0x3F0A >> (n - 1) & 1) == 0) << n;
 }
 
+// The set-up's refusals of a line without "fla=" or "pkg=".
+const std::string kNoFla = family::key_text::Missing("fla="), kNoPkg = family::key_text::Missing("pkg=");
+
 // Failures: each ends with ErrorFlag 1, counts no pass and leaves the
 // supplies off; a line without "fla=" or "pkg=" is refused at once.
 TEST_F(ListWindows, EveryFailureStopsAutoWithoutAPassAndWithTheSuppliesOff) {
@@ -253,12 +271,12 @@ TEST_F(ListWindows, EveryFailureStopsAutoWithoutAPassAndWithTheSuppliesOff) {
           {"link failure", "PIC16F628A", "PIC16F628A", LinkFails, "", "Read USB bad!"},
           {"link failure", "PIC12F683", "PIC12F683", LinkFails, "", "Read USB bad!"},
           {"link failure", "PIC16F73", "PIC16F73", LinkFails, "", "Read USB bad!"},
-          {"no fla=", "PIC16F877 NO FLA", "PIC16F877", {}, pic::text::kNoProgramSize, ""},
-          {"no fla=", "PIC16F877A NO FLA", "PIC16F877A", {}, pic::text::kNoProgramSize, ""},
-          {"no fla=", "PIC12F683 NO FLA", "PIC12F683", {}, pic::text::kNoProgramSize, ""},
-          {"no pkg=", "PIC16F877 NO PKG", "PIC16F877", {}, pic::text::kNoPackage, ""},
-          {"no pkg=", "PIC16F628A NO PKG", "PIC16F628A", {}, pic::text::kNoPackage, ""},
-          {"no pkg=", "PIC16F737 NO PKG", "PIC16F737", {}, pic::text::kNoPackage, ""},
+          {"no fla=", "PIC16F877 NO FLA", "PIC16F877", {}, kNoFla.c_str(), ""},
+          {"no fla=", "PIC16F877A NO FLA", "PIC16F877A", {}, kNoFla.c_str(), ""},
+          {"no fla=", "PIC12F683 NO FLA", "PIC12F683", {}, kNoFla.c_str(), ""},
+          {"no pkg=", "PIC16F877 NO PKG", "PIC16F877", {}, kNoPkg.c_str(), ""},
+          {"no pkg=", "PIC16F628A NO PKG", "PIC16F628A", {}, kNoPkg.c_str(), ""},
+          {"no pkg=", "PIC16F737 NO PKG", "PIC16F737", {}, kNoPkg.c_str(), ""},
       },
       [this](const std::string& model) { return Choose(model); });
 }

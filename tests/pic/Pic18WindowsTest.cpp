@@ -16,10 +16,12 @@
 #include <string>
 #include <vector>
 
+#include "families/common/KeyTexts.h"
 #include "app/ui/Main.h"
 #include "app/ui/Setting.h"
 #include "buffer/DataBuffer.h"
 #include "buffer/ui/FileW.h"
+#include "buffer/ui/RadioGroup.h"
 #include "families/common/ui/FamilyWindow.h"
 #include "families/pic/Pic18Engine.h"
 #include "families/pic/Pic18Texts.h"
@@ -41,13 +43,15 @@ const char* kF452NoPkg = "MPU MICROCHIP PIC18F452 NO PKG,P18FXX2 4#20,04 fla=327
 const char* kF4520 = "MPU MICROCHIP PIC18F4520,P18F4XXX 4#80,10 fla=32768 ee=256 dly=1 wbs=32 pkg=40";
 const char* kF4520Wbs65 = "MPU MICROCHIP PIC18F4520 WBS65,P18F4XXX 4#80,10 fla=32768 ee=256 dly=1 wbs=65 pkg=40";
 const char* kF4520NoWbs = "MPU MICROCHIP PIC18F4520 NO WBS,P18F4XXX 4#80,10 fla=32768 ee=256 dly=1 pkg=40";
+const char* kF4520NoEe = "MPU MICROCHIP PIC18F4520 NO EE,P18F4XXX 4#80,10 fla=32768 dly=1 wbs=32 pkg=40";
+const char* kF452NoEe = "MPU MICROCHIP PIC18F452 NO EE,P18FXX2 4#20,04 fla=32768 dly=1 pkg=40";
 const char* kC452 = "MPU MICROCHIP PIC18C452,P18CXXX 4 fla=32768 dly=1 pkg=40 pm=2";
 const char* kC452Tqfp = "MPU MICROCHIP PIC18C452 TQFP,P18CXXX 4 fla=32768 dly=1 pkg=45 pm=0";
 
 std::string DeviceList() {
   std::string s = "# PIC18 test list\n";
   for (const char* l : {kF452, kF242, kF452NoDly, kF452OtherId, kF452NoPkg, kF4520, kF4520Wbs65, kF4520NoWbs, kC452,
-                        kC452Tqfp})
+                        kC452Tqfp, kF4520NoEe, kF452NoEe})
     s += std::string(l) + "\n";
   return s;
 }
@@ -228,6 +232,36 @@ TEST_F(Pic18Windows, EepromRegionEraseLeavesTheCode) {
   EXPECT_EQ(chip->code(0x7FFF), 0x00);
 }
 
+// The PIC18F2xxx/4xxx window keeps its region choice enabled without "ee="
+// (its own key) and erases the region chosen; the PIC18Fxx2 window's choice
+// goes with the data EEPROM and, disabled, shows the whole chip it erases.
+TEST_F(Pic18Windows, TheRegionChoiceFollowsItsOwnKey) {
+  sim::Pic18Chip* chip = SeatPart("PIC18F4520");
+  chip->setCode(0x0000, 0x00);
+  chip->setCode(0x7FFF, 0x00);
+  TPic18Window* w = Open(kF4520NoEe);
+  ASSERT_NE(w, nullptr);
+  auto* radio = w->Find<TRadioGroup>("RadioGroup2");
+  ASSERT_NE(radio, nullptr);
+  EXPECT_TRUE(radio->isEnabled());
+  radio->SetItemIndex(2);  // "BOOT": 0-7FFh
+  w->Run(op::Erase);
+  ASSERT_EQ(ErrorFlag, 0) << w->StatusText();
+  EXPECT_EQ(chip->code(0x0000), 0xFF);
+  EXPECT_EQ(chip->code(0x7FFF), 0x00) << "only the boot block is erased";
+
+  SeatPart("PIC18F452");
+  w = Open(kF452);
+  ASSERT_NE(w, nullptr);
+  radio = w->Find<TRadioGroup>("RadioGroup2");
+  radio->SetItemIndex(1);
+  w = Open(kF452NoEe);
+  ASSERT_NE(w, nullptr);
+  radio = w->Find<TRadioGroup>("RadioGroup2");
+  EXPECT_FALSE(radio->isEnabled());
+  EXPECT_EQ(radio->ItemIndex(), 0) << "the whole chip, as the erase takes it";
+}
+
 TEST_F(Pic18Windows, OtpAutoProgramsCodeAndConfigurationAndSavesTheHexImage) {
   sim::Pic18Chip* chip = SeatPart("PIC18C452");
   TPic18Window* w = Open(kC452);
@@ -293,9 +327,11 @@ TEST_F(Pic18Windows, FailuresEndWithoutAPassAndWithTheSuppliesOff) {
       {"verify mismatch F4520", kF4520, "PIC18F4520", stuckLastByte, nullptr, pic::text18::kVerifyError},
       {"verify mismatch OTP", kC452, "PIC18C452", stuckLastByte, nullptr, pic::text18::kVerifyError},
       {"wrong device ID answered No", kF452OtherId, "PIC18F452", nullptr, nullptr, ""},
-      {"write buffer above 64", kF4520Wbs65, "PIC18F4520", nullptr, nullptr, pic::text18::kWriteBufferSize},
-      {"no write buffer", kF4520NoWbs, "PIC18F4520", nullptr, nullptr, pic::text18::kWriteBufferSize},
-      {"no package", kF452NoPkg, "PIC18F452", nullptr, nullptr, pic::text18::kNoPackage},
+      // Refused at set-up, the key named (the window's own text in the message).
+      {"write buffer above 64", kF4520Wbs65, "PIC18F4520", nullptr, nullptr,
+       family::key_text::Outside("wbs=", 65, 2, 64)},
+      {"no write buffer", kF4520NoWbs, "PIC18F4520", nullptr, nullptr, family::key_text::Missing("wbs=")},
+      {"no package", kF452NoPkg, "PIC18F452", nullptr, nullptr, family::key_text::Missing("pkg=")},
       {"TQFP not supported", kC452Tqfp, "PIC18C452", nullptr, nullptr, pic::text18::kNoPackage},
       {"bent pin", kF452, "PIC18F452", nullptr, nullptr, ""},
       {"over-current", kF4520, "PIC18F4520", nullptr, nullptr, ""},

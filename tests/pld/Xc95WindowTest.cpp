@@ -176,12 +176,12 @@ TEST_F(Xc95Window, AVerifyMismatchLogsBothBytesAndSelectsItsLine) {
 }
 
 TEST_F(Xc95Window, AJbsTheRegisterCannotTakeIsRefusedAtSetUpAndAfter) {
-  for (const char* model : {"XC9536XL JBS=9", "XC9536XL JBS=136"}) {
+  for (const auto& [model, named] : {std::pair{"XC9536XL JBS=9", "jbs=9 "}, std::pair{"XC9536XL JBS=136", "jbs=136 "}}) {
     SCOPED_TRACE(model);
     Seat("XC9536XL");
     TXc95x* w = Open(model);
     ASSERT_NE(w, nullptr);
-    EXPECT_TRUE(dialogs.saw("不对: 须为8的倍数, 且不大于128!"));
+    EXPECT_TRUE(dialogs.saw(named)) << testing::PrintToString(dialogs.texts());
     w->Button1Click();
     EXPECT_EQ(ErrorFlag, 1);
     EXPECT_TRUE(As<sim::Xc9500Chip>().tap().updates().empty()) << "nothing reaches the chain";

@@ -41,12 +41,6 @@ const std::vector<KnownDeviation>& KnownDeviations() {
       {"XC9500 5 V protect in the 27-bit register layout", "TXc95xxx5v1", "XC9536", "FPGM scan of 50 bits",
        "Protect sends the XL layout's 50-bit values: the 5 V part's 27-bit register takes none of them and nothing "
        "is protected (the window reads the part's protect bits afterwards and reports the failure)"},
-      // ---- Found with the package-image windows; no issue mends them yet --------------
-      // Intel command-set window: without "vcc=" the Vcc level stays at 5 V,
-      // above the 3 V boot-block parts' absolute maximum (their listings
-      // carry "vcc=3300").
-      {"Intel command-set flash: Vcc of the 3 V parts", "TF640x", "28F800C3B", "above its absolute maximum",
-       "a device-list line without vcc= runs a 3 V part at 5 V"},
       // Refused by design: no public document gives the SM89D0x entry bytes,
       // so the window as shipped enters no programming mode (its own tests
       // run it over a stand-in key the chip model shares).

@@ -512,6 +512,12 @@ void TProfiledWindow::SetupDevice() {
   selection_.model = SelectedModel;
   selection_.params = app::SelectedDevice::ParamString;
   selection_.expectedSignature = ExpectedSignature;
+  // A line that breaks the keys the window declares is refused here, before
+  // the row is captured and before anything goes to the programmer.
+  if (const auto refusal = family::CheckLine(profile_.keys, selection_)) {
+    RefuseLine(*refusal);
+    return;
+  }
   try {
     row_ = profile_.capture ? profile_.capture(selection_) : std::any();
   } catch (const std::exception& e) {
@@ -546,7 +552,21 @@ void TProfiledWindow::SetupDevice() {
   if (family::CurrentHost().showChild) family::CurrentHost().showChild(this);
 }
 
+void TProfiledWindow::RefuseLine(const family::LineRefusal& refusal) {
+  row_.reset();
+  ErrorFlag = 1;
+  Status(refusal.text);
+  ModelField->setText(QString::fromStdString(selection_.deviceName));
+  if (family::CurrentHost().showChild) family::CurrentHost().showChild(this);
+  platform::ShowMessageBox(refusal.ownText.empty() ? refusal.text : refusal.ownText);
+}
+
 family::AutoResult TProfiledWindow::RunAutoChain() {
+  // No row (a refused set-up): nothing runs and nothing counts.
+  if (!row_.has_value() || !profile_.engine) {
+    ErrorFlag = 1;
+    return {};
+  }
   std::vector<family::AutoStep> steps;
   // A step's box counts when it is ticked and enabled.
   const auto ticked = [this](const char* stepName) {

@@ -115,6 +115,9 @@ class TProfiledWindow : public TFamilyWindow {
   struct Binding;
 
   void CommitRangeField(int index);
+  // A line refused by the window's key schema: no row, ErrorFlag 1, the
+  // text in the status line and a message.
+  void RefuseLine(const family::LineRefusal& refusal);
   family::Result RunJob(const std::function<family::Result(family::Job&)>& body);
   void Build();
   void Apply(const family::Result& result);

@@ -79,7 +79,7 @@ void TListPicWindow::SetupDevice() {
   if (p && *p->picture) ShowPlacementByName(p->picture);
   if (p && p->drawPins && p->drawFirst) ShowPlacement(p->drawRow, p->drawPins, 0, p->drawFlag);
   TMidrangeWindow::SetupDevice();
-  if (p && p->drawPins && !p->drawFirst) ShowPlacement(p->drawRow, p->drawPins, 0, p->drawFlag);
+  if (HasRow() && p && p->drawPins && !p->drawFirst) ShowPlacement(p->drawRow, p->drawPins, 0, p->drawFlag);
 }
 
 void TListPicWindow::AfterJob(const family::Options& options) {

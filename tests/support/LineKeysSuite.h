@@ -1,0 +1,38 @@
+#pragma once
+// The device-list line check over every window class that declares keys:
+// for each key of the window's schema a line without it (where it is
+// required), with a value below or above its range, off its multiple and
+// outside its values (an unknown package) is refused at set-up with the key
+// named, nothing goes to the programmer, and every operation and Auto then
+// refuse with ErrorFlag 1 and no pass. A good line (a catalogue listing of
+// the window, else one made from the schema) is kept.
+//
+// A family test folder instantiates it for its classes:
+//   INSTANTIATE_TEST_SUITE_P(Memory, LineKeys, ::testing::ValuesIn(testsupport::LineKeysClasses("memory")),
+//                            testsupport::ClassName);
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "families/common/KeySchema.h"
+#include "support/Conformance.h"
+#include "support/ProgramBench.h"
+
+namespace testsupport {
+
+class LineKeys : public ProgramBench, public ::testing::WithParamInterface<std::string> {};
+// The window classes of a family folder (as WindowClasses).
+std::vector<std::string> LineKeysClasses(const std::string& family);
+
+// `params` with every token of `key` taken out, and " key=value" added
+// when a value is given.
+std::string WithKey(const std::string& params, const std::string& key, std::optional<int64_t> value);
+
+// A line (parameter string) the schema keeps for `variant`, starting from
+// `params`; nothing when no such line is found.
+std::optional<std::string> GoodLine(const family::KeySchema& schema, const std::string& params,
+                                    const std::string& deviceName, int variant);
+
+}  // namespace testsupport
