@@ -23,6 +23,7 @@
 #include "app/ui/Place.h"
 #include "app/ui/autopro.h"
 #include "app/ui/Splash.h"
+#include "app/ui/TransportChoice.h"
 #include "buffer/ui/InputDlg.h"
 #include "buffer/ui/InputHex.h"
 #include "buffer/ui/fformat.h"
@@ -65,6 +66,9 @@ int Run(QApplication& app) {
   // 4. Start-up check: supply indication and self test on the models that
   //    have them. An unrecognised programmer (none attached) takes neither.
   CreateRuning(nullptr);
+  // The chip a simulated programmer was started with goes into the socket
+  // now that the self test has seen it empty, as a user inserts it.
+  app::SeatNamedChip();
   // 5. Hex-input, fill and file-format dialogs.
   GetHex = new TGetHex(MainForm);
   InputHexDlg = new TInputHexDlg(MainForm);

@@ -103,7 +103,9 @@ void TSelfWin::RunSelfTest(int askToContinue) {
     if (!askToContinue) return;
     std::mt19937 random(static_cast<unsigned>(std::chrono::system_clock::now().time_since_epoch().count()));
     const long long number = lnk::SelfTestErrorNumber(ErrorCode, SubCode, random());
-    if (!platform::AskYesNo(QString::fromStdString(lnk::SelfTestErrorQuestion(number)))) return;
+    const std::string meaning = lnk::SelfTestErrorMeaning(ErrorCode, SubCode);
+    Memo1->appendPlainText(QString::fromStdString(meaning));
+    if (!platform::AskYesNo(QString::fromStdString(lnk::SelfTestErrorQuestion(number, meaning)))) return;
   }
 }
 
