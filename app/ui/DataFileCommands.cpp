@@ -18,8 +18,10 @@
 #include "buffer/ui/FileW.h"
 #include "buffer/HexFile.h"
 #include "buffer/HexLoadHooks.h"
+#include "buffer/LoadState.h"
 #include "buffer/ui/PldLoad.h"
 #include "buffer/ui/fformat.h"
+#include "families/common/ui/ProfiledWindow.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/Paths.h"
 
@@ -47,7 +49,7 @@ void OpenHexWindow() {
     FileWin = new TFileWin();
     FileWin->EditLock = 0;
   }
-  FileWin->setWindowTitle(QString::fromStdString(MainForm->FileName));
+  FileWin->setWindowTitle(QString::fromStdString(buffer::DataFileTitle(MainForm->FileName)));
   FileWin->Data = DataBuffer;
   FileWin->ShowWindow(true);
 }
@@ -68,6 +70,7 @@ bool ShowLoad(const buffer::FileResult& r, bool showMessage) {
     return false;
   }
   MainForm->LoadedEnd = r.loadedEnd;
+  buffer::ClearPartialLoad();  // a whole file
   OpenHexWindow();
   ShowLoaded(r.loadedEnd, true);
   if (showMessage) Show(r);
@@ -93,11 +96,17 @@ bool LoadHex() {
     Show(r);
     return false;
   }
+  // A load that ended with an error keeps what it read before it, but the
+  // buffer is not the file: the title says so, and writes ask first.
+  if (r.message.empty()) buffer::ClearPartialLoad();
+  else buffer::SetPartialLoad(MainForm->FileName, r.message);
   OpenHexWindow();
   if (r.endSet) MainForm->LoadedEnd = r.loadedEnd;
   buffer::NotifyHexLoaded(stored, loadStart);
   Show(r);
   ShowLoaded(r.loadedEnd, r.endSet);
+  // What the chosen chip's window will not program of the file is named.
+  family::NoteHexLoad(std::move(stored.runs));
   return true;
 }
 
