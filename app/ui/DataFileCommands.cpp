@@ -3,6 +3,8 @@
 // the hex window they fill. The readers and writers themselves are plain
 // code (BinFile, CdsFile, HexFile); this file shows their messages and
 // updates the window.
+#include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QString>
 #include <cstdio>
@@ -148,7 +150,12 @@ bool SaveBinTo(const std::string& path) {
 // The file of a load or save (the file dialog from ProgramDir) and the
 // format dialog preset from its extension; nullptr when none was chosen.
 TFileFormat* ChooseFile(bool save, std::string& path) {
-  const QString dir = QString::fromStdString(platform::ProgramDir());
+  QString dir = QString::fromStdString(platform::ProgramDir());
+  // A save starts in the data file's folder, where its side files are.
+  if (save && MainForm) {
+    const QFileInfo data(QString::fromStdString(MainForm->FileName));
+    if (data.isAbsolute() && data.dir().exists()) dir = data.absolutePath();
+  }
   std::optional<QString> chosen =
       save ? platform::Dialogs().saveFileName(QStringLiteral("存盘缓冲区"), dir, QString::fromUtf8(SaveFilter))
            : platform::Dialogs().openFileName(QStringLiteral("装载文件"), dir, QString::fromUtf8(OpenFilter));

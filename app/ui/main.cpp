@@ -57,6 +57,9 @@ int Run(QApplication& app) {
   QObject::connect(MainForm, &TMainForm::Closed, &app, [] { QCoreApplication::exit(0); });
   MainForm->show();
   platform::FitToScreen(MainForm);
+  // Painted before the slow steps below, so that it is not a black frame
+  // behind the splash while the programmer is found (user input waits).
+  QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   // 2. Link object: driver check, programmer identification, first image.
   CreateLinkWindow(MainForm);
   // 3. Self-test window.

@@ -1,6 +1,8 @@
 // The programmer self test.
 #include "link/ui/SelfTest.h"
 
+#include "platform/ui/ScreenFit.h"
+
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QString>
@@ -79,6 +81,7 @@ void TSelfWin::RunSelfTest(int askToContinue) {
       Memo1->clear();
       ProgressBar1->setValue(0);
       show();
+      platform::FitToScreen(this);
       Memo1->appendPlainText(QStringLiteral("正在自检...(请保持空插座)"));
 
       using Step = void (TSelfWin::*)();
