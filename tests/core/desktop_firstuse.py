@@ -174,6 +174,9 @@ CASES = [
 def script_for(case, work):
     family, part, item, names, data, last = case
     lines = [f"choose {item} {names}", "report"]
+    if part == "AT27C256":  # the connection window, once
+        lines += ["menu System"]
+    lines += ["windows"]
     if data is None:  # the tester: pick the type, test it
         return lines + ["pick ListBox1 74xx00", "click 测 试", "report", "quit"]
     if data[0] == "jedec":
@@ -184,7 +187,7 @@ def script_for(case, work):
         write_hex(path, data[1])
         lines += [f"load {path}"]
     lines += ["snapshot", "auto", "report", "fill 0" if data[0] == "jedec" else "fill 5a", "op read", "report",
-              f"compare 0 {last:x}", "quit"]
+              f"compare 0 {last:x}", "windows", "quit"]
     return lines
 
 
@@ -217,7 +220,7 @@ def run_case(case, work, log_dir):
     if program.returncode != 0:
         problems.append(f"ended with {program.returncode}")
     for line in out.splitlines():
-        if line.startswith("FAILED") or line.startswith("DIFFERENT") or line.startswith("NOT LISTED"):
+        if line.startswith(("FAILED", "DIFFERENT", "NOT LISTED", "OUTSIDE")):
             problems.append(line)
         if line.startswith("DIALOG") and "缺文件" in line:
             problems.append("missing image: " + line)

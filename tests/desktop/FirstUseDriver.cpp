@@ -22,16 +22,23 @@
 //   pick <list> <text>   selects an item of a list of the family window
 //   compare <first> <last>   the buffer against the snapshot (hex indices)
 //   report               the window's title, status line, ErrorFlag, passes
+//   menu <item>          a main-window command by its menu item's name ("System")
+//   windows              every window on the screen must lie inside it ("OUTSIDE ...")
 //   quit                 closes the main window
 #include <QAbstractButton>
+#include <QAction>
+#include <QScreen>
 #include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -232,6 +239,30 @@ class Driver : public QObject {
       Say("REPORT window=" + (w ? w->windowTitle().toStdString() : std::string("none")) + " status=" + status +
           " errorflag=" + std::to_string(ErrorFlag) + " passes=" + MainForm->Edit1->text().toStdString());
       return true;
+    }
+    if (command == "menu") {
+      for (QAction* a : MainForm->findChildren<QAction*>()) {
+        if (a->objectName() != QString::fromStdString(rest)) continue;
+        a->trigger();
+        return true;
+      }
+      return false;
+    }
+    if (command == "windows") {
+      bool inside = true;
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (!w->isVisible() || !w->screen()) continue;
+        const QRect frame = w->frameGeometry(), screen = w->screen()->geometry();
+        if (screen.contains(frame)) continue;
+        inside = false;
+        Say("OUTSIDE " + w->windowTitle().toStdString() + QString(" %1,%2 %3x%4")
+                                                              .arg(frame.x())
+                                                              .arg(frame.y())
+                                                              .arg(frame.width())
+                                                              .arg(frame.height())
+                                                              .toStdString());
+      }
+      return inside;
     }
     if (command == "quit") {
       QTimer::singleShot(0, [] { MainForm->close(); });
