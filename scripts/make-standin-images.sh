@@ -45,6 +45,7 @@ if [ ${#names[@]} -eq 0 ]; then
   exit 1
 fi
 
+padding="$(head -c 960 /dev/zero | tr '\000' '\021')"  # no FFh
 for folder in BLib BLib2 BLib3; do
   mkdir -p "$dir/$folder"
   for name in "${names[@]}"; do
@@ -53,7 +54,7 @@ for folder in BLib BLib2 BLib3; do
     {
       printf 'Marlix stand-in image header.....'   # 32 bytes, no FFh
       printf '\377SIMIMG:%s\000' "$name"
-      head -c 960 /dev/zero | tr '\000' '\021'       # padding, no FFh
+      printf '%s' "$padding"
     } > "$file"
   done
 done

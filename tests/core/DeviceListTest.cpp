@@ -170,12 +170,21 @@ TEST(DeviceList, ReadOnceWhileTheFileIsUnchanged) {
 }
 
 TEST(DeviceList, ManufacturerScanIsLinear) {
-  // 60,000 lines, each with a manufacturer of its own.
-  std::vector<std::string> lines;
-  for (int i = 0; i < 60000; ++i) lines.push_back("MPU M" + std::to_string(i) + " X" + std::to_string(i) + ",K 1");
-  const auto start = testsupport::ThreadCpuTime();
-  const auto makers = app::ListManufacturers(lines, "MPU", "");
-  EXPECT_LT(testsupport::ThreadCpuTime() - start, std::chrono::milliseconds(100));
+  // Lines each with a manufacturer of its own: four times the lines take
+  // about four times the work (a scan that compares each new name with all
+  // before it would take sixteen).
+  const auto scan = [](int n, std::vector<std::string>* makers) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < n; ++i) lines.push_back("MPU M" + std::to_string(i) + " X" + std::to_string(i) + ",K 1");
+    const auto start = testsupport::ThreadCpuTime();
+    *makers = app::ListManufacturers(lines, "MPU", "");
+    return testsupport::ThreadCpuTime() - start;
+  };
+  std::vector<std::string> makers;
+  scan(15000, &makers);  // warm up
+  const auto small = scan(15000, &makers);
+  const auto large = scan(60000, &makers);
+  EXPECT_LT(large, 10 * small + std::chrono::milliseconds(20));
   ASSERT_EQ(makers.size(), 60000u);
   EXPECT_EQ(makers.front(), "M0");
   EXPECT_EQ(makers.back(), "M59999");

@@ -186,7 +186,7 @@ def script_for(case, work):
         path = os.path.join(work, f"firstuse-{part.lower()}.hex")
         write_hex(path, data[1])
         lines += [f"load {path}"]
-    lines += ["snapshot", "auto", "report", "fill 0" if data[0] == "jedec" else "fill 5a", "op read", "report",
+    lines += ["snapshot", "noprotect", "auto", "report", "fill 0" if data[0] == "jedec" else "fill 5a", "op read", "report",
               f"compare 0 {last:x}", "windows", "quit"]
     return lines
 

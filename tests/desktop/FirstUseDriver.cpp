@@ -17,6 +17,8 @@
 //   snapshot             keeps a copy of the buffer
 //   fill <byte>          fills the job's range of the buffer (hex)
 //   auto                 the family window's Auto button
+//   noprotect            unticks the Auto steps that protect the chip (so
+//                        that it can be read back)
 //   op <read|verify|write|blank|erase>   the window's button of the operation
 //   click <caption>      a button of the family window by its caption
 //   pick <list> <text>   selects an item of a list of the family window
@@ -29,6 +31,7 @@
 #include <QAction>
 #include <QScreen>
 #include <QApplication>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
@@ -59,6 +62,7 @@
 #include "platform/Paths.h"
 #include "platform/ui/Dialogs.h"
 #include "support/GalJedec.h"
+#include "testers/ui/ICTest.h"
 
 namespace {
 
@@ -184,6 +188,16 @@ class Driver : public QObject {
       const QString name = QString::fromUtf8(w->profile().autoButtonName);
       return ClickButton([&](QAbstractButton* b) { return b->objectName() == name; });
     }
+    if (command == "noprotect") {
+      auto* w = dynamic_cast<TProfiledWindow*>(Window());
+      if (!w) return false;
+      for (const family::AutoStepSpec& step : w->profile().autoSteps) {
+        if (step.op != family::op::Protect || *step.boxName == 0) continue;
+        auto* box = w->Find<QCheckBox>(step.boxName);
+        if (box && box->isChecked()) box->click();
+      }
+      return true;
+    }
     if (command == "op") {
       auto* w = dynamic_cast<TProfiledWindow*>(Window());
       if (!w) return false;
@@ -207,6 +221,7 @@ class Driver : public QObject {
       TFamilyWindow* w = Window();
       if (!w || blank == std::string::npos) return false;
       auto* list = w->findChild<QListWidget*>(QString::fromStdString(rest.substr(0, blank)));
+      if (auto* tester = dynamic_cast<TICTestx*>(w); tester && !list) list = tester->ListBox1;
       if (!list) return false;
       const auto found = list->findItems(QString::fromStdString(rest.substr(blank + 1)), Qt::MatchExactly);
       if (found.isEmpty()) return false;
@@ -234,8 +249,7 @@ class Driver : public QObject {
       TFamilyWindow* w = Window();
       std::string status;
       if (auto* p = dynamic_cast<TProfiledWindow*>(w)) status = p->StatusText();
-      else if (w)
-        if (auto* m = w->findChild<QLineEdit*>(QStringLiteral("Message"))) status = m->text().toStdString();
+      if (auto* tester = dynamic_cast<TICTestx*>(w)) status = tester->MessageText();
       Say("REPORT window=" + (w ? w->windowTitle().toStdString() : std::string("none")) + " status=" + status +
           " errorflag=" + std::to_string(ErrorFlag) + " passes=" + MainForm->Edit1->text().toStdString());
       return true;

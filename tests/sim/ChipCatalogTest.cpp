@@ -1653,5 +1653,7 @@ TEST(ChipCatalog, TheTryingListNamesCataloguedRows) {
   }
   EXPECT_GT(lines, 0);
   for (const std::string& l : wanted) ADD_FAILURE() << "not in simulated.lst: " << l;
-  if (logicParts) EXPECT_EQ(testerSeries, (std::set<std::string>{"0", "1"})) << "the 74 and 40 series of the tester";
+  if (logicParts) {
+    EXPECT_EQ(testerSeries, (std::set<std::string>{"0", "1"})) << "the 74 and 40 series of the tester";
+  }
 }
