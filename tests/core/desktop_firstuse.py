@@ -186,7 +186,9 @@ def script_for(case, work):
         path = os.path.join(work, f"firstuse-{part.lower()}.hex")
         write_hex(path, data[1])
         lines += [f"load {path}"]
-    lines += ["snapshot", "noprotect", "auto", "report", "fill 0" if data[0] == "jedec" else "fill 5a", "op read", "report",
+    # The snapshot after Auto: what it programmed (an AVR window puts the
+    # chip's RC calibration byte into the buffer first, by design).
+    lines += ["noprotect", "auto", "report", "snapshot", "fill 0" if data[0] == "jedec" else "fill 5a", "op read", "report",
               f"compare 0 {last:x}", "windows", "quit"]
     return lines
 

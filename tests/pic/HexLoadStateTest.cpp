@@ -2,6 +2,7 @@
 // short is not programmed with a pass unless the user says so, and the
 // assembler's configuration word, which the window takes from its boxes,
 // is named in the status line once.
+#include <QCheckBox>
 #include <QLineEdit>
 
 #include <cstdio>
