@@ -146,14 +146,14 @@ TEST_F(HexLoadState, AWholeLoadOrAnEditEndsTheFailedLoad) {
 // the window is set up or before.
 TEST_F(HexLoadState, TheAssemblersConfigurationWordIsNamedOnceWithWhereTheWindowTakesItsOwn) {
   if (!testsupport::GputilsAvailable()) GTEST_SKIP() << "gputils not installed";
-  const std::string source =
-      "        __config _HS_OSC & _WDT_OFF & _PWRTE_ON & _LVP_OFF\n"
-      "        __idlocs 0x1234\n"
-      "        org 0\n"
-      "        goto 0\n";
   const uint16_t fileWord = pictest::GputilsWord("16f877a", {"_HS_OSC", "_WDT_OFF", "_PWRTE_ON", "_LVP_OFF"});
   char word[8];
   std::snprintf(word, sizeof word, "%04x", fileWord);
+  const std::string source = std::string("        __config 0x") + word +
+                             "\n"
+                             "        __idlocs 0x1234\n"
+                             "        org 0\n"
+                             "        goto 0\n";
   Seat("PIC16F877A");
   TListPicWindow* w = Choose();
   ASSERT_TRUE(LoadHex("16f877a", source));
