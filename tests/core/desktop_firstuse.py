@@ -12,7 +12,9 @@ tests the chip), the buffer is cleared and read back from the chip, and
 must equal the file. The program's message boxes are real windows here,
 closed as a user closes them; the driver also writes their texts, which
 must hold no missing image ("缺文件") and no question asked twice (the
-start-up self test with a seated chip asked again and again).
+start-up self test with a seated chip asked again and again). Each
+family window must open inside the screen and in front (not under the
+GAL's fuse map).
 
 Usage: desktop_firstuse.py <driver> <marlix-sim> <source dir> <scratch folder>
 Exits 77 (skipped) when Xvfb, the window manager or the X tools are missing.
@@ -176,7 +178,7 @@ def script_for(case, work):
     lines = [f"choose {item} {names}", "report"]
     if part == "AT27C256":  # the connection window, once
         lines += ["menu System"]
-    lines += ["windows"]
+    lines += ["windows", "front"]
     if data is None:  # the tester: pick the type, test it
         return lines + ["pick ListBox1 74xx00", "click 测 试", "report", "quit"]
     if data[0] == "jedec":
@@ -222,7 +224,7 @@ def run_case(case, work, log_dir):
     if program.returncode != 0:
         problems.append(f"ended with {program.returncode}")
     for line in out.splitlines():
-        if line.startswith(("FAILED", "DIFFERENT", "NOT LISTED", "OUTSIDE")):
+        if line.startswith(("FAILED", "DIFFERENT", "NOT LISTED", "OUTSIDE", "BEHIND")):
             problems.append(line)
         if line.startswith("DIALOG") and "缺文件" in line:
             problems.append("missing image: " + line)

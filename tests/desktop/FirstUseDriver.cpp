@@ -26,6 +26,8 @@
 //   report               the window's title, status line, ErrorFlag, passes
 //   menu <item>          a main-window command by its menu item's name ("System")
 //   windows              every window on the screen must lie inside it ("OUTSIDE ...")
+//   front                the family window must be the active one of the main
+//                        window's area ("BEHIND <active window>")
 //   quit                 closes the main window
 #include <QAbstractButton>
 #include <QAction>
@@ -34,6 +36,8 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QTimer>
@@ -109,7 +113,7 @@ class Driver : public QObject {
   explicit Driver(std::vector<std::string> lines) : lines_(std::move(lines)) {
     auto* timer = new QTimer(this);
     connect(timer, &QTimer::timeout, this, [this] { Step(); });
-    timer->start(200);
+    timer->start(50);
   }
 
  private:
@@ -277,6 +281,16 @@ class Driver : public QObject {
                                                               .toStdString());
       }
       return inside;
+    }
+    if (command == "front") {
+      TFamilyWindow* w = Window();
+      auto* frame = w ? qobject_cast<QMdiSubWindow*>(w->parentWidget()) : nullptr;
+      QMdiArea* area = frame ? frame->mdiArea() : nullptr;
+      if (!area) return false;
+      if (area->activeSubWindow() == frame) return true;
+      QMdiSubWindow* active = area->activeSubWindow();
+      Say("BEHIND " + (active ? active->windowTitle().toStdString() : std::string("nothing")));
+      return false;
     }
     if (command == "quit") {
       QTimer::singleShot(0, [] { MainForm->close(); });
