@@ -170,21 +170,18 @@ TEST(DeviceList, ReadOnceWhileTheFileIsUnchanged) {
 }
 
 TEST(DeviceList, ManufacturerScanIsLinear) {
-  // Lines each with a manufacturer of its own: four times the lines take
-  // about four times the work (a scan that compares each new name with all
-  // before it would take sixteen).
-  const auto scan = [](int n, std::vector<std::string>* makers) {
-    std::vector<std::string> lines;
-    for (int i = 0; i < n; ++i) lines.push_back("MPU M" + std::to_string(i) + " X" + std::to_string(i) + ",K 1");
-    const auto start = testsupport::ThreadCpuTime();
-    *makers = app::ListManufacturers(lines, "MPU", "");
-    return testsupport::ThreadCpuTime() - start;
+  // Lines each with a manufacturer of its own: the scan's cost grows with
+  // the list, not with the list times the makers found so far.
+  auto lines = [](int n) {
+    std::vector<std::string> out;
+    for (int i = 0; i < n; ++i) out.push_back("MPU M" + std::to_string(i) + " X" + std::to_string(i) + ",K 1");
+    return out;
   };
-  std::vector<std::string> makers;
-  scan(15000, &makers);  // warm up
-  const auto small = scan(15000, &makers);
-  const auto large = scan(60000, &makers);
-  EXPECT_LT(large, 10 * small + std::chrono::milliseconds(20));
+  const std::vector<std::string> small = lines(15000), large = lines(60000);
+  const double growth = testsupport::GrowthFactor(
+      [&](int n) { app::ListManufacturers(n == 15000 ? small : large, "MPU", ""); }, 15000);
+  EXPECT_LT(growth, testsupport::kLinearGrowthLimit);
+  const auto makers = app::ListManufacturers(large, "MPU", "");
   ASSERT_EQ(makers.size(), 60000u);
   EXPECT_EQ(makers.front(), "M0");
   EXPECT_EQ(makers.back(), "M59999");
