@@ -72,7 +72,11 @@ void TProfiledWindow::ShowHexNote() {
   if (!pending) return;
   const std::string note = family::UnprogrammedHexNote(*pending, HexRecords(), buffer::ProgramImage().bytes());
   pending.reset();
+  // A later file with nothing to name takes the earlier file's note away.
+  static std::string shown;
   if (!note.empty()) Status(note);
+  else if (!shown.empty() && StatusText() == shown) Status({});
+  shown = note;
 }
 
 namespace {
