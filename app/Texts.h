@@ -16,4 +16,11 @@ inline constexpr const char* kSettingsCaption = "设置";
 // left no text of its own in it (a refusal, a failure without a message).
 inline constexpr const char* kOperationFailed = "操作失败";
 
+// A chosen device-list line that opens no window: its parameters (after
+// the ",") name no algorithm, or an algorithm the program does not have.
+// The line's manufacturer and model follow.
+inline constexpr const char* kNoAlgorithm = "器件列表中这一行没有算法参数(\",\"后的算法名和变体号), 不能打开: ";
+inline constexpr const char* kUnknownAlgorithm = "器件列表中这一行的算法 \"%s\" 本程序不认识, 不能打开: ";
+inline constexpr const char* kAlgorithmWithoutWindow = "算法 \"%s\" 的窗口本程序还没有, 不能打开: ";
+
 }  // namespace app::texts

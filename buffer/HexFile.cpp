@@ -153,6 +153,19 @@ class HexDecoder {
   size_t windowStored_ = 0;
 };
 
+}  // namespace
+
+void HexCapture::AddRun(uint32_t from, uint32_t to) {
+  if (!runs.empty() && (runs.back().second + 1 == from || runs.size() >= kMaxRuns)) {
+    runs.back().first = std::min(runs.back().first, from);
+    runs.back().second = std::max(runs.back().second, to);
+    return;
+  }
+  runs.emplace_back(from, to);
+}
+
+namespace {
+
 size_t HexDecoder::Decode(const unsigned char* s, size_t n, bool last) {
   size_t i = 0;
   uint8_t bytes[1 + 2 + 1 + 255 + 1];
@@ -269,6 +282,7 @@ void HexDecoder::Store(unsigned address, const uint8_t* data, unsigned length) {
     for (; k + 16 <= fit; k += 16) std::memcpy(to + k, data + k, 16);
     for (; k < fit; ++k) to[k] = data[k];
     highest_ = std::max(highest_, base + fit - 1);
+    if (capture_) capture_->AddRun(uint32_t(base), uint32_t(base + fit - 1));
     if (capture_ && capture_->first <= capture_->last) {
       const uint64_t from = std::max<uint64_t>(base, capture_->first);
       const uint64_t to = std::min<uint64_t>(base + fit - 1, capture_->last);

@@ -33,6 +33,8 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "buffer/FileResult.h"
 
@@ -58,6 +60,12 @@ struct HexCapture {
   uint32_t first = 1;
   uint32_t last = 0;  // first > last: nothing is captured
   std::map<uint32_t, uint8_t> bytes;
+  // Every buffer index the load stored, as runs [first, last] in the order
+  // the records came (a record that continues the last run extends it).
+  // At most kMaxRuns; further records widen the last run.
+  static constexpr size_t kMaxRuns = 4096;
+  std::vector<std::pair<uint32_t, uint32_t>> runs;
+  void AddRun(uint32_t from, uint32_t to);
 };
 
 // Reads HEX text into DataBuffer at loadStart + record address. Messages:

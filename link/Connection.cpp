@@ -58,7 +58,7 @@ int ConnectProgrammer(std::string* driverLabel) {
   }
 
   int driver = CheckUsbDriver();
-  if (driverLabel) *driverLabel = "Usb driver version:" + std::to_string(UsbDriverVersion);
+  if (driverLabel) *driverLabel = std::string(kDriverVersionText) + std::to_string(UsbDriverVersion);
   if (driver == 1) {
     // InstallUsbDriver shows how to grant access; it runs nothing.
     if (platform::AskYesCancel("没有加载驱动程序，是否现在加载?")) InstallUsbDriver();

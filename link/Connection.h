@@ -28,6 +28,9 @@ void SetTransportFactory(TransportFactory factory);
 // Returns 1 when a programmer was found and identified.
 int ConnectProgrammer(std::string* driverLabel);
 
+// The driver-version text before the version number.
+inline constexpr const char* kDriverVersionText = "USB驱动版本:";
+
 // Asks the programmer for its identification again: its first 16
 // characters, or nothing when no 64-byte reply came. The model is kept.
 std::optional<std::string> ReadIdentityText();

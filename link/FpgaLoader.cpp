@@ -38,6 +38,10 @@ namespace lnk {
 
 void ForgetLoadedImage() { ProgramLink().ForgetLoadedImage(); }
 
+std::string MissingImageText(const std::string& name, const std::string& folder) {
+  return std::string(kMissingImageText) + "\n文件: " + name + "\n文件夹: " + folder;
+}
+
 void Link::ForgetLoadedImage() {
   s_.lastImagePath.clear();
   s_.imageLoadedOn = nullptr;
@@ -87,7 +91,7 @@ bool Link::LoadFpgaImage(const std::string& name) {
   const ModelTraits& t = Traits();
   if (!t.hasFpga || t.loader == LoaderKind::None) return false;
 
-  if (name.empty()) return Fail(t, "No FPGA image named: nothing was loaded.");
+  if (name.empty()) return Fail(t, kNoImageNamedText);
 
   std::string relative = std::string(t.imageFolder) + "\\" + name;
   std::string path = platform::ProgramPath(relative);
@@ -101,15 +105,15 @@ bool Link::LoadFpgaImage(const std::string& name) {
   size_t limit = static_cast<size_t>(t.maxConfigPackets) * ImageBytesPerPacket;
   std::string bytes;
   if (platform::ReadFilePrefix(path, 100 + limit + 1, bytes) != platform::ReadFailure::None)
-    return Fail(t, kMissingImageText);
+    return Fail(t, MissingImageText(name, platform::ProgramPath(t.imageFolder)));
 
   const ImageData image = ImageConfigData(bytes, limit);
   // No configuration data after the header (an empty or cut file): nothing
   // would reach the FPGA but zeros, so the image is refused, not remembered.
   if (image.check == ImageCheck::Empty) return Fail(t, std::string(kEmptyImageText) + "\n" + path);
   if (image.check == ImageCheck::TooLarge) {
-    return Fail(t, "FPGA image " + path + " not loaded: " + std::to_string(image.data.size()) +
-                       " bytes of configuration data, this programmer takes at most " + std::to_string(limit) + ".");
+    return Fail(t, "FPGA配置文件太大, 没有装载: " + path + "\n配置数据 " + std::to_string(image.data.size()) +
+                       " 字节, 这个编程器最多 " + std::to_string(limit) + " 字节");
   }
   const std::string data(image.data);
 

@@ -40,6 +40,9 @@ namespace lnk {
 // Texts of the loader.
 inline constexpr const char* kMissingImageText = "缺文件(bit)!";
 inline constexpr const char* kEmptyImageText = "FPGA配置文件中没有配置数据(bit)!";
+inline constexpr const char* kNoImageNamedText = "没有指定FPGA配置文件(bit), 没有装载!";
+// "缺文件(bit)!" with the file and the folder it was looked for in.
+std::string MissingImageText(const std::string& name, const std::string& folder);
 
 // Bytes of image data one configuration packet carries.
 inline constexpr int ImageBytesPerPacket = 60;

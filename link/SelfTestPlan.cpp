@@ -45,10 +45,30 @@ long long SelfTestErrorNumber(int code, int sub, unsigned random) {
   return static_cast<long long>(sub) + 256LL * code + static_cast<long long>(random % 100) * 65537LL;
 }
 
-std::string SelfTestErrorQuestion(long long number) {
-  char text[96];
-  std::snprintf(text, sizeof text, "自检出错!\n错误号： %lld\n继续吗?", number);
-  return text;
+std::string SelfTestErrorMeaning(int code, int sub) {
+  const std::string pin = "第" + std::to_string(sub) + "脚";
+  switch (code) {
+    case SelfTestPassed: return {};
+    case SelfTestSocketNotEmpty:
+      return "插座不空: " + pin + "有信号。自检时请取下芯片, 保持空插座";
+    case SelfTestBoardSignature: return "编程器的电路板标志不对";
+    case SelfTestOverCurrentDetector:
+      return sub == 1 ? "过流检测电路没有反应 (状态没有下降)" : "过流检测电路没有恢复";
+    case SelfTestVpp2Path: return "第二路Vpp到不了第40脚";
+    case SelfTestGndPullUp: return pin + "(GND脚) 在上拉时不是高电平";
+    case SelfTestGndDriver: return pin + "的GND驱动不能拉低或不能释放";
+    case SelfTestPullUpDown: return pin + "不跟随上拉或下拉";
+    case SelfTestVccDriver: return pin + "的Vcc驱动不能升高电平";
+    case SelfTestVppDriver: return pin + "的Vpp驱动不能升高电平";
+    case SelfTestPinHighWithDriversOff: return pin + "在所有驱动关闭并下拉时仍是高电平";
+    default: return "错误代码 " + std::to_string(code);
+  }
+}
+
+std::string SelfTestErrorQuestion(long long number, const std::string& meaning) {
+  char text[64];
+  std::snprintf(text, sizeof text, "自检出错!\n错误号： %lld\n", number);
+  return text + (meaning.empty() ? std::string() : meaning + "\n") + "继续吗?";
 }
 
 }  // namespace lnk

@@ -45,7 +45,12 @@ using proto::BoardTagC;
 // be read back from the low 16 bits.
 long long SelfTestErrorNumber(int code, int sub, unsigned random);
 
-// "自检出错!\n错误号： %d\n继续吗?"
-std::string SelfTestErrorQuestion(long long number);
+// What a step error means for the user, with the pin concerned ("插座不空:
+// 第12脚有信号 ..."); "" for code 0.
+std::string SelfTestErrorMeaning(int code, int sub);
+
+// "自检出错!\n错误号： %d\n继续吗?", with the meaning of the error (when
+// given) on its own line before the question.
+std::string SelfTestErrorQuestion(long long number, const std::string& meaning = {});
 
 }  // namespace lnk

@@ -79,7 +79,8 @@ bool IsKey(const std::string& field, std::string_view key) {
 
 }  // namespace
 
-std::unique_ptr<SimTransport> CreateSimTransportFromSpec(const std::string& value, std::string* error) {
+std::unique_ptr<SimTransport> CreateSimTransportFromSpec(const std::string& value, std::string* error,
+                                                         std::string* unseatedPart) {
   const std::vector<std::string> fields = Fields(value);
   const std::optional<Model> model = ModelFromName(fields[0]);
   if (!model) {
@@ -102,6 +103,10 @@ std::unique_ptr<SimTransport> CreateSimTransportFromSpec(const std::string& valu
   Programmer& p = transport->programmer();
   p.trace().setEnabled(false);
   InstallSocketBoard(p);
+  if (unseatedPart) {
+    *unseatedPart = part;
+    return transport;
+  }
   if (!part.empty() && !ChipCatalog::seat(p, part, {}, error)) return nullptr;
   return transport;
 }

@@ -41,6 +41,10 @@ class SimTransport : public lnk::Transport {
 // named, seated its usual way (strict: a violating action has no effect);
 // the pin trace is off, as nobody reads it in the running program. nullptr,
 // with the reason in `error`, for an unknown model, part or setting.
-std::unique_ptr<SimTransport> CreateSimTransportFromSpec(const std::string& value, std::string* error = nullptr);
+// With `unseatedPart` the chip is not seated: its part name goes there (""
+// when none is named), for the caller to seat later, as a user inserts the
+// chip once the program has started (its self test wants an empty socket).
+std::unique_ptr<SimTransport> CreateSimTransportFromSpec(const std::string& value, std::string* error = nullptr,
+                                                         std::string* unseatedPart = nullptr);
 
 }  // namespace sim

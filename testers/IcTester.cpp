@@ -152,7 +152,7 @@ void IcTester::TestSelectedWork(family::Job& job) {
     return;
   }
   // The vector that failed helps find the bad pin.
-  job.report.Status(FailingVector >= 0 ? std::string(kBadText) + " (vector " + std::to_string(FailingVector) + ")"
+  job.report.Status(FailingVector >= 0 ? std::string(kBadText) + " (第" + std::to_string(FailingVector) + "组测试向量)"
                                        : std::string(kBadText));
 }
 

@@ -3,6 +3,8 @@
 // the hex window they fill. The readers and writers themselves are plain
 // code (BinFile, CdsFile, HexFile); this file shows their messages and
 // updates the window.
+#include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QString>
 #include <cstdio>
@@ -18,8 +20,10 @@
 #include "buffer/ui/FileW.h"
 #include "buffer/HexFile.h"
 #include "buffer/HexLoadHooks.h"
+#include "buffer/LoadState.h"
 #include "buffer/ui/PldLoad.h"
 #include "buffer/ui/fformat.h"
+#include "families/common/ui/ProfiledWindow.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/Paths.h"
 
@@ -47,7 +51,7 @@ void OpenHexWindow() {
     FileWin = new TFileWin();
     FileWin->EditLock = 0;
   }
-  FileWin->setWindowTitle(QString::fromStdString(MainForm->FileName));
+  FileWin->setWindowTitle(QString::fromStdString(buffer::DataFileTitle(MainForm->FileName)));
   FileWin->Data = DataBuffer;
   FileWin->ShowWindow(true);
 }
@@ -68,6 +72,7 @@ bool ShowLoad(const buffer::FileResult& r, bool showMessage) {
     return false;
   }
   MainForm->LoadedEnd = r.loadedEnd;
+  buffer::ClearPartialLoad();  // a whole file
   OpenHexWindow();
   ShowLoaded(r.loadedEnd, true);
   if (showMessage) Show(r);
@@ -93,11 +98,17 @@ bool LoadHex() {
     Show(r);
     return false;
   }
+  // A load that ended with an error keeps what it read before it, but the
+  // buffer is not the file: the title says so, and writes ask first.
+  if (r.message.empty()) buffer::ClearPartialLoad();
+  else buffer::SetPartialLoad(MainForm->FileName, r.message);
   OpenHexWindow();
   if (r.endSet) MainForm->LoadedEnd = r.loadedEnd;
   buffer::NotifyHexLoaded(stored, loadStart);
   Show(r);
   ShowLoaded(r.loadedEnd, r.endSet);
+  // What the chosen chip's window will not program of the file is named.
+  family::NoteHexLoad(std::move(stored.runs));
   return true;
 }
 
@@ -139,7 +150,12 @@ bool SaveBinTo(const std::string& path) {
 // The file of a load or save (the file dialog from ProgramDir) and the
 // format dialog preset from its extension; nullptr when none was chosen.
 TFileFormat* ChooseFile(bool save, std::string& path) {
-  const QString dir = QString::fromStdString(platform::ProgramDir());
+  QString dir = QString::fromStdString(platform::ProgramDir());
+  // A save starts in the data file's folder, where its side files are.
+  if (save && MainForm) {
+    const QFileInfo data(QString::fromStdString(MainForm->FileName));
+    if (data.isAbsolute() && data.dir().exists()) dir = data.absolutePath();
+  }
   std::optional<QString> chosen =
       save ? platform::Dialogs().saveFileName(QStringLiteral("存盘缓冲区"), dir, QString::fromUtf8(SaveFilter))
            : platform::Dialogs().openFileName(QStringLiteral("装载文件"), dir, QString::fromUtf8(OpenFilter));

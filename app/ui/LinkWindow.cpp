@@ -7,6 +7,7 @@
 #include "link/LoadTest.h"
 #include "link/Queue.h"
 #include "link/ui/Com.h"
+#include "platform/ui/ScreenFit.h"
 #include "proto/Commands.h"
 
 TVi3* CreateLinkWindow(QWidget* owner) {
@@ -21,7 +22,12 @@ TVi3* CreateLinkWindow(QWidget* owner) {
 
 void TMainForm::SystemClick() {
   if (!Vi3) return;
+  // Over the main window, and inside the screen whatever the window
+  // manager would choose.
+  if (!Vi3->isVisible()) Vi3->move(geometry().center() - QPoint(Vi3->width() / 2, Vi3->height() / 2));
+  platform::FitToScreen(Vi3);
   Vi3->show();
+  platform::FitToScreen(Vi3);
   Vi3->raise();
   Vi3->activateWindow();
 }

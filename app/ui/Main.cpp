@@ -30,6 +30,7 @@
 #include "app/Texts.h"
 #include "buffer/ui/BufferWindows.h"
 #include "buffer/DataBuffer.h"
+#include "buffer/LoadState.h"
 #include "buffer/ui/FileW.h"
 #include "buffer/ui/fformat.h"
 #include "platform/Clock.h"
@@ -366,6 +367,7 @@ void EnsureHexWindow() {
 // maximised in front.
 void ShowNewBuffer(std::string& fileName) {
   buffer::FillBuffer(0, DataBufferLastIndex, 0xFF);
+  buffer::ClearPartialLoad();
   fileName = "noname.bin";
   FileWin->setWindowTitle(QString::fromStdString(fileName));
   FileWin->ShowWindow(true);

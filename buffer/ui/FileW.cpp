@@ -1,6 +1,8 @@
 // The hex window: widgets and handlers over the page rules of HexView.
 #include "buffer/ui/FileW.h"
 
+#include "buffer/LoadState.h"
+
 #include <QAbstractSlider>
 #include <QFontDatabase>
 #include <QGridLayout>
@@ -169,6 +171,14 @@ void TFileWin::OnSelectionChange() {
   Edit2->setText(Hex("%8llx", Checksum));
 }
 
+void TFileWin::BufferEdited() {
+  if (!buffer::CurrentPartialLoad()) return;
+  buffer::ClearPartialLoad();
+  const QString title = windowTitle();
+  const int mark = title.indexOf(QString::fromUtf8(buffer::kFailedLoadTitleMark));
+  if (mark >= 0) setWindowTitle(title.left(mark));
+}
+
 void TFileWin::OnKeyPress(char key) {
   if (EditLock == 0) {
     QTextCursor c = RichEdit1->textCursor();
@@ -179,6 +189,7 @@ void TFileWin::OnKeyPress(char key) {
     const int64_t lineAddress = int64_t(ViewStart) + 16 * int64_t(block.blockNumber());
     if (auto typed = buffer::OvertypeKey(line, column, key, lineAddress)) {
       checksum_.ByteChanged(typed->address, typed->previous, typed->value);
+      BufferEdited();
       QTextCharFormat red;
       red.setForeground(Qt::red);
       {

@@ -70,6 +70,10 @@ class TFileWin : public TBufferWindow {
   void MaxAddrClick();
   void N1Click();
 
+  // The user changed the buffer (typed over a byte, filled a range): it no
+  // longer holds a failed load, and the title stops saying so.
+  void BufferEdited();
+
   // Text of the page as shown (tests).
   QString PageText() const;
 

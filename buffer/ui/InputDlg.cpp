@@ -96,7 +96,10 @@ TInputHexDlg* EnsureInputHexDlg() {
 
 void TFileWin::FillClick() {
   TInputHexDlg* dlg = buffer::EnsureInputHexDlg();
-  if (dlg->RunFor(true, true)) buffer::FillRangeWith(dlg->Start, dlg->End, dlg->Value);
+  if (dlg->RunFor(true, true)) {
+    buffer::FillRangeWith(dlg->Start, dlg->End, dlg->Value);
+    BufferEdited();
+  }
   Redraw();
 }
 

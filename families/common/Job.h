@@ -32,6 +32,8 @@ class Reporter {
   virtual bool Ask(const std::string& question) = 0;
 };
 
+struct Job;
+
 // The program's checks around an operation.
 class Services {
  public:
@@ -43,6 +45,10 @@ class Services {
   virtual bool OverCurrentOk() = 0;
   // True when a buffer window is open (writes refuse without one).
   virtual bool BufferWindowOpen() = 0;
+  // Before a write from the buffer: false when the buffer holds only part
+  // of a data file whose load failed and the user, asked through the job,
+  // does not want it programmed (families/common/PartialLoad.h).
+  virtual bool BufferWritable(Job& job) { return true; }
 };
 
 // The chosen device as the window captured it at set-up.

@@ -1,6 +1,8 @@
 // The operation skeleton.
 #include "families/common/Operation.h"
 
+#include "families/common/PartialLoad.h"
+
 namespace family {
 
 namespace {
@@ -28,6 +30,11 @@ Result Execute(const Operation& op, Job& job) {
       if (!op.stepText.empty()) job.report.Status(op.stepText);
       if (op.needsBufferWindow && !job.services.BufferWindowOpen()) {
         result = Result::Failed(Outcome::Refused, kNoBufferWindowText);
+        return;
+      }
+      if (op.needsBufferWindow && !job.services.BufferWritable(job)) {
+        job.report.Status(kPartialLoadRefusedText);
+        result = Result::Failed(Outcome::Refused);
         return;
       }
       if (op.powerUp) op.powerUp();

@@ -77,6 +77,13 @@ class Worker {
       ReadRow(r, row_.rowBits);
       for (int b = 0; b < row_.rowBits; ++b) take(r, b, io_.Shift[size_t(b)]);
     }
+    ProgressAtEnd();
+  }
+
+  // Counted in fuses, the last row starts one row short of the end: the
+  // whole array done shows the end.
+  void ProgressAtEnd() {
+    if (p_.progressInFuses) job_.report.Progress(int64_t(row_.rowCount) * row_.rowBits);
   }
 
   // A chip failure at bit b of row r: the fuse position goes to the
@@ -304,6 +311,7 @@ class Worker {
         for (int b = 0; b < bits; ++b) io_.Shift[size_t(b)] = Fuse(ArrayFuse(r, b));
         WriteRow(r, bits);
       }
+      ProgressAtEnd();
       WriteArchitectureRow();
       WriteSignatureRow();  // the signature row last
       PinsOff();

@@ -30,7 +30,7 @@ class TVi3 : public QWidget {
   ~TVi3() override;
 
   // Controls.
-  QLabel* Label1 = nullptr;        // "Usb driver version:" + version
+  QLabel* Label1 = nullptr;        // "USB驱动版本:" + version
   QLineEdit* Edit4 = nullptr;      // output field
   QPushButton* Button1 = nullptr;  // "Win版本信息"
   QPushButton* type = nullptr;     // "编程器型号"

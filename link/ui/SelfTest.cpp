@@ -1,6 +1,8 @@
 // The programmer self test.
 #include "link/ui/SelfTest.h"
 
+#include "platform/ui/ScreenFit.h"
+
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QString>
@@ -79,6 +81,7 @@ void TSelfWin::RunSelfTest(int askToContinue) {
       Memo1->clear();
       ProgressBar1->setValue(0);
       show();
+      platform::FitToScreen(this);
       Memo1->appendPlainText(QStringLiteral("正在自检...(请保持空插座)"));
 
       using Step = void (TSelfWin::*)();
@@ -103,7 +106,9 @@ void TSelfWin::RunSelfTest(int askToContinue) {
     if (!askToContinue) return;
     std::mt19937 random(static_cast<unsigned>(std::chrono::system_clock::now().time_since_epoch().count()));
     const long long number = lnk::SelfTestErrorNumber(ErrorCode, SubCode, random());
-    if (!platform::AskYesNo(QString::fromStdString(lnk::SelfTestErrorQuestion(number)))) return;
+    const std::string meaning = lnk::SelfTestErrorMeaning(ErrorCode, SubCode);
+    Memo1->appendPlainText(QString::fromStdString(meaning));
+    if (!platform::AskYesNo(QString::fromStdString(lnk::SelfTestErrorQuestion(number, meaning)))) return;
   }
 }
 

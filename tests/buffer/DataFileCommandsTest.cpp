@@ -20,6 +20,7 @@
 #include "buffer/ui/fformat.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDir.h"
+#include "platform/Paths.h"
 
 namespace {
 
@@ -189,6 +190,42 @@ TEST_F(DataFileCommandsTest, HexFileTooBigKeepsTheEnd) {
   EXPECT_TRUE(script_.saw("文件太大!"));
   EXPECT_EQ(FileWin->EndAddress, 0xFFFF);
   EXPECT_EQ(DataBuffer[0], 0xFF);
+}
+
+// The save dialog starts in the data file's folder (its side files are
+// there); the load dialog and a save of a new buffer in the program's.
+TEST_F(DataFileCommandsTest, TheSaveDialogStartsInTheDataFilesFolder) {
+  const std::string programDir = platform::ProgramDir();
+  platform::SetProgramDir(dir_.path() + "/");
+  main_->FileNew();
+  const std::string data = dir_.write("work/prog.hex", ":0100000011EE\r\n:00000001FF");
+  Load(data);
+  script_.clear();
+  Save("");
+  ASSERT_EQ(script_.shown.size(), 1u);
+  EXPECT_EQ(script_.shown[0].folder, dir_.path() + "/work");
+  script_.clear();
+  Load("");
+  EXPECT_EQ(script_.shown[0].folder, dir_.path() + "/");
+  main_->B1Click();  // noname.bin
+  script_.clear();
+  Save("");
+  EXPECT_EQ(script_.shown[0].folder, dir_.path() + "/");
+  platform::SetProgramDir(programDir);
+}
+
+// A load that ends with an error keeps what it read, but the title says the
+// load failed; a whole load puts the title back.
+TEST_F(DataFileCommandsTest, AFailedLoadIsNamedInTheTitle) {
+  main_->FileNew();
+  const std::string cut = dir_.write("cut.hex", ":0100000011EE\r\n:0100010022");
+  Load(cut);
+  EXPECT_TRUE(script_.saw("2行错误格式！"));
+  EXPECT_EQ(DataBuffer[0], 0x11);
+  EXPECT_EQ(FileWin->windowTitle().toStdString(), cut + "  [装载出错: 2行错误格式！]");
+  const std::string whole = dir_.write("whole.hex", ":0100000011EE\r\n:00000001FF");
+  Load(whole);
+  EXPECT_EQ(FileWin->windowTitle().toStdString(), whole);
 }
 
 TEST_F(DataFileCommandsTest, SavesThatWriteNothingTellTheUserAndKeepTheName) {

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "app/Dispatcher.h"
+#include "app/Texts.h"
 #include "app/ui/FamilyDispatch.h"
 #include "families/common/ui/FamilyWindow.h"
 #include "app/SelectedDevice.h"
@@ -103,13 +104,20 @@ TEST_F(Dispatcher, PrefixesAndOtherCaseNeverCrossMatch) {
   EXPECT_STREQ(r.windowClass, "TP93x16xwuxx");
   EXPECT_EQ(fakes.windows.count("TP93cxx"), 0u);
   EXPECT_EQ(fakes.windows.count("TP93cxxwux"), 0u);
-  // Lower case, unknown keys and "---" open nothing and say nothing.
+  // Lower case, unknown keys and "---" open nothing and say so, naming
+  // the key and the device.
   int before = fakes.created;
   for (const char* p : {"p89c51 1", "AMD29F040 1", "P29F6 1", "NOSUCH 3"}) {
+    dialogs.clear();
     r = Dispatch(p);
     EXPECT_EQ(r.window, nullptr) << p;
     EXPECT_EQ(r.windowClass, nullptr) << p;
+    ASSERT_EQ(dialogs.shown.size(), 1u) << p;
+    const std::string key = std::string(p).substr(0, std::string(p).find(' '));
+    EXPECT_TRUE(dialogs.saw("\"" + key + "\" 本程序不认识")) << dialogs.shown[0].text;
+    EXPECT_TRUE(dialogs.saw("ATMEL: AT89C51")) << dialogs.shown[0].text;
   }
+  dialogs.clear();
   EXPECT_EQ(VariantIndex, 3);
   EXPECT_EQ(app::SelectedDevice::AlgorithmKey, "NOSUCH");
   r = Dispatch("---", "X: Y 44P");
@@ -117,7 +125,8 @@ TEST_F(Dispatcher, PrefixesAndOtherCaseNeverCrossMatch) {
   EXPECT_EQ(r.adapterLabel, "");  // nothing labelled
   EXPECT_EQ(app::SelectedDevice::AlgorithmKey, "NOSUCH");  // kept
   EXPECT_EQ(fakes.created, before);
-  EXPECT_TRUE(dialogs.shown.empty());
+  ASSERT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_TRUE(dialogs.saw(std::string(app::texts::kNoAlgorithm) + "X: Y 44P"));
 }
 
 TEST_F(Dispatcher, DefaultAndSignatureExamples) {
@@ -140,8 +149,8 @@ TEST_F(Dispatcher, DefaultAndSignatureExamples) {
 
 TEST_F(Dispatcher, KeyWithoutALandedFamilyOpensNothing) {
   // No factory for the class (the landed window is taken out for this
-  // test): nothing is created and nothing is shown, but the parameters are
-  // read and the adapter label is worked out.
+  // test): nothing is created and the user is told, but the parameters
+  // are read and the adapter label is worked out.
   app::UnregisterFamilyFactory("TP27x");
   auto r = Dispatch("P27 5 #1E 8C 00 00", "ATMEL: AT27C256 32PLCC");
   EXPECT_TRUE(r.parsed);
@@ -150,7 +159,8 @@ TEST_F(Dispatcher, KeyWithoutALandedFamilyOpensNothing) {
   EXPECT_EQ(VariantIndex, 5);
   EXPECT_EQ(ExpectedSignature[1], 0x8C);
   EXPECT_EQ(r.adapterLabel, "ZUB-UNIV-32PLCC");
-  EXPECT_TRUE(dialogs.shown.empty());
+  ASSERT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_TRUE(dialogs.saw("算法 \"P27\" 的窗口本程序还没有")) << dialogs.shown[0].text;
 }
 
 TEST_F(Dispatcher, VariantOutsideTheWindowsTableIsRefused) {

@@ -8,7 +8,10 @@
 #include <vector>
 
 #include "buffer/DataBuffer.h"
+#include "buffer/LoadState.h"
 #include "families/common/AutoRunner.h"
+#include "families/common/HexRecords.h"
+#include "families/common/PartialLoad.h"
 #include "families/common/ui/FamilyUi.h"
 #include "families/common/Operation.h"
 #include "families/common/RangeField.h"
@@ -163,6 +166,76 @@ TEST(Operation, RunsTheStepsInOrderAndSwitchesOffAtEveryEnd) {
       EXPECT_EQ(r.message, "");
     }
   }
+}
+
+// A write from a buffer that holds a failed load: the user is asked once,
+// before any supply is on; "No" refuses, "Yes" holds for later writes; a
+// whole buffer asks nothing.
+TEST(Operation, AWriteFromAFailedLoadAsksFirstAndOnce) {
+  struct WindowLike : testsupport::PlainServices {
+    bool BufferWritable(family::Job& job) override {
+      return family::ConfirmPartialLoad([&](const std::string& q) { return job.Ask(q); });
+    }
+  };
+  buffer::SetPartialLoad("/tmp/PROG.HEX", "1053行错误格式！");
+  struct Pass {
+    bool yes;
+    size_t questions;
+  };
+  for (const Pass pass : {Pass{false, 1}, Pass{true, 1}, Pass{true, 0}}) {
+    SCOPED_TRACE(pass.yes);
+    Recorder rec;
+    family::Operation op = rec.Make(1, 1, 0);
+    op.needsBufferWindow = true;
+    testsupport::PlainJob plain;
+    WindowLike services;
+    family::Job job{plain.job.link, plain.job.buffer, plain.job.jobEnd, plain.job.row, plain.job.selection,
+                    plain.job.options, plain.report, services};
+    plain.report.answers = {pass.yes};
+    const family::Result r = family::Execute(op, job);
+    ASSERT_EQ(plain.report.questions.size(), pass.questions);
+    if (pass.questions) {
+      EXPECT_EQ(plain.report.questions[0], family::PartialLoadQuestion("/tmp/PROG.HEX", "1053行错误格式！"));
+    }
+    if (!pass.yes) {
+      EXPECT_EQ(r.outcome, family::Outcome::Refused);
+      EXPECT_EQ(r.errorFlag.value_or(0), 1);
+      EXPECT_EQ(rec.events, (std::vector<std::string>{"contact", "off"})) << "nothing powered";
+      EXPECT_EQ(plain.report.LastStatus(), family::kPartialLoadRefusedText);
+    } else {
+      EXPECT_EQ(r.outcome, family::Outcome::Done);
+      EXPECT_EQ(rec.events, (std::vector<std::string>{"contact", "power", "current", "work", "off"}));
+    }
+  }
+  // Asked once: after the Yes no further question.
+  EXPECT_TRUE(buffer::CurrentPartialLoad()->accepted);
+  buffer::ClearPartialLoad();
+  EXPECT_TRUE(family::ConfirmPartialLoad([](const std::string&) -> bool { ADD_FAILURE() << "asked"; return false; }));
+}
+
+// What a window does not program of a HEX file: the toolchain areas the
+// file has bytes in (a word with its value), bytes beyond the job end, and
+// where the configuration comes from; nothing for a file inside the job.
+TEST(HexRecords, NamesTheAreasTheFileHoldsAndWhereTheConfigurationComesFrom) {
+  std::vector<uint8_t> buffer(0x10000, 0xFF);
+  buffer[0x400E] = 0x32;
+  buffer[0x400F] = 0x3F;
+  using Runs = std::vector<std::pair<uint32_t, uint32_t>>;
+  family::HexRecordsPlan pic14{family::Pic14HexAreas(), "配置字取自本窗口的配置位", 0x4300};
+  EXPECT_EQ(family::UnprogrammedHexNote(Runs{{0, 0x7FF}, {0x4200, 0x423F}}, pic14, buffer), "");
+  EXPECT_EQ(family::UnprogrammedHexNote(Runs{{0, 0x7FF}, {0x4000, 0x4007}, {0x400E, 0x400F}}, pic14, buffer),
+            "HEX文件中ID(2000h-2003h)、配置字(2007h)=3f32不写入器件; 配置字取自本窗口的配置位");
+  // Only the last byte of an area counts too.
+  EXPECT_NE(family::UnprogrammedHexNote(Runs{{0x400F, 0x400F}}, pic14, buffer).find("配置字(2007h)"),
+            std::string::npos);
+  family::HexRecordsPlan pic18{family::Pic18HexAreas(), "配置取自本窗口的配置位表格", 0x7FFF};
+  EXPECT_EQ(family::UnprogrammedHexNote(Runs{{0, 0x7FFF}, {0x300000, 0x30000D}, {0xF00000, 0xF000FF}}, pic18, buffer),
+            "HEX文件中配置字节(300000h-30000Fh)、数据EEPROM(F00000h)不写入器件; 配置取自本窗口的配置位表格");
+  // A window without areas: what lies beyond its job end.
+  family::HexRecordsPlan plain{{}, "", 0x1FFF};
+  EXPECT_EQ(family::UnprogrammedHexNote(Runs{{0, 0x1FFF}}, plain, buffer), "");
+  EXPECT_EQ(family::UnprogrammedHexNote(Runs{{0, 0x2000}, {0x8000, 0x80FF}}, plain, buffer),
+            "HEX文件中器件范围之外(2000h-80ffh)的数据不写入器件");
 }
 
 // ---- Auto runner -------------------------------------------------------------------

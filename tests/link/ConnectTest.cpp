@@ -77,7 +77,7 @@ TEST_F(Connect, EachModelIsIdentifiedAndGetsItsFirstImage) {
     EXPECT_EQ(TVi3::Model, m.model);
     EXPECT_EQ(TVi3::Connected, 1);
     EXPECT_TRUE(dialogs.shown.empty()) << dialogs.texts().front();
-    EXPECT_EQ(label.rfind("Usb driver version:", 0), 0u);
+    EXPECT_EQ(label.rfind(lnk::kDriverVersionText, 0), 0u);
     EXPECT_EQ(std::string(IdTextBuffer), p.identText().substr(0, 16));
     if (m.image[0]) {
       ASSERT_NE(p.image(), nullptr);
@@ -149,7 +149,7 @@ TEST_F(Connect, WindowShowsIdentityAndSystemVersion) {
   attach(sim::Model::Sarn);
   TVi3 window(nullptr, TVi3::NoConnect{});
   EXPECT_EQ(window.Connect(), 1);
-  EXPECT_TRUE(window.Label1->text().startsWith("Usb driver version:"));
+  EXPECT_TRUE(window.Label1->text().startsWith(QString::fromUtf8(lnk::kDriverVersionText)));
   window.typeClick();
   EXPECT_EQ(window.Edit4->text().toStdString(), transport->programmer().identText().substr(0, 16));
   EXPECT_EQ(TVi3::Model, ModelSarn);

@@ -154,7 +154,8 @@ TEST_F(Loader, NoFpgaIsReportedAndNotRemembered) {
 TEST_F(Loader, MissingImageFile) {
   use(ModelZeph);
   EXPECT_FALSE(LoadFpgaImage("none.bit"));
-  EXPECT_TRUE(dialogs.saw("缺文件(bit)!"));
+  // The message names the file and the folder it was looked for in.
+  EXPECT_TRUE(dialogs.saw("缺文件(bit)!\n文件: none.bit\n文件夹: " + platform::ProgramPath("BLib2")));
   EXPECT_TRUE(usb.writes.empty());
   EXPECT_EQ(ErrorFlag, 0);
   // On the older models the family cannot work without it: the operation
@@ -172,7 +173,7 @@ TEST_F(Loader, OversizeAndUnnamedImagesAreRefused) {
   dir.write("BLib/big.bit", ImageFile(3, 136 * 60 + 1));
   use(ModelWerl);
   EXPECT_FALSE(lnk::RunGuarded([] { LoadFpgaImage("big.bit"); }));
-  EXPECT_TRUE(dialogs.saw("at most 8160"));
+  EXPECT_TRUE(dialogs.saw("最多 8160 字节"));
   EXPECT_TRUE(usb.writes.empty());
   // Exactly the limit on a newer model: every packet full, no end packet.
   dir.write("BLib2/full.bit", ImageFile(3, 533 * 60));
@@ -183,11 +184,11 @@ TEST_F(Loader, OversizeAndUnnamedImagesAreRefused) {
   dir.write("BLib2/over.bit", ImageFile(3, 533 * 60 + 1));
   usb.writes.clear();
   EXPECT_FALSE(LoadFpgaImage("over.bit"));
-  EXPECT_TRUE(dialogs.saw("at most 31980"));
+  EXPECT_TRUE(dialogs.saw("最多 31980 字节"));
   EXPECT_TRUE(usb.writes.empty());
   dialogs.clear();
   EXPECT_FALSE(LoadFpgaImage(""));
-  EXPECT_TRUE(dialogs.saw("No FPGA image named"));
+  EXPECT_TRUE(dialogs.saw(lnk::kNoImageNamedText));
   EXPECT_TRUE(usb.writes.empty());
 }
 

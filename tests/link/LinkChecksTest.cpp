@@ -509,6 +509,10 @@ TEST_F(LinkChecks, EachInjectedFaultGivesItsErrorNumber) {
     ASSERT_EQ(q.rfind(prefix, 0), 0u) << q;
     const long long number = std::stoll(q.substr(prefix.size()));
     EXPECT_EQ((number - c.sub - 256LL * c.code) % 65537, 0) << number;
+    // The number comes with its meaning, in the question and in the memo.
+    const std::string meaning = lnk::SelfTestErrorMeaning(c.code, c.sub);
+    EXPECT_NE(q.find("\n" + meaning + "\n继续吗?"), std::string::npos) << q;
+    EXPECT_TRUE(win.Memo1->toPlainText().contains(QString::fromStdString(meaning)));
     EXPECT_FALSE(win.Memo1->toPlainText().contains(QStringLiteral("自检OK")));
   }
 }

@@ -36,4 +36,15 @@ TEST(SelfTestPlan, ErrorNumberCarriesStepAndPin) {
     EXPECT_LT(n, 14 + 256 * 6 + 100LL * 65537);
   }
   EXPECT_EQ(lnk::SelfTestErrorQuestion(1550), "自检出错!\n错误号： 1550\n继续吗?");
+  // Each step error has its own meaning, naming the pin where it has one.
+  std::set<std::string> meanings;
+  for (int code : {1, 2, 3, 4, 5, 6, 7, 8, 10, 11}) {
+    const std::string m = lnk::SelfTestErrorMeaning(code, 30);
+    EXPECT_FALSE(m.empty()) << code;
+    meanings.insert(m);
+  }
+  EXPECT_EQ(meanings.size(), 10u);
+  EXPECT_EQ(lnk::SelfTestErrorMeaning(8, 30), "插座不空: 第30脚有信号。自检时请取下芯片, 保持空插座");
+  EXPECT_EQ(lnk::SelfTestErrorQuestion(2078, lnk::SelfTestErrorMeaning(8, 30)),
+            "自检出错!\n错误号： 2078\n插座不空: 第30脚有信号。自检时请取下芯片, 保持空插座\n继续吗?");
 }

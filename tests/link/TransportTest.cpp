@@ -14,6 +14,7 @@
 #include "link/Transport.h"
 #include "link/UsbDeviceRecord.h"
 #include "link/UsbTransport.h"
+#include "sim/ChipCatalog.h"
 #include "sim/SimTransport.h"
 
 namespace {
@@ -50,6 +51,28 @@ TEST(TransportChoice, SimPrefixSelectsTheSimulatedModelElseLibusb) {
   t = app::CreateTransportFromSpec("", &error);
   EXPECT_NE(dynamic_cast<lnk::UsbTransport*>(t.get()), nullptr);
   EXPECT_TRUE(error.empty());
+}
+
+// The program's simulated programmer starts with an empty socket, so that
+// its start-up self test passes; the named chip goes in afterwards, once.
+TEST(TransportChoice, TheNamedChipIsSeatedWhenStartUpIsOver) {
+  setenv("MARLIX_PROGRAMMER", "sim:Zeph,chip=ATMEGA16", 1);
+  std::string error;
+  auto t = app::CreateTransportFromEnvironment(&error);
+  setenv("MARLIX_PROGRAMMER", "", 1);
+  auto* s = dynamic_cast<sim::SimTransport*>(t.get());
+  ASSERT_NE(s, nullptr) << error;
+  const auto chips = [&] {
+    int n = 0;
+    for (const auto& d : s->programmer().devices()) n += std::dynamic_pointer_cast<sim::ChipModel>(d) != nullptr;
+    return n;
+  };
+  EXPECT_EQ(chips(), 0) << "the socket is empty during start-up";
+  app::SeatNamedChip();
+  EXPECT_EQ(chips(), 1);
+  sim::ChipCatalog::unseat(s->programmer());
+  app::SeatNamedChip();
+  EXPECT_EQ(chips(), 0) << "seated once only";
 }
 
 TEST(TransportChoice, CheckAndOpenAnswerOnTheCurrentTransport) {

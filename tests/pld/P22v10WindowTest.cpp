@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -122,6 +123,9 @@ TEST_F(V10Road, AutoProgramsArraySBitsAndUesAtTheirPublicFusesAndSecures) {
     EXPECT_EQ(ErrorFlag, 0);
     EXPECT_EQ(V10Status(), "正常结束");
     EXPECT_EQ(Passes(), before + 1);
+    const QProgressBar* bar = w.Find<QProgressBar>(w.profile().progressName);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->value(), bar->maximum()) << "the progress reaches its end";
     EXPECT_EQ(chip.fuses(), map) << "array, S-bits (5808-5827) and UES (5828-5891) as in the file";
     EXPECT_TRUE(chip.secured());
     EXPECT_EQ(chip.bulkErases(), 1);

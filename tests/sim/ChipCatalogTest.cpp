@@ -1609,19 +1609,51 @@ TEST(SimProgrammerValue, ModelAndChipOrTheReasonWhyNot) {
 
 }  // namespace
 
-// The device list the README gives for trying the program names only rows
-// the catalogue's chips are listed on, so every line chooses a seated chip.
+// The device list the README gives for trying the program: each line is a
+// catalogued part's listing, so every line chooses a seated chip, and every
+// listing of a part on a model with a device list of its own is there.
+// Where two lines name one part, the list tells them apart with the
+// algorithm in brackets after the model ("AM29F040 [P29F]"); the lines of
+// the IC tester choose its series (its chips are chosen in its window).
 TEST(ChipCatalog, TheTryingListNamesCataloguedRows) {
   std::ifstream in(std::string(MARLIX_TEST_DATA) + "/devlist/simulated.lst");
   ASSERT_TRUE(in);
-  std::set<std::string> listed;
-  for (const sim::ChipEntry* e : sim::ChipCatalog::entries())
-    for (const std::string& l : e->listings) listed.insert(l);
+  std::set<std::string> listed, wanted;
+  bool logicParts = false;
+  for (const sim::ChipEntry* e : sim::ChipCatalog::entries()) {
+    for (const std::string& l : e->listings) {
+      listed.insert(l);
+      if (e->programmer != sim::Model::Wux) wanted.insert(l);
+    }
+    logicParts |= e->family == sim::ChipFamily::Logic;
+  }
+  std::set<std::string> names, testerSeries;
   int lines = 0;
   for (std::string line; std::getline(in, line);) {
     if (line.empty() || line[0] == '#') continue;
-    EXPECT_TRUE(listed.count(line)) << line;
     ++lines;
+    const size_t comma = line.find(',');
+    ASSERT_NE(comma, std::string::npos) << line;
+    std::string name = line.substr(0, comma);
+    EXPECT_TRUE(names.insert(name).second) << "two lines show the same name: " << name;
+    if (line.rfind("TES ", 0) == 0 && line.compare(comma + 1, 7, "ICTEST ") == 0) {
+      testerSeries.insert(line.substr(comma + 8));
+      continue;
+    }
+    if (name.back() == ']') {
+      const size_t open = name.rfind(" [");
+      ASSERT_NE(open, std::string::npos) << line;
+      const std::string tag = name.substr(open + 2, name.size() - open - 3);
+      EXPECT_EQ(line.compare(comma + 1, tag.size(), tag), 0) << "the bracket names the line's algorithm: " << line;
+      name.erase(open);
+    }
+    const std::string listing = name + line.substr(comma);
+    EXPECT_TRUE(listed.count(listing)) << line;
+    wanted.erase(listing);
   }
   EXPECT_GT(lines, 0);
+  for (const std::string& l : wanted) ADD_FAILURE() << "not in simulated.lst: " << l;
+  if (logicParts) {
+    EXPECT_EQ(testerSeries, (std::set<std::string>{"0", "1"})) << "the 74 and 40 series of the tester";
+  }
 }

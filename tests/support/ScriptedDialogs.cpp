@@ -46,8 +46,8 @@ platform::Answer ScriptedDialogs::question(const QString& text, const QString& c
   }
 }
 
-std::optional<QString> ScriptedDialogs::openFileName(const QString& title, const QString&, const QString&) {
-  shown.push_back({platform::DialogKind::OpenFile, title.toStdString(), ""});
+std::optional<QString> ScriptedDialogs::openFileName(const QString& title, const QString& dir, const QString&) {
+  shown.push_back({platform::DialogKind::OpenFile, title.toStdString(), "", dir.toStdString()});
   if (onShow) onShow(shown.back());
   if (openPaths.empty()) return std::nullopt;
   std::string p = openPaths.front();
@@ -56,8 +56,8 @@ std::optional<QString> ScriptedDialogs::openFileName(const QString& title, const
   return QString::fromStdString(p);
 }
 
-std::optional<QString> ScriptedDialogs::saveFileName(const QString& title, const QString&, const QString&) {
-  shown.push_back({platform::DialogKind::SaveFile, title.toStdString(), ""});
+std::optional<QString> ScriptedDialogs::saveFileName(const QString& title, const QString& dir, const QString&) {
+  shown.push_back({platform::DialogKind::SaveFile, title.toStdString(), "", dir.toStdString()});
   if (onShow) onShow(shown.back());
   if (savePaths.empty()) return std::nullopt;
   std::string p = savePaths.front();

@@ -15,6 +15,7 @@ struct ShownDialog {
   platform::DialogKind kind;
   std::string text;     // UTF-8
   std::string caption;  // UTF-8
+  std::string folder = {};  // the folder an open or save dialog starts in
 };
 
 class ScriptedDialogs : public platform::DialogProvider {

@@ -159,7 +159,7 @@ TEST_F(IcTester, StuckOutputFailsNamingTheVector) {
   Choose("74xx00");
   const int beeps = platform::BeepCount();
   window->Test1Click();
-  EXPECT_EQ(window->MessageText(), "坏!!! (vector 2)");
+  EXPECT_EQ(window->MessageText(), "坏!!! (第2组测试向量)");
   EXPECT_EQ(platform::BeepCount(), beeps);
   EXPECT_EQ(ErrorFlag, 0);  // a bad chip is the tester's answer, not a failed operation
   ExpectSwitchedOff("stuck output");
@@ -287,7 +287,7 @@ TEST_F(IcTester, FlipFlopPassesWithItsLoopVectorsAndFailsWithoutThem) {
   window->Gr1OnClick();
   ASSERT_EQ(window->TypeCount, 1);
   window->Test1Click();
-  EXPECT_EQ(window->MessageText(), "坏!!! (vector " + std::to_string(noLoop.vectors.size() - 1) + ")");
+  EXPECT_EQ(window->MessageText(), "坏!!! (第" + std::to_string(noLoop.vectors.size() - 1) + "组测试向量)");
 }
 
 // A library whose loop repeats two compared vectors FFFFh times would keep

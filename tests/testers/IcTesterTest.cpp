@@ -89,7 +89,7 @@ TEST_F(IcTesterWork, LoopVectorRepeatsTheTwoBeforeItAndIgnoresTheirResults) {
   IcTypeRecord compared{0, 14, {nand.vectors[0], testsupport::MakeVector(14, {{1, 1}, {2, 1}}, {{3, 1}})}};
   tester.Use(IcLibraryBytes({compared}));
   TestButton(0);
-  EXPECT_EQ(messages().back(), "坏!!! (vector 1)");
+  EXPECT_EQ(messages().back(), "坏!!! (第1组测试向量)");
 }
 
 TEST_F(IcTesterWork, LongLoopIsFlushedBeforeTheQueueFills) {
@@ -145,7 +145,7 @@ TEST_F(IcTesterWork, TypeWithAnUnknownVccCodeRunsWithoutSupply) {
   tester.Use(IcLibraryBytes({nand}));
   EXPECT_EQ(tester.Types[0].vccPin, 0);
   TestButton(0);
-  EXPECT_EQ(messages().back(), "坏!!! (vector 0)");
+  EXPECT_EQ(messages().back(), "坏!!! (第0组测试向量)");
   EXPECT_EQ(link.programmer().supplies().vccPin, 0);
 }
 

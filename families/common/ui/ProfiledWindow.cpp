@@ -17,12 +17,14 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <optional>
 
 #include "app/SelectedDevice.h"
 #include "buffer/DataBuffer.h"
 #include "buffer/ui/FileW.h"
 #include "buffer/ui/PldFile.h"
 #include "buffer/ui/RadioGroup.h"
+#include "families/common/PartialLoad.h"
 #include "families/common/RangeField.h"
 #include "link/ContactOptions.h"
 #include "link/ErrorFlag.h"
@@ -33,6 +35,49 @@
 
 using family::Control;
 using family::ControlKind;
+
+namespace {
+
+// The runs of the last HEX load not yet named by a window, and the window
+// set up last.
+std::optional<std::vector<std::pair<uint32_t, uint32_t>>>& PendingHexRuns() {
+  static std::optional<std::vector<std::pair<uint32_t, uint32_t>>> runs;
+  return runs;
+}
+TProfiledWindow*& LastSetUp() {
+  static TProfiledWindow* window = nullptr;
+  return window;
+}
+
+}  // namespace
+
+namespace family {
+void NoteHexLoad(std::vector<std::pair<uint32_t, uint32_t>> runs) {
+  PendingHexRuns() = std::move(runs);
+  if (LastSetUp()) LastSetUp()->ShowHexNote();
+}
+}  // namespace family
+
+family::HexRecordsPlan TProfiledWindow::HexRecords() const {
+  family::HexRecordsPlan plan;
+  // The window's own job end: a HEX load moves the buffer's to the file's end.
+  if (HasRow() && profile_.engine &&
+      (profile_.bufferWindow == family::BufferWindow::NewHex || profile_.bufferWindow == family::BufferWindow::KeepHex))
+    plan.jobEnd = profile_.engine->JobEnd(row_);
+  return plan;
+}
+
+void TProfiledWindow::ShowHexNote() {
+  auto& pending = PendingHexRuns();
+  if (!pending) return;
+  const std::string note = family::UnprogrammedHexNote(*pending, HexRecords(), buffer::ProgramImage().bytes());
+  pending.reset();
+  // A later file with nothing to name takes the earlier file's note away.
+  static std::string shown;
+  if (!note.empty()) Status(note);
+  else if (!shown.empty() && StatusText() == shown) Status({});
+  shown = note;
+}
 
 namespace {
 
@@ -160,6 +205,9 @@ class TProfiledWindow::WindowServices : public family::Services {
     if (w_.profile_.bufferWindow == family::BufferWindow::FuseMap) return PldFileW != nullptr;
     return FileWin != nullptr;
   }
+  bool BufferWritable(family::Job& job) override {
+    return family::ConfirmPartialLoad([&](const std::string& q) { return job.Ask(q); });
+  }
 
  private:
   TProfiledWindow& w_;
@@ -173,6 +221,7 @@ TProfiledWindow::TProfiledWindow(const family::WindowProfile& profile, QWidget* 
 }
 
 TProfiledWindow::~TProfiledWindow() {
+  if (LastSetUp() == this) LastSetUp() = nullptr;
   for (Binding* b : bindings_) delete b;
 }
 
@@ -488,9 +537,22 @@ void TProfiledWindow::Apply(const family::Result& result) {
   if (!result.message.empty()) platform::ShowMessageBox(result.message);
 }
 
+bool TProfiledWindow::PartialLoadAccepted() {
+  if (family::ConfirmPartialLoad([](const std::string& q) { return platform::AskYesNo(q); })) return true;
+  ErrorFlag = 1;
+  Status(family::kPartialLoadRefusedText);
+  return false;
+}
+
 family::Result TProfiledWindow::Run(family::OpId op) {
   if (!row_.has_value() || !profile_.engine) {
     ErrorFlag = 1;
+    lastOutcome_ = family::Outcome::Refused;
+    return family::Result::Failed(family::Outcome::Refused);
+  }
+  // A write from a buffer whose load failed is asked about before anything
+  // is switched on (the engine's write asks too, for the family's own writes).
+  if ((op == family::op::Write || op == family::op::WriteData) && !PartialLoadAccepted()) {
     lastOutcome_ = family::Outcome::Refused;
     return family::Result::Failed(family::Outcome::Refused);
   }
@@ -502,6 +564,8 @@ family::Result TProfiledWindow::Run(family::OpId op) {
   }
   const family::Result result = RunJob([&](family::Job& job) { return profile_.engine->Run(op, job); });
   lastOutcome_ = result.outcome;
+  // A chip read into the buffer replaces the failed load's part.
+  if (op == family::op::Read && result.ok() && FileWin) FileWin->BufferEdited();
   AfterRun(op, result);
   return result;
 }
@@ -546,6 +610,8 @@ void TProfiledWindow::SetupDevice() {
     return r;
   });
   (void)result;
+  LastSetUp() = HasRow() ? this : nullptr;
+  ShowHexNote();
   if (*profile_.setupPicture != 0) ShowPlacementByName(profile_.setupPicture);
   ModelField->setText(QString::fromStdString(options_.texts.count(family::kModel) ? options_.Text(family::kModel)
                                                                                   : selection_.deviceName));
@@ -567,6 +633,8 @@ family::AutoResult TProfiledWindow::RunAutoChain() {
     ErrorFlag = 1;
     return {};
   }
+  // Auto programs the buffer: a failed load is asked about once, first.
+  if (!PartialLoadAccepted()) return {};
   std::vector<family::AutoStep> steps;
   // A step's box counts when it is ticked and enabled.
   const auto ticked = [this](const char* stepName) {

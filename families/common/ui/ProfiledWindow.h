@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "families/common/HexRecords.h"
 #include "families/common/Profile.h"
 #include "families/common/ui/FamilyUi.h"
 #include "families/common/ui/FamilyWindow.h"
@@ -31,6 +32,13 @@ class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QVBoxLayout;
+
+namespace family {
+// After a HEX load: the runs of buffer indices it stored. The window set up
+// last names, once, in its status line, what of the file it will not
+// program; when none is set up yet, the next set-up does.
+void NoteHexLoad(std::vector<std::pair<uint32_t, uint32_t>> runs);
+}  // namespace family
 
 class TProfiledWindow : public TFamilyWindow {
   Q_OBJECT
@@ -96,6 +104,10 @@ class TProfiledWindow : public TFamilyWindow {
   // Runs after each operation has been applied (a window that moves its
   // buffer view after a read adds it here).
   virtual void AfterRun(family::OpId op, const family::Result& result) {}
+  // What the window does not program of a HEX file, and where its
+  // configuration comes from. By default: bytes beyond the job end of a
+  // window over the hex buffer.
+  virtual family::HexRecordsPlan HexRecords() const;
   // Runs after the user (or code standing in for the user) changed an
   // option control — a box, a radio item, a combo item, a grid cell — not
   // while the window shows what an operation left.
@@ -118,6 +130,12 @@ class TProfiledWindow : public TFamilyWindow {
   // A line refused by the window's key schema: no row, ErrorFlag 1, the
   // text in the status line and a message.
   void RefuseLine(const family::LineRefusal& refusal);
+  // False (ErrorFlag 1, told in the status line) when the buffer holds a
+  // failed load and the user does not want it programmed.
+  bool PartialLoadAccepted();
+  // Shows the pending HEX note (NoteHexLoad) in the status line, once.
+  void ShowHexNote();
+  friend void family::NoteHexLoad(std::vector<std::pair<uint32_t, uint32_t>> runs);
   family::Result RunJob(const std::function<family::Result(family::Job&)>& body);
   void Build();
   void Apply(const family::Result& result);

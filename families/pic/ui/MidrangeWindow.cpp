@@ -99,6 +99,15 @@ void TMidrangeWindow::SetupDevice() {
   if (auto* id = Find<QLineEdit>("Edit1")) id->setText(Hex4(FileWin ? FileWin->Checksum : 0));
 }
 
+family::HexRecordsPlan TMidrangeWindow::HexRecords() const {
+  family::HexRecordsPlan plan = TProfiledWindow::HexRecords();
+  plan.areas = family::Pic14HexAreas();
+  if (HasRow())
+    plan.configFrom = ("配置字取自本窗口的配置位 (现为 Config = " + Hex4(pic::ComposeConfig(CurrentOptions(), Row().layout)) +
+                       ")").toStdString();
+  return plan;
+}
+
 void TMidrangeWindow::AfterJob(const family::Options& options) {
   if (!options.values.count(pic::option::kDisabledBoxes)) return;
   const int64_t disabled = options.Get(pic::option::kDisabledBoxes);

@@ -58,6 +58,9 @@ class TMidrangeWindow : public TProfiledWindow {
   void AfterRun(family::OpId op, const family::Result& result) override;
   void AfterJob(const family::Options& options) override;
   void OptionChanged(const std::string& controlName) override;
+  // The toolchain's configuration word and IDs are not programmed from the
+  // buffer: the word comes from the boxes.
+  family::HexRecordsPlan HexRecords() const override;
 
  private:
   void ReadSideFile();

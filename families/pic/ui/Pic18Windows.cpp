@@ -64,6 +64,13 @@ void TPic18Window::StringGrid1Click() {
   Paint();
 }
 
+family::HexRecordsPlan TPic18Window::HexRecords() const {
+  family::HexRecordsPlan plan = TProfiledWindow::HexRecords();
+  plan.areas = family::Pic18HexAreas();
+  plan.configFrom = "配置取自本窗口的配置位表格";
+  return plan;
+}
+
 void TPic18Window::SetupDevice() {
   TProfiledWindow::SetupDevice();
   if (!HasRow()) return;

@@ -46,6 +46,9 @@ class TPic18Window : public TProfiledWindow {
   bool BeforeRun(family::OpId op) override;
   void AfterRun(family::OpId op, const family::Result& result) override;
   void closeEvent(QCloseEvent* event) override;
+  // The toolchain's IDs, configuration bytes and data EEPROM are not
+  // programmed from their addresses: the configuration comes from the grid.
+  family::HexRecordsPlan HexRecords() const override;
 
  private:
   void Paint();

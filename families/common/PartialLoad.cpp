@@ -1,0 +1,23 @@
+// The question before programming a partly loaded buffer.
+#include "families/common/PartialLoad.h"
+
+#include "buffer/LoadState.h"
+
+namespace family {
+
+std::string PartialLoadQuestion(const std::string& file, const std::string& reason) {
+  std::string text = kPartialLoadQuestion;
+  text.replace(text.find("%s"), 2, file);
+  text.replace(text.find("%s"), 2, reason);
+  return text;
+}
+
+bool ConfirmPartialLoad(const std::function<bool(const std::string&)>& ask) {
+  auto& partial = buffer::CurrentPartialLoad();
+  if (!partial || partial->accepted) return true;
+  if (!ask(PartialLoadQuestion(partial->file, partial->reason))) return false;
+  partial->accepted = true;
+  return true;
+}
+
+}  // namespace family

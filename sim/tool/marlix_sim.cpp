@@ -1,0 +1,72 @@
+// marlix-sim: what the simulated programmer knows, for trying Marlix
+// without hardware.
+//
+//   marlix-sim images            the FPGA image files the simulator knows
+//                                (every image a window loads), one a line
+//   marlix-sim chips             the chip= names of the simulator's chips
+//                                by family, each with the device-list lines
+//                                of the window rows that program it
+//   marlix-sim ic-libraries DIR  writes small logic-IC test libraries of our
+//                                own (TTL74.LIB, CMOS40.LIB, CMOS45.LIB) into
+//                                DIR, for the tester's simulated chips
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "sim/ChipCatalog.h"
+#include "sim/Image.h"
+#include "support/IcLibraryWriter.h"
+
+namespace {
+
+int Usage() {
+  std::fprintf(stderr, "usage: marlix-sim images | chips | ic-libraries <folder>\n");
+  return 2;
+}
+
+int PrintImages() {
+  for (const std::string& name : sim::RegisteredImages()) std::printf("%s\n", name.c_str());
+  return 0;
+}
+
+int PrintChips() {
+  std::map<std::string, std::vector<const sim::ChipEntry*>> byFamily;
+  for (const sim::ChipEntry* e : sim::ChipCatalog::entries()) byFamily[sim::ChipFamilyName(e->family)].push_back(e);
+  for (const auto& [family, entries] : byFamily) {
+    std::printf("%s\n", family.c_str());
+    for (const sim::ChipEntry* e : entries) {
+      if (e->listings.empty()) {
+        std::printf("  chip=%s\n", e->part.c_str());
+        continue;
+      }
+      for (const std::string& line : e->listings) std::printf("  chip=%-16s %s\n", e->part.c_str(), line.c_str());
+    }
+  }
+  return 0;
+}
+
+int WriteLibraries(const std::string& dir) {
+  const char* const names[] = {"TTL74.LIB", "CMOS40.LIB", "CMOS45.LIB"};
+  for (int series = 0; series < 3; ++series) {
+    const std::string path = testsupport::WriteOurLibrary(dir, series, names[series]);
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+      std::fprintf(stderr, "marlix-sim: cannot write %s\n", path.c_str());
+      return 1;
+    }
+    std::fclose(f);
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return Usage();
+  const std::string command = argv[1];
+  if (command == "images" && argc == 2) return PrintImages();
+  if (command == "chips" && argc == 2) return PrintChips();
+  if (command == "ic-libraries" && argc == 3) return WriteLibraries(argv[2]);
+  return Usage();
+}
