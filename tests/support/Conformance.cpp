@@ -107,13 +107,6 @@ std::vector<Placement> PlacementsFor(const sim::ChipEntry& e) {
   }
 }
 
-// Parts whose rows only read and verify: their public documents give no
-// way to program them that this programmer can drive (the 68HC908JK/JL
-// flash routines are not in their ROM), so their windows refuse to write.
-bool WriteRefusedByDesign(const std::string& part) {
-  return part == "MC68HC908JK8" || part == "MC68HC908JL8";
-}
-
 // Parts whose rows program but cannot read back: no public read of their
 // code memory is at hand (the LPC901 window's in-circuit parts), so Read
 // refuses with its message and changes nothing.
@@ -377,18 +370,8 @@ TEST_P(Conformance, AutoProgramsTheBufferAndReadGivesItBack) {
   c.TickAutoSteps();
   const int passes = Passes();
   c.w().RunAutoChain();
-  if (WriteRefusedByDesign(GetParam().part)) {
-    // The row reads and verifies only: Auto refuses before anything is
-    // written and counts no pass.
-    EXPECT_EQ(ErrorFlag, 1);
-    EXPECT_EQ(Passes(), passes);
-    EXPECT_NE(c.Difference(), "");
-    EXPECT_TRUE(SuppliesOff());
-    c.LoadChipFromBuffer();
-  } else {
-    EXPECT_EQ(ErrorFlag, 0) << c.w().StatusText();
-    EXPECT_EQ(Passes(), passes + 1);
-  }
+  EXPECT_EQ(ErrorFlag, 0) << c.w().StatusText();
+  EXPECT_EQ(Passes(), passes + 1);
   EXPECT_EQ(c.Difference(), "");
   EXPECT_TRUE(c.SuppliesOffAfterSuccess());
   c.ExpectCleanChip();
