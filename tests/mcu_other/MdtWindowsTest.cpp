@@ -382,7 +382,9 @@ TEST_F(MdtConversion, RefusalsRunNothingAndEveryWindowAppliesTheRule) {
     EXPECT_EQ(ErrorFlag, 1);
     EXPECT_EQ(chip->entries(), 0);
     EXPECT_TRUE(ConverterCalls(dir.path()).empty());
-    if (*r.shown) EXPECT_TRUE(dialogs.saw(r.shown));
+    if (*r.shown) {
+      EXPECT_TRUE(dialogs.saw(r.shown));
+    }
     EXPECT_EQ(dialogs.shown.size(), r.dialogs);
   }
 
@@ -471,7 +473,10 @@ TEST_F(MdtWindows, TheMdtSideFileRoundTripsWithNineAndEightCharacters) {
   Mdt2051x->RadioGroup1->SetItemIndex(-1);
   Mdt2051x->Edit1->setText("12345");
   Mdt2051x->close();
-  EXPECT_EQ(FileBytes(side), std::string(secDefault ? "1" : "0") + std::string("00/1234", 7));
+  // Sec, WDT twice, the oscillator item (none: '/'), four ID characters.
+  const char sec = Mdt2051x->CheckBox1->isChecked() ? '1' : '0';
+  const char wdt = Mdt2051x->CheckBox2->isChecked() ? '1' : '0';
+  EXPECT_EQ(FileBytes(side), (std::string{sec, wdt, wdt} + "/1234"));
   DeleteWindows();
   Mdt2051x = new TMdt2051x(nullptr);
   EXPECT_EQ(Mdt2051x->RadioGroup1->ItemIndex(), -1);

@@ -161,7 +161,8 @@ const char* kList =
     "MPU CR CR80P200,CR80PX00 2\n"
     "MPU CR CR80P110,CR80PX00 3\n"
     "MPU SONIX SN8P1602,SN8P1602 1 len=1024 hls=1\n"
-    "MPU SONIX SN8P1602 NO LEN,SN8P1602 1 hls=1\n";
+    "MPU SONIX SN8P1602 NO LEN,SN8P1602 1 hls=1\n"
+    "MPU SONIX SN8P1702A,SN8P1602 3 len=1024 hls=0\n";
 
 class OtpMcuWindows : public testsupport::ProgramBench {
  public:
