@@ -702,14 +702,8 @@ TEST_P(ConformanceSafety, AWindowKeepsItsWholeSelectionWhenAnotherDeviceIsChosen
     EXPECT_EQ(ErrorFlag, 0) << "the chip is known by its own signature: " << c.w().StatusText();
     EXPECT_TRUE(SuppliesOff());
   }
-  if (WriteRefusedByDesign(GetParam().part)) {
-    if (!HasOp(c.w().profile(), op::Verify)) return;
-    c.LoadChipFromBuffer();
-    c.w().Run(op::Verify);
-  } else {
-    c.w().RunAutoChain();
-    EXPECT_EQ(Passes(), passes + 1);
-  }
+  c.w().RunAutoChain();
+  EXPECT_EQ(Passes(), passes + 1);
   EXPECT_EQ(ErrorFlag, 0) << c.w().StatusText();
   EXPECT_EQ(c.Difference(), "");
   EXPECT_TRUE(c.SuppliesOffAfterSuccess());
@@ -736,7 +730,7 @@ TEST_P(ConformanceSafety, OverCurrentAtEveryRiseOfVppAndVccEndsTheOperation) {
     std::function<void()> run;
   };
   std::vector<Run> runs = {{"Auto", [&c] { c.w().RunAutoChain(); }}};
-  if (HasOp(c.w().profile(), op::Protect) && !WriteRefusedByDesign(GetParam().part))
+  if (HasOp(c.w().profile(), op::Protect))
     runs.push_back({"Protect", [&c] { c.w().Run(op::Protect); }});
   std::string line = "over-current at every rise:";
   for (const Run& r : runs) {
@@ -782,7 +776,7 @@ TEST_P(ConformanceSafety, ProtectionThatDoesNotTakeFailsTheOperation) {
   Case c(*this);
   if (!c.Open()) return;
   KNOWN_FAILURE_SKIPS(c);
-  if (!HasOp(c.w().profile(), op::Protect) || WriteRefusedByDesign(GetParam().part))
+  if (!HasOp(c.w().profile(), op::Protect))
     GTEST_SKIP() << "no protect operation";
   if (const KnownDeviation* known = KnownCaseFailure(c.WindowClass(), GetParam().part, "protection"))
     GTEST_SKIP() << "known deviation (" << known->issue << "): " << known->what;

@@ -37,12 +37,12 @@ const std::vector<KnownDeviation>& KnownDeviations() {
       // 5 V and the programmer switches Vcc onto one pin.
       {"AVR word-wise variants and road mends", "TAtiny26par", "ATtiny26", "",
        "the row is refused before any supply: one Vcc pin cannot supply VCC and AVCC"},
-      // ---- "Other MCU and PLD windows right" ----------------------------------------------
+      // ---- 70: Other MCU and PLD windows right ---------------------------------------------
       // Refused by design until a public document gives the 5 V parts'
       // protect layout: the XL layout's 50-bit values do not fit the 27-bit
       // register, so Protect refuses before any scan and Auto's "保护"
       // starts unticked (every other operation of the window works).
-      {"Other MCU and PLD windows right", "TXc95xxx5v1", "XC9536", "",
+      {"70", "TXc95xxx5v1", "XC9536", "",
        "Protect is refused before any scan: no public 5 V protect layout, the part cannot be read-protected here"},
       // ---- Found with the package-image windows; no issue mends them yet --------------
       // Intel command-set window: without "vcc=" the Vcc level stays at 5 V,
