@@ -14,6 +14,10 @@
 #include "buffer/DataBuffer.h"
 #include "buffer/HexFile.h"
 #include "buffer/Jedec.h"
+#include "families/common/SideFile.h"
+#include "families/mcu_other/Em78SideFiles.h"
+#include "families/mcu_other/MdtSideFile.h"
+#include "families/pic/ConFile.h"
 #include "support/IcLibraryWriter.h"
 
 namespace fs = std::filesystem;
@@ -105,8 +109,20 @@ int main(int argc, char** argv) {
   Seed("fpga_image", "image", "\x03" + image);
   Seed("fpga_image", "noheader", "\x01" + std::string(120, 'x'));
 
-  // PIC side file and an assembler's EEPROM words.
+  // An assembler's EEPROM words.
   Seed("pic_side", "eeprom", std::string("\x7E") + ":044200001100220087\n:00000001FF\n");
-  Seed("pic_side", "con", std::string("\x00") + "0103\nffff\x1A" "rest");
+
+  // Side files as the windows write them, behind the layout's number in
+  // side_file_fuzz.cpp's table, and one window's file under another's.
+  auto side = [](const std::string& name, char layout, const family::SideFileFormat& f, const std::string& body) {
+    Seed("side_file", name, layout + family::EncodeSideFile(f, std::span(reinterpret_cast<const uint8_t*>(body.data()), body.size())));
+  };
+  side("con_boxes", 0, pic::ConBoxFormat(), pic::ConFileBytes({true, false, true, 6}, "a\n7"));
+  side("con_word", 2, pic::ConWordFormat(), std::string("\x3F\x0A", 2));
+  side("con_word_as_boxes", 0, pic::ConWordFormat(), std::string("\x31\x30", 2));
+  side("c48_em78", 7, mcu_other::Em78p458Format(), std::string(31, '\1') + '\0');
+  side("c48_pic18_as_em78", 7, family::C48Format("P18fxx2", 16, family::ByteSet::Any()), std::string(16, '\x0A'));
+  side("mdt", 10, mcu_other::MdtFormat(mcu_other::MdtKind::P20xx), std::string("10032ab\0\0", 9));
+  side("emc", 9, mcu_other::EmcFormat(), std::string("\x1A\x5C", 2));
   return 0;
 }

@@ -1,7 +1,6 @@
-// The PIC windows' side file (".CON", written and read in Windows text mode)
-// and the fold of an assembler's EEPROM words after a HEX load: any input
-// reads back what was written, and the fold only ever touches the data
-// EEPROM image.
+// The fold of an assembler's EEPROM words after a HEX load of the PIC
+// windows: the fold only ever touches the data EEPROM image. (Their side
+// files: side_file_fuzz.cpp.)
 #include <cstring>
 #include <string>
 #include <vector>
@@ -15,12 +14,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Input in(data, size);
   const uint8_t mode = in.Byte();
   const std::string_view bytes = in.Rest();
-
-  // Text mode: what is written reads back up to the first 1Ah.
-  const std::string side = pic::FromTextMode(bytes);
-  FUZZ_CHECK(side.size() <= bytes.size());
-  const std::string plain(bytes.substr(0, bytes.find('\x1A')));
-  FUZZ_CHECK(pic::FromTextMode(pic::ToTextMode(plain)) == plain);
 
   // The fold over what a HEX load stored; around the data EEPROM image
   // nothing else changes.

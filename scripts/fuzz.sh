@@ -9,7 +9,7 @@ set -euo pipefail
 src="$(cd "$(dirname "$0")/.." && pwd)"
 seconds="${1:-20}"
 shift || true
-all=(hex bin jedec jedec_large svf device_list settings ic_library fpga_image pic_side)
+all=(hex bin jedec jedec_large svf device_list settings ic_library fpga_image pic_side side_file)
 harnesses=("${@:-${all[@]}}")
 [ $# -gt 0 ] || harnesses=("${all[@]}")
 jobs="${FUZZ_JOBS:-$(nproc)}"

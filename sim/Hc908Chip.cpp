@@ -49,6 +49,7 @@ const std::vector<Hc908ChipPart>& Hc908ChipParts() {
        .image = {{{0xEE00, 4096}, {0xFFD0, 48}}},
        .ram = {0x0080, 128},
        .romRoutines = true,
+       .ramFlash = false,
        .securityFlag = true,
        .pinCount = 8, .firstRow = 14, .turned = true,
        .vdd = 1, .vss = 8, .irq = 5, .line = 7, .mode = 6, .reset = 4,
@@ -59,6 +60,7 @@ const std::vector<Hc908ChipPart>& Hc908ChipParts() {
        .image = {{{0xDC00, 8192}, {0xFFD0, 48}}},
        .ram = {0x0060, 256},
        .romRoutines = false,
+       .ramFlash = true,
        .securityFlag = false,
        .pinCount = 28, .firstRow = 6, .turned = true,
        .vdd = 7, .vss = 3, .irq = 1, .line = 8, .mode = 9, .reset = 10,
@@ -69,6 +71,7 @@ const std::vector<Hc908ChipPart>& Hc908ChipParts() {
        .image = {{{0xDC00, 8192}, {0xFFD0, 48}}},
        .ram = {0x0060, 256},
        .romRoutines = false,
+       .ramFlash = true,
        .securityFlag = false,
        .pinCount = 20, .firstRow = 10, .turned = true,
        .vdd = 5, .vss = 2, .irq = 1, .line = 8, .mode = 9, .reset = 10,
@@ -113,6 +116,8 @@ bool Hc908Chip::isFlash(uint16_t a) const {
 bool Hc908Chip::isRam(uint16_t a) const { return a >= part_.ram.address && int(a) - part_.ram.address < part_.ram.length; }
 
 uint8_t Hc908Chip::read(uint16_t a) const {
+  if (part_.ramFlash && a == kFlbprAddress) return flbpr_;
+  if (part_.ramFlash && a == kFlcrAddress) return flash_.flcr;
   if (isFlash(a)) return securityOk_ ? space_[a] : 0x00;
   if (isRam(a)) return space_[a];
   return 0x00;
@@ -148,6 +153,10 @@ void Hc908Chip::onSupplies(Programmer& p) {
     // it was about to send are gone.
     state_ = State::Off;
     securityOk_ = false;
+    // A reset clears FLCR and whatever sequence was under way.
+    std::map<uint16_t, uint64_t> rows = std::move(flash_.rowHvNs);
+    flash_ = {};
+    flash_.rowHvNs = std::move(rows);
   }
   if (powered && state_ == State::Off) state_ = State::Reset;
   powered_ = powered;
@@ -352,51 +361,312 @@ bool Hc908Chip::routine(Programmer& p, uint16_t entry, uint64_t& durationNs) {
   return false;
 }
 
+// ---- The FLASH of the parts programmed from RAM (FLCR, FLBPR) -----------------------
+
+namespace {
+
+// The memory characteristics of the second-generation 68HC908 FLASH (32-byte
+// rows, 64-byte pages), in ns.
+constexpr uint64_t kNvsNs = 10000;       // PGM/ERASE to HVEN setup, min
+constexpr uint64_t kNvhNs = 5000;        // high-voltage hold, min
+constexpr uint64_t kNvhlNs = 100000;     // high-voltage hold after a mass erase, min
+constexpr uint64_t kPgsNs = 5000;        // HVEN to the first byte written, min
+constexpr uint64_t kProgMinNs = 30000;   // program time of a byte, min
+constexpr uint64_t kProgMaxNs = 40000;   // ... max
+constexpr uint64_t kEraseNs = 1000000;   // page erase, min
+constexpr uint64_t kMassEraseNs = 4000000;
+constexpr uint64_t kHvMaxNs = 4000000;   // cumulative HV time of a row before its next erase
+constexpr uint64_t kRcvNs = 1000;        // HVEN cleared to the next read
+constexpr uint8_t kHven = 0x08, kMass = 0x04, kErase = 0x02, kPgm = 0x01;
+// One bus cycle of the monitor's 2.4576 MHz bus, in ps.
+constexpr uint64_t kCyclePs = 406901;
+
+std::string Us(uint64_t ns) { return std::to_string(ns / 1000) + "." + std::to_string(ns % 1000 / 100) + " us"; }
+
+}  // namespace
+
+void Hc908Chip::flashFault(Programmer& p, const std::string& text) {
+  if (violation(p, text)) flash_.spoiled = true;
+}
+
+void Hc908Chip::programPending(Programmer& p, uint64_t t) {
+  if (!flash_.pending) return;
+  const auto [a, v] = *flash_.pending;
+  flash_.pending.reset();
+  const uint64_t held = t - flash_.pendingNs;
+  if (held < kProgMinNs && violation(p, "byte " + Hex(a, 4) + " held for " + Us(held) + " (needs 30 us)")) return;
+  if (held > kProgMaxNs) flashFault(p, "byte " + Hex(a, 4) + " held for " + Us(held) + " (at most 40 us)");
+  if (flash_.spoiled || flbpr_ != 0xFF) return;
+  if (v == 0xFF) return;
+  if (space_[a] != 0xFF) {
+    if (!violation(p, "byte " + Hex(a, 4) + " programmed while not erased (" + Hex(space_[a], 2) + ")")) space_[a] &= v;
+    return;
+  }
+  space_[a] = v;
+  ++programmed_;
+}
+
+void Hc908Chip::writeFlcr(Programmer& p, uint8_t v, uint64_t t) {
+  v &= 0x0F;
+  const uint8_t was = flash_.flcr;
+  if ((v & kPgm) && (v & kErase)) {
+    violation(p, "FLCR " + Hex(v, 2) + ": PGM and ERASE together");
+    v &= uint8_t(~(kPgm | kErase));
+  }
+  // HVEN sets only on an armed sequence (the FLBPR read, a latched address).
+  if ((v & kHven) && !(was & kHven)) {
+    if (flash_.step != Flash::Step::Latched || !(v & (kPgm | kErase))) {
+      violation(p, "HVEN set out of sequence (the mode bit, the FLBPR read and an address come first)");
+      v &= uint8_t(~kHven);
+    } else {
+      if (t - flash_.latchNs < kNvsNs) flashFault(p, "HVEN " + Us(t - flash_.latchNs) + " after the address (needs 10 us)");
+      flash_.hvenNs = t;
+      flash_.firstWrite = true;
+    }
+  }
+  const bool hv = (was & kHven) && (v & kHven);
+  if ((was & kPgm) && !(v & kPgm) && hv) {
+    programPending(p, t);
+    flash_.modeOffNs = t;
+  }
+  if ((was & kErase) && !(v & kErase) && hv) {
+    const uint64_t held = t - flash_.hvenNs;
+    const bool mass = (was & kMass) != 0;
+    if (held < (mass ? kMassEraseNs : kEraseNs))
+      flashFault(p, std::string(mass ? "mass" : "page") + " erase of " + Us(held) + " (needs " + (mass ? "4" : "1") + " ms)");
+    if (!flash_.spoiled && flbpr_ == 0xFF) {
+      if (mass) {
+        for (const Hc908Range& r : part_.flash) std::fill_n(space_.begin() + r.address, r.length, 0xFF);
+        flash_.rowHvNs.clear();
+      } else {
+        const uint16_t page = uint16_t(flash_.latched & ~0x3F);
+        for (int k = 0; k < 64; ++k)
+          if (isFlash(uint16_t(page + k))) space_[size_t(page + k)] = 0xFF;
+        flash_.rowHvNs.erase(page);
+        flash_.rowHvNs.erase(uint16_t(page + 32));
+      }
+      ++erases_;
+    }
+    flash_.modeOffNs = t;
+  }
+  if ((was & kHven) && !(v & kHven)) {
+    const bool massHold = (was & kMass) != 0;
+    if ((was | v) & (kPgm | kErase))  // still set, or cleared in the same write
+      violation(p, "HVEN cleared before PGM or ERASE");
+    else if (t - flash_.modeOffNs < (massHold ? kNvhlNs : kNvhNs))
+      violation(p, "HVEN cleared " + Us(t - flash_.modeOffNs) + " after PGM or ERASE (needs " +
+                       (massHold ? "100" : "5") + " us)");
+    if (flash_.programming) {
+      const uint16_t row = uint16_t(flash_.latched & ~0x1F);
+      uint64_t& total = flash_.rowHvNs[row];
+      total += t - flash_.hvenNs;
+      if (total > kHvMaxNs) violation(p, "row " + Hex(row, 4) + " under high voltage for " + Us(total) + " since its erase (at most 4 ms)");
+    }
+    flash_.readyNs = t + kRcvNs;
+    flash_.step = Flash::Step::Idle;
+    flash_.programming = false;
+    flash_.spoiled = false;
+  }
+  // A mode bit set from rest arms a sequence.
+  if (!(was & (kPgm | kErase)) && (v & (kPgm | kErase)) && !(v & kHven)) {
+    flash_.step = Flash::Step::Armed;
+    flash_.programming = (v & kPgm) != 0;
+  }
+  flash_.flcr = v;
+}
+
+void Hc908Chip::writeFlash(Programmer& p, uint16_t a, uint8_t v, uint64_t t) {
+  const uint8_t c = flash_.flcr;
+  if (!(c & (kPgm | kErase))) return;  // a FLASH write outside a sequence does nothing
+  if (!(c & kHven)) {
+    if (flash_.step == Flash::Step::Armed) violation(p, "FLASH written before the FLBPR read");
+    flash_.latched = a;
+    flash_.latchNs = t;
+    flash_.step = Flash::Step::Latched;
+    return;
+  }
+  if (!(c & kPgm)) return;  // erasing: nothing to take
+  if (uint16_t(a & ~0x1F) != uint16_t(flash_.latched & ~0x1F))
+    violation(p, "byte " + Hex(a, 4) + " outside the row of " + Hex(flash_.latched, 4));
+  if (flash_.firstWrite) {
+    if (t - flash_.hvenNs < kPgsNs) flashFault(p, "first byte " + Us(t - flash_.hvenNs) + " after HVEN (needs 5 us)");
+    flash_.firstWrite = false;
+  }
+  programPending(p, t);
+  flash_.pending = std::make_pair(a, v);
+  flash_.pendingNs = t;
+}
+
+uint8_t Hc908Chip::codeRead(Programmer& p, uint16_t a, uint64_t t) {
+  if (part_.ramFlash && a == kFlbprAddress) {
+    if (flash_.step == Flash::Step::Armed) flash_.step = Flash::Step::Checked;
+    return flbpr_;
+  }
+  if (part_.ramFlash && a == kFlcrAddress) return flash_.flcr;
+  if (isFlash(a)) {
+    if (flash_.flcr & kHven || t < flash_.readyNs) violation(p, "FLASH read at " + Hex(a, 4) + " while under high voltage");
+    return space_[a];
+  }
+  return isRam(a) ? space_[a] : 0x00;
+}
+
+void Hc908Chip::codeWrite(Programmer& p, uint16_t a, uint8_t v, uint64_t t) {
+  if (part_.ramFlash && a == kFlcrAddress) return writeFlcr(p, v, t);
+  if (part_.ramFlash && isFlash(a)) return writeFlash(p, a, v, t);
+  write(a, v);
+}
+
 void Hc908Chip::run(Programmer& p, uint64_t startNs) {
   ++runs_;
   // PULH, RTI.
   const uint8_t h = space_[size_t(sp_ + 1)], x = space_[size_t(sp_ + 4)];
   uint16_t pc = uint16_t(space_[size_t(sp_ + 5)] << 8 | space_[size_t(sp_ + 6)]);
   hx_ = uint16_t(h << 8 | x);
-  uint64_t duration = 0;
-  for (int step = 0; step < 64; ++step) {
+  uint8_t acc = space_[size_t(sp_ + 3)];
+  bool zero = false;
+  uint64_t cycles = 0;     // bus cycles of the code
+  uint64_t routineNs = 0;  // time spent in ROM routines
+  auto now = [&] { return startNs + cycles * kCyclePs / 1000 + routineNs; };
+  auto at = [&](int k) { return space_[size_t(uint16_t(pc + k))]; };
+  auto ext = [&] { return uint16_t(at(1) << 8 | at(2)); };
+  auto branch = [&](bool taken) {
+    const uint16_t next = uint16_t(pc + 2);
+    pc = taken ? uint16_t(next + int8_t(at(1))) : next;
+  };
+  for (int step = 0; step < 1000000; ++step) {
     if (!isRam(pc)) {
       violation(p, "code run at " + Hex(pc, 4) + ", outside RAM");
       state_ = State::Lost;
       return;
     }
-    const uint8_t op = space_[pc];
-    duration += 2000;
+    const uint8_t op = at(0);
+    // Cycle counts of the CPU08 reference manual; a store's write (and a
+    // load's read) falls in the instruction's last cycle.
     switch (op) {
       case 0x45:  // LDHX #
-        hx_ = uint16_t(space_[size_t(pc + 1)] << 8 | space_[size_t(pc + 2)]);
+        hx_ = ext();
+        cycles += 3;
         pc = uint16_t(pc + 3);
         break;
-      case 0xCD: {  // JSR ext
-        const uint16_t target = uint16_t(space_[size_t(pc + 1)] << 8 | space_[size_t(pc + 2)]);
+      case 0x8C:  // CLRH
+        hx_ &= 0x00FF;
+        cycles += 1;
+        pc = uint16_t(pc + 1);
+        break;
+      case 0x5F:  // CLRX
+        hx_ &= 0xFF00;
+        zero = true;
+        cycles += 1;
+        pc = uint16_t(pc + 1);
+        break;
+      case 0xAE:  // LDX #
+        hx_ = uint16_t((hx_ & 0xFF00) | at(1));
+        zero = at(1) == 0;
+        cycles += 2;
+        pc = uint16_t(pc + 2);
+        break;
+      case 0x5C:  // INCX
+        hx_ = uint16_t((hx_ & 0xFF00) | uint8_t(hx_ + 1));
+        zero = (hx_ & 0xFF) == 0;
+        cycles += 1;
+        pc = uint16_t(pc + 1);
+        break;
+      case 0xA3:  // CPX #
+        zero = uint8_t(hx_) == at(1);
+        cycles += 2;
+        pc = uint16_t(pc + 2);
+        break;
+      case 0x4F:  // CLRA
+        acc = 0;
+        zero = true;
+        cycles += 1;
+        pc = uint16_t(pc + 1);
+        break;
+      case 0xA6:  // LDA #
+        acc = at(1);
+        zero = acc == 0;
+        cycles += 2;
+        pc = uint16_t(pc + 2);
+        break;
+      case 0xC6:  // LDA ext
+        cycles += 4;
+        acc = codeRead(p, ext(), now());
+        zero = acc == 0;
         pc = uint16_t(pc + 3);
-        if (!routine(p, target, duration)) {
+        break;
+      case 0xD6:  // LDA ix2
+        cycles += 4;
+        acc = codeRead(p, uint16_t(ext() + hx_), now());
+        zero = acc == 0;
+        pc = uint16_t(pc + 3);
+        break;
+      case 0xC7:  // STA ext
+        cycles += 4;
+        codeWrite(p, ext(), acc, now());
+        zero = acc == 0;
+        pc = uint16_t(pc + 3);
+        break;
+      case 0xD7:  // STA ix2
+        cycles += 4;
+        codeWrite(p, uint16_t(ext() + hx_), acc, now());
+        zero = acc == 0;
+        pc = uint16_t(pc + 3);
+        break;
+      case 0x4B:  // DBNZA
+        cycles += 3;
+        --acc;
+        branch(acc != 0);
+        break;
+      case 0x5B: {  // DBNZX
+        cycles += 3;
+        const uint8_t xl = uint8_t(hx_ - 1);
+        hx_ = uint16_t((hx_ & 0xFF00) | xl);
+        branch(xl != 0);
+        break;
+      }
+      case 0x26:  // BNE
+        cycles += 3;
+        branch(!zero);
+        break;
+      case 0x27:  // BEQ
+        cycles += 3;
+        branch(zero);
+        break;
+      case 0x20:  // BRA
+        cycles += 3;
+        branch(true);
+        break;
+      case 0xCD: {  // JSR ext: the part's ROM routines
+        const uint16_t target = ext();
+        cycles += 5;
+        pc = uint16_t(pc + 3);
+        if (!routine(p, target, routineNs)) {
           state_ = State::Lost;
           return;
         }
         break;
       }
       case 0x6E:  // MOV #,dir
-        write(space_[size_t(pc + 2)], space_[size_t(pc + 1)]);
+        cycles += 4;
+        codeWrite(p, at(2), at(1), now());
         pc = uint16_t(pc + 3);
         break;
       case 0x9D:  // NOP
+        cycles += 1;
         pc = uint16_t(pc + 1);
         break;
       case 0x83: {  // SWI: back into the monitor, which pushes H too
+        cycles += 9;
+        if (flash_.flcr != 0) violation(p, "SWI with FLCR " + Hex(flash_.flcr, 2) + ": the sequence was not ended");
         const uint16_t next = uint16_t(pc + 1);
         space_[0xFF] = uint8_t(next);
         space_[0xFE] = uint8_t(next >> 8);
         space_[0xFD] = uint8_t(hx_);
+        space_[0xFC] = acc;
         space_[0xFA] = uint8_t(hx_ >> 8);
         sp_ = 0xF9;
         state_ = State::Running;
-        runEndNs_ = startNs + duration;
+        runEndNs_ = now();
         busyUntilNs_ = runEndNs_;
         return;
       }
@@ -406,7 +676,7 @@ void Hc908Chip::run(Programmer& p, uint64_t startNs) {
         return;
     }
   }
-  violation(p, "no SWI within 64 instructions");
+  violation(p, "no SWI within a million instructions");
   state_ = State::Lost;
 }
 

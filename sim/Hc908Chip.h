@@ -33,10 +33,31 @@
 //   FFh is a violation (strict: it keeps its value). A CPUSPD that is not
 //   the bus clock's is a violation and programs nothing. The JL8's data
 //   sheet documents no such routines: a call into its ROM is not modelled.
+// - The JL8/JK8 FLASH is programmed and erased by code in RAM through FLCR
+//   (FE08h: HVEN bit 3, MASS 2, ERASE 1, PGM 0) and FLBPR (FE09h), as the
+//   data sheet's FLASH chapter gives the sequences: the mode bit, the FLBPR
+//   read, a write to an address of the row (program: 32 bytes) or page
+//   (erase: 64 bytes; any FLASH address for a mass erase), tNVS, HVEN, then
+//   for a program tPGS before the first byte and every byte held tPROG
+//   before the next one or the PGM clear, for an erase tErase (tMErase)
+//   before the ERASE clear; then tNVH (tNVHL after a mass erase) before
+//   HVEN is cleared, and tRCV before the FLASH is read. The figures are the
+//   second-generation 68HC908 FLASH memory characteristics: tNVS 10 us,
+//   tNVH 5 us, tNVHL 100 us, tPGS 5 us, tPROG 30-40 us, tErase 1 ms,
+//   tMErase 4 ms, tRCV 1 us, at most 4 ms of high voltage on a row between
+//   erases. Every step out of order or time short is a violation; strict,
+//   the sequence then programs or erases nothing. PGM and ERASE together
+//   are refused; HVEN sets only on an armed sequence. With FLBPR not FFh
+//   the model protects the whole array (the range encoding of FLBPR is not
+//   modelled: the window programs only a part whose FLBPR reads FFh).
+//   The bus clock in monitor mode is 2.4576 MHz (the 9600 baud the monitor
+//   answers at is the bus clock / 256).
 // - RAM: QT4 80h-FFh; JL8 60h-15Fh.
-// The stub the program runs in RAM may use LDHX #, JSR ext, MOV #,dir, NOP
-// and SWI; anything else is a violation and the chip runs off (no more
-// echoes).
+// The code the program runs in RAM may use LDHX #, CLRH, CLRX, LDX #,
+// INCX, CPX #, CLRA, LDA # / ext / ix2, STA ext / ix2, DBNZA, DBNZX, BNE,
+// BEQ, BRA, JSR ext, MOV #,dir, NOP and SWI, timed by the CPU08 reference
+// manual's cycle counts; anything else is a violation and the chip runs off
+// (no more echoes).
 //
 // Pins (the data sheets' supplies; the monitor line, the mode pin the image
 // holds high at the reset and the reset pin are where the images drive them):
@@ -60,6 +81,8 @@
 // Plain C++.
 #include <array>
 #include <cstdint>
+#include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -91,6 +114,7 @@ struct Hc908ChipPart {
   std::array<Hc908Range, 2> image;  // the buffer's image of it: main flash, vector page
   Hc908Range ram;
   bool romRoutines;                 // ERARNGE and PRGRNGE in ROM
+  bool ramFlash;                    // FLCR FE08h / FLBPR FE09h for code in RAM
   bool securityFlag;                // bit 6 of RAM 80h
   int pinCount, firstRow;
   bool turned;
@@ -116,6 +140,11 @@ class Hc908Chip : public ChipModel, public LineDriver {
   int entries() const { return entries_; }
   int runs() const { return runs_; }
   int bytesProgrammed() const { return programmed_; }
+  int erases() const { return erases_; }
+  uint8_t flbpr() const { return flbpr_; }
+  // Knob: the block protect register (FFh: nothing protected).
+  void setFlbpr(uint8_t v) { flbpr_ = v; }
+  static constexpr uint16_t kFlcrAddress = 0xFE08, kFlbprAddress = 0xFE09;
   // Bytes the monitor missed or could not take (a byte in its cancel
   // delay, while it sent, while code ran; an unknown command).
   const std::vector<std::string>& lineErrors() const { return lineErrors_; }
@@ -145,6 +174,31 @@ class Hc908Chip : public ChipModel, public LineDriver {
   bool routine(Programmer& p, uint16_t entry, uint64_t& durationNs);
   void enterMonitor(Programmer& p);
   void stackFrame();
+  // The code's accesses at time t (FLCR, FLBPR, FLASH, RAM).
+  uint8_t codeRead(Programmer& p, uint16_t a, uint64_t t);
+  void codeWrite(Programmer& p, uint16_t a, uint8_t v, uint64_t t);
+  void writeFlcr(Programmer& p, uint8_t v, uint64_t t);
+  void writeFlash(Programmer& p, uint16_t a, uint8_t v, uint64_t t);
+  void programPending(Programmer& p, uint64_t t);
+  // A timing fault of the sequence: strict, it then changes nothing.
+  void flashFault(Programmer& p, const std::string& text);
+
+  // The FLASH sequence in progress (FLCR and its steps).
+  struct Flash {
+    enum class Step { Idle, Armed, Checked, Latched } step = Step::Idle;
+    uint8_t flcr = 0;
+    bool programming = false;
+    bool spoiled = false;
+    bool firstWrite = false;
+    uint16_t latched = 0;
+    uint64_t latchNs = 0, hvenNs = 0, modeOffNs = 0, readyNs = 0;
+    std::optional<std::pair<uint16_t, uint8_t>> pending;  // the byte being programmed
+    uint64_t pendingNs = 0;
+    std::map<uint16_t, uint64_t> rowHvNs;  // high-voltage time per row since its erase
+  };
+  Flash flash_;
+  uint8_t flbpr_ = 0xFF;
+  int erases_ = 0;
 
   const Hc908ChipPart& part_;
   std::vector<uint8_t> space_;  // the 64K memory space (flash, RAM)

@@ -71,6 +71,7 @@ Xc9500Chip::Xc9500Chip(const Xc9500Part& part) : JtagChip(part.name, TapOf(part)
   page_.resize(kColumns);
   word_.assign(part.xl ? size_t(part.fbs) : 1, part.xl ? 0 : 0xFF);
   status_ = part.xl ? 1 : 3;
+  latchProtection();
 }
 
 size_t Xc9500Chip::uimIndex(int fb, int sub, int row, int column) const {
@@ -147,15 +148,19 @@ void Xc9500Chip::tapCaptured(bool ir) {
 
 void Xc9500Chip::tapInstruction(uint32_t instruction) {
   erasesStarted_.clear();
-  if (instruction == kIspex) isp_ = false;
+  if (instruction == kIspex) {
+    isp_ = false;
+    latchProtection();
+  }
 }
 
 void Xc9500Chip::tapReset() {
   if (pending_.kind != Pending::Kind::None) endPending("Test-Logic-Reset");
+  latchProtection();
 }
 
 std::optional<uint32_t> Xc9500Chip::tapIrStatus() {
-  uint32_t s = (writeProtected() ? 1u : 0u) | (readProtected() ? 2u : 0u);
+  uint32_t s = (writeLatched_ ? 1u : 0u) | (readLatched_ ? 2u : 0u);
   if (part_.xl && isp_) s |= 4u;
   return s;
 }
@@ -220,11 +225,11 @@ std::vector<uint8_t> Xc9500Chip::readWord(uint32_t address) const {
   if (part_.xl) {
     std::vector<uint8_t> w(size_t(part_.fbs), 0);
     const int row = int((address >> 5) & 0x7F), column = ColumnOf(address);
-    if (readProtected() || row >= rows() || column < 0) return w;
+    if (readLatched_ || row >= rows() || column < 0) return w;
     for (int f = 0; f < part_.fbs; ++f) w[size_t(f)] = cell(f, row, column);
     return w;
   }
-  if (readProtected()) return {0};
+  if (readLatched_) return {0};
   const int fb = int(address >> 13);
   if (fb >= part_.fbs) return {0xFF};
   uint8_t v;
@@ -324,7 +329,7 @@ void Xc9500Chip::startErase(uint32_t instruction, uint32_t address) {
 
 void Xc9500Chip::program(uint32_t address) {
   const uint32_t done = part_.xl ? 1u : 3u, refused = part_.xl ? 2u : 1u;
-  if (writeProtected()) {
+  if (writeLatched_) {
     status_ = refused;
     page_.assign(kColumns, std::nullopt);
     page5v_.clear();
@@ -353,6 +358,14 @@ void Xc9500Chip::program(uint32_t address) {
         if (row >= rows() || column < 0) continue;
         main_[index(fb, row, column)] &= uint8_t(byte | ~((1u << columnBits(column)) - 1));
       }
+    }
+  }
+  if (refusesProtection_) {
+    // The protect fuses stay as they were (erased on a part just erased).
+    for (int column : {kWriteProtectColumn, kReadProtectColumn}) {
+      const uint8_t bit = uint8_t(1u << kProtectBit);
+      uint8_t& now = main_[index(0, kProtectRow, column)];
+      now = uint8_t((now & ~bit) | (before[index(0, kProtectRow, column)] & bit));
     }
   }
   page_.assign(kColumns, std::nullopt);

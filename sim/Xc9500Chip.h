@@ -43,7 +43,11 @@
 //   11 done, 00 busy, 01 refused), then the word last read, then the
 //   address last given.
 // - Capture-IR: "01" and above it write protect (bit 2), read protect
-//   (bit 3) and, on the XL, ISP mode (bit 4).
+//   (bit 3) and, on the XL, ISP mode (bit 4). The parts latch their
+//   protection at a reset (Test-Logic-Reset) and at ISPEX: the status bits
+//   and the protection of reads and programs follow that latch, so a
+//   protect programmed in ISP mode shows (and takes effect) only once the
+//   part has left it (the family's public JTAG description says so).
 // - Protection (spec-derived): bit 6 of row 11, column 0 (write protect)
 //   and column 3 (read protect) of FB 0, programmed.
 // - A scan whose length is not the register's, or an ISP instruction
@@ -107,6 +111,8 @@ class Xc9500Chip : public JtagChip {
   void setCell(int fb, int row, int column, uint8_t value);
   // The 5 V part's UIM area: FB fb, subarea sub, row, column.
   uint8_t uimCell(int fb, int sub, int row, int column) const;
+  // The protect fuses as they stand now (the latch follows them at the
+  // next reset or ISPEX).
   bool readProtected() const;
   bool writeProtected() const;
   bool ispMode() const { return isp_; }
@@ -114,6 +120,9 @@ class Xc9500Chip : public JtagChip {
   // Knob: the erase shows done at the n-th status poll after its start
   // (counted from 0) instead of after its time.
   void setEraseDoneAtPoll(std::optional<int> poll) { doneAtPoll_ = poll; }
+  // Knob: a part that refuses protection: the protect fuses never program
+  // (the rest of the row does).
+  void setRefusesProtection(bool on) { refusesProtection_ = on; }
   // Pulses that ran, erases that ran.
   int programPulses() const { return programPulses_; }
   int erases() const { return erases_; }
@@ -161,6 +170,13 @@ class Xc9500Chip : public JtagChip {
   Pending pending_;
   std::set<std::pair<uint32_t, uint32_t>> erasesStarted_;  // (instruction, address) since the last instruction
   std::optional<int> doneAtPoll_;
+  bool refusesProtection_ = false;
+  // The protection latched at the last reset or ISPEX.
+  bool readLatched_ = false, writeLatched_ = false;
+  void latchProtection() {
+    readLatched_ = readProtected();
+    writeLatched_ = writeProtected();
+  }
   int programPulses_ = 0;
   int erases_ = 0;
 };

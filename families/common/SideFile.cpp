@@ -1,5 +1,14 @@
-// Side-file names.
+// Side files beside the data file; see SideFile.h.
 #include "families/common/SideFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "platform/FileRead.h"
 
 namespace family {
 
@@ -8,6 +17,156 @@ std::string SideFileName(const std::string& dataFile, const std::string& extensi
   const size_t dot = dataFile.find_last_of('.');
   if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) return dataFile.substr(0, dot) + extension;
   return dataFile + extension;
+}
+
+ByteSet ByteSet::Any() {
+  ByteSet s;
+  s.bits_.set();
+  return s;
+}
+
+ByteSet ByteSet::Of(std::string_view chars) {
+  ByteSet s;
+  for (char c : chars) s.bits_.set(uint8_t(c));
+  return s;
+}
+
+ByteSet ByteSet::Range(uint8_t first, uint8_t last) {
+  ByteSet s;
+  for (unsigned b = first; b <= last; ++b) s.bits_.set(b);
+  return s;
+}
+
+std::vector<ByteSet> Repeat(const ByteSet& set, size_t count) { return std::vector<ByteSet>(count, set); }
+
+ByteSet Flag() { return ByteSet::Of("01"); }
+
+SideFileFormat C48Format(const std::string& formName, size_t rows, ByteSet values) {
+  return {.extension = kC48Extension, .mode = SideFileMode::Text, .owner = formName, .body = Repeat(values, rows)};
+}
+
+bool SideFileFormat::Accepts(std::span<const uint8_t> bytes) const {
+  if (bytes.size() != body.size()) return false;
+  for (size_t i = 0; i < bytes.size(); ++i)
+    if (!body[i].Has(bytes[i])) return false;
+  return true;
+}
+
+size_t SideFileFormat::MaxFileBytes() const {
+  const size_t line = owner.empty() ? 0 : owner.size() + 2;
+  return line + (mode == SideFileMode::Text ? 2 : 1) * body.size();
+}
+
+std::vector<uint8_t> DecodeText(std::string_view file) {
+  std::vector<uint8_t> out;
+  out.reserve(file.size());
+  for (size_t i = 0; i < file.size(); ++i) {
+    if (file[i] == '\r' && i + 1 < file.size() && file[i + 1] == '\n') continue;
+    out.push_back(uint8_t(file[i]));
+  }
+  return out;
+}
+
+std::string EncodeSideFile(const SideFileFormat& format, std::span<const uint8_t> body) {
+  std::string out;
+  const bool text = format.mode == SideFileMode::Text;
+  if (!format.owner.empty()) out += format.owner + (text ? "\r\n" : "\n");
+  for (uint8_t b : body) {
+    if (text && b == '\n') out += '\r';
+    out += char(b);
+  }
+  return out;
+}
+
+namespace {
+
+bool Exists(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0 || errno != ENOENT;
+}
+
+// The body of a file in the layout, when it is one.
+std::optional<std::vector<uint8_t>> Body(const std::string& file, const SideFileFormat& f) {
+  std::vector<uint8_t> bytes =
+      f.mode == SideFileMode::Text ? DecodeText(file) : std::vector<uint8_t>(file.begin(), file.end());
+  size_t at = 0;
+  if (!f.owner.empty()) {
+    // The form name, then the line's end (LF; CR LF became LF above, a
+    // raw file has LF after the name).
+    if (bytes.size() <= f.owner.size() || std::string_view(reinterpret_cast<const char*>(bytes.data()), f.owner.size()) != f.owner ||
+        bytes[f.owner.size()] != '\n')
+      return std::nullopt;
+    at = f.owner.size() + 1;
+  }
+  std::vector<uint8_t> body(bytes.begin() + std::ptrdiff_t(at), bytes.end());
+  if (!f.Accepts(body)) return std::nullopt;
+  return body;
+}
+
+}  // namespace
+
+SideFileRead ReadSideFile(const std::string& path, const SideFileFormat& format) {
+  if (!Exists(path)) return {};
+  std::string file;
+  // A file longer than the layout can be is not read at all.
+  if (platform::ReadFile(path, format.MaxFileBytes(), file) != platform::ReadFailure::None)
+    return {SideFileState::Foreign, {}};
+  std::optional<std::vector<uint8_t>> body = Body(file, format);
+  if (!body) return {SideFileState::Foreign, {}};
+  return {SideFileState::Own, std::move(*body)};
+}
+
+std::optional<std::vector<uint8_t>> ReadOwnSideFile(const std::string& dataFile, const SideFileFormat& format) {
+  if (dataFile.empty()) return std::nullopt;
+  SideFileRead r = ReadSideFile(SideFileName(dataFile, format.extension), format);
+  if (r.state != SideFileState::Own) return std::nullopt;
+  return std::move(r.body);
+}
+
+SideFileWrite WriteSideFile(const std::string& dataFile, const SideFileFormat& format, std::span<const uint8_t> body) {
+  if (dataFile.empty()) return SideFileWrite::NoDataFile;
+  const std::string path = SideFileName(dataFile, format.extension);
+  if (ReadSideFile(path, format).state == SideFileState::Foreign) return SideFileWrite::Foreign;
+  if (!format.Accepts(body)) return SideFileWrite::Failed;
+  const std::string bytes = EncodeSideFile(format, body);
+  // A temporary name of our own beside it (O_EXCL never opens a file that
+  // exists), then the rename over the old file.
+  std::string temp;
+  int fd = -1;
+  for (int n = 0; n < 100 && fd < 0; ++n) {
+    temp = path + ".tmp" + (n ? std::to_string(n) : std::string());
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+  }
+  if (fd < 0) return SideFileWrite::Failed;
+  bool ok = true;
+  for (size_t done = 0; ok && done < bytes.size();) {
+    const ssize_t w = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (w < 0 && errno == EINTR) continue;
+    ok = w > 0;
+    if (ok) done += size_t(w);
+  }
+  ok = ::close(fd) == 0 && ok;
+  // The name may have been taken by something else meanwhile: look again
+  // right before the rename.
+  if (ok && ReadSideFile(path, format).state == SideFileState::Foreign) {
+    ::unlink(temp.c_str());
+    return SideFileWrite::Foreign;
+  }
+  if (!ok || std::rename(temp.c_str(), path.c_str()) != 0) {
+    ::unlink(temp.c_str());
+    return SideFileWrite::Failed;
+  }
+  return SideFileWrite::Written;
+}
+
+std::string SideFileLeftAloneText(const std::string& path) {
+  return "文件 " + path + " 不是本窗口的配置文件, 没有覆盖它, 配置没有保存";
+}
+
+std::optional<std::string> SaveSideFile(const std::string& dataFile, const SideFileFormat& format,
+                                        std::span<const uint8_t> body) {
+  if (WriteSideFile(dataFile, format, body) != SideFileWrite::Foreign) return std::nullopt;
+  return SideFileLeftAloneText(SideFileName(dataFile, format.extension));
 }
 
 }  // namespace family

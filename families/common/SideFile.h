@@ -1,12 +1,119 @@
 #pragma once
-// Side files beside the data file (configuration words, fuse settings):
-// their name is the data file's with another extension. Plain C++.
+// Side files beside the data file: the configuration a window keeps in a
+// small file named after the data file with another extension (".CON",
+// ".fee", ".c48", ".cfg", ".EMC", ".MDT"). Several windows use one name for
+// different layouts, so every window declares the exact layout of its own
+// file (SideFileFormat), and this module reads and writes through it:
+//   - reading goes through the bounded regular-file read of platform/
+//     FileRead: a folder, a pipe or a device of that name is never opened
+//     for a wait, nothing larger than the format can be is read;
+//   - a file that is not exactly the window's layout (another window's, a
+//     short or long one, a byte no position allows, a ".c48" of another
+//     form) is foreign: the window ignores it as if there were none, so its
+//     boxes keep the form's defaults and no box (protection above all) is
+//     ever ticked from a missing or foreign byte;
+//   - the window writes only when there is no file of that name or the file
+//     is in its own layout, through a temporary file beside it and a rename
+//     (a failed write leaves the old file whole); a foreign file is left as
+//     it is and the window says so in its status line.
+//
+// Text-mode files (the ".CON", ".fee" and ".c48" files) are written as the
+// original program's text-mode streams wrote them: a 0Ah byte goes to the
+// file as 0Dh 0Ah, and 0Dh 0Ah reads back as 0Ah, so files of earlier
+// versions load in their own windows. A 1Ah byte reads back as itself (a
+// configuration word holding it is kept, where a text-mode read would have
+// cut the file there). Raw files (".cfg", ".EMC", ".MDT") are taken byte
+// for byte.
+//
+// A ".c48" file starts with a line holding the form name of the window that
+// wrote it; the body follows that line. Plain C++.
+#include <bitset>
+#include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace family {
 
 // The data file's extension replaced by `extension` (".CON"), or appended
 // when the name has none.
 std::string SideFileName(const std::string& dataFile, const std::string& extension);
+
+// The bytes one position of a layout allows.
+class ByteSet {
+ public:
+  static ByteSet Any();
+  static ByteSet Of(std::string_view chars);
+  static ByteSet Range(uint8_t first, uint8_t last);
+  bool Has(uint8_t b) const { return bits_.test(b); }
+
+ private:
+  std::bitset<256> bits_;
+};
+
+enum class SideFileMode { Raw, Text };
+
+struct SideFileFormat {
+  std::string extension;              // ".CON"
+  SideFileMode mode = SideFileMode::Raw;
+  std::string owner;                  // ".c48": the form name on the first line; empty: no such line
+  std::vector<ByteSet> body;          // exactly one byte per entry, each in its set
+
+  // True when `body` (decoded) is exactly this layout.
+  bool Accepts(std::span<const uint8_t> bytes) const;
+  // The most bytes a file of this layout can have on the disk.
+  size_t MaxFileBytes() const;
+};
+
+// A layout of `count` positions, each allowing `set`.
+std::vector<ByteSet> Repeat(const ByteSet& set, size_t count);
+// "0" and "1" (a box saved as a character).
+ByteSet Flag();
+
+// The ".c48" files: text mode, the form name on the first line, then
+// `rows` bytes, each one of `values` (00h or 01h for a grid of boxes).
+inline constexpr const char* kC48Extension = ".c48";
+SideFileFormat C48Format(const std::string& formName, size_t rows, ByteSet values = ByteSet::Range(0, 1));
+
+enum class SideFileState {
+  Absent,   // no file of that name
+  Own,      // a regular file in the window's layout
+  Foreign,  // anything else of that name (another layout, a folder, a pipe, unreadable)
+};
+
+struct SideFileRead {
+  SideFileState state = SideFileState::Absent;
+  std::vector<uint8_t> body;  // the decoded body when Own
+};
+
+// What the file at `path` is for the layout, with its body when it is the
+// window's own.
+SideFileRead ReadSideFile(const std::string& path, const SideFileFormat& format);
+// The body of the side file of `dataFile` when it is the window's own;
+// nothing without a data file name or for anything else.
+std::optional<std::vector<uint8_t>> ReadOwnSideFile(const std::string& dataFile, const SideFileFormat& format);
+
+enum class SideFileWrite {
+  Written,
+  NoDataFile,  // no data file named: nothing written
+  Foreign,     // a file of that name that is not the window's: left as it is
+  Failed,      // it could not be written (an old file is whole)
+};
+// Writes `body` (which must be the layout's) as the side file of `dataFile`.
+SideFileWrite WriteSideFile(const std::string& dataFile, const SideFileFormat& format, std::span<const uint8_t> body);
+
+// The status line of a window that left a foreign file alone.
+std::string SideFileLeftAloneText(const std::string& path);
+// WriteSideFile, and the status line to show when it left a foreign file
+// alone (nothing otherwise).
+std::optional<std::string> SaveSideFile(const std::string& dataFile, const SideFileFormat& format,
+                                        std::span<const uint8_t> body);
+
+// The bytes of a file body as the disk holds them, and back (text mode:
+// 0Ah <-> 0Dh 0Ah; raw: unchanged).
+std::string EncodeSideFile(const SideFileFormat& format, std::span<const uint8_t> body);
+std::vector<uint8_t> DecodeText(std::string_view file);
 
 }  // namespace family

@@ -1,18 +1,23 @@
 #pragma once
 // The ".cfg" side file of the P87LP76x window: the configuration word
-// beside the data file, two bytes, the high byte first. The window reads it
-// once when it is made and writes it when it closes, but only a file that
-// is its own: a name of the data file is needed, a file of that name that
-// is not exactly two bytes long (or not a plain file) is somebody else's and
-// stays as it is, and the new file replaces the old one through a temporary
-// file, so a failed write leaves the old word whole. Plain C++.
+// beside the data file, two raw bytes, the high byte first, read and
+// written through families/common/SideFile.h. The window reads it once when
+// it is made and writes it when it closes, but only a file that is its
+// own: a name of the data file is needed, a file of that name that is not
+// exactly two bytes long (or not a plain file) is somebody else's and stays
+// as it is, and the new file replaces the old one through a temporary file,
+// so a failed write leaves the old word whole. Plain C++.
 #include <cstdint>
 #include <optional>
 #include <string>
 
+#include "families/common/SideFile.h"
+
 namespace mcs51 {
 
 inline constexpr const char* kLp76xSideExtension = ".cfg";
+
+family::SideFileFormat Lp76xSideFormat();
 
 // The word of the side file beside `dataFile`; nothing without a data file
 // name or when the file is missing, not a plain file or not two bytes long.

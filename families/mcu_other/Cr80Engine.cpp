@@ -274,8 +274,9 @@ family::Result Work::WriteConfig() {
   const unsigned option = Cr80Option(job_.options);
   family::Operation op = Base(text::kOptionStep, 2);
   op.work = [&] {
-    bus_.WriteWord(uint16_t(~option & kBlank), 1);
-    bus_.WriteWord(uint16_t(option), 1);
+    const int pulses = PulseCount();
+    bus_.WriteWord(uint16_t(~option & kBlank), pulses);
+    bus_.WriteWord(uint16_t(option), pulses);
     job_.link.FlushQueue();
     bus_.Line(r_.LineD, false);
     job_.report.Status(text::kOk);
@@ -286,7 +287,7 @@ family::Result Work::WriteConfig() {
 family::Result Work::Protect() {
   family::Operation op = Base(text::kOptionStep, 5);
   op.work = [&] {
-    bus_.WriteWord(0, 1);
+    bus_.WriteWord(0, PulseCount());
     job_.link.FlushQueue();
     bus_.Line(r_.LineD, false);
     job_.report.Status(text::kOk);
@@ -299,10 +300,11 @@ family::Result Work::OtpRow() {
   family::Operation op = Base(text::kOptionStep, 1);
   op.work = [&] {
     const unsigned s = Checksum();
+    const int pulses = PulseCount();
     // The ID is 20h 03h whatever the ID field shows.
-    for (uint16_t w : {uint16_t(0x20), uint16_t(0x03), uint16_t(s & 0xFF), uint16_t(s >> 8)}) bus_.WriteWord(w, 1);
+    for (uint16_t w : {uint16_t(0x20), uint16_t(0x03), uint16_t(s & 0xFF), uint16_t(s >> 8)}) bus_.WriteWord(w, pulses);
     if (job_.options.Get(kCr80Protect) != 0)
-      for (int i = 0; i < 2; ++i) bus_.WriteWord(0, 1);
+      for (int i = 0; i < 2; ++i) bus_.WriteWord(0, pulses);
     job_.link.FlushQueue();
     bus_.Line(r_.LineD, false);
     job_.report.Status(text::kOk);

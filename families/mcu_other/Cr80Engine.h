@@ -17,8 +17,11 @@
 // the three radio groups, NOT option then option), Protect (security),
 // kOtpRowOp (ID 20h 03h, the buffer checksum, the write-protect mark) and
 // ReadConfig ("器件信息"). The CR80P110 has no option and no
-// identification row: those two do nothing for it. Every entry checks the
-// supply current once Vpp is on. Plain C++.
+// identification row: those two do nothing for it. Every word written, the
+// option, security and identification-row words too, gets the pulses
+// "Speed" chooses: nothing reads those words back in Auto, so a word given
+// fewer pulses than the user asked for would pass unnoticed. Every entry
+// checks the supply current once Vpp is on. Plain C++.
 #include "families/common/Engine.h"
 #include "families/mcu_other/OtpMcuRows.h"
 #include "link/Link.h"

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <sstream>
 
+#include "families/mcu_other/Hc908Flash.h"
 #include "families/mcu_other/SonixTexts.h"
 #include "proto/Commands.h"
 
@@ -31,6 +32,54 @@ std::optional<int> HexByte(const std::string& token) {
     v = v * 16 + (std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : std::toupper(static_cast<unsigned char>(c)) - 'A' + 10);
   }
   return v;
+}
+
+// The JL8/JK8: a mass erase, then every row of the image that is not all
+// FFh, each through the routines of Hc908Flash.h (loaded once), each run
+// confirmed by its marker. Nothing is read back: Verify checks.
+void WriteThroughRam(Job& job, MonitorClient& mon, const Hc908Part& part, int32_t last) {
+  using R = Hc908RamRoutines;
+  if (mon.Read(R::kFlbpr) != 0xFF) throw OperationFailed(text::kBlockProtected);
+  const uint16_t firstFlash = part.map[0].address;
+  mon.Write(R::kProgram, Hc908ProgramRoutine(0, 0, R::kRowBytes));
+  mon.Write(R::kErase, Hc908EraseRoutine(firstFlash));
+  const uint16_t stackTop = mon.ReadSp();  // SP + 1: the stacked PC at +4 and +5
+  auto run = [&](uint16_t entry, int waitMs) {
+    const std::array<uint8_t, 1> cleared = {0x00};
+    mon.Write(R::kMarker, cleared);
+    const std::array<uint8_t, 2> pc = {uint8_t(entry >> 8), uint8_t(entry)};
+    mon.Write(uint16_t(stackTop + 4), pc);
+    mon.Run(waitMs);
+    if (mon.Read(R::kMarker) != R::kMarkerValue) throw OperationFailed(text::kCommFailed);
+  };
+  job.report.Status(text::kErasing);
+  run(R::kErase, R::kEraseWaitMs);
+  job.report.Status(text::kWriting);
+  const std::span<const uint8_t> image = job.Bytes(0, last + 1);
+  for (const Hc908Segment& seg : part.map) {
+    const int32_t segEnd = seg.address + seg.length;  // one past, as an int
+    for (int32_t row = seg.address & ~(R::kRowBytes - 1); row < segEnd; row += R::kRowBytes) {
+      const int32_t from = std::max<int32_t>(row, seg.address), to = std::min<int32_t>(row + R::kRowBytes, segEnd);
+      const int32_t at = seg.buffer + (from - seg.address);  // the buffer index of the first byte
+      const int32_t n = std::min<int32_t>(to - from, last + 1 - at);
+      if (n <= 0) continue;
+      const std::span<const uint8_t> data = image.subspan(size_t(at), size_t(n));
+      if (std::all_of(data.begin(), data.end(), [](uint8_t b) { return b == 0xFF; })) continue;
+      job.report.Progress(at);
+      const uint8_t first = uint8_t(from - row), end = uint8_t(first + n);
+      mon.Write(uint16_t(R::kData + first), data);
+      const std::vector<uint8_t> code = Hc908ProgramRoutine(uint16_t(row), first, end);
+      auto patch = [&](int offset, int count) {
+        mon.Write(uint16_t(R::kProgram + offset),
+                  std::span<const uint8_t>(code).subspan(size_t(offset), size_t(count)));
+      };
+      patch(R::kLatchOperand, 2);
+      patch(R::kFirstOperand, 1);
+      patch(R::kRowOperand, 2);
+      patch(R::kEndOperand, 1);
+      run(R::kProgram, R::kProgramWaitMs);
+    }
+  }
 }
 
 }  // namespace
@@ -116,7 +165,15 @@ family::Result Hc908Engine::RunOp(family::OpId op, Job& job) {
     return b;
   };
   auto enter = [&] {
-    if (attempt(*security)) return;
+    // A part that does not tell whether the bytes matched (JL8/JK8) is
+    // verified with the buffer's bytes: a part equal to the buffer holds
+    // them (a program's vectors, after Write).
+    const std::optional<SecurityBytes> image = part.securityFlag ? std::nullopt : bufferSecurity();
+    if (op == family::op::Verify && image) {
+      if (attempt(*image)) return;
+    } else if (attempt(*security)) {
+      return;
+    }
     const std::optional<SecurityBytes> written = bufferSecurity();
     if (written && *written != *security) {
       lines.Off();
@@ -171,12 +228,17 @@ family::Result Hc908Engine::RunOp(family::OpId op, Job& job) {
     }
     case family::op::Write: {
       if (RefusedWithoutHexWindow(job)) return family::Result::Failed(family::Outcome::Refused);
-      if (!part.romRoutines) {
-        job.report.Status(text::kNoRomRoutines);
-        return family::Result::Failed(family::Outcome::Refused);
-      }
       family::Operation o = operation(text::kWriting);
       o.resetsErrorFlag = false;
+      if (part.ramFlash) {
+        o.work = [&] {
+          enter();
+          WriteThroughRam(job, mon, part, last);
+          job.report.Progress(last);
+          job.report.Status(text::kOk);
+        };
+        return family::Execute(o, job);
+      }
       o.work = [&] {
         enter();
         const Hc908WriteLayout l = Hc908WriteLayout::For(part);

@@ -12,7 +12,10 @@
 // whether the security bytes matched; when the setting's bytes did not,
 // the buffer's FFF6h-FFFDh are tried in a new power cycle (a chip just
 // written carries them), and when those do not match either the operation
-// refuses with "安全码不对，芯片拒绝读写!".
+// refuses with "安全码不对，芯片拒绝读写!". A part without the flag (JL8/JK8)
+// is verified with the buffer's FFF6h-FFFDh when the image holds them: a
+// part equal to the buffer holds those bytes (after a Write, the program's
+// vectors); every other operation sends the setting's bytes.
 //
 // Operations:
 // - Read, Blank, Verify: 64-byte blocks over the map (READ, IREAD pairs),
@@ -22,9 +25,11 @@
 //   into RAM, the stacked PC onto the stub (LDHX, JSR PRGRNGE, MOV #A5h to
 //   a marker, SWI), RUN, and the marker read back once the monitor has
 //   taken over again; blocks of FFh are left as the erased chip has them.
-//   Nothing is read back: Verify checks. The JL8 has no such routines in
-//   its data sheet: Write refuses with "该芯片资料没有给出ROM中的编程子程序，
-//   本窗口不能写入!".
+//   Nothing is read back: Verify checks. The JL8/JK8 have no such
+//   routines: their Write loads routines of its own into RAM (Hc908Flash.h,
+//   the data sheet's FLCR sequences), erases the whole array and programs
+//   every row that is not all FFh; a part whose FLBPR is not FFh (blocks
+//   protected) is refused before anything is erased.
 // - Identify (the echo test "读ID"): the entry, then 49h sent, its echo in
 //   decimal (73).
 // - kProbeOp ("调整RS232"): the first security byte at each of the 64 bit

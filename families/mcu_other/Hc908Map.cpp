@@ -18,6 +18,7 @@ constexpr std::array<Hc908Part, 2> kParts = {{
     {.name = "MC68HC908JL8",
      .map = {{{.buffer = 0, .address = 0xDC00, .length = 8192}, {.buffer = 8192, .address = 0xFFD0, .length = 48}}},
      .romRoutines = false,
+     .ramFlash = true,
      .securityFlag = false},
 }};
 

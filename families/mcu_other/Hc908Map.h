@@ -11,10 +11,11 @@
 //   parameters in RAM from 88h (CTRLBYT 88h, CPUSPD 89h, LADDR 8Ah-8Bh,
 //   DATA from 8Ch; H:X the first address); bit 6 of RAM 80h set when the
 //   security bytes matched.
-// - MC68HC908JL8: 8192 bytes of flash at DC00h-FBFFh and the vector page
-//   FFD0h-FFFFh. Its data sheet documents no flash routines in ROM that a
-//   program may call, and no flag for the security check: this window
-//   reads it but does not write it.
+// - MC68HC908JL8 (and the JK8): 8192 bytes of flash at DC00h-FBFFh and the
+//   vector page FFD0h-FFFFh. Its data sheet documents no flash routines in
+//   ROM and no flag for the security check; it documents the erase and
+//   program sequences through FLCR and FLBPR, which the window runs from
+//   RAM (Hc908Flash.h).
 //
 // The buffer holds the main flash from 0, then the vector page. Plain C++.
 #include <array>
@@ -36,6 +37,7 @@ struct Hc908Part {
   const char* name = "";
   std::array<Hc908Segment, 2> map{};  // the main flash, the vector page
   bool romRoutines = false;           // PRGRNGE may be called
+  bool ramFlash = false;              // erased and programmed by routines in RAM (Hc908Flash.h)
   uint16_t prgrnge = 0;               // its entry point
   uint16_t ram = 0x80;                // the routines' RAM block (CTRLBYT at ram + 8)
   uint8_t cpuspd = 0;                 // 4 x the bus clock in MHz in monitor mode, rounded

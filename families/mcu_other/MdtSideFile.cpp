@@ -2,8 +2,7 @@
 #include "families/mcu_other/MdtSideFile.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
+#include <span>
 
 namespace mcu_other {
 
@@ -11,13 +10,20 @@ namespace {
 
 // Items of the radio groups the file names (four each).
 constexpr int kLastItem = 3;
-// The longest file looked at.
-constexpr std::streamsize kMaxBytes = 64;
 
 char Flag(const std::optional<bool>& on) { return on.value_or(false) ? '1' : '0'; }
-char Item(const std::optional<int>& item) { return char('0' + std::clamp(item.value_or(-1), -1, 9)); }
+char Item(const std::optional<int>& item) { return char('0' + std::clamp(item.value_or(-1), -1, kLastItem)); }
 
 }  // namespace
+
+family::SideFileFormat MdtFormat(MdtKind kind) {
+  const family::ByteSet item = family::ByteSet::Range('/', '0' + kLastItem);
+  std::vector<family::ByteSet> body = family::Repeat(family::Flag(), 3);
+  body.push_back(item);
+  if (kind == MdtKind::P20xx) body.push_back(item);
+  for (int i = 0; i < 4; ++i) body.push_back(family::ByteSet::Any());
+  return {.extension = kMdtExtension, .mode = family::SideFileMode::Raw, .body = body};
+}
 
 std::string EncodeMdtFile(MdtKind kind, const MdtSideSettings& s) {
   std::string bytes = {Flag(s.sec), Flag(s.wdt), Flag(s.wdt), Item(s.oscillator)};
@@ -27,31 +33,25 @@ std::string EncodeMdtFile(MdtKind kind, const MdtSideSettings& s) {
   return bytes + id;
 }
 
-MdtSideSettings DecodeMdtFile(MdtKind kind, const std::string& bytes) {
+MdtSideSettings DecodeMdtFile(MdtKind kind, const std::string& body) {
   MdtSideSettings s;
-  const auto item = [](char c) { return std::clamp(c - '0', -1, kLastItem); };
-  if (bytes.size() > 0) s.sec = bytes[0] != '0';
-  if (bytes.size() > 1) s.wdt = bytes[1] != '0';
-  if (bytes.size() > 3) s.oscillator = item(bytes[3]);
-  if (kind == MdtKind::P20xx && bytes.size() > 4) s.startUp = item(bytes[4]);
+  s.sec = body.at(0) == '1';
+  s.wdt = body.at(1) == '1';
+  s.oscillator = body.at(3) - '0';
+  if (kind == MdtKind::P20xx) s.startUp = body.at(4) - '0';
   return s;
 }
 
-std::optional<MdtSideSettings> ReadMdtFile(MdtKind kind, const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string bytes(static_cast<size_t>(kMaxBytes), '\0');
-  in.read(bytes.data(), kMaxBytes);
-  bytes.resize(static_cast<size_t>(in.gcount()));
-  return DecodeMdtFile(kind, bytes);
+std::optional<MdtSideSettings> ReadMdtFile(MdtKind kind, const std::string& dataFile) {
+  const auto body = family::ReadOwnSideFile(dataFile, MdtFormat(kind));
+  if (!body) return std::nullopt;
+  return DecodeMdtFile(kind, std::string(body->begin(), body->end()));
 }
 
-bool WriteMdtFile(MdtKind kind, const std::string& path, const MdtSideSettings& settings) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) return false;
+std::optional<std::string> SaveMdtFile(MdtKind kind, const std::string& dataFile, const MdtSideSettings& settings) {
   const std::string bytes = EncodeMdtFile(kind, settings);
-  out.write(bytes.data(), std::streamsize(bytes.size()));
-  return bool(out);
+  return family::SaveSideFile(dataFile, MdtFormat(kind),
+                              std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
 }
 
 }  // namespace mcu_other

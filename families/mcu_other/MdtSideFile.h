@@ -7,13 +7,15 @@
 //   TMdt20xx: 4 "0" + the start-up item, 5-8 the user ID's first four
 //   characters (00h where it is shorter) — nine characters;
 //   TMdt2051x: 4-7 the user ID — eight characters.
-// The reader takes Sec, WDT and the oscillator item (TMdt20xx also the
-// start-up item): an item beyond the group's last selects the last, one
-// below 0 none; a short file gives what it holds; the user ID is not read
-// back. A file of either window loads in the other. Plain C++.
+// Each window reads only a file in exactly its own layout
+// (families/common/SideFile.h): the reader takes Sec, WDT and the
+// oscillator item (TMdt20xx also the start-up item); the user ID is not
+// read back. A file of the other window, or any other file of that name,
+// leaves the options as the form has them. Plain C++.
 #include <optional>
 #include <string>
 
+#include "families/common/SideFile.h"
 #include "families/mcu_other/MdtRows.h"
 
 namespace mcu_other {
@@ -27,11 +29,16 @@ struct MdtSideSettings {
   std::string userId;             // written only
 };
 
+// The window's layout.
+family::SideFileFormat MdtFormat(MdtKind kind);
 std::string EncodeMdtFile(MdtKind kind, const MdtSideSettings& settings);
-MdtSideSettings DecodeMdtFile(MdtKind kind, const std::string& bytes);
+// The settings of a body in the window's layout.
+MdtSideSettings DecodeMdtFile(MdtKind kind, const std::string& body);
 
-// The file's settings; nothing when it cannot be opened.
-std::optional<MdtSideSettings> ReadMdtFile(MdtKind kind, const std::string& path);
-bool WriteMdtFile(MdtKind kind, const std::string& path, const MdtSideSettings& settings);
+// The settings of the data file's ".MDT" when it is the window's own.
+std::optional<MdtSideSettings> ReadMdtFile(MdtKind kind, const std::string& dataFile);
+// Writes it unless a file there is not the window's: then the status line
+// to show.
+std::optional<std::string> SaveMdtFile(MdtKind kind, const std::string& dataFile, const MdtSideSettings& settings);
 
 }  // namespace mcu_other

@@ -151,32 +151,79 @@ family::Result SonixEngine::RunOp(family::OpId op, Job& job) {
         wire.EntryLines();
         wire.PowerCycle(row);
       };
-      o.work = [&] {
-        job.link.QueueWaitMs(3);
+      // The write form of the key, then the mode lines of programming.
+      auto writeEntryKey = [&] {
         wire.SendKey(true);
         for (int i = 0; i < 3; ++i) job.link.QueueCmd1(OpWait10ms);
         wire.LineHigh(6);
         wire.LineLow(5);
         wire.LineLow(4);
+      };
+      // Off, then the entry of a form again (the current checked once Vpp
+      // is on, as the first entry does).
+      auto reenter = [&](bool writeForm) {
+        wire.Off();
+        wire.EntryLines();
+        wire.PowerCycle(row);
+        job.link.QueueWaitMs(3);
+        if (!job.services.OverCurrentOk()) throw family::OperationFailed("");
+        if (writeForm) writeEntryKey();
+        else readEntryKey();
+      };
+      // One word frame and its 40 us strobe.
+      auto programWord = [&](int32_t i, uint16_t word) {
+        wire.ShiftDoubledWord(uint16_t(i / 2));
+        wire.ShiftDoubledWord(word);
+        wire.LineHigh(5);
+        for (int k = 0; k < 4; ++k) job.link.QueueCmd1(OpWait10us);
+        wire.LineLow(5);
+      };
+      o.work = [&] {
+        job.link.QueueWaitMs(3);
+        writeEntryKey();
         // The protection option goes into the image first: bit 3 of its
         // last byte, 1 for "不加密", 0 for "加密".
+        const bool protect = job.options.Get(kSonixProtect) != 0;
         uint8_t& option = job.Bytes(last, 1)[0];
-        option = job.options.Get(kSonixProtect) == 0 ? uint8_t(option | 0x08) : uint8_t(option & ~0x08);
+        option = protect ? uint8_t(option & ~0x08) : uint8_t(option | 0x08);
         const std::span<const uint8_t> image = job.Bytes(0, last + 1);
+        // A protected part does not read back: under "加密" every word goes
+        // in with the protection bit still 1, is read back against the
+        // image, and only then does the last word get its protection bit.
+        auto word = [&](int32_t i) {
+          const uint16_t w = uint16_t(image[size_t(i)] << 8 | image[size_t(i) + 1]);
+          return protect && i + 1 == last ? uint16_t(w | 0x08) : w;
+        };
         for (int32_t i = 0; i < last; i += 2) {
           if (i % kFrameWriteFlushBytes == 0) {
             job.report.Progress(i);
             job.link.FlushQueue();
           }
-          wire.ShiftDoubledWord(uint16_t(i / 2));
-          wire.ShiftDoubledWord(uint16_t(image[size_t(i)] << 8 | image[size_t(i) + 1]));
-          wire.LineHigh(5);
-          for (int k = 0; k < 4; ++k) job.link.QueueCmd1(OpWait10us);
-          wire.LineLow(5);
+          programWord(i, word(i));
         }
         job.link.FlushQueue();
         job.report.Progress(last);
-        job.report.Status(text::kOk);
+        if (!protect) {
+          job.report.Status(text::kOk);
+          return;
+        }
+        job.report.Status(text::kVerifying);
+        reenter(false);
+        wire.StartReading();
+        ForEachBlock(job, last, [&](int32_t a, int32_t n) {
+          std::array<uint8_t, kBlockBytes> got{}, want{};
+          readBlock(a, n, got);
+          std::copy_n(image.begin() + a, size_t(n), want.begin());
+          if (a + n - 1 == last) want[size_t(n - 1)] |= 0x08;
+          CheckBlock(std::span<const uint8_t>(got).first(size_t(n)), std::span<const uint8_t>(want).first(size_t(n)),
+                     true);
+        });
+        job.report.Status(text::kProtecting);
+        reenter(true);
+        programWord(last - 1, uint16_t(image[size_t(last) - 1] << 8 | image[size_t(last)]));
+        job.link.FlushQueue();
+        job.report.Progress(last);
+        job.report.Status(text::kVerifiedBeforeProtect);
       };
       return family::Execute(o, job);
     }

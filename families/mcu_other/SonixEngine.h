@@ -12,8 +12,13 @@
 // into bit 3 of the image's last byte first), Identify (the two bytes the
 // chip sends first after the key, "%02x%02x"). Options: "RadioGroup1" (0
 // "不加密", 1 "加密"); the engine leaves "verifiable" = 0 while "加密" is
-// chosen: a protected part does not read back, so Auto leaves out its
-// verify then. Plain C++.
+// chosen: a protected part does not read back (the simulator's rule: no
+// public document of these parts says what a protected part sends), so
+// Write itself verifies before it protects: every word goes in with the
+// protection bit still 1, the whole image is read back in a new read-form
+// entry, and only then is the last word programmed again with the bit
+// cleared (programming only takes bits to 0). Auto leaves its own verify
+// out then, and the status says so. Plain C++.
 #include <array>
 #include <cstdint>
 

@@ -43,6 +43,19 @@ void SonixOtpWire::Pulse() {
   LineHigh(9);
 }
 
+void SonixOtpWire::SkipAddresses(int32_t count) {
+  for (int32_t i = 0; i < count; ++i) {
+    AddressClock();
+    if (i % 256 == 255) link().FlushQueue();
+  }
+}
+
+void SonixOtpWire::WriteByte(uint8_t b) {
+  link().WritePort(0, b);
+  Pulse();
+  AddressClock();
+}
+
 void SonixOtpWire::ReadWord() {
   if (halves_) {
     LineLow(3);
@@ -133,20 +146,57 @@ family::Result SonixOtpEngine::RunOp(family::OpId op, Job& job) {
       o.work = [&] {
         // The protection option: bit 3 of the image's last byte, 1 for
         // "不加密", 0 for "加密".
+        const bool protect = job.options.Get(kSonixProtect) != 0;
         uint8_t& option = job.Bytes(last, 1)[0];
-        option = job.options.Get(kSonixProtect) == 0 ? uint8_t(option | 0x08) : uint8_t(option & ~0x08);
-        wire.LineLow(1);
+        option = protect ? uint8_t(option & ~0x08) : uint8_t(option | 0x08);
         const std::span<const uint8_t> image = job.Bytes(0, int64_t(last) + 1);
+        // Under "加密" the image goes in with the protection bit still 1,
+        // is read back, and only then is the bit programmed (see the
+        // header): a protected part is not verified after the fact.
+        auto byteAt = [&](int32_t i) { return protect && i == last ? uint8_t(image[size_t(i)] | 0x08) : image[size_t(i)]; };
+        wire.LineLow(1);
         for (int32_t i = 0; i < last; i += 2) {
           if (i % kFrameWriteFlushBytes == 0) {
             job.report.Progress(i);
             job.link.FlushQueue();
           }
-          wire.WriteWord(image[size_t(i)], image[size_t(i) + 1]);
+          wire.WriteWord(byteAt(i), byteAt(i + 1));
         }
         job.link.FlushQueue();
         job.report.Progress(last);
-        job.report.Status(text::kOk);
+        if (!protect) {
+          job.report.Status(text::kOk);
+          return;
+        }
+        auto reenter = [&] {
+          wire.Off();
+          wire.Enter(s.row);
+          if (!job.services.OverCurrentOk()) throw family::OperationFailed("");
+        };
+        job.report.Status(text::kVerifying);
+        reenter();
+        readBlocks([&](int32_t a, int32_t n, std::span<const uint8_t> got) {
+          for (int32_t i = 0; i < n; ++i) {
+            if (got[size_t(i)] == byteAt(a + i)) continue;
+            job.report.Progress(a + i);
+            throw family::OperationFailed(text::kVerifyFailed);
+          }
+        });
+        job.report.Status(text::kProtecting);
+        reenter();
+        wire.LineLow(1);
+        if (s.halves) {
+          // One address a word: the last word again, its second byte with
+          // the bit cleared (programming only takes bits to 0).
+          wire.SkipAddresses((last - 1) / 2);
+          wire.WriteWord(image[size_t(last) - 1], image[size_t(last)]);
+        } else {
+          wire.SkipAddresses(last);
+          wire.WriteByte(image[size_t(last)]);
+        }
+        job.link.FlushQueue();
+        job.report.Progress(last);
+        job.report.Status(text::kVerifiedBeforeProtect);
       };
       break;
     default:

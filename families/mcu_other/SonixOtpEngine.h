@@ -12,7 +12,11 @@
 //
 // Every operation runs the chip at 4.4 V and leaves that level set.
 // Operations: Read, Blank, Verify (64-byte blocks), Write (the protection
-// option into bit 3 of the image's last byte first). Plain C++.
+// option into bit 3 of the image's last byte first). Under "加密" Write
+// verifies before it protects, as the Sonix serial-flash window does: the
+// image with the protection bit still 1, a read-back against it in a new
+// entry, then the last byte programmed again with the bit cleared. Auto
+// leaves its own verify out then. Plain C++.
 #include "families/mcu_other/SonixFrame.h"
 
 namespace mcu_other {
@@ -25,6 +29,10 @@ class SonixOtpWire : public SonixLines {
   // One word: two samples, first byte first.
   void ReadWord();
   void WriteWord(uint8_t first, uint8_t second);
+  // Byte mode: one byte programmed at the address, then the next address.
+  void WriteByte(uint8_t b);
+  // `count` address clocks (past words not to be touched).
+  void SkipAddresses(int32_t count);
 
  private:
   void AddressClock() {

@@ -32,7 +32,9 @@ inline constexpr const char* kLenTooLarge = "器件参数 len= 超出缓冲区�
 inline constexpr const char* kLenBeyondChip = "器件参数 len= 超出芯片容量，不能操作!";
 inline constexpr const char* kSecurityMalformed = "安全码必须是8个十六进制字节(如 FF FF FF FF FF FF FF FF)!";
 inline constexpr const char* kSecurityFailed = "安全码不对，芯片拒绝读写!";
-inline constexpr const char* kNoRomRoutines = "该芯片资料没有给出ROM中的编程子程序，本窗口不能写入!";
-inline constexpr const char* kNoVerifyProtected = "加密的芯片不能读出，自动操作不校对";
+inline constexpr const char* kBlockProtected = "芯片的FLASH块保护寄存器(FLBPR)不是FFh，不能擦写!";
+inline constexpr const char* kErasing = "擦除...";
+inline constexpr const char* kNoVerifyProtected = "加密的芯片不能读出: 写程序在加密前校对，自动操作不另校对";
+inline constexpr const char* kVerifiedBeforeProtect = "OK (加密前已校对)";
 
 }  // namespace mcu_other::sonix_text

@@ -1,4 +1,4 @@
-// Configuration word tables, the user ID and the ".CON" bytes.
+// Configuration word tables and the user ID.
 #include "families/pic/ConfigWord.h"
 
 #include <algorithm>
@@ -167,27 +167,6 @@ bool ParseIdText(const std::string& text, uint16_t& id) {
   if (digits == 0) return false;
   id = uint16_t(v);
   return true;
-}
-
-std::string ConFileBytes(const ConfigBoxes& b, const std::string& idText) {
-  std::string bytes;
-  bytes += b.codeProtect ? '1' : '0';
-  bytes += b.watchdog ? '1' : '0';
-  bytes += b.powerUpTimer ? '1' : '0';
-  bytes += char('0' + b.oscillator);
-  for (size_t i = 0; i < 4; ++i) bytes += i < idText.size() ? idText[i] : '\0';
-  return bytes;
-}
-
-void ApplyConFile(const std::string& bytes, ConfigBoxes& b, int oscillatorItems) {
-  auto ticked = [&](size_t i) { return i >= bytes.size() || bytes[i] != '0'; };
-  b.codeProtect = ticked(0);
-  b.watchdog = ticked(1);
-  b.powerUpTimer = ticked(2);
-  if (bytes.size() > 3) {
-    const int osc = bytes[3] - '0';
-    if (osc >= 0 && osc < oscillatorItems) b.oscillator = osc;
-  }
 }
 
 }  // namespace pic

@@ -7,8 +7,8 @@
 //
 // The controls as the options hold them: "config" (bit i set when box
 // CheckBox(i + 1) is ticked) and "oscillator" (the radio item). The user ID
-// (four hex digits), its ID-location form and the ".CON" side-file bytes
-// live here too.
+// (four hex digits) and its ID-location form live here too; the ".CON"
+// side file's layouts are in ConFile.h.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -75,14 +75,5 @@ std::array<uint16_t, 4> IdLocations(uint16_t id);
 uint16_t IdFromLocations(const std::array<uint16_t, 4>& words);
 // Up to four hex digits after leading blanks; nothing when no digit.
 bool ParseIdText(const std::string& text, uint16_t& id);
-
-// The ".CON" side file: boxes 1-3 as '1'/'0', '0' + oscillator item, the
-// first four characters of the ID text (zero bytes for missing ones).
-std::string ConFileBytes(const ConfigBoxes& boxes, const std::string& idText);
-// Applies bytes 0-3 of a ".CON" file: a box is ticked when its byte is not
-// '0' (also when the file ends before it); the oscillator takes byte 3 minus
-// '0' when that is an item of the window's `oscillatorItems` (any other byte
-// leaves it as it was).
-void ApplyConFile(const std::string& bytes, ConfigBoxes& boxes, int oscillatorItems = 4);
 
 }  // namespace pic

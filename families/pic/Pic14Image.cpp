@@ -1,12 +1,10 @@
-// 14-bit PIC buffer image, assembler EEPROM layout and text-mode side files.
+// 14-bit PIC buffer image, assembler EEPROM layout and the side-file name.
 #include "families/pic/Pic14Image.h"
 
 #include <algorithm>
-#include <fstream>
 
 #include "buffer/DataBuffer.h"
 #include "families/common/SideFile.h"
-#include "platform/FileRead.h"
 
 namespace pic {
 
@@ -45,39 +43,6 @@ bool PackAssemblerEeprom(std::span<uint8_t> buffer, const std::map<uint32_t, uin
 
 std::string SideFileName(const std::string& dataFile, const std::string& extension) {
   return family::SideFileName(dataFile, extension);
-}
-
-std::string ToTextMode(std::string_view bytes) {
-  std::string out;
-  for (char c : bytes) {
-    if (c == '\n') out += '\r';
-    out += c;
-  }
-  return out;
-}
-
-std::string FromTextMode(std::string_view file) {
-  std::string out;
-  for (size_t i = 0; i < file.size(); ++i) {
-    if (file[i] == '\x1A') break;
-    if (file[i] == '\r' && i + 1 < file.size() && file[i + 1] == '\n') continue;
-    out += file[i];
-  }
-  return out;
-}
-
-bool WriteTextModeFile(const std::string& path, std::string_view bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) return false;
-  const std::string text = ToTextMode(bytes);
-  out.write(text.data(), std::streamsize(text.size()));
-  return bool(out);
-}
-
-std::optional<std::string> ReadTextModeFile(const std::string& path) {
-  std::string raw;
-  if (platform::ReadFile(path, platform::kSideFileLimit, raw) != platform::ReadFailure::None) return std::nullopt;
-  return FromTextMode(raw);
 }
 
 }  // namespace pic

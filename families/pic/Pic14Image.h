@@ -14,10 +14,9 @@
 // HEX reader stored (a load that stopped at a bad record folds nothing of
 // the records after it).
 //
-// Side files (".CON" ...) are written as the original program wrote them,
-// through a Windows text-mode stream: a 0Ah byte goes to the file as 0Dh 0Ah
-// and comes back as 0Ah, and a 1Ah byte ends what a read returns. Keeping
-// that makes the files interchangeable with those of the original program.
+// The side files (".CON", ".fee", ".c48") are read and written through
+// families/common/SideFile.h in the layouts ConfigWord.h and Pic18Rows.h
+// declare.
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -57,14 +56,5 @@ bool PackAssemblerEeprom(std::span<uint8_t> buffer, const std::map<uint32_t, uin
 // The side-file name: the data file's extension replaced by `extension`
 // (".CON"), or appended when the name has none.
 std::string SideFileName(const std::string& dataFile, const std::string& extension);
-
-// Windows text-mode conversions.
-std::string ToTextMode(std::string_view bytes);    // 0Ah -> 0Dh 0Ah
-std::string FromTextMode(std::string_view file);   // 0Dh 0Ah -> 0Ah, ends at 1Ah
-// Creates or replaces the file; false when it cannot be written.
-bool WriteTextModeFile(const std::string& path, std::string_view bytes);
-// The converted contents; nothing when the file cannot be read (also a
-// folder, or a file above the side-file limit).
-std::optional<std::string> ReadTextModeFile(const std::string& path);
 
 }  // namespace pic

@@ -1,10 +1,10 @@
 // The device rows, the configuration grid and its side file.
 #include "families/pic/Pic18Rows.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <stdexcept>
 
-#include "families/common/C48File.h"
 #include "families/common/SideFile.h"
 
 namespace pic {
@@ -73,18 +73,14 @@ std::string ToggleConfigCell(family::BitGrid& grid, int row, int column) {
 ConfigBytes ReadConfigSideFile(const std::string& dataFile, const std::string& formName) {
   ConfigBytes bytes;
   bytes.fill(0xFF);
-  if (dataFile.empty()) return bytes;
-  const auto read = family::ReadC48File(family::SideFileName(dataFile, family::kC48Extension), formName, kConfigRows);
-  if (read)
-    for (size_t i = 0; i < read->size() && i < bytes.size(); ++i) bytes[i] = (*read)[i];
+  if (const auto read = family::ReadOwnSideFile(dataFile, family::C48Format(formName, kConfigRows, family::ByteSet::Any())))
+    std::copy(read->begin(), read->end(), bytes.begin());
   return bytes;
 }
 
-bool SaveConfigSideFile(const std::string& dataFile, const std::string& formName, const ConfigBytes& bytes) {
-  if (dataFile.empty()) return false;
-  const std::string path = family::SideFileName(dataFile, family::kC48Extension);
-  if (!family::C48FileIsOurs(path, formName)) return false;
-  return family::WriteC48File(path, formName, std::vector<uint8_t>(bytes.begin(), bytes.end()));
+std::optional<std::string> SaveConfigSideFile(const std::string& dataFile, const std::string& formName,
+                                              const ConfigBytes& bytes) {
+  return family::SaveSideFile(dataFile, family::C48Format(formName, kConfigRows, family::ByteSet::Any()), bytes);
 }
 
 }  // namespace pic

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <optional>
 #include <string>
 
 #include "families/common/BitGrid.h"
@@ -93,11 +94,13 @@ ConfigBytes ConfigBytesFromGrid(const family::BitGrid& grid);
 std::string ToggleConfigCell(family::BitGrid& grid, int row, int column);
 
 // ---- The ".c48" side file -----------------------------------------------------
-// The window's form name on the first line, then the 16 configuration
-// bytes as they are. Reading: bytes of another window's file, of a missing
-// file or missing at its end are FFh. Saving never replaces another
-// window's file; false when the file is not written.
+// The window's form name on the first line, then exactly the 16
+// configuration bytes as they are (families/common/SideFile.h). Reading:
+// without the window's own file every byte is FFh (nothing programmed, no
+// protection). Saving never replaces a file that is not the window's; it
+// gives the status line to show then.
 ConfigBytes ReadConfigSideFile(const std::string& dataFile, const std::string& formName);
-bool SaveConfigSideFile(const std::string& dataFile, const std::string& formName, const ConfigBytes& bytes);
+std::optional<std::string> SaveConfigSideFile(const std::string& dataFile, const std::string& formName,
+                                              const ConfigBytes& bytes);
 
 }  // namespace pic

@@ -44,6 +44,8 @@ inline constexpr const char* kBitMapTitle = "Programmer Jedec Bit Map";
 inline constexpr const char* kChecksumLine = "C%04X ";
 inline constexpr const char* kReadOkSum = "OK,sum=%04X ";
 inline constexpr const char* kIdBytes = "%02x,%02x,%02x,%02x,";
+// Our own: the protect bits the part reports after Protect are not set.
+inline constexpr const char* kProtectNotTaken = "加密失败: 器件没有接受保护!";
 // Our own: a "jbs=" the register cannot take.
 inline constexpr const char* kBadJbs = "器件参数jbs=%d不对: 须为8的倍数, 且不大于128!";
 
@@ -51,8 +53,9 @@ inline constexpr const char* kBadJbs = "器件参数jbs=%d不对: 须为8的倍�
 inline constexpr const char* kNoTable = "缺AddrTab文件！";
 inline constexpr const char* kNoTableSvf = "不能打开9536.svf";
 inline constexpr const char* kProtectStatusError = "Protect status error";
-// Our own: the protect bits the part reports after Protect are not set.
-inline constexpr const char* kProtectNotTaken = "加密失败: 器件没有接受保护!";
+// Our own: Protect of the 5 V parts refused (their protect layout is in no
+// public document; the XL layout does not fit their 27-bit register).
+inline constexpr const char* kFiveVoltProtectUnknown = "5V XC9500的加密格式没有公开资料, 本窗口不能加密!";
 inline constexpr const char* kFirstEraseFailed5v = "E1 失败";
 inline constexpr const char* kSecondEraseFailed5v = "E2 失败";
 inline constexpr const char* kNotBlankAt = "器件不空 at dev %04x";

@@ -64,17 +64,10 @@ inline constexpr std::array<ProtectScan, 15> kXc95ReadProtect = {{
     {0x5AC, false, false}, {0x5B0, false, false}, {0x5C0, false, false}, {0x5C4, false, false},
     {0x5C8, false, false}, {0x5CC, false, false}, {0x5D0, false, true},
 }};
-// The 5 V window's protect values: 50-bit scans (the layout of a 32-bit
-// data register), read protect and write protect.
-inline constexpr int kXc95ProtectScanBits = 50;
-inline constexpr std::array<uint64_t, 15> kXc95FiveVoltReadProtect = {
-    0x00058000000001, 0x00058400000001, 0x00058800000001, 0x00058D01010101, 0x00059000000001,
-    0x0005A000004001, 0x0005A400000001, 0x0005A800000001, 0x0005AC00000001, 0x0005B000000001,
-    0x0005C000000001, 0x0005C400000001, 0x0005C800000001, 0x0005CC00000001, 0x0005D000000003};
-inline constexpr std::array<uint64_t, 15> kXc95FiveVoltWriteProtect = {
-    0x00058101010101, 0x00058400000001, 0x00058800000001, 0x00058C00000001, 0x00059000000001,
-    0x0005A000004001, 0x0005A400000001, 0x0005A800000001, 0x0005AC00000001, 0x0005B000000001,
-    0x0005C000000001, 0x0005C400000001, 0x0005C800000001, 0x0005CC00000001, 0x0005D000000003};
+// The instruction capture: 01 in bits 0-1, then the part's write protect
+// (bit 2) and read protect (bit 3) as latched at its last reset or ISPEX.
+inline constexpr uint8_t kXc95WriteProtectStatus = 0x04;
+inline constexpr uint8_t kXc95ReadProtectStatus = 0x08;
 
 // Instructions (8-bit instruction scans).
 inline constexpr uint8_t kXc95Enable = 0xE8;

@@ -2,8 +2,6 @@
 #include "families/pld/Xc95Engine.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 
 #include "families/common/Operation.h"
@@ -13,6 +11,7 @@
 #include "families/pld/JtagEngine.h"
 #include "families/pld/Svf.h"
 #include "families/pld/Xc95AddressTable.h"
+#include "platform/FileRead.h"
 #include "proto/Commands.h"
 
 namespace pld {
@@ -354,6 +353,14 @@ void XlProtect(Xc95Work& w) {
   }
   w.link_.QueueCmd1(OpWait100ms);
   w.link_.FlushQueue();
+  // The part latches its protect status when it leaves ISP mode; the
+  // instruction capture then carries it (read protect in bit 3). A
+  // protection the part did not take is a failure, never "OK".
+  LeaveIsp(w, 10);
+  w.IrCaptured(kXc95Bypass);
+  const uint8_t status = w.capture_.at(0);
+  w.Log(text::kProtectLog + HexByteList(std::span(w.capture_).first(1)));
+  if (!(status & kXc95ReadProtectStatus)) Xc95Work::Fail(text::kProtectNotTaken);
   w.Status(text::kOk);
 }
 
@@ -469,32 +476,6 @@ void FiveVoltErase(Xc95Work& w) {
   if (!PollFiveVolt(w, "007FFFFE")) Xc95Work::Fail(text::kSecondEraseFailed5v);
   LeaveIsp(w, 100);
   w.Status(text::kEraseOk);
-}
-
-void FiveVoltProtect(Xc95Work& w) {
-  w.Connect();
-  const int64_t modes = w.job_.options.Get(kXc95Protect, kXc95DisRead | kXc95DisPro);
-  auto scans = [&](const std::array<uint64_t, 15>& values) {
-    w.Ir(kXc95Program);
-    for (uint64_t v : values) {
-      std::array<uint8_t, 7> bytes{};
-      for (size_t b = 0; b < bytes.size(); ++b) bytes[b] = uint8_t(v >> (8 * b));
-      w.DrBytes(kXc95ProtectScanBits, bytes);
-    }
-    w.link_.QueueCmd1(OpWait100ms);
-    w.link_.FlushQueue();
-  };
-  if (modes & kXc95DisRead) scans(kXc95FiveVoltReadProtect);
-  if (modes & kXc95DisPro) scans(kXc95FiveVoltWriteProtect);
-  // The instruction capture carries the part's protect bits (write protect
-  // in bit 2, read protect in bit 3): a protection the part did not take
-  // is a failure, never "OK".
-  w.IrCaptured(kXc95Bypass);
-  const uint8_t status = w.capture_.at(0);
-  w.Log(text::kProtectLog + HexByteList(std::span(w.capture_).first(1)));
-  if (((modes & kXc95DisRead) && !(status & 0x08)) || ((modes & kXc95DisPro) && !(status & 0x04)))
-    Xc95Work::Fail(text::kProtectNotTaken);
-  w.Status(text::kOk);
 }
 
 // ---- 5 V diagnostics --------------------------------------------------------------------
@@ -702,10 +683,14 @@ family::Result Xc95Engine::Setup(family::Job& job) {
     job.options.Set(kXc95AddressLimit, 0);
     const std::string folder = AddressTableFolder(programDir_ ? programDir_() : std::string());
     const auto path = FindFileNoCase(folder, kAddressTableFile);
-    std::ifstream in;
-    if (path) in.open(*path, std::ios::binary);
-    if (!path || !in) return family::Result::Failed(family::Outcome::Refused, cpldtext::kNoTable);
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!path) return family::Result::Failed(family::Outcome::Refused, cpldtext::kNoTable);
+    // The bounded read: a table larger than the buffer is refused unread, a
+    // folder or a pipe of that name is as good as none.
+    std::vector<uint8_t> bytes;
+    const platform::ReadFailure read = platform::ReadFile(*path, job.buffer.size(), bytes);
+    if (read == platform::ReadFailure::TooLarge)
+      return family::Result::Failed(family::Outcome::Refused, std::string(cpldtext::kTableTooLarge) + *path);
+    if (read != platform::ReadFailure::None) return family::Result::Failed(family::Outcome::Refused, cpldtext::kNoTable);
     const AddressTableLoad load = ParseAddressTable(bytes, job.buffer.size());
     if (load.problem) return family::Result::Failed(family::Outcome::Refused, load.problem + *path);
     std::copy(bytes.begin(), bytes.end(), job.Bytes(0, int64_t(bytes.size())).begin());
@@ -750,8 +735,15 @@ family::Result Xc95Engine::Run(family::OpId op, family::Job& job) {
     case family::op::Verify: fn = xl ? XlVerify : FiveVoltVerify; break;
     case family::op::Erase: fn = xl ? XlErase : FiveVoltErase; break;
     case family::op::Protect:
-      if (xl && !(job.options.Get(kXc95Protect, kXc95DisRead | kXc95DisPro) & kXc95DisRead)) return {family::Outcome::Done, 0, {}};
-      fn = xl ? XlProtect : FiveVoltProtect;
+      if (!xl) {
+        // No public document gives the 5 V parts' protect layout: the
+        // window refuses before it sends anything (the XL layout's 50-bit
+        // values never reach the 27-bit register).
+        job.report.Status(cpldtext::kFiveVoltProtectUnknown);
+        return family::Result::Failed(family::Outcome::Refused);
+      }
+      if (!(job.options.Get(kXc95Protect, kXc95DisRead | kXc95DisPro) & kXc95DisRead)) return {family::Outcome::Done, 0, {}};
+      fn = XlProtect;
       break;
     default: break;
   }
@@ -777,13 +769,17 @@ family::Result Xc95Engine::Run(family::OpId op, family::Job& job) {
 family::Result Xc95Engine::MakeTable(family::Job& job) {
   const std::string folder = AddressTableFolder(programDir_ ? programDir_() : std::string());
   const auto svf = FindFileNoCase(folder, kAddressTableSvf);
-  std::ifstream in;
-  if (svf) in.open(*svf);
-  if (!svf || !in) return family::Result::Failed(family::Outcome::Refused, cpldtext::kNoTableSvf);
+  std::string text;
+  if (!svf || platform::ReadFile(*svf, platform::kSvfTextLimit, text) != platform::ReadFailure::None)
+    return family::Result::Failed(family::Outcome::Refused, cpldtext::kNoTableSvf);
   std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);) {
+  for (size_t at = 0; at < text.size();) {
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(at, end - at);
     if (!line.empty() && line.back() == '\r') line.pop_back();
     lines.push_back(std::move(line));
+    at = end + 1;
   }
   const std::vector<uint32_t> entries = BuildAddressTable(lines);
   const std::vector<uint8_t> bytes = EncodeAddressTable(entries);
@@ -791,10 +787,9 @@ family::Result Xc95Engine::MakeTable(family::Job& job) {
     return family::Result::Failed(family::Outcome::Refused, std::string(cpldtext::kTableTooLarge) + *svf);
   std::copy(bytes.begin(), bytes.end(), job.Bytes(0, int64_t(bytes.size())).begin());
   const std::string path = FindFileNoCase(folder, kAddressTableFile).value_or(folder + "/" + kAddressTableFile);
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-  out.close();
-  if (!out) return family::Result::Failed(family::Outcome::Refused, std::string(cpldtext::kTableNotWritten) + path);
+  platform::OutFile out;
+  if (!out.Create(path) || !out.Write(bytes.data(), bytes.size()) || !out.Close())
+    return family::Result::Failed(family::Outcome::Refused, std::string(cpldtext::kTableNotWritten) + path);
   table_ = entries;
   job.options.Set(kXc95AddressLimit, int64_t(table_.size()));
   return {};
@@ -844,6 +839,7 @@ family::WindowProfile MakeXl() {
 family::WindowProfile MakeFiveVolt() {
   family::WindowProfile p = Base(Xc95Kind::FiveVolt, "TXc95xxx5v1", "Xc95xxx5v1");
   p.autoSteps[1].ticked = false;  // "检查空" unticked
+  p.autoSteps[4].ticked = false;  // "保护" unticked: Protect refuses (no public 5 V protect layout)
   p.controls.push_back({.kind = ControlKind::Label, .name = "Label1", .caption = "调试区域:"});
   for (const Control& c : std::initializer_list<Control>{
            OperationButton("ID", "ID", xc95op::TestId),

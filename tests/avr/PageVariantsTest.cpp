@@ -353,9 +353,8 @@ TEST_F(PageVariants, MendedStepsLeaveTheChipAsTheDatasheetAsks) {
 }
 
 // The grid window's side file: closing with a.hex writes a.c48 (the form
-// name, CR LF, 32 state bytes); a file of another window keeps the
-// defaults and survives closing; a file cut after 20 states leaves the
-// rest unprogrammed, so no lock bit and no M161C is programmed from it.
+// name, CR LF, 32 state bytes); a file of another window, a cut file or
+// one with a foreign state keeps the defaults and survives closing.
 TEST_F(PageVariants, TheGridKeepsItsSideFileAndLeavesOthersAlone) {
   const std::string hex = dir.write("a.hex", ":00000001FF\n");
   const std::string c48 = dir.path() + "/a.c48";
@@ -387,18 +386,19 @@ TEST_F(PageVariants, TheGridKeepsItsSideFileAndLeavesOthersAlone) {
   EXPECT_EQ(FileBytes(c48), foreign);
   Close(Atmega162x);
 
-  // Cut after 20 states (all programmed): rows 20 to 31 unprogrammed; a
-  // fuse and lock write from it program none of them.
-  dir.write("a.c48", std::string("Atmega162x\r\n") + std::string(20, '\0'));
-  Choose("ATmega162");
-  EXPECT_EQ(Grid(Atmega162x), 0xFFF00000u);
-  SeatPart("ATmega162");
-  Atmega162x->WtFuseClick();
-  Atmega162x->SecrityClick();
-  EXPECT_EQ(Page().fuseExt(), 0xF1);  // BODLEVEL0-2 programmed, M161C not
-  EXPECT_EQ(Page().lock(), 0xFF);
-  EXPECT_TRUE(dialogs.saw("没有配置加密方式！"));
-  EXPECT_EQ(seated->violations(), std::vector<std::string>{});
+  // Cut after 20 states, or a state that is neither 00h nor 01h: not this
+  // window's layout, so nothing of it reaches the grid (no fuse or lock
+  // bit from a missing or foreign byte), and closing leaves it as it is.
+  for (const std::string& other : {std::string("Atmega162x\r\n") + std::string(20, '\0'),
+                                   std::string("Atmega162x\r\n") + std::string(31, '\1') + '\2'}) {
+    dir.write("a.c48", other);
+    Choose("ATmega162");
+    EXPECT_EQ(Grid(Atmega162x), avr::kAtmega162GridDefaults);
+    Atmega162x->close();
+    EXPECT_EQ(FileBytes(c48), other);
+    EXPECT_NE(Atmega162x->StatusText().find("a.c48"), std::string::npos) << Atmega162x->StatusText();
+    Close(Atmega162x);
+  }
 }
 
 // Each window stops Auto on a chip that stays programmed after the erase

@@ -260,7 +260,8 @@ TEST_F(Lp76xWindow, AFileOfTheSideFilesNameThatIsNotOneSurvivesAClose) {
   dialogs.clear();
   w->close();
   EXPECT_EQ(FileBytes(side), notes);
-  EXPECT_TRUE(dialogs.saw("job.cfg")) << testing::PrintToString(dialogs.texts());
+  EXPECT_NE(w->StatusText().find("job.cfg"), std::string::npos) << "the status line says so: " << w->StatusText();
+  EXPECT_TRUE(dialogs.shown.empty()) << "no message box";
   // Without a data file nothing is written anywhere.
   std::filesystem::remove(side);
   MainForm->FileName.clear();

@@ -9,6 +9,7 @@
 #include "families/common/AutoRunner.h"
 #include "families/common/Job.h"
 #include "families/mcu_other/Em78Config.h"
+#include "families/common/SideFile.h"
 #include "families/mcu_other/Em78SideFiles.h"
 #include "families/mcu_other/SevenBitHalves.h"
 #include "link/Queue.h"
@@ -111,35 +112,42 @@ TEST(Em78Configuration, GridLayoutsCutTheirWordsFromTheRows) {
   EXPECT_STREQ(mcu_other::GridCaptions(Em78Kind::P458)[28], "SIGN2");
 }
 
-TEST(Em78SideFiles, EmcAndC48Codecs) {
+TEST(Em78SideFiles, EmcAndC48Layouts) {
   testsupport::TempDir dir;
-  const std::string emc = dir.path() + "/a.EMC";
-  ASSERT_TRUE(mcu_other::WriteEmcFile(emc, 0x1A5C));
-  EXPECT_EQ(mcu_other::ReadEmcFile(emc), 0x1A5C);
-  // A missing byte reads as FFh; no file: nothing.
-  dir.write("short.EMC", std::string("\x12", 1));
-  EXPECT_EQ(mcu_other::ReadEmcFile(dir.path() + "/short.EMC"), 0x12FF);
-  dir.write("empty.EMC", "");
-  EXPECT_EQ(mcu_other::ReadEmcFile(dir.path() + "/empty.EMC"), 0xFFFF);
-  EXPECT_FALSE(mcu_other::ReadEmcFile(dir.path() + "/none.EMC"));
+  const std::string data = dir.path() + "/a.hex";
+  EXPECT_EQ(mcu_other::SaveEmcFile(data, 0x1A5C), std::nullopt);
+  EXPECT_EQ(dir.read("a.EMC"), std::string("\x1A\x5C", 2));
+  EXPECT_EQ(mcu_other::ReadEmcFile(data), 0x1A5C);
+  // Only exactly two bytes are an ".EMC": a short, empty or long file is
+  // left alone, and no file is nothing.
+  for (const std::string other : {std::string("\x12", 1), std::string(), std::string("\x12\x34\x56", 3)}) {
+    dir.write("b.EMC", other);
+    EXPECT_FALSE(mcu_other::ReadEmcFile(dir.path() + "/b.hex")) << other.size();
+    EXPECT_TRUE(mcu_other::SaveEmcFile(dir.path() + "/b.hex", 0x1234)) << other.size();
+    EXPECT_EQ(dir.read("b.EMC"), other);
+  }
+  EXPECT_FALSE(mcu_other::ReadEmcFile(dir.path() + "/none.hex"));
 
   std::vector<uint8_t> rows(32, 1);
   rows[0] = rows[31] = 0;
-  const std::string c48 = dir.path() + "/a.c48";
-  ASSERT_TRUE(mcu_other::WriteC48File(c48, "Em78p458x", rows));
-  EXPECT_EQ(mcu_other::ReadC48File(c48, "Em78p458x"), rows);
+  const family::SideFileFormat f = mcu_other::Em78p458Format();
+  ASSERT_EQ(family::WriteSideFile(data, f, rows), family::SideFileWrite::Written);
+  EXPECT_EQ(dir.read("a.c48").substr(0, 11), "Em78p458x\r\n");
+  EXPECT_EQ(family::ReadOwnSideFile(data, f), rows);
   struct Case {
     std::string text;
     std::optional<std::vector<uint8_t>> rows;
   } cases[] = {
-      {"Em78p458x\n" + std::string("\x00\x01", 2), std::vector<uint8_t>{0, 1}},  // LF, short
-      {"Em78p458x\r\n" + std::string(40, '\x01'), std::vector<uint8_t>(32, 1)},   // CRLF, 32 taken
-      {"Em78p458x", std::nullopt},                                               // no line end
+      {"Em78p458x\n" + std::string(32, '\x01'), std::vector<uint8_t>(32, 1)},  // LF after the name
+      {"Em78p458x\n" + std::string("\x00\x01", 2), std::nullopt},              // short
+      {"Em78p458x\r\n" + std::string(40, '\x01'), std::nullopt},               // long
+      {"Em78p458x\r\n" + std::string(31, '\x01') + "\x02", std::nullopt},     // a value no row has
+      {"Em78p458x", std::nullopt},                                                // no line end
       {"P18fxx2\r\n" + std::string(32, '\x00'), std::nullopt},                   // another form's file
   };
   for (const Case& c : cases) {
     dir.write("b.c48", c.text);
-    EXPECT_EQ(mcu_other::ReadC48File(dir.path() + "/b.c48", "Em78p458x"), c.rows) << c.text.substr(0, 9);
+    EXPECT_EQ(family::ReadOwnSideFile(dir.path() + "/b.hex", f), c.rows) << c.text.substr(0, 9);
   }
 }
 

@@ -19,6 +19,7 @@
 #include "buffer/ui/RadioGroup.h"
 #include "families/common/SideFile.h"
 #include "families/mcu_other/Em78SideFiles.h"
+#include "families/pic/ui/Pic18Windows.h"
 #include "link/ContactOptions.h"
 #include "link/ErrorFlag.h"
 
@@ -274,19 +275,40 @@ TEST_F(Em78Windows, SideFilesRoundTripThroughClosingAndANewWindow) {
   DeleteWindows();
   Em78p458x = new TEm78p458x(nullptr);
   EXPECT_EQ(Em78p458x->ConfigWord(), ~((1u << 2) | (1u << 14) | (1u << 31)));
-  // A short file: the rows it does not reach keep "1"; another form's file is ignored.
+  // A short file is not the window's layout: every row keeps its "1"; so
+  // is another form's file.
   {
     std::ofstream(SideFile(".c48"), std::ios::binary) << "Em78p458x\n" << std::string("\x00\x01\x00", 3);
   }
   DeleteWindows();
   Em78p458x = new TEm78p458x(nullptr);
-  EXPECT_EQ(Em78p458x->ConfigWord(), 0xFFFFFFFAu);
+  EXPECT_EQ(Em78p458x->ConfigWord(), 0xFFFFFFFFu);
   {
     std::ofstream(SideFile(".c48"), std::ios::binary) << "P18fxx2\r\n" << std::string(32, '\x00');
   }
   DeleteWindows();
   Em78p458x = new TEm78p458x(nullptr);
   EXPECT_EQ(Em78p458x->ConfigWord(), 0xFFFFFFFFu);
+}
+
+// A PIC18 window's ".c48" beside the data file: the EM78P458 window takes
+// none of it and, closing, leaves it as it is (the status line says so).
+TEST_F(Em78Windows, TheEm78p458LeavesAPic18WindowsC48Alone) {
+  auto* pic18 = new TP18fxx2(nullptr);
+  pic18->ConfigBuffer[0] = 0x00;  // a configuration of its own
+  pic18->close();
+  delete pic18;
+  const std::string path = SideFile(".c48");
+  const std::string before = FileBytes(path);
+  ASSERT_EQ(before.substr(0, 9), "P18fxx2\r\n");
+  Seat("EM78P458");
+  TEm78Window* w = Choose("EM78P458");
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->ConfigWord(), 0xFFFFFFFFu) << "every row keeps its \"1\"";
+  ClickGridRow(w, 3);
+  w->close();
+  EXPECT_EQ(FileBytes(path), before);
+  EXPECT_EQ(w->StatusText(), family::SideFileLeftAloneText(path));
 }
 
 // The failures: each ends with ErrorFlag 1, counts no pass and leaves the

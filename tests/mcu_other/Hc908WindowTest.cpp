@@ -1,8 +1,9 @@
 // The 68HC908 ROM-monitor window end to end on simulated MC68HC908QT4 and
 // JL8 chips, strict: Auto takes a HEX file through the blank check, the
 // write through the QT4's ROM routines and the verify, the flash equals the
-// buffer through the memory map and Read gives it back; the JL8 is read,
-// blank-checked and verified but not written; the probe and the echo test;
+// buffer through the memory map and Read gives it back; the JL8 and JK8
+// are written through the window's own routines in RAM, the model holding
+// them to the data sheet's FLASH timing; the probe and the echo test;
 // sigrok-cli's uart decoder reads the monitor line; every failure stops
 // without a pass and with the supplies off.
 #include <QCheckBox>
@@ -19,9 +20,12 @@
 #include "buffer/ui/BufferWindows.h"
 #include "buffer/ui/FileW.h"
 #include "families/common/ui/FamilyWindow.h"
+#include "families/mcu_other/Hc908Flash.h"
 #include "families/mcu_other/Hc908Map.h"
 #include "families/mcu_other/Hc908Monitor.h"
+#include "families/mcu_other/SonixFrame.h"
 #include "families/mcu_other/SonixTexts.h"
+#include "link/Link.h"
 #include "sim/Hc908Chip.h"
 
 namespace {
@@ -54,6 +58,32 @@ class Hc908Window : public Bench {
       s += b;
     }
     return s;
+  }
+
+  // Powers the JL8 of the DIP28 row into its monitor (as the window does),
+  // runs `code` from the program routine's address with 5Ah in the row
+  // data, and switches it off.
+  void RunOnJl8(const std::vector<uint8_t>& code) {
+    using R = mcu_other::Hc908RamRoutines;
+    lnk::Link& link = lnk::ProgramLink();
+    mcu_other::MonitorClient mon(link);
+    mon.SetTiming(mcu_other::hc908::kWorkingTiming);
+    link.FpgaLineClear(3);
+    link.SetVccPin(28);
+    link.QueueWaitMs(60);
+    link.SetVppPin(22);
+    link.QueueWaitMs(60);
+    link.FpgaLineSet(3);
+    link.QueueWaitMs(2);
+    mon.SendSecurity({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF});
+    mon.Write(R::kData, std::vector<uint8_t>(32, 0x5A));
+    mon.Write(R::kProgram, code);
+    const uint16_t top = mon.ReadSp();
+    mon.Write(uint16_t(top + 4), std::vector<uint8_t>{uint8_t(R::kProgram >> 8), uint8_t(R::kProgram)});
+    mon.Run(R::kEraseWaitMs);
+    mon.Read(R::kMarker);
+    link.SetVppPin(0);
+    link.SetVccPin(0);
   }
 
   sim::Hc908Chip* hc = nullptr;
@@ -112,32 +142,100 @@ TEST_F(Hc908Window, Qt4AutoWritesAHexFileThroughTheRomRoutinesAndReadGivesItBack
   EXPECT_TRUE(dialogs.shown.empty()) << dialogs.texts().front();
 }
 
-TEST_F(Hc908Window, Jl8IsReadBlankCheckedAndVerifiedButNotWritten) {
+// The JL8 and JK8 have no FLASH routines in ROM: the window's own routines
+// in RAM erase the array and program it row by row, the chip model running
+// them with the data sheet's FLASH timing, strict. Auto takes a HEX file
+// with its own vectors (security bytes) through the blank check, the write
+// and the verify (entered with the buffer's security bytes); Read with
+// those bytes gives it back; a written part is written again (the write
+// erases first).
+TEST_F(Hc908Window, Jl8AndJk8AreWrittenThroughRamRoutinesVerifiedAndReadBack) {
   for (const char* model : {"MC68HC908JL8", "MC68HC908JK8"}) {
     SCOPED_TRACE(model);
     SeatHc908(model);
     Choose("FREESCALE", model);
     ASSERT_NE(FreeScale1, nullptr);
-    FreeScale1->BlankClick();
-    EXPECT_EQ(FreeScale1->StatusText(), text::kRight);
-    std::vector<uint8_t> image = Pattern(kJl8Bytes, 8);
-    Preload(image);
-    FreeScale1->EditSecurity->setText(QString::fromStdString(SecurityText(image, kJl8Security)));
+    EXPECT_EQ(FileWin->EndAddress, kJl8Bytes - 1);
+    std::vector<uint8_t> file = LoadHex(kJl8Bytes, 8);
+    for (int k = 0; k < 32; ++k) DataBuffer[4096 + k] = file[size_t(4096 + k)] = 0xFF;  // a row left out
+    ASSERT_NE(file[kJl8Security], 0xFF);
+    const int before = Passes();
+    FreeScale1->Button1Click();
+    EXPECT_EQ(FreeScale1->StatusText(), "正常结束");
+    EXPECT_EQ(ErrorFlag, 0);
+    EXPECT_EQ(Passes(), before + 1);
+    EXPECT_EQ(ChipImage(), file);
+    EXPECT_EQ(hc->flash(0xDC00), file[0]);
+    EXPECT_EQ(hc->flash(0xFFD0), file[8192]);
+    EXPECT_EQ(hc->flash(0xFFFF), file.back());
+    EXPECT_EQ(hc->erases(), 1);
+    // 256 rows of the main array and 2 of the vector page, less the one
+    // left out: one RUN each, and one for the erase.
+    EXPECT_EQ(hc->runs(), 256 + 2 - 1 + 1);
+    EXPECT_TRUE(SuppliesOff());
+
     buffer::FillBuffer(0, DataBufferLastIndex, 0x00);
+    FreeScale1->EditSecurity->setText(QString::fromStdString(SecurityText(file, kJl8Security)));
     FreeScale1->ReadRom();
     EXPECT_EQ(FreeScale1->StatusText(), "OK");
-    EXPECT_EQ(BufferCopy(0, kJl8Bytes), image);
-    FreeScale1->VerifyClick();
-    EXPECT_EQ(FreeScale1->StatusText(), text::kRight);
-    EXPECT_EQ(ErrorFlag, 0);
-    FreeScale1->BlankClick();
-    EXPECT_EQ(FreeScale1->StatusText(), text::kNotBlank);
-    const int entries = hc->entries();
+    EXPECT_EQ(BufferCopy(0, kJl8Bytes), file);
+
+    // Written again over itself with another image: the erase comes first.
+    const std::vector<uint8_t> second = LoadHex(kJl8Bytes, 3);
     FreeScale1->WriteClick();
-    EXPECT_EQ(FreeScale1->StatusText(), text::kNoRomRoutines);
-    EXPECT_EQ(ErrorFlag, 1);
-    EXPECT_EQ(hc->entries(), entries) << "nothing switched on";
-    EXPECT_TRUE(SuppliesOff());
+    EXPECT_EQ(ErrorFlag, 0) << FreeScale1->StatusText();
+    EXPECT_EQ(ChipImage(), second);
+    EXPECT_TRUE(hc->lineErrors().empty()) << hc->lineErrors().front();
+    EXPECT_TRUE(hc->refusals().empty()) << hc->refusals().front();
+    FreeScale1->EditSecurity->setText(mcu_other::kHc908SecurityDefault);
+    Unseat();
+    DeleteWindows();
+  }
+}
+
+// The chip model's FLASH rules, each broken by a routine of the test's own
+// (strict): the part keeps its contents and logs the rule.
+TEST_F(Hc908Window, TheJl8FlashRulesHoldAgainstRoutinesThatBreakThem) {
+  struct Case {
+    const char* name;
+    std::function<std::vector<uint8_t>()> code;  // run at the program routine's address
+    const char* violation;
+  };
+  auto program = [](uint8_t byteWait) {
+    std::vector<uint8_t> c = mcu_other::Hc908ProgramRoutine(0xDC00, 0, 32);
+    c[34] = byteWait;  // the LDA # of the per-byte wait
+    return c;
+  };
+  const std::vector<Case> cases = {
+      {"a byte held 15 us", [&] { return program(8); }, "(needs 30 us)"},
+      {"a byte held 50 us", [&] { return program(36); }, "(at most 40 us)"},
+      {"HVEN without the FLBPR read and the latch",
+       [&] {
+         std::vector<uint8_t> c = program(23);
+         for (int k = 5; k < 11; ++k) c[size_t(k)] = 0x9D;  // NOP
+         return c;
+       },
+       "HVEN set out of sequence"},
+      {"a mass erase of 1 ms",
+       [] {
+         std::vector<uint8_t> c = mcu_other::Hc908EraseRoutine(0xDC00);
+         c[21] = 3;  // LDX #3
+         return c;
+       },
+       "mass erase of"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SeatHc908("MC68HC908JL8");
+    Choose("FREESCALE", "MC68HC908JL8");
+    hc->setFlash(0xDC05, 0x00);  // a programmed byte the erase must keep
+    RunOnJl8(c.code());
+    ASSERT_FALSE(hc->violations().empty());
+    EXPECT_NE(hc->violations().front().find(c.violation), std::string::npos) << hc->violations().front();
+    EXPECT_EQ(hc->flash(0xDC05), 0x00);
+    EXPECT_EQ(hc->flash(0xDC00), 0xFF);
+    EXPECT_EQ(hc->flash(0xDC1F), 0xFF);
+    hc->clearViolations();
     Unseat();
     DeleteWindows();
   }
@@ -277,7 +375,8 @@ TEST_F(Hc908Window, EveryFailureStopsAutoWithoutAPassAndWithTheSuppliesOff) {
       {"security bytes not eight hex bytes", "MC68HC908QT4",
        [](Hc908Window&) { FreeScale1->EditSecurity->setText("FF FF FF FF FF FF FF"); }, text::kSecurityMalformed, ""},
       {"no hex window", "MC68HC908QT4", [](Hc908Window&) { CloseBufferWindows(); }, text::kNoHexWindow, ""},
-      {"the JL8 is not written", "MC68HC908JL8", [](Hc908Window&) {}, text::kNoRomRoutines, ""},
+      {"a JL8 with blocks protected", "MC68HC908JL8", [](Hc908Window& t) { t.hc->setFlbpr(0xFE); }, text::kBlockProtected,
+       ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -158,7 +158,7 @@ TEST(MdtConfig, WordsShowInTheControlsAndLeaveWhatTheWordDoesNotHold) {
 
 // ---- ".MDT" --------------------------------------------------------------------------
 
-TEST(MdtSideFile, NineAndEightCharactersEachReadableByTheOther) {
+TEST(MdtSideFile, NineAndEightCharactersEachOnlyInItsOwnWindow) {
   using namespace mcu_other;
   MdtSideSettings s{.sec = true, .wdt = false, .oscillator = -1, .startUp = 3, .userId = "abcdef"};
   EXPECT_EQ(EncodeMdtFile(MdtKind::P20xx, s), std::string("100/3abcd", 9));
@@ -166,18 +166,24 @@ TEST(MdtSideFile, NineAndEightCharactersEachReadableByTheOther) {
   s.userId = "a";
   EXPECT_EQ(EncodeMdtFile(MdtKind::P20xx, s), std::string("100/3a\0\0\0", 9));
 
-  const MdtSideSettings back = DecodeMdtFile(MdtKind::P2051, EncodeMdtFile(MdtKind::P20xx, s));
+  const auto accepts = [](MdtKind kind, const std::string& bytes) {
+    return MdtFormat(kind).Accepts(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+  };
+  // Each window's file is its own and not the other's: the other's Sec
+  // byte never ticks a window's "加密位".
+  EXPECT_TRUE(accepts(MdtKind::P20xx, EncodeMdtFile(MdtKind::P20xx, s)));
+  EXPECT_FALSE(accepts(MdtKind::P2051, EncodeMdtFile(MdtKind::P20xx, s)));
+  EXPECT_FALSE(accepts(MdtKind::P20xx, EncodeMdtFile(MdtKind::P2051, s)));
+  // Items beyond the four, a box that is not "0"/"1": not the layout.
+  EXPECT_FALSE(accepts(MdtKind::P2051, std::string("1004abcd", 8)));
+  EXPECT_FALSE(accepts(MdtKind::P2051, std::string("x001abcd", 8)));
+
+  const MdtSideSettings back = DecodeMdtFile(MdtKind::P20xx, EncodeMdtFile(MdtKind::P20xx, s));
   EXPECT_EQ(back.sec, std::optional<bool>(true));
   EXPECT_EQ(back.wdt, std::optional<bool>(false));
   EXPECT_EQ(back.oscillator, std::optional<int>(-1));
-  EXPECT_FALSE(back.startUp.has_value());
-  // Beyond the items: the last; below 0: none; a short file gives what it has.
-  const MdtSideSettings edge = DecodeMdtFile(MdtKind::P20xx, "1x19");
-  EXPECT_EQ(edge.wdt, std::optional<bool>(true));
-  EXPECT_EQ(edge.oscillator, std::optional<int>(3));
-  EXPECT_FALSE(edge.startUp.has_value());
-  EXPECT_EQ(DecodeMdtFile(MdtKind::P20xx, "00 /(").startUp, std::optional<int>(-1));
-  EXPECT_FALSE(DecodeMdtFile(MdtKind::P20xx, "").sec.has_value());
+  EXPECT_EQ(back.startUp, std::optional<int>(3));
+  EXPECT_FALSE(DecodeMdtFile(MdtKind::P2051, EncodeMdtFile(MdtKind::P2051, s)).startUp.has_value());
 }
 
 // ---- The file rule's names -----------------------------------------------------------

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -384,7 +385,9 @@ TEST_F(MdtConversion, RefusalsRunNothingAndEveryWindowAppliesTheRule) {
     EXPECT_EQ(ErrorFlag, 1);
     EXPECT_EQ(chip->entries(), 0);
     EXPECT_TRUE(ConverterCalls(dir.path()).empty());
-    if (*r.shown) EXPECT_TRUE(dialogs.saw(r.shown));
+    if (*r.shown) {
+      EXPECT_TRUE(dialogs.saw(r.shown));
+    }
     EXPECT_EQ(dialogs.shown.size(), r.dialogs);
   }
 
@@ -431,10 +434,18 @@ TEST_F(MdtConversion, SetUpOffersTheConversionAndAutoProgramsTheResult) {
 
 namespace {
 
-// ".MDT": nine characters from TMdt20xx, eight from TMdt2051x, each loading
-// the other's Sec, WDT and oscillator.
+// ".MDT": nine characters from TMdt20xx, eight from TMdt2051x, each read
+// back only by its own window: the other's file (its Sec byte above all)
+// leaves a window's options as the form has them.
 TEST_F(MdtWindows, TheMdtSideFileRoundTripsWithNineAndEightCharacters) {
   const std::string side = family::SideFileName(MainForm->FileName, ".MDT");
+  Mdt2051x = new TMdt2051x(nullptr);
+  const bool secDefault = Mdt2051x->CheckBox1->isChecked();
+  const int oscillatorDefault = Mdt2051x->RadioGroup1->ItemIndex();
+  Mdt20xx = new TMdt20xx(nullptr);
+  const bool sec20xxDefault = Mdt20xx->CheckBox1->isChecked();
+  const int oscillator20xxDefault = Mdt20xx->RadioGroup1->ItemIndex();
+  DeleteWindows();
   Seat("MDT2005");
   auto* w = static_cast<TMdt20xx*>(Choose("MDT2005"));
   Tick(w->CheckBox1, true);
@@ -453,23 +464,31 @@ TEST_F(MdtWindows, TheMdtSideFileRoundTripsWithNineAndEightCharacters) {
   EXPECT_EQ(Mdt20xx->RadioGroup2->ItemIndex(), 2);
   EXPECT_EQ(Mdt20xx->Edit1->text(), "ffff");  // the user ID is not read back
   Mdt2051x = new TMdt2051x(nullptr);
-  EXPECT_TRUE(Mdt2051x->CheckBox1->isChecked());
-  EXPECT_EQ(Mdt2051x->RadioGroup1->ItemIndex(), 3);
+  EXPECT_EQ(Mdt2051x->CheckBox1->isChecked(), secDefault);
+  EXPECT_EQ(Mdt2051x->RadioGroup1->ItemIndex(), oscillatorDefault);
+  // Closing leaves the 20xx's file alone and says so.
+  Mdt2051x->close();
+  EXPECT_EQ(FileBytes(side), std::string("10032ab\0\0", 9));
+  EXPECT_NE(Mdt2051x->StatusText().find(".MDT"), std::string::npos) << Mdt2051x->StatusText();
 
+  // Its own eight characters.
+  std::filesystem::remove(side);
   Mdt2051x->RadioGroup1->SetItemIndex(-1);
   Mdt2051x->Edit1->setText("12345");
   Mdt2051x->close();
-  EXPECT_EQ(FileBytes(side), std::string("100/1234", 8));
+  // Sec, WDT twice, the oscillator item (none: '/'), four ID characters.
+  const char sec = Mdt2051x->CheckBox1->isChecked() ? '1' : '0';
+  const char wdt = Mdt2051x->CheckBox2->isChecked() ? '1' : '0';
+  EXPECT_EQ(FileBytes(side), (std::string{sec, wdt, wdt} + "/1234"));
   DeleteWindows();
-  Mdt20xx = new TMdt20xx(nullptr);
-  EXPECT_EQ(Mdt20xx->RadioGroup1->ItemIndex(), -1);
-  EXPECT_EQ(Mdt20xx->RadioGroup2->ItemIndex(), 1);  // byte 4 of the 2051's file is its user ID's "1"
-  // An item beyond the group selects its last, one below 0 none.
+  Mdt2051x = new TMdt2051x(nullptr);
+  EXPECT_EQ(Mdt2051x->RadioGroup1->ItemIndex(), -1);
+  // A short file, or an item beyond the groups: not the layout.
   std::ofstream(side, std::ios::binary) << "0109";
   DeleteWindows();
   Mdt20xx = new TMdt20xx(nullptr);
-  EXPECT_FALSE(Mdt20xx->CheckBox1->isChecked());
-  EXPECT_EQ(Mdt20xx->RadioGroup1->ItemIndex(), 3);
+  EXPECT_EQ(Mdt20xx->CheckBox1->isChecked(), sec20xxDefault);
+  EXPECT_EQ(Mdt20xx->RadioGroup1->ItemIndex(), oscillator20xxDefault);
 }
 
 // The programming pulse of each half is the write-speed control's: "3 ms"

@@ -172,7 +172,8 @@ const char* kList =
     "MPU CR CR80P200,CR80PX00 2\n"
     "MPU CR CR80P110,CR80PX00 3\n"
     "MPU SONIX SN8P1602,SN8P1602 1 len=1024 hls=1\n"
-    "MPU SONIX SN8P1602 NO LEN,SN8P1602 1 hls=1\n";
+    "MPU SONIX SN8P1602 NO LEN,SN8P1602 1 hls=1\n"
+    "MPU SONIX SN8P1702A,SN8P1602 3 len=1024 hls=0\n";
 
 class OtpMcuWindows : public testsupport::ProgramBench {
  public:
@@ -340,10 +341,10 @@ TEST_F(OtpMcuWindows, Cr80AutoWithOptionSecurityAndIdentificationRow) {
     EXPECT_EQ(DataBuffer[2 * c.words - 1], uint8_t((c.words - 1) >> 2 & 0x3F)) << "Write masks the buffer in place";
     for (int k = 0; k < c.words; ++k)
       ASSERT_EQ(Chip().word(k), uint32_t((DataBuffer[2 * k] | DataBuffer[2 * k + 1] << 8) & 0x3FFF)) << k;
-    // Six pulses per program word (three per half); one per half for the
-    // option (2 words), security (1) and identification row (4).
-    const size_t rowPulses = c.rows ? 2 * (2 + 1 + 4) : 2 * 1;
-    EXPECT_EQ(Chip().strobesNs().size(), size_t(6 * c.words) + rowPulses) << c.part;
+    // Six pulses per word (three per half), the option (2 words), security
+    // (1) and identification row (4) words as well as the program.
+    const size_t rowWords = c.rows ? 2 + 1 + 4 : 1;
+    EXPECT_EQ(Chip().strobesNs().size(), size_t(6 * c.words) + 6 * rowWords) << c.part;
     EXPECT_EQ(Chip().config(2), 0u) << "security";
     const unsigned sum =
         std::accumulate(DataBuffer, DataBuffer + 2 * c.words, 0u) & 0xFFFF;
@@ -417,17 +418,46 @@ TEST_F(OtpMcuWindows, Cr80VerifyLevels) {
   EXPECT_EQ(Chip().readLevelsMv(), (std::set<int>{2500, 3300}));
 }
 
-TEST_F(OtpMcuWindows, SonixOtpStaysAtItsOperatingLevelAndWritesTheProtectionBit) {
-  TProfiledWindow* w = Open("SN8P1602", "MPU SONIX SN8P1602,SN8P1602 1 len=1024 hls=1");
-  ASSERT_NE(w, nullptr);
-  buffer::FillBuffer(0, DataBufferLastIndex, 0x00);
-  family::Options o = w->CurrentOptions();
-  o.Set("RadioGroup1", 1);  // "加密"
-  w->ShowOptions(o);
-  w->Run(op::Write);
-  EXPECT_EQ(ErrorFlag, 0) << w->StatusText();
-  EXPECT_EQ(Chip().word(1023) >> 8 & 0x08, 0u) << "加密 clears bit 3 of the last byte";
-  EXPECT_EQ(p().supplies().vccLevel, 44) << "4.4 V after the operation";
+// "加密": the image goes in with the protection bit still 1, is read back,
+// and only then is the bit programmed; a part that does not take the image
+// is never protected. Both word layouts (halves and byte addresses).
+TEST_F(OtpMcuWindows, SonixOtpIsVerifiedBeforeItsProtectionBitIsProgrammed) {
+  namespace sonix = mcu_other::sonix_text;
+  for (const auto& [part, line] : std::vector<std::pair<const char*, const char*>>{
+           {"SN8P1602", "MPU SONIX SN8P1602,SN8P1602 1 len=1024 hls=1"},
+           {"SN8P1702A", "MPU SONIX SN8P1702A,SN8P1602 3 len=1024 hls=0"}}) {
+    SCOPED_TRACE(part);
+    TProfiledWindow* w = Open(part, line);
+    ASSERT_NE(w, nullptr);
+    buffer::FillBuffer(0, DataBufferLastIndex, 0x00);
+    for (int k = 0; k < 2048; ++k) DataBuffer[k] = uint8_t(k * 5 + 1);
+    family::Options o = w->CurrentOptions();
+    o.Set("RadioGroup1", 1);  // "加密"
+    w->ShowOptions(o);
+    w->Run(op::Write);
+    EXPECT_EQ(ErrorFlag, 0) << w->StatusText();
+    EXPECT_EQ(w->StatusText(), sonix::kVerifiedBeforeProtect);
+    EXPECT_EQ(Chip().word(1023) >> 8 & 0x08, 0u) << "加密 clears bit 3 of the last byte";
+    EXPECT_EQ(DataBuffer[2047] & 0x08, 0);
+    for (int k = 0; k < 1024; ++k)
+      ASSERT_EQ(Chip().word(k), uint32_t(DataBuffer[2 * k] | DataBuffer[2 * k + 1] << 8)) << k;
+    EXPECT_EQ(Chip().entries(), 3) << "write, the read-back, the protection bit";
+    EXPECT_EQ(p().supplies().vccLevel, 44) << "4.4 V after the operation";
+
+    // A bit that does not program in the word before the last: no
+    // protection, and the failing byte's address shown.
+    Seat(part);
+    DataBuffer[2045] = 0x12;
+    Chip().stickBits(0, 1022, 0x8000, 1);
+    w->Run(op::Write);
+    EXPECT_EQ(ErrorFlag, 1);
+    EXPECT_EQ(w->StatusText(), sonix::kVerifyFailed);
+    EXPECT_NE(Chip().word(1023) >> 8 & 0x08, 0u) << "not protected";
+    EXPECT_EQ(Chip().entries(), 2);
+    EXPECT_EQ(w->Find<QLineEdit>("Edit6")->text(), "07fd");
+    o.Set("RadioGroup1", 0);
+    w->ShowOptions(o);
+  }
 }
 
 }  // namespace

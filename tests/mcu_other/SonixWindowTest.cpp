@@ -1,7 +1,8 @@
 // The Sonix serial-flash window end to end on simulated chips, strict: Auto
 // blank-checks, writes and verifies, the flash holds the buffer with its
 // protection bit, Read gives it back, Read ID shows the chip's word; a
-// protected part is not verified; mass production counts every chip; every
+// protected part is verified before its protection bit goes in; mass
+// production counts every chip; every
 // failure stops without a pass and with the supplies off. Sonix publishes
 // no programming guide: the chips' key, frames and strobe are the
 // ones the window drives, and the tests that rest on them say so.
@@ -100,9 +101,11 @@ TEST_F(SonixWindow, TheSn2501RowsProgramTheirPackagesAsTheWindowDrivesThem) {
 }
 
 // "加密" clears the option bit before programming; the protected part does
-// not read back, so Auto leaves its verify out (the box is disabled) and a
-// Verify click finds the difference.
-TEST_F(SonixWindow, AProtectedPartIsProgrammedWithoutTheVerifyItCannotPassAsTheWindowDrivesIt) {
+// not read back (the simulator's rule), so Write reads the image back with
+// the bit still 1 and programs the bit only after that: Auto leaves its own
+// verify out (the box is disabled), a Verify click afterwards finds the
+// difference, and a part that does not take the image is never protected.
+TEST_F(SonixWindow, AProtectedPartIsVerifiedBeforeItsProtectionBitIsProgrammed) {
   SeatSonix("SN8P2602A");
   Choose("SONIX", "SN8P2602A");
   const std::vector<uint8_t> file = LoadHex(2048, 4);
@@ -112,16 +115,35 @@ TEST_F(SonixWindow, AProtectedPartIsProgrammedWithoutTheVerifyItCannotPassAsTheW
   EXPECT_FALSE(Sn8p260x->CheckBoxVer->isEnabled());
   EXPECT_EQ(Sn8p260x->StatusText(), text::kNoVerifyProtected);
   const int before = Passes();
-  Sn8p260x->Button1Click();
-  EXPECT_EQ(Sn8p260x->StatusText(), "正常结束");
-  EXPECT_EQ(Passes(), before + 1);
-  EXPECT_EQ(sonix->entries(), 2) << "blank and write, no verify";
+  Sn8p260x->WriteClick();
+  EXPECT_EQ(Sn8p260x->StatusText(), text::kVerifiedBeforeProtect);
+  EXPECT_EQ(sonix->entries(), 3) << "write, the read-back, the protection bit";
   EXPECT_EQ(DataBuffer[2047] & 0x08, 0);
   EXPECT_EQ(sonix->word(1023) & 0x0008, 0);
   EXPECT_EQ(ChipWords(), BufferWords(1024));
   Sn8p260x->VerifyClick();
   EXPECT_EQ(Sn8p260x->StatusText(), text::kVerifyFailed);
   EXPECT_EQ(ErrorFlag, 1);
+
+  // Auto on a fresh part: blank check and the write's own read-back.
+  SeatSonix("SN8P2602A");
+  Sn8p260x->Button1Click();
+  EXPECT_EQ(Sn8p260x->StatusText(), "正常结束");
+  EXPECT_EQ(Passes(), before + 1);
+  EXPECT_EQ(sonix->entries(), 4) << "blank, write, read-back, protection bit; no verify after it";
+  EXPECT_EQ(ChipWords(), BufferWords(1024));
+
+  // A bit that does not program in the word before the last: the read-back
+  // finds it, the part stays unprotected, no pass.
+  SeatSonix("SN8P2602A");
+  DataBuffer[2044] = 0x12;
+  sonix->stickBits(0, 1022, 0x8000, 1);
+  Sn8p260x->Button1Click();
+  EXPECT_EQ(Sn8p260x->StatusText(), text::kVerifyFailed);
+  EXPECT_EQ(ErrorFlag, 1);
+  EXPECT_EQ(Passes(), before + 1);
+  EXPECT_NE(sonix->word(1023) & 0x0008, 0) << "not protected";
+  EXPECT_TRUE(SuppliesOff());
   Sn8p260x->RadioGroup1->SetItemIndex(0);
   EXPECT_TRUE(Sn8p260x->CheckBoxVer->isEnabled());
 }

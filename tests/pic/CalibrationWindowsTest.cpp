@@ -8,11 +8,12 @@
 #include <QLineEdit>
 #include <QTableWidget>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include "FixedBench.h"
-#include "families/common/C48File.h"
+#include "families/common/SideFile.h"
 #include "families/pic/ListProfiles.h"
 #include "families/pic/ui/ListWindows.h"
 #include "link/ErrorFlag.h"
@@ -305,11 +306,14 @@ TEST_F(CalibrationWindows, OtpAutoProgramsTheGridsWordAndTheC48FileKeepsTheGrid)
 }
 
 // Another window's ".c48" file survives closing and leaves the grid at
-// its defaults; a state byte other than 00h reads as "1".
-TEST_F(CalibrationWindows, AForeignC48FileSurvivesAndAnOddStateByteReadsAsOne) {
-  const std::string path = pic::SideFileName(MainForm->FileName, ".c48");
-  std::vector<uint8_t> states(16, 0);
-  ASSERT_TRUE(family::WriteC48File(path, "Atmega162x", states));
+// its defaults (the status line says it was left); a file of this window's
+// name line with a state byte other than 00h and 01h is not this window's
+// layout and leaves the grid at its defaults too.
+TEST_F(CalibrationWindows, AForeignC48FileSurvivesAndAnOddStateByteLeavesTheGrid) {
+  const std::string data = MainForm->FileName;
+  const std::string path = family::SideFileName(data, ".c48");
+  std::vector<uint8_t> states(32, 0);
+  ASSERT_EQ(family::WriteSideFile(data, family::C48Format("Atmega162x", 32), states), family::SideFileWrite::Written);
   std::ifstream before(path, std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(before)), std::istreambuf_iterator<char>());
   P16cxxx1 = new TP16cxxx1(nullptr);
@@ -317,17 +321,26 @@ TEST_F(CalibrationWindows, AForeignC48FileSurvivesAndAnOddStateByteReadsAsOne) {
   P16cxxx1->StringGrid1->setCurrentCell(3, 1);
   P16cxxx1->StringGrid1Click();
   P16cxxx1->close();
+  EXPECT_EQ(P16cxxx1->StatusText(), family::SideFileLeftAloneText(path));
   DeleteWindows();
   std::ifstream after(path, std::ios::binary);
   EXPECT_EQ(std::string((std::istreambuf_iterator<char>(after)), std::istreambuf_iterator<char>()), bytes);
 
+  std::filesystem::remove(path);
   states.assign(16, 0);
   states[15] = 0x07;
   states[1] = 0x01;
-  ASSERT_TRUE(family::WriteC48File(path, "P16cxxx1", states));
+  const family::SideFileFormat any = family::C48Format("P16cxxx1", 16, family::ByteSet::Any());
+  ASSERT_EQ(family::WriteSideFile(data, any, states), family::SideFileWrite::Written);
+  P16cxxx1 = new TP16cxxx1(nullptr);
+  for (int r = 0; r < 16; ++r) EXPECT_EQ(P16cxxx1->StringGrid1->item(r, 1)->text().toStdString(), "1") << r;
+  DeleteWindows();
+  // Without the odd byte it is the window's own.
+  states[15] = 0x00;
+  ASSERT_EQ(family::WriteSideFile(data, any, states), family::SideFileWrite::Written);
   P16cxxx1 = new TP16cxxx1(nullptr);
   for (int r = 0; r < 16; ++r)
-    EXPECT_EQ(P16cxxx1->StringGrid1->item(r, 1)->text().toStdString(), r == 1 || r == 15 ? "1" : "0") << r;
+    EXPECT_EQ(P16cxxx1->StringGrid1->item(r, 1)->text().toStdString(), r == 1 ? "1" : "0") << r;
   DeleteWindows();
 }
 

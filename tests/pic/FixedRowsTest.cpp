@@ -12,6 +12,7 @@
 #include <span>
 #include <string>
 
+#include "families/pic/ConFile.h"
 #include "families/pic/ConfigWord.h"
 #include "families/pic/FixedRows.h"
 #include "families/pic/P16c8xRows.h"
@@ -223,9 +224,9 @@ TEST(FixedRows, ConfigurationEdgesOfTheWindows) {
   pic::ConfigBoxes b{false, true, false, 6};
   EXPECT_EQ(pic::ConFileBytes(b, "12ab").substr(0, 4), "0106");
   pic::ConfigBoxes back;
-  pic::ApplyConFile("0107", back, 8);
+  EXPECT_TRUE(pic::ApplyConFile(std::string("0107\0\0\0\0", 8), back, 8));
   EXPECT_EQ(back.oscillator, 7);
-  pic::ApplyConFile("0108", back, 8);
+  EXPECT_FALSE(pic::ApplyConFile(std::string("0108\0\0\0\0", 8), back, 8));
   EXPECT_EQ(back.oscillator, 7) << "no ninth item";
 }
 

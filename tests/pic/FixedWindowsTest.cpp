@@ -11,6 +11,7 @@
 #include <map>
 
 #include "families/common/KeyTexts.h"
+#include "platform/FileRead.h"
 #include "FixedBench.h"
 #include "app/Dispatcher.h"
 #include "app/SelectedDevice.h"
@@ -24,6 +25,13 @@
 #include "platform/ui/Dialogs.h"
 
 namespace {
+
+// The bytes of a file as they are on the disk.
+std::string FileText(const std::string& path) {
+  std::string text;
+  platform::ReadFile(path, 1 << 16, text);
+  return text;
+}
 
 using pictest::Bench;
 
@@ -193,6 +201,26 @@ TEST_F(FixedWindows, SetUpEnablesTheBoxesThePartHasAndClicksShowTheWord) {
   EXPECT_EQ(w->StatusText(), "Config = 37fd");
 }
 
+// The word-form ".CON" of a list window beside the data file: the OTP
+// window of the PIC16C64 takes none of it (its box form is 8 bytes), so
+// its configuration write programs the form's default word, code
+// protection off, into the one-time-programmable part.
+TEST_F(FixedWindows, AWordFormConFileNeverProtectsAnOtpPart) {
+  const std::string con = pic::SideFileName(MainForm->FileName, ".CON");
+  P16f628a1 = new TP16f628a1(nullptr);
+  P16f628a1->close();
+  ASSERT_FALSE(FileText(con).empty()) << "the list window wrote its two bytes";
+  DeleteWindows();
+  Seat("PIC16C64");
+  TFixedPicWindow* w = Choose("PIC16C64");
+  ASSERT_NE(w, nullptr);
+  EXPECT_FALSE(w->CheckBox1->isChecked()) << "加密位（Sec） ticked from a foreign file";
+  w->WtConfigClick();
+  EXPECT_EQ(ErrorFlag, 0) << w->StatusText();
+  EXPECT_EQ(chip->configWord(), GputilsWord("16c64", {"_XT_OSC", "_WDT_ON", "_PWRTE_OFF", "_CP_OFF"}))
+      << std::hex << chip->configWord();
+}
+
 TEST_F(FixedWindows, SideFileRoundTripsThroughClosingAndANewWindow) {
   Seat("PIC16F628");
   auto* w = static_cast<TP16f628x*>(Choose("PIC16F628"));
@@ -203,7 +231,7 @@ TEST_F(FixedWindows, SideFileRoundTripsThroughClosingAndANewWindow) {
   w->Edit1->setText("a\n7");
   w->close();
   const std::string con = pic::SideFileName(MainForm->FileName, ".CON");
-  EXPECT_EQ(*pic::ReadTextModeFile(con), std::string("1016a\n7", 7) + '\0');
+  EXPECT_EQ(FileText(con), std::string("1016a\r\n7", 8) + '\0');
   DeleteWindows();
   P16f628x = new TP16f628x(nullptr);
   EXPECT_TRUE(P16f628x->CheckBox1->isChecked());

@@ -5,6 +5,7 @@
 
 #include <cctype>
 
+#include "families/pic/ConFile.h"
 #include "families/pic/P16c8xRows.h"
 #include "sim/PicIcspImage.h"
 #include "support/Gputils.h"
@@ -114,13 +115,17 @@ TEST(P16c8xRows, IdRuleAndSideFileBytes) {
     std::string bytes;
     ConfigBoxes expect;
   };
+  // Only the box form's exact bytes change the boxes: a short file, a
+  // foreign byte or a word-form file leaves them (code protection too).
   const Case cases[] = {
       {std::string("0103\0\0\0\0", 8), {false, true, false, 3}},
-      {"01", {false, true, true, 1}},        // ends early: box 3 ticked, oscillator kept
-      {"000\x35", {false, false, false, 1}},  // '5' is no oscillator: kept
+      {std::string("0005abcd", 8), {false, false, false, 0}},  // '5' is no oscillator of four: kept
+      {"01", {false, true, true, 0}},                            // short: nothing
+      {std::string("x103\0\0\0\0", 8), {false, true, true, 0}},  // a foreign byte: nothing
+      {"\x3F\x8D", {false, true, true, 0}},                      // a word-form file: nothing
   };
   for (const Case& c : cases) {
-    ConfigBoxes b{true, true, true, 1};
+    ConfigBoxes b{false, true, true, 0};
     pic::ApplyConFile(c.bytes, b);
     EXPECT_EQ(b.codeProtect, c.expect.codeProtect) << c.bytes;
     EXPECT_EQ(b.watchdog, c.expect.watchdog) << c.bytes;

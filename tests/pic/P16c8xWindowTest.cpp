@@ -11,6 +11,7 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/FileRead.h"
 #include "app/Dispatcher.h"
 #include "app/ui/FamilyDispatch.h"
 #include "families/common/ui/FamilyWindow.h"
@@ -36,6 +37,13 @@
 #include "support/TempDir.h"
 
 namespace {
+
+// The bytes of a file as they are on the disk.
+std::string FileText(const std::string& path) {
+  std::string text;
+  platform::ReadFile(path, 1 << 16, text);
+  return text;
+}
 
 // A few instructions and three EEPROM bytes; the configuration comes from
 // the window's boxes.
@@ -196,7 +204,7 @@ TEST_F(P16c8xWindow, AutoProgramsEverythingAskedForAndReadsItBack) {
     w->RadioGroup1->SetItemIndex(3);
     w->close();
     const std::string con = pic::SideFileName(MainForm->FileName, ".CON");
-    EXPECT_EQ(pic::ReadTextModeFile(con)->substr(0, 4), "0103");
+    EXPECT_EQ(FileText(con).substr(0, 4), "0103");
     delete P16c8x;
     P16c8x = new TP16c8x(nullptr);
     w = P16c8x;

@@ -1,11 +1,13 @@
 // The 14-bit buffer image helpers, the assembler EEPROM layout and the
-// Windows text-mode side files.
+// ".CON" file in Windows text mode.
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 #include "buffer/DataBuffer.h"
 #include "buffer/HexFile.h"
+#include "families/common/SideFile.h"
+#include "families/pic/ConFile.h"
 #include "families/pic/Pic14Image.h"
 #include "support/Gputils.h"
 #include "support/TempDir.h"
@@ -31,18 +33,22 @@ TEST(Pic14Image, SideFileNamesAndTextMode) {
                {"dir.x\\file", "dir.x\\file.CON"}};
   for (auto n : names) EXPECT_EQ(pic::SideFileName(n.data, ".CON"), n.side);
 
-  // 0Ah is stored as 0Dh 0Ah and read back as 0Ah; a lone 0Dh stays; 1Ah ends a read.
-  const std::string bytes("1\n0\r3\0\0\0\0", 9);
-  EXPECT_EQ(pic::ToTextMode(bytes), std::string("1\r\n0\r3\0\0\0\0", 10));
+  // The ".CON" box form in text mode: 0Ah is stored as 0Dh 0Ah and read
+  // back as 0Ah; a lone 0Dh stays; a 1Ah of an ID character is kept.
+  const std::string bytes("101\x33\n\r\x1A", 7);
+  const std::string id = bytes.substr(4) + '\0';
+  const pic::ConfigBoxes boxes{true, false, true, 3};
+  const std::string body = pic::ConFileBytes(boxes, id);
+  const family::SideFileFormat f = pic::ConBoxFormat();
+  const auto span = std::span(reinterpret_cast<const uint8_t*>(body.data()), body.size());
+  EXPECT_EQ(family::EncodeSideFile(f, span), std::string("1013\r\n\r\x1A\0", 9));
   testsupport::TempDir dir;
-  const std::string path = dir.path() + "/x.CON";
-  ASSERT_TRUE(pic::WriteTextModeFile(path, bytes));
-  EXPECT_EQ(dir.read("x.CON").size(), 10u);
-  EXPECT_EQ(pic::ReadTextModeFile(path), bytes);
-  EXPECT_EQ(pic::FromTextMode(std::string("01\x1A" "23", 5)), "01");
-  EXPECT_FALSE(pic::ReadTextModeFile(dir.path() + "/missing.CON").has_value());
-  EXPECT_FALSE(pic::ReadTextModeFile(dir.path()).has_value());  // a folder of that name
-  EXPECT_FALSE(pic::WriteTextModeFile(dir.path() + "/no/such/dir/x.CON", bytes));
+  const std::string data = dir.path() + "/x.hex";
+  ASSERT_EQ(family::WriteSideFile(data, f, span), family::SideFileWrite::Written);
+  EXPECT_EQ(dir.read("x.CON").size(), 9u);
+  EXPECT_EQ(family::ReadOwnSideFile(data, f), std::vector<uint8_t>(body.begin(), body.end()));
+  EXPECT_FALSE(family::ReadOwnSideFile(dir.path() + "/missing.hex", f).has_value());
+  EXPECT_EQ(family::WriteSideFile(dir.path() + "/no/such/dir/x.hex", f, span), family::SideFileWrite::Failed);
 }
 
 TEST(Pic14Image, AssemblerEepromWordsBecomeOneBytePerLocation) {

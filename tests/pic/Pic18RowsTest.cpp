@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 
+#include "families/common/SideFile.h"
 #include "families/pic/Pic18Rows.h"
 #include "support/TempDir.h"
 
@@ -85,23 +86,22 @@ TEST(Pic18Rows, SideFileKeepsItsBytesAndOtherWindowsFiles) {
   for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = uint8_t(0xF0 + i);
   bytes[4] = 0x0A;   // a line end as a configuration byte
   bytes[15] = 0x00;  // the last byte
-  ASSERT_TRUE(pic::SaveConfigSideFile(data, "P18fxx2", bytes));
+  EXPECT_EQ(pic::SaveConfigSideFile(data, "P18fxx2", bytes), std::nullopt);
   EXPECT_EQ(pic::ReadConfigSideFile(data, "P18fxx2"), bytes);
 
-  // Another window's file: read as erased, never replaced.
+  // Another window's file: read as erased, never replaced (the note says so).
   pic::ConfigBytes erased;
   erased.fill(0xFF);
   EXPECT_EQ(pic::ReadConfigSideFile(data, "P18cxxx"), erased);
-  EXPECT_FALSE(pic::SaveConfigSideFile(data, "P18cxxx", erased));
+  EXPECT_EQ(pic::SaveConfigSideFile(data, "P18cxxx", erased), family::SideFileLeftAloneText(dir.path() + "/prog.c48"));
   EXPECT_EQ(pic::ReadConfigSideFile(data, "P18fxx2"), bytes);
 
-  // A short file: the missing bytes read FFh.
-  dir.write("short.c48", std::string("P18f2xxx4xxx\r\n\x12\x34", 16));
-  const pic::ConfigBytes s = pic::ReadConfigSideFile(dir.path() + "/short.hex", "P18f2xxx4xxx");
-  EXPECT_EQ(s[0], 0x12);
-  EXPECT_EQ(s[1], 0x34);
-  EXPECT_EQ(s[2], 0xFF);
-  EXPECT_EQ(s[15], 0xFF);
+  // A short or a long file of the window's name line is not its own: every
+  // byte reads FFh (no configuration bit programmed from a missing byte).
+  for (const std::string body : {std::string("\x12\x34", 2), std::string(17, '\x12')}) {
+    dir.write("short.c48", "P18f2xxx4xxx\r\n" + body);
+    EXPECT_EQ(pic::ReadConfigSideFile(dir.path() + "/short.hex", "P18f2xxx4xxx"), erased) << body.size();
+  }
   EXPECT_EQ(pic::ReadConfigSideFile("", "P18fxx2"), erased);
 }
 

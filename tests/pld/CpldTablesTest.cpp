@@ -95,11 +95,6 @@ TEST(Xc95Tables, OffsetsRowsProtectListsAndErasePollsAgree) {
     EXPECT_EQ(a >> 5, 11u);
     EXPECT_EQ(((a >> 3) & 3) * 5 + (a & 7), i);
     EXPECT_EQ(pld::kXc95ReadProtect[i].strobe, i == 14);
-    for (const auto* list : {&pld::kXc95FiveVoltReadProtect, &pld::kXc95FiveVoltWriteProtect}) {
-      const uint64_t v = (*list)[i];
-      EXPECT_EQ((v >> 32) >> 2, uint64_t(pld::kXc95ReadProtect[i].address >> 2));
-      EXPECT_EQ(v & 3, i == 14 ? 3u : 1u);
-    }
   }
   EXPECT_TRUE(pld::kXc95ReadProtect[3].ones);  // column 3: the read protect
   EXPECT_TRUE(pld::kXlErasePoll.Done(0x01) && !pld::kXlErasePoll.Done(0x03) && pld::kXlErasePoll.Done(0xFD));

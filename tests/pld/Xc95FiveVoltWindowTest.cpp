@@ -91,25 +91,33 @@ TEST_F(Xc95FiveVolt, SpecDerivedAutoRunsFromTheTableBuiltFromOurSvfAndReadGivesT
   const testsupport::Xc95Image img = testsupport::MakeXc95Image(false, 2, 11);
   const testsupport::JedecFile jed = testsupport::Xc95FiveVoltJedec(img, order);
   LoadJedec(jed.text);
+  // The default chain: erase, write, verify; neither the blank check nor
+  // the protect, whose layout for these parts no public document gives.
   EXPECT_FALSE(w->CheckBox2->isChecked());
+  EXPECT_FALSE(w->CheckBox5->isChecked());
   const int before = Passes();
   w->Button1Click();
+  EXPECT_EQ(ErrorFlag, 0) << w->StatusText();
+  EXPECT_EQ(w->StatusText(), "正常结束");
+  EXPECT_EQ(Passes(), before + 1);
   EXPECT_TRUE(ChipHolds(img, order));
   EXPECT_TRUE(VccPinOff());
-  EXPECT_TRUE(Unlisted("TXc95xxx5v1").empty()) << Unlisted("TXc95xxx5v1").front();
-  if (Unlisted("TXc95xxx5v1").size() == Chip().violations().size()) {
-    EXPECT_EQ(ErrorFlag, 0) << w->StatusText();
-    EXPECT_EQ(w->StatusText(), "正常结束");
-    EXPECT_EQ(Passes(), before + 1);
-    EXPECT_TRUE(Chip().readProtected());
-  } else {
-    // While the protect scans do not fit the part's register, the part
-    // reports no protection and the window says so: no pass.
-    EXPECT_FALSE(Chip().readProtected());
-    EXPECT_EQ(ErrorFlag, 1);
-    EXPECT_EQ(w->StatusText(), "加密失败: 器件没有接受保护!");
-    EXPECT_EQ(Passes(), before);
-  }
+  EXPECT_TRUE(Chip().violations().empty()) << Chip().violations().front();
+
+  // Protect refuses before anything reaches the chain, ticked in Auto too.
+  const size_t scans = Chip().tap().updates().size();
+  w->ProtectClick();
+  EXPECT_EQ(ErrorFlag, 1);
+  EXPECT_EQ(w->StatusText(), "5V XC9500的加密格式没有公开资料, 本窗口不能加密!");
+  EXPECT_EQ(Chip().tap().updates().size(), scans);
+  w->CheckBox5->setChecked(true);
+  w->Button1Click();
+  EXPECT_EQ(ErrorFlag, 1);
+  EXPECT_EQ(Passes(), before + 1);
+  EXPECT_FALSE(Chip().readProtected());
+  for (size_t i = scans; i < Chip().tap().updates().size(); ++i)
+    EXPECT_NE(Chip().tap().updates()[i].length, 50) << "an XL protect scan reached the 5 V part";
+  w->CheckBox5->setChecked(false);
 
   w->ReadJedClick();
   EXPECT_EQ(ErrorFlag, 0);

@@ -119,13 +119,6 @@ std::vector<Placement> PlacementsFor(const sim::ChipEntry& e) {
   }
 }
 
-// Parts whose rows only read and verify: their public documents give no
-// way to program them that this programmer can drive (the 68HC908JK/JL
-// flash routines are not in their ROM), so their windows refuse to write.
-bool WriteRefusedByDesign(const std::string& part) {
-  return part == "MC68HC908JK8" || part == "MC68HC908JL8";
-}
-
 // Parts whose rows program but cannot read back: no public read of their
 // code memory is at hand (the LPC901 window's in-circuit parts), so Read
 // refuses with its message and changes nothing.
@@ -426,18 +419,8 @@ TEST_P(Conformance, AutoProgramsTheBufferAndReadGivesItBack) {
   c.TickAutoSteps();
   const int passes = Passes();
   c.w().RunAutoChain();
-  if (WriteRefusedByDesign(GetParam().part)) {
-    // The row reads and verifies only: Auto refuses before anything is
-    // written and counts no pass.
-    EXPECT_EQ(ErrorFlag, 1);
-    EXPECT_EQ(Passes(), passes);
-    EXPECT_NE(c.Difference(), "");
-    EXPECT_TRUE(SuppliesOff());
-    c.LoadChipFromBuffer();
-  } else {
-    EXPECT_EQ(ErrorFlag, 0) << c.w().StatusText();
-    EXPECT_EQ(Passes(), passes + 1);
-  }
+  EXPECT_EQ(ErrorFlag, 0) << c.w().StatusText();
+  EXPECT_EQ(Passes(), passes + 1);
   EXPECT_EQ(c.Difference(), "");
   EXPECT_TRUE(c.SuppliesOffAfterSuccess());
   c.ExpectCleanChip();
@@ -719,14 +702,8 @@ TEST_P(ConformanceSafety, AWindowKeepsItsWholeSelectionWhenAnotherDeviceIsChosen
     EXPECT_EQ(ErrorFlag, 0) << "the chip is known by its own signature: " << c.w().StatusText();
     EXPECT_TRUE(SuppliesOff());
   }
-  if (WriteRefusedByDesign(GetParam().part)) {
-    if (!HasOp(c.w().profile(), op::Verify)) return;
-    c.LoadChipFromBuffer();
-    c.w().Run(op::Verify);
-  } else {
-    c.w().RunAutoChain();
-    EXPECT_EQ(Passes(), passes + 1);
-  }
+  c.w().RunAutoChain();
+  EXPECT_EQ(Passes(), passes + 1);
   EXPECT_EQ(ErrorFlag, 0) << c.w().StatusText();
   EXPECT_EQ(c.Difference(), "");
   EXPECT_TRUE(c.SuppliesOffAfterSuccess());
@@ -753,7 +730,7 @@ TEST_P(ConformanceSafety, OverCurrentAtEveryRiseOfVppAndVccEndsTheOperation) {
     std::function<void()> run;
   };
   std::vector<Run> runs = {{"Auto", [&c] { c.w().RunAutoChain(); }}};
-  if (HasOp(c.w().profile(), op::Protect) && !WriteRefusedByDesign(GetParam().part))
+  if (HasOp(c.w().profile(), op::Protect))
     runs.push_back({"Protect", [&c] { c.w().Run(op::Protect); }});
   std::string line = "over-current at every rise:";
   for (const Run& r : runs) {
@@ -799,7 +776,7 @@ TEST_P(ConformanceSafety, ProtectionThatDoesNotTakeFailsTheOperation) {
   Case c(*this);
   if (!c.Open()) return;
   KNOWN_FAILURE_SKIPS(c);
-  if (!HasOp(c.w().profile(), op::Protect) || WriteRefusedByDesign(GetParam().part))
+  if (!HasOp(c.w().profile(), op::Protect))
     GTEST_SKIP() << "no protect operation";
   if (const KnownDeviation* known = KnownCaseFailure(c.WindowClass(), GetParam().part, "protection"))
     GTEST_SKIP() << "known deviation (" << known->issue << "): " << known->what;

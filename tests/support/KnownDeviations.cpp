@@ -37,10 +37,13 @@ const std::vector<KnownDeviation>& KnownDeviations() {
       // 5 V and the programmer switches Vcc onto one pin.
       {"AVR word-wise variants and road mends", "TAtiny26par", "ATtiny26", "",
        "the row is refused before any supply: one Vcc pin cannot supply VCC and AVCC"},
-      // ---- "XC9500 5 V protect in the 27-bit register layout" ---------------------------
-      {"XC9500 5 V protect in the 27-bit register layout", "TXc95xxx5v1", "XC9536", "FPGM scan of 50 bits",
-       "Protect sends the XL layout's 50-bit values: the 5 V part's 27-bit register takes none of them and nothing "
-       "is protected (the window reads the part's protect bits afterwards and reports the failure)"},
+      // ---- 70: Other MCU and PLD windows right ---------------------------------------------
+      // Refused by design until a public document gives the 5 V parts'
+      // protect layout: the XL layout's 50-bit values do not fit the 27-bit
+      // register, so Protect refuses before any scan and Auto's "保护"
+      // starts unticked (every other operation of the window works).
+      {"70", "TXc95xxx5v1", "XC9536", "",
+       "Protect is refused before any scan: no public 5 V protect layout, the part cannot be read-protected here"},
       // Refused by design: no public document gives the SM89D0x entry bytes,
       // so the window as shipped enters no programming mode (its own tests
       // run it over a stand-in key the chip model shares).

@@ -12,7 +12,6 @@
 
 #include "families/avr/AvrEngine.h"
 #include "families/avr/Profiles.h"
-#include "families/common/C48File.h"
 #include "families/common/SideFile.h"
 #include "families/common/ui/FamilyWindow.h"
 
@@ -24,13 +23,14 @@ namespace {
 
 constexpr size_t kGridRows = 32;
 
-// The grid's bits from the side file's state bytes: 00h programmed, 01h
-// unprogrammed; any other byte, and every row the file lacks, unprogrammed
-// ("1"), so that a damaged file never programs a lock bit or M161C.
+// The side file: the form name, then a state byte a row (00h programmed,
+// 01h unprogrammed). Only a file in exactly that layout fills the grid.
+family::SideFileFormat GridFile() { return family::C48Format(avr::kAtmega162FormName, kGridRows); }
+
 int64_t GridFromFile(const std::vector<uint8_t>& states) {
   int64_t bits = 0;
   for (size_t r = 0; r < kGridRows; ++r)
-    if (r >= states.size() || states[r] != 0) bits |= int64_t(1) << r;
+    if (states[r] != 0) bits |= int64_t(1) << r;
   return bits;
 }
 
@@ -56,9 +56,7 @@ TAtmega162x::TAtmega162x(QWidget* owner) : TAvrMega16xWindow(avr::Atmega162Profi
   StringGrid1 = Find<QTableWidget>(avr::kGrid);
   Label1 = Find<QLabel>("Label1");
   // The grid as the side file of the data file current now saved it.
-  const std::string path = SideFile();
-  if (path.empty()) return;
-  if (const auto states = family::ReadC48File(path, avr::kAtmega162FormName, kGridRows)) {
+  if (const auto states = family::ReadOwnSideFile(family::DataFileName(), GridFile())) {
     family::Options o = CurrentOptions();
     o.Set(avr::kGrid, GridFromFile(*states));
     ShowOptions(o);
@@ -67,17 +65,10 @@ TAtmega162x::TAtmega162x(QWidget* owner) : TAvrMega16xWindow(avr::Atmega162Profi
 
 void TAtmega162x::StringGrid1Click() { ToggleGridCell(avr::kGrid, StringGrid1->currentRow()); }
 
-std::string TAtmega162x::SideFile() const {
-  const std::string data = family::DataFileName();
-  return data.empty() ? std::string() : family::SideFileName(data, family::kC48Extension);
-}
-
 void TAtmega162x::closeEvent(QCloseEvent* event) {
   TAvrMega16xWindow::closeEvent(event);
-  const std::string path = SideFile();
-  if (path.empty() || !family::C48FileIsOurs(path, avr::kAtmega162FormName)) return;
   const int64_t bits = CurrentOptions().Get(avr::kGrid);
   std::vector<uint8_t> states(kGridRows);
   for (size_t r = 0; r < kGridRows; ++r) states[r] = uint8_t((bits >> r) & 1);
-  family::WriteC48File(path, avr::kAtmega162FormName, states);
+  if (const auto note = family::SaveSideFile(family::DataFileName(), GridFile(), states)) Status(*note);
 }

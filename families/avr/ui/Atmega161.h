@@ -52,12 +52,10 @@ class TAtmega162x : public TAvrMega16xWindow {
 
   // A click on a cell of column 1 toggles it ("0" <-> "1").
   void StringGrid1Click();
-  // The side file of the data file current now ("" when there is none).
-  std::string SideFile() const;
 
  protected:
   // Supplies off, then the grid into the side file, unless the file there
-  // is another window's.
+  // is another window's (the status line says so then).
   void closeEvent(QCloseEvent* event) override;
 };
 

@@ -11,7 +11,6 @@
 #include "families/mcs51/Lp76x.h"
 #include "families/mcs51/Lp76xSideFile.h"
 #include "families/mcs51/Texts.h"
-#include "platform/Messages.h"
 
 TPhi87lpx* Phi87lpx = nullptr;
 
@@ -59,8 +58,7 @@ void TPhi87lpx::closeEvent(QCloseEvent* event) {
   TProfiledWindow::closeEvent(event);
   const std::string dataFile = family::DataFileName();
   if (mcs51::WriteLp76xSideFile(dataFile, ConfigWord()) == mcs51::SideFileWrite::NotOurs)
-    platform::ShowMessageBox(
-        mcs51::texts::Lp76xSideFileNotOurs(family::SideFileName(dataFile, mcs51::kLp76xSideExtension)));
+    Status(family::SideFileLeftAloneText(family::SideFileName(dataFile, mcs51::kLp76xSideExtension)));
 }
 
 void TPhi87lpx::AfterRun(family::OpId id, const family::Result& result) {

@@ -73,14 +73,12 @@ void TEm78Window::LoadSideFile() {
     case Em78Kind::P156:
     case Em78Kind::P447:
     case Em78Kind::P451:
-      if (auto word = mcu_other::ReadEmcFile(family::SideFileName(data, mcu_other::kEmcExtension))) ShowConfig(*word);
+      if (auto word = mcu_other::ReadEmcFile(data)) ShowConfig(*word);
       break;
     case Em78Kind::P153:
       break;  // written on closing, never read back: the grid starts with every row "1"
     case Em78Kind::P458:
-      if (auto rows = mcu_other::ReadC48File(family::SideFileName(data, mcu_other::kC48Extension),
-                                             mcu_other::kEm78p458FormName)) {
-        // Rows the file does not reach keep their "1".
+      if (auto rows = family::ReadOwnSideFile(data, mcu_other::Em78p458Format())) {
         uint32_t word = ConfigWord();
         for (size_t k = 0; k < rows->size(); ++k) {
           if ((*rows)[k] == 1) word |= uint32_t(1) << k;
@@ -92,17 +90,21 @@ void TEm78Window::LoadSideFile() {
   }
 }
 
-void TEm78Window::SaveSideFile() const {
+void TEm78Window::SaveSideFile() {
   const std::string data = family::DataFileName();
   if (data.empty()) return;
   const uint32_t word = ConfigWord();
+  std::optional<std::string> note;
   if (kind_ == Em78Kind::P458) {
+    // Written only over an absent file or one of this window's: another
+    // window's configuration of the same name stays.
     std::vector<uint8_t> rows(mcu_other::kC48Rows);
     for (size_t k = 0; k < rows.size(); ++k) rows[k] = uint8_t((word >> k) & 1);
-    mcu_other::WriteC48File(family::SideFileName(data, mcu_other::kC48Extension), mcu_other::kEm78p458FormName, rows);
-    return;
+    note = family::SaveSideFile(data, mcu_other::Em78p458Format(), rows);
+  } else {
+    note = mcu_other::SaveEmcFile(data, uint16_t(word & 0xFFFF));
   }
-  mcu_other::WriteEmcFile(family::SideFileName(data, mcu_other::kEmcExtension), uint16_t(word & 0xFFFF));
+  if (note) Status(*note);
 }
 
 void TEm78Window::closeEvent(QCloseEvent* event) {

@@ -7,7 +7,8 @@
 // controls (never in the buffer), and reads and writes the side file beside
 // the data file: ".EMC" (the 156, 447 and 451 read it when they are made;
 // the 153 only writes it) and the 458's ".c48"; both are written when the
-// window closes, after the supplies are off.
+// window closes, after the supplies are off, and only over an absent file
+// or one in the window's layout (families/common/SideFile.h).
 #include <cstdint>
 
 #include "families/common/ui/ProfiledWindow.h"
@@ -63,7 +64,7 @@ class TEm78Window : public TProfiledWindow {
 
  private:
   void LoadSideFile();
-  void SaveSideFile() const;
+  void SaveSideFile();
 
   mcu_other::Em78Kind kind_;
 };

@@ -144,7 +144,7 @@ void TMdtParallelWindow::OptionChanged(const std::string& controlName) {
 void TMdtParallelWindow::LoadSideFile() {
   const std::string data = family::DataFileName();
   if (data.empty()) return;
-  const auto s = mcu_other::ReadMdtFile(kind_, family::SideFileName(data, mcu_other::kMdtExtension));
+  const auto s = mcu_other::ReadMdtFile(kind_, data);
   if (!s) return;
   family::Options o = CurrentOptions();
   const auto box = [&](int k, const std::optional<bool>& on) {
@@ -159,7 +159,7 @@ void TMdtParallelWindow::LoadSideFile() {
   ShowOptions(o);
 }
 
-void TMdtParallelWindow::SaveSideFile() const {
+void TMdtParallelWindow::SaveSideFile() {
   const std::string data = family::DataFileName();
   if (data.empty()) return;
   const family::Options o = CurrentOptions();
@@ -169,7 +169,7 @@ void TMdtParallelWindow::SaveSideFile() const {
   s.oscillator = int(o.Get(mcu_other::kMdtOscillator, -1));
   s.startUp = int(o.Get(mcu_other::kMdtStartUp, -1));
   s.userId = o.Text(mcu_other::kMdtUserId);
-  mcu_other::WriteMdtFile(kind_, family::SideFileName(data, mcu_other::kMdtExtension), s);
+  if (const auto note = mcu_other::SaveMdtFile(kind_, data, s)) Status(*note);
 }
 
 void TMdtParallelWindow::closeEvent(QCloseEvent* event) {

@@ -9,7 +9,8 @@
 // conversion (offered at set-up, run before each write: a data file that
 // is not .BIN or .MHX never programs, ErrorFlag 1), the read renaming the
 // data file to .BIN (not written), the parallel windows' ".MDT" side file
-// (read when made, written on closing), the in-system windows' caption
+// (read when made, written on closing, each only in its own layout), the
+// in-system windows' caption
 // sets and placement drawing.
 #include <chrono>
 #include <cstdint>
@@ -90,7 +91,7 @@ class TMdtParallelWindow : public TProfiledWindow {
 
  private:
   void LoadSideFile();
-  void SaveSideFile() const;
+  void SaveSideFile();
 
   mcu_other::MdtKind kind_;
 };

@@ -8,8 +8,10 @@
 
 #include "buffer/ui/FileW.h"
 #include "buffer/ui/RadioGroup.h"
+#include "families/common/SideFile.h"
 #include "families/common/ui/FamilyWindow.h"
 #include "families/pic/BaselineProfiles.h"
+#include "families/pic/ConFile.h"
 #include "families/pic/ConfigWord.h"
 #include "families/pic/Pic14Image.h"
 
@@ -62,7 +64,17 @@ TBaselineWindow::TBaselineWindow(const family::WindowProfile& profile, BaselineS
   CheckBoxVer = Find<QCheckBox>("CheckBoxVer");
   CheckBoxConfig = Find<QCheckBox>("CheckBoxConfig");
   if (sideFile_ == BaselineSideFile::None) return;
-  if (const auto bytes = pic::ReadTextModeFile(pic::SideFileName(family::DataFileName(), ".CON"))) ApplySideFile(*bytes);
+  // Only a file in this window's own layout fills the boxes.
+  if (const auto body = family::ReadOwnSideFile(family::DataFileName(), SideFileFormat()))
+    ApplySideFile(std::string(body->begin(), body->end()));
+}
+
+family::SideFileFormat TBaselineWindow::SideFileFormat() const {
+  switch (sideFile_) {
+    case BaselineSideFile::Boxes7: return pic::ConSevenBoxFormat();
+    case BaselineSideFile::Word: return pic::ConWordFormat();
+    default: return pic::ConBoxFormat();
+  }
 }
 
 void TBaselineWindow::SetupDevice() {
@@ -125,7 +137,7 @@ void TBaselineWindow::ApplySideFile(const std::string& bytes) {
     case BaselineSideFile::Boxes7: {
       int64_t boxes = 0;
       for (size_t b = 0; b < 7; ++b)
-        if (b >= bytes.size() || bytes[b] != '0') boxes |= int64_t(1) << b;
+        if (bytes[b] == '1') boxes |= int64_t(1) << b;
       shown.Set(pic::option::kConfig, boxes);
       break;
     }
@@ -136,7 +148,9 @@ void TBaselineWindow::ApplySideFile(const std::string& bytes) {
 void TBaselineWindow::closeEvent(QCloseEvent* event) {
   TProfiledWindow::closeEvent(event);
   if (sideFile_ == BaselineSideFile::None) return;
-  pic::WriteTextModeFile(pic::SideFileName(family::DataFileName(), ".CON"), SideFileBytes());
+  const std::string bytes = SideFileBytes();
+  const auto body = std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  if (const auto note = family::SaveSideFile(family::DataFileName(), SideFileFormat(), body)) Status(*note);
 }
 
 // ---- The windows -------------------------------------------------------------------

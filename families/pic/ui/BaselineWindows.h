@@ -13,6 +13,7 @@
 // oscillator and the ID text; TP16f5x the configuration word), shows the
 // configuration word as the boxes are clicked and fills the ID with the
 // buffer's checksum at set-up.
+#include "families/common/SideFile.h"
 #include "families/common/ui/ProfiledWindow.h"
 
 class QCheckBox;
@@ -67,9 +68,11 @@ class TBaselineWindow : public TProfiledWindow {
   QCheckBox* CheckBoxVer = nullptr;
   QCheckBox* CheckBoxConfig = nullptr;
 
+  // The layout of the window's ".CON" file (box, seven-box or word form).
+  family::SideFileFormat SideFileFormat() const;
   // The side file's bytes for the controls as they stand.
   std::string SideFileBytes() const;
-  // Applies a side file's bytes to the controls.
+  // Applies a side file's bytes (the window's own layout) to the controls.
   void ApplySideFile(const std::string& bytes);
 
  protected:

@@ -10,9 +10,9 @@
 #include <QTableWidget>
 
 #include "app/SelectedDevice.h"
-#include "families/common/C48File.h"
 #include "families/common/SideFile.h"
 #include "families/common/ui/FamilyWindow.h"
+#include "families/pic/ConFile.h"
 #include "families/pic/ListProfiles.h"
 #include "families/pic/Pic14Image.h"
 
@@ -150,7 +150,6 @@ std::vector<std::string> GridNames(int cfg) {
   return {t.begin(), t.end()};
 }
 
-std::string ConFile() { return pic::SideFileName(family::DataFileName(), ".CON"); }
 
 }  // namespace
 
@@ -174,9 +173,8 @@ TP16f882n::TP16f882n(QWidget* owner)
   if (layout()) layout()->addWidget(StringGrid1);
   connect(StringGrid1, &QTableWidget::cellClicked, this, [this](int, int) { StringGrid1Click(); });
   // 2007h as last read; the grid then shows the words still 0.
-  if (const auto bytes = pic::ReadTextModeFile(ConFile())) {
-    const auto byte = [&](size_t i) { return i < bytes->size() ? int(uint8_t((*bytes)[i])) : 0; };
-    SavedConfig = byte(0) << 8 | byte(1);
+  if (const auto body = family::ReadOwnSideFile(family::DataFileName(), pic::ConWordFormat())) {
+    SavedConfig = (*body)[0] << 8 | (*body)[1];
     ShowGrid();
   }
 }
@@ -247,8 +245,8 @@ void TP16f882n::OptionChanged(const std::string& controlName) {
 
 void TP16f882n::closeEvent(QCloseEvent* event) {
   TListPicWindow::closeEvent(event);
-  const char bytes[2] = {char(SavedConfig >> 8), char(SavedConfig & 0xFF)};
-  pic::WriteTextModeFile(ConFile(), std::string_view(bytes, 2));
+  const uint8_t bytes[2] = {uint8_t(SavedConfig >> 8), uint8_t(SavedConfig & 0xFF)};
+  if (const auto note = family::SaveSideFile(family::DataFileName(), pic::ConWordFormat(), bytes)) Status(*note);
 }
 
 // ---- TP16cxxx1 ----------------------------------------------------------------------
@@ -257,19 +255,18 @@ namespace {
 
 constexpr const char* kOtpFormName = "P16cxxx1";
 constexpr size_t kOtpGridRows = 16;
+// The form name, then a byte a row: the cell's value, 00h or 01h.
+family::SideFileFormat GridFile() { return family::C48Format(kOtpFormName, kOtpGridRows); }
 
 }  // namespace
 
 TP16cxxx1::TP16cxxx1(QWidget* owner) : TFixedPicWindow(pic::P16cxxxProfile(), "P16CXXX", 0, false, owner, PicSideFile::None) {
   StringGrid1 = Find<QTableWidget>("StringGrid1");
-  // The values the side file saved, when it is this window's; a byte
-  // other than 00h reads as "1" (unprogrammed).
-  const std::string path = SideFile();
-  if (path.empty()) return;
-  if (const auto states = family::ReadC48File(path, kOtpFormName, kOtpGridRows)) {
+  // The values the side file saved, when it is this window's own.
+  if (const auto states = family::ReadOwnSideFile(family::DataFileName(), GridFile())) {
     int64_t bits = 0;
     for (size_t r = 0; r < kOtpGridRows; ++r)
-      if (r >= states->size() || (*states)[r] != 0) bits |= int64_t(1) << r;
+      if ((*states)[r] != 0) bits |= int64_t(1) << r;
     family::Options o = CurrentOptions();
     o.Set(pic::option::kConfig, bits);
     ShowOptions(o);
@@ -305,21 +302,14 @@ void TP16cxxx1::OptionChanged(const std::string& controlName) {
   if (controlName == "StringGrid1") ConfigFromGrid();
 }
 
-std::string TP16cxxx1::SideFile() const {
-  const std::string data = family::DataFileName();
-  return data.empty() ? std::string() : family::SideFileName(data, family::kC48Extension);
-}
-
 // The grid goes to the side file unless the file there is another
 // window's.
 void TP16cxxx1::closeEvent(QCloseEvent* event) {
   TFixedPicWindow::closeEvent(event);
-  const std::string path = SideFile();
-  if (path.empty() || !family::C48FileIsOurs(path, kOtpFormName)) return;
   const int64_t bits = CurrentOptions().Get(pic::option::kConfig);
   std::vector<uint8_t> states(kOtpGridRows);
   for (size_t r = 0; r < kOtpGridRows; ++r) states[r] = uint8_t((bits >> r) & 1);
-  family::WriteC48File(path, kOtpFormName, states);
+  if (const auto note = family::SaveSideFile(family::DataFileName(), GridFile(), states)) Status(*note);
 }
 
 namespace pic {

@@ -150,9 +150,6 @@ class TP16cxxx1 : public TFixedPicWindow {
  protected:
   void closeEvent(QCloseEvent* event) override;
   void OptionChanged(const std::string& controlName) override;
-
- private:
-  std::string SideFile() const;
 };
 
 extern TP16fEEx* P16fEEx;

@@ -19,6 +19,8 @@
 #include "buffer/ui/FileW.h"
 #include "buffer/ui/RadioGroup.h"
 #include "families/common/ui/FamilyWindow.h"
+#include "families/common/SideFile.h"
+#include "families/pic/ConFile.h"
 #include "families/pic/ConfigWord.h"
 #include "families/pic/MidrangeEngine.h"
 #include "families/pic/Pic14Image.h"
@@ -177,41 +179,43 @@ void TFlashPicWindow::WrDataClick() { Run(op::WriteData); }
 
 // ---- The ".CON" side file -------------------------------------------------------
 
+family::SideFileFormat TMidrangeWindow::SideFileFormat() const {
+  return sideFile_ == PicSideFile::Boxes ? pic::ConBoxFormat()
+                                          : pic::ConWordFormat(sideFile_ == PicSideFile::WordFee ? ".fee" : ".CON");
+}
+
 void TMidrangeWindow::ReadSideFile() {
   if (sideFile_ == PicSideFile::None) return;
-  const char* extension = sideFile_ == PicSideFile::WordFee ? ".fee" : ".CON";
-  const auto bytes = pic::ReadTextModeFile(pic::SideFileName(family::DataFileName(), extension));
-  if (!bytes) return;
+  // Only a file in this window's own layout fills the boxes.
+  const auto body = family::ReadOwnSideFile(family::DataFileName(), SideFileFormat());
+  if (!body) return;
+  family::Options shown = CurrentOptions();
   if (sideFile_ != PicSideFile::Boxes) {
-    // The word's high byte, then its low byte: one byte b gives b x 256 +
-    // FFh, nothing all bits set.
-    const auto byte = [&](size_t i) { return i < bytes->size() ? unsigned(uint8_t((*bytes)[i])) : 0xFFu; };
-    const uint16_t word = uint16_t(byte(0) << 8 | byte(1));
-    family::Options shown = CurrentOptions();
+    // The word's high byte, then its low byte.
+    const uint16_t word = uint16_t((*body)[0] << 8 | (*body)[1]);
     pic::ShowConfig(word, pic::ConfigLayout::List, shown);
     shown.SetText(std::string(family::kCaptionPrefix) + "Label3", ("Config = " + Hex4(word) + " ").toStdString());
     ShowOptions(shown);
     return;
   }
-  family::Options shown = CurrentOptions();
   pic::ConfigBoxes b = pic::BoxesOf(shown);
-  pic::ApplyConFile(*bytes, b, oscillatorItems_);
+  pic::ApplyConFile(std::string(body->begin(), body->end()), b, oscillatorItems_);
   pic::SetBoxes(shown, b);
   ShowOptions(shown);
 }
 
 void TMidrangeWindow::WriteSideFile() {
   if (sideFile_ == PicSideFile::None) return;
+  std::string bytes;
   if (sideFile_ != PicSideFile::Boxes) {
     const uint16_t word = pic::ComposeConfig(CurrentOptions(), pic::ConfigLayout::List);
-    const char bytes[2] = {char(word >> 8), char(word & 0xFF)};
-    pic::WriteTextModeFile(pic::SideFileName(family::DataFileName(), sideFile_ == PicSideFile::WordFee ? ".fee" : ".CON"),
-                           std::string_view(bytes, 2));
-    return;
+    bytes = {char(word >> 8), char(word & 0xFF)};
+  } else {
+    const auto* id = Find<QLineEdit>("Edit1");
+    bytes = pic::ConFileBytes(pic::BoxesOf(CurrentOptions()), id ? id->text().toStdString() : "");
   }
-  const auto* id = Find<QLineEdit>("Edit1");
-  pic::WriteTextModeFile(pic::SideFileName(family::DataFileName(), ".CON"),
-                         pic::ConFileBytes(pic::BoxesOf(CurrentOptions()), id ? id->text().toStdString() : ""));
+  const auto body = std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  if (const auto note = family::SaveSideFile(family::DataFileName(), SideFileFormat(), body)) Status(*note);
 }
 
 void TMidrangeWindow::closeEvent(QCloseEvent* event) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "families/common/SideFile.h"
 #include "families/common/ui/ProfiledWindow.h"
 #include "families/pic/MidrangeRow.h"
 
@@ -63,6 +64,8 @@ class TMidrangeWindow : public TProfiledWindow {
   family::HexRecordsPlan HexRecords() const override;
 
  private:
+  // The layout of the window's side file (".CON" box or word form, ".fee").
+  family::SideFileFormat SideFileFormat() const;
   void ReadSideFile();
   void WriteSideFile();
 

@@ -31,9 +31,6 @@ class TP17c4x : public TProfiledWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
-
- private:
-  std::string SideFile() const;
 };
 
 extern TP17c4x* P17c4x;

@@ -106,7 +106,7 @@ void TPic18Window::closeEvent(QCloseEvent* event) {
   TProfiledWindow::closeEvent(event);
   pic::ConfigBytes bytes;
   std::copy_n(ConfigBuffer.begin(), bytes.size(), bytes.begin());
-  pic::SaveConfigSideFile(family::DataFileName(), formName_, bytes);
+  if (const auto note = pic::SaveConfigSideFile(family::DataFileName(), formName_, bytes)) Status(*note);
 }
 
 TP18fxx2::TP18fxx2(QWidget* owner) : TPic18Window(pic::P18fxx2Profile(), "P18fxx2", false, owner) {

@@ -201,7 +201,7 @@ void TPic30fx::closeEvent(QCloseEvent* event) {
   TProfiledWindow::closeEvent(event);
   pic::ConfigBytes bytes;
   std::copy_n(ConfigBuffer.begin(), bytes.size(), bytes.begin());
-  pic::SaveConfigSideFile(family::DataFileName(), kFormName, bytes);
+  if (const auto note = pic::SaveConfigSideFile(family::DataFileName(), kFormName, bytes)) Status(*note);
 }
 
 namespace pic {
