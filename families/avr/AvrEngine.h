@@ -44,6 +44,9 @@ inline constexpr const char* kReadSignature = "readSignature";  // ID bytes 0..2
 inline constexpr const char* kVerifyVolt = "VeriyVolt";     // item of kVerifyLevels
 inline constexpr const char* kExtBoxes = "extBoxes";        // bit i: extended fuse box i ticked
 inline constexpr const char* kGrid = "StringGrid1";         // bit r: grid row r reads "1" (unprogrammed)
+// 1 while the Auto step "写Fuse" is ticked: the ATmega windows' erase then
+// unprograms the fuses first (otherwise it leaves them alone).
+inline constexpr const char* kFuseStepTicked = "fuseStepTicked";
 // Bit n-1: box CheckBoxn is disabled for the row set up (a bit the part lacks).
 inline constexpr const char* kDisabledBoxes = "disabledBoxes";
 // A text option "caption:<control>" gives a control its caption.
