@@ -17,8 +17,8 @@
 //   Dropping VDD, VSS or MCLR leaves the mode; there is no leave command.
 //   The larger packages have two VDD and two VSS pins, bonded inside: one
 //   of each suffices to enter, except on a part whose programming document
-//   has every supply pin connected (the PIC16F87xA, DS39589 "all VDD and
-//   VSS pins"): there a command while the second VDD or VSS is unfed (a
+//   lists every VDD and VSS pin as the programming supply (the PIC16F87xA,
+//   DS39589): there a command while the second VDD or VSS is unfed (a
 //   supply, a ground, or a pin driver high or low) is a violation, logged
 //   once an entry, and in strict mode the command is lost.
 // - 6-bit commands and 16-bit data frames (start bit, 14 bits, stop bit),

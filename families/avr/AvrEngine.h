@@ -9,7 +9,8 @@
 // program is refused, with its text, before any supply.
 //
 // Every operation follows the family skeleton: the mode entry (contact check
-// first) as the check, the over-current check (all but the fuse,
+// first, then the seat check of AvrSeat.h before any 12 V; AVCC fed where
+// the row has it) as the check, the over-current check (all but the fuse,
 // calibration and, where the style says so, the ID read), the work, and
 // Vpp pin off, Vcc pin off at every end, before the result goes back. A
 // refused entry is a failure (ErrorFlag 1); the wrong-insertion probe's

@@ -4,7 +4,8 @@
 // scan on the row's ground, Vcc and RESET socket pins. A chip turned round
 // in the socket (or not there) fails it, so 12 V never reaches a port pin of
 // a chip seated otherwise than the row has it. The scan leaves the supplies
-// off and the chip grounded again. Plain C++, no Qt.
+// off and the chip grounded again. (The Wux model has no contact scan: its
+// rows keep the wiring instruction as their only guard.) Plain C++, no Qt.
 #include <cstdint>
 
 #include "link/Link.h"
