@@ -223,6 +223,20 @@ int Link::SetVccPin(int pin) {
   return 1;
 }
 
+void Link::QueueVccPin(int pin) {
+  const auto& t = Traits();
+  CheckPin("Vcc pin", t.vccPinBit7RoutesVpp ? (pin & ~0x80) : pin, pin);
+  QueueCmd4(OpCtlWrite, CtlVccPin, static_cast<uint8_t>(pin), 0);
+  if (pin != 0) QueueCmd2(OpPinHigh, static_cast<uint8_t>(pin));
+}
+
+void Link::QueueVppPin(int pin) {
+  const auto& t = Traits();
+  if (!t.vppPinKeepsBit7) pin &= ~0x80;
+  CheckPin("Vpp pin", t.vppPinKeepsBit7 ? (pin & ~0x80) : pin, pin);
+  QueueCmd4(OpCtlWrite, CtlVppPin, static_cast<uint8_t>(pin), 0);
+}
+
 void Link::SetGndPin(int pin) {
   const auto& t = Traits();
   if (pin == GndPinPair11And30 && t.gnd100IsPair) {

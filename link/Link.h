@@ -119,6 +119,11 @@ class Link {
   void SetVccMillivolts(int mV);  // level, wait, flush
   int SetVppPin(int pin);         // bit 7 kept only where the model keeps it; returns 1
   int SetVccPin(int pin);         // then OpWait10ms and PinHigh(pin) queued; returns 1
+  // The same two selections queued behind what is already queued, with no
+  // flush and no wait: for a mode entry whose Vcc and 12 V must follow one
+  // another within microseconds, in one transfer. The caller flushes.
+  void QueueVccPin(int pin);      // and PinHigh(pin), as SetVccPin
+  void QueueVppPin(int pin);
   void SetGndPin(int pin);        // pseudo pin 100, Quib pin 24, pin 0 releases aux ground
   int SetVpp2Pin(int pin);        // second Vpp path (12 V first where the model needs it)
   void SetClockPin(int pin);      // 19 = 8051 XTAL1, 0 = none

@@ -1,6 +1,7 @@
 // The AVR high-voltage parallel programming core and its socket side.
 #include "sim/AvrHvCore.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace sim {
@@ -158,11 +159,26 @@ void AvrHvSocket::advance(Programmer& p) { core().settle(p.clock().nowNs()); }
 void AvrHvSocket::onPin(Programmer& p, int, int) { update(p); }
 void AvrHvSocket::onSupplies(Programmer& p) { update(p); }
 
+bool AvrHvSocket::avccFed(const Programmer& p) const {
+  if (pins_.avccSupplied.empty() || pins_.vcc.size() < 2 || pins_.gnd.size() < 2) return true;
+  const int avcc = pins_.vcc[1], agnd = pins_.gnd[1];
+  const bool supplied = contacts(avcc) && (supplyMillivolts(p, avcc) >= 4500 || drivenLevel(p, avcc) == 1);
+  const bool grounded = contacts(agnd) && (this->grounded(p, agnd) || drivenLevel(p, agnd) == 0);
+  return supplied && grounded;
+}
+
+bool AvrHvSocket::unsupplied(const Programmer& p, int chipPin) const {
+  if (!strict() || chipPin == 0) return false;
+  const auto& a = pins_.avccSupplied;
+  return std::find(a.begin(), a.end(), chipPin) != a.end() && !avccFed(p);
+}
+
 void AvrHvSocket::update(Programmer& p) {
   AvrHvCore& chip = core();
   const uint64_t now = p.clock().nowNs();
   const bool grounds = grounded(p, pins_.gnd[0]) && !reversePowered(p);
   chip.setSupply(grounds ? supplyMillivolts(p, pins_.vcc[0]) : 0, now);
+  if (chip.vccMillivolts() == 0) avccUnfedLogged_ = false;
   AvrHvCore::ResetLevel r = AvrHvCore::ResetLevel::Low;
   if (const int driven = drivenLevel(p, pins_.reset); contacts(pins_.reset) && driven != 0) {
     const int mv = supplyMillivolts(p, pins_.reset);
@@ -174,11 +190,18 @@ void AvrHvSocket::update(Programmer& p) {
   // floats high; the strobes XTAL1 and PAGEL count only when driven high.
   for (auto [sig, chipPin] : {std::pair{AvrHvCore::XA0, pins_.xa0}, {AvrHvCore::XA1, pins_.xa1},
                               {AvrHvCore::BS1, pins_.bs1}, {AvrHvCore::BS2, pins_.bs2}, {AvrHvCore::OE, pins_.oe}})
-    if (chipPin != 0) chip.setSignal(sig, drivenLevel(p, chipPin) != 0, now);
+    if (chipPin != 0) chip.setSignal(sig, !unsupplied(p, chipPin) && drivenLevel(p, chipPin) != 0, now);
   chip.setReset(r, now);
+  if (chip.inProgrammingMode() && !avccUnfedLogged_ && !avccFed(p)) {
+    avccUnfedLogged_ = true;
+    violation(p, "AVCC (chip pin " + std::to_string(pins_.vcc[1]) + ") or its ground (chip pin " +
+                     std::to_string(pins_.gnd[1]) + ") unfed in the programming mode: the programming pins it "
+                     "supplies have no supply");
+  }
   uint8_t data = 0;
   for (int bit = 0; bit < 8; ++bit)
-    if (drivenLevel(p, pins_.data[size_t(bit)]) != 0) data |= uint8_t(1u << bit);
+    if (!unsupplied(p, pins_.data[size_t(bit)]) && drivenLevel(p, pins_.data[size_t(bit)]) != 0)
+      data |= uint8_t(1u << bit);
   chip.setDataIn(data);
   chip.setSignal(AvrHvCore::WR, drivenLevel(p, pins_.wr) != 0, now);
   chip.setSignal(AvrHvCore::XTAL1, drivenLevel(p, pins_.xtal1) == 1, now);
@@ -189,7 +212,7 @@ int AvrHvSocket::output(Programmer& p, int chipPin) {
   if (reversePowered(p)) return 0;  // clamped through the chip's diodes
   AvrHvCore& chip = core();
   if (chipPin == pins_.rdy && chip.inProgrammingMode()) return chip.ready(p.clock().nowNs()) ? 1 : 0;
-  if (!chip.drivesData()) return -1;
+  if (!chip.drivesData() || unsupplied(p, chipPin)) return -1;
   for (int bit = 0; bit < 8; ++bit)
     if (pins_.data[size_t(bit)] == chipPin) return (chip.dataOut() >> bit) & 1;
   return -1;

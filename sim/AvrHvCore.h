@@ -40,6 +40,9 @@ struct AvrHvPins {
   int reset, rdy, xtal1, oe, wr, bs1, bs2, xa0, xa1, pagel;  // bs2, pagel: 0 where the part has none
   std::array<int, 8> data;
   std::vector<int> vcc, gnd;  // every supply and ground pin, the one the contact check uses first
+  // The programming pins AVCC (vcc[1]) supplies, by the datasheet's pin
+  // descriptions; they work only while AVCC and its ground (gnd[1]) are fed.
+  std::vector<int> avccSupplied = {};
 };
 
 class AvrHvCore {
@@ -158,6 +161,11 @@ class AvrHvCore {
 // unless the programmer pulls the pin low. Ratings: RESET 12.5 V (the top
 // of the programming voltage), every other pin 6 V. Powered the wrong way
 // round (ground on VCC, supply on GND) the chip clamps every pin low.
+// AVCC, where it supplies programming pins (the ATmega8/48/88/168's PC0-PC2,
+// the ATmega16/32/163's PA0, the ATtiny26's port A), is fed by a supply or
+// a pin driver high, its ground by a ground or a driver low; while either
+// is unfed in the programming mode that is a violation (logged once a power
+// cycle), and in strict mode those pins take nothing and drive nothing.
 class AvrHvSocket : public ChipModel {
  public:
   const AvrHvPins& pinout() const { return pins_; }
@@ -179,8 +187,13 @@ class AvrHvSocket : public ChipModel {
   int ratingMillivolts(int chipPin) const override;
   int ratedMillivolts(const Programmer& p, int chipPin) const override;
   void update(Programmer& p);
+  // AVCC and its ground fed (true where AVCC supplies no programming pin).
+  bool avccFed(const Programmer& p) const;
+  // A programming pin left without its supply (strict: it takes and drives nothing).
+  bool unsupplied(const Programmer& p, int chipPin) const;
 
   AvrHvPins pins_;
+  bool avccUnfedLogged_ = false;
 };
 
 }  // namespace sim

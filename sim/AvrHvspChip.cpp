@@ -23,28 +23,29 @@ std::string Ms(uint64_t ns) {
   return b;
 }
 
-// The parts (datasheets: ATtiny11/12 1006, ATtiny15L 1187, ATtiny13 2535,
-// AT90S2323/2343 1004; write delays from avrdude.conf where it gives them,
-// the ATtiny11's as its shared datasheet with the ATtiny12). The
-// calibration bytes stand for a chip's factory values.
+// The parts (datasheets: ATtiny11/12 1006, ATtiny15L 1187, ATtiny13 2535
+// (entry: revisions E and J, and the ATtiny13A's 8126F), AT90S2323/2343
+// 1004; write delays from avrdude.conf where it gives them, the ATtiny11's
+// as its shared datasheet with the ATtiny12). The calibration bytes stand
+// for a chip's factory values.
 const std::vector<AvrHvspPart> kParts = {
     // No EEPROM and no calibration byte; fuse bits CKSEL0..2, RSTDISBL, FSTRT.
-    {"ATtiny11", "ATtiny11", {0x1E, 0x90, 0x04}, 1024, 0, 0, 0, false, true, 8'000, 0x1F, 0x00, 0xFC, 0xFF,
+    {"ATtiny11", "ATtiny11", {0x1E, 0x90, 0x04}, 1024, 0, 0, 0, false, 4, 8'000, 0x1F, 0x00, 0xFC, 0xFF,
      {0xFF, 0xFF}, 4'500'000, 9'000'000, 20'000'000, 9'000'000, 9'000'000},
-    {"ATtiny12", "ATtiny12", {0x1E, 0x90, 0x05}, 1024, 64, 0, 0, false, true, 8'000, 0xFF, 0x00, 0x52, 0xFF,
+    {"ATtiny12", "ATtiny12", {0x1E, 0x90, 0x05}, 1024, 64, 0, 0, false, 4, 8'000, 0xFF, 0x00, 0x52, 0xFF,
      {0x5A, 0xFF}, 4'500'000, 9'000'000, 20'000'000, 9'000'000, 9'000'000},
     // Fuse bits CKSEL0..1, RSTDISBL, SPIEN, BODEN, BODLEVEL.
-    {"ATtiny15", "ATtiny15", {0x1E, 0x90, 0x06}, 1024, 64, 0, 0, false, true, 8'000, 0xF3, 0x00, 0xDC, 0xFF,
+    {"ATtiny15", "ATtiny15", {0x1E, 0x90, 0x06}, 1024, 64, 0, 0, false, 4, 8'000, 0xF3, 0x00, 0xDC, 0xFF,
      {0x6B, 0xFF}, 4'100'000, 8'200'000, 8'200'000, 9'000'000, 9'000'000},
     // Paged: 16-word flash pages, 4-byte EEPROM pages; fuse low and high
     // (RSTDISBL, BODLEVEL0..1, DWEN, SELFPRGEN); two calibration bytes.
-    {"ATtiny13", "ATtiny13", {0x1E, 0x90, 0x07}, 1024, 64, 32, 4, true, false, 300'000, 0xFF, 0x1F, 0x6A, 0xFF,
-     {0x53, 0x4E}, 4'500'000, 4'000'000, 4'000'000, 4'500'000, 4'500'000},
+    {"ATtiny13", "ATtiny13", {0x1E, 0x90, 0x07}, 1024, 64, 32, 4, true, 6, 300'000, 0xFF, 0x1F, 0x6A, 0xFF,
+     {0x53, 0x4E}, 4'500'000, 4'000'000, 4'000'000, 4'500'000, 4'500'000, true, 20'000, 60'000, 10'000},
     // The same chips as the SPI models, seated for 12 V serial programming:
     // fuse bits FSTRT/RCEN (bit 0) and SPIEN (bit 5).
-    {"AT90S2323HV", "AT90S2323", {0x1E, 0x91, 0x02}, 2048, 128, 0, 0, false, true, 8'000, 0x21, 0x00, 0xDF, 0xFF,
+    {"AT90S2323HV", "AT90S2323", {0x1E, 0x91, 0x02}, 2048, 128, 0, 0, false, 4, 8'000, 0x21, 0x00, 0xDF, 0xFF,
      {0xFF, 0xFF}, 9'000'000, 9'000'000, 18'000'000, 9'000'000, 9'000'000},
-    {"AT90S2343HV", "AT90S2343", {0x1E, 0x91, 0x03}, 2048, 128, 0, 0, false, true, 8'000, 0x21, 0x00, 0xDE, 0xFF,
+    {"AT90S2343HV", "AT90S2343", {0x1E, 0x91, 0x03}, 2048, 128, 0, 0, false, 4, 8'000, 0x21, 0x00, 0xDE, 0xFF,
      {0xFF, 0xFF}, 9'000'000, 9'000'000, 18'000'000, 9'000'000, 9'000'000},
 };
 
@@ -89,6 +90,12 @@ bool AvrHvspChip::locked() const { return lockBits() == 0; }
 
 int AvrHvspChip::ratingMillivolts(int chipPin) const { return chipPin == pins().reset ? kResetRatingMv : 7000; }
 
+int AvrHvspChip::ratedMillivolts(const Programmer& p, int chipPin) const {
+  // The programmer's driver holds RESET at 0 V against the selected 12 V.
+  if (chipPin == pins().reset && drivenLevel(p, chipPin) == 0) return 0;
+  return supplyMillivolts(p, chipPin);
+}
+
 void AvrHvspChip::advance(Programmer& p) { settle(p.clock().nowNs()); }
 void AvrHvspChip::onPin(Programmer& p, int, int) { update(p); }
 void AvrHvspChip::onSupplies(Programmer& p) { update(p); }
@@ -127,7 +134,10 @@ void AvrHvspChip::update(Programmer& p) {
   settle(now);
   constexpr AvrHvspPins q;
   const bool powered = grounded(p, q.gnd) && supplyMillivolts(p, q.vcc) >= kProgrammingMinMv;
-  const bool high = contacts(q.reset) && supplyMillivolts(p, q.reset) >= kHighVoltageMinMv;
+  // A driver holding RESET low keeps the 12 V off the pin.
+  const int resetDriven = contacts(q.reset) ? drivenLevel(p, q.reset) : -1;
+  const bool high = contacts(q.reset) && supplyMillivolts(p, q.reset) >= kHighVoltageMinMv && resetDriven != 0;
+  const bool resetLow = contacts(q.reset) && (grounded(p, q.reset) || drivenLevel(p, q.reset) == 0);
   const bool sci = drivenLevel(p, q.sci) == 1;
   if (powered != powered_) {
     if (!powered) {
@@ -136,7 +146,10 @@ void AvrHvspChip::update(Programmer& p) {
     }
     powered_ = powered;
     sciToggles_ = 0;
+    resetLowSinceVcc_ = resetLow;
+    vccFromNs_ = now;
   }
+  if (powered_ && !high && !resetLow) resetLowSinceVcc_ = false;
   if (high != high_) {
     high_ = high;
     if (!high) {
@@ -145,11 +158,20 @@ void AvrHvspChip::update(Programmer& p) {
     } else if (powered_) {
       // The Prog_enable pins as the 12 V reaches RESET.
       const bool enable = drivenLevel(p, q.sdi) == 0 && drivenLevel(p, q.sii) == 0 && drivenLevel(p, q.sdo) == 0;
+      const uint64_t afterVcc = now - vccFromNs_;
       if (!enable) {
         violation(p, "12 V on RESET with SDI, SII or SDO not low: no programming mode");
-      } else if (part_.sciToggles && sciToggles_ < 4) {
-        violation(p, "12 V on RESET after " + std::to_string(sciToggles_) +
-                         " SCI toggles (at least four after Vcc): no programming mode");
+      } else if (sciToggles_ < part_.sciToggles) {
+        violation(p, "12 V on RESET after " + std::to_string(sciToggles_) + " SCI toggles with RESET at 0 V (at least " +
+                         std::to_string(part_.sciToggles) + " after Vcc): no programming mode");
+      } else if (part_.resetLowFromVcc && !resetLowSinceVcc_) {
+        violation(p, "12 V on RESET that was not held at 0 V from Vcc on: no programming mode");
+      } else if (part_.highVoltageToNs != 0 &&
+                 (afterVcc < part_.highVoltageFromNs || afterVcc > part_.highVoltageToNs)) {
+        char b[128];
+        std::snprintf(b, sizeof b, "12 V on RESET %.1f us after Vcc (%.0f-%.0f us): no programming mode",
+                      double(afterVcc) / 1e3, double(part_.highVoltageFromNs) / 1e3, double(part_.highVoltageToNs) / 1e3);
+        violation(p, b);
       } else {
         mode_ = true;
         modeFromNs_ = now;
@@ -161,11 +183,17 @@ void AvrHvspChip::update(Programmer& p) {
       }
     }
   }
+  // The Prog_enable signature is latched only when the pins stay as they
+  // were for a while after the 12 V.
+  if (mode_ && part_.progEnableHoldNs != 0 && now < modeFromNs_ + part_.progEnableHoldNs &&
+      (drivenLevel(p, q.sdi) != 0 || drivenLevel(p, q.sii) != 0 || drivenLevel(p, q.sdo) > 0) &&
+      violation(p, "Prog_enable pins changed within " + Ms(part_.progEnableHoldNs) + " of the 12 V"))
+    mode_ = false;
   if (sci == sci_) return;
   sci_ = sci;
   if (!powered_) return;
   if (!mode_) {
-    if (sci) ++sciToggles_;
+    if (sci && resetLow && !high) ++sciToggles_;
     return;
   }
   const bool sdi = drivenLevel(p, q.sdi) == 1, sii = drivenLevel(p, q.sii) == 1;

@@ -6,11 +6,17 @@
 // - Pins: RESET 1 (12 V in the mode), SCI 2 (PB3 / XTAL1, the serial
 //   clock), GND 4, SDI 5 (PB0), SII 6 (PB1), SDO 7 (PB2), VCC 8.
 // - Entry: Vcc on, SDI, SII and SDO (the Prog_enable pins) low when 12 V
-//   reaches RESET; the ATtiny11/12/15 and AT90S2323/2343 want SCI toggled
-//   at least four times between Vcc and the 12 V (their power-up
-//   sequence). The first instruction may come 8 us after the 12 V (the
-//   ATtiny13: 300 us). An entry missing a condition is logged and the chip
-//   stays out of the mode.
+//   reaches RESET. The ATtiny11/12/15 and AT90S2323/2343 want SCI toggled
+//   at least four times with RESET at 0 V between Vcc and the 12 V (their
+//   power-up sequence: "Set PB5 and PB0 to 0 ... toggle PB3 at least four
+//   times"). The ATtiny13 wants what both revisions of its datasheet ask,
+//   so that one entry suits either: RESET at 0 V from before Vcc until the
+//   12 V, at least six SCI toggles meanwhile (2535E, 10/04), the 12 V 20 to
+//   60 us after Vcc and the Prog_enable pins kept for 10 us after it
+//   (2535J and the ATtiny13A's 8126F). 12 V reaches RESET only while the
+//   programmer's driver does not hold the pin low. The first instruction
+//   may come 8 us after the 12 V (the ATtiny13: 300 us). An entry missing a
+//   condition is logged and the chip stays out of the mode.
 // - A frame is 11 SCI clocks: SDI and SII are taken at each rising edge, a
 //   0 start bit, eight bits most significant first, two 0 bits; the
 //   instruction runs after the eleventh rising edge. SDO shifts out a byte
@@ -55,12 +61,18 @@ struct AvrHvspPart {
   int flashBytes, eepromBytes;
   int flashPageBytes, eepromPageBytes;  // 0: written a byte at a time
   bool lockLow;            // LB1 bit 0, LB2 bit 1 (else bits 1 and 2)
-  bool sciToggles;         // the entry wants SCI toggled after Vcc
+  int sciToggles;          // SCI toggles with RESET at 0 V the entry wants before the 12 V
   uint64_t firstFrameNs;   // after the 12 V
   uint8_t fuseLowMask, fuseHighMask;  // the fuse bits the part has (others read 1)
   uint8_t fuseLowDefault, fuseHighDefault;
   std::array<uint8_t, 2> calibration;  // FFh where the part has none
   uint64_t flashNs, eepromNs, eraseNs, fuseNs, lockNs;
+  // The ATtiny13's further conditions: RESET at 0 V from the Vcc rise, the
+  // 12 V within this window after Vcc (0: none), the Prog_enable pins held
+  // this long after it.
+  bool resetLowFromVcc = false;
+  uint64_t highVoltageFromNs = 0, highVoltageToNs = 0;
+  uint64_t progEnableHoldNs = 0;
 };
 const std::vector<AvrHvspPart>& AvrHvspParts();
 const AvrHvspPart* FindAvrHvspPart(std::string_view name);
@@ -98,6 +110,7 @@ class AvrHvspChip : public ChipModel {
   void onSupplies(Programmer& p) override;
   int output(Programmer& p, int chipPin) override;
   int ratingMillivolts(int chipPin) const override;
+  int ratedMillivolts(const Programmer& p, int chipPin) const override;
 
   void update(Programmer& p);
   void settle(uint64_t nowNs);
@@ -116,7 +129,9 @@ class AvrHvspChip : public ChipModel {
   uint8_t fuseLow_, fuseHigh_, lock_ = 0xFF;
   // Supplies and the mode.
   bool powered_ = false, high_ = false, mode_ = false;
-  int sciToggles_ = 0;
+  int sciToggles_ = 0;           // with RESET at 0 V since Vcc
+  bool resetLowSinceVcc_ = false; // RESET at 0 V all the time since Vcc rose
+  uint64_t vccFromNs_ = 0;
   uint64_t modeFromNs_ = 0;
   // The frame in progress.
   bool sci_ = false;

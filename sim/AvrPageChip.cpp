@@ -1,10 +1,9 @@
 // ATmega-class AVR chips in high-voltage parallel mode with page writes.
 #include "sim/AvrPageChip.h"
 
-#include <cstdio>
-
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <memory>
 
 #include "sim/AvrParallelChip.h"
@@ -360,14 +359,24 @@ uint8_t AvrPageChip::fuseLockByte(bool bs2, bool bs1) const {
 // ---- Packages and seats -----------------------------------------------------------
 
 const AvrHvPins& PinoutOf(AvrPagePackage package) {
-  static const AvrHvPins kDip28 = {1, 3, 9, 4, 5, 6, 25, 11, 12, 13, {14, 15, 16, 17, 18, 19, 23, 24}, {7, 20}, {8, 22}};
-  static const AvrHvPins kDip40 = {9, 15, 13, 16, 17, 18, 40, 19, 20, 21, {1, 2, 3, 4, 5, 6, 7, 8}, {10, 30}, {11, 31}};
+  // ATmega8/48/88/168: AVCC (20) supplies PC3..PC0 (ATmega8 2486: "AVCC is
+  // the supply voltage pin for the A/D Converter, Port C (3..0), and ADC
+  // (7..6)"), that is data bits 6 and 7 (PC0, PC1) and BS2 (PC2); its
+  // ground the GND beside AREF (22).
+  static const AvrHvPins kDip28 = {1, 3, 9, 4, 5, 6, 25, 11, 12, 13, {14, 15, 16, 17, 18, 19, 23, 24}, {7, 20}, {8, 22},
+                                   {23, 24, 25}};
+  // ATmega16/32/163: AVCC (30) supplies port A, with BS2 on PA0 (40); its
+  // ground the GND beside it (31).
+  static const AvrHvPins kDip40 = {9, 15, 13, 16, 17, 18, 40, 19, 20, 21, {1, 2, 3, 4, 5, 6, 7, 8}, {10, 30}, {11, 31},
+                                   {40}};
   static const AvrHvPins kTqfp64 = {20, 26, 24, 27, 28, 29, 51, 30, 31, 32, {10, 11, 12, 13, 14, 15, 16, 17},
                                         {21, 52, 64}, {22, 53, 63}};
   // ATtiny26: WR PB0 (1), XA0 PB1 (2), XA1/BS2 PB2 (3), PAGEL/BS1 PB3 (4),
   // XTAL1 PB4 (7), OE PB5 (8), RDY/BSY PB6 (9), RESET PB7 (10), data PA0..PA7
-  // (20..17, 14..11); VCC 5, GND 6, AVCC 15, AGND 16.
-  static const AvrHvPins kDip20 = {10, 9, 7, 8, 1, 4, 3, 2, 3, 4, {20, 19, 18, 17, 14, 13, 12, 11}, {5, 15}, {6, 16}};
+  // (20..17, 14..11); VCC 5, GND 6, AVCC 15 (the supply of port A, the
+  // data bus), AGND 16.
+  static const AvrHvPins kDip20 = {10, 9, 7, 8, 1, 4, 3, 2, 3, 4, {20, 19, 18, 17, 14, 13, 12, 11}, {5, 15}, {6, 16},
+                                   {20, 19, 18, 17, 14, 13, 12, 11}};
   // ATmega161/162 (the AT90S8515 pinout): PB0..PB7 1..8, RESET 9, PD1..PD7 =
   // RDY/BSY, OE, WR, BS1, XA0, XA1, PAGEL 11..17, XTAL1 19, GND 20, PA0 BS2
   // 39, VCC 40.
@@ -430,6 +439,18 @@ namespace {
 // window, the ATtiny26 in its own; the ATmega48/88/168, the ATtiny2313 and
 // the ATmega161/162/163 in theirs (the ATmega162 also on the 44-pin
 // adapter).
+// The chip as a window without EEPROM operations sees it: a test reads
+// back and preloads its flash alone.
+class FlashOnlyChip : public AvrPageSocketChip {
+ public:
+  explicit FlashOnlyChip(const AvrPagePart& part) : AvrPageSocketChip(part) {}
+  std::vector<Memory> memories() override {
+    std::vector<Memory> m = AvrPageSocketChip::memories();
+    m.resize(1);
+    return m;
+  }
+};
+
 std::vector<std::string> PageListings(const AvrPagePart& part) {
   struct Row {
     const char* name;
@@ -471,6 +492,25 @@ std::vector<std::string> PageListings(const AvrPagePart& part) {
 [[maybe_unused]] const bool kRegistered = [] {
   for (const AvrPagePart& part : kParts) {
     const AvrPagePart* p = &part;
+    std::vector<std::string> listings = PageListings(part);
+    if (part.package == AvrPagePackage::Dip20) {
+      // The ATtiny26 in its parallel window's seat (pin 1 in socket pin 10),
+      // apart from the serial window's (pin 1 in 9); that window programs
+      // the flash alone (it has no EEPROM operations).
+      const auto parallel = std::find_if(listings.begin(), listings.end(), [](const std::string& l) {
+        return l.find(",ATTINY26PARA ") != std::string::npos;
+      });
+      if (parallel != listings.end()) {
+        ChipRegistration({.part = std::string(part.name) + "PAR",
+                          .family = ChipFamily::AvrPage,
+                          .memories = {{"flash", uint32_t(part.flashBytes), 8}},
+                          .identity = {part.signature.begin(), part.signature.end()},
+                          .hangs = true,
+                          .make = [p](bool) -> std::shared_ptr<ChipModel> { return std::make_shared<FlashOnlyChip>(*p); },
+                          .listings = {*parallel}});
+        listings.erase(parallel);
+      }
+    }
     ChipRegistration({.part = part.name,
                       .family = ChipFamily::AvrPage,
                       .memories = {{"flash", uint32_t(part.flashBytes), 8}, {"eeprom", uint32_t(part.eepromBytes), 8}},
@@ -479,15 +519,14 @@ std::vector<std::string> PageListings(const AvrPagePart& part) {
                       .reversible = part.package != AvrPagePackage::Tqfp64,
                       .hangs = true,
                       .make = [p](bool onAdapter) -> std::shared_ptr<ChipModel> {
-                        // The ATtiny26 sits where its SPI window programs it (its
-                        // parallel window refuses it).
+                        // The ATtiny26 sits where its SPI window programs it.
                         if (p->package == AvrPagePackage::Dip20) return MakeTiny26Chip(*p, onAdapter);
                         // The AT90S8515 pinout on the 44-pin adapter as the AT90S8515 sits there.
                         if (onAdapter && p->package == AvrPagePackage::Dip40Straight)
                           return std::make_shared<AvrPageSocketChip>(*p, Plcc44AdapterSeat());
                         return std::make_shared<AvrPageSocketChip>(*p);
                       },
-                      .listings = PageListings(part)});
+                      .listings = listings});
   }
   return true;
 }();

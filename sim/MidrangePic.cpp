@@ -75,6 +75,7 @@ MidrangePart F87xA(const char* name, int words, int data, int deviceId, int dipP
   p.bulkEraseUs = 8000;
   p.endCommand = 0x17;
   p.chipEraseCommand = true;
+  p.allSupplyPins = true;
   return p;
 }
 
@@ -350,6 +351,7 @@ void MidrangePic::onSupplies(Programmer& p) {
         refusals_.push_back("RB6/RB7 not held low when programming mode was entered");
       } else {
         inMode_ = true;
+        pairUnfedLogged_ = false;
         ++entries_;
         pc_ = 0;
         latch_ = 0x3FFF;
@@ -452,10 +454,25 @@ void MidrangePic::onPin(Programmer& p, int chipPin, int level) {
   }
 }
 
+bool MidrangePic::secondPairFed(Programmer& p) const {
+  const bool vdd2 = pins_.vdd2 == 0 || supplyOn(p, pins_.vdd2).vccMv > 0 || drivenLevel(p, pins_.vdd2) == 1;
+  const bool vss2 = pins_.vss2 == 0 || grounded(p, pins_.vss2) || drivenLevel(p, pins_.vss2) == 0;
+  return vdd2 && vss2;
+}
+
 void MidrangePic::decode(Programmer& p, uint8_t raw) {
   const uint8_t cmd = part_.programOnlyCommand ? raw : uint8_t(raw & 0x0F);
   settle(p.clock().nowNs());
   commands_.push_back(cmd);
+  if (part_.allSupplyPins && !secondPairFed(p) && !pairUnfedLogged_) {
+    // Strict: the chip takes nothing more until the next entry.
+    pairUnfedLogged_ = true;
+    if (violation(p, "a command with the second VDD (chip pin " + std::to_string(pins_.vdd2) + ") or VSS (chip pin " +
+                         std::to_string(pins_.vss2) + ") unfed")) {
+      leaveMode(p);
+      return;
+    }
+  }
   if (part_.cells == PicCells::Eprom) {
     decodeEprom(p, cmd);
     return;

@@ -16,7 +16,11 @@
 //   is a fixed window or VDD + 3.5 V up to 13.5 V (PIC16F87x, F62x, F7x).
 //   Dropping VDD, VSS or MCLR leaves the mode; there is no leave command.
 //   The larger packages have two VDD and two VSS pins, bonded inside: one
-//   of each suffices.
+//   of each suffices to enter, except on a part whose programming document
+//   lists every VDD and VSS pin as the programming supply (the PIC16F87xA,
+//   DS39589): there a command while the second VDD or VSS is unfed (a
+//   supply, a ground, or a pin driver high or low) is a violation, logged
+//   once an entry, and in strict mode the command is lost.
 // - 6-bit commands and 16-bit data frames (start bit, 14 bits, stop bit),
 //   least significant bit first, latched on the falling clock edge; read
 //   data goes out from the rising edges. Bits 4 and 5 of most commands are
@@ -134,6 +138,8 @@ struct MidrangePart {
   uint16_t factoryBandGap = 0;
   // A calibration word at 2009h that programming does not change (0: none).
   uint16_t calibration2009 = 0;
+  // Every VDD and VSS pin must be fed while programming.
+  bool allSupplyPins = false;
 };
 
 const std::vector<MidrangePart>& MidrangeParts();
@@ -228,6 +234,8 @@ class MidrangePic : public ChipModel {
   bool vssOn(Programmer& p) const;
   bool powered(Programmer& p, bool& vdd, bool& vss, bool& mclr, std::string& why) const;
   bool supplyPin(int chipPin) const;
+  // The second VDD and VSS pins fed (true where there are none).
+  bool secondPairFed(Programmer& p) const;
   // EPROM pulses.
   void endPulse(Programmer& p, bool byEndCommand);
   uint16_t* eprommedWord(int address);
@@ -243,6 +251,7 @@ class MidrangePic : public ChipModel {
   uint16_t config2_ = 0;
 
   bool inMode_ = false;
+  bool pairUnfedLogged_ = false;  // this entry has logged an unfed second VDD/VSS
   bool prevVdd_ = false, prevVss_ = false, prevMclr_ = false;
   int pc_ = 0;
   uint16_t latch_ = 0x3FFF;

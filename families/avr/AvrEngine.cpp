@@ -8,6 +8,7 @@
 
 #include "families/avr/AvrBlocks.h"
 #include "families/avr/AvrPage.h"
+#include "families/avr/AvrSeat.h"
 #include "families/avr/AvrTexts.h"
 #include "families/common/Profile.h"
 #include "proto/Commands.h"
@@ -81,7 +82,18 @@ class Chip {
       EnterWuxPinLevel();
       return 1;
     }
-    if (job.services.ContactCheck(row.gndPin, row.contactMask) == 0) return 0;
+    const int contact = job.services.ContactCheck(row.gndPin, row.contactMask);
+    if (contact == 0) return 0;
+    // Whatever the user's switch says, no 12 V before the chip answers on
+    // the row's ground, Vcc and RESET pins (an adapter without a contact
+    // mask excepted).
+    if (row.contactMask != 0 &&
+        !SeatedForHighVoltage(link(), contact, row.contactMask, row.gndPin, row.vccPin, row.resetPin)) {
+      wrongInsertion = true;
+      return 0;
+    }
+    // AVCC's ground before the supplies (AVCC itself follows Vcc).
+    if (row.agndPin != 0) link().PinLow(row.agndPin);
     switch (row.entry) {
       case Entry::PinLevel:
         EnterPinLevel();
@@ -90,6 +102,7 @@ class Chip {
         break;
       case Entry::ProbedImage:
         if (!ProbeSeating()) return 0;
+        FeedAvcc();
         ImageIdle(false);
         break;
       case Entry::PlainImage:
@@ -97,6 +110,7 @@ class Chip {
           link().SetGndPin(row.gndPin);
           link().SetVccPin(row.vccPin);
         }
+        FeedAvcc();
         ImageIdle(false);
         break;
       case Entry::ClockedImage:
@@ -105,6 +119,7 @@ class Chip {
           link().SetGndPin(row.gndPin);
           link().SetVccPin(row.vccPin);
         }
+        FeedAvcc();
         link().QueueCmd1(OpWait10us);
         ImageIdle(true, row.entry == Entry::ClockedWrLow);
         break;
@@ -129,6 +144,8 @@ class Chip {
     link().SetVppPin(0);
     // The Wux port lets go of the data pins before Vcc goes.
     if (row.wiring == Wiring::WuxPort) portTransport.dataDirection(true);
+    // AVCC goes before Vcc (never above the chip's VCC).
+    if (row.avccPin != 0) link().PinLow(row.avccPin);
     link().SetVccPin(0);
     if (levelChanged) {
       link().SetVccMillivolts(kVccMv);
@@ -264,6 +281,12 @@ class Chip {
     t.set(Signal::Bs1, false);
     link().SetVppPin(row.resetPin);
     t.set(Signal::Reset, true);
+  }
+
+  // AVCC, where it supplies programming pins, from a pin driver once Vcc is
+  // on: no line of the image uses the AVCC and AGND socket pins.
+  void FeedAvcc() {
+    if (row.avccPin != 0) link().PinHigh(row.avccPin);
   }
 
   // The wrong-insertion probe: the image's XTAL1 input must follow line 7.
@@ -434,13 +457,23 @@ Result WriteFuseBytes(Chip& chip, const AvrTexts& t, uint8_t low, uint8_t high) 
   return chip.Execute(op);
 }
 
+int NamedFuseCount(const Chip& chip);
+
 Result EraseOp(Chip& chip, const AvrStyle& style) {
   const AvrTexts& t = style.texts;
-  if (chip.row.writes == Writes::Pages && style.eraseUnprogramsFuses) {
-    // Every fuse bit unprogrammed first, with an entry of its own.
+  // The datasheets' chip erase leaves the fuses as they are. The windows
+  // that unprogram every fuse bit first (in an entry of its own) do so only
+  // when the user has asked for a fuse write (the Auto step's box ticked),
+  // and then say what the fuses are now.
+  const bool fusesFirst = chip.row.writes == Writes::Pages && style.eraseUnprogramsFuses &&
+                          chip.job.options.Get(kFuseStepTicked, 0) != 0;
+  std::string fusesNow;
+  if (fusesFirst) {
     chip.Status(t.eraseStart);
-    const Result fuses = Named(chip) ? WriteNamedFuses(chip, {0xFF, 0xFF, 0xFF}) : WriteFuseBytes(chip, t, 0xFF, 0xFF);
+    const bool named = Named(chip);
+    const Result fuses = named ? WriteNamedFuses(chip, {0xFF, 0xFF, 0xFF}) : WriteFuseBytes(chip, t, 0xFF, 0xFF);
     if (fuses.outcome != Outcome::Done) return fuses;
+    fusesNow = named && NamedFuseCount(chip) > 2 ? "ff,ff,ff" : "ff,ff";
   }
   if (!t.eraseTextAfterEntry) chip.Status(t.eraseStart);
   Operation op = chip.Base(true);
@@ -448,7 +481,7 @@ Result EraseOp(Chip& chip, const AvrStyle& style) {
   op.work = [&] {
     if (t.eraseTextAfterEntry) chip.Status(t.eraseStart);
     chip.proto.ChipEraseCommand();
-    chip.Status(t.eraseOk);
+    chip.Status(fusesNow.empty() ? t.eraseOk : Printf(text::kEraseFusesUnprogrammed, t.eraseOk.c_str(), fusesNow.c_str()));
   };
   return chip.Execute(op);
 }

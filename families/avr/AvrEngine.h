@@ -9,7 +9,8 @@
 // program is refused, with its text, before any supply.
 //
 // Every operation follows the family skeleton: the mode entry (contact check
-// first) as the check, the over-current check (all but the fuse,
+// first, then the seat check of AvrSeat.h before any 12 V; AVCC fed where
+// the row has it) as the check, the over-current check (all but the fuse,
 // calibration and, where the style says so, the ID read), the work, and
 // Vpp pin off, Vcc pin off at every end, before the result goes back. A
 // refused entry is a failure (ErrorFlag 1); the wrong-insertion probe's
@@ -44,6 +45,9 @@ inline constexpr const char* kReadSignature = "readSignature";  // ID bytes 0..2
 inline constexpr const char* kVerifyVolt = "VeriyVolt";     // item of kVerifyLevels
 inline constexpr const char* kExtBoxes = "extBoxes";        // bit i: extended fuse box i ticked
 inline constexpr const char* kGrid = "StringGrid1";         // bit r: grid row r reads "1" (unprogrammed)
+// 1 while the Auto step "写Fuse" is ticked: the ATmega windows' erase then
+// unprograms the fuses first (otherwise it leaves them alone).
+inline constexpr const char* kFuseStepTicked = "fuseStepTicked";
 // Bit n-1: box CheckBoxn is disabled for the row set up (a bit the part lacks).
 inline constexpr const char* kDisabledBoxes = "disabledBoxes";
 // A text option "caption:<control>" gives a control its caption.

@@ -8,6 +8,8 @@
 #include "families/avr/AvrBlocks.h"
 #include "families/avr/AvrEngine.h"
 #include "families/avr/AvrProtocol.h"
+#include "families/avr/AvrSeat.h"
+#include "families/avr/AvrTexts.h"
 #include "families/avr/AvrSerialOps.h"
 #include "families/common/Operation.h"
 #include "families/common/Profile.h"
@@ -85,14 +87,16 @@ const HvspTable kPagedSet = Derive(kWordWiseSet, [](HvspTable& t) {
 constexpr HvspRow kTiny11 = {.name = "1: ATiny11", .vppPin = 11, .vccPin = 30, .gndPin = 14, .flashLast = 0x3FF,
                              .eepromLast = 0x3F, .writeWaitMs = 4, .contactMask = 0x3C003C00, .captionSet = 0,
                              .image = "Atiny12.bit", .flashUs = 4500, .eepromUs = 9000, .fuseUs = 9000,
-                             .lockUs = 9000};
+                             .lockUs = 9000, .calibrationByte = false};
 constexpr HvspRow kTiny12 = Derive(kTiny11, [](HvspRow& r) {
   r.name = "2: ATiny12";
   r.captionSet = 1;
+  r.calibrationByte = true;
 });
 constexpr HvspRow kTiny15 = Derive(kTiny11, [](HvspRow& r) {
   r.name = "3: ATiny15";
   r.captionSet = 2;
+  r.calibrationByte = true;
   r.frameWaits = 2;
   r.image = "Atiny15.bit";
   r.flashUs = 4100;
@@ -106,6 +110,7 @@ constexpr std::array<HvspRow, kAtiny1xRowCount> kAtiny1xRows = {{kExit, kTiny11,
 
 constexpr HvspRow kTiny13 = Derive(kTiny11, [](HvspRow& r) {
   r.name = "1: ATiny13";
+  r.calibrationByte = true;
   r.set = HvspSet::Tiny13;
   r.eepromUs = 4000;
   r.fuseUs = r.lockUs = 4500;
@@ -173,25 +178,50 @@ class HvspChip : public AvrChipAccess {
   void WriteEepromByte(int a, uint8_t value) override { Run(table.eepromLoad, a, value); }
   void ReadSignatureByte(int i) override { Run(table.readSignature, i); }
 
-  // ---- The entry: Prog_enable pins low, Vcc, the SCI toggles, 12 V.
+  // ---- The entry. RESET held at 0 V from before Vcc; then, in one
+  // transfer, Vcc, six SCI toggles with the Prog_enable pins (SDI, SII,
+  // SDO) low, and the 12 V 20-60 us after Vcc; the first instruction 1 ms
+  // later. One sequence meets every revision of the ATtiny13 datasheet
+  // (2535E: RESET at 0 V and six SCI toggles before the 12 V; 2535J and the
+  // ATtiny13A's 8126F: RESET and Vcc at 0 V, then the 12 V 20-60 us after
+  // Vcc, the Prog_enable pins kept 10 us, 300 us before the first
+  // instruction) and the ATtiny11/12/15 and AT90S2323/2343 power-up
+  // sequence (RESET at 0 V, at least four SCI toggles, then 12 V).
+  static constexpr int kSciToggles = 6;
   int Enter() {
-    if (job.services.ContactCheck(row.gndPin, row.contactMask) == 0) return 0;
+    const int contact = job.services.ContactCheck(row.gndPin, row.contactMask);
+    if (contact == 0) return 0;
+    // No 12 V before the chip answers on its ground, Vcc and RESET pins,
+    // whatever the user's contact-check switch says.
+    if (!SeatedForHighVoltage(link(), contact, row.contactMask, row.gndPin, row.vccPin, row.vppPin)) {
+      wrongInsertion = true;
+      return 0;
+    }
     link().FpgaLineClear(5);
     link().FpgaLineClear(4);
     if (style.zeroPorts) {
       link().WritePort(0, 0);
       link().WritePort(1, 0);
     }
-    link().SetVccPin(row.vccPin);
-    for (int i = 0; i < 4; ++i) {
+    link().PinLow(row.vppPin);
+    link().FlushQueue();
+    link().QueueVccPin(row.vccPin);
+    for (int i = 0; i < kSciToggles; ++i) {
       link().FpgaLineSet(4);
       link().FpgaLineClear(4);
     }
-    link().SetVppPin(row.vppPin);
-    link().QueueCmd1(OpWait1ms);  // the first instruction no sooner than 300 us after the 12 V
+    link().QueueCmd1(OpWait10us);
+    link().QueueCmd1(OpWait10us);
+    link().QueueVppPin(row.vppPin);
+    link().PinHigh(row.vppPin);  // the driver lets the 12 V onto RESET
+    link().QueueCmd1(OpWait1ms);
+    link().FlushQueue();
     return 1;
   }
+  // RESET to 0 V first (out of the mode, and nothing left on the pin), then
+  // the 12 V and Vcc off.
   void SwitchOff() {
+    link().PinLow(row.vppPin);
     link().SetVppPin(0);
     link().SetVccPin(0);
   }
@@ -204,7 +234,10 @@ class HvspChip : public AvrChipAccess {
     op.resetsErrorFlag = false;
     return op;
   }
-  Result Execute(const Operation& op) { return family::Execute(op, job); }
+  Result Execute(const Operation& op) {
+    const Result r = family::Execute(op, job);
+    return wrongInsertion ? Result::Failed(Outcome::Refused, text::kWrongInsertion) : r;
+  }
   void Status(const std::string& text) { job.report.Status(text); }
   Progress ShowProgress() {
     return [this](int a) { job.report.Progress(a); };
@@ -235,6 +268,7 @@ class HvspChip : public AvrChipAccess {
   const HvspStyle& style;
   const HvspRow& row;
   const HvspTable& table;
+  bool wrongInsertion = false;
 };
 
 // The fuse byte from the boxes: unticked boxes and the part's absent bits 1.
@@ -321,6 +355,13 @@ Result LockOp(HvspChip& chip) {
 // The calibration byte into the buffer at the address field (all hex
 // digits, inside the device image).
 Result CalibrationOp(HvspChip& chip) {
+  if (!chip.row.calibrationByte) {
+    // Nothing to read: the buffer keeps its byte.
+    chip.Status(text::kNoCalibrationByte);
+    Result r;
+    r.errorFlag = 0;
+    return r;
+  }
   Operation op = chip.Base(false);
   op.stepText = "读RC震荡校准...";
   op.resetsErrorFlag = true;

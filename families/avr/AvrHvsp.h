@@ -9,9 +9,11 @@
 // are the AVR family's (AvrBlocks) over this engine's chip access.
 //
 // The entry: the contact check, SCI, SDI, SII and SDO low (line 4
-// cleared), Vcc, four SCI toggles (the power-up sequence of the parts'
-// datasheets), 12 V on RESET, a wait before the first instruction. No wait
-// after a write is shorter than the part's write time; "慢速写" doubles it.
+// cleared), RESET held at 0 V, then in one transfer Vcc, six SCI toggles
+// and 12 V on RESET 20-60 us after Vcc (the ATtiny13 datasheet's entry,
+// which suits the ATtiny11/12/15 and AT90S2323/2343 power-up sequence as
+// well), a wait before the first instruction. No wait after a write is
+// shorter than the part's write time; "慢速写" doubles it.
 // Plain C++, no Qt.
 #include <array>
 #include <cstdint>
@@ -65,6 +67,9 @@ struct HvspRow {
   HvspSet set = HvspSet::Tiny12;
   // The part's write times in us (datasheet, avrdude.conf): no wait is shorter.
   int flashUs = 0, eepromUs = 0, fuseUs = 0, lockUs = 0;
+  // The part has an RC calibration byte (the ATtiny11 has none: its read
+  // gives FFh, which must not replace a byte of the buffer).
+  bool calibrationByte = true;
   AvrMemoryLayout layout() const { return {flashLast, eepromLast}; }
 };
 

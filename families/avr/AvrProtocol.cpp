@@ -243,6 +243,9 @@ void AvrParallelProtocol::ReadFuseLockCommand(bool bs1High) {
   t_.set(Signal::Oe, true);
   t_.set(Signal::Bs1, false);
   LoadCommand(AvrCmdReadFuseLock);
+  // Where BS2 shares XA1's pin the command load has set it: the fuse low
+  // byte (and the lock byte) want BS2 low.
+  if (t_.bs2OnXa1()) t_.set(Signal::Bs2, false);
   t_.set(Signal::Bs1, bs1High);
   t_.set(Signal::Oe, false);
   SetDataDir(true);

@@ -61,6 +61,9 @@ class AvrTransport {
   virtual void sequenceStart() {}                  // IcspStart on the AVR images
   // PAGEL on BS1's pin (the 20-pin page-mode parts): its rising edge latches.
   virtual bool pagelOnBs1() const { return false; }
+  // BS2 shares XA1's pin (the ATtiny26, ATtiny2313): the command load leaves
+  // it high.
+  virtual bool bs2OnXa1() const { return false; }
   lnk::Link& link() const { return link_; }
 
  private:
@@ -121,6 +124,7 @@ class FpgaLineTransport : public AvrTransport {
   void waitReady() override {}
   void sequenceStart() override;
   bool pagelOnBs1() const override { return lines_.pagel == lines_.bs1; }
+  bool bs2OnXa1() const override { return lines_.bs2 == lines_.xa1; }
   int line(Signal s) const;  // 0 for a signal without a line (RESET, RDY/BSY)
 
  private:

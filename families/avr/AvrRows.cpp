@@ -144,6 +144,8 @@ constexpr AvrRow kMega16 = Derive(kAtmegaExit, [](AvrRow& r) {
   r.contactMask = kPins1To40;
   r.fuseHigh6 = "JTAGEN";
   r.fuseHigh7 = "OCDEN";
+  r.avccPin = 10;  // AVCC (chip pin 30) supplies port A, BS2 on PA0
+  r.agndPin = 11;  // its ground, chip pin 31
 });
 constexpr AvrRow kMega8 = Derive(kMega16, [](AvrRow& r) {
   r.name = "1: ATmega8 4kx16";
@@ -155,6 +157,8 @@ constexpr AvrRow kMega8 = Derive(kMega16, [](AvrRow& r) {
   r.contactMask = 0x3'FFFFFFC0ull;  // pins 7 to 34
   r.fuseHigh6 = "WDTON";
   r.fuseHigh7 = "RSTDISBL";
+  r.avccPin = 26;  // AVCC (chip pin 20) supplies PC0-PC2: data bits 6, 7 and BS2
+  r.agndPin = 28;  // its ground, chip pin 22
 });
 constexpr AvrRow kMega32 = Derive(kMega16, [](AvrRow& r) {
   r.name = "3: ATmega32 16kx16";
@@ -170,6 +174,7 @@ constexpr AvrRow kMega64 = Derive(kMega32, [](AvrRow& r) {
   r.flashPage = 256;
   r.eepromPage = 8;
   r.contactMask = 0;
+  r.avccPin = r.agndPin = 0;  // AVCC supplies port F only
 });
 constexpr AvrRow kMega128 = Derive(kMega64, [](AvrRow& r) {
   r.name = "5: ATmega128*TQFP 64kx16";
@@ -201,6 +206,7 @@ constexpr AvrRow ExitOf(AvrRow r) {
   r.vppMv = r.resetPin = r.vccPin = r.gndPin = 0;
   r.flashLast = r.eepromLast = r.flashPage = r.eepromPage = 0;
   r.contactMask = 0;
+  r.avccPin = r.agndPin = 0;
   r.refusal = nullptr;
   return r;
 }
@@ -310,6 +316,8 @@ constexpr AvrRow k2333Mega8 = Derive(k2333, [](AvrRow& r) {
   r.writes = Writes::Pages;
   r.fuse = kMega8Low;
   r.lockBytes = kPageLocks;
+  r.avccPin = 26;  // AVCC (chip pin 20) supplies PC0-PC2: data bits 6, 7 and BS2
+  r.agndPin = 28;  // its ground, chip pin 22
 });
 
 constexpr std::array<AvrRow, kAt90s2333RowCount> kAt90s2333Rows = {{ExitOf(k2333), k2333, k4433, k2333Mega8}};
@@ -329,7 +337,8 @@ constexpr std::array<AvrRow, kAtiny28RowCount> kAtiny28Rows = {{ExitOf(kTiny28),
 
 // The ATtiny26 (datasheet pins, pin 1 in socket pin 10): RESET (PB7, chip
 // pin 10) 19, VCC (5) 14, GND (6) 15; a page-mode part with PAGEL on BS1's
-// pin and BS2 on XA1's. Refused: AVCC (15, socket 26) needs 5 V as well.
+// pin and BS2 on XA1's. AVCC (15, socket 26) supplies port A, the data bus,
+// and is fed as every AVCC row's is; AGND (16) is socket 27.
 constexpr AvrRow kTiny26 = Derive(k2333Mega8, [](AvrRow& r) {
   r.name = "1: ATINY26L/V";
   r.resetPin = 19;
@@ -345,7 +354,8 @@ constexpr AvrRow kTiny26 = Derive(k2333Mega8, [](AvrRow& r) {
   r.lines = {.pagel = kLineBs1, .bs2 = kLineXa1};
   r.commandClearsBs1 = true;
   r.fuse = kTiny26Low;
-  r.refusal = text::kTiny26NeedsTwoSupplies;
+  r.avccPin = 26;
+  r.agndPin = 27;
 });
 constexpr std::array<AvrRow, kAtiny26RowCount> kAtiny26Rows = {{ExitOf(kTiny26), kTiny26}};
 
@@ -402,7 +412,17 @@ constexpr PageBits kMega163Bits = {
     kBootLocks};
 
 // The later parts: the clocked entry, page writes of 4.5 ms (5 ms waits),
-// fuse and lock cycles of 4.5 ms.
+// fuse and lock cycles of 4.5 ms. The clocked entry's XTAL1 pulses are the
+// datasheets': "Set RESET to 0 and toggle XTAL1 at least six times" before
+// the Prog_enable pins and the 12 V (ATtiny2313 2543F-AVR-08/04, "Enter
+// Programming Mode"; ATmega162 2513L-AVR-03/2013, "Parallel Programming,
+// Enter Programming Mode"; the ATmega48/88/168 in their automotive 7530).
+// The ATmega161 (1228) and ATmega163 (1142) ask only RESET and BS1 low
+// before the 12 V; the pulses, with RESET low, change nothing for them, so
+// the three windows of those parts share the one entry the ATmega162 needs.
+// (The ATmega161 window's own entry, with line 8 left low, would hold RESET
+// at 0 V against the 12 V: the image drives RESET low while line 8 is clear,
+// and no chip would enter.)
 constexpr AvrRow kLaterPage = Derive(kAtmegaExit, [](AvrRow& r) {
   r.vppMv = 12000;
   r.eraseWaitMs = 100;
@@ -422,6 +442,8 @@ constexpr AvrRow kMega48 = Derive(kLaterPage, [](AvrRow& r) {
   r.flashPage = 64;
   r.contactMask = kPins7To34;
   r.bits = &kMega48Bits;
+  r.avccPin = 26;  // AVCC (chip pin 20) supplies PC0-PC3: data bits 6, 7 and BS2
+  r.agndPin = 28;  // its ground, chip pin 22
 });
 constexpr AvrRow kMega88 = Derive(kMega48, [](AvrRow& r) {
   r.name = "2: ATmega88-PDIP28 4kx16";
@@ -492,6 +514,8 @@ constexpr AvrRow kMega163 = Derive(kMega161, [](AvrRow& r) {
   r.vccPin = 30;
   r.gndPin = 31;
   r.bits = &kMega163Bits;
+  r.avccPin = 10;  // AVCC (chip pin 30) supplies port A, BS2 on PA0
+  r.agndPin = 11;  // its ground, chip pin 31
 });
 constexpr std::array<AvrRow, kAtmega161RowCount> kAtmega161Rows = {{ExitOf(kMega161), kMega161, kMega162, kMega163}};
 
@@ -570,7 +594,7 @@ AvrSetup Atmega161Seat(const AvrRow& row, std::string_view deviceName) {
   AvrSetup setup = WithPackage(row, At90s8515PackageFor(deviceName));
   setup.placements = PlacementsFor(deviceName);
   // The turned pinout (RESET on chip pin 9 at socket pin 29) does not fit
-  // the AT90S8515 seat: its supplies would reach PA0 and PC7.
+  // the AT90S8515 seat: Vcc would reach PA0 (chip pin 40) and the ground PD6 (20).
   if (row.resetPin == 29) setup.row.refusal = text::kAtmega163NotInThisSeat;
   return setup;
 }
@@ -595,6 +619,10 @@ AvrSetup WithPackage(const AvrRow& row, const AvrPackage& package) {
     s.row.vccPin = package.vccPin;
     s.row.gndPin = package.gndPin;
     s.row.contactMask = package.contactMask;
+    // Where an adapter puts AVCC is not known: a row that needs it fed is
+    // refused rather than programmed with port pins unsupplied.
+    if (s.row.avccPin != 0 && !s.row.refusal) s.row.refusal = text::kAvccNotOnAdapter;
+    s.row.avccPin = s.row.agndPin = 0;
   }
   return s;
 }

@@ -103,7 +103,10 @@ struct AvrRow {
   int eepromLast = 0;           // EEPROM size - 1
   int flashPage = 0;            // bytes (Writes::Pages)
   int eepromPage = 0;
-  uint64_t contactMask = 0;     // bit i-1 = socket pin i; 0: no contact check
+  // Bit i-1 = socket pin i; 0: no contact check (an adapter). Every row
+  // with a mask also has its ground, Vcc and RESET pins checked before the
+  // 12 V, whatever the user's contact-check switch says (AvrSeat.h).
+  uint64_t contactMask = 0;
   AvrPinSet pins;               // Wiring::SocketPins: RESET, RDY/BSY, OE, WR, BS1, XA0, XA1, XTAL1
   Wiring wiring = Wiring::ImageLines;
   Entry entry = Entry::ProbedImage;
@@ -122,6 +125,13 @@ struct AvrRow {
   // Captions of fuse-high bits 6 and 7 (FuseAccess::LowHigh).
   const char* fuseHigh6 = "WDTON";
   const char* fuseHigh7 = "RSTDISBL";
+  // Where AVCC supplies programming pins (the ATmega8/48/88/168's PC0-PC2,
+  // the ATmega16/32/163's PA0, the ATtiny26's port A): the socket pins of
+  // AVCC and of its ground. One rule for every row: the pin drivers feed
+  // them (the ground low before Vcc, AVCC high after Vcc and low before Vcc
+  // goes), which the row's seat allows because no image line uses them; a
+  // package that moves the pins (an adapter) refuses the row. 0: none.
+  int avccPin = 0, agndPin = 0;
   // A row the window cannot program: the text that refuses it before any
   // supply (nullptr: none).
   const char* refusal = nullptr;

@@ -7,6 +7,12 @@ namespace avr::text {
 // write that would disable the reset pin, which serial programming needs.
 inline constexpr const char* kNoChipEcho = "没有器件或者是坏的器件!";
 inline constexpr const char* kResetPinKept = "串行编程方式，不能禁止外部复位！";
+// The ATmega erase that unprogrammed the fuses first: what they are now
+// (the erase's own text, then the bytes low, high[, extended]).
+inline constexpr const char* kEraseFusesUnprogrammed = "%s, 熔丝已改为未编程(Fuse=%s)";
+// A part without an RC calibration byte (the ATtiny11): the calibration
+// read leaves the buffer as it is.
+inline constexpr const char* kNoCalibrationByte = "该器件没有RC校准字节，缓冲区不变";
 // The wrong-insertion probe and the calibration address.
 inline constexpr const char* kWrongInsertion = "没有正确安放器件！";
 inline constexpr const char* kCalibrationAddressZero = "校准地址不能等于0";
@@ -16,15 +22,15 @@ inline constexpr const char* kCalibrationAddressOutside = "校准地址超出范
 inline constexpr const char* kOutsideBuffer = "地址范围超出缓冲区!";
 inline constexpr const char* kBadPageSize = "页大小错误!";
 // Rows a window refuses before any supply: the AT90S4414/8515 in the
-// AT90S8535 window's seat would get Vcc and GND on PD0 and PD1; the
-// ATtiny26 needs 5 V on VCC and on AVCC (its data port's supply), the
-// programmer has one Vcc pin.
+// AT90S8535 window's seat would get Vcc and GND on PD0 and PD1.
 inline constexpr const char* kAt90s8515NotInThisSeat =
     "AT90S4414/8515的引脚与本窗口的插座接法不同(电源会加到PD0、PD1上)，请选用AT90S4414/8515窗口(AT90S8515)编程";
 inline constexpr const char* kAtmega163NotInThisSeat =
-    "ATmega163的引脚与本窗口的插座接法不同(电源会加到PA0、PC7上)，请选用ATmega163窗口(ATMEGA163)编程";
-inline constexpr const char* kTiny26NeedsTwoSupplies =
-    "ATtiny26的VCC(5脚)和AVCC(15脚)都须接5V(数据口PA由AVCC供电)，编程器只能给一个引脚供电，无法并行编程此器件";
+    "ATmega163的引脚与本窗口的插座接法不同(电源会加到PA0、PD6上)，请选用ATmega163窗口(ATMEGA163)编程";
+// A row whose programming pins AVCC supplies, on an adapter that moves the
+// pins: where AVCC lands is not known, so it cannot be fed.
+inline constexpr const char* kAvccNotOnAdapter =
+    "此器件的编程引脚由AVCC供电，该封装(适配座)上AVCC无法供电，请使用DIP插座编程";
 
 // The Wux window: how an AT90S4434/8535 is wired to the socket to be
 // programmed on the AT90S4414/8515 row (socket pin, then chip pin).

@@ -111,6 +111,12 @@ std::string Format(const char* format, unsigned value) {
   return b;
 }
 
+std::string Format2(const char* format, unsigned a, unsigned b) {
+  char t[64];
+  std::snprintf(t, sizeof t, format, a, b);
+  return t;
+}
+
 uint16_t Word12(std::span<const uint8_t> bytes, size_t at) {
   return uint16_t(bytes[at] | (bytes[at + 1] & 0x0F) << 8);
 }
@@ -387,6 +393,10 @@ family::Result Work::Verify() {
 // The bulk erase. The calibration word is read first, the chip erased with
 // the counter on the configuration word, and the word written back; the
 // PIC16F5x erase runs a second bulk erase with the counter on the IDs.
+// The word written back is a calibration instruction (MOVLW k): the chip's
+// own, or the one a failed erase left with the window; any other refuses
+// the erase before it starts. Once read it is shown and kept until written
+// back, and the erased chip is read back.
 family::Result Work::Erase() {
   if (w_.cells != BaselineCells::Flash) return family::Result::Failed(family::Outcome::Refused);
   Operation op = Base(text::kErasing, w_.checks.erase);
@@ -405,18 +415,45 @@ family::Result Work::Erase() {
       job_.report.Status(w_.texts.erased);
       return;
     }
+    const auto isMovlw = [](uint16_t w) { return (w & 0x0F00) == 0x0C00; };
     Increment(words());  // from the configuration word to the last program word
-    const uint16_t calibration = ReadOne() & 0x0FFF;
+    uint16_t calibration = ReadOne() & 0x0FFF;
     Leave();
+    if (!isMovlw(calibration)) {
+      const int64_t held = job_.options.Get(option::kHeldCalibration, -1);
+      if (held < 0 || !isMovlw(uint16_t(held))) throw OperationFailed(Format(text::kCalibrationNotMovlw, calibration));
+      calibration = uint16_t(held);
+    }
+    job_.options.Set(option::kHeldCalibration, calibration);
+    job_.report.Status(Format(text::kBaselineCalibrationHeld, calibration));
+    try {
+      Enter(false);
+      OverCurrent();
+      bulk();
+      Leave();
+      Enter(false);
+      OverCurrent();
+      Increment(words());
+      WriteFlashWord(calibration);
+      job_.link.FlushQueue();
+      Leave();
+    } catch (...) {
+      job_.report.Status(Format(text::kBaselineCalibrationNotWritten, calibration));
+      throw;
+    }
+    job_.options.values.erase(option::kHeldCalibration);
+    // The erased chip: the configuration word and every program word
+    // erased, the calibration word as written back.
     Enter(false);
     OverCurrent();
-    bulk();
-    Leave();
-    Enter(false);
-    OverCurrent();
-    Increment(words());
-    WriteFlashWord(calibration);
-    job_.link.FlushQueue();
+    const uint16_t config = ReadOne() & 0x0FFF;
+    if (config != 0x0FFF) throw OperationFailed(text::kNotErased);
+    ReadWords(words(), [&](int n, uint16_t word) {
+      if ((word & 0x0FFF) != (n == words() - 1 ? calibration : 0x0FFF)) {
+        job_.report.Progress(2 * n);
+        throw OperationFailed(text::kNotErased);
+      }
+    });
     Leave();
     job_.report.Status(w_.texts.erased);
   };
@@ -436,12 +473,17 @@ family::Result Work::ReadConfig() {
       return;
     }
     const uint16_t config = w_.otpConfigByteOnly ? uint16_t(read & 0xFF) : uint16_t(read & 0x0FFF);
-    Increment(words());
+    // The calibration word (the last program word) on the way to the IDs,
+    // where the window shows it.
+    const int before = w_.showsCalibration ? 1 : 0;
+    Increment(words() - before);
     std::array<uint16_t, 4> ids{};
-    for (int i = 0; i < 4; ++i) ReadAndIncrement();
+    for (int i = 0; i < 4 + before; ++i) ReadAndIncrement();
     job_.link.ReadReply();
     const auto reply = job_.link.ReplyBuffer();
-    for (int i = 0; i < 4; ++i) ids[size_t(i)] = uint16_t(reply[size_t(2 * i)] | reply[size_t(2 * i + 1)] << 8);
+    const auto word = [&](int k) { return uint16_t(reply[size_t(2 * k)] | reply[size_t(2 * k + 1)] << 8); };
+    for (int i = 0; i < 4; ++i) ids[size_t(i)] = word(before + i);
+    const uint16_t calibration = uint16_t(word(0) & 0x0FFF);
     Leave();
     const uint16_t id = IdFromLocations(ids);
     int64_t boxes = job_.options.Get(option::kConfig);
@@ -451,7 +493,8 @@ family::Result Work::ReadConfig() {
     job_.options.Set(option::kOscillator, oscillator);
     job_.options.Set(option::kConfigWord, config);
     job_.options.SetText("id", Format("%04x", id));
-    job_.report.Status(Format("Config = %04x", config));
+    job_.report.Status(w_.showsCalibration ? Format2("Config=%04x,Osccal=%04x", config, calibration)
+                                           : Format("Config = %04x", config));
   };
   return family::Execute(op, job_);
 }
@@ -490,7 +533,7 @@ family::Result Work::Identify() {
 }  // namespace
 
 family::Result BaselineEngine::Setup(Job& job) {
-  return family::Guard(job, [&] {
+  family::Result r = family::Guard(job, [&] {
     const BaselineRow& r = RowOf(job);
     int vcc = r.vccMv > 0 ? r.vccMv : window_.vccMv, vpp = window_.vppMv;
     if (window_.levelsFromList) {
@@ -512,6 +555,9 @@ family::Result BaselineEngine::Setup(Job& job) {
         job.options.SetText(std::string(family::kCaptionPrefix) + "CheckBox" + std::to_string(i + 1), captions[size_t(i)]);
     }
   });
+  // A listed line without "pkg=": told, and the set-up goes on.
+  if (r.outcome == family::Outcome::Done && RowOf(job).listed && RowOf(job).pkg == 0) r.message = text::kBadPackage;
+  return r;
 }
 
 family::Result BaselineEngine::Run(family::OpId op, Job& job) {

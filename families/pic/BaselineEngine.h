@@ -25,7 +25,9 @@
 //
 // Options: "config" (bit i: box CheckBox(i + 1) ticked), "oscillator",
 // "speed" (the write-speed radio), text "id" (four hex digits), value
-// "configWord" (the last word read or written), "readSignature".
+// "configWord" (the last word read or written), "readSignature",
+// "heldCalibration" (the calibration word an erase read and has not yet
+// written back).
 #include <array>
 #include <cstdint>
 #include <span>
@@ -99,6 +101,7 @@ struct BaselineWindow {
   int blockWords = 32;             // words read per reply
   int flushEveryWords = 128;       // write flushes
   bool keepsCalibration = true;    // the last program word is the calibration word
+  bool showsCalibration = false;   // the configuration read shows it ("Config=%04x,Osccal=%04x")
   bool otpConfigByteOnly = true;   // a configuration read keeps bits 0-7
   bool configNibbleOnly = false;   // PIC16F5x: blank check and read look at bits 0-3
   bool readsIds = true;            // the configuration read and write take the IDs

@@ -46,7 +46,8 @@ const std::array<BaselineRow, kP12c508RowCount>& P12c508Rows() {
 const std::array<BaselineRow, kP16c505RowCount>& P16c505Rows() {
   static constexpr std::array<BaselineRow, kP16c505RowCount> rows = {
       kExit, BaselineRow{.name = " PIC1C505 DIP14", .vppPin = 30, .vccPin = 27, .gndPin = 14, .programLast = 2047,
-                         .contactMask = kDip14Mask, .layout = BaselineLayout::C505, .image = "pic16dip14.bit"}};
+                         .contactMask = kDip14Mask, .layout = BaselineLayout::C505, .image = "pic16dip14.bit",
+                         .drawRow = 8, .drawPins = 14, .drawFlag = 1}};
   return rows;
 }
 
@@ -106,8 +107,8 @@ std::span<const BaselinePackage> P16f50x1Packages() {
       {40, "pic16dip40.bit", 1, 32, 31, 0xFFFFFFFFFF},
       {28, "pic16dip28.bit", 7, 26, 25, 0x3FFFFFF80},
       {18, "pic16dip18.bit", 15, 25, 16, 0x1FFFF800},
-      {14, "pic16dip14.bit", 30, 27, 14, 0x1C003C00},
-      {20, "pic16dip14.bit", 30, 27, 14, 0x1C003C00},
+      {14, "pic16dip14.bit", 30, 27, 14, 0x1C003C00, false, 8, 14, 1},
+      {20, "pic16dip14.bit", 30, 27, 14, 0x1C003C00, false, 5, 20, 1},
       {8, "pic16dip08.bit", 20, 17, 24, 0, true},
   };
   return packages;
@@ -136,6 +137,7 @@ BaselineRow CaptureListed(const family::Selection& s, std::span<const BaselineRo
   const int pkg = s.GetParam("pkg=");
   r.programLast = fla > 0 ? 2 * fla - 1 : 0;
   r.captionTable = s.GetParam("cfg=");
+  r.pkg = pkg;
   if (r.captionTable < 0 || r.captionTable > 9) r.captionTable = 0;
   const int vcc = s.GetParam("vcc=");
   r.vccMv = vcc >= 2500 ? vcc : 5000;
@@ -149,6 +151,9 @@ BaselineRow CaptureListed(const family::Selection& s, std::span<const BaselineRo
     r.gndPin = p.gndPin;
     r.contactMask = p.contactMask;
     r.noContact = p.noContact;
+    r.drawRow = p.drawRow;
+    r.drawPins = p.drawPins;
+    r.drawFlag = p.drawFlag;
   }
   // The keys hold what ListedKeys declares; the row's own refusal is left.
   if (s.variant == 0) r.refusal = text::kNoChip;
@@ -267,6 +272,7 @@ const BaselineWindow& P12f508Window() {
     m.flushEveryWords = 1;
     m.auxLine4Clear = true;
     m.otpConfigByteOnly = true;
+    m.showsCalibration = true;
     m.vppMv = 12000;
     return m;
   }();
@@ -347,6 +353,13 @@ Control Speed(std::vector<const char*> items) {
   return {.kind = ControlKind::Radio, .name = "RadioGroup2", .caption = "写速度", .option = option::kSpeed,
           .items = std::move(items), .initial = 1};
 }
+// The one-time-programmable windows' radio: disabled, their words taking the
+// programming document's pulses whatever it says.
+Control OtpSpeed(std::vector<const char*> items) {
+  Control c = Speed(std::move(items));
+  c.enabledBy = option::kOtpSpeedUnused;
+  return c;
+}
 
 std::vector<Control> IdFields(const char* text) {
   return {{.kind = ControlKind::Label, .name = "Label1", .caption = "用户码ID: "},
@@ -400,7 +413,7 @@ std::vector<Control> ParallelControls(bool speed) {
   std::vector<Control> c = {Boxes("内部配置位", {"加密位（Sec）", "看门狗（WTD）"}, 0b10),
                             Oscillator("震荡方式配置", {"低频晶震  LP", "普通晶震  XT", "高频晶震  HS", "阻容振荡  RC"})};
   if (speed) {
-    Control s = Speed({"正常", "较慢", "慢"});
+    Control s = OtpSpeed({"正常", "较慢", "慢"});
     s.initial = 0;
     c.push_back(s);
   }
@@ -450,7 +463,7 @@ const family::WindowProfile& P12c508Profile() {
   static const family::WindowProfile p = [] {
     family::WindowProfile p = Base("TP12c508x", "P12c508", P12c508Rows(), P12c508Window());
     p.controls = {Boxes("内部配置位", {"加密位（Sec）", "看门狗（WTD）", "外部复位(MCLRE)"}, 0b010),
-                  Oscillator("震荡方式配置位", k508Oscillators), Speed({"快", "标准", "慢"})};
+                  Oscillator("震荡方式配置位", k508Oscillators), OtpSpeed({"快", "标准", "慢"})};
     Append(p.controls, IdFields("ffff"));
     p.controls.push_back({.kind = ControlKind::Label, .name = "Package", .caption = "封装："});
     Append(p.controls, Buttons(false, "读配置位", "写配置位"));

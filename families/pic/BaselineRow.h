@@ -28,6 +28,9 @@ struct BaselinePackage {
   uint8_t vppPin = 0, vccPin = 0, gndPin = 0;
   uint64_t contactMask = 0;
   bool noContact = false;  // no chip pin to check (the 8-pin seat of TP16f50x1)
+  // The socket drawing shown right after the image (ShowPlacement's first
+  // row, pin count, pin-one flag; 0 pins: none).
+  int drawRow = 0, drawPins = 0, drawFlag = 0;
 };
 
 struct BaselineRow {
@@ -41,6 +44,8 @@ struct BaselineRow {
   bool noContact = false;
   int vccMv = 0;                // the device list's level (0: the window's)
   int captionTable = 0;         // "cfg=" of TP16f50x1
+  int pkg = 0;                  // "pkg=" of a listed row (0: absent)
+  int drawRow = 0, drawPins = 0, drawFlag = 0;  // as BaselinePackage's
   const char* refusal = "";     // non-empty: every operation refuses with this text
 
   constexpr bool hasChip() const { return programLast > 0; }

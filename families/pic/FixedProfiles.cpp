@@ -53,6 +53,9 @@ int64_t C6xDisabledBoxes(const MidrangeRow& row, const family::Selection& s) {
 const MidrangeWindow& P16f87xWindow() {
   static const MidrangeWindow w = [] {
     MidrangeWindow m;
+    // Each word by Begin Programming Only (18h) and 4 ms: the programming
+    // cycle's TPROG of the PIC16F87x programming document (DS39025); the
+    // words are erased beforehand by the bulk erase.
     m.icsp = F0Profile({cmd::BeginProgramOnly, OpWait1ms, 4, std::nullopt});
     m.erase = EraseStyle::Areas;
     m.checks.identify = Check::None;
@@ -313,7 +316,7 @@ const family::WindowProfile& P16c6xProfile() {
     p.controls = {profile::Boxes("内部配置位", {"加密位（Sec）", "看门狗（WTD）", "上电定时(PWRTE)", "BODEN"}, 0b1010),
                   profile::Oscillator("震荡方式配置位", {"低频晶震  LP", "普通晶震  XT", "高频晶震  HS", "阻容振荡  RC"}),
                   {.kind = ControlKind::Radio, .name = "RadioGroup2", .caption = "写速度", .option = option::kSpeed,
-                   .items = {"快", "标准", "慢"}},
+                   .items = {"快", "标准", "慢"}, .enabledBy = option::kOtpSpeedUnused},
                   profile::VerifyVolt(P16c6xWindow().verifyLevels),
                   {.kind = ControlKind::Label, .name = "Label1", .caption = "用户码ID: "},
                   {.kind = ControlKind::Edit, .name = "Edit1", .option = option::kId, .text = "ffff"},

@@ -108,10 +108,12 @@ constexpr ListPackage kQfp = Derive(kPlcc, [](ListPackage& p) {
 });
 // The 40-pin mask covers the chip's pins 1-40: socket pins 41-48 hold no
 // chip pin, and a mask naming them failed every contact check.
+// The 40-pin parts' second VDD and VSS are chip pins 11 and 12, the 28-pin
+// parts' second VSS chip pin 8 (socket pin 14): the pin drivers feed them.
 constexpr ListPackage kDip40 = {.code = 40, .image = "pic16dip40.bit", .vppPin = 1, .vccPin = 32, .gndPin = 31,
-                                .contactMask = kDip40Mask};
+                                .contactMask = kDip40Mask, .vcc2Pin = 11, .gnd2Pin = 12};
 constexpr ListPackage kDip28 = {.code = 28, .image = "pic16dip28.bit", .vppPin = 7, .vccPin = 26, .gndPin = 25,
-                                .contactMask = kDip28Mask};
+                                .contactMask = kDip28Mask, .gnd2Pin = 14};
 constexpr ListPackage kDip18 = {.code = 18, .image = "pic16dip18.bit", .vppPin = 15, .vccPin = 25, .gndPin = 16,
                                 .contactMask = kDip18Mask};
 constexpr ListPackage kDip14 = {.code = 14, .image = "pic16dip14.bit", .vppPin = 30, .vccPin = 27, .gndPin = 14,
@@ -523,6 +525,8 @@ MidrangeWindow CalibrationWindow(std::span<const CaptionTable> captions) {
   l.captions = captions;
   l.configBlankMask = 0x01FF;
   l.keepsCalibration = true;
+  l.cpMask = 0x0080;   // CP, bit 7 (PIC12F629/675, PIC16F630/676)
+  l.cpdMask = 0x0100;  // CPD, bit 8
   l.program = {Cmd(cmd::BulkEraseProgram), Wait(OpWait10ms)};
   l.data = {Cmd(cmd::BulkEraseData), Wait(OpWait10ms)};
   l.chip = {CmdData(cmd::LoadConfiguration, 0x3FFF), Cmd(0xF9), Wait(OpWait100ms, 3)};
@@ -543,6 +547,7 @@ const MidrangeWindow& P16f882Window() {
     m.icsp.configWords = 10;  // 2000h-2009h
     m.texts.written = text::kWritten;
     m.texts.writingConfig = text::kWritingConfigShort;
+    m.texts.configWritten = text::kOk;
     m.setup.groundRowPin = true;
     m.setup.disabledBoxes = nullptr;
     ListDriven& l = *m.list;

@@ -36,6 +36,15 @@ std::string Hex4(unsigned v) {
   return b;
 }
 
+std::string Printf(const char* format, unsigned a, unsigned b = 0) {
+  char t[160];
+  std::snprintf(t, sizeof t, format, a, b);
+  return t;
+}
+
+// The factory's oscillator calibration: RETLW k (34xxh).
+bool IsRetlw(uint16_t word) { return (word & 0x3F00) == 0x3400; }
+
 const char* DipText(Package p) {
   switch (p) {
     case Package::Dip40: return "封装：DIP40";
@@ -43,6 +52,17 @@ const char* DipText(Package p) {
     case Package::Dip18: return "封装：DIP18";
     default: return "Package";
   }
+}
+
+// The supply pins of a row; a list-driven row's package adds the second
+// VDD and VSS where it has them.
+IcspPins PinsOf(const MidrangeRow& row) {
+  IcspPins p{row.vppPin, row.vccPin, row.gndPin};
+  if (row.list.package && !row.list.package->noContact) {
+    p.vcc2 = row.list.package->vcc2Pin;
+    p.gnd2 = row.list.package->gnd2Pin;
+  }
+  return p;
 }
 
 // Erase recipes of a row.
@@ -73,7 +93,7 @@ class Work {
  public:
   Work(const MidrangeWindow& w, Job& job)
       : w_(w), job_(job), row_(RowOf(job)),
-        icsp_(job.link, JobProfile(w, row_, job.options), {row_.vppPin, row_.vccPin, row_.gndPin}) {}
+        icsp_(job.link, JobProfile(w, row_, job.options), PinsOf(row_)) {}
 
   family::Result Read();
   family::Result Blank();
@@ -114,7 +134,9 @@ class Work {
     uint16_t config = 0x3FFF;  // 2007h as read
   };
   Calibration ReadCalibration();
+  Calibration CalibrationToKeep();
   void RestoreCalibration(const Calibration& c);
+  void CheckErased(const Calibration& c, bool program, bool data);
   void ReadListedConfig();
   void WriteListedConfig(int speed);
   bool CheckDeviceId();
@@ -326,19 +348,55 @@ void Work::QueueErase(const Recipe& recipe, bool vccOff) {
 // entry with the supplies checked after the power-up.
 void Work::EraseListed() {
   const ListDriven& l = *w_.list;
-  std::optional<Calibration> kept;
-  if (l.keepsCalibration) kept = ReadCalibration();
-  if (row_.list.eeBytes <= l.chipEraseUpToEe || l.eraseItems.empty()) {
-    QueueErase(l.chip, true);
-    if (kept) RestoreCalibration(*kept);
+  const bool chipErase = row_.list.eeBytes <= l.chipEraseUpToEe || l.eraseItems.empty();
+  const int64_t item =
+      l.eraseItems.empty() ? 0 : std::clamp<int64_t>(job_.options.Get(option::kEraseMode, 0), 0, int64_t(l.eraseItems.size()) - 1);
+  const auto recipe = [&](int which) -> const Recipe& {
+    return which == 0 ? l.program : which == 1 ? l.data : which == 2 ? l.all : l.chip;
+  };
+  if (!l.keepsCalibration) {
+    if (chipErase) {
+      QueueErase(l.chip, true);
+      return;
+    }
+    for (int which : l.eraseItems[size_t(item)]) QueueErase(recipe(which), which != 1);
     return;
   }
-  const int64_t item = std::clamp<int64_t>(job_.options.Get(option::kEraseMode, 0), 0, int64_t(l.eraseItems.size()) - 1);
-  for (int which : l.eraseItems[size_t(item)]) {
-    const Recipe& r = which == 0 ? l.program : which == 1 ? l.data : which == 2 ? l.all : l.chip;
-    QueueErase(r, which != 1);
+  // The calibration word and 2007h first; a chip whose word cannot be kept
+  // is refused before anything is erased.
+  const Calibration kept = CalibrationToKeep();
+  bool program = chipErase, data = false;
+  std::vector<std::pair<Recipe, bool>> erases;  // the sequence, and whether Vcc goes off after it
+  if (chipErase) {
+    erases.push_back({l.chip, true});
+  } else {
+    for (int which : l.eraseItems[size_t(item)]) {
+      program = program || which != 1;
+      data = data || which != 0;
+      erases.push_back({recipe(which), which != 1});
+    }
+    if (data && l.cpdMask != 0 && (kept.config & l.cpdMask) == 0) {
+      // A protected data EEPROM takes only the erase from the configuration
+      // area, which takes the program memory with it.
+      if (!program) throw OperationFailed(text::kDataProtectedItem);
+      Recipe whole = {CmdData(cmd::LoadConfiguration, 0x3FFF)};
+      whole.insert(whole.end(), l.program.begin(), l.program.end());
+      whole.insert(whole.end(), l.data.begin(), l.data.end());
+      erases = {{whole, true}};
+    }
   }
-  if (kept) RestoreCalibration(*kept);
+  try {
+    for (const auto& [r, vccOff] : erases) QueueErase(r, vccOff);
+    RestoreCalibration(kept);
+  } catch (...) {
+    // The word stays with the window: the status says so, and the next
+    // erase writes it back.
+    job_.report.Status(Printf(text::kCalibrationNotWritten, kept.word, (kept.config >> 12) & 3u));
+    throw;
+  }
+  job_.options.values.erase(option::kHeldCalibration);
+  job_.options.values.erase(option::kHeldConfig);
+  CheckErased(kept, program, data);
 }
 
 // The calibration word (the last program word) and 2007h, each read in an
@@ -360,9 +418,32 @@ Work::Calibration Work::ReadCalibration() {
   return c;
 }
 
+// What the erase writes back: the chip's calibration word when it holds a
+// calibration instruction, else the word a failed erase left with the
+// window. A protected chip (its program memory reads 0000h) or a word that
+// is no calibration instruction is refused with the value read. The word
+// kept is shown at once and stays with the window until written back.
+Work::Calibration Work::CalibrationToKeep() {
+  const ListDriven& l = *w_.list;
+  Calibration c = ReadCalibration();
+  if (l.cpMask != 0 && (c.config & l.cpMask) == 0) throw OperationFailed(Printf(text::kCalibrationProtected, c.word));
+  if (!IsRetlw(c.word)) {
+    const int64_t held = job_.options.Get(option::kHeldCalibration, -1);
+    if (held < 0 || !IsRetlw(uint16_t(held))) throw OperationFailed(Printf(text::kCalibrationNotRetlw, c.word));
+    c.word = uint16_t(held);
+    c.config = uint16_t(job_.options.Get(option::kHeldConfig, 0x3FFF));
+  }
+  job_.options.Set(option::kHeldCalibration, c.word);
+  job_.options.Set(option::kHeldConfig, c.config);
+  job_.report.Status(Printf(text::kCalibrationHeld, c.word, (c.config >> 12) & 3u));
+  return c;
+}
+
 // After the erase: the calibration word back in the last program word;
 // the IDs erased to 3FFFh and 2007h all ones but the chip's bits 12-15.
 void Work::RestoreCalibration(const Calibration& c) {
+  // Never a last word that is no calibration instruction.
+  if (!IsRetlw(c.word)) throw OperationFailed(Printf(text::kCalibrationNotRetlw, c.word));
   // Both supplies off first: the data erase leaves VDD on, and these parts
   // enter programming mode only with MCLR raised before VDD.
   icsp_.Leave();
@@ -376,6 +457,48 @@ void Work::RestoreCalibration(const Calibration& c) {
   icsp_.SendCommandData(icsp_.Code(cmd::LoadConfiguration), 0x3FFF);
   for (int i = 0; i < 7; ++i) icsp_.WriteWord(0x3FFF);
   icsp_.WriteWord(uint16_t((c.config & 0xF000) | 0x0FFF));
+  icsp_.Leave();
+}
+
+// An erase that says "OK" has erased the chip: the program words below the
+// calibration word and the data EEPROM as erased, the protection bits
+// clear, the calibration word and band-gap bits as kept.
+void Work::CheckErased(const Calibration& c, bool program, bool data) {
+  const ListDriven& l = *w_.list;
+  const int calibrationAt = row_.list.flaWords - 1;
+  icsp_.Enter();
+  OverCurrent();
+  job_.link.FlushQueue();
+  ReadProgramBlocks([&](int a, std::span<const uint8_t> block) {
+    for (int k = 0; k < int(block.size() / 2); ++k) {
+      const int n = a / 2 + k;
+      const uint16_t word = ReplyWord(block, k);
+      const bool good = n == calibrationAt ? word == c.word : n > calibrationAt || !program || word == 0x3FFF;
+      if (!good) {
+        job_.report.Progress(2 * n);
+        throw OperationFailed(text::kNotErased);
+      }
+    }
+  });
+  icsp_.Leave();
+  icsp_.Enter();
+  OverCurrent();
+  const uint16_t config = icsp_.ReadConfigurationArea()[7];
+  icsp_.Leave();
+  const uint16_t protection = uint16_t(l.cpMask | l.cpdMask);
+  if ((config & protection) != protection || (config & 0x3000) != (c.config & 0x3000))
+    throw OperationFailed(text::kNotErased);
+  if (!data || !row_.hasData()) return;
+  icsp_.Enter();
+  OverCurrent();
+  job_.link.FlushQueue();
+  std::array<uint8_t, lnk::kReplySize> reply{};
+  const int words = icsp_.profile().blockWords;
+  for (int n = 0; n <= row_.dataLast; n += words) {
+    icsp_.ReadDataBlock(reply, words);
+    for (int k = 0; k < words && n + k <= row_.dataLast; ++k)
+      if (reply[size_t(2 * k)] != 0xFF) throw OperationFailed(text::kNotErased);
+  }
   icsp_.Leave();
 }
 
@@ -535,7 +658,9 @@ family::Result Work::WriteConfig() {
   op.powerUp = [&] {
     config = w_.list && w_.list->configGrid ? uint16_t(job_.options.Get(option::kConfig, 0xFFFF))
                                             : ComposeConfig(job_.options, row_.layout);
-    job_.report.Status("Config = " + Hex4(config) + (w_.list && !w_.list->configGrid ? " " : ""));
+    // The grid window's words are the grid's: no single word to show.
+    if (!(w_.list && w_.list->gridWords > 0))
+      job_.report.Status("Config = " + Hex4(config) + (w_.list && !w_.list->configGrid ? " " : ""));
     id = uint16_t(job_.options.Get(option::kIdValue, 0xFFFF));
     ParseIdText(job_.options.Text(option::kId), id);  // a text without a hex digit keeps the ID
     job_.options.Set(option::kIdValue, id);

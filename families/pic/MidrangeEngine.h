@@ -57,6 +57,16 @@ inline constexpr const char* kHasConfig2 = "hasConfig2";
 // The bit-grid window: the configuration words, and 2007h as last read.
 inline constexpr const char* kConfigWords = "configWords";
 inline constexpr const char* kSavedConfig = "savedConfig";
+// The calibration-keeping erases: the calibration word and 2007h as read
+// before an erase, kept until the erase has written them back (absent: none
+// held). A later erase of a chip whose last word holds no calibration
+// instruction (one the failed erase left blank) writes these back.
+inline constexpr const char* kHeldCalibration = "heldCalibration";
+// Never set: the write-speed radios of the one-time-programmable windows
+// stay disabled (their words take the programming document's pulses and
+// over-programming whatever the radio says).
+inline constexpr const char* kOtpSpeedUnused = "otpSpeedUnused";
+inline constexpr const char* kHeldConfig = "heldConfig";
 }  // namespace option
 
 // The serial-number button of TP16c6x.
@@ -156,6 +166,10 @@ struct ListDriven {
   // the last word alone; the configuration write keeps the chip's bits
   // 12-15.
   bool keepsCalibration = false;
+  // Their protection bits in 2007h (0 = programmed): CP hides the program
+  // memory (the calibration word reads 0000h), CPD the data EEPROM, which
+  // then only an erase from the configuration area clears.
+  uint16_t cpMask = 0, cpdMask = 0;
   // The configuration word from a grid of sixteen values (option "config"
   // bit r = row r's value, 1 = unprogrammed); a configuration read shows the
   // word and the ID as text and leaves the grid alone.

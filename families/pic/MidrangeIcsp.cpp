@@ -73,20 +73,26 @@ void MidrangeIcsp::QueueRecipe(const Recipe& recipe) const {
 
 void MidrangeIcsp::SelectPicIcspMode() const { link_.WriteFpgaRegister(FpgaIcspMode, 0x84); }
 
+void MidrangeIcsp::SupplyOn() const {
+  link_.SetVccPin(pins_.vcc);
+  if (pins_.vcc2 != 0) link_.PinHigh(pins_.vcc2);
+}
+
 void MidrangeIcsp::EnterProgramMode() const {
+  if (pins_.gnd2 != 0) link_.PinLow(pins_.gnd2);
   switch (profile_.entry) {
     case EntryOrder::VccFirst:
     case EntryOrder::VccFirstNoMode:
       link_.SetGndPin(pins_.gnd);
-      link_.SetVccPin(pins_.vcc);
+      SupplyOn();
       break;
     case EntryOrder::VccFirstWait:
       link_.SetGndPin(pins_.gnd);
-      link_.SetVccPin(pins_.vcc);
+      SupplyOn();
       link_.QueueCmd1(OpWait10ms);
       break;
     case EntryOrder::VccFirstNoGround:
-      link_.SetVccPin(pins_.vcc);
+      SupplyOn();
       link_.QueueCmd1(OpWait10ms);
       break;
     case EntryOrder::VppFirst:
@@ -96,7 +102,7 @@ void MidrangeIcsp::EnterProgramMode() const {
       link_.SetVppPin(pins_.vpp);
       SelectPicIcspMode();
       link_.FlushQueue();
-      link_.SetVccPin(pins_.vcc);
+      SupplyOn();
       link_.FlushQueue();
       return;
     case EntryOrder::VppFirstNoGround:
@@ -104,7 +110,7 @@ void MidrangeIcsp::EnterProgramMode() const {
       link_.QueueCmd1(IcspStart);
       link_.SetVppPin(pins_.vpp);
       SelectPicIcspMode();
-      link_.SetVccPin(pins_.vcc);
+      SupplyOn();
       link_.FlushQueue();
       return;
   }
@@ -133,7 +139,10 @@ void MidrangeIcsp::Enter() const {
 }
 
 void MidrangeIcsp::VppOff() const { link_.SetVppPin(0); }
-void MidrangeIcsp::VccOff() const { link_.SetVccPin(0); }
+void MidrangeIcsp::VccOff() const {
+  if (pins_.vcc2 != 0) link_.PinLow(pins_.vcc2);
+  link_.SetVccPin(0);
+}
 
 void MidrangeIcsp::Leave() const {
   VppOff();

@@ -131,6 +131,11 @@ struct IcspPins {
   int vpp = 0;
   int vcc = 0;
   int gnd = 0;
+  // The second VDD and VSS where the package has them (0: none), fed by pin
+  // drivers: the VSS low before the supplies, the VDD high after Vcc and low
+  // before Vcc goes off.
+  int vcc2 = 0;
+  int gnd2 = 0;
 };
 
 class MidrangeIcsp {
@@ -162,6 +167,8 @@ class MidrangeIcsp {
   // The whole entry in the profile's order.
   void Enter() const;
   void SelectPicIcspMode() const;
+  // The Vcc pin on, and the second VDD high where there is one.
+  void SupplyOn() const;
   void VppOff() const;
   void VccOff() const;
   void Leave() const;  // Vpp off, then Vcc off

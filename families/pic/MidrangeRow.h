@@ -48,6 +48,10 @@ struct ListPackage {
   // its pin-one flag, and whether it comes before the image.
   int drawRow = 0, drawPins = 0, drawFlag = 0;
   bool drawFirst = false;
+  // The second VDD and VSS pins of the larger packages, fed by pin drivers
+  // (0: none): every supply pin of the chip is fed, as the programming
+  // documents connect them all.
+  uint8_t vcc2Pin = 0, gnd2Pin = 0;
   bool noContact = false;        // no contact check, no wait for the next chip
   const char* contactImage = nullptr;  // loaded before `image` (the contact check's image), nullptr: none
 };

@@ -52,5 +52,21 @@ inline constexpr const char* kNoProgramSize = "器件列表未给出程序区大
 // "fla=" or "ee=" beyond the buffer's program (8K words) or data (256 bytes) area.
 inline constexpr const char* kSizeOutside = "器件列表的程序区或数据区大小超出范围，不能操作!";
 inline constexpr const char* kNoPackage = "封装未知(pkg=)，不能操作!";
+// The calibration-keeping erases. The calibration word read before the
+// erase (and the band-gap bits of 2007h) until it is written back; the
+// status line shows it at once.
+inline constexpr const char* kCalibrationHeld = "校准字=%04x, BG=%x: 擦除后写回...";
+inline constexpr const char* kBaselineCalibrationHeld = "校准字=%03x: 擦除后写回...";
+// Refusals before any erase: the value read and why.
+inline constexpr const char* kCalibrationProtected = "器件已加密(CP): 校准字读出为%04x, 无法保存, 未擦除!";
+inline constexpr const char* kCalibrationNotRetlw = "校准字%04x不是RETLW(34xxh), 未擦除!";
+inline constexpr const char* kCalibrationNotMovlw = "校准字%03x不是MOVLW(Cxxh), 未擦除!";
+inline constexpr const char* kDataProtectedItem = "数据区已加密(CPD): 请选择\"程序+数据\"整片擦除, 未擦除!";
+// A failure between the erase and the write-back: the word is kept by the
+// window and the next erase writes it back.
+inline constexpr const char* kCalibrationNotWritten = "校准字%04x(BG=%x)未写回! 请重新擦除";
+inline constexpr const char* kBaselineCalibrationNotWritten = "校准字%03x未写回! 请重新擦除";
+// The erase said nothing wrong, yet the chip reads back otherwise.
+inline constexpr const char* kNotErased = "擦除后检查出错: 器件未被擦除!";
 
 }  // namespace pic::text

@@ -275,6 +275,29 @@ TEST_F(AtmegaWindow, CalibrationAddressAndIndex) {
   EXPECT_EQ(PassCount(), passes);
 }
 
+// The chip erase leaves the fuses as the chip has them, as the datasheets'
+// chip erase does; only with the fuse step ticked (a fuse write asked for)
+// does the window unprogram them first, and then it says what they became.
+TEST_F(AtmegaWindow, TheEraseLeavesTheFusesUnlessAFuseWriteIsAskedFor) {
+  for (bool fuseStep : {false, true}) {
+    SCOPED_TRACE(fuseStep ? "fuse step ticked" : "fuse step unticked");
+    auto& chip = SeatPart("ATmega8");
+    chip.chip().setFuses(0xE4, 0xD1);  // 8 MHz RC, SPIEN and EESAVE programmed
+    chip.chip().flash()[0x1FFF] = 0x00;
+    Choose("ATmega8");
+    ASSERT_NE(Atmegax, nullptr);
+    Atmegax->CheckBoxFuse->setChecked(fuseStep);
+    Atmegax->EraseClick();
+    EXPECT_EQ(chip.chip().erases(), 1);
+    EXPECT_EQ(chip.chip().flash()[0x1FFF], 0xFF);
+    EXPECT_EQ(chip.chip().fuseLow(), fuseStep ? 0xFF : 0xE4);
+    EXPECT_EQ(chip.chip().fuseHigh(), fuseStep ? 0xFF : 0xD1);
+    EXPECT_EQ(Atmegax->StatusText(), fuseStep ? "Erase OK, 熔丝已改为未编程(Fuse=ff,ff)" : "Erase OK");
+    EXPECT_TRUE(SuppliesOff());
+    EXPECT_EQ(chip.violations(), std::vector<std::string>{});
+  }
+}
+
 // A bent pin stops Auto at the contact check, an over-current at the
 // over-current check, replies that time out with the link's message: none
 // counts a pass, all leave the supplies off and the chip unlocked.

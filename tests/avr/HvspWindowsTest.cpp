@@ -288,6 +288,62 @@ TEST_F(HvspWindows, FailuresStopAutoWithSuppliesOffAndNoPass) {
   }
 }
 
+// A chip turned round in the socket with the user's contact check off (its
+// VCC on the ground contact, PB0 on RESET's): the check of the ground, Vcc
+// and RESET pins before the 12 V finds it, and the 12 V never comes.
+TEST_F(HvspWindows, ATurnedChipNeverSeesTwelveVoltsWithTheContactCheckOff) {
+  struct VppWatch : sim::SocketDevice {
+    // 12 V on a pin (the contact scan raises the ground pin through Vpp at 5 V).
+    void suppliesChanged(sim::Programmer& p) override {
+      everOn = everOn || (p.supplies().vppPin != 0 && p.supplies().vppLevel >= 110);
+    }
+    bool everOn = false;
+  };
+  for (const auto& [model, window] : {std::pair{"ATtiny13", Win::Tiny13x}, {"ATtiny12", Win::Tiny1x}}) {
+    SCOPED_TRACE(model);
+    LoadHexImage(1024, 64, 3);
+    Setting1->CheckBox4->setChecked(false);
+    Unseat();
+    seated = sim::ChipCatalog::seat(p(), model, {.reversed = true});
+    ASSERT_TRUE(seated);
+    Choose(model);
+    TAvrHvspWindow* w = Window(window);
+    auto vpp = std::make_shared<VppWatch>();
+    p().addDevice(vpp);
+    dialogs.clear();
+    ErrorFlag = 0;
+    const int passes = Passes();
+    w->Button1Click();
+    p().removeDevice(vpp.get());
+    EXPECT_EQ(ErrorFlag, 1);
+    EXPECT_EQ(Passes(), passes);
+    EXPECT_TRUE(dialogs.saw("没有正确安放器件"));
+    EXPECT_FALSE(vpp->everOn);
+    EXPECT_FALSE(seated->overRated());
+    EXPECT_TRUE(SuppliesOff());
+  }
+  Setting1->CheckBox4->setChecked(true);
+}
+
+// The ATtiny11 has no RC calibration byte: its calibration step leaves the
+// buffer's last flash byte as the file had it, and Auto goes on.
+TEST_F(HvspWindows, TheAttiny11CalibrationStepLeavesTheBufferAlone) {
+  LoadHexImage(1024, 0, 4);
+  DataBuffer[0x3FF] = 0x5C;
+  SeatHv("ATtiny11");
+  Choose("ATtiny11");
+  ASSERT_NE(Atiny1x, nullptr);
+  Atiny1x->CheckBoxrWrData->setChecked(false);  // the part has no EEPROM
+  Atiny1x->RdCalibrateClick();
+  EXPECT_EQ(ErrorFlag, 0);
+  EXPECT_EQ(Atiny1x->StatusText(), "该器件没有RC校准字节，缓冲区不变");
+  EXPECT_EQ(DataBuffer[0x3FF], 0x5C);
+  Atiny1x->Button1Click();
+  EXPECT_EQ(ErrorFlag, 0);
+  EXPECT_EQ(Chip().flash()[0x3FF], 0x5C);
+  EXPECT_EQ(seated->violations(), std::vector<std::string>{});
+}
+
 // The rows and the chip models against avrdude.conf (t11, t12, t13, t15,
 // 2343) and avr-libc: sizes, signatures, no wait below the part's write
 // delay, each fuse caption on the bit avr-libc names. The ATtiny11 row

@@ -129,6 +129,10 @@ const Part kParts[] = {
      "ID: 1e,93,07"},
     {"ATtiny28", "ATtiny28", false, Win::Atiny28, "atmega8dip28.bit", 2048, 0, 0b10001, 0xEE, 0xFD, "Fuse=ee",
      "ID: 1e,91,07"},
+    // The ATtiny26 in its parallel seat, port A (the data bus) on AVCC, which
+    // the pin drivers feed: CKSEL0 and CKSEL1 programmed.
+    {"ATtiny26", "ATtiny26PAR", false, Win::Atiny26, "atiny26dip20.bit", 2048, 0, 0b11, 0xFC, 0xFE, "Fuse=fc",
+     "ID: 1e,91,09"},
 };
 
 TEST_F(WordWise, AutoProgramsEverythingAsTickedAndReadGivesItBack) {
@@ -150,14 +154,14 @@ TEST_F(WordWise, AutoProgramsEverythingAsTickedAndReadGivesItBack) {
     EXPECT_EQ(ErrorFlag, 0);
     EXPECT_EQ(w->StatusText(), "正常结束");
     EXPECT_EQ(Passes(), passes + 1);
-    // The ATtiny28 window read the chip's calibration byte into the last
-    // flash byte (the address field's "07ff") before the write.
-    if (c.window == Win::Atiny28) {
+    // The ATtiny28 and ATtiny26 windows read the chip's calibration byte
+    // into the last flash byte (the address field's "07ff") before the write.
+    if (c.window == Win::Atiny28 || c.window == Win::Atiny26) {
       EXPECT_EQ(w->Edit1->text().toStdString(), "07ff");
-      image[0x7FF] = 0x9A;
+      image[0x7FF] = c.window == Win::Atiny28 ? 0x9A : 0xA2;
     }
     EXPECT_TRUE(Core().flash() == std::vector<uint8_t>(image.begin(), image.begin() + c.flashBytes));
-    EXPECT_TRUE(Core().eeprom() == std::vector<uint8_t>(image.begin() + c.flashBytes, image.end()));
+    if (c.eepromBytes) { EXPECT_TRUE(Core().eeprom() == std::vector<uint8_t>(image.begin() + c.flashBytes, image.end())); }
     EXPECT_EQ(Fuses(), c.fuses);
     EXPECT_EQ(Locks(), c.locks);
     EXPECT_TRUE(SuppliesOff());
@@ -187,8 +191,7 @@ TEST_F(WordWise, AutoProgramsEverythingAsTickedAndReadGivesItBack) {
 
 // The rows a window cannot program say why at set-up, and every operation
 // says it again, before any supply is switched: the AT90S4414/8515 in the
-// AT90S8535 window's seats (Vcc and GND would land on PD0 and PD1), the
-// ATtiny26 (it needs 5 V on VCC and on AVCC, the programmer has one Vcc pin).
+// AT90S8535 window's seats (Vcc and GND would land on PD0 and PD1).
 TEST_F(WordWise, RowsTheWindowCannotProgramAreRefusedBeforeAnySupply) {
   struct Case {
     const char* model;
@@ -200,7 +203,6 @@ TEST_F(WordWise, RowsTheWindowCannotProgramAreRefusedBeforeAnySupply) {
   const Case cases[] = {
       {"AT90S8515", "AT90S8515", false, Win::At90s8535, "请选用AT90S4414/8515窗口"},
       {"AT90S4414*P44", "AT90S4414", true, Win::At90s8535, "请选用AT90S4414/8515窗口"},
-      {"ATtiny26", "ATtiny26", false, Win::Atiny26, "AVCC"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.model);
@@ -331,6 +333,52 @@ TEST_F(WordWise, VerifyLevelHoldsForTheVerifyOnly) {
     p().removeDevice(watch.get());
     watch.reset();
   }
+}
+
+// A chip turned round in the socket with the user's contact check off: the
+// check of the row's ground, Vcc and RESET pins before the 12 V finds it;
+// the 12 V never reaches the chip, no pin goes over its rating, the text is
+// shown with the supplies off, no pass.
+TEST_F(WordWise, ATurnedChipNeverSeesTwelveVoltsWithTheContactCheckOff) {
+  struct Under {
+    const char* model;
+    const char* part;
+    Win window;
+  };
+  const Under cases[] = {{"AT90S8535", "AT90S8535", Win::At90s8535},
+                         {"AT90S4433", "AT90S4433", Win::At90s2333},
+                         {"ATmega8", "ATmega8", Win::At90s2333},
+                         {"ATtiny28", "ATtiny28", Win::Atiny28}};
+  struct VppWatch : sim::SocketDevice {
+    // 12 V on a pin (the contact scan raises the ground pin through Vpp at 5 V).
+    void suppliesChanged(sim::Programmer& p) override {
+      everOn = everOn || (p.supplies().vppPin != 0 && p.supplies().vppLevel >= 110);
+    }
+    bool everOn = false;
+  };
+  for (const Under& c : cases) {
+    SCOPED_TRACE(c.model);
+    LoadHexImage(2048, 0, 3);
+    Setting1->CheckBox4->setChecked(false);
+    SeatPart(c.part, {.reversed = true});
+    Choose(c.model);
+    TAvrParallelWindow* w = WindowOf(c.window);
+    ASSERT_NE(w, nullptr);
+    auto vpp = std::make_shared<VppWatch>();
+    p().addDevice(vpp);
+    dialogs.clear();
+    ErrorFlag = 0;
+    const int passes = Passes();
+    w->Button1Click();
+    p().removeDevice(vpp.get());
+    EXPECT_EQ(ErrorFlag, 1);
+    EXPECT_EQ(Passes(), passes);
+    EXPECT_TRUE(dialogs.saw("没有正确安放器件"));
+    EXPECT_FALSE(vpp->everOn);
+    EXPECT_FALSE(seated->overRated());
+    EXPECT_TRUE(SuppliesOff());
+  }
+  Setting1->CheckBox4->setChecked(true);
 }
 
 // The first calibration byte of the four read goes to the address in Edit1;

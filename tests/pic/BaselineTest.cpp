@@ -364,6 +364,92 @@ TEST_F(Baseline, FlashEraseKeepsTheCalibrationWord) {
   }
 }
 
+// The flash erase keeps only a calibration instruction (MOVLW k): a last
+// word that is none (one a failed erase left blank) refuses the erase with
+// the value read; an over-current between the erase and the write-back
+// names the word in the status, the window keeps it, and the next erase
+// writes it back.
+TEST_F(Baseline, TheCalibrationWordIsKeptUntilWrittenBack) {
+  struct OverCurrentAfterErase : sim::SocketDevice {
+    explicit OverCurrentAfterErase(sim::BaselinePic* c) : chip(c) {}
+    void suppliesChanged(sim::Programmer& p) override {
+      if (armed && chip->bulkErases() > 0) {
+        armed = false;
+        p.setOverCurrent(true);
+      }
+    }
+    sim::BaselinePic* chip;
+    bool armed = true;
+  };
+  for (const char* model : {"PIC12F509", "PIC16F505"}) {
+    SCOPED_TRACE(model);
+    Seat(model);
+    const uint16_t factory = chip->calibrationWord();
+    chip->setProgramWord(0, 0x0123);
+    auto watch = std::make_shared<OverCurrentAfterErase>(chip);
+    p().addDevice(watch);
+    TBaselineWindow* w = Choose(model);
+    ErrorFlag = 0;
+    w->EraseClick();
+    p().setOverCurrent(false);
+    EXPECT_EQ(ErrorFlag, 1);
+    char status[64];
+    std::snprintf(status, sizeof status, "校准字%03x未写回! 请重新擦除", unsigned(factory));
+    EXPECT_EQ(w->StatusText(), status);
+    EXPECT_EQ(chip->calibrationWord(), 0x0FFF) << "the erase took it";
+    EXPECT_TRUE(SuppliesOff());
+    w->EraseClick();
+    EXPECT_EQ(ErrorFlag, 0);
+    EXPECT_EQ(w->StatusText(), "OK");
+    EXPECT_EQ(chip->calibrationWord(), factory);
+    EXPECT_EQ(chip->programWord(0), 0x0FFF);
+    // Written back and let go: a chip without its word is refused.
+    chip->setProgramWord(chip->part().words - 1, 0x0FFF);
+    const int erases = chip->bulkErases();
+    w->EraseClick();
+    EXPECT_EQ(ErrorFlag, 1);
+    EXPECT_EQ(w->StatusText(), "校准字fff不是MOVLW(Cxxh), 未擦除!");
+    EXPECT_EQ(chip->bulkErases(), erases);
+    p().removeDevice(watch.get());
+    DeleteWindows();
+  }
+}
+
+// What the flash windows show at set-up and after a configuration read:
+// the 14- and 20-pin seats drawn, "Bad Package! " for a line without
+// "pkg=", the 8M/4M box the PIC12F510's alone, and the calibration word
+// beside the configuration word.
+TEST_F(Baseline, SetupAndConfigurationReadShowWhatTheWindowsShow) {
+  std::vector<std::vector<int>> drawings;
+  const family::Host host = family::CurrentHost();
+  family::Host spy = host;
+  spy.showSocket = [&](int row, int pins, int ignored, int end) { drawings.push_back({row, pins, ignored, end}); };
+  family::SetHost(spy);
+  Choose("PIC16F505");
+  Choose("PIC16C505");
+  EXPECT_EQ(drawings, (std::vector<std::vector<int>>{{8, 14, 0, 1}, {8, 14, 0, 1}}));
+  dialogs.clear();
+  Choose("PIC16F505 NO PKG");
+  EXPECT_TRUE(dialogs.saw("Bad Package! "));
+  family::SetHost(host);
+
+  // The one-time-programmable parts' words take the document's pulses: the
+  // speed radio does nothing and stays disabled.
+  EXPECT_FALSE(Choose("PIC12C508A")->RadioGroup2->isEnabled());
+  EXPECT_FALSE(Choose("PIC16C57")->RadioGroup2->isEnabled());
+  TBaselineWindow* w = Choose("PIC12F509");
+  EXPECT_FALSE(w->CheckBox4->isEnabled());
+  EXPECT_TRUE(w->RadioGroup2->isEnabled());
+  Seat("PIC12F509");
+  for (int k = 0; k < 4; ++k) chip->setIdWord(k, uint16_t(k + 1));
+  const uint16_t factory = chip->calibrationWord();
+  w->RdConfigClick();
+  char status[64];
+  std::snprintf(status, sizeof status, "Config=%04x,Osccal=%04x", chip->configWord() & 0xFF, unsigned(factory));
+  EXPECT_EQ(w->StatusText(), status);
+  EXPECT_EQ(w->Edit1->text().toStdString(), "1234");
+}
+
 TEST_F(Baseline, SideFilesRoundTrip) {
   Seat("PIC12C508A");
   TBaselineWindow* w = Choose("PIC12C508A");

@@ -13,6 +13,7 @@
 #include <iterator>
 
 #include "FixedBench.h"
+#include "buffer/ui/RadioGroup.h"
 #include "families/common/SideFile.h"
 #include "families/pic/ListProfiles.h"
 #include "families/pic/ui/ListWindows.h"
@@ -181,6 +182,148 @@ TEST_F(CalibrationWindows, EveryFailureStopsAutoWithoutAPassAndWithTheSuppliesOf
       [this](const std::string& model) { return Choose(model); });
 }
 
+// A supply change after the first bulk erase turns the over-current on:
+// the failure lands between the erase and the calibration word's write-back.
+struct OverCurrentAfterErase : sim::SocketDevice {
+  explicit OverCurrentAfterErase(sim::MidrangePic* c) : chip(c) {}
+  void suppliesChanged(sim::Programmer& p) override {
+    if (armed && chip->bulkErases() > 0) {
+      armed = false;
+      p.setOverCurrent(true);
+    }
+  }
+  sim::MidrangePic* chip;
+  bool armed = true;
+};
+
+// Before any erase that keeps the calibration the word and 2007h are read:
+// a code-protected chip (its program memory reads 0000h) or a last word that
+// is no RETLW is refused with the value read, nothing erased; the chip-erase
+// path (no "ee=") and the bulk erases alike.
+TEST_F(CalibrationWindows, AnEraseThatCannotKeepTheCalibrationIsRefusedBeforeItStarts) {
+  struct Case {
+    const char* what;
+    const char* model;
+    uint16_t config;    // 2007h before (CP bit 7 = 0: protected)
+    uint16_t lastWord;  // the calibration word as the chip holds it
+    const char* status;
+  };
+  const Case cases[] = {
+      {"protected, chip erase", "PIC12F629", 0x3000 | 0x017F, kOscCal, "器件已加密(CP): 校准字读出为0000, 无法保存, 未擦除!"},
+      {"protected, bulk erases", "PIC12F675", 0x2000 | 0x017F, kOscCal,
+       "器件已加密(CP): 校准字读出为0000, 无法保存, 未擦除!"},
+      {"calibration already lost", "PIC12F675", 0x21FF, 0x3FFF, "校准字3fff不是RETLW(34xxh), 未擦除!"},
+      {"no calibration instruction", "PIC16F630", 0x21FF, 0x0000, "校准字0000不是RETLW(34xxh), 未擦除!"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Seat(c.model);
+    chip->setConfigWord(c.config);
+    chip->setProgramWord(1023, c.lastWord);
+    chip->setProgramWord(5, 0x0000);
+    auto* w = static_cast<TListPicWindow*>(Choose(c.model));
+    ASSERT_NE(w, nullptr);
+    ErrorFlag = 0;
+    w->EraseClick();
+    Settle();
+    EXPECT_EQ(ErrorFlag, 1);
+    EXPECT_EQ(w->StatusText(), c.status);
+    EXPECT_EQ(chip->bulkErases(), 0);
+    EXPECT_EQ(chip->oscCalWord(), c.lastWord);
+    EXPECT_EQ(chip->programWord(5), 0x0000);
+    EXPECT_TRUE(SuppliesOff());
+    EXPECT_TRUE(chip->violations().empty()) << chip->violations().front();
+    DeleteWindows();
+  }
+}
+
+// A protected data EEPROM (CPD) and program + data chosen: the erase runs
+// from the configuration area, the one erase that clears CPD, and the
+// calibration word and band-gap bits come back; data alone is refused.
+TEST_F(CalibrationWindows, AProtectedDataEepromIsErasedFromTheConfigurationArea) {
+  for (int item : {2, 1}) {
+    SCOPED_TRACE(item == 2 ? "program + data" : "data alone");
+    Seat("PIC12F675");
+    chip->setConfigWord(0x20FF);  // CPD (bit 8) programmed, BG 10
+    chip->setProgramWord(1022, 0x0000);
+    chip->setDataByte(127, 0x00);
+    auto* w = static_cast<TListPicWindow*>(Choose("PIC12F675"));
+    w->RadioGroup2->SetItemIndex(item);
+    ErrorFlag = 0;
+    w->EraseClick();
+    Settle();
+    if (item == 2) {
+      EXPECT_EQ(ErrorFlag, 0);
+      EXPECT_EQ(w->StatusText(), "OK");
+      EXPECT_EQ(chip->programWord(1022), 0x3FFF);
+      EXPECT_EQ(chip->dataByte(127), 0xFF);
+      EXPECT_FALSE(chip->dataProtected());
+      EXPECT_EQ(chip->oscCalWord(), kOscCal);
+      EXPECT_EQ(chip->configWord() & 0x3000, 0x2000);
+    } else {
+      EXPECT_EQ(ErrorFlag, 1);
+      EXPECT_EQ(w->StatusText(), "数据区已加密(CPD): 请选择\"程序+数据\"整片擦除, 未擦除!");
+      EXPECT_EQ(chip->bulkErases(), 0);
+      EXPECT_EQ(chip->dataByte(127), 0x00);
+    }
+    EXPECT_TRUE(SuppliesOff());
+    EXPECT_TRUE(chip->violations().empty()) << chip->violations().front();
+    DeleteWindows();
+  }
+}
+
+// An over-current between the erase and the write-back: the status names
+// the word not yet written back and the window keeps it; the next erase
+// (the chip's last word now blank) writes it back, band-gap bits with it,
+// and the window lets it go.
+TEST_F(CalibrationWindows, AFailureAfterTheEraseKeepsTheWordAndARetryWritesItBack) {
+  for (const char* model : {"PIC12F629", "PIC12F675"}) {
+    SCOPED_TRACE(model);
+    Seat(model);
+    chip->setConfigWord(0x21FF);
+    chip->setProgramWord(0, 0x0000);
+    auto watch = std::make_shared<OverCurrentAfterErase>(chip);
+    p().addDevice(watch);
+    auto* w = static_cast<TListPicWindow*>(Choose(model));
+    ErrorFlag = 0;
+    w->EraseClick();
+    Settle();
+    p().setOverCurrent(false);
+    EXPECT_EQ(ErrorFlag, 1);
+    EXPECT_EQ(w->StatusText(), "校准字3480(BG=2)未写回! 请重新擦除");
+    EXPECT_EQ(chip->oscCalWord(), 0x3FFF) << "the erase took it";
+    EXPECT_TRUE(SuppliesOff());
+    w->EraseClick();
+    Settle();
+    EXPECT_EQ(ErrorFlag, 0);
+    EXPECT_EQ(w->StatusText(), "OK");
+    EXPECT_EQ(chip->oscCalWord(), kOscCal);
+    EXPECT_EQ(chip->configWord() & 0x3000, 0x2000);
+    EXPECT_EQ(chip->programWord(0), 0x3FFF);
+    // Written back: a chip that has lost its word is refused again.
+    chip->setProgramWord(1023, 0x3FFF);
+    w->EraseClick();
+    EXPECT_EQ(ErrorFlag, 1);
+    p().removeDevice(watch.get());
+    DeleteWindows();
+  }
+}
+
+// An erase that says "OK" has erased the chip: a program bit that stays
+// programmed (the high bit of the last word the user programs) fails it.
+TEST_F(CalibrationWindows, AnEraseThatLeavesAProgrammedBitFails) {
+  Seat("PIC12F675");
+  chip->setProgramWord(1022, 0x1FFF);
+  chip->stickBits(0, 1022, 0x2000, 0);
+  auto* w = static_cast<TListPicWindow*>(Choose("PIC12F675"));
+  w->EraseClick();
+  Settle();
+  EXPECT_EQ(ErrorFlag, 1);
+  EXPECT_EQ(w->StatusText(), "擦除后检查出错: 器件未被擦除!");
+  EXPECT_EQ(chip->oscCalWord(), kOscCal);
+  EXPECT_TRUE(SuppliesOff());
+}
+
 // The PIC16F88x grid: clicks toggle named bits and explain them, an
 // unnamed bit blanks and is written as 1; Auto writes 2007h and 2008h as
 // the grid asks and leaves 2009h, the factory's calibration, alone; a
@@ -217,6 +360,7 @@ TEST_F(CalibrationWindows, TheGridWritesTheAskedWordsAndLeavesTheCalibrationWord
   w->WtConfigClick();
   Settle();
   EXPECT_EQ(chip->cyclesDone() - cycles, 9);
+  EXPECT_EQ(w->StatusText(), "OK") << "a good write ends on its result";
   w->RdConfigClick();
   EXPECT_EQ(w->StatusText(), QString::asprintf("3fb7,3eff,%04x,", calibration).toStdString());
   EXPECT_EQ(w->ConfigWords[2], calibration);

@@ -32,20 +32,33 @@ struct Drive {
     s.vppPin = on ? at(Pins{}.reset) : 0;
     p.suppliesChanged();
   }
-  // The entry with `toggles` SCI pulses and SDI at `sdi` as the 12 V comes.
-  void enter(int toggles, int sdi = 0) {
+  // The entry: RESET held at 0 V from before Vcc (or left to float),
+  // `toggles` SCI pulses, SDI at `sdi`, the 12 V `afterVccUs` after Vcc
+  // (the driver lets go of RESET with the 12 V selected).
+  struct Entry {
+    int toggles = 6;
+    int sdi = 0;
+    bool resetHeld = true;
+    uint64_t afterVccUs = 30;
+  };
+  void enter(const Entry& e) {
     const Pins q;
     for (int pin : {q.sci, q.sii, q.sdo}) drive(pin, 0);
-    drive(q.sdi, sdi);
+    drive(q.sdi, e.sdi);
+    if (e.resetHeld) drive(q.reset, 0);
     power(true);
-    for (int i = 0; i < toggles; ++i) {
+    for (int i = 0; i < e.toggles; ++i) {
       drive(q.sci, 1);
       drive(q.sci, 0);
     }
+    p.clock().advanceUs(e.afterVccUs);
     twelveVolts(true);
+    drive(q.reset, 1);
+    p.clock().advanceUs(20);  // the Prog_enable pins kept a while
     drive(q.sdo, -1);
     drive(q.sdi, 0);
   }
+  void enter(int toggles, int sdi = 0) { enter({.toggles = toggles, .sdi = sdi}); }
   uint8_t frame(uint8_t sdi, uint8_t sii) {
     const Pins q;
     uint8_t out = 0;
@@ -70,29 +83,71 @@ struct Drive {
   }
 };
 
-// The ATtiny12 enters only with four SCI toggles after Vcc and SDI low; the
-// ATtiny13 needs no toggles but 300 us before its first instruction.
+// The entry each datasheet asks: the ATtiny12 four SCI toggles with RESET
+// at 0 V and SDI low before the 12 V; the ATtiny13 what both revisions of
+// its datasheet ask (2535E: RESET at 0 V and six SCI toggles; 2535J and the
+// ATtiny13A's 8126F: the 12 V 20-60 us after Vcc), and 300 us before its
+// first instruction.
 TEST(AvrHvspChip, EntryAsEachDatasheetAsks) {
+  using E = Drive::Entry;
   struct Case {
+    const char* what;
     const char* part;
-    int toggles, sdi;
+    E entry;
     uint64_t waitUs;
     bool enters;
-    bool violation;
   };
-  const Case cases[] = {{"ATtiny12", 4, 0, 10, true, false},  {"ATtiny12", 3, 0, 10, false, true},
-                        {"ATtiny12", 4, 1, 10, false, true},  {"ATtiny13", 0, 0, 300, true, false},
-                        {"ATtiny13", 0, 0, 100, true, true}};
+  const Case cases[] = {
+      {"four toggles", "ATtiny12", {.toggles = 4}, 10, true},
+      {"three toggles", "ATtiny12", {.toggles = 3}, 10, false},
+      {"SDI high", "ATtiny12", {.toggles = 4, .sdi = 1}, 10, false},
+      {"RESET floating while SCI toggles", "ATtiny12", {.toggles = 4, .resetHeld = false}, 10, false},
+      {"12 V 12 ms after Vcc", "ATtiny12", {.toggles = 4, .afterVccUs = 12100}, 10, true},
+      {"as both revisions ask", "ATtiny13", {}, 300, true},
+      {"five toggles", "ATtiny13", {.toggles = 5}, 300, false},
+      {"RESET floating", "ATtiny13", {.resetHeld = false}, 300, false},
+      {"12 V 10 us after Vcc", "ATtiny13", {.afterVccUs = 10}, 300, false},
+      {"12 V 12.1 ms after Vcc", "ATtiny13", {.afterVccUs = 12100}, 300, false},
+      {"12 V 55 us after Vcc", "ATtiny13", {.afterVccUs = 55}, 300, true},
+  };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.part) + " toggles " + std::to_string(c.toggles) + " wait " + std::to_string(c.waitUs));
+    SCOPED_TRACE(std::string(c.part) + ": " + c.what);
     Drive d(c.part);
-    d.enter(c.toggles, c.sdi);
+    d.enter(c.entry);
     EXPECT_EQ(d.hv().inMode(), c.enters);
+    EXPECT_EQ(d.chip->violations().empty(), c.enters);
     d.p.clock().advanceUs(c.waitUs);
     const uint8_t id2 = d.signature(2);
-    EXPECT_EQ(!d.chip->violations().empty(), c.violation);
-    if (c.enters && !c.violation) { EXPECT_EQ(id2, d.hv().part().signature[2]); }
+    if (c.enters) { EXPECT_EQ(id2, d.hv().part().signature[2]); }
   }
+  // The ATtiny13's first instruction no sooner than 300 us after the 12 V.
+  Drive d("ATtiny13");
+  d.enter({});
+  d.p.clock().advanceUs(100);
+  d.signature(2);
+  EXPECT_FALSE(d.chip->violations().empty());
+}
+
+// The 12 V reaches RESET only while the programmer's driver lets go of the
+// pin: held low against the selected 12 V the pin stays at 0 V, and the
+// over-rating scan sees 0 V there.
+TEST(AvrHvspChip, ADriverHoldingResetLowKeepsTheTwelveVoltsOff) {
+  Drive d("ATtiny13");
+  const Pins q;
+  for (int pin : {q.sci, q.sii, q.sdo, q.sdi}) d.drive(pin, 0);
+  d.drive(q.reset, 0);
+  d.twelveVolts(true);  // selected before Vcc, the pin held at 0 V
+  d.power(true);
+  EXPECT_FALSE(d.hv().inMode());
+  EXPECT_FALSE(d.chip->overRated());
+  d.p.clock().advanceUs(30);
+  for (int i = 0; i < 6; ++i) {
+    d.drive(q.sci, 1);
+    d.drive(q.sci, 0);
+  }
+  d.drive(q.reset, 1);
+  EXPECT_TRUE(d.hv().inMode());
+  EXPECT_EQ(d.chip->violations(), std::vector<std::string>{});
 }
 
 // The last flash word's high byte: written after the part's time; a frame

@@ -277,19 +277,28 @@ TEST(AvrPageChip, CycleCutShortByVccOffIsLostAndLogged) {
 
 // ---- The socket side ---------------------------------------------------------------
 
+// The chip in its seat through its image: the programming mode, a
+// calibration byte, the fuse high byte through BS2, a flash word through
+// PAGEL. AVCC, where it supplies programming pins, fed by pin drivers (its
+// socket pin high, its ground's low); left unfed, the entry is a violation
+// and (strict) the pins it supplies take nothing: the ATmega8's data bits 6
+// and 7 (PC0, PC1) load as 0.
 TEST(AvrPageSocketChip, ImagesReachEachPartInItsSeat) {
   struct Case {
     const char* part;
     const char* image;
     int reset, vcc, gnd;
+    int avcc, agnd;  // socket pins fed (0: none)
+    bool fed;
   };
   const Case cases[] = {
-      {"ATmega16", "at90s8535dip40.bit", 29, 30, 31},
-      {"ATmega8", "atmega8dip28.bit", 7, 13, 14},
-      {"ATmega128", "at90s8535dip40.bit", 29, 30, 31},  // on its adapter
+      {"ATmega16", "at90s8535dip40.bit", 29, 30, 31, 10, 11, true},
+      {"ATmega8", "atmega8dip28.bit", 7, 13, 14, 26, 28, true},
+      {"ATmega128", "at90s8535dip40.bit", 29, 30, 31, 0, 0, true},  // on its adapter; AVCC supplies port F only
+      {"ATmega8", "atmega8dip28.bit", 7, 13, 14, 26, 28, false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.part);
+    SCOPED_TRACE(std::string(c.part) + (c.fed ? "" : ", AVCC unfed"));
     sim::Programmer p(sim::Model::Drux);
     p.loadImage(c.image);
     ASSERT_NE(p.image(), nullptr);
@@ -308,6 +317,10 @@ TEST(AvrPageSocketChip, ImagesReachEachPartInItsSeat) {
     s.vccPin = c.vcc;
     s.vccLevel = 50;
     p.suppliesChanged();
+    if (c.fed && c.avcc != 0) {
+      p.drivePin(c.agnd, 0);
+      p.drivePin(c.avcc, 1);
+    }
     for (int n : {1, 2, 5, 6, 7, 8, 4, 10, 9}) line(n, false);
     line(3, true);
     for (int i = 0; i < 10; ++i) xtal();
@@ -316,6 +329,10 @@ TEST(AvrPageSocketChip, ImagesReachEachPartInItsSeat) {
     p.suppliesChanged();
     line(8, true);
     ASSERT_TRUE(chip->chip().inProgrammingMode());
+    if (!c.fed) {
+      ASSERT_EQ(chip->violations().size(), 1u);
+      EXPECT_NE(chip->violations()[0].find("AVCC (chip pin 20)"), std::string::npos) << chip->violations()[0];
+    }
     // Calibration byte 2: command 08h, address 2, BS1 high, OE low.
     line(6, true);
     out(0x08);
@@ -326,7 +343,7 @@ TEST(AvrPageSocketChip, ImagesReachEachPartInItsSeat) {
     line(1, true);
     line(4, true);
     line(2, false);
-    EXPECT_EQ(p.image()->sample(p, OpSample1), part.calibration[2]);
+    if (c.fed) { EXPECT_EQ(p.image()->sample(p, OpSample1), part.calibration[2]); }
     // The fuse high byte through BS2 (line 10): command 04h.
     line(2, true);
     line(1, false);
@@ -339,7 +356,7 @@ TEST(AvrPageSocketChip, ImagesReachEachPartInItsSeat) {
     line(4, true);
     line(10, true);
     line(2, false);
-    EXPECT_EQ(p.image()->sample(p, OpSample1), part.fuseHighDefault);
+    if (c.fed) { EXPECT_EQ(p.image()->sample(p, OpSample1), part.fuseHighDefault); }
     // A flash word through PAGEL (line 9) and WR (line 3); RDY/BSY busy.
     line(2, true);
     line(10, false);
@@ -366,8 +383,9 @@ TEST(AvrPageSocketChip, ImagesReachEachPartInItsSeat) {
     EXPECT_FALSE(chip->chip().ready(p.clock().nowNs()));
     p.clock().advanceNs(part.busyNs);
     chip->chip().settle(p.clock().nowNs());
-    EXPECT_EQ(chip->chip().flash()[0], 0xCD);
-    EXPECT_EQ(chip->chip().flash()[1], 0xAB);
+    EXPECT_EQ(chip->chip().flash()[0], c.fed ? 0xCD : 0x0D);
+    EXPECT_EQ(chip->chip().flash()[1], c.fed ? 0xAB : 0x2B);
+    if (!c.fed) continue;
     EXPECT_TRUE(chip->violations().empty()) << chip->violations().front();
     // 12 V on a pin other than RESET is over its rating.
     s.vppPin = c.gnd + 2;

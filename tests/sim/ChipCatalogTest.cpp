@@ -755,18 +755,22 @@ std::vector<uint8_t> AvrSpiIdentity(Probe& b, const sim::AvrSpiPins& q) {
   return id;
 }
 
-// The 8-pin parts in high-voltage serial mode: SDI, SII, SDO low, Vcc,
-// four SCI toggles, 12 V on RESET; then frames of 11 SCI clocks, the
-// signature bytes out on SDO in the frame after the read.
+// The 8-pin parts in high-voltage serial mode: SDI, SII, SDO and RESET
+// low, Vcc, six SCI toggles, 12 V on RESET 30 us after Vcc (the driver
+// letting go of it); then frames of 11 SCI clocks, the signature bytes out
+// on SDO in the frame after the read.
 std::vector<uint8_t> AvrHvspIdentity(Probe& b) {
   constexpr sim::AvrHvspPins q;
   b.driveAll(0);
   b.power(q.vcc, q.gnd);
-  for (int i = 0; i < 4; ++i) {
+  for (int i = 0; i < 6; ++i) {
     b.drive(q.sci, 1);
     b.drive(q.sci, 0);
   }
+  b.p.clock().advanceUs(30);
   b.vpp(q.reset, 12000);
+  b.drive(q.reset, 1);
+  b.p.clock().advanceUs(20);
   b.drive(q.sdo, -1);
   b.p.clock().advanceUs(1000);
   const auto frame = [&](uint8_t sdi, uint8_t sii) {
@@ -801,6 +805,8 @@ std::vector<uint8_t> AvrIdentity(Probe& b) {
   const sim::AvrHvPins& q = avr->pinout();
   b.power(q.vcc[0], q.gnd[0]);
   b.driveAll(0);
+  // AVCC fed where it supplies programming pins.
+  if (!q.avccSupplied.empty()) b.drive(q.vcc[1], 1);
   b.drive(q.oe, 1);
   for (int i = 0; i < 6; ++i) {
     b.drive(q.xtal1, 1);
@@ -838,6 +844,10 @@ std::vector<uint8_t> PicIdentity(Probe& b) {
   for (const auto& pkg : sim::IcspPackageImages())
     if (pkg.clock == b.at(pins.clock) && pkg.data == b.at(pins.data)) b.p.loadImage(pkg.image);
   b.p.image()->execute(b.p, {IcspStart, 0, 0, 0, 1});
+  // A part that wants every supply pin fed: its second VSS low, its second
+  // VDD high once VDD is on.
+  const bool allSupplies = b.chip.as<sim::MidrangePic>()->part().allSupplyPins;
+  if (allSupplies) b.drive(pins.vss2, 0);
   if (b.chip.as<sim::MidrangePic>()->part().vppFirst) {  // ground, MCLR at Vihh, then VDD
     b.p.mutableSupplies().gndPin = b.at(pins.vss);
     b.vpp(pins.mclr, 12500);
@@ -846,6 +856,7 @@ std::vector<uint8_t> PicIdentity(Probe& b) {
     b.power(pins.vdd, pins.vss);
     b.vpp(pins.mclr, 12500);
   }
+  if (allSupplies) b.drive(pins.vdd2, 1);
   if (!b.chip.entry->identity.empty()) {
     b.p.image()->execute(b.p, {IcspCommandData, 0x00, 0xFE, 0x7F, 4});  // Load Configuration: 2000h
     for (int i = 0; i < 6; ++i) b.p.image()->execute(b.p, {IcspCommand, 0x06, 0, 0, 2});

@@ -517,3 +517,35 @@ TEST(MidrangePic, AnInputDrivenHighWhileTheChipIsUnpoweredIsLogged) {
 }
 
 }  // namespace
+
+namespace {
+
+// The PIC16F87xA's programming document connects every VDD and VSS pin: a
+// command with the second pair (chip pins 11 and 12 of the 40-pin part)
+// unfed is a violation, and the strict chip takes nothing more until the
+// next entry; fed by pin drivers, the same word goes in.
+TEST(MidrangePic, ThePic16f877aWantsBothSupplyPairs) {
+  for (bool fed : {true, false}) {
+    SCOPED_TRACE(fed ? "both pairs" : "one pair");
+    Host h("PIC16F877A");
+    h.chip->setStrict(true);
+    if (fed) {
+      h.add({OpPinLow, uint8_t(h.chip->socketPin(h.chip->pins().vss2))});
+      h.flush();
+    }
+    h.enter(5000, 12700);
+    if (fed) h.add({OpPinHigh, uint8_t(h.chip->socketPin(h.chip->pins().vdd2))});
+    h.load(0x02, 0x1555);
+    h.cmd(0x18);
+    h.add({OpWait1ms}, 2);
+    h.cmd(0x17);
+    if (fed) h.add({OpPinLow, uint8_t(h.chip->socketPin(h.chip->pins().vdd2))});
+    h.flush();
+    h.leave();
+    EXPECT_EQ(h.chip->programWord(0), fed ? 0x1555 : 0x3FFF);
+    ASSERT_EQ(h.chip->violations().size(), fed ? 0u : 1u);
+    if (!fed) { EXPECT_NE(h.chip->violations()[0].find("second VDD (chip pin 11)"), std::string::npos); }
+  }
+}
+
+}  // namespace

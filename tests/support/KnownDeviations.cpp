@@ -22,21 +22,6 @@ bool SamePart(const std::string& a, const char* b) {
 
 const std::vector<KnownDeviation>& KnownDeviations() {
   static const std::vector<KnownDeviation> list = {
-      // ---- Found with the AVR word-wise windows; no issue mends them yet ----------
-      // With the contact check switched off nothing finds a chip seated the
-      // wrong way round before RESET goes to 12 V (the probe of the AT90S2333
-      // window sees XTAL1 follow on an unpowered turned 28-pin chip).
-      {"AVR wrong-insertion guard without the contact check", "TAt90s8535x", "*", "(socket pin 29) at 12000 mV",
-       "contact check off: a turned-round chip gets 12 V on a port pin"},
-      {"AVR wrong-insertion guard without the contact check", "TAt90s2333x", "*", "(socket pin 7) at 12000 mV",
-       "contact check off: a turned-round chip gets 12 V on a port pin"},
-      {"AVR wrong-insertion guard without the contact check", "TAtiny28x", "*", "(socket pin 7) at 12000 mV",
-       "contact check off: a turned-round chip gets 12 V on a port pin"},
-      // ---- "AVR word-wise variants and road mends" ------------------------------
-      // Refused by design: VCC and AVCC (the data port's supply) both need
-      // 5 V and the programmer switches Vcc onto one pin.
-      {"AVR word-wise variants and road mends", "TAtiny26par", "ATtiny26", "",
-       "the row is refused before any supply: one Vcc pin cannot supply VCC and AVCC"},
       // ---- 70: Other MCU and PLD windows right ---------------------------------------------
       // Refused by design until a public document gives the 5 V parts'
       // protect layout: the XL layout's 50-bit values do not fit the 27-bit

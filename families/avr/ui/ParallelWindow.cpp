@@ -89,6 +89,15 @@ void TAvrParallelWindow::SetupDevice() {
   if (d.pins > 0) ShowPlacement(d.firstRow, d.pins, d.ignored, d.pinOneEnd);
 }
 
+bool TAvrParallelWindow::BeforeRun(family::OpId) {
+  if (CheckBoxFuse) {
+    family::Options o = CurrentOptions();
+    o.Set(avr::kFuseStepTicked, CheckBoxFuse->isChecked() ? 1 : 0);
+    ShowOptions(o);
+  }
+  return true;
+}
+
 void TAvrParallelWindow::AfterJob(const family::Options& options) {
   // The boxes of bits the part set up lacks are disabled.
   if (options.values.count(avr::kDisabledBoxes)) {

@@ -82,6 +82,9 @@ class TAvrParallelWindow : public TProfiledWindow {
 
  protected:
   void AfterJob(const family::Options& options) override;
+  // Every operation learns whether the Auto step "写Fuse" is ticked (the
+  // ATmega erase asks).
+  bool BeforeRun(family::OpId op) override;
   // After the set-up of a row other than a parallel one (the serial windows).
   virtual void ShowSerialSetup() {}
 };

@@ -81,6 +81,14 @@ void TBaselineWindow::SetupDevice() {
   TProfiledWindow::SetupDevice();
   if (!HasRow()) return;
   if (Edit1) Edit1->setText(Hex4(FileWin ? FileWin->Checksum : 0));
+  // The 14- and 20-pin seats: their drawing right after the image, with
+  // the supplies off.
+  const auto& row = RowAs<pic::BaselineRow>();
+  if (row.drawPins > 0) ShowPlacement(row.drawRow, row.drawPins, 0, row.drawFlag);
+  // TP12f508x: the internal oscillator's 8M/4M bit is the PIC12F510's (row 3)
+  // alone; the box keeps its tick on the other rows.
+  if (CheckBox4 && std::string(profile().windowClass) == "TP12f508x")
+    CheckBox4->setEnabled(CapturedSelection().variant == 3);
 }
 
 void TBaselineWindow::OptionChanged(const std::string& controlName) {
