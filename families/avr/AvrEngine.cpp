@@ -129,7 +129,7 @@ class Chip {
     link().SetVppPin(0);
     // The Wux port lets go of the data pins before Vcc goes.
     if (row.wiring == Wiring::WuxPort) portTransport.dataDirection(true);
-    link().SetVccPin(0);
+    link().SupplyPinsOff();
     if (levelChanged) {
       link().SetVccMillivolts(kVccMv);
       levelChanged = false;

@@ -191,10 +191,7 @@ class HvspChip : public AvrChipAccess {
     link().QueueCmd1(OpWait1ms);  // the first instruction no sooner than 300 us after the 12 V
     return 1;
   }
-  void SwitchOff() {
-    link().SetVppPin(0);
-    link().SetVccPin(0);
-  }
+  void SwitchOff() { link().SupplyPinsOff(); }
 
   Operation Base(bool overCurrent) {
     Operation op;

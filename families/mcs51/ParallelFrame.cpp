@@ -201,10 +201,7 @@ int Frame::speedItem() const { return Item(job_, kSpeedOption, recipe_.defaultWr
 
 // ---- Role operations ---------------------------------------------------------------
 
-void Frame::switchOff() {
-  job_.link.SetVppPin(0);
-  job_.link.SetVccPin(0);
-}
+void Frame::switchOff() { job_.link.SupplyPinsOff(); }
 
 bool Frame::CheckContact() {
   switch (recipe_.contact) {

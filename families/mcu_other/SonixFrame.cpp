@@ -12,10 +12,7 @@ namespace text = sonix_text;
 
 void SonixLines::ShiftByte(uint8_t b) { l_.QueueCmd2(SerShiftOut, b); }
 
-void SonixLines::Off() {
-  l_.SetVppPin(0);
-  l_.SetVccPin(0);
-}
+void SonixLines::Off() { l_.SupplyPinsOff(); }
 
 const SonixSetup& SetupOf(const family::Job& job) { return job.RowAs<SonixSetup>(); }
 

@@ -124,11 +124,7 @@ class Worker {
     return family::Execute(op, job_);
   }
 
-  void PinsOff() {
-    job_.link.SetVppPin(0);
-    job_.link.SetVccPin(0);
-    job_.link.FlushQueue();
-  }
+  void PinsOff() { job_.link.SupplyPinsOff(); }
 
   void WriteRow(int row, int count) {
     if (count < 0 || size_t(count) > io_.Shift.size()) throw std::out_of_range("row longer than the shift buffer");
