@@ -211,8 +211,9 @@ void IcTester::SearchWork(family::Job& job) {
 }
 
 void IcTester::SwitchOff(lnk::Link& link) {
-  link.SetVccPin(0);
-  link.DriveAllPins(1);
+  // Every pin low once Vcc is off: high pins would feed the unpowered chip
+  // through its inputs.
+  link.SupplyPinsOff();
 }
 
 namespace {
