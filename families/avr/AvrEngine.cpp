@@ -247,10 +247,13 @@ class Chip {
 
   void EnterPinLevel() {
     AvrTransport& t = pinTransport;
-    link().DriveAllPins(1);
     link().SetBusDirection(SocketPinTransport::kDirectionProgrammer);
     link().SetGndPin(row.gndPin);
     link().SetVccPin(kFirstVccPin);
+    // Every pin high once Vcc is on (before, they would feed the unpowered
+    // chip), the ground low again.
+    link().DriveAllPins(1);
+    link().PinLow(row.gndPin);
     t.set(Signal::Oe, false);
     t.set(Signal::Wr, true);
     t.set(Signal::Rdy, true);

@@ -91,9 +91,12 @@ class Worker {
     if (p_.vccUp) {
       p_.vccUp(l, row_);
     } else {
-      l.DriveAllPins(1);
+      // Vcc first: pins high on the unpowered chip would feed it through
+      // its inputs. Then every pin high but the ground.
       l.SetVccPin(row_.vccPin);
       l.QueueCmd1(OpWait10ms);
+      l.DriveAllPins(1);
+      l.PinLow(p_.gndPin);
     }
     l.FlushQueue();
   }

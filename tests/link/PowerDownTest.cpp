@@ -116,17 +116,17 @@ TEST(PowerDown, APartsOwnOrderComesBeforeVcc) {
 }
 
 TEST(PowerDown, TheContactScanLeavesNoPinHigh) {
-  // The scan raises the ground pin through the Vcc driver; the chip stays
-  // unpowered, so the pin's driver goes low with the supply.
+  // The scan raises a ground pin on 16 through the Vcc driver; the chip
+  // stays unpowered, so the pin's driver goes low with the supply.
   Bench b;
-  b.link.SetGndPin(20);
+  b.link.SetGndPin(16);
   b.link.FlushQueue();
   b.recorder->events.clear();
-  b.link.ScanPinStates(20);
+  b.link.ScanPinStates(16);
   b.link.FlushQueue();
   EXPECT_FALSE(b.AnyPinHigh());
-  EXPECT_LT(b.recorder->At("pin20=1"), b.recorder->At("pin20=0"));
-  EXPECT_LT(b.recorder->At("pin20=0"), b.recorder->events.size());
+  EXPECT_LT(b.recorder->At("pin16=1"), b.recorder->At("pin16=0"));
+  EXPECT_LT(b.recorder->At("pin16=0"), b.recorder->events.size());
 }
 
 }  // namespace

@@ -167,7 +167,10 @@ TEST_F(Primitives, ValuesTheProgrammerCannotTakeAreRefused) {
 
 TEST_F(Primitives, PowerOffThenEverySocketPinLowInOneTransfer) {
   TVi3::Model = ModelZeph;
-  lnk::ProgramSession().vccDriverPins = 0;  // no Vcc pin driven before
+  // Nothing driven, no clock and no second Vpp path from before.
+  lnk::ProgramSession().vccDriverPins = 0;
+  lnk::ProgramSession().clockPinSet = 0;
+  lnk::ProgramSession().vpp2PinSet = 0;
   TVi3::PowerOff();
   const Bytes supplies = {0x0E, 0x12, 0, 0, 0x1B, 0x0E, 0x12, 0, 0, 0x1B, 0x0E, 0x14, 0, 0,
                           0x0E, 0x13, 0, 0, 0x1B, 0x0E, 0x15, 0, 0};

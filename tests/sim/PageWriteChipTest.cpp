@@ -43,12 +43,13 @@ struct Drive {
                         : std::array<int, 8>{11, 12, 13, 15, 16, 17, 18, 19};
   }
 
-  // Vcc on with the controls high, then the power-up write delay.
+  // Vcc on, the controls high (none before Vcc: it would feed the
+  // unpowered chip), then the power-up write delay.
   void powerUp() {
+    supply(50, at(pins()));
     pin(part().ce, 1);
     pin(part().oe, 1);
     pin(part().we, 1);
-    supply(50, at(pins()));
     wait(6 * kMs);
   }
   void supply(int vccLevel, int vccPin) {

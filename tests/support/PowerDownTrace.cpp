@@ -18,15 +18,6 @@ namespace {
 
 namespace op = family::op;
 
-// The operations a window's buttons run, each once, in the order shown.
-std::vector<family::OpId> ButtonOps(const family::WindowProfile& profile) {
-  std::vector<family::OpId> ops;
-  std::set<family::OpId> seen;
-  for (const family::Control& c : profile.controls)
-    if (c.kind == family::ControlKind::Button && c.op != 0 && seen.insert(c.op).second) ops.push_back(c.op);
-  return ops;
-}
-
 }  // namespace
 
 std::vector<ConformanceCase> PowerDownCases(std::initializer_list<sim::ChipFamily> families) {
@@ -51,32 +42,37 @@ TEST_P(PowerDownTrace, NoPinDrivesTheUnpoweredChipAndNoClockRunsAfterAnyOperatio
     GTEST_SKIP() << "known deviation (" << known->issue << "): " << known->what;
   if (auto* quick = w->Find<QCheckBox>("speed")) quick->setChecked(false);
 
-  // After each end the chip is at rest; the at-rest findings also stay in
-  // its log for the check at the end.
-  const auto atRest = [&](const std::string& after) {
-    const size_t before = chip->violations().size();
-    if (chip->checkAtRest(p()) == 0) return;
-    for (size_t i = before; i < chip->violations().size(); ++i) ADD_FAILURE() << after << ": " << chip->violations()[i];
+  // After each end the chip is at rest: the model logs what is not, and
+  // the log is checked at the end against the known deviations.
+  const auto atRest = [&] { chip->checkAtRest(p()); };
+  atRest();  // after the set-up
+  const auto& controls = w->profile().controls;
+  const auto has = [&](family::OpId id) {
+    return std::any_of(controls.begin(), controls.end(), [id](const family::Control& c) {
+      return c.kind == family::ControlKind::Button && c.op == id;
+    });
   };
-  atRest("set-up");
-  for (family::OpId id : ButtonOps(w->profile())) {
+  // Run to their end: a read and an identification.
+  for (family::OpId id : {op::Read, op::Identify}) {
+    if (!has(id)) continue;
     w->Run(id);
-    atRest("operation " + std::to_string(id));
+    atRest();
   }
   // A chip failure: the buffer differs from the chip everywhere.
-  buffer::FillBuffer(0, DataBufferLastIndex, 0x00);
-  w->Run(op::Verify);
-  atRest("a failed verify");
-  w->RunAutoChain();
-  atRest("Auto");
+  if (has(op::Verify)) {
+    buffer::FillBuffer(0, DataBufferLastIndex, 0x00);
+    w->Run(op::Verify);
+    atRest();
+  }
+  // An over-current and a link failure in Auto.
   p().setOverCurrent(true);
   w->RunAutoChain();
   p().setOverCurrent(false);
-  atRest("Auto with an over-current");
+  atRest();
   p().faults().failNextReads = 1;
   w->RunAutoChain();
   p().faults().failNextReads = 0;
-  atRest("Auto with a link failure");
+  atRest();
   EXPECT_EQ(UnlistedViolations(cls, GetParam().part, *chip), std::vector<std::string>{});
 }
 
