@@ -88,6 +88,11 @@ uint8_t Link::QueueCmd1(uint8_t op) {
 void Link::QueueCmd2(uint8_t op, uint8_t a) {
   const uint8_t b[2] = {op, a};
   Append(b, 2);
+  // What the power-down has to take low again.
+  if ((op == OpPinHigh || op == OpPinLow) && a >= 1 && a <= 48) {
+    const uint64_t bit = uint64_t(1) << (a - 1);
+    s_.pinsDrivenHigh = op == OpPinHigh ? (s_.pinsDrivenHigh | bit) : (s_.pinsDrivenHigh & ~bit);
+  }
 }
 
 uint8_t Link::QueueCmd3(uint8_t op, uint8_t a, uint8_t b) {
@@ -364,19 +369,22 @@ void Link::DropVccDrivers() {
   s_.vccDriverPins = 0;
 }
 
-void Link::PinsDown() {
-  for (int pin = 1; pin <= Traits().socketPins; ++pin)
-    if (!(s_.vccDriverPins >> (pin - 1) & 1)) QueueCmd2(OpPinLow, static_cast<uint8_t>(pin));
+void Link::PinsDown(bool imageLinesToo) {
+  const uint64_t high = s_.pinsDrivenHigh;
+  for (int pin = 1; pin <= Traits().socketPins; ++pin) {
+    if (s_.vccDriverPins >> (pin - 1) & 1) continue;
+    if (imageLinesToo || (high >> (pin - 1) & 1)) QueueCmd2(OpPinLow, static_cast<uint8_t>(pin));
+  }
   DropVccDrivers();
   FlushQueue();
 }
 
-void Link::PowerDown(std::span<const int> lowFirst) {
+void Link::PowerDown(std::span<const int> lowFirst, bool imageLinesToo) {
   SetVppPin(0);
   SecondVppAndClockOff();
   for (int pin : lowFirst) PinLow(pin);
   SetVccPin(0);
-  PinsDown();
+  PinsDown(imageLinesToo);
 }
 
 void Link::PowerOff() {

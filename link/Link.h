@@ -159,8 +159,11 @@ class Link {
   //      last: until then that driver holds the chip up (as a real chip is
   //      held through its protection diodes), so no pin is ever high on an
   //      unpowered chip. A released pin only takes the low into its latch.
+  //      With `imageLinesToo` false only the pins the link's own pin
+  //      commands left high go low: the lines an FPGA image holds keep their
+  //      level for the image's next operation.
   // Levels are kept. Flushes.
-  void PowerDown(std::span<const int> lowFirst = {});
+  void PowerDown(std::span<const int> lowFirst = {}, bool imageLinesToo = true);
   // Both levels 0 and the supply pins off, then the rest of the power-down.
   void PowerOff();
   // The power-down without an order of the part's own.
@@ -211,7 +214,7 @@ class Link {
   // Vpp2 and the clock off where they were on.
   void SecondVppAndClockOff();
   // Step 4 of the power-down.
-  void PinsDown();
+  void PinsDown(bool imageLinesToo = true);
   // The pins the Vcc-pin primitive drove high, low again (queued).
   void DropVccDrivers();
 

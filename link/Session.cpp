@@ -28,6 +28,7 @@ void Session::Reset(bool hooksToo) {
   socketPinMaskLow = 0xFFFFFFFFu;
   socketPinMaskHigh = 0xFFu;
   vccDriverPins = 0;
+  pinsDrivenHigh = 0;
   vpp2PinSet = 0;
   clockPinSet = 0;
   lastImagePath.clear();

@@ -85,6 +85,7 @@ struct Session {
   // high (bit i-1 = socket pin i), and the last values written to the second
   // Vpp path and the clock registers.
   uint64_t vccDriverPins = 0;
+  uint64_t pinsDrivenHigh = 0;  // the pins the link's own pin commands left high
   int vpp2PinSet = 0;
   int clockPinSet = 0;
 

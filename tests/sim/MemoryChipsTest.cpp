@@ -160,6 +160,8 @@ TEST(ByteWideEprom, ProgramsWithTheDatasheetPulseOnlyAndBitsOnlyFall) {
     const uint32_t a = 0x400 | c.orMask;
     ProgramEprom(b, *chip, a, {0x12, 0x34, 0xF0}, c.pulseUs);
     b.Ctl(CtlVccPin, 0);  // a new power-up: the 2716 takes one pulse a byte in each
+    for (int pin = 1; pin <= 40; ++pin) b.Pin(pin, false);  // (a high pin would hold Vcc up)
+    FlushQueue();
     b.Ctl(CtlVccPin, uint8_t(c.vccPin));
     ProgramEprom(b, *chip, a + 2, {0x0F}, c.pulseUs);  // F0h & 0Fh = 00h
     // (The bench's power cycle leaves its lines high: not the rule here.)

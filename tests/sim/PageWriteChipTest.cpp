@@ -52,6 +52,11 @@ struct Drive {
     pin(part().we, 1);
     wait(6 * kMs);
   }
+  // Every pin low, then Vcc off (no pin left high on the unpowered chip).
+  void powerDown() {
+    for (int c = 1; c < pins(); ++c) pin(c, 0);
+    supply(0, 0);
+  }
   void supply(int vccLevel, int vccPin) {
     sim::Supplies& s = p.mutableSupplies();
     s.gndPin = at(pins() / 2);
@@ -222,7 +227,7 @@ TEST(PageWriteChip, DataProtectionAsShippedOnAndOffOverPower) {
     d.page(0x200, 0x30);
     d.settle();
     EXPECT_EQ(d.read(0x200 + 5), 0x35);
-    d.supply(0, 0);
+    d.powerDown();
     d.powerUp();
     EXPECT_TRUE(d.chip->protectedState());
     d.page(0x200, 0x40);
