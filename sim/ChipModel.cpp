@@ -125,9 +125,13 @@ ChipModel::PinSupply ChipModel::supplyOn(const Programmer& p, int chipPin) const
   if (chipPin < 1 || size_t(chipPin) >= contactPin_.size()) return {};
   if (suppliesOf_ != &p || suppliesSeen_ != p.supplyGeneration()) refreshSupplies(p);
   PinSupply s = supplyOfPin_[size_t(chipPin)];
-  // A supply pin without its supply but driven high feeds the chip too.
-  if (s.vccMv == 0 && s.vppMv == 0 && !s.ground && isSupplyPin(chipPin) && drivenLevel(p, chipPin) == 1)
-    s.vccMv = kLogicHighMv;
+  // A supply pin without its supply but driven high feeds the chip too, at
+  // the driver's high level: the Vcc level set (the drivers run from that
+  // rail), 5 V once it is 0.
+  if (s.vccMv == 0 && s.vppMv == 0 && !s.ground && isSupplyPin(chipPin) && drivenLevel(p, chipPin) == 1) {
+    const int level = p.supplies().vccLevel * 100;
+    s.vccMv = level > 0 ? std::min(level, kLogicHighMv) : kLogicHighMv;
+  }
   return s;
 }
 
