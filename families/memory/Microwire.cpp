@@ -42,7 +42,16 @@ Microwire::Microwire(lnk::Link& link, const MicrowireRow& row, const MicrowireWi
 
 void Microwire::PowerUp() {
   if (!w_.protectRegister) link_.SetVppPin(0);
+  // The supply first: pins high on the unpowered chip would feed it
+  // through its inputs. Then every pin high but the ground.
+  link_.SetGndPin(r_.GndPin);
+  if (w_.vccThroughVpp) {
+    link_.SetVppPin(r_.VccPin);
+  } else {
+    link_.SetVccPin(r_.VccPin);
+  }
   link_.DriveAllPins(1);
+  link_.PinLow(r_.GndPin);
   link_.SetPinReleased(r_.DiPin, 0);
   link_.SetPinReleased(r_.DoPin, 1);  // the chip's output is sampled
   if (w_.protectRegister) {
@@ -54,12 +63,6 @@ void Microwire::PowerUp() {
     link_.PinHigh(r_.Pin7);
     link_.PinLow(r_.SkPin);
     link_.PinLow(r_.CsPin);
-  }
-  link_.SetGndPin(r_.GndPin);
-  if (w_.vccThroughVpp) {
-    link_.SetVppPin(r_.VccPin);
-  } else {
-    link_.SetVccPin(r_.VccPin);
   }
   if (!w_.protectRegister) {
     if (r_.DataBits == 16) {
