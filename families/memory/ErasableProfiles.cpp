@@ -75,7 +75,8 @@ const family::WindowProfile& P27sfProfile() {
     p.autoSteps = Steps("先擦除", "检查空", "写", "校对");
     Rows(p, P27sfRowTable());
     p.engine = std::make_shared<P27Engine>(
-        EpromWindow{.vccFromParam = true, .readBackEveryBlock = true, .overCurrentEachBlock = true});
+        EpromWindow{.vccFromParam = true, .readBackEveryBlock = true, .overCurrentEachBlock = true,
+                    .readStep = "正在读!", .rangedReadAndBlank = true});
     return p;
   }();
   return profile;
