@@ -137,11 +137,15 @@ void PinI2cBus::Receive() {
   link_.SetPinReleased(sda_, 0);
 }
 
-void PinI2cBus::SampledAckClock() {
+void PinI2cBus::QueuePollTail() {
   link_.SetPinReleased(sda_, 1);
   link_.PinHigh(scl_);
   link_.QueueCmd1(OpSample3);
   link_.PinLow(scl_);
+  for (int i = 0; i < 9; ++i) {  // eight bits of the chip's, the no-acknowledge
+    link_.PinHigh(scl_);
+    link_.PinLow(scl_);
+  }
   link_.SetPinReleased(sda_, 0);
 }
 
@@ -185,8 +189,8 @@ void I2cAddress::Setup(uint32_t a, bool forRead) {
 
 void I2cAddress::QueueAckPoll(uint32_t a) {
   bus_.Start();
-  bus_.Send(r_.Form == I2cForm::X24c01 ? X24c01Byte(a) : I2cDeviceByte(r_, a));
-  bus_.SampledAckClock();
+  bus_.Send(ReadByte(a));
+  bus_.QueuePollTail();
   bus_.Stop();
 }
 

@@ -68,8 +68,11 @@ class I2cBus {
   virtual int ReplyBytesPerByte() const = 0;
   // The byte received as the `index`th of the last reply.
   virtual uint8_t ByteOf(int index) const = 0;
-  // The acknowledge clock with SDA sampled: one reply byte.
-  virtual void SampledAckClock() = 0;
+  // Acknowledge polling's tail after a read's first byte: the acknowledge
+  // sampled (one reply byte), the byte the chip then sends clocked out
+  // unread, and the master's no-acknowledge; SDA left released, ready for
+  // the stop.
+  virtual void QueuePollTail() = 0;
   // Whether the chip acknowledged in the `index`th reply byte.
   virtual bool AckOf(int index) const = 0;
 };
@@ -84,9 +87,13 @@ class FpgaI2cBus : public I2cBus {
   void Stop() override;
   int ReplyBytesPerByte() const override { return 1; }
   uint8_t ByteOf(int index) const override { return link_.Reply(index); }
-  // A shift in: its first clock is the acknowledge's (the seven after it
-  // give a chip that acknowledged an incomplete byte, which the stop drops).
-  void SampledAckClock() override { Receive(); }
+  // A shift in (its first clock the acknowledge's, seven of the chip's
+  // bits after it), the chip's last bit, the no-acknowledge.
+  void QueuePollTail() override {
+    Receive();
+    AckClock();
+    AckClock();
+  }
   bool AckOf(int index) const override { return (link_.Reply(index) & 0x80) == 0; }
 
  private:
@@ -103,7 +110,7 @@ class PinI2cBus : public I2cBus {
   void Stop() override;
   int ReplyBytesPerByte() const override { return 8; }
   uint8_t ByteOf(int index) const override;
-  void SampledAckClock() override;
+  void QueuePollTail() override;
   bool AckOf(int index) const override { return ((link_.Reply(index) >> 3) & 1) == 0; }
 
  private:
@@ -120,9 +127,11 @@ class I2cAddress {
   // The byte that starts the reading at `a` (a current-address read on
   // the standard parts).
   uint8_t ReadByte(uint32_t a) const;
-  // Acknowledge polling after a write at `a`: a start, the write's first
-  // byte and its acknowledge sampled (one reply byte), a stop. A chip still
-  // in its write cycle does not acknowledge.
+  // Acknowledge polling after a write at `a`: a start, the first byte of a
+  // read there and its acknowledge sampled (one reply byte), the byte the
+  // chip sends not acknowledged, a stop. A chip still in its write cycle
+  // does not acknowledge; one that is ready only reads (a write's first
+  // byte would take the bits clocked after it as an address or data).
   void QueueAckPoll(uint32_t a);
 
  private:

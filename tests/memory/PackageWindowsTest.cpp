@@ -80,7 +80,15 @@ TEST_F(PackageWindows, EachWindowProgramsAHexFileAndReadGivesItBack) {
     const int passes = Passes();
     w->RunAutoChain();
     EXPECT_EQ(ErrorFlag, 0) << w->StatusText();
-    EXPECT_EQ(w->StatusText(), "正常结束");
+    // The two windows with a device end tell the time the pass took.
+    const std::string cls = w->profile().windowClass;
+    const std::string done = cls == "TP29f640x" ? "正常结束，    用时" : cls == "TF640x" ? "正常结束,  用时" : "正常结束";
+    EXPECT_EQ(w->StatusText().substr(0, done.size()), done);
+    if (done.size() > std::string("正常结束").size()) {
+      EXPECT_NE(w->StatusText().find("秒"), std::string::npos) << w->StatusText();
+    } else {
+      EXPECT_EQ(w->StatusText(), done);
+    }
     EXPECT_EQ(Passes(), passes + 1);
     EXPECT_EQ(ChipBytes(0, kBytes), file);
     EXPECT_EQ(Chip()->array()[kBytes], 0xFF) << "nothing past the range";

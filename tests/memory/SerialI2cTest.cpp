@@ -77,7 +77,8 @@ TEST_F(I2c, FailuresCountNoPassAndLeaveTheSuppliesOff) {
 }
 
 // The STOP the window makes with the image's lines is one (SDA rises while
-// SCL is high: each chunk's write cycle starts), and sigrok-cli's i2c and
+// SCL is high: each chunk's write cycle starts, and its acknowledge poll, a
+// read, ends), and sigrok-cli's i2c and
 // eeprom24xx decoders read the device bytes: block bits of the 24C16, two
 // address bytes of the 24C32, none at all for the X24C01.
 TEST_F(I2c, SigrokReadsStopsDeviceBytesAndTheX24c01Form) {
@@ -121,7 +122,10 @@ TEST_F(I2c, SigrokReadsStopsDeviceBytesAndTheX24c01Form) {
   EXPECT_TRUE(contains(d->events, {"W AA", "D C0", "Sr", "R AB"})) << "the read of 5C0h";
   EXPECT_TRUE(contains(d->events, {"S", "W A0", "D 00", "D 01", "D 08", "D 0F", "D 16", "D 1D", "D 24", "D 2B", "D 32", "P"}))
       << "a chunk's bytes and its stop";
-  EXPECT_EQ(std::count(d->events.begin(), d->events.end(), "P"), 2048 / 8 + 1);  // each chunk's, the read's
+  // Each chunk's stop and its acknowledge poll's (a read of the chunk's
+  // address), and the read's.
+  EXPECT_TRUE(contains(d->events, {"P", "S", "R A1", "P"})) << "a chunk's acknowledge poll";
+  EXPECT_EQ(std::count(d->events.begin(), d->events.end(), "P"), 2 * 2048 / 8 + 1);
 
   // 24C32: two address bytes after A0h, then the read A1h.
   w = Open("AT24C32", ListingOf("AT24C32"));
