@@ -1,14 +1,29 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Marlix and its tests with
 # AddressSanitizer and UndefinedBehaviorSanitizer, runs every test
-# headless and prints CTest's summary.
+# headless and prints CTest's summary, the time each stage took and the
+# ten slowest tests.
 set -euo pipefail
 src="$(cd "$(dirname "$0")/.." && pwd)"
 "$src/scripts/install-deps.sh"
 build="$src/build-test"
+t0=$(date +%s)
 cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMARLIX_SANITIZE=ON \
       -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" >/dev/null
+t1=$(date +%s)
 cmake --build "$build" -j"$(nproc)"
+t2=$(date +%s)
 export QT_QPA_PLATFORM=offscreen
 cd "$build"
-ctest --output-on-failure -j"$(nproc)" "$@"
+status=0
+ctest --output-on-failure -j"$(nproc)" "$@" || status=$?
+t3=$(date +%s)
+echo
+echo "Time: configure $((t1 - t0)) s, build $((t2 - t1)) s, tests $((t3 - t2)) s, in all $((t3 - t0)) s"
+# CTest keeps each test's last time in its cost data: "<name> <runs> <seconds>".
+if [ -f Testing/Temporary/CTestCostData.txt ]; then
+  echo "The ten slowest tests (seconds):"
+  awk 'NF == 3 && $2 ~ /^[0-9]+$/ { printf "%10.2f  %s\n", $3, $1 }' Testing/Temporary/CTestCostData.txt |
+    sort -rn | head -n 10
+fi
+exit "$status"

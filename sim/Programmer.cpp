@@ -324,9 +324,56 @@ void Programmer::suppliesChanged() {
   trace_.record(t, "gnd_pin", 8, supplies_.gndPin);
   trace_.record(t, "gnd_pin2", 8, supplies_.gndPin2);
   trace_.record(t, "clock_pin", 8, supplies_.clockPin);
+  noteSupplyRises();
   // Copy: a device may add or remove devices while it is told.
   const auto devices = devices_;
   for (const auto& d : devices) d->suppliesChanged(*this);
+}
+
+int Programmer::effectiveLevel(Supply s) const {
+  const Supplies& v = supplies_;
+  // The Sarn's Vcc driver carries Vpp to its pin when bit 7 is set.
+  const bool vccCarriesVpp = model_ == Model::Sarn && (v.vccPin & 0x80);
+  if (s == Supply::Vcc) return (v.vccPin & 0x7F) != 0 && !vccCarriesVpp ? v.vccLevel : 0;
+  const bool onPin = (v.vppPin & 0x7F) != 0 || v.vppPinBeside != 0 || v.vpp2Pin != 0 || vccCarriesVpp;
+  return onPin ? v.vppLevel : 0;
+}
+
+void Programmer::noteSupplyRises() {
+  // The contact scan raises the supplies in scan mode through its test
+  // load, with no chip powered: not a rise of the chip's supplies.
+  const bool scanning = regs_[FpgaScanMode] == 0xFF;
+  for (Supply s : {Supply::Vpp, Supply::Vcc}) {
+    const size_t i = size_t(s);
+    const int level = effectiveLevel(s);
+    if (level > lastLevel_[i] && !scanning) {
+      ++rises_[i];
+      if (tripAt_[i] != 0 && rises_[i] == tripAt_[i]) tripped_[i] = true;
+      if (s == Supply::Vpp && level >= 100 && faultReported_) ++hvAfterFault_;
+    }
+    if (level == 0) tripped_[i] = false;
+    lastLevel_[i] = level;
+  }
+}
+
+void Programmer::resetSupplyRises() {
+  rises_ = {};
+  tripped_ = {};
+  faultReported_ = false;
+  hvAfterFault_ = 0;
+  lastLevel_ = {effectiveLevel(Supply::Vpp), effectiveLevel(Supply::Vcc)};
+}
+
+void Programmer::appendStatus(bool vppOk, bool vccOk) {
+  if (!vppOk || !vccOk) faultReported_ = true;
+  if (IsNewGeneration(model_)) {
+    appendReply(uint8_t(vppOk ? 1 : 0));
+    appendReply(uint8_t(vccOk ? 1 : 0));
+    return;
+  }
+  const uint8_t ok = vppOk && vccOk ? 1 : 0;
+  appendReply(ok);
+  appendReply(ok);
 }
 
 void Programmer::installBuiltins() {
@@ -390,9 +437,7 @@ void Programmer::installBuiltins() {
     for (int i = 0; i < limit && p.readPin(pin) != 1; ++i) p.clock_.advanceMs(1);
   });
   set(CtlStatus, [](Programmer& p, uint8_t, uint8_t) {
-    const uint8_t ok = p.overCurrent_ ? 0 : 1;
-    p.appendReply(ok);
-    p.appendReply(ok);
+    p.appendStatus(p.withinLimit(Supply::Vpp), p.withinLimit(Supply::Vcc));
   });
   set(CtlFpgaConfigStart, [](Programmer& p, uint8_t, uint8_t) {
     p.configuring_ = true;

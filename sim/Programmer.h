@@ -127,6 +127,9 @@ struct Timing {
   uint64_t readTimeoutNs = 1000000000;  // a read with nothing to send: 1,000 ms
 };
 
+// The two supplies whose current the programmer watches.
+enum class Supply : int { Vpp = 0, Vcc = 1 };
+
 class Programmer {
  public:
   explicit Programmer(Model model);
@@ -178,9 +181,40 @@ class Programmer {
   void setIdentText(std::string text) { identText_ = std::move(text); }
   std::string identText() const;
 
-  // Supply current within limit (CtlStatus bit 0 of both bytes).
-  void setOverCurrent(bool on) { overCurrent_ = on; }
-  bool overCurrent() const { return overCurrent_; }
+  // Supply current within limit. The models with two status bytes answer
+  // CtlStatus with one byte per supply (byte 0 Vpp, byte 1 Vcc; bit 0 is 1
+  // within limit); the older models' one byte reports both (a second equal
+  // byte follows, which they ignore).
+  // An over-current held on both supplies, or on one supply alone, until it
+  // is cleared (a short in the socket).
+  void setOverCurrent(bool on) { overVpp_ = overVcc_ = on; }
+  void setOverCurrent(Supply s, bool on) { (s == Supply::Vpp ? overVpp_ : overVcc_) = on; }
+  // Either supply over its limit (held or tripped).
+  bool overCurrent() const { return !withinLimit(Supply::Vpp) || !withinLimit(Supply::Vcc); }
+  bool withinLimit(Supply s) const {
+    return s == Supply::Vpp ? !(overVpp_ || tripped_[0]) : !(overVcc_ || tripped_[1]);
+  }
+  // Appends the status reply: the two supplies' bytes on the two-byte
+  // models, their conjunction twice on the others. A byte that reports a
+  // fault is remembered (see highVoltageStepsAfterFault).
+  void appendStatus(bool vppOk, bool vccOk);
+
+  // Supply rises: a supply switched onto a pin with its level above 0, or
+  // its level raised while it is on a pin (not in the contact scan's scan
+  // mode, which powers no chip). Counted from the last
+  // resetSupplyRises. tripAtRise(s, n) makes the n-th rise of `s` (from 1)
+  // trip that supply's over-current; the trip holds until that supply goes
+  // off (its pin released or its level at 0), as the programmer's current
+  // limit does; 0 trips nothing.
+  void tripAtRise(Supply s, int n) { tripAt_[s == Supply::Vpp ? 0 : 1] = n; }
+  int supplyRises(Supply s) const { return rises_[s == Supply::Vpp ? 0 : 1]; }
+  void resetSupplyRises();
+  // Vpp rises to 10 V or more after a status reply reported a fault (since
+  // the last resetSupplyRises): a programming-voltage step an operation
+  // took after it had been told of an over-current.
+  int highVoltageStepsAfterFault() const { return hvAfterFault_; }
+  // The supplies' levels as they reach the chip (100 mV units; 0 off).
+  int effectiveLevel(Supply s) const;
 
   const Supplies& supplies() const { return supplies_; }
   Supplies& mutableSupplies() {
@@ -270,6 +304,7 @@ class Programmer {
   void executeOp(const Command& cmd);
   void finishConfiguration();
   void installBuiltins();
+  void noteSupplyRises();
 
   Model model_;
   VirtualClock clock_;
@@ -288,7 +323,14 @@ class Programmer {
   std::array<CtlHandler, 256> builtin_;
   std::string version_ = "1.00";
   std::string identText_;
-  bool overCurrent_ = false;
+  bool overVpp_ = false;
+  bool overVcc_ = false;
+  std::array<bool, 2> tripped_{};
+  std::array<int, 2> tripAt_{};
+  std::array<int, 2> rises_{};
+  std::array<int, 2> lastLevel_{};
+  bool faultReported_ = false;
+  int hvAfterFault_ = 0;
   Supplies supplies_;
   uint64_t supplyGeneration_ = 1;
   std::array<int8_t, kMaxPins + 1> pins_;

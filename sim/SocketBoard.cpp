@@ -134,6 +134,15 @@ bool SocketBoard::currentWithinLimit(Programmer& p) {
   return powerPath_ && !p.overCurrent() && !chipShorted(p) && loadSteps(p) <= usbCapacity;
 }
 
+bool SocketBoard::currentWithinLimit(Programmer& p, Supply s) {
+  switch (faults.detector) {
+    case DriverFaults::Detector::NeverTrips: return true;
+    case DriverFaults::Detector::AlwaysTripped: return false;
+    case DriverFaults::Detector::Works: break;
+  }
+  return powerPath_ && p.withinLimit(s) && !chipShorted(p) && loadSteps(p) <= usbCapacity;
+}
+
 std::array<uint8_t, 6> SocketBoard::pinStates(Programmer& p) {
   std::array<uint8_t, 6> bytes{};
   const int count = SocketPinCount(p.model());
@@ -162,10 +171,13 @@ std::shared_ptr<SocketBoard> InstallSocketBoard(Programmer& p) {
   auto board = std::make_shared<SocketBoard>();
   std::weak_ptr<SocketBoard> weak = board;
   p.setCtlHandler(CtlStatus, [weak](Programmer& pr, uint8_t, uint8_t) {
+    // Each supply's byte: the board's own limits and that supply's.
     auto b = weak.lock();
-    const uint8_t ok = (!b || b->currentWithinLimit(pr)) ? 1 : 0;
-    pr.appendReply(ok);
-    pr.appendReply(ok);
+    if (!b) {
+      pr.appendStatus(pr.withinLimit(Supply::Vpp), pr.withinLimit(Supply::Vcc));
+      return;
+    }
+    pr.appendStatus(b->currentWithinLimit(pr, Supply::Vpp), b->currentWithinLimit(pr, Supply::Vcc));
   });
   p.setCtlHandler(CtlPowerEnable, [weak](Programmer& pr, uint8_t a, uint8_t) {
     if (auto b = weak.lock()) b->setPowerPath(pr, a != 0);

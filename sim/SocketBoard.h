@@ -62,6 +62,9 @@ class SocketBoard : public SocketDevice {
 
   // What the controller reports: supply current within its limit.
   bool currentWithinLimit(Programmer& p);
+  // The same for one supply's status byte (a fault held or tripped on the
+  // other supply alone does not show in it).
+  bool currentWithinLimit(Programmer& p, Supply s);
   // The six pin-state bytes (bit i-1 = pin i) as the FPGA latches them.
   std::array<uint8_t, 6> pinStates(Programmer& p);
   // True when a supply drives the pin now.

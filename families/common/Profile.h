@@ -127,6 +127,13 @@ inline constexpr const char* kCaptionPrefix = "caption:";
 inline constexpr const char* kDataFile = "dataFile";
 inline constexpr const char* kModel = "model";
 
+// Something a window does not check by design (see WindowProfile::unchecked).
+struct Unchecked {
+  const char* what;  // a chip memory's name, or kProtectionUnread
+  const char* why;
+};
+inline constexpr const char* kProtectionUnread = "protection";
+
 struct WindowProfile {
   const char* windowClass = "";   // "TP27x"
   const char* caption = "";       // title before the first set-up
@@ -172,6 +179,13 @@ struct WindowProfile {
   int rowCount = 0;
   std::function<std::any(const Selection&)> capture;
   std::shared_ptr<Engine> engine;
+
+  // What the window leaves unchecked by design, each with why: a chip
+  // memory by its model's name ("eeprom", "config") that its verify and
+  // blank check do not read, or kProtectionUnread for protect bits it sets
+  // without reading them back. The conformance suite lists them and checks
+  // everything else.
+  std::vector<Unchecked> unchecked;
 };
 
 // The capture of a profile over a row table: the row of the selection's

@@ -229,33 +229,39 @@ TEST_F(PldWindows, SvfOpensTheSvfWindowAndNumbersWrappedLines) {
 }
 
 // A vector of a million hex digits on one line opens, is numbered and is
-// walked through in well under a second; the lines after it are numbered
-// past all the rows it takes, as the panel shows them.
+// walked through; the lines after it are numbered past all the rows it
+// takes, as the panel shows them. Opening and walking cost in proportion to
+// the line's length: a quarter of the digits takes about a quarter of the
+// work.
 TEST_F(PldWindows, MillionDigitSvfLineOpensAndIsNavigatedQuickly) {
-  const std::string path =
-      dir.write("long.svf", "STATE RESET;\r\nSDR 4000000 TDI (" + std::string(1000000, 'F') + ");\r\nRUNTEST 10 TCK;\r\n");
-  const auto start = testsupport::ThreadCpuTime();
-  ASSERT_TRUE(buffer::LoadSvfFile(path));
-  ASSERT_NE(SvfFileW, nullptr);
-  SvfFileW->resize(640, 420);
-  SvfFileW->ShowWindow();
-  QApplication::processEvents();
-  QPlainTextEdit* edit = SvfFileW->RichEdit1;
-  const int64_t rows = SvfFileW->DisplayedLine(2) - SvfFileW->DisplayedLine(1);
-  EXPECT_GT(rows, 1000);  // the line is wrapped, not one row
-  // Into the long line, a few pages through it, then to the end of the text.
-  for (Qt::Key key : {Qt::Key_Down, Qt::Key_PageDown, Qt::Key_PageDown, Qt::Key_End}) {
-    const Qt::KeyboardModifiers mod = key == Qt::Key_End ? Qt::ControlModifier : Qt::NoModifier;
-    QKeyEvent press(QEvent::KeyPress, key, mod);
-    QApplication::sendEvent(edit, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, mod);
-    QApplication::sendEvent(edit, &release);
+  int64_t rows = 0;
+  auto openAndWalk = [&](int digits) {
+    const std::string path =
+        dir.write("long.svf", "STATE RESET;\r\nSDR 4000000 TDI (" + std::string(size_t(digits), 'F') + ");\r\nRUNTEST 10 TCK;\r\n");
+    ASSERT_TRUE(buffer::LoadSvfFile(path));
+    ASSERT_NE(SvfFileW, nullptr);
+    SvfFileW->resize(640, 420);
+    SvfFileW->ShowWindow();
     QApplication::processEvents();
-  }
+    QPlainTextEdit* edit = SvfFileW->RichEdit1;
+    rows = SvfFileW->DisplayedLine(2) - SvfFileW->DisplayedLine(1);
+    // Into the long line, a few pages through it, then to the end of the text.
+    for (Qt::Key key : {Qt::Key_Down, Qt::Key_PageDown, Qt::Key_PageDown, Qt::Key_End}) {
+      const Qt::KeyboardModifiers mod = key == Qt::Key_End ? Qt::ControlModifier : Qt::NoModifier;
+      QKeyEvent press(QEvent::KeyPress, key, mod);
+      QApplication::sendEvent(edit, &press);
+      QKeyEvent release(QEvent::KeyRelease, key, mod);
+      QApplication::sendEvent(edit, &release);
+      QApplication::processEvents();
+    }
+  };
+  // The last run is the million-digit one the checks below look at.
+  EXPECT_LT(testsupport::GrowthFactor(openAndWalk, 250000, 1), testsupport::kLinearGrowthLimit);
+  QPlainTextEdit* edit = SvfFileW->RichEdit1;
+  EXPECT_GT(rows, 1000);  // the line is wrapped, not one row
   EXPECT_EQ(edit->textCursor().blockNumber(), 2);
   EXPECT_EQ(SvfFileW->Panel1->text(), QString("Line:%1").arg(SvfFileW->DisplayedLine(2)));
   EXPECT_EQ(SvfFileW->DisplayedLine(2), 2 + rows);
-  EXPECT_LT(testsupport::ThreadCpuTime() - start, std::chrono::seconds(1));
   // Ordinary files keep the break at blanks.
   EXPECT_FALSE(buffer::WrapsAnywhere("SDR 64 TDI (" + std::string(16, 'F') + ");\n"));
   EXPECT_TRUE(buffer::WrapsAnywhere(std::string(1000000, 'F')));

@@ -170,12 +170,18 @@ TEST(DeviceList, ReadOnceWhileTheFileIsUnchanged) {
 }
 
 TEST(DeviceList, ManufacturerScanIsLinear) {
-  // 60,000 lines, each with a manufacturer of its own.
-  std::vector<std::string> lines;
-  for (int i = 0; i < 60000; ++i) lines.push_back("MPU M" + std::to_string(i) + " X" + std::to_string(i) + ",K 1");
-  const auto start = testsupport::ThreadCpuTime();
-  const auto makers = app::ListManufacturers(lines, "MPU", "");
-  EXPECT_LT(testsupport::ThreadCpuTime() - start, std::chrono::milliseconds(100));
+  // Lines each with a manufacturer of its own: the scan's cost grows with
+  // the list, not with the list times the makers found so far.
+  auto lines = [](int n) {
+    std::vector<std::string> out;
+    for (int i = 0; i < n; ++i) out.push_back("MPU M" + std::to_string(i) + " X" + std::to_string(i) + ",K 1");
+    return out;
+  };
+  const std::vector<std::string> small = lines(15000), large = lines(60000);
+  const double growth = testsupport::GrowthFactor(
+      [&](int n) { app::ListManufacturers(n == 15000 ? small : large, "MPU", ""); }, 15000);
+  EXPECT_LT(growth, testsupport::kLinearGrowthLimit);
+  const auto makers = app::ListManufacturers(large, "MPU", "");
   ASSERT_EQ(makers.size(), 60000u);
   EXPECT_EQ(makers.front(), "M0");
   EXPECT_EQ(makers.back(), "M59999");

@@ -312,7 +312,10 @@ TEST_F(MdtConversion, ConvertersRunAsAnArgumentVectorAndOnlyAFreshBinLoads) {
     MainForm->FileName = dir.path() + "/prog.bin";
     Seat("MDT2005");
     auto* w = Parallel(Choose("MDT2005"));
-    w->ConverterTimeout = std::chrono::milliseconds(400);
+    // The converters are shell scripts: on a loaded machine one may take
+    // seconds to start. Only the hanging one is cut short.
+    const bool hangs = std::string(c.hexMode) == "hang" || std::string(c.objMode) == "hang";
+    w->ConverterTimeout = hangs ? std::chrono::milliseconds(400) : std::chrono::milliseconds(60000);
     Modes(c.hexMode, c.objMode);
     buffer::FillBuffer(0, DataBufferLastIndex, 0x55);
     const std::string file = Data(c.dataFile);

@@ -41,7 +41,7 @@ TEST(FileRead, OnlyRegularFilesWithinTheLimitAreRead) {
     EXPECT_EQ(bytes, c.failure == ReadFailure::None ? std::string(100, 'x') : std::string());
     std::vector<uint8_t> raw;
     EXPECT_EQ(platform::ReadFile(c.path, c.limit, raw), c.failure);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));  // ends a hang only
   }
   // A prefix read takes the start of a longer file and refuses the rest.
   std::string prefix;

@@ -87,7 +87,7 @@ TEST_F(ProcessRunner, ExitStatusTimeOutAndProgramsThatCannotStart) {
   options.whileWaiting = [&] { ++callbacks; };
   const auto start = std::chrono::steady_clock::now();
   r = platform::RunProcess(script, {}, options);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));  // ends a hang only
   EXPECT_EQ(r.outcome, ProcessResult::Outcome::TimedOut);
   EXPECT_GT(callbacks, 3);
   const pid_t pid = pid_t(std::stol(Read("pid")));

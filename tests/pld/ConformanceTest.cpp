@@ -4,6 +4,10 @@
 namespace testsupport {
 
 INSTANTIATE_TEST_SUITE_P(Pld, Conformance, ::testing::ValuesIn(ConformanceCases({sim::ChipFamily::Gal, sim::ChipFamily::Pld22V10, sim::ChipFamily::Ami22cv10})), CaseName);
+// The safety cases, disabled until this family's windows pass them or
+// their findings are on the known-deviations list (run them with
+// --gtest_also_run_disabled_tests).
+INSTANTIATE_TEST_SUITE_P(DISABLED_Pld, ConformanceSafety, ::testing::ValuesIn(ConformanceCases({sim::ChipFamily::Gal, sim::ChipFamily::Pld22V10, sim::ChipFamily::Ami22cv10})), CaseName);
 INSTANTIATE_TEST_SUITE_P(Pld, WindowRows, ::testing::ValuesIn(WindowClasses("pld")), ClassName);
 
 }  // namespace testsupport

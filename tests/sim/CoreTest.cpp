@@ -49,6 +49,64 @@ TEST(Reply, StatusReportsOverCurrent) {
   EXPECT_EQ(ReplyBuffer[1] & 1, 0);
 }
 
+// The status of one supply alone: its own byte on the two-byte models, the
+// one byte on the others.
+TEST(Reply, EachSupplyReportsInItsOwnStatusByteOnTheTwoByteModels) {
+  struct Case {
+    sim::Model model;
+    sim::Supply side;
+    int byte0, byte1;
+  };
+  for (const Case& c : {Case{sim::Model::Zeph, sim::Supply::Vpp, 0, 1}, Case{sim::Model::Zeph, sim::Supply::Vcc, 1, 0},
+                        Case{sim::Model::Pelt, sim::Supply::Vcc, 1, 0}, Case{sim::Model::Xafo, sim::Supply::Vpp, 0, 0},
+                        Case{sim::Model::Xafo, sim::Supply::Vcc, 0, 0}}) {
+    SimLink link(c.model);
+    link.programmer().setOverCurrent(c.side, true);
+    QueueCmd4(OpCtlWrite, CtlStatus, 0, 0);
+    ReadReply();
+    EXPECT_EQ(ReplyBuffer[0] & 1, c.byte0) << sim::ModelName(c.model);
+    EXPECT_EQ(ReplyBuffer[1] & 1, c.byte1) << sim::ModelName(c.model);
+  }
+}
+
+// A trip at the n-th rise: a supply switched on or raised counts, a pin
+// moved at the same level does not; the fault holds until the supply goes
+// off, and a 12 V step after a reported fault is counted.
+TEST(Reply, AnOverCurrentTripsAtTheNthRiseAndHoldsUntilItsSupplyGoesOff) {
+  SimLink link(sim::Model::Drux);
+  sim::Programmer& p = link.programmer();
+  const auto ctl = [](uint8_t fn, uint8_t a) {
+    QueueCmd4(OpCtlWrite, fn, a, 0);
+    FlushQueue();
+  };
+  const auto status = [] {
+    QueueCmd4(OpCtlWrite, CtlStatus, 0, 0);
+    ReadReply();
+    return (ReplyBuffer[0] & 1) * 2 + (ReplyBuffer[1] & 1);
+  };
+  p.resetSupplyRises();
+  p.tripAtRise(sim::Supply::Vpp, 2);
+  ctl(CtlVppLevel, 50);
+  ctl(CtlVppPin, 1);  // rise 1
+  ctl(CtlVppPin, 2);  // moved, no rise
+  EXPECT_EQ(status(), 3);
+  ctl(CtlVccLevel, 50);
+  ctl(CtlVccPin, 40);
+  EXPECT_EQ(p.supplyRises(sim::Supply::Vpp), 1);
+  EXPECT_EQ(p.supplyRises(sim::Supply::Vcc), 1);
+  EXPECT_EQ(status(), 3);
+  ctl(CtlVppLevel, 120);  // rise 2: Vpp trips
+  EXPECT_EQ(status(), 1) << "Vpp's byte alone";
+  EXPECT_EQ(p.highVoltageStepsAfterFault(), 0);
+  ctl(CtlVppLevel, 125);
+  EXPECT_EQ(p.highVoltageStepsAfterFault(), 1) << "a 12 V step after the fault was reported";
+  EXPECT_EQ(status(), 1);
+  ctl(CtlVppPin, 0);
+  EXPECT_EQ(status(), 3) << "the trip ends with its supply";
+  ctl(CtlVppPin, 1);  // rise 4: no trip
+  EXPECT_EQ(status(), 3);
+}
+
 TEST(VirtualTime, WaitCommandsAdvanceTheClock) {
   SimLink link(sim::Model::Zeph);
   sim::Programmer& p = link.programmer();

@@ -4,7 +4,11 @@
 #include <QCheckBox>
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <set>
+#include <sstream>
 
 #include "app/Dispatcher.h"
 #include "app/SelectedDevice.h"
@@ -37,6 +41,8 @@ struct Placement {
   int bytesPerCell;   // 1, or 2 (a word, low byte first); 0: a fuse as '0' / '1'; 4: a 24-bit
                       // instruction low byte first, its fourth byte not part of the cell
   bool highFirst = false;  // a word with its high byte first
+  uint32_t first = 0;      // cells below it are not the buffer's (a word another operation writes)
+  bool safetyOnly = false;  // laid out by the safety cases only, until their family passes them
 };
 
 std::vector<Placement> PlacementsFor(const sim::ChipEntry& e) {
@@ -80,8 +86,14 @@ std::vector<Placement> PlacementsFor(const sim::ChipEntry& e) {
     }
     case F::Gal:
       return {{0, 0, 0}};  // the fuse map, one fuse a byte
-    case F::HoltekOtp:
-      return {{0, mcu_other::PlanOtpImage(0).romData, 2}};  // ROM words in an .OTP image (FillBuffer frames it)
+    case F::HoltekOtp: {
+      // ROM words in an .OTP image (FillBuffer frames it); the OPTION words
+      // 1 to 15 in its OPTION record (word 0, the security bit, is
+      // Protect's).
+      const uint32_t rom = 2 * e.memories[0].cells;
+      return {{0, mcu_other::PlanOtpImage(0).romData, 2},
+              {1, mcu_other::PlanOtpImage(rom).optionData, 2, false, 1, true}};
+    }
     case F::PackageFlash:
       return {{0, 0, e.memories[0].cellBits > 8 ? 2 : 1}};  // words low byte first
     case F::FirmwareHub: {
@@ -125,6 +137,11 @@ bool OnlyVccKept(const sim::ChipEntry& e, const sim::Supplies& s) {
   return e.family == sim::ChipFamily::Sram && s.vppPin == 0 && s.vpp2Pin == 0;
 }
 
+// The names the chip models give their protection bits.
+bool IsProtectionMemory(const std::string& name) {
+  return name == "lock" || name == "security" || name == "hsb" || name == "protect";
+}
+
 // The families the suite knows how to lay out in the buffer.
 bool Supported(const sim::ChipEntry& e) { return !PlacementsFor(e).empty(); }
 
@@ -160,10 +177,10 @@ void WriteBuffer(const Placement& pl, uint32_t cell, uint32_t v) {
 
 // Cells where a lazy compare would miss a difference: either side of the
 // transfer blocks (64 bytes, 256 bytes and 1 KB) and the chip's last cell.
-std::vector<uint32_t> Positions(uint32_t cells) {
+std::vector<uint32_t> Positions(uint32_t cells, uint32_t first = 0) {
   std::set<uint32_t> at;
-  for (uint32_t p : {0u, 63u, 64u, 255u, 256u, 1023u, 1024u, cells - 1})
-    if (p < cells) at.insert(p);
+  for (uint32_t p : {first, 63u, 64u, 255u, 256u, 1023u, 1024u, cells - 1})
+    if (p < cells && p >= first) at.insert(p);
   return {at.begin(), at.end()};
 }
 
@@ -237,12 +254,40 @@ class Case {
       MainForm->FileName = bench_.dir.path() + "/conformance.bin";  // MDT windows program .BIN images only
     // Only the memories this part has (a PIC without data EEPROM, ...).
     const size_t count = chip_->memories().size();
+    const bool safety = dynamic_cast<ConformanceSafety*>(&bench_) != nullptr;
     for (const Placement& pl : PlacementsFor(*entry_))
-      if (size_t(pl.memory) < count && chip_->memories()[size_t(pl.memory)].cells > 0) placements_.push_back(pl);
+      if (size_t(pl.memory) < count && chip_->memories()[size_t(pl.memory)].cells > 0 && (safety || !pl.safetyOnly))
+        placements_.push_back(pl);
     return true;
   }
 
   TProfiledWindow& w() { return *window_; }
+  // A fresh chip of the part in the socket (the window stays as it is).
+  void Reseat(sim::SeatOptions seat = {}) {
+    seat.adapter = OnAdapter();
+    chip_ = bench_.Seat(bench_.GetParam().part, seat);
+  }
+  const std::vector<Placement>& placements() const { return placements_; }
+  // What the profile declares unchecked under `what` (nullptr when nothing).
+  const family::Unchecked* Unchecked(const std::string& what) const {
+    for (const family::Unchecked& u : window_->profile().unchecked)
+      if (what == u.what) return &u;
+    return nullptr;
+  }
+  // One line of the suite's output: what a case covered of the window's
+  // class for this part, and what the profile leaves unchecked.
+  void Coverage(const std::string& text) const {
+    std::printf("[coverage] %s %s: %s\n", WindowClass().c_str(), bench_.GetParam().part.c_str(), text.c_str());
+    std::fflush(stdout);
+  }
+  // The index of the chip's protection bits (lock, security bits) among its
+  // memories; -1 when the model keeps none.
+  int ProtectionMemory() {
+    auto memories = chip_->memories();
+    for (size_t i = 0; i < memories.size(); ++i)
+      if (IsProtectionMemory(memories[i].name)) return int(i);
+    return -1;
+  }
   // A listing for the 44-pin adapter ("*P44", "*Q44" in the model's name)
   // seats the part on its adapter.
   bool OnAdapter() const {
@@ -262,7 +307,7 @@ class Case {
     auto memories = chip_->memories();
     for (const Placement& pl : placements_) {
       const auto& m = memories[size_t(pl.memory)];
-      for (uint32_t i = 0; i < m.cells; ++i) WriteBuffer(pl, i, Pattern(i, m.cellBits, seed));
+      for (uint32_t i = pl.first; i < m.cells; ++i) WriteBuffer(pl, i, Pattern(i, m.cellBits, seed));
     }
     if (entry_->family == sim::ChipFamily::Gal) {
       // The GAL window's architecture map leaves out the product-term
@@ -279,11 +324,15 @@ class Case {
       for (uint32_t i = cells - 10; i <= cells - 3; ++i) WriteBuffer(placements_[0], i, 0xFF);
     }
     if (entry_->family == sim::ChipFamily::HoltekOtp) {
-      // The ROM inside an .OTP image, its OPTION words blank.
+      // The ROM inside an .OTP image; of its OPTION record, words 1 to 15
+      // hold the pattern where the part keeps them, the rest is blank.
       const uint32_t rom = 2 * memories[0].cells;
       const mcu_other::OtpImagePlan plan = mcu_other::PlanOtpImage(rom);
+      const bool options = placements_.size() > 1;
+      std::vector<uint8_t> kept(DataBuffer + plan.optionData + 2, DataBuffer + plan.optionData + 32);
       mcu_other::WriteOtpFrame(std::span<uint8_t>(DataBuffer, plan.end + 1), rom);
       std::fill_n(DataBuffer + plan.optionData, plan.end + 1 - plan.optionData, uint8_t(0));
+      if (options) std::copy(kept.begin(), kept.end(), DataBuffer + plan.optionData + 2);
     }
     if (entry_->family == sim::ChipFamily::SonixOtp) {
       // The protection option: bit 3 of the last word's second byte, 1 for
@@ -319,7 +368,7 @@ class Case {
     auto memories = chip_->memories();
     for (const Placement& pl : placements_) {
       auto& m = memories[size_t(pl.memory)];
-      for (uint32_t i = 0; i < m.cells; ++i) m.write(i, ReadBuffer(pl, i));
+      for (uint32_t i = pl.first; i < m.cells; ++i) m.write(i, ReadBuffer(pl, i));
     }
   }
   // The first cell where chip and buffer differ, as a message; empty when
@@ -329,7 +378,7 @@ class Case {
     for (const Placement& pl : placements_) {
       const auto& m = memories[size_t(pl.memory)];
       const uint32_t mask = m.cellBits >= 32 ? 0xFFFFFFFFu : (1u << m.cellBits) - 1;
-      for (uint32_t i = 0; i < m.cells; ++i) {
+      for (uint32_t i = pl.first; i < m.cells; ++i) {
         if ((m.read(i) & mask) == (ReadBuffer(pl, i) & mask)) continue;
         char text[128];
         std::snprintf(text, sizeof text, "%s cell %x: chip %x, buffer %x", m.name.c_str(), i, m.read(i),
@@ -447,6 +496,84 @@ TEST_P(Conformance, VerifyAndBlankFindAMismatchWhereverItIs) {
   c.ExpectCleanChip();
 }
 
+// Verify and blank check over every memory the suite lays out (the case
+// above checks the main array alone).
+TEST_P(ConformanceSafety, VerifyAndBlankFindAMismatchInEveryMemory) {
+  Case c(*this);
+  if (!c.Open()) return;
+  KNOWN_FAILURE_SKIPS(c);
+  // Every memory the suite lays out, but those the profile leaves unchecked
+  // by design (for the blank check alone: "blank:" before the name).
+  std::vector<std::string> checked, unchecked;
+  std::vector<Placement> verified, blanked;
+  {
+    auto memories = c.chip().memories();
+    std::set<int> laidOut;
+    for (const Placement& pl : c.placements()) {
+      const std::string& name = memories[size_t(pl.memory)].name;
+      laidOut.insert(pl.memory);
+      if (const family::Unchecked* u = c.Unchecked(name)) {
+        unchecked.push_back(name + " (" + u->why + ")");
+        continue;
+      }
+      verified.push_back(pl);
+      checked.push_back(name);
+      if (const family::Unchecked* u = c.Unchecked("blank:" + name)) {
+        unchecked.push_back("blank check of " + name + " (" + u->why + ")");
+        continue;
+      }
+      blanked.push_back(pl);
+    }
+    for (size_t i = 0; i < memories.size(); ++i)
+      if (!laidOut.count(int(i))) unchecked.push_back(memories[i].name + " (not laid out in the buffer by the suite)");
+  }
+  if (HasOp(c.w().profile(), op::Verify)) {
+    c.FillBuffer(5);
+    c.LoadFuseMapFile();
+    c.LoadChipFromBuffer();
+    c.w().Run(op::Verify);
+    ASSERT_EQ(ErrorFlag, 0) << "verify of an equal chip: " << c.w().StatusText();
+    auto memories = c.chip().memories();
+    for (const Placement& pl : verified) {
+      auto& m = memories[size_t(pl.memory)];
+      const uint32_t top = 1u << (m.cellBits - 1);  // the high bit of a cell
+      for (uint32_t p : Positions(m.cells, pl.first)) {
+        const uint32_t was = m.read(p);
+        m.write(p, was ^ top);
+        c.w().Run(op::Verify);
+        EXPECT_EQ(ErrorFlag, 1) << "verify missed " << m.name << " cell " << std::hex << p;
+        EXPECT_TRUE(SuppliesOff());
+        m.write(p, was);
+      }
+    }
+  }
+  if (HasOp(c.w().profile(), op::Blank)) {
+    c.Reseat();
+    auto fresh = c.chip().memories();
+    c.w().Run(op::Blank);
+    ASSERT_EQ(ErrorFlag, 0) << "blank check of a blank chip: " << c.w().StatusText();
+    for (const Placement& pl : blanked) {
+      auto& m = fresh[size_t(pl.memory)];
+      const uint32_t top = 1u << (m.cellBits - 1);
+      for (uint32_t p : Positions(m.cells, pl.first)) {
+        const uint32_t blank = m.read(p);
+        m.write(p, blank ^ top);
+        c.w().Run(op::Blank);
+        EXPECT_EQ(ErrorFlag, 1) << "blank check missed " << m.name << " cell " << std::hex << p;
+        m.write(p, blank);
+      }
+    }
+  }
+  c.ExpectCleanChip();
+  std::string line = "verify and blank check reach";
+  for (const std::string& n : checked) line += " " + n;
+  if (!unchecked.empty()) {
+    line += "; unchecked:";
+    for (const std::string& n : unchecked) line += " " + n + ";";
+  }
+  c.Coverage(line);
+}
+
 TEST_P(Conformance, BentPinOverCurrentAndLinkFailureEndWithSuppliesOffAndNoPass) {
   Case c(*this);
   if (!c.Open()) return;
@@ -493,6 +620,57 @@ TEST_P(Conformance, BentPinOverCurrentAndLinkFailureEndWithSuppliesOffAndNoPass)
   EXPECT_TRUE(SuppliesOff());
 }
 
+namespace {
+
+// The device-list parameters of another device for the same dispatcher
+// path: another key (so the open window is not set up again), another row,
+// another signature (one where the case's line has none), every value
+// changed, and a package and supply value added.
+std::string OtherDeviceParams(const Listing& l) {
+  // A signature group may follow the row number without a blank ("1#1e,51,ff,ff").
+  std::string params = l.params;
+  for (size_t at = params.find('#'); at != std::string::npos; at = params.find('#', at + 2)) params.insert(at, " ");
+  for (char& ch : params)
+    if (ch == ',') ch = ' ';
+  std::istringstream in(params);
+  std::string token, out = "OTHER " + std::to_string(l.variant + 1);
+  in >> token >> token;  // the key and the row
+  bool signature = false;
+  int hexLeft = 0;
+  while (in >> token) {
+    if (token[0] == '#') {
+      signature = true;
+      hexLeft = 4;
+      token = token.substr(1);
+      out += " #";
+      if (token.empty()) continue;
+    } else {
+      out += " ";
+    }
+    if (hexLeft > 0) {
+      --hexLeft;
+      unsigned v = unsigned(std::strtoul(token.c_str(), nullptr, 16));
+      v = (v ^ 0x5A) & 0xFF;
+      char hex[4];
+      std::snprintf(hex, sizeof hex, "%02X", v == 0 ? 1 : v);
+      out += hex;
+      continue;
+    }
+    const size_t eq = token.find('=');
+    if (eq != std::string::npos) {
+      const long v = std::strtol(token.c_str() + eq + 1, nullptr, 10);
+      out += token.substr(0, eq + 1) + std::to_string(v == 5000 ? 3300 : v + 1);
+      continue;
+    }
+    out += token;
+  }
+  if (!signature) out += " #5A 5B 5C 00";
+  out += " pkg=9 vcc=3300 mem=9";
+  return out;
+}
+
+}  // namespace
+
 TEST_P(Conformance, AWindowKeepsItsRowWhenAnotherDeviceIsChosen) {
   Case c(*this);
   if (!c.Open()) return;
@@ -511,6 +689,189 @@ TEST_P(Conformance, AWindowKeepsItsRowWhenAnotherDeviceIsChosen) {
   EXPECT_EQ(ErrorFlag, 0) << c.w().StatusText();
   c.ExpectCleanChip();
   EXPECT_FALSE(c.chip().overRated());
+}
+
+// The whole selection: another device with another signature, row,
+// package and parameters is chosen; identification and Auto still know
+// the chip by its own.
+TEST_P(ConformanceSafety, AWindowKeepsItsWholeSelectionWhenAnotherDeviceIsChosen) {
+  Case c(*this);
+  if (!c.Open()) return;
+  KNOWN_FAILURE_SKIPS(c);
+  c.FillBuffer(11);
+  c.LoadFuseMapFile();
+  c.TickAutoSteps();
+  const int passes = Passes();
+  // Another device is chosen in the selection dialog: another model (in
+  // another package), another line; the dispatcher rewrites the globals but
+  // opens no window of this class.
+  const Listing l = ParseListing(GetParam().listing);
+  const std::string otherModel = l.model.find('*') != std::string::npos ? "OTHER" : "OTHER*P44";
+  app::SelectedDevice::SetParamString(OtherDeviceParams(l));
+  app::SelectedDevice::DeviceName = "OTHER: " + otherModel;
+  SelectedModel = otherModel;
+  app::DispatchSelectedDevice();
+  ASSERT_EQ(VariantIndex, l.variant + 1);
+  ASSERT_NE(ExpectedSignature[0], 0);
+  const sim::ChipEntry* entry = sim::ChipCatalog::find(GetParam().part);
+  if (HasOp(c.w().profile(), op::Identify) && entry && !entry->identity.empty()) {
+    c.w().Run(op::Identify);
+    EXPECT_EQ(ErrorFlag, 0) << "the chip is known by its own signature: " << c.w().StatusText();
+    EXPECT_TRUE(SuppliesOff());
+  }
+  if (WriteRefusedByDesign(GetParam().part)) {
+    if (!HasOp(c.w().profile(), op::Verify)) return;
+    c.LoadChipFromBuffer();
+    c.w().Run(op::Verify);
+  } else {
+    c.w().RunAutoChain();
+    EXPECT_EQ(Passes(), passes + 1);
+  }
+  EXPECT_EQ(ErrorFlag, 0) << c.w().StatusText();
+  EXPECT_EQ(c.Difference(), "");
+  EXPECT_TRUE(c.SuppliesOffAfterSuccess());
+  c.ExpectCleanChip();
+  EXPECT_FALSE(c.chip().overRated());
+}
+
+// Over-current at the n-th rise of Vpp or Vcc, for every n the operation
+// reaches: Auto, and the protect operation where the window has one (Auto
+// leaves it out). Each run ends with the supplies off, ErrorFlag 1, the
+// message, no pass, and no programming-voltage step after the fault was
+// reported.
+TEST_P(ConformanceSafety, OverCurrentAtEveryRiseOfVppAndVccEndsTheOperation) {
+  Case c(*this);
+  if (!c.Open()) return;
+  KNOWN_FAILURE_SKIPS(c);
+  if (const KnownDeviation* known = KnownCaseFailure(c.WindowClass(), GetParam().part, "over-current"))
+    GTEST_SKIP() << "known deviation (" << known->issue << "): " << known->what;
+  c.FillBuffer(13);
+  c.LoadFuseMapFile();
+  c.TickAutoSteps();
+  struct Run {
+    const char* name;
+    std::function<void()> run;
+  };
+  std::vector<Run> runs = {{"Auto", [&c] { c.w().RunAutoChain(); }}};
+  if (HasOp(c.w().profile(), op::Protect) && !WriteRefusedByDesign(GetParam().part))
+    runs.push_back({"Protect", [&c] { c.w().Run(op::Protect); }});
+  std::string line = "over-current at every rise:";
+  for (const Run& r : runs) {
+    // A good run counts the rises.
+    c.Reseat();
+    p().resetSupplyRises();
+    ErrorFlag = 0;
+    r.run();
+    if (ErrorFlag != 0) {
+      // The good run's failure is the other cases' to report.
+      line += std::string(" ") + r.name + " (fails without a fault);";
+      continue;
+    }
+    const int rises[2] = {p().supplyRises(sim::Supply::Vpp), p().supplyRises(sim::Supply::Vcc)};
+    line += std::string(" ") + r.name + " Vpp 1.." + std::to_string(rises[0]) + " Vcc 1.." + std::to_string(rises[1]) + ";";
+    for (sim::Supply side : {sim::Supply::Vpp, sim::Supply::Vcc}) {
+      for (int n = 1; n <= rises[int(side)]; ++n) {
+        c.Reseat();
+        const int passes = Passes();
+        p().resetSupplyRises();
+        p().tripAtRise(side, n);
+        dialogs.clear();
+        ErrorFlag = 0;
+        r.run();
+        p().tripAtRise(side, 0);
+        const std::string at = std::string(r.name) + (side == sim::Supply::Vpp ? ": Vpp" : ": Vcc") + " rise " +
+                               std::to_string(n) + " of " + std::to_string(rises[int(side)]);
+        EXPECT_EQ(ErrorFlag, 1) << at;
+        EXPECT_EQ(Passes(), passes) << at;
+        EXPECT_TRUE(SuppliesOff()) << at;
+        EXPECT_TRUE(dialogs.saw("超过了限制的电流")) << at;
+        EXPECT_EQ(p().highVoltageStepsAfterFault(), 0) << at << ": a 12 V step after the fault";
+      }
+    }
+  }
+  c.Coverage(line);
+}
+
+// Protection that does not take: the chip keeps its protection bits as
+// they were whatever it is told. Where the window reads them back the
+// operation fails; where the profile says it does not, the output lists it.
+TEST_P(ConformanceSafety, ProtectionThatDoesNotTakeFailsTheOperation) {
+  Case c(*this);
+  if (!c.Open()) return;
+  KNOWN_FAILURE_SKIPS(c);
+  if (!HasOp(c.w().profile(), op::Protect) || WriteRefusedByDesign(GetParam().part))
+    GTEST_SKIP() << "no protect operation";
+  if (const KnownDeviation* known = KnownCaseFailure(c.WindowClass(), GetParam().part, "protection"))
+    GTEST_SKIP() << "known deviation (" << known->issue << "): " << known->what;
+  const int lock = c.ProtectionMemory();
+  if (lock < 0) {
+    c.Coverage("protection: the chip model keeps no protection bits to refuse");
+    GTEST_SKIP() << "the chip model keeps no protection bits";
+  }
+  const bool inAuto = std::any_of(c.w().profile().autoSteps.begin(), c.w().profile().autoSteps.end(),
+                                  [](const family::AutoStepSpec& s) { return s.op == op::Protect; });
+  const auto protect = [&c, inAuto] {
+    c.FillBuffer(17);
+    c.LoadFuseMapFile();
+    if (!inAuto) {
+      c.LoadChipFromBuffer();
+      c.w().Run(op::Protect);
+      return;
+    }
+    // Auto with its protect step ticked as well.
+    c.TickAutoSteps();
+    for (const family::AutoStepSpec& s : c.w().profile().autoSteps) {
+      QCheckBox* box = s.op == op::Protect ? c.w().Find<QCheckBox>(s.boxName) : nullptr;
+      if (box) box->setChecked(true);
+    }
+    c.w().RunAutoChain();
+  };
+
+  // The protect operation takes on a sound chip: the bits change.
+  c.Reseat();
+  const std::string name = c.chip().memories()[size_t(lock)].name;
+  std::vector<uint32_t> before;
+  {
+    auto m = c.chip().memories()[size_t(lock)];
+    for (uint32_t i = 0; i < m.cells; ++i) before.push_back(m.read(i));
+  }
+  ErrorFlag = 0;
+  protect();
+  ASSERT_EQ(ErrorFlag, 0) << "protect on a sound chip: " << c.w().StatusText();
+  {
+    auto m = c.chip().memories()[size_t(lock)];
+    bool changed = false;
+    for (uint32_t i = 0; i < m.cells; ++i) changed = changed || m.read(i) != before[i];
+    ASSERT_TRUE(changed) << "the protect operation changed nothing of " << name;
+  }
+
+  // A chip whose protection bits do not take.
+  c.Reseat();
+  {
+    auto m = c.chip().memories()[size_t(lock)];
+    const uint32_t all = m.cellBits >= 32 ? 0xFFFFFFFFu : (1u << m.cellBits) - 1;
+    for (uint32_t i = 0; i < m.cells; ++i) {
+      const uint32_t v = m.read(i) & all;
+      if (v != 0) c.chip().stickBits(lock, i, v, 1);
+      if ((~v & all) != 0) c.chip().stickBits(lock, i, ~v & all, 0);
+    }
+  }
+  const int passes = Passes();
+  ErrorFlag = 0;
+  protect();
+  EXPECT_TRUE(SuppliesOff());
+  if (ErrorFlag == 0) {
+    if (const family::Unchecked* u = c.Unchecked(family::kProtectionUnread)) {
+      c.Coverage("protection (" + name + "): not read back by design: " + u->why);
+      return;
+    }
+    ADD_FAILURE() << name << " that did not take counted as done (" << (inAuto ? "Auto" : "Protect") << ")";
+  }
+  EXPECT_EQ(ErrorFlag, 1);
+  if (inAuto) {
+    EXPECT_EQ(Passes(), passes);
+  }
+  c.Coverage("protection (" + name + ") refused: " + (inAuto ? "Auto" : "Protect") + " fails");
 }
 
 TEST_P(WindowRows, EveryRowSetsUpAndOnePastTheLastIsRefused) {
@@ -537,6 +898,7 @@ TEST_P(WindowRows, EveryRowSetsUpAndOnePastTheLastIsRefused) {
 }
 
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(Conformance);
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ConformanceSafety);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(WindowRows);
 
 }  // namespace testsupport

@@ -7,17 +7,31 @@
 // For every listed row with a chip model:
 // - Auto programs the buffer into the chip and counts one pass; Read gives
 //   it back;
-// - verify finds a mismatch wherever it is (the first and last byte of a
-//   transfer block, the chip's last cell, the high bits of a word), and the
-//   blank check finds a programmed cell in the same places;
+// - verify finds a mismatch wherever it is, in every memory the suite lays
+//   out in the buffer (the first and last cell of each, the edges of the
+//   transfer blocks, the high bit of a word), and the blank check finds a
+//   programmed cell in the same places; a memory the profile declares
+//   unchecked (WindowProfile::unchecked) is left out and listed;
 // - a bent pin, an over-current and a link failure end Auto with the
 //   supplies off and no pass;
-// - the window keeps the row it was set up with when another device is
-//   chosen;
+// - an over-current at the n-th rise of Vpp or of Vcc, for every n that
+//   Auto (and the protect operation) reaches, ends it with the supplies
+//   off, ErrorFlag 1, the message, no pass and no 12 V step after the fault
+//   was reported;
+// - protection bits that do not take (held by the chip model) fail the
+//   protect operation, or Auto with its protect step, unless the profile
+//   declares that the window does not read them back;
+// - the window keeps everything it captured at set-up (row, signature,
+//   parameters, model) when another device is chosen: identification and
+//   Auto still know the chip by its own signature;
 // and for every window class the dispatcher opens: every row of its table
 // sets it up and one past the last is refused. Throughout, no dialog may
 // show while a supply is on (the bench checks every dialog), and the chips
 // run strict: a violation not on the known-deviations list fails.
+//
+// Each case prints what it covered as "[coverage] <window class> <part>:
+// ..." lines: the memories checked and those left unchecked with the
+// profile's reason, the supply rises tripped, the protection refused.
 //
 // A family test folder instantiates it for its chip families:
 //   INSTANTIATE_TEST_SUITE_P(Memory, Conformance,
@@ -53,6 +67,13 @@ class Conformance : public ProgramBench, public ::testing::WithParamInterface<Co
  public:
   Conformance() : ProgramBench(GetParam().listing + "\n", ProgrammerFor(GetParam().part)) {}
 };
+
+// The safety cases over the same rows: an over-current at every supply
+// rise, protection that does not take. They find what the windows of a
+// family still get wrong; a family folder instantiates them (disabled until
+// its windows pass them or their findings are on the known-deviations
+// list).
+class ConformanceSafety : public Conformance {};
 
 // The window classes of a family folder ("memory", "mcs51" ...) that have a
 // factory.

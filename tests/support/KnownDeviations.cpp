@@ -52,6 +52,25 @@ const std::vector<KnownDeviation>& KnownDeviations() {
       // run it over a stand-in key the chip model shares).
       {"SyncMOS windows end to end", "TSm59d04x", "*", "",
        "the entry key is unknown: every operation that enters the programming mode is refused"},
+      // ---- Found by the conformance suite's over-current at every supply rise -------
+      // A supply raised after the operation's one over-current check, with
+      // no check of its own: a fault that appears there goes unseen and the
+      // operation counts a pass.
+      {"67", "TP27x", "*", "conformance: over-current",
+       "Vpp is switched onto the chip for programming after the only over-current check (after Vcc)"},
+      {"67", "TPi28fxxx", "*", "conformance: over-current",
+       "the second Vpp rise of Auto (12 V for the program step) is not followed by an over-current check"},
+      {"67", "TF640x", "*", "conformance: over-current",
+       "a later Vcc rise of Auto (the third) is not followed by an over-current check"},
+      {"69", "TAtmegax", "*", "conformance: over-current",
+       "the identification and a later entry of Auto raise Vcc and Vpp without an over-current check of their own"},
+      {"69", "TAtiny13x", "*", "conformance: over-current",
+       "the first entry of Auto raises Vcc and Vpp without an over-current check of its own"},
+      // ---- Found by the conformance suite's protection that does not take ----------
+      {"68", "TAt89c5x", "*", "conformance: protection",
+       "a lock that did not take ends Auto with ErrorFlag 1 but the pass is counted"},
+      {"68", "TAt89c51rd2x", "*", "conformance: protection",
+       "the hardware security byte is not read back after it is written: one that did not take counts as done"},
   };
   return list;
 }
@@ -62,12 +81,19 @@ const KnownDeviation* KnownFailure(const std::string& window, const std::string&
   return nullptr;
 }
 
+const KnownDeviation* KnownCaseFailure(const std::string& window, const std::string& chip, const std::string& tag) {
+  for (const KnownDeviation& d : KnownDeviations())
+    if (window == d.window && SamePart(chip, d.chip) && d.violation == "conformance: " + tag) return &d;
+  return nullptr;
+}
+
 std::vector<std::string> UnlistedViolations(const std::string& window, const std::string& chip,
                                             const sim::ChipModel& model) {
   std::vector<std::string> left;
   for (const std::string& v : model.violations()) {
     const bool listed = std::any_of(KnownDeviations().begin(), KnownDeviations().end(), [&](const KnownDeviation& d) {
-      return window == d.window && SamePart(chip, d.chip) && d.violation[0] != 0 && v.find(d.violation) != std::string::npos;
+      return window == d.window && SamePart(chip, d.chip) && d.violation[0] != 0 &&
+             std::string(d.violation).rfind("conformance: ", 0) != 0 && v.find(d.violation) != std::string::npos;
     });
     if (!listed) left.push_back(v);
   }

@@ -26,6 +26,11 @@ const std::vector<KnownDeviation>& KnownDeviations();
 // The entry for a window and part whose procedure fails outright, or nullptr.
 const KnownDeviation* KnownFailure(const std::string& window, const std::string& chip);
 
+// The entry for a window and part whose procedure fails one conformance
+// case (its violation field "conformance: " + the case's tag, such as
+// "over-current"), or nullptr.
+const KnownDeviation* KnownCaseFailure(const std::string& window, const std::string& chip, const std::string& tag);
+
 // The chip model's violations that no entry for the window and part covers.
 std::vector<std::string> UnlistedViolations(const std::string& window, const std::string& chip,
                                             const sim::ChipModel& model);

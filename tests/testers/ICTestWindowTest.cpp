@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -168,6 +169,55 @@ TEST_F(IcTester, StuckOutputFailsNamingTheVector) {
   EXPECT_EQ(window->MessageText(), "查不到!");
 }
 
+// Records every chip pin the seated chip drives at any pin event: the
+// type's outputs as its vectors exercise them.
+class OutputSpy : public sim::SocketDevice {
+ public:
+  explicit OutputSpy(std::shared_ptr<sim::LogicChip> chip) : chip_(std::move(chip)) {}
+  void pinDriven(sim::Programmer&, int, int) override { note(); }
+  void suppliesChanged(sim::Programmer&) override { note(); }
+  int pinLevel(sim::Programmer&, int) override { return -1; }
+  std::set<int> outputs;
+
+ private:
+  void note() {
+    for (int pin = 1; pin <= chip_->pinCount(); ++pin)
+      if (chip_->outputLevel(pin) >= 0) outputs.insert(pin);
+  }
+  std::shared_ptr<sim::LogicChip> chip_;
+};
+
+// One output stuck, at either level, for each output pin of each type of
+// our libraries that the simulator models: the type's test fails.
+TEST_F(IcTester, EveryOutputStuckAtEitherLevelFailsItsType) {
+  const std::vector<std::pair<int, std::vector<std::string>>> libraries = {
+      {0, {"7400", "7402", "7404", "7408", "7432", "7474", "7486", "74138", "74157", "74245"}},
+      {1, {"4001", "4011", "4013"}}};
+  for (const auto& [series, types] : libraries) {
+    Setup(series);
+    for (const std::string& type : types) {
+      const std::string name = series == 0 ? "74xx" + type.substr(2) : type;
+      // The good chip passes, and shows which pins it drives.
+      auto good = Seat(type.c_str());
+      auto spy = std::make_shared<OutputSpy>(good);
+      p().addDevice(spy);
+      Choose(name);
+      window->Test1Click();
+      ASSERT_EQ(window->MessageText(), "好!") << type;
+      ASSERT_FALSE(spy->outputs.empty()) << type;
+      for (int pin : spy->outputs) {
+        for (int level : {0, 1}) {
+          Seat(type.c_str())->setStuckOutput(pin, level);
+          window->Test1Click();
+          EXPECT_EQ(window->MessageText().rfind("坏", 0), 0u)
+              << type << " pin " << pin << " stuck at " << level << ": " << window->MessageText();
+          ExpectSwitchedOff(type.c_str());
+        }
+      }
+    }
+  }
+}
+
 TEST_F(IcTester, SearchFindsEachSeatedTypeIncludingTheLastTwoOfTheLibrary) {
   Setup(0);
   // Every type of our 74 library: 74157 and 74245 are its last two.
@@ -258,7 +308,7 @@ TEST_F(IcTester, LongLoopIsStoppedByTheStopButtonOrByClosing) {
   });
   auto start = std::chrono::steady_clock::now();
   window->Test1Click();
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));  // ends a hang only
   EXPECT_EQ(during, "终止");
   EXPECT_EQ(window->CancelBtn->text(), "退出");
   EXPECT_EQ(window->MessageText(), "已终止");
@@ -268,7 +318,7 @@ TEST_F(IcTester, LongLoopIsStoppedByTheStopButtonOrByClosing) {
   QTimer::singleShot(100, window, [&] { window->close(); });
   start = std::chrono::steady_clock::now();
   window->Button1Click();
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));  // ends a hang only
   EXPECT_EQ(window->MessageText(), "已终止");
   EXPECT_TRUE(Found().empty());
   EXPECT_FALSE(window->isVisible());

@@ -75,7 +75,7 @@ void TAvrParallelWindow::RdCalibrateClick() { Run(avr::kReadCalibration); }
 void TAvrParallelWindow::SetupDevice() {
   TProfiledWindow::SetupDevice();
   if (!HasRow()) return;
-  if (ModelField) ModelField->setText(QString::fromStdString(SelectedModel));
+  if (ModelField) ModelField->setText(QString::fromStdString(CapturedSelection().model));
   // The serial windows' rows show their seat themselves.
   if (!std::any_cast<avr::AvrSetup>(&CapturedRow())) {
     ShowSerialSetup();

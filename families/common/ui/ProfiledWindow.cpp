@@ -510,6 +510,7 @@ family::Result TProfiledWindow::Run(family::OpId op) {
 void TProfiledWindow::SetupDevice() {
   selection_.variant = VariantIndex;
   selection_.deviceName = app::SelectedDevice::DeviceName;
+  selection_.model = SelectedModel;
   selection_.params = app::SelectedDevice::ParamString;
   selection_.expectedSignature = ExpectedSignature;
   try {

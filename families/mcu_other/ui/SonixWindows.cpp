@@ -50,7 +50,7 @@ void TSonixFrameWindow::Button1Click() { RunAutoChain(); }
 void TSonixFrameWindow::SetupDevice() {
   TProfiledWindow::SetupDevice();
   if (!HasRow()) return;
-  Edit7->setText(QString::fromStdString(SelectedModel));
+  Edit7->setText(QString::fromStdString(CapturedSelection().model));
   ShowRowPlacement();
 }
 
