@@ -35,6 +35,8 @@ class ByteWideChip : public ChipModel {
   ByteWideChip(std::string name, int pinCount, int firstSocketPin, uint32_t size, std::vector<int> addressPins,
                std::array<int, 8> dataPins, int gndPin, int vccPin);
 
+  uint64_t datasheetWorkNs() const override { return rules_.workNs(); }
+
   uint32_t size() const { return uint32_t(array_.size()); }
   // The memory array (kept across passes: a chip keeps its contents).
   std::vector<uint8_t>& array() { return array_; }

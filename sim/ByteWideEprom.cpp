@@ -1,6 +1,7 @@
 // UV / OTP EPROM model.
 #include "sim/ByteWideEprom.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -24,6 +25,8 @@ struct EpromDatasheet {
   int vppRatingMv, otherRatingMv;
   uint64_t pulseMinNs, pulseMaxNs;
   int maxPulses;
+  int vccProgMinMv, vccProgMaxMv;  // Vcc while a pulse programs
+  uint64_t dataSetupNs, dataHoldNs;  // tDS before the pulse, tDH after it
 };
 
 namespace {
@@ -40,24 +43,26 @@ std::vector<int> With(std::vector<int> pins, std::initializer_list<int> more) {
   return pins;
 }
 
-// Intel 2716 datasheet: Vpp 25 V +-1 V, one 45-55 ms CE/PGM pulse (active
-// high), Vpp rated 26.5 V and every other pin 6 V.
+// Intel 2716 datasheet: Vpp 25 V +-1 V, Vcc 5 V +-5 %, one 45-55 ms CE/PGM
+// pulse (active high), data set up 2 us before it and held 2 us after it
+// (tDS, tDH), Vpp rated 26.5 V and every other pin 6 V.
 EpromDatasheet Nmos2716() {
   return {"2716", 24, 9, 0x800, kAddr24, kData24, 12, 24, 18, 20, 21, 18, true, false, 0, 0,
-          24000, 26000, 26500, 6000, 45000000, 55000000, 1};
+          24000, 26000, 26500, 6000, 45000000, 55000000, 1, 4750, 5250, 2000, 2000};
 }
 
-// Atmel AT27C256R / AT27C512R / AT27C010 / AT27C020 / AT27C040 datasheets:
-// 100 us +-5 % program pulses, up to ten on one byte; A9 and Vpp rated
-// 14 V, every other pin 7 V. The programming window the model takes is
-// 12.0 V to 13.5 V (the datasheets program at 13.0 V +-0.25 V; the
-// device lists' 12.7 V rows program the other makers' parts too).
+// Atmel AT27C256R / AT27C512R / AT27C010 / AT27C020 / AT27C040 datasheets
+// (DC programming characteristics, Rapid Programming Algorithm): program
+// and program-verify at Vcc 6.5 V +-0.25 V with Vpp 13.0 V +-0.25 V,
+// 100 us +-5 % program pulses, up to ten on one byte, data set up 2 us
+// before the pulse and held 2 us after it (tDS, tDH); the final compare at
+// 5 V. A9 and Vpp rated 14 V, every other pin 7 V.
 EpromDatasheet Cmos(const char* name, int pins, uint32_t size, std::vector<int> address, int ce, int oe, int vpp,
                     int strobe, uint8_t device) {
   const bool dip32 = pins == 32;
   return {name, pins, dip32 ? 5 : 7, size, std::move(address), dip32 ? kData32 : kData28, dip32 ? 16 : 14,
-          dip32 ? 32 : 28, ce, oe, vpp, strobe, false, true, 0x1E, device, 12000, 13500, 14000, 7000,
-          95000, 105000, 10};
+          dip32 ? 32 : 28, ce, oe, vpp, strobe, false, true, 0x1E, device, 12750, 13250, 14000, 7000,
+          95000, 105000, 10, 6250, 6750, 2000, 2000};
 }
 
 EpromDatasheet PartOf(EpromKind kind) {
@@ -94,6 +99,10 @@ ByteWideEprom::ByteWideEprom(EpromKind kind, const EpromDatasheet& part)
   minPulseNs_ = part.pulseMinNs;
   maxPulseNs_ = part.pulseMaxNs;
   maxPulses_ = part.maxPulses;
+  vccProgMinMv_ = part.vccProgMinMv;
+  vccProgMaxMv_ = part.vccProgMaxMv;
+  dataSetupNs_ = part.dataSetupNs;
+  dataHoldNs_ = part.dataHoldNs;
 }
 
 int ByteWideEprom::ratingMillivolts(int chipPin) const {
@@ -126,20 +135,43 @@ void ByteWideEprom::powerChanged(Programmer&, bool) {
 }
 
 void ByteWideEprom::edge(Programmer& p, int chipPin, bool level) {
+  const uint64_t now = p.clock().nowNs();
+  if (std::find(dataPins_.begin(), dataPins_.end(), chipPin) != dataPins_.end()) {
+    // The data of a program pulse: steady through it and for tDH after it.
+    if (inPulse_) {
+      dataBroken_ = violation(p, "data changed during the program pulse") || dataBroken_;
+    } else if (pulseEnded_ && now - pulseEndNs_ < dataHoldNs_) {
+      violation(p, "data held " + std::to_string((now - pulseEndNs_) / 1000.0).substr(0, 4) +
+                       " us after the program pulse, the part asks " + std::to_string(dataHoldNs_ / 1000) + " us");
+    }
+    pulseEnded_ = false;
+    dataChangedNs_ = now;
+    return;
+  }
   if (chipPin != strobePin_) return;
   const bool starts = level == strobeActiveHigh_;
-  const uint64_t now = p.clock().nowNs();
   if (starts) {
     inPulse_ = programMode(p) && programConditions(p);
     pulseStartNs_ = now;
+    dataBroken_ = false;
+    pulseEnded_ = false;
+    // The data set up tDS before the pulse.
+    if (inPulse_ && now - dataChangedNs_ < dataSetupNs_)
+      dataBroken_ = violation(p, "data set up " + std::to_string((now - dataChangedNs_) / 1000.0).substr(0, 4) +
+                                     " us before the program pulse, the part asks " +
+                                     std::to_string(dataSetupNs_ / 1000) + " us");
     return;
   }
   if (!inPulse_) return;
   inPulse_ = false;
+  pulseEnded_ = true;
+  pulseEndNs_ = now;
   if (!programMode(p) || !programConditions(p)) return;
   const uint32_t a = address(p);
   const int vpp = millivolts(p, vppPin_);
   bool acts = rules().voltage(now, "Vpp", vpp, vppMinMv_, vppMaxMv_);
+  acts = rules().voltage(now, "Vcc", supplyMillivolts(p, vcc_), vccProgMinMv_, vccProgMaxMv_) && acts;
+  acts = !dataBroken_ && acts;
   acts = rules().pulse(now, "program", now - pulseStartNs_, minPulseNs_, maxPulseNs_) && acts;
   acts = rules().pulseCount(now, "program", ++pulsesOn_[a], maxPulses_) && acts;
   if (!acts) {

@@ -25,11 +25,13 @@
 //   OE# low -> manufacturer code (A0 low) or device code (A0 high);
 // - program: with the Vpp pin above logic level the strobe pulse programs
 //   the byte on the data pins (bits only go from 1 to 0) at its end. The
-//   rules (sim/MemoryRules.h): Vpp inside the part's programming window
-//   (the model takes 12.0 V to 13.5 V for the CMOS parts, 24 V to 26 V for
-//   the 2716), the pulse inside its window, no more pulses on one byte
-//   than the part allows while the chip stays powered; a pulse that breaks
-//   one is logged and, in strict mode, programs nothing. A weak cell needs
+//   rules (sim/MemoryRules.h): Vpp and Vcc inside the part's programming
+//   windows (the CMOS parts 13.0 V +-0.25 V and 6.5 V +-0.25 V, the 2716
+//   25 V +-1 V and 5 V +-5 %), the pulse inside its window, the data set
+//   up 2 us before the pulse, steady through it and held 2 us after it, no
+//   more pulses on one byte than the part allows while the chip stays
+//   powered; a pulse that breaks one is logged and, in strict mode,
+//   programs nothing (a hold broken after it is logged). A weak cell needs
 //   several good pulses before its zeros hold; a cell that cannot be
 //   programmed is a stuck bit (ChipModel::stickBits).
 // The contents stay in the model between passes; erase() is the UV lamp.
@@ -94,8 +96,14 @@ class ByteWideEprom : public ByteWideChip {
   int vppMinMv_ = 0, vppMaxMv_ = 0, vppRatingMv_ = 0, otherRatingMv_ = 0;
   uint64_t minPulseNs_ = 0, maxPulseNs_ = 0;
   int maxPulses_ = 0;
+  int vccProgMinMv_ = 0, vccProgMaxMv_ = 0;
+  uint64_t dataSetupNs_ = 0, dataHoldNs_ = 0;
   bool inPulse_ = false;
   uint64_t pulseStartNs_ = 0;
+  uint64_t dataChangedNs_ = 0;
+  bool dataBroken_ = false;  // the pulse's data broke its setup or changed in it
+  bool pulseEnded_ = false;
+  uint64_t pulseEndNs_ = 0;
   std::map<uint32_t, int> pulsesOn_;  // pulses per byte since power came
   int goodPulses_ = 0, refusedPulses_ = 0;
 };

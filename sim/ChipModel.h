@@ -168,6 +168,11 @@ class ChipModel : public SocketDevice {
   // The chip's memories, main array first (none for logic chips).
   virtual std::vector<Memory> memories() { return {}; }
 
+  // The chip's own time for the work it was given, by its datasheet
+  // figures (self-timed writes and erases, program pulses), for the
+  // benchmarks; 0 where the model keeps no such account.
+  virtual uint64_t datasheetWorkNs() const { return 0; }
+
   // ---- SocketDevice ---------------------------------------------------------
   void pinDriven(Programmer& p, int pin, int level) final;
   void suppliesChanged(Programmer& p) final;

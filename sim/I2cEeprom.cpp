@@ -109,7 +109,11 @@ void I2cEeprom::byteIn(Programmer& p, uint8_t b) {
     case State::Control: {
       controlBytes.push_back(b);
       if (busy()) {
-        refuseWhileBusy(p, "access");  // not acknowledged while it writes
+        // Not acknowledged while it writes: the datasheets' acknowledge
+        // polling. A byte more after it (an address or data sent on to the
+        // busy chip) is an access the chip misses.
+        ++nacksWhileBusy_;
+        ignoredBytes_ = 0;
         state_ = State::Ignore;
         return;
       }
@@ -152,6 +156,9 @@ void I2cEeprom::byteIn(Programmer& p, uint8_t b) {
       ackPending_ = true;
       return;
     }
+    case State::Ignore:
+      if (++ignoredBytes_ == 1 && busy()) refuseWhileBusy(p, "access");
+      return;
     default:
       return;
   }

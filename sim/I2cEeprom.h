@@ -60,6 +60,9 @@ class I2cEeprom : public SerialChip {
   uint64_t writeNs;
   // Device (or X24C01 address) bytes after each START, for tests.
   std::vector<uint8_t> controlBytes;
+  // Control bytes not acknowledged because a write cycle ran (acknowledge
+  // polls among them).
+  int nacksWhileBusy() const { return nacksWhileBusy_; }
 
   std::vector<Memory> memories() override;
 
@@ -77,6 +80,8 @@ class I2cEeprom : public SerialChip {
   void pullSda(Programmer& p, bool low);
   void traceSda(Programmer& p);
 
+  int nacksWhileBusy_ = 0;
+  int ignoredBytes_ = 0;
   const I2cPart& part_;
   std::vector<uint8_t> array_;
   State state_ = State::Idle;

@@ -25,6 +25,7 @@ void MemoryRules::beginBusy(uint64_t nowNs, uint64_t durationNs, std::string wha
   busy_ = true;
   forever_ = false;
   until_ = nowNs + durationNs;
+  workNs_ += durationNs;
   what_ = std::move(what);
 }
 
@@ -43,7 +44,10 @@ void MemoryRules::powerLostWhileBusy(uint64_t nowNs) {
 }
 
 bool MemoryRules::pulse(uint64_t nowNs, const char* what, uint64_t widthNs, uint64_t minNs, uint64_t maxNs) {
-  if (widthNs >= minNs && widthNs <= maxNs) return true;
+  if (widthNs >= minNs && widthNs <= maxNs) {
+    workNs_ += minNs;
+    return true;
+  }
   return !log_.add(nowNs, std::string(what) + " pulse of " + Us(widthNs) + ", outside the part's " + Us(minNs) +
                               " to " + Us(maxNs));
 }

@@ -52,7 +52,14 @@ class MemoryRules {
   // A voltage on a pin while programming against [minMv, maxMv]. True: it acts.
   bool voltage(uint64_t nowNs, const char* what, int mv, int minMv, int maxMv);
 
+  // ---- The chip's own time --------------------------------------------------------
+  // The time the chip spent on its work by its datasheet figures: every
+  // self-timed operation begun (its duration) and every program pulse that
+  // acted (the part's shortest pulse).
+  uint64_t workNs() const { return workNs_; }
+
  private:
+  uint64_t workNs_ = 0;
   ViolationLog& log_;
   bool busy_ = false;
   bool forever_ = false;

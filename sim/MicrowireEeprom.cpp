@@ -54,6 +54,12 @@ MicrowireEeprom::MicrowireEeprom(const MicrowirePart& part, bool x16View, int fi
 }
 
 std::vector<ChipModel::Memory> MicrowireEeprom::memories() {
+  if (lowByteView_)
+    return {{"array", part_.bytes / 2, 8, [this](uint32_t a) { return uint32_t(bytes_[2 * a]); },
+             [this](uint32_t a, uint32_t v) {
+               bytes_[2 * a] = uint8_t(v);
+               bytes_[2 * a + 1] = 0;
+             }}};
   if (x16View_)
     return {{"array", part_.bytes / 2, 16,
              [this](uint32_t a) { return uint32_t(bytes_[2 * a]) | uint32_t(bytes_[2 * a + 1]) << 8; },
@@ -306,6 +312,24 @@ ChipEntry MicrowireEntry(const char* part, const char* model, bool x16, std::vec
           .listings = std::move(listings)};
 }
 
+// An x16 part on an x16 row of an x8 window: one buffer byte a word (its
+// low byte), the word's high byte written 0.
+ChipEntry X16OnX8Entry(const char* part, const char* model, std::vector<std::string> listings, int firstSocketPin,
+                       Model programmer) {
+  const MicrowirePart& data = MicrowirePartNamed(model);
+  return {.part = part,
+          .family = ChipFamily::SerialMemory,
+          .memories = {{"array", data.bytes / 2, 8}},
+          .hangs = true,
+          .make = [model, firstSocketPin](bool) {
+            auto chip = std::make_shared<MicrowireEeprom>(MicrowirePartNamed(model), true, firstSocketPin);
+            chip->setLowByteView(true);
+            return chip;
+          },
+          .listings = std::move(listings),
+          .programmer = programmer};
+}
+
 // The same part in the Wux model's seat (pin 1 at socket pin 15), listed on
 // the Wux windows' rows.
 ChipEntry WuxMicrowireEntry(const char* part, const char* model, bool x16, std::vector<std::string> listings) {
@@ -341,6 +365,14 @@ const ChipRegistration kMicrowireParts[] = {
     WuxMicrowireEntry("AT93C66-X16", "AT93C66", true, {"SER ATMEL AT93C66 X16,P93CWUXX16 3"}),
     WuxMicrowireEntry("93C76-X16", "93C76", true, {"SER MICROCHIP 93C76 X16,P93CWUXX16 4"}),
     WuxMicrowireEntry("AT93C86-X16", "AT93C86", true, {"SER ATMEL AT93C86 X16,P93CWUXX16 5"}),
+    // The x16 rows of the x8 windows.
+    X16OnX8Entry("AT93C46-X16-P93", "AT93C46", {"SER ATMEL AT93C46 X16,P93 4"}, 17, Model::Drux),
+    X16OnX8Entry("AT93C56-X16-P93", "AT93C56", {"SER ATMEL AT93C56 X16,P93 5"}, 17, Model::Drux),
+    X16OnX8Entry("AT93C66-X16-P93", "AT93C66", {"SER ATMEL AT93C66 X16,P93 6"}, 17, Model::Drux),
+    X16OnX8Entry("AT93C46-X16-P93CWUX", "AT93C46", {"SER ATMEL AT93C46 X16,P93CWUX 4"}, 15, Model::Wux),
+    X16OnX8Entry("AT93C56-X16-P93CWUX", "AT93C56", {"SER ATMEL AT93C56 X16,P93CWUX 5"}, 15, Model::Wux),
+    X16OnX8Entry("AT93C66-X16-P93CWUX", "AT93C66", {"SER ATMEL AT93C66 X16,P93CWUX 6"}, 15, Model::Wux),
+    X16OnX8Entry("AT93C86-X16-P93CWUX", "AT93C86", {"SER ATMEL AT93C86 X16,P93CWUX 9"}, 15, Model::Wux),
 };
 
 }  // namespace

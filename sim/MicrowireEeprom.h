@@ -76,6 +76,9 @@ class MicrowireEeprom : public SerialChip {
   std::vector<Instruction> instructions;
 
   std::vector<Memory> memories() override;
+  // The memories as an x8 window lays out an x16 chip: one cell a word,
+  // its low byte (a write sets the word to the byte, its high byte 0).
+  void setLowByteView(bool on) { lowByteView_ = on; }
 
  protected:
   void edge(Programmer& p, int chipPin, int value) override;
@@ -100,6 +103,7 @@ class MicrowireEeprom : public SerialChip {
 
   const MicrowirePart& part_;
   bool x16View_;
+  bool lowByteView_ = false;
   std::vector<uint8_t> bytes_;
   bool enabled_ = false;
   bool prenArmed_ = false;

@@ -89,6 +89,10 @@ void PackageChip::write(Programmer& p, uint32_t address, uint16_t data, int widt
   settle(p);
 }
 
+bool PackageChip::writeInReadMode(Programmer& p) {
+  return !violation(p, "write cycle strobed with the bus in read mode (line 1 set, line 3 clear)");
+}
+
 void PackageChip::pulse(Programmer& p, uint32_t address, uint16_t data, uint64_t widthNs) {
   settle(p);
   if (powered(p)) {

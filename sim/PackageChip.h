@@ -47,6 +47,8 @@ class PackageChip : public ChipModel {
  public:
   PackageChip(std::string name, const PackagePins& pins, SupplyRating rating);
 
+  uint64_t datasheetWorkNs() const override { return rules_.workNs(); }
+
   // ---- Bus cycles (the package images call them) ------------------------------
   // Each first finishes the chip's timed work that is due by now.
   // The byte or word at `address`, counted in units of `width` bits (8: the
@@ -54,6 +56,9 @@ class PackageChip : public ChipModel {
   uint16_t read(Programmer& p, uint32_t address, int width);
   // One write cycle (WE# low, then high) of `data` at `address`.
   void write(Programmer& p, uint32_t address, uint16_t data, int width);
+  // A write cycle strobed while the image holds the bus in read mode:
+  // logged; false in strict mode (the chip misses the write).
+  bool writeInReadMode(Programmer& p);
   // An EPROM program pulse of `widthNs` with `data` at `address`.
   void pulse(Programmer& p, uint32_t address, uint16_t data, uint64_t widthNs);
   // The image's identification set-up (EPROMs: A9 at its identifier level).

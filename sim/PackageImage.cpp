@@ -108,7 +108,15 @@ void PackageImage::cycle(Programmer& p, int n) {
   PackageChip* chip = FindPackageChip(p);
   if (!chip || n < 1 || n > 7 || kStoredData[n] == 0) return;
   const auto [c1, c2] = commandAddresses();
-  chip->write(p, n == 2 ? c2 : c1, kStoredData[n], info_.width);
+  write(p, *chip, n == 2 ? c2 : c1, kStoredData[n]);
+}
+
+void PackageImage::write(Programmer& p, PackageChip& chip, uint32_t address, uint16_t data) {
+  // Line 1 set with line 3 clear holds the chip's bus in read mode: a write
+  // strobed then is the host's fault, logged by the chip.
+  const bool readMode = info_.kind != K::Eprom && lines_[1] && !lines_[3];
+  if (readMode && !chip.writeInReadMode(p)) return;
+  chip.write(p, address, data, info_.width);
 }
 
 void PackageImage::waitReady(Programmer& p, PackageChip& chip) {
@@ -133,12 +141,12 @@ void PackageImage::strobe(Programmer& p, int line) {
         const uint64_t start = std::max(fellAt_[size_t(line)], armedAt_);
         chip->pulse(p, address_, armedData_, p.clock().nowNs() - start);
       } else {
-        chip->write(p, address_, armedData_, info_.width);
+        write(p, *chip, address_, armedData_);
       }
       return;
     case Armed::PageByte:
       if (!chip) return;
-      chip->write(p, address_, armedData_, info_.width);
+      write(p, *chip, address_, armedData_);
       ++address_;
       return;
     case Armed::Command:
@@ -233,10 +241,10 @@ int PackageImage::execute(Programmer& p, const Command& cmd) {
       const uint16_t data = cmd.code == MemProgramByte ? cmd.a : word;
       if (chip) {
         const auto [c1, c2] = commandAddresses();
-        chip->write(p, c1, 0xAA, info_.width);
-        chip->write(p, c2, 0x55, info_.width);
-        chip->write(p, c1, 0xA0, info_.width);
-        chip->write(p, address_, data, info_.width);
+        write(p, *chip, c1, 0xAA);
+        write(p, *chip, c2, 0x55);
+        write(p, *chip, c1, 0xA0);
+        write(p, *chip, address_, data);
         waitReady(p, *chip);
       }
       ++address_;
@@ -246,8 +254,8 @@ int PackageImage::execute(Programmer& p, const Command& cmd) {
     case MemIntelProgramByte: {
       const uint16_t data = cmd.code == MemIntelProgramByte ? cmd.a : word;
       if (chip) {
-        chip->write(p, address_, 0x40, info_.width);
-        chip->write(p, address_, data, info_.width);
+        write(p, *chip, address_, 0x40);
+        write(p, *chip, address_, data);
         waitReady(p, *chip);
       }
       ++address_;

@@ -16,7 +16,9 @@
 // armed writes nothing. Line 6 chooses the command addresses (c1, c2):
 // (555h, 2AAh) when set, (5555h, 2AAAh) when clear, unless the image fixes
 // them. Lines 1, 2, 3 and 5 are the chip's read, enable and direction
-// levels; the stand-in performs reads and writes whatever they say.
+// levels; the stand-in performs reads whatever they say, and a write cycle
+// of the flash images strobed while line 1 is set and line 3 clear (the
+// bus in read mode) is logged by the chip (in strict mode it misses it).
 //
 // Stored cycles: 1 AAh at c1, 2 55h at c2, 3 A0h at c1, 4 80h at c1, 5 10h
 // at c1, 7 90h at c1; 0 and 6 write nothing.
@@ -95,6 +97,8 @@ class PackageImage : public BaseImage {
   enum class Armed { None, Cycle, Data, Command, PageByte };
   void strobe(Programmer& p, int line);
   void cycle(Programmer& p, int n);
+  // One write cycle on the chip, checked against the bus mode the lines set.
+  void write(Programmer& p, PackageChip& chip, uint32_t address, uint16_t data);
   void waitReady(Programmer& p, PackageChip& chip);
   void readBlock(Programmer& p, size_t bytes);
   std::pair<uint32_t, uint32_t> commandAddresses() const;

@@ -122,6 +122,19 @@ PagePart PartNamed(const std::string& name) {
   if (name == "AT28C64B")
     return Atmel28(Dip("AT28C64B", PageKind::Eeprom, 0x2000, FirstPins(kAddr28, 13), 27, 64));
   if (name == "AT28C010") return Atmel28(Dip32("AT28C010", PageKind::Eeprom, 0x20000, 17, 128));
+  if (name == "X28C256" || name == "X28C010") {
+    // Xicor X28C256 (64-byte page) and X28C010 (256-byte page, the 32-pin
+    // JEDEC pinout): byte loads within 100 us (tBLC), write cycle 5 ms
+    // typical, 10 ms at most, software data protection shipped off (AA 55
+    // A0 sets it, AA 55 80 AA 55 20 clears it), no chip erase ("no erase
+    // before write"), no product ID; every pin rated 7 V.
+    PagePart p = name == "X28C256" ? Dip("X28C256", PageKind::Eeprom, 0x8000, With(kAddr28, 1), 27, 64)
+                                   : Dip32("X28C010", PageKind::Eeprom, 0x20000, 17, 256);
+    p.byteLoadNs = 100 * kUs;
+    p.writeCycleNs = 10 * kMs;
+    p.otherRatingMv = 7000;
+    return p;
+  }
   if (name == "HN58C65") {
     // Hitachi HN58C65 (ADE-203-374A): 8 K x 8, 32-byte page write, 10 ms
     // at most, data polling and RDY/Busy# (pin 1), no software data
@@ -459,6 +472,8 @@ const ChipRegistration kPageChips[] = {
     PageEntry("AT28C64B", {"EEP ATMEL AT28C64B,AT28CX 8", "EEP ATMEL AT28C64B,AT28C256 1"}),
     PageEntry("AT28C010", {"EEP ATMEL AT28C010,AT28CX 4"}),
     PageEntry("HN58C65", {"EEP HITACHI HN58C65,AT28CX 9"}),
+    PageEntry("X28C256", {"EEP XICOR X28C256,X28C 1"}),
+    PageEntry("X28C010", {"EEP XICOR X28C010,X28C 4"}),
 };
 
 }  // namespace

@@ -7,7 +7,8 @@
 //           AT29C010A (128), AT29C040A (256), SST29EE010 (128),
 //           W29C020 (128);
 //   EEPROM  AT28C256, AT28C64B (64-byte pages), AT28C010 (128),
-//           HN58C65 (32, no software data protection).
+//           HN58C65 (32, no software data protection), X28C256 (64),
+//           X28C010 (256).
 //
 // - read: powered, CE# and OE# low, WE# high -> the array byte; with A9 at
 //   11.5 V to 12.5 V on the parts that have the hardware product ID, or in

@@ -36,6 +36,8 @@ class SerialChip : public ChipModel {
  public:
   SerialChip(std::string name, Seat seat, int gndChipPin, int vccChipPin, SupplyWindow supply);
 
+  uint64_t datasheetWorkNs() const override { return rules_.workNs(); }
+
   bool powered() const { return powered_; }
   bool busy() const { return rules_.busy(); }
   const SupplyWindow& supply() const { return supply_; }

@@ -29,7 +29,7 @@ const std::vector<SpiPart>& Parts() {
       {.name = "X5045", .size = 512, .page = 16, .addressing = SpiAddressing::A8InOpcode, .flash = false,
        .chipErase = {}, .ewsr = false, .supply = {4500, 5500, 7000}, .writableStatus = 0x3C, .powerUpStatus = 0,
        .wpen = false, .busyAllOnes = false, .protection = SpiProtection::Quarters, .writeNs = 10 * kMs,
-       .statusWriteNs = 10 * kMs, .eraseNs = 0, .readId = {}},
+       .statusWriteNs = 10 * kMs, .eraseNs = 0, .readId = {}, .hold = false},
       {.name = "M25P05A", .size = 0x10000, .page = 256, .addressing = SpiAddressing::ThreeBytes, .flash = true,
        .chipErase = {0xC7}, .ewsr = false, .supply = {2300, 3600, 4000}, .writableStatus = 0x8C,
        .powerUpStatus = 0, .wpen = true, .busyAllOnes = false, .protection = SpiProtection::M25pHalves,
@@ -337,7 +337,7 @@ void SpiMemory::edge(Programmer& p, int chipPin, int value) {
     }
     return;
   }
-  if (chipPin != SpiPins::kSck || !selected_ || level(SpiPins::kHold) == 0) return;
+  if (chipPin != SpiPins::kSck || !selected_ || (part_.hold && level(SpiPins::kHold) == 0)) return;
   if (value == 1) {  // SI latched
     shift_ = uint8_t(shift_ << 1 | level(SpiPins::kSi));
     if (++bits_ % 8 == 0) byteIn(p, shift_);
@@ -365,17 +365,30 @@ namespace {
 // SI 21, SCK 22, RESET 26, VCC 27 (chip pins in the 8-pin order).
 Seat X5045V14Seat() { return AdapterSeat({0, 14, 15, 19, 20, 21, 22, 26, 27}, SpiPins::kGnd, SpiPins::kVcc); }
 
-ChipEntry SpiEntry(const char* part, const char* model, std::vector<std::string> listings, bool adapted = false) {
+// The 14-pin SPI parts of the SPI windows' DIP14 rows on their adapter: the
+// 8-pin functions on the DIP8's socket pins (CS# 17, SO 18, WP# 19, GND 20,
+// SI 21, SCK 22, HOLD# 23, VCC 24), which the image drives for both rows.
+Seat Spi14Seat() { return AdapterSeat({0, 17, 18, 19, 20, 21, 22, 23, 24}, SpiPins::kGnd, SpiPins::kVcc); }
+
+enum class SpiSeat { Dip8, X5045Dip14, Spi14 };
+
+ChipEntry SpiEntry(const char* part, const char* model, std::vector<std::string> listings,
+                   SpiSeat seat = SpiSeat::Dip8) {
   const SpiPart& data = SpiPartNamed(model);
   return {.part = part,
           .family = ChipFamily::SerialMemory,
           .memories = {{"array", data.size, 8}},
           .identity = {},
-          .reversible = !adapted,
+          .reversible = seat == SpiSeat::Dip8,
           .hangs = true,
-          .make = [model, adapted](bool) {
+          .make = [model, seat](bool) {
             const SpiPart& d = SpiPartNamed(model);
-            return adapted ? std::make_shared<SpiMemory>(d, X5045V14Seat()) : std::make_shared<SpiMemory>(d);
+            switch (seat) {
+              case SpiSeat::X5045Dip14: return std::make_shared<SpiMemory>(d, X5045V14Seat());
+              case SpiSeat::Spi14: return std::make_shared<SpiMemory>(d, Spi14Seat());
+              case SpiSeat::Dip8: break;
+            }
+            return std::make_shared<SpiMemory>(d);
           },
           .listings = std::move(listings),
           .vccMillivolts = data.supply.maxMv <= 3600 ? 3300 : 5000};
@@ -385,10 +398,15 @@ const ChipRegistration kSpiParts[] = {
     SpiEntry("AT25040", "AT25040", {"SER ATMEL AT25040,AT25SPI 1 len=512 pag=8 dly=3 vcc=5000"}),
     SpiEntry("AT25256", "AT25256", {"SER ATMEL AT25256,AT25SPI 1 len=32768 pag=64 dly=3 vcc=5000"}),
     SpiEntry("X5045", "X5045", {"SER XICOR X5045,X5045 1"}),
-    SpiEntry("X5045V14", "X5045", {"SER XICOR X5045V14,X5045 2"}, true),
+    SpiEntry("X5045V14", "X5045", {"SER XICOR X5045V14,X5045 2"}, SpiSeat::X5045Dip14),
     SpiEntry("M25P05A", "M25P05A", {"SER ST M25P05A,ACTRANS25 1 len=65536 pag=256 dly=1 era=1000 vcc=3300"}),
     SpiEntry("AT25F512A", "AT25F512A", {"SER ATMEL AT25F512A,ACTRANS25 2 len=65536 pag=128 dly=8 era=2000 vcc=3300"}),
     SpiEntry("SST25VF040B", "SST25VF040B", {"SER SST SST25VF040B,SST25 1 len=524288 vcc=3300"}),
+    // The DIP14 rows.
+    SpiEntry("AT25256-SO14", "AT25256", {"SER ATMEL AT25256 SO14,AT25SPI 2 len=32768 pag=64 dly=3 vcc=5000"},
+             SpiSeat::Spi14),
+    SpiEntry("SST25VF040B-SO14", "SST25VF040B", {"SER SST SST25VF040B SO14,SST25 2 len=524288 vcc=3300"},
+             SpiSeat::Spi14),
 };
 
 }  // namespace

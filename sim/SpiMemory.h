@@ -35,7 +35,8 @@
 // the bytes latched when CS# rises at a byte boundary and wraps inside its
 // page; protected blocks are not written; while a write runs only RDSR is
 // taken (any other command is logged); flash programming only clears bits.
-// The watchdog and reset output of the X5045 are not modelled.
+// The watchdog and reset output of the X5045 are not modelled (its pin 7
+// is no HOLD#).
 // Plain C++.
 #include <cstdint>
 #include <string>
@@ -66,6 +67,7 @@ struct SpiPart {
   uint64_t statusWriteNs;
   uint64_t eraseNs;
   std::vector<uint8_t> readId;    // the 90h/ABh answer; empty: no such command
+  bool hold = true;               // pin 7 is HOLD# (the X5045's is its RESET output)
 };
 
 const SpiPart& SpiPartNamed(const std::string& name);

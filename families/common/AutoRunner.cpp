@@ -23,7 +23,8 @@ AutoResult RunAuto(const std::vector<AutoStep>& steps, const AutoOptions& option
   if (hooks.preCheck && hooks.preCheck() == 0) return result;
   const auto massOn = [&] { return options.form != AutoForm::SinglePass && hooks.massProduction && hooks.massProduction(); };
   for (bool first = true;; first = false) {
-    const bool waitNow = options.form == AutoForm::MassProduction || !first;
+    const bool waitNow = options.form == AutoForm::MassProduction ||
+                         (options.form == AutoForm::WaitThenOnePass ? first : !first);
     if (waitNow && massOn()) {
       if (!hooks.waitForChip || hooks.waitForChip() == 0) {
         result.waitStopped = true;
@@ -32,6 +33,7 @@ AutoResult RunAuto(const std::vector<AutoStep>& steps, const AutoOptions& option
     }
     ++result.attempts;
     setFlag(0);
+    if (options.timed && hooks.passStarting) hooks.passStarting();
     bool failed = false;
     bool uncheckedFailed = false;
     for (size_t i = 0; i < steps.size(); ++i) {
@@ -56,10 +58,11 @@ AutoResult RunAuto(const std::vector<AutoStep>& steps, const AutoOptions& option
     }
     if (uncheckedFailed && flag() == 0) setFlag(1);
     if (failed || flag() != 0) return result;
-    if (hooks.status) hooks.status(options.doneText);
+    if (hooks.status)
+      hooks.status(options.timed && hooks.elapsedText ? options.doneText + hooks.elapsedText() : options.doneText);
     ++result.passes;
     if (hooks.passDone) hooks.passDone();
-    if (!massOn() || flag() != 0) return result;
+    if (!massOn() || flag() != 0 || options.form == AutoForm::WaitThenOnePass) return result;
   }
 }
 

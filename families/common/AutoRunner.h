@@ -42,6 +42,7 @@ enum class AutoForm {
   MassProduction,  // wait for each chip while mass production is on, repeat
   SinglePass,      // one pass, no wait
   WaitAfterPass,   // the first pass at once, then a wait after each good pass
+  WaitThenOnePass, // one pass; while mass production is on, the wait for the chip first
 };
 
 // Said when Auto runs a row without contact pins: no chip wait can see its
@@ -51,6 +52,9 @@ inline constexpr const char* kNoContactSinglePassText = "此型号无接触检�
 struct AutoOptions {
   AutoForm form = AutoForm::MassProduction;
   std::string doneText = "正常结束";
+  // The done text is followed by the time the pass took ("用时" windows):
+  // the hooks' passStarting starts the clock, elapsedText reads it.
+  bool timed = false;
 };
 
 struct AutoHooks {
@@ -61,6 +65,9 @@ struct AutoHooks {
   std::function<int()> preCheck;           // once before the chain (some windows); 0 ends
   std::function<void(const std::string&)> status;
   std::function<void()> passDone;          // the success routine (PartDone)
+  std::function<void()> passStarting;      // a timed chain: start the clock
+  std::function<std::string()> elapsedText;  // a timed chain: the time since
+
   // True when the failure of the step that just ran is one a later step can
   // check (a chip that did not take the work); false for a link failure or
   // a refused check, which end the pass whatever the step's flags say.

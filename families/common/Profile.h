@@ -84,6 +84,9 @@ struct AutoStepSpec {
 // The option that carries an Auto step's box in the job of the Auto
 // pre-check: "auto." + the step's name, 1 when ticked.
 inline constexpr const char* kAutoStepOption = "auto.";
+// 1 in the jobs of the steps of a running Auto chain (after the window's
+// pre-check): a check the pre-check made once is not made again.
+inline constexpr const char* kAutoChainOption = "auto.chainRunning";
 
 // Which buffer window the set-up opens.
 enum class BufferWindow {
@@ -106,6 +109,9 @@ struct RangeFields {
   bool codesField = true;  // Edit4 and Label4 (a window without a code field leaves them out)
   // Which of Edit1..Edit3 take the Enter key (a window may leave one without).
   std::array<bool, 3> enterCommits = {true, true, true};
+  // Edit1..Edit3 only show what the set-up put there (a window whose
+  // operations always work on the row's own extent).
+  bool readOnly = false;
 };
 inline constexpr const char* kFileStart = "fileStart";
 inline constexpr const char* kDeviceStart = "deviceStart";

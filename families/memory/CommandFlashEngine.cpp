@@ -462,12 +462,18 @@ family::Result CommandFlashEngine::Run(family::OpId op, Job& job) {
     case family::op::Blank: return BlankChip(job, chip, r.Algorithm != FlashAlgorithm::BootBlock);
     case family::op::Verify: return VerifyChip(job, chip);
     case family::op::Identify: return Identify(job);
-    case family::op::Write: return Write(job);
+    case family::op::Write:
     case family::op::Erase:
+      if (r.Algorithm == FlashAlgorithm::BlockErase) {
+        job.report.Status(text::kBlockEraseRow);
+        return family::Result::Failed(family::Outcome::Refused);
+      }
+      if (op == family::op::Write) return Write(job);
       switch (r.Algorithm) {
         case FlashAlgorithm::QuickPulse: return EraseQuickPulse(job);
         case FlashAlgorithm::BootBlock: return EraseBootBlock(job);
         case FlashAlgorithm::Protected: return EraseProtected(job);
+        case FlashAlgorithm::BlockErase: break;
       }
       break;
     default: break;

@@ -41,6 +41,14 @@ constexpr CommandFlashRow QuickPulse(const char* name, int32_t last, int32_t orM
           .ErasePulseUs = 10000, .MaxErasePulses = 1000, .HighVoltagePins = {kVppSocket, kA9Socket, 0, 0}};
 }
 
+// The 28F004BX/28F008BX/28F008SA rows: block-erase parts (their
+// datasheets: 20h D0h per block, SR7 ready, the BX boot block unlocked by
+// 12 V on RP#) that the window's placement cannot reach.
+constexpr CommandFlashRow BlockErase(CommandFlashRow r) {
+  r.Algorithm = FlashAlgorithm::BlockErase;
+  return r;
+}
+
 constexpr std::array<CommandFlashRow, kPi28fRowCount> kPi28fRows = {{
     {.Name = "???"},
     QuickPulse("i28f256", 0x7FFF, int32_t(0x0FFF8000)),
@@ -50,11 +58,11 @@ constexpr std::array<CommandFlashRow, kPi28fRowCount> kPi28fRows = {{
     QuickPulse("i28f020", 0x3FFFF, int32_t(0xFFFC0000), kLow, kHigh),
     QuickPulse("i28f040", 0x7FFFF, int32_t(0xFFF80000)),
     {}, {}, {}, {},  // rows 7..10 are empty records
-    QuickPulse("28f004 BX-T", 0x7FFFF, int32_t(0xFFF80000)),
-    QuickPulse("28f004 Bx-B", 0x7FFFF, int32_t(0xFFF80000)),
-    QuickPulse("28f008 Bx-T ", 0xFFFFF, int32_t(0xFFF00000)),
-    QuickPulse("28f008 Bx-B ", 0xFFFFF, int32_t(0xFFF00000)),
-    QuickPulse("28f008SA", 0xFFFFF, int32_t(0xFFF00000)),
+    BlockErase(QuickPulse("28f004 BX-T", 0x7FFFF, int32_t(0xFFF80000))),
+    BlockErase(QuickPulse("28f004 Bx-B", 0x7FFFF, int32_t(0xFFF80000))),
+    BlockErase(QuickPulse("28f008 Bx-T ", 0xFFFFF, int32_t(0xFFF00000))),
+    BlockErase(QuickPulse("28f008 Bx-B ", 0xFFFFF, int32_t(0xFFF00000))),
+    BlockErase(QuickPulse("28f008SA", 0xFFFFF, int32_t(0xFFF00000))),
 }};
 
 constexpr CommandFlashRow k28f001T = {

@@ -14,6 +14,12 @@ enum class FlashAlgorithm : uint8_t {
   QuickPulse,  // 28F256..28F040: program and erase commands timed by the host, verified by the host
   BootBlock,   // 28F001BX / 28F002BC: a write state machine with a status register, blocks erased one by one
   Protected,   // SST28SF040A: 5 V, software data protection lifted by seven reads, 256-byte sectors
+  // 28F004BX / 28F008BX / 28F008SA: block-erase parts under a write state
+  // machine, in 40- and 44-pin packages only. The window's 32-pin
+  // placement puts A18 and Vpp on one socket pin and has no pin for A19,
+  // and its bulk erase (every byte to 00h, then 20h 20h) is no command of
+  // theirs: erase and write are refused before anything is switched.
+  BlockErase,
 };
 
 struct EraseBlock {

@@ -87,7 +87,8 @@ const family::WindowProfile& P27sfProfile() {
                       .fromMv = 1,
                       .rating = family::RatedByRow(std::span<const family::SupplyRating>(kP27sfRatings))}};
     p.engine = std::make_shared<P27Engine>(
-        EpromWindow{.vccFromParam = true, .readBackEveryBlock = true, .overCurrentEachBlock = true});
+        EpromWindow{.vccFromParam = true, .readBackEveryBlock = true, .overCurrentEachBlock = true,
+                    .readStep = "正在读!", .rangedReadAndBlank = true});
     return p;
   }();
   return profile;

@@ -577,6 +577,8 @@ const family::WindowProfile& Sst49lf008Profile() {
     // Read by no operation: the write reads every 1 KB block back.
     p.controls.push_back({.kind = ControlKind::Check, .name = "CheckBox5", .caption = "逐字校对", .initial = 1});
     p.cancelName = "";
+    // The range edits show the row's extent; every operation works on it.
+    p.range.readOnly = true;
     return p;
   }();
   return profile;

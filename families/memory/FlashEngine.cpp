@@ -175,9 +175,17 @@ Result FlashRun::Erase() {
   const int tmp = TmpPin();
   if (auto refused = Refuse({r_.VppPin, tmp})) return *refused;
   bool contact = f_.erase.contact;
+  // An unprotect procedure the part or the programmer cannot take is left
+  // out: the chip erase needs no 12 V, and the sectors that stay protected
+  // stay as they are (the blank check shows them).
+  bool unprotectLeftOut = false;
   if (f_.eraseUnprotectsFirst) {
     if (const HvProcedure* u = UnprotectProcedure())
-      if (auto refused = Refuse(*u)) return *refused;
+      unprotectLeftOut = RefuseProcedure(*u, [this](int pin) { return r_.TakesHighVoltage(pin); },
+                                         link().Traits().vppPinKeepsBit7)
+                             .has_value();
+  }
+  if (f_.eraseUnprotectsFirst && !unprotectLeftOut) {
     // The contact check, then the unprotect procedure, then the erase.
     if (contact) {
       int placed = 0;
@@ -216,7 +224,11 @@ Result FlashRun::Erase() {
     });
     if (done != PollResult::Done) throw family::OperationFailed(text::kEraseTimeout);
     if (f_.eraseShow == EraseShow::Bar) job_.report.Progress(steps);
-    Done(f_.erase);
+    if (unprotectLeftOut) {
+      job_.report.Status(text::kProtectedSectorsStay);
+    } else {
+      Done(f_.erase);
+    }
     link().SupplyPinsOff();
   };
   return family::Execute(op, job_);
@@ -262,15 +274,15 @@ Result FlashRun::Write() {
     const auto fail = [&](int64_t f, int j, std::span<const uint8_t> bytes) {
       throw family::OperationFailed(VerifyMismatchText(f + j, bytes[size_t(j)], chip[size_t(j)]));
     };
-    for (int64_t n = 0; n < p.count; n += kBlockSize) {
-      const int64_t d = p.device + n, f = p.file + n;
-      const int64_t length = std::min<int64_t>(kBlockSize, p.count - n);
+    // Blocks cut at the 1 KB boundaries of the image's block counter, so
+    // every block reads back from its own first address.
+    ForEachBlock(p.device, p.file, p.count, [&](int64_t d, int64_t f, int length) {
       const std::span<uint8_t> bytes = job_.Bytes(f, length);
       job_.report.Progress(f);
       writer.SetAddress(int32_t(d));
-      for (int64_t j = 0; j < length; ++j) writer.Program(int32_t(d + j), bytes[size_t(j)], waitUs);
+      for (int j = 0; j < length; ++j) writer.Program(int32_t(d + j), bytes[size_t(j)], waitUs);
       std::vector<int> differ = DifferingBytes(writer, d, bytes, chip);
-      if (differ.empty()) continue;
+      if (differ.empty()) return;
       QueueWaitUs(link(), r_.ProgramMaxUs);
       QueueJedecCycles(link(), kJedecReset);  // leaves a failed program (DQ5)
       differ = DifferingBytes(writer, d, bytes, chip);
@@ -279,7 +291,7 @@ Result FlashRun::Write() {
       for (int j : differ) writer.Program(int32_t(d + j), bytes[size_t(j)], r_.ProgramMaxUs);
       differ = DifferingBytes(writer, d, bytes, chip);
       if (!differ.empty()) fail(f, differ.front(), bytes);
-    }
+    });
     job_.report.Progress(p.file + p.count - 1);
     Done(f_.write);
     link().SupplyPinsOff();

@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <vector>
 
 #include "families/memory/ParallelBus.h"
 #include "families/memory/SerialFrame.h"
+#include "families/memory/SerialTexts.h"
 #include "proto/Commands.h"
 
 namespace memory {
@@ -21,26 +23,28 @@ constexpr int kContactGnd = 20;
 constexpr int kWuxSpeedMs[] = {1, 2, 5, 10, 20, 50};
 constexpr const char* kNoFileText = "必须打开文件才能执行操作！";
 
-constexpr I2cRow Row(const char* name, int32_t last, int32_t page) {
-  return {.Name = name, .LastAddress = last, .PageSize = page};
+constexpr I2cRow Row(const char* name, int32_t last, int32_t page, int16_t writeMs = 5) {
+  return {.Name = name, .LastAddress = last, .PageSize = page, .WriteMs = writeMs};
 }
 
 constexpr std::array<I2cRow, kI2cRowCount> kP24Rows = {{
     {.Name = ""},
+    // Write cycle times: the AT24C01A..C16, C256, C512 and C1024 datasheets'
+    // 5 ms, the AT24C32/64/128's and the X24C01's 10 ms (their maxima).
     {.Name = "1: 24c01A  128x8", .LastAddress = 0x7F, .A0 = 0, .A1 = 0, .A2 = 0, .PageSize = 4,
-     .Form = I2cForm::X24c01Prefix},
+     .Form = I2cForm::X24c01Prefix, .WriteMs = 10},
     Row("2: 24c02   256x8", 0xFF, 8),
     Row("3: 24c04   512x8", 0x1FF, 16),
     Row("4: 24c08   1024x8", 0x3FF, 16),
     Row("5: 24c16   2048x8", 0x7FF, 16),
-    Row("6: 24c32   4kx8", 0xFFF, 32),
-    Row("7: 24c64   8kx8", 0x1FFF, 32),
-    Row("8: 24c128   16kx8", 0x3FFF, 64),
+    Row("6: 24c32   4kx8", 0xFFF, 32, 10),
+    Row("7: 24c64   8kx8", 0x1FFF, 32, 10),
+    Row("8: 24c128   16kx8", 0x3FFF, 64, 10),
     Row("9: 24c256   32kx8", 0x7FFF, 64),
     Row("10: 24c512   64kx8", 0xFFFF, 128),
     Row("11: 24c1024 128kx8", 0x1FFFF, 256),  // the whole 128 KB, A16 in the device byte
     {.Name = "12: X24c01  128x8", .LastAddress = 0x7F, .Wp = 0, .A0 = 0, .A1 = 0, .A2 = 0, .PageSize = 0,
-     .Form = I2cForm::X24c01},
+     .Form = I2cForm::X24c01, .WriteMs = 10},
 }};
 
 // The Wux rows: no page size (each byte on its own); the 24C01A has its
@@ -133,6 +137,18 @@ void PinI2cBus::Receive() {
   link_.SetPinReleased(sda_, 0);
 }
 
+void PinI2cBus::QueuePollTail() {
+  link_.SetPinReleased(sda_, 1);
+  link_.PinHigh(scl_);
+  link_.QueueCmd1(OpSample3);
+  link_.PinLow(scl_);
+  for (int i = 0; i < 9; ++i) {  // eight bits of the chip's, the no-acknowledge
+    link_.PinHigh(scl_);
+    link_.PinLow(scl_);
+  }
+  link_.SetPinReleased(sda_, 0);
+}
+
 void PinI2cBus::Stop() {
   link_.PinLow(sda_);
   link_.PinHigh(scl_);
@@ -169,6 +185,13 @@ void I2cAddress::Setup(uint32_t a, bool forRead) {
   }
   bus_.Send(uint8_t(a));
   bus_.AckClock();
+}
+
+void I2cAddress::QueueAckPoll(uint32_t a) {
+  bus_.Start();
+  bus_.Send(ReadByte(a));
+  bus_.QueuePollTail();
+  bus_.Stop();
 }
 
 uint8_t I2cAddress::ReadByte(uint32_t a) const {
@@ -308,11 +331,25 @@ family::Result Work::Write() {
     } else {
       const int64_t mode = job_.options.Get("writeMode", 1);
       chunk = std::max(2, PageSize() >> (mode == 1 ? 1 : mode == 2 ? 2 : 0));
-      const int base = c_.params.delay > 0 ? c_.params.delay : 10;
-      waitMs = (job_.options.Get("pageDelay") == 1 ? 3 : 2) * base;
+      const bool slow = job_.options.Get("pageDelay") == 1;
+      waitMs = c_.params.delay > 0 ? (slow ? 3 : 2) * c_.params.delay : (slow ? 3 : 2) * r_.WriteMs / 2;
     }
+    // Never less than the part's write cycle time: a chip that does not
+    // acknowledge after it has outrun its datasheet.
+    waitMs = std::max<int>(waitMs, r_.WriteMs);
+    const int64_t queueBytes = int64_t(chunk) * 8 * (wux_ ? 36 : 4) + 512 + waitMs;
+    std::vector<uint32_t> polled;  // the chunk of each acknowledge in the reply
+    const auto check = [&] {
+      l.ReadReply();
+      for (size_t i = 0; i < polled.size(); ++i)
+        if (!bus_.AckOf(int(i))) {
+          job_.report.Progress(polled[i]);
+          throw family::OperationFailed(serialtext::kWriteTimeout);
+        }
+      polled.clear();
+    };
     for (uint32_t a = 0; a <= uint32_t(r_.LastAddress); a += uint32_t(chunk)) {
-      FlushIfFull(l, 2048);
+      FlushIfFull(l, int(std::min<int64_t>(queueBytes, lnk::kCommandQueueLimit / 2)));
       if (a % 16 == 0) job_.report.Progress(a);
       address_.Setup(a, false);
       for (int i = 0; i < chunk && a + uint32_t(i) <= uint32_t(r_.LastAddress); ++i) {
@@ -321,8 +358,11 @@ family::Result Work::Write() {
       }
       bus_.Stop();
       l.QueueWaitMs(waitMs);  // the write cycle, started by the stop
+      address_.QueueAckPoll(a);
+      polled.push_back(a);
+      if (polled.size() == 64) check();
     }
-    l.FlushQueue();
+    if (!polled.empty()) check();
     job_.report.Progress(r_.LastAddress);
     job_.report.Status(wux_ ? "写结束" : "OK");
   };

@@ -9,7 +9,11 @@
 // over one bus interface with two transports: the image's I2C engine
 // (start 1Eh, acknowledge clock 1Fh, SerShiftOut, SerShiftIn, STOP by lines
 // 1 and 2) and the Wux's pins (SDA 21, SCL 22, OpSample3 bit 3, SDA released
-// while it is read). No acknowledge is read back: the verify checks.
+// while it is read). The write waits the part's write cycle time after each
+// page (never less; "dly=" and "慢速" make it longer), then polls the
+// acknowledge, its byte batched into the reply with the pages after it (64
+// to a reply): a chip that does not acknowledge then has outrun its longest
+// write time, and the write fails.
 // Options: "readMode" (0 single byte, 1 sequential), "writeMode" (0 "快速"
 // whole page, 1 "中速" half, 2 "慢速" quarter), "pageDelay" (0 "正常速度",
 // 1 "慢速"), "voltage" (0 5 V, 1 3.3 V, 2 2.5 V), "speed" (the Wux's wait
@@ -37,6 +41,8 @@ struct I2cRow {
   int8_t A0 = 17, A1 = 18, A2 = 19;  // 0: none
   int32_t PageSize = 0;              // bytes per write cycle (0: none)
   I2cForm Form = I2cForm::Standard;
+  // The part's write cycle time (the 24Cxx datasheets give its maximum).
+  int16_t WriteMs = 10;
 };
 
 inline constexpr int kI2cRowCount = 13;
@@ -62,6 +68,13 @@ class I2cBus {
   virtual int ReplyBytesPerByte() const = 0;
   // The byte received as the `index`th of the last reply.
   virtual uint8_t ByteOf(int index) const = 0;
+  // Acknowledge polling's tail after a read's first byte: the acknowledge
+  // sampled (one reply byte), the byte the chip then sends clocked out
+  // unread, and the master's no-acknowledge; SDA left released, ready for
+  // the stop.
+  virtual void QueuePollTail() = 0;
+  // Whether the chip acknowledged in the `index`th reply byte.
+  virtual bool AckOf(int index) const = 0;
 };
 
 class FpgaI2cBus : public I2cBus {
@@ -74,6 +87,14 @@ class FpgaI2cBus : public I2cBus {
   void Stop() override;
   int ReplyBytesPerByte() const override { return 1; }
   uint8_t ByteOf(int index) const override { return link_.Reply(index); }
+  // A shift in (its first clock the acknowledge's, seven of the chip's
+  // bits after it), the chip's last bit, the no-acknowledge.
+  void QueuePollTail() override {
+    Receive();
+    AckClock();
+    AckClock();
+  }
+  bool AckOf(int index) const override { return (link_.Reply(index) & 0x80) == 0; }
 
  private:
   lnk::Link& link_;
@@ -89,6 +110,8 @@ class PinI2cBus : public I2cBus {
   void Stop() override;
   int ReplyBytesPerByte() const override { return 8; }
   uint8_t ByteOf(int index) const override;
+  void QueuePollTail() override;
+  bool AckOf(int index) const override { return ((link_.Reply(index) >> 3) & 1) == 0; }
 
  private:
   lnk::Link& link_;
@@ -104,6 +127,12 @@ class I2cAddress {
   // The byte that starts the reading at `a` (a current-address read on
   // the standard parts).
   uint8_t ReadByte(uint32_t a) const;
+  // Acknowledge polling after a write at `a`: a start, the first byte of a
+  // read there and its acknowledge sampled (one reply byte), the byte the
+  // chip sends not acknowledged, a stop. A chip still in its write cycle
+  // does not acknowledge; one that is ready only reads (a write's first
+  // byte would take the bits clocked after it as an address or data).
+  void QueueAckPoll(uint32_t a);
 
  private:
   I2cBus& bus_;

@@ -185,8 +185,10 @@ constexpr std::array<Sst29xfRow, 10> kSstRows = {{
 // back at address 2 of the top 8 KB (a T part) and of address 0 (a B part).
 constexpr Jedec29Row V29(const char* name, int32_t last, uint32_t maskLow, uint32_t maskHigh) {
   return family::Derive(Flash(name, last, maskLow, maskHigh), [last](Jedec29Row& r) {
+    // The datasheet gives the chip erase one figure (4 s); the limit of
+    // the polled erase is the conservative one the MX29F rows take.
     r.EraseTypicalMs = 4000;
-    r.EraseMaxMs = 4000;
+    r.EraseMaxMs = 64000;
     r.ProgramTypicalUs = 20;
     r.ProgramMaxUs = 20;
     r.Procedures = {.Unprotect = {&kV29UnprotectProc, nullptr, nullptr, nullptr},

@@ -22,6 +22,14 @@ inline constexpr const char* kEraseFailed = "擦除失败,器件不空!";
 inline constexpr const char* kProgramStatus = "写入出错! 状态=%02x";
 inline constexpr const char* kEraseStatus = "擦除出错! 状态=%02x";
 inline constexpr const char* kWriteTimeout = "写入超时!";
+inline constexpr const char* kLockStatus = "加锁出错! 状态=%02x";
+// A chip erase run without its window's unprotect procedure (the part or
+// the programmer cannot take that procedure's 12 V): protected sectors keep
+// their data.
+inline constexpr const char* kProtectedSectorsStay = "OK (未解保护,已保护的扇区保持不变)";
+// The 28F004/008 BX and 28F008SA rows: block-erase parts in 40/44-pin
+// packages that this window's 32-pin placement cannot erase or program.
+inline constexpr const char* kBlockEraseRow = "此型号为块擦除器件(40/44脚),本窗口不能擦除或写入!";
 // The 21 V 2816 row: this window has no write or erase for it.
 inline constexpr const char* kNo21VoltWrite = "此型号需要21V编程,本窗口不能写入或擦除!";
 // A 2816-family erase asked for where the device list gives no "era=".

@@ -5,7 +5,9 @@
 #include <array>
 #include <cstdio>
 #include <functional>
+#include <vector>
 
+#include "families/memory/ParallelBus.h"
 #include "families/memory/SerialFrame.h"
 #include "families/memory/SerialTexts.h"
 #include "proto/Commands.h"
@@ -40,18 +42,12 @@ Microwire::Microwire(lnk::Link& link, const MicrowireRow& row, const MicrowireWi
                              .select = BitLine::Pin(row.CsPin), .selectActiveLow = false,
                              .sampleCommand = window.sampleCommand, .sampleBit = window.sampleBit}) {}
 
+// Every pin low while the chip is unpowered (a pin driven high would feed
+// it through its input), then ground and Vcc, and only then the pins that
+// stand high: pin 7 and ORG (x16).
 void Microwire::PowerUp() {
   if (!w_.protectRegister) link_.SetVppPin(0);
-  // The supply first: pins high on the unpowered chip would feed it
-  // through its inputs. Then every pin high but the ground.
-  link_.SetGndPin(r_.GndPin);
-  if (w_.vccThroughVpp) {
-    link_.SetVppPin(r_.VccPin);
-  } else {
-    link_.SetVccPin(r_.VccPin);
-  }
-  link_.DriveAllPins(1);
-  link_.PinLow(r_.GndPin);
+  link_.DriveAllPins(0);
   link_.SetPinReleased(r_.DiPin, 0);
   link_.SetPinReleased(r_.DoPin, 1);  // the chip's output is sampled
   if (w_.protectRegister) {
@@ -60,11 +56,17 @@ void Microwire::PowerUp() {
     link_.PinLow(r_.CsPin);
     link_.PinLow(r_.OrgPin);  // W
   } else {
-    link_.PinHigh(r_.Pin7);
     link_.PinLow(r_.SkPin);
     link_.PinLow(r_.CsPin);
   }
+  link_.SetGndPin(r_.GndPin);
+  if (w_.vccThroughVpp) {
+    link_.SetVppPin(r_.VccPin);
+  } else {
+    link_.SetVccPin(r_.VccPin);
+  }
   if (!w_.protectRegister) {
+    link_.PinHigh(r_.Pin7);
     if (r_.DataBits == 16) {
       link_.PinHigh(r_.OrgPin);
     } else {
@@ -109,19 +111,19 @@ void Microwire::WriteWord(int address, uint32_t data) {
   if (w_.protectRegister) link_.PinLow(r_.OrgPin);
 }
 
-bool Microwire::WaitReady(int minMs, int maxMs) {
+void Microwire::QueueWaitReady(int minMs, int maxMs) {
   link_.QueueWaitMs(minMs);
   b_.Select();  // with CS high DO tells ready (1) or busy (0)
-  bool ready = false;
-  for (int waited = minMs;; ++waited) {
-    b_.Sample();
-    link_.ReadReply();
-    ready = b_.Bit(0) != 0;
-    if (ready || waited >= maxMs) break;
-    link_.QueueWaitMs(1);
-  }
+  const int rest = std::clamp(maxMs - minMs, 0, 255);
+  if (rest > 0) link_.QueueCmd4(OpCtlWrite, CtlWaitPin, uint8_t(r_.DoPin), uint8_t(rest));
+  b_.Sample();
   b_.Deselect();
-  return ready;
+}
+
+bool Microwire::WaitReady(int minMs, int maxMs) {
+  QueueWaitReady(minMs, maxMs);
+  link_.ReadReply();
+  return b_.Bit(0) != 0;
 }
 
 namespace {
@@ -267,20 +269,36 @@ family::Result Work::Blank2() {
   return family::Execute(op, job_);
 }
 
+// Each word with its wait queued on the programmer: the speed item's time
+// as the least, then the programmer's own wait on the ready signal up to
+// the part's longest write time, and the ready signal sampled into the
+// reply, 64 words to a reply. A word still busy fails the write.
 family::Result Work::Write() {
   const int wait = WriteWaitMs(), maxMs = std::max(wait, int(r_.WriteMaxMs));
   Operation op = Base(w_.protectRegister ? "写..." : "正在写...");
   op.needsBufferWindow = w_.writeNeedsFile;
   op.work = [&] {
+    lnk::Link& l = job_.link;
     m_.WriteEnable();
+    std::vector<int> words;  // the word of each ready sample in the reply
+    const auto check = [&] {
+      l.ReadReply();
+      for (size_t i = 0; i < words.size(); ++i)
+        if (m_.bits().Bit(int(i)) == 0) {
+          job_.report.Progress(IndexOf(words[i]));
+          throw family::OperationFailed(serialtext::kWriteTimeout);
+        }
+      words.clear();
+    };
     for (int w = 0; w < Words(); ++w) {
+      FlushIfFull(l, 512 + wait);
       if (w % 16 == 0) job_.report.Progress(IndexOf(w));
       m_.WriteWord(w, BufferWord(w));
-      if (!m_.WaitReady(wait, maxMs)) {
-        job_.report.Progress(IndexOf(w));
-        throw family::OperationFailed(serialtext::kWriteTimeout);
-      }
+      m_.QueueWaitReady(wait, maxMs);
+      words.push_back(w);
+      if (words.size() == 64) check();
     }
+    if (!words.empty()) check();
     m_.WriteDisable();
     job_.link.FlushQueue();
     job_.report.Status(w_.texts.writeDone);

@@ -6,9 +6,10 @@
 // bit-banged transport: every chip pin a socket pin driven by pin commands,
 // the chip's data output read with the window's sample command and bit
 // (OpSample1 bit 0 under "p93cxxx.bit", OpSample3 bit 1 on the Wux).
-// After each word, ERAL and WRAL the chip's ready signal is read (CS raised,
-// DO high when ready), from the window's own wait up to the part's longest
-// write time; a chip still busy fails the operation.
+// After each word, ERAL and WRAL the chip's ready signal is waited for on
+// the programmer (CS raised, DO high when ready), from the window's own
+// wait up to the part's longest write time, and sampled into the reply (64
+// words to a reply); a chip still busy fails the operation.
 //
 // The windows differ only in data (MicrowireWindow): pins and image, the
 // buffer layout (one byte a word, or two low byte first), whether Vcc goes
@@ -86,8 +87,11 @@ class Microwire {
   // The word of the `index`th queued read of the last reply.
   uint32_t WordOf(int index) const;
   void WriteWord(int address, uint32_t data);
-  // After a write: `minMs` waited, then CS raised and DO read until ready,
-  // at most until `maxMs`. False: still busy.
+  // After a write, queued: `minMs` waited, then CS raised, the programmer's
+  // own wait on DO (high: ready) up to `maxMs` in all, DO sampled into the
+  // pending reply (one sample), CS low.
+  void QueueWaitReady(int minMs, int maxMs);
+  // The same read back at once. False: still busy.
   bool WaitReady(int minMs, int maxMs);
 
   BitBang& bits() { return b_; }

@@ -58,6 +58,18 @@ int PulseBytes(const Job& job) {
   return 2 + us / 10000 + us % 10000 / 1000 + (us % 1000 + 9) / 10 + 2;
 }
 
+// The data on the bus tDS before a pulse and held tDH after it (2 us in
+// the datasheets): one 10 us wait each, queued beside the data write and
+// after the pulse.
+void QueueDataSetup(Job& job) { job.link.QueueCmd1(OpWait10us); }
+void QueueDataHold(Job& job) { job.link.QueueCmd1(OpWait10us); }
+
+// The Vcc level of reads and of the final verify.
+int ReadVccMillivolts(const Job& job, const EpromWindow& window) {
+  const int vcc = job.selection.GetParam("vcc=");
+  return window.vccFromParam && vcc > 0 ? vcc : 5000;
+}
+
 void QueuePulses(Job& job, int pin, bool activeHigh, int count) {
   for (int i = 0; i < count; ++i) {
     KeepInOnePacket(job.link, PulseBytes(job));  // the pulse never spans a packet pause
@@ -83,9 +95,9 @@ family::RangePlan PlanOrFail(const Job& job) {
   return *plan.plan;
 }
 
-family::Result Read(Job& job) {
+family::Result Read(Job& job, const EpromWindow& window) {
   const P27Row& r = RowOf(job);
-  Operation op = Base(job, "读...");
+  Operation op = Base(job, window.readStep);
   op.resetsErrorFlag = false;
   op.powerUp = [&] {
     job.link.PinLow(kCePin);
@@ -100,11 +112,16 @@ family::Result Read(Job& job) {
     job.link.PinLow(kOePin);
     job.link.PinLow(kCePin);
     job.link.FlushQueue();
+    const int64_t length = job.options.Get(family::kLength);
     int64_t a = 0;
     for (; a < r.LastAddress; a += kBlockSize) {
       Address(job, int32_t(a));
       job.report.Progress(a);
       ReadBlock1K(job.link, job.Bytes(a, kBlockSize));
+      if (window.rangedReadAndBlank && a >= length) {
+        a += kBlockSize;
+        break;
+      }
     }
     job.report.Progress(a - 1);
     PowerDown(job);
@@ -113,7 +130,7 @@ family::Result Read(Job& job) {
   return family::Execute(op, job);
 }
 
-family::Result Blank(Job& job) {
+family::Result Blank(Job& job, const EpromWindow& window) {
   const P27Row& r = RowOf(job);
   Operation op = Base(job, "检查空...");
   op.powerUp = [&] { job.link.SetVccPin(r.VccPin); };
@@ -121,11 +138,14 @@ family::Result Blank(Job& job) {
     job.link.SetBusDirection(kReadBusDirection);
     job.link.PinLow(kCePin);
     job.link.PinLow(kOePin);
-    Address(job, 0);
+    // The chip's size of addresses from the device start (from 0 where the
+    // window has no such start), the error address counted from it.
+    const int64_t start = window.rangedReadAndBlank ? std::max<int64_t>(0, job.options.Get(family::kDeviceStart)) : 0;
+    Address(job, int32_t(start));
     int64_t a = 0;
     for (; a < r.LastAddress; a += kBlockSize) {
-      Address(job, int32_t(a));
-      job.report.Progress(a);
+      Address(job, int32_t(start + a));
+      job.report.Progress(start + a);
       CheckBlankBlock(job.link, a);
     }
     job.report.Status("空器件");
@@ -177,11 +197,17 @@ family::Result Write(Job& job, const EpromWindow& window) {
   family::RangePlan p;
   op.powerUp = [&] {
     p = PlanOrFail(job);
+    // Programmed and program-verified at the part's programming Vcc.
+    if (r.ProgramVccMv) job.link.SetVccMillivolts(r.ProgramVccMv);
     if (pulsePath) {
       Address(job, int32_t(p.device));
       job.link.PinLow(kCePin);
     }
     job.link.SetVccPin(r.VccPin);
+  };
+  op.switchOff = [&] {
+    PowerDown(job);
+    if (r.ProgramVccMv) job.link.SetVccMillivolts(ReadVccMillivolts(job, window));
   };
   op.overCurrentCheck = [&] {
     if (!job.services.OverCurrentOk()) return false;
@@ -201,7 +227,9 @@ family::Result Write(Job& job, const EpromWindow& window) {
         if ((d & 0xFF) == 0) Address(job, int32_t(d));
         job.report.Progress(f);
         job.link.WritePort(2, job.Bytes(f, 1)[0]);
+        QueueDataSetup(job);
         QueuePulses(job, kCePin, true, pulses);
+        QueueDataHold(job);
         job.link.QueueCmd1(BusNextAddress);
       }
       job.link.FlushQueue();
@@ -228,9 +256,11 @@ family::Result Write(Job& job, const EpromWindow& window) {
       for (int i = 0; i < length; ++i) {
         FlushIfFull(job.link, 256);
         job.link.WritePort(2, bytes[size_t(i)]);
+        QueueDataSetup(job);
         KeepInOnePacket(job.link, 2 + PulseBytes(job));  // CE# low starts the pulse where it is the strobe
         job.link.PinLow(kCePin);
         QueuePulses(job, r.ProgramPin, false, pulses);
+        QueueDataHold(job);
         job.link.QueueCmd1(BusNextAddress);
       }
       job.link.FlushQueue();
@@ -248,9 +278,11 @@ family::Result Write(Job& job, const EpromWindow& window) {
           FlushIfFull(job.link, 256);
           Address(job, int32_t(d + i));
           job.link.WritePort(2, bytes[size_t(i)]);
+          QueueDataSetup(job);
           KeepInOnePacket(job.link, 2 + PulseBytes(job));
           job.link.PinLow(kCePin);
           QueuePulses(job, r.ProgramPin, false, 1);
+          QueueDataHold(job);
         }
       }
     });
@@ -334,7 +366,7 @@ family::Result Erase(Job& job) {
   // The programming level is back whatever the erase ended with.
   op.switchOff = [&] {
     PowerDown(job);
-    job.link.SetVppMillivolts(r.VppLevel);
+    job.link.SetVppMillivolts(r.ProgramVppMv());
   };
   return family::Execute(op, job);
 }
@@ -358,13 +390,13 @@ family::Result P27Engine::Setup(Job& job) {
     connected = BeginSetup(job);
     if (!connected) return;
     const P27Row& r = RowOf(job);
-    const int vcc = window_.vccFromParam && job.selection.GetParam("vcc=") > 0 ? job.selection.GetParam("vcc=") : 5000;
+    const int vcc = ReadVccMillivolts(job, window_);
     job.link.SetVccMillivolts(vcc);
     ShowDeviceRange(job, r.LastAddress);
     job.link.BuildBitReverseAndReset();
     job.options.Set(family::kLength, r.LastAddress + 1);
     job.link.SetGndPin(kGndPin);
-    job.link.SetVppMillivolts(r.VppLevel);
+    job.link.SetVppMillivolts(r.ProgramVppMv());
     job.link.SetVccMillivolts(vcc);
   });
   if (r.outcome == family::Outcome::Done && !connected) r.outcome = family::Outcome::Refused;  // nothing set up
@@ -373,8 +405,8 @@ family::Result P27Engine::Setup(Job& job) {
 
 family::Result P27Engine::Run(family::OpId op, Job& job) {
   switch (op) {
-    case family::op::Read: return Read(job);
-    case family::op::Blank: return Blank(job);
+    case family::op::Read: return Read(job, window_);
+    case family::op::Blank: return Blank(job, window_);
     case family::op::Write: return Write(job, window_);
     case family::op::Erase: return Erase(job);
     case family::op::Verify: return Verify(job);

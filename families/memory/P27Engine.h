@@ -17,6 +17,11 @@ struct EpromWindow {
   bool vccFromParam = false;        // "vcc=" (above 0) sets the Vcc level; else 5 V
   bool readBackEveryBlock = false;  // every written block is read back (else whole-block starts only)
   bool overCurrentEachBlock = false;  // the over-current check before every block (a fault ends the write)
+  const char* readStep = "读...";      // the read's status text
+  // The read stops after the block that reaches the length field; the
+  // blank check covers the chip's size from the device start, its error
+  // address counted from there (the MTP window).
+  bool rangedReadAndBlank = false;
 };
 
 class P27Engine : public family::Engine {

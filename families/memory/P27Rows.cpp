@@ -12,6 +12,13 @@
 //   27040 (Atmel AT27C010, AT27C020, AT27C040): 100 us +-5 %, up to ten;
 // - 27080 (the Atmel 8-Mbit generation, AT27C080/AT27C800): 50 us +-5 %, up
 //   to ten.
+// Programming levels: the Atmel CMOS parts program and program-verify at
+// Vcc 6.5 V +-0.25 V with Vpp 13.0 V +-0.25 V (their DC programming
+// characteristics), so the rows' 12.7 V gives way to 13.0 V; the 12.7 V
+// 2764, 27128 and ST27256/512 rows (Intel 2764A/27128A, ST M27256/M27512,
+// 1 ms pulses) program at Vcc 6.0 V with Vpp 12.5 V +-0.3 V, which their
+// 12.7 V meets; the 21 V and 25 V NMOS rows and the 2716 and 2732 rows
+// program at the read Vcc.
 #include "families/memory/P27Rows.h"
 
 #include "families/common/RowKit.h"
@@ -36,6 +43,23 @@ constexpr P27Row k2732 = {.Name = "2732    12.7v", .LastAddress = 0xFFF, .Addres
 constexpr P27Row k2764 = {.Name = "2764    12.7v", .LastAddress = 0x1FFF, .AddressOrMask = int32_t(0xFFFFE000),
                           .VccPin = 34, .VppPin = 7, .ProgramPin = 33, .PulseUs = kFastPulseUs, .MaxPulses = 25,
                           .VppLevel = 12700, .ContactMaskLow = 0x7FFFFF80, .ContactMaskHigh = 0x3};
+// The Intel 2764A/27128A and ST M27256/M27512 levels.
+constexpr P27Row Intelligent(P27Row r) {
+  r.ProgramVccMv = 6000;
+  r.VppMinMv = 12200;
+  r.VppMaxMv = 12800;
+  r.VppNominalMv = 12500;
+  return r;
+}
+// The Atmel CMOS levels.
+constexpr P27Row AtmelCmos(P27Row r) {
+  r.ProgramVccMv = 6500;
+  r.VppMinMv = 12750;
+  r.VppMaxMv = 13250;
+  r.VppNominalMv = 13000;
+  return r;
+}
+
 constexpr P27Row k27128 = Derive(k2764, [](P27Row& r) {
   r.Name = "27128   12.7v";
   r.LastAddress = 0x3FFF;
@@ -83,30 +107,30 @@ constexpr std::array<P27Row, kP27RowCount> kRows = {{
     k2732,
     At<21000>(k2732, "2732    21v"),
     At<25000>(k2732, "2732    25v"),
-    k2764,
+    Intelligent(k2764),
     Nmos<21000>(k2764, "2764    21v"),
     Nmos<25000>(k2764, "2764    25v"),
-    k27128,
+    Intelligent(k27128),
     Nmos<21000>(k27128, "27128   21v"),
     Nmos<25000>(k27128, "27128   25v"),
-    k27c256,
-    k27c512,
-    Derive(k27c512, [](P27Row& r) { r.Name = "27c513   12.7v"; }),
-    k27010,
-    Derive(k27010, [](P27Row& r) {
+    AtmelCmos(k27c256),
+    AtmelCmos(k27c512),
+    AtmelCmos(Derive(k27c512, [](P27Row& r) { r.Name = "27c513   12.7v"; })),
+    AtmelCmos(k27010),
+    AtmelCmos(Derive(k27010, [](P27Row& r) {
       r.Name = "27020   12.7v";
       r.LastAddress = 0x3FFFF;
       r.AddressOrMask = int32_t(0xFFFC0000);
       r.ContactMaskHigh = 0xF;
-    }),
-    Derive(k27010, [](P27Row& r) {
+    })),
+    AtmelCmos(Derive(k27010, [](P27Row& r) {
       r.Name = "27040   12.7v";
       r.LastAddress = 0x7FFFF;
       r.AddressOrMask = int32_t(0xFFF80000);
       r.ProgramPin = 26;
       r.ContactMaskHigh = 0xF;
-    }),
-    Derive(k27010, [](P27Row& r) {
+    })),
+    AtmelCmos(Derive(k27010, [](P27Row& r) {
       r.Name = "27080   12.7v";
       r.LastAddress = 0xFFFFF;
       r.AddressOrMask = int32_t(0xFFF00000);
@@ -114,19 +138,19 @@ constexpr std::array<P27Row, kP27RowCount> kRows = {{
       r.ProgramPin = 26;
       r.PulseUs = 50;
       r.ContactMaskHigh = 0xF;
-    }),
-    Derive(k27c256, [](P27Row& r) {
+    })),
+    Intelligent(Derive(k27c256, [](P27Row& r) {
       r.Name = "ST27256   12.7v";
       r.PulseUs = kFastPulseUs;
       r.MaxPulses = 25;
       r.ContactMaskLow = 0;
       r.ContactMaskHigh = 0;
-    }),
-    Derive(k27c512, [](P27Row& r) {
+    })),
+    Intelligent(Derive(k27c512, [](P27Row& r) {
       r.Name = "ST27512   12.7v";
       r.PulseUs = kFastPulseUs;
       r.MaxPulses = 25;
-    }),
+    })),
 }};
 
 }  // namespace

@@ -46,6 +46,18 @@ struct P27Row {
   bool Signature = true;       // the part answers the code read (12 V on A9); the 2716 and 2732 do not
   EpromLines Lines = EpromLines::Eprom;
   const EpromErase* Erase = nullptr;  // the part's electrical erase; none for UV and OTP parts
+  // The part's programming levels from its datasheet: Vcc while it is
+  // programmed and program-verified (0: the read level; the final verify
+  // is always at the read level), and the Vpp window the row's level must
+  // lie in (0: none given) with the level taken when it does not.
+  int32_t ProgramVccMv = 0;
+  int32_t VppMinMv = 0, VppMaxMv = 0, VppNominalMv = 0;
+
+  // The Vpp level the row programs at: its own inside the part's window.
+  int32_t ProgramVppMv() const {
+    if (VppMinMv == 0 || (VppLevel >= VppMinMv && VppLevel <= VppMaxMv)) return VppLevel;
+    return VppNominalMv;
+  }
 };
 
 inline constexpr int kP27RowCount = 22;

@@ -216,6 +216,13 @@ class Package {
   bool PollReady(int maxSteps, uint8_t stepOp, const std::function<void()>& sample,
                  const std::function<void(int)>& progress = {});
   int EraseSteps100ms() const;
+  // The Intel status once the chip is ready: SR5 (erase), SR4 (program or
+  // command sequence), SR3 (Vpp low) or SR1 (locked block) set clears the
+  // status (50h), puts the chip back to its array and fails the operation
+  // with the status shown in `errorText`.
+  void CheckIntelStatus(uint8_t status, const char* errorText);
+  // The status register read in command mode (the chip ready by then).
+  uint8_t ReadIntelStatus();
   void EndOfWrite(int64_t shown);
   void ProgramWait();
   void WriteProtectionWord(int64_t unit, int value);
@@ -243,6 +250,8 @@ int Package::CheckContactAndId() {
     const lnk::ContactOptions o = l_.CurrentContactOptions();
     if (!o.massProduction && !o.checkContacts) return 1;
   }
+  // Inside an Auto chain the check was made once before it.
+  if (job_.options.Get(family::kAutoChainOption)) return 1;
   const int r = ContactCheck();
   if (r == 0) return 0;
   if (w_ == W::IntelFlash) return 1;
@@ -417,6 +426,26 @@ bool Package::PollReady(int maxSteps, uint8_t stepOp, const std::function<void()
   return false;
 }
 
+void Package::CheckIntelStatus(uint8_t status, const char* errorText) {
+  constexpr uint8_t kErrors = 0x20 | 0x10 | 0x08 | 0x02;
+  if ((status & kErrors) == 0) return;
+  CommandMode();
+  CommandWord(0x50);
+  CommandWord(0xFF);
+  l_.FlushQueue();
+  throw family::OperationFailed(Format(errorText, status));
+}
+
+uint8_t Package::ReadIntelStatus() {
+  CommandMode();
+  CommandWord(0x70);
+  ReadMode();
+  l_.QueueCmd1(OpSample3);
+  const uint8_t status = l_.ReadReply();
+  CommandMode();
+  return status;
+}
+
 // The 100 ms steps of a chip erase: the part's maximum, at least the device
 // list's count.
 int Package::EraseSteps100ms() const {
@@ -451,14 +480,29 @@ void Package::ProgramWait() {
 Result Package::Read() {
   if (auto r = Refused(false)) return *r;
   const bool hn = w_ == W::Hn29Flash;
+  const bool whole = EndTestsOf(w_).readWholeChip;
+  // The extent the read stores, planned against the buffer before any
+  // supply: the whole chip from the device start, or the range.
+  std::optional<family::RangePlan> planned;
+  {
+    const int64_t device = job_.options.Get(family::kDeviceStart);
+    const family::PlanResult plan = family::PlanRange(
+        job_.options.Get(family::kFileStart), device, whole ? t_.size() - device : RangeCount(), t_.row.LastAddress,
+        t_.unitBytes(), 1);
+    if (!plan.plan) {
+      job_.report.Status(plan.refusal);
+      return Result::Failed(family::Outcome::Refused);
+    }
+    planned = plan.plan;
+  }
   Operation op = ReadBase("读...");
   op.resetsErrorFlag = false;
   op.work = [&] {
     PowerUpRest();
     const int block = hn ? kHnReadBlock : kReadBlock;
     // Whole blocks from the device start to the chip's end or the range's.
-    const family::RangePlan p = Plan(1, 1);
-    const int64_t end = EndTestsOf(w_).readWholeChip ? t_.size() : p.device + p.count;
+    const family::RangePlan p = *planned;
+    const int64_t end = whole ? t_.size() : p.device + p.count;
     Address(p.device / t_.unitBytes());
     ReadMode();
     Clear(2);
@@ -521,7 +565,7 @@ Result Package::Verify() {
     // the window compares whole blocks, exactly the range where it stops
     // at the device end.
     const bool exact = EndTestsOf(w_).verifyExact;
-    const family::RangePlan p = Plan(exact ? 2 : 256, exact ? 1 : 2);
+    const family::RangePlan p = Plan(exact ? 1 : 256, exact ? 1 : 2);
     Address(p.device / t_.unitBytes());
     std::span<uint8_t> chip = Reply(kReadBlock);
     for (int64_t o = 0; o < p.count; o += kReadBlock) {
@@ -558,7 +602,7 @@ Result Package::Write() {
     const int unit = t_.unitBytes();
     switch (w_) {
       case W::LargeFlash: {
-        const family::RangePlan p = Plan(2, 2);
+        const family::RangePlan p = Plan(unit, unit);
         Address(p.device / unit);
         CommandMode();
         Clear(2);
@@ -582,7 +626,7 @@ Result Package::Write() {
         return;
       }
       case W::IntelFlash: {
-        const family::RangePlan p = Plan(2, 2);
+        const family::RangePlan p = Plan(unit, unit);
         CommandMode();
         Clear(2);
         Address(p.device / unit);
@@ -606,6 +650,9 @@ Result Package::Write() {
           }
           if ((i & 0xFF) == 0) l_.FlushQueue();
         }
+        // The program errors stay in the status until cleared: one read for
+        // the whole range.
+        CheckIntelStatus(ReadIntelStatus(), text::kProgramStatus);
         l_.FlushQueue();
         EndOfWrite(p.file + p.count - 1);
         return;
@@ -726,13 +773,16 @@ Result Package::Erase() {
         }
         CommandWord(0x20);
         CommandWord(0xD0);
+        // Every 70h in command mode: the poll before it left the bus reading.
         const bool ready = PollReady(steps, OpWait10ms, [this] {
+          CommandMode();
           CommandWord(0x70);
           ReadMode();
         });
         CommandMode();
         l_.FlushQueue();
         if (!ready) throw family::OperationFailed(text::kEraseTimeout);
+        CheckIntelStatus(l_.Reply(0), text::kEraseStatus);
       }
       Set(2);
       l_.SetVppPin(0);
@@ -876,6 +926,7 @@ Result Package::WriteProtection() {
       }
     }
     if (job_.options.Get(kLockStatusOption)) WriteProtectionWord(0x80, w_ == W::LargeFlash ? 0xFFF0 : 0xFFFD);
+    if (w_ == W::IntelFlash) CheckIntelStatus(ReadIntelStatus(), text::kProgramStatus);
     Clear(3);
     Set(2);
     l_.FlushQueue();
@@ -904,6 +955,7 @@ Result Package::LockBlocks() {
       CommandWord(0x2F);
       FlushIfFull(l_, 64);
     }
+    CheckIntelStatus(ReadIntelStatus(), text::kLockStatus);
     Set(2);
     l_.FlushQueue();
     l_.SetVppPin(0);
@@ -945,10 +997,24 @@ Result Package::UnprotectPage() {
   return family::Execute(op, job_);
 }
 
+// Before the Auto chain: the 3.3 V window's test for a buffer window; the
+// others' one contact-and-ID check (the chain's steps then make none), and
+// the clock of the "用时" text started.
 Result Package::AutoCheck() {
-  const std::string write = std::string(family::kAutoStepOption) + "write";
-  if (job_.options.Get(write, 0) != 0 && !job_.services.BufferWindowOpen())
-    return Result::Failed(family::Outcome::Refused, family::kNoBufferWindowText);
+  if (w_ == W::Hn29Flash) {
+    const std::string write = std::string(family::kAutoStepOption) + "write";
+    if (job_.options.Get(write, 0) != 0 && !job_.services.BufferWindowOpen())
+      return Result::Failed(family::Outcome::Refused, family::kNoBufferWindowText);
+    return {};
+  }
+  if (auto r = Refused(false)) return *r;
+  int placed = 0;
+  Result r = family::Guard(job_, [&] {
+    placed = CheckContactAndId();
+    l_.SupplyPinsOff();
+  });
+  if (r.outcome != family::Outcome::Done) return r;
+  if (placed == 0) return Result::Failed(family::Outcome::Refused);
   return {};
 }
 

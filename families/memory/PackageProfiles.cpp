@@ -121,6 +121,9 @@ family::WindowProfile Base(const char* windowClass, const char* caption, W windo
   p.contactMask = [](const std::any& row) { return std::any_cast<const PackageTarget&>(row).contactMask; };
   p.engine = std::make_shared<PackageEngine>(window);
   p.autoOptions.form = family::AutoForm::SinglePass;
+  // One contact-and-ID check before the chain (the 3.3 V window: its test
+  // for a buffer window).
+  p.autoPreCheck = kOpAutoCheck;
   return p;
 }
 
@@ -168,6 +171,8 @@ const family::WindowProfile& P29f640Profile() {
     // The next chip is awaited after each good pass while mass production
     // is on; every chip counts and is stamped.
     p.autoOptions.form = family::AutoForm::WaitAfterPass;
+    p.autoOptions.doneText = "正常结束，    用时";
+    p.autoOptions.timed = true;
     return p;
   }();
   return profile;
@@ -185,6 +190,10 @@ const family::WindowProfile& F640Profile() {
     });
     ProtectionRegister(p, "Status", kShowRegister);
     p.autoSteps = EraseBlankWriteVerify();
+    // With mass production on, the chip is awaited once before the pass.
+    p.autoOptions.form = family::AutoForm::WaitThenOnePass;
+    p.autoOptions.doneText = "正常结束,  用时";
+    p.autoOptions.timed = true;
     return p;
   }();
   return profile;
@@ -229,7 +238,6 @@ const family::WindowProfile& Hn29w25611Profile() {
         Check("CheckBox5", "解保护(12V)", kHighVoltageOption, 0, kShowHighVoltage),
     });
     p.autoSteps = EraseBlankWriteVerify();
-    p.autoPreCheck = kOpAutoCheck;
     return p;
   }();
   return profile;

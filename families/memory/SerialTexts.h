@@ -17,7 +17,5 @@ inline constexpr const char* kEraseTimeout = "器件忙,擦除超时!";
 inline constexpr const char* kEraseAllNeeds5V = "整片擦除须在5V电压下进行,操作取消!";
 // Erase on a row without an erase command.
 inline constexpr const char* kNoEraseCode = "此型号没有擦除命令,不能擦除!";
-// The Xicor window's data path is not part of this program.
-inline constexpr const char* kX28cNoDataPath = "本窗口不能传送芯片数据(读/写/校对/擦除/保护),请选用28系列EEPROM窗口!";
 
 }  // namespace memory::serialtext

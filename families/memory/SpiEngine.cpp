@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "families/memory/ParallelBus.h"
 #include "families/memory/SerialTexts.h"
@@ -91,6 +92,8 @@ class Work {
   void EnterProgramMode();
   void SendOpcodeAddress(uint8_t opcode, uint32_t a);
   void SendWordAddress(uint8_t opcode, uint32_t a);
+  // RDSR: one status byte into the pending reply.
+  void QueueStatusRead();
   uint8_t ReadStatusByte();
   // Waits `firstMs`, then reads the status until not busy, every `stepMs`,
   // up to `maxMs` in all. False: still busy.
@@ -210,11 +213,15 @@ void Work::SendWordAddress(uint8_t opcode, uint32_t a) {
   }
 }
 
-uint8_t Work::ReadStatusByte() {
+void Work::QueueStatusRead() {
   e_.Select();
   e_.Out(kRdsr);
   e_.In(1);
   e_.Deselect();
+}
+
+uint8_t Work::ReadStatusByte() {
+  QueueStatusRead();
   job_.link.ReadReply();
   return job_.link.Reply(0);
 }
@@ -305,26 +312,57 @@ family::Result Work::Blank() {
   return family::Execute(op, job_);
 }
 
+// Page writes with their busy checks queued on the programmer: each page
+// its write enable, its data, the window's wait ("dly=" + 2 ms; an EEPROM
+// page at least its write cycle), and a status read whose byte goes into
+// the reply with the pages after it, 64 pages to a reply. A page still busy
+// after the wait is waited for (read back every 1 ms up to the part's
+// longest time; still busy: the write fails), and the pages sent after it,
+// which a busy chip ignores, go again.
 family::Result Work::Write() {
   if (Words()) return WriteWords();
   if (spec_.kind == SpiWindowKind::ByteFlash) return WriteBytes();
   const int64_t page = c_.params.page;
   if (page <= 0) return Refuse(job_, serialtext::kNoPageSize);
-  const int wait = c_.params.delay + 2;
+  // The window's wait, never shorter than the EEPROMs' write cycle.
+  const int wait = std::max(c_.params.delay + 2, Flash() ? 0 : kEepromWriteTypicalMs);
   const int maxMs = std::max(wait, Flash() ? kFlashPageMaxMs : kEepromWriteMaxMs);
   Operation op = Base("写...");
   op.needsBufferWindow = true;
   op.work = [&] {
-    for (int64_t a = 0; a < Size(); a += page) {
-      job_.report.Progress(a);
-      e_.Frame({kWren});
-      e_.Select();
-      SendOpcodeAddress(kWrite, uint32_t(a));
-      for (uint8_t b : job_.Bytes(a, std::min(page, Size() - a))) e_.Out(b);
-      e_.Deselect();
-      if (!WaitWhileBusy(wait, maxMs, 1)) {
+    lnk::Link& l = job_.link;
+    const int64_t pages = (Size() + page - 1) / page;
+    // The queue bytes of one page with its wait and its status read.
+    const int64_t pageBytes = 2 * page + 64 + wait;
+    int64_t next = 0;  // the first page not yet sent
+    while (next < pages) {
+      std::vector<int64_t> batch;
+      while (next < pages && batch.size() < size_t(kChunk) &&
+             l.QueueLength() + pageBytes < lnk::kCommandQueueLimit) {
+        const int64_t a = next * page;
         job_.report.Progress(a);
-        throw family::OperationFailed(serialtext::kWriteTimeout);
+        e_.Frame({kWren});
+        e_.Select();
+        SendOpcodeAddress(kWrite, uint32_t(a));
+        for (uint8_t b : job_.Bytes(a, std::min(page, Size() - a))) e_.Out(b);
+        e_.Deselect();
+        l.QueueWaitMs(wait);
+        QueueStatusRead();
+        batch.push_back(next++);
+      }
+      if (batch.empty()) {  // a page larger than the queue's room: sent alone
+        l.FlushQueue();
+        continue;
+      }
+      l.ReadReply();
+      for (size_t i = 0; i < batch.size(); ++i) {
+        if ((l.Reply(int(i)) & 0x01) == 0) continue;
+        if (!WaitWhileBusy(1, maxMs - wait, 1)) {
+          job_.report.Progress(batch[i] * page);
+          throw family::OperationFailed(serialtext::kWriteTimeout);
+        }
+        next = batch[i] + 1;
+        break;
       }
     }
     job_.report.Progress(Size());
@@ -333,9 +371,11 @@ family::Result Work::Write() {
   return family::Execute(op, job_);
 }
 
-// The SST25's byte program: each byte with its write enable, the
-// datasheet's longest byte time (10 us), and its status read; the replies
-// of 64 bytes come back together and every one must show the chip ready.
+// The SST25's byte program: each byte with its write enable and the
+// longest byte time of the SST25 parts (20 us; the SST25VF040B takes
+// 10 us at most), flushed when the queue is full. The status is read after
+// every 256 bytes, its bytes coming back 64 to a reply: a chip still busy
+// then has outrun its longest time, and the write fails.
 family::Result Work::WriteBytes() {
   Operation op = Base("写...");
   op.needsBufferWindow = true;
@@ -345,48 +385,66 @@ family::Result Work::WriteBytes() {
     e_.Frame({kWrsr, 0x00});
     l.QueueCmd1(OpWait100ms);  // protection cleared
     const std::span<uint8_t> data = job_.Bytes(0, Size());
-    int pending = 0;
-    int64_t first = 0;
+    std::vector<int64_t> checked;  // the block of each status byte in the reply
     const auto check = [&] {
       l.ReadReply();
-      for (int i = 0; i < pending; ++i)
-        if (l.Reply(i) & 0x01) {
-          job_.report.Progress(first + i);
+      for (size_t i = 0; i < checked.size(); ++i)
+        if (l.Reply(int(i)) & 0x01) {
+          job_.report.Progress(checked[i]);
           throw family::OperationFailed(serialtext::kWriteTimeout);
         }
-      pending = 0;
+      checked.clear();
     };
     for (int64_t a = 0; a < Size(); ++a) {
-      if ((a & 0xFF) == 0) job_.report.Progress(a);
-      if (pending == 0) first = a;
+      FlushIfFull(l, 64);
       e_.Frame({kWren});
       e_.Select();
       SendOpcodeAddress(kWrite, uint32_t(a));
       e_.Out(data[size_t(a)]);
       e_.Deselect();
       l.QueueCmd1(OpWait10us);
-      e_.Select();
-      e_.Out(kRdsr);
-      e_.In(1);
-      e_.Deselect();
-      if (++pending == kChunk) check();
+      l.QueueCmd1(OpWait10us);
+      if ((a & 0xFF) == 0xFF || a + 1 == Size()) {
+        job_.report.Progress(a & ~int64_t(0xFF));
+        QueueStatusRead();
+        checked.push_back(a & ~int64_t(0xFF));
+        if (checked.size() == size_t(kChunk)) check();
+      }
     }
-    if (pending > 0) check();
+    if (!checked.empty()) check();
     job_.report.Progress(Size());
     job_.report.Status("OK");
   };
   return family::Execute(op, job_);
 }
 
+// The three-wire words: each word, the window's wait ("dly=" + 1 ms) as the
+// least, then with CS still high the programmer's own wait on the chip's
+// ready signal (DO high) up to the part's longest write time, and DO read
+// into the reply, 64 words to a reply. A word whose DO still reads busy
+// fails the write.
 family::Result Work::WriteWords() {
+  const int least = c_.params.delay + 1;
+  const int maxMs = std::max(least, kEepromWriteMaxMs);
   Operation op = Base("写...");
   op.needsBufferWindow = true;
-  op.work = [this] {
+  op.work = [=, this] {
     lnk::Link& l = job_.link;
+    const int ready = c_.row.ReadyPin;
     e_.Frame({kWordEnable, 0x00});  // sent as it is, also to the BR9016
     const std::span<uint8_t> data = job_.Bytes(0, (Size() + 1) / 2 * 2);
+    std::vector<int64_t> words;  // the word of each ready byte in the reply
+    const auto check = [&] {
+      l.ReadReply();
+      for (size_t i = 0; i < words.size(); ++i)
+        if (l.Reply(int(i)) == 0) {
+          job_.report.Progress(words[i]);
+          throw family::OperationFailed(serialtext::kWriteTimeout);
+        }
+      words.clear();
+    };
     for (int64_t a = 0; a < Size(); a += 2) {
-      FlushIfFull(l, 64);
+      FlushIfFull(l, 128 + least);
       if (a % kChunk == 0) job_.report.Progress(a);
       e_.Select();
       SendWordAddress(kWordWrite, uint32_t(a));
@@ -398,10 +456,14 @@ family::Result Work::WriteWords() {
         e_.Out(lnk::kBitReverse[low]);
         e_.Out(lnk::kBitReverse[high]);
       }
-      l.QueueWaitMs(c_.params.delay + 1);
+      l.QueueWaitMs(least);
+      l.QueueCmd4(OpCtlWrite, CtlWaitPin, uint8_t(ready), uint8_t(maxMs - least));
+      l.QueueCmd2(OpPinRead, uint8_t(ready));
       e_.Deselect();
+      words.push_back(a);
+      if (words.size() == size_t(kChunk)) check();
     }
-    l.FlushQueue();
+    if (!words.empty()) check();
     job_.report.Progress(Size());
     job_.report.Status("OK");
   };

@@ -10,9 +10,12 @@
 // - the set-up pair (4Ah 8, 4Bh 8), chip select on line 4, SerShiftOut /
 //   SerShiftIn, 64-byte reads into bounded spans of the buffer;
 // - the address format by chip size as a table (SpiAddressFormat);
-// - after every page, byte and erase the status register is read until the
-//   chip is no longer busy, at most for the part's longest time (never less
-//   than the window's own wait); still busy: the operation fails;
+// - the busy checks queued on the programmer: a page's wait, then its
+//   status read batched into the reply with the pages after it; the SST25's
+//   bytes with their longest time and a status read every 256 bytes; the
+//   three-wire words with the programmer's own wait on the ready signal; a
+//   chip still busy at the part's longest time fails the operation (the
+//   erase: its wait, then the status read every 100 ms);
 // - a size, page or supply the window cannot use is refused before any
 //   supply or pin is touched.
 // Options: "bp0", "bp1", "wpen" (status boxes), "wpenEnabled" (set-up).
@@ -58,6 +61,7 @@ inline constexpr family::OpId WriteStatus = family::op::kFamilyOps + 2;  // "写
 
 // Longest times of the parts these windows serve (public datasheets).
 inline constexpr int kEepromWriteMaxMs = 10;    // AT25xxx 5 ms, X5045 and low-voltage parts 10 ms
+inline constexpr int kEepromWriteTypicalMs = 5;  // the AT25xxx's write cycle, the X5045's typical one
 inline constexpr int kFlashPageMaxMs = 20;      // M25P05-A 5 ms; AT25F512A 128 bytes at 75 us typical
 inline constexpr int kFlashEraseMaxMs = 10000;  // bulk erase of the 64 KB parts
 inline constexpr int kSstEraseMaxMs = 50;       // SST25VF040B chip erase

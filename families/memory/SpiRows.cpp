@@ -43,10 +43,13 @@ const std::array<SpiRow, kSst25RowCount>& Sst25RowTable() {
 const std::array<SpiRow, kThreeWireRowCount>& ThreeWireRowTable() {
   static constexpr std::array<SpiRow, kThreeWireRowCount> rows = {
       kExit,
-      {.Name = "1: DIP8 STD", .VccPin = 24, .GndPin = 21, .ContactMaskLow = kDip8At17Mask, .Image = "ak6420std.bit"},
+      // DO is chip pin 4: socket pin 20 in the DIP at 17, pin 13 in the AF
+      // package (its pins two places on from row 12).
+      {.Name = "1: DIP8 STD", .VccPin = 24, .GndPin = 21, .ContactMaskLow = kDip8At17Mask, .Image = "ak6420std.bit",
+       .ReadyPin = 20},
       // Socket pins 12..15 and 26..29.
       {.Name = "2: DIP8 AF", .VccPin = 27, .GndPin = 14, .ContactMaskLow = 0x1E007800, .Image = "ak6420af.bit",
-       .Placement = true},
+       .Placement = true, .ReadyPin = 13},
   };
   return rows;
 }

@@ -21,6 +21,9 @@ struct SpiRow {
   uint8_t EraseOpcode = 0;       // chip erase of the flash rows; 0: none
   const char* Image = "";        // the row's package image (three-wire rows); empty: the window's
   bool Placement = false;        // the placement picture at every set-up
+  // The three-wire rows: the socket pin of the chip's data output, which
+  // tells ready (high) while CS is high after a write.
+  int8_t ReadyPin = 0;
 };
 
 // The row with the device list's parameters, as the window captured it.

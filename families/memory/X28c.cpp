@@ -1,10 +1,13 @@
 // The Xicor parallel EEPROM window's engine.
 #include "families/memory/X28c.h"
 
+#include <cstdio>
+#include <vector>
+
 #include "families/common/Profile.h"
 #include "families/common/RangeField.h"
 #include "families/memory/MemoryEngine.h"
-#include "families/memory/SerialTexts.h"
+#include "families/memory/MemoryTexts.h"
 #include "link/Link.h"
 
 namespace memory {
@@ -20,39 +23,15 @@ constexpr X28Row Row32(const char* name, int32_t last, int32_t pageMask) {
           .WePin = 35};
 }
 
-// Where each address bit goes: (port, mask) pairs, up to two per bit.
-struct BitPlace {
-  int8_t port1, mask1, port2, mask2;
-};
-constexpr int kPortNone = -1;
-
-constexpr BitPlace Place(int bit, bool pins32) {
-  if (bit < 8) return {1, int8_t(0x80 >> bit), kPortNone, 0};
-  switch (bit) {
-    case 8: return {3, 0x20, kPortNone, 0};
-    case 9: return {3, 0x10, kPortNone, 0};
-    case 10: return {3, 0x02, kPortNone, 0};
-    case 11: return {3, 0x08, kPortNone, 0};
-    case 12: return {0, int8_t(0x80), 4, 0x20};
-    case 13: return {3, 0x40, kPortNone, 0};
-    case 14: return pins32 ? BitPlace{3, int8_t(0x80), kPortNone, 0} : BitPlace{0, 0x40, 4, 0x10};
-    case 15: return pins32 ? BitPlace{0, 0x40, 4, 0x10} : BitPlace{kPortNone, 0, kPortNone, 0};
-    case 16: return pins32 ? BitPlace{0, 0x20, kPortNone, 0} : BitPlace{kPortNone, 0, kPortNone, 0};
-    case 17: return pins32 ? BitPlace{4, 0x01, kPortNone, 0} : BitPlace{kPortNone, 0, kPortNone, 0};
-    case 18: return pins32 ? BitPlace{0, 0x10, kPortNone, 0} : BitPlace{kPortNone, 0, kPortNone, 0};
-    default: return {kPortNone, 0, kPortNone, 0};
-  }
-}
-
-const X28Row& RowOf(const family::Job& job) { return job.RowAs<X28Row>(); }
-
 }  // namespace
 
 const std::array<X28Row, kX28RowCount>& X28RowTable() {
+  // The X28C256's datasheet gives a 64-byte page (a 128-byte page write
+  // would wrap inside it); the X28C010's 256 bytes.
   static constexpr std::array<X28Row, kX28RowCount> rows = {{
       {.Name = ""},
-      Row28("X28C256 (32K)", 0x7FFF, 127),
-      Row32("X28C257 (32K)", 0x7FFF, 127),
+      Row28("X28C256 (32K)", 0x7FFF, 63),
+      Row32("X28C257 (32K)", 0x7FFF, 63),
       Row32("X28C512 (64K)", 0xFFFF, 127),
       Row32("X28C010 (128K)", 0x1FFFF, 255),
       Row32("X28C020 (256K)", 0x3FFFF, 255),
@@ -63,56 +42,68 @@ const std::array<X28Row, kX28RowCount>& X28RowTable() {
   return rows;
 }
 
-X28Ports X28AddressPorts(const X28Row& row, uint32_t a) {
-  const bool pins32 = row.VccPin == 36;
-  uint8_t ports[5] = {0, 0, 0, 0, 0};
-  if (pins32) {
-    ports[0] = 0x0F, ports[3] = 0x01, ports[4] = 0x02;
-  } else {
-    ports[0] = 0x1F, ports[3] = 0x81, ports[4] = 0x02;
-    a &= 0xFFFF;
-  }
-  const uint32_t v = a | row.ForcedBits;
-  for (int bit = 0; bit < 19; ++bit) {
-    if (!((v >> bit) & 1)) continue;
-    const BitPlace p = Place(bit, pins32);
-    if (p.port1 != kPortNone) ports[p.port1] |= uint8_t(p.mask1);
-    if (p.port2 != kPortNone) ports[p.port2] |= uint8_t(p.mask2);
-  }
-  return {ports[0], ports[1], ports[3], ports[4]};
-}
-
-int32_t X28RoundStart(const X28Row& row, int32_t value) { return value & ~row.PageMask; }
-int32_t X28RoundLength(const X28Row& row, int32_t value) { return value | row.PageMask; }
-
-family::Result X28cEngine::Setup(family::Job& job) {
-  bool connected = false;
-  family::Result r = family::Guard(job, [&] {
-    const X28Row& row = RowOf(job);
-    job.link.PowerOnDefaults();
-    connected = job.link.Connected();
-    if (!connected) {
-      job.report.Status("没有连接!");
-      return;
-    }
-    job.report.Status("OK ");
-    ShowDeviceRange(job, row.LastAddress);
-    job.link.SetVppMillivolts(0);
-    job.link.BuildBitReverseAndReset();
-    job.options.Set(family::kLength, row.LastAddress);
-  });
-  if (r.outcome == family::Outcome::Done && !connected) r.outcome = family::Outcome::Refused;
+PageRow X28PageRow(const X28Row& row) {
+  PageRow r;
+  r.Name = row.Name;
+  r.LastAddress = row.LastAddress;
+  r.PageMask = row.PageMask;
+  r.AddressOrMask = int32_t(row.ForcedBits);
+  r.VccPin = row.VccPin;
+  r.WePin = row.WePin;
+  r.Wiring = row.VccPin == 34 ? PageWiring::At28c28 : row.VccPin == 36 ? PageWiring::Jedec32 : PageWiring::None;
+  if (row.VccPin == 0) r.Refusal = text::kNoPartRow;
   return r;
 }
 
-family::Result X28cEngine::Run(family::OpId op, family::Job& job) {
-  const X28Row& row = RowOf(job);
-  if (op == family::op::Identify && row.VccPin != 0) return ReadAndCheckCodes(job, row.VccPin);
-  // Every transfer of chip data: refused before any supply or pin.
-  job.report.Status(serialtext::kX28cNoDataPath);
-  return family::Result::Failed(family::Outcome::Refused);
+namespace {
+
+PageWriteStyle X28Style() {
+  PageWriteStyle s;
+  s.commands = CommandForm::JedecCycles;
+  s.load = PageLoad::HeldWe;
+  s.readBack = ReadBack::Each1K;
+  s.erase = PageErase::None;
+  s.readStep = "正在读!";
+  s.readDone = "已读完!";
+  s.verifyDone = "数据正确";
+  return s;
 }
 
-int32_t X28cEngine::JobEnd(const std::any& row) const { return std::any_cast<const X28Row&>(row).LastAddress; }
+}  // namespace
+
+X28cEngine::X28cEngine() : PageWriteEngine(X28Style()) {}
+
+family::Result X28cEngine::Run(family::OpId op, family::Job& job) {
+  const PageRow& row = job.RowAs<PageRow>();
+  if (op == family::op::Identify && !row.Refusal) {
+    job.report.Status(text::kNoSignature);
+    return family::Result::Failed(family::Outcome::Refused);
+  }
+  if ((op != family::op::Erase && op != x28op::Checksum) || row.Refusal) return PageWriteEngine::Run(op, job);
+  // A job over a buffer of the whole chip's own: FFh to write, or the
+  // chip read back to sum.
+  std::vector<uint8_t> chip(size_t(row.LastAddress) + 1 + 1024, 0xFF);
+  int32_t end = row.LastAddress;
+  family::Options o = job.options;
+  o.Set(family::kFileStart, 0);
+  o.Set(family::kDeviceStart, 0);
+  o.Set(family::kLength, row.LastAddress);
+  family::Job whole{job.link, chip, end, job.row, job.selection, o, job.report, job.services};
+  if (op == family::op::Erase) {
+    family::Result r = PageWriteEngine::Run(family::op::Unprotect, job);
+    if (!r.ok()) return r;
+    r = PageWriteEngine::Run(family::op::Write, whole);
+    if (r.ok()) job.report.Status("OK");
+    return r;
+  }
+  family::Result r = PageWriteEngine::Run(family::op::Read, whole);
+  if (r.outcome != family::Outcome::Done) return r;
+  uint32_t sum = 0;
+  for (int64_t a = 0; a <= row.LastAddress; ++a) sum += chip[size_t(a)];
+  char text[48];
+  std::snprintf(text, sizeof text, "字节累加后的和 = %08x", sum);
+  job.report.Status(text);
+  return r;
+}
 
 }  // namespace memory

@@ -1,17 +1,23 @@
 #pragma once
 // The Xicor parallel EEPROM window (TX28cx1): X28C256 .. X28C040A and
-// X28C64B. Its rows, its range fields (starts rounded down to a page,
-// lengths up to a page end), the address output through ports 0, 1, 3 and
-// 4 as a table, and the code read of the ID button. Its chip data went
-// through an older programmer interface that is not part of this program:
-// read, blank, erase, write, verify, protect, unprotect and the checksum
-// refuse with a text that says so, before any supply or pin is touched, so
-// no loaded buffer is overwritten and Auto counts no pass. Plain C++.
+// X28C64B, over the page-write engine (families/memory/PageWrite.h). Its
+// rows as the window gives them (page masks, forced address bits, Vcc and
+// WE pins), each made the engine's row: the 28-pin parts on the 28C256
+// wiring (A14 on pin 1, WE# on pin 27), the 32-pin ones on the JEDEC
+// wiring. Read, blank check, write, verify, data protection on and off
+// (the Xicor software data protection: AA 55 A0 / AA 55 80 AA 55 20) as
+// the engine does them; Erase, as the parts have no chip erase ("no erase
+// before write"), lifts the data protection and writes FFh over the whole
+// chip; the checksum sums the chip read back. The ID button is refused:
+// the parts have no product ID and their pins are rated 7 V, below the
+// code read's 12 V on A9. Plain C++.
 #include <array>
 #include <cstdint>
 
 #include "families/common/Engine.h"
 #include "families/common/Profile.h"
+#include "families/memory/PageWrite.h"
+#include "families/memory/PageWriteRows.h"
 
 namespace memory {
 
@@ -27,31 +33,20 @@ struct X28Row {
 inline constexpr int kX28RowCount = 9;
 const std::array<X28Row, kX28RowCount>& X28RowTable();
 
-// The four output ports that put address `a` on the row's pins, in the
-// order written: ports 1, 3, 0, 4.
-struct X28Ports {
-  uint8_t port0, port1, port3, port4;
-  bool operator==(const X28Ports&) const = default;
-};
-X28Ports X28AddressPorts(const X28Row& row, uint32_t a);
-
-// A range field's value as the window keeps it: starts rounded down to a
-// page, a length ORed with the page mask (it ends at a page end).
-int32_t X28RoundStart(const X28Row& row, int32_t value);
-int32_t X28RoundLength(const X28Row& row, int32_t value);
-
 namespace x28op {
 inline constexpr family::OpId Checksum = family::op::kFamilyOps + 1;  // "检查和"
 }
 
+// The page-write engine's row of a window row.
+PageRow X28PageRow(const X28Row& row);
+
 // The window's profile (TX28cx1).
 const family::WindowProfile& X28cProfile();
 
-class X28cEngine : public family::Engine {
+class X28cEngine : public PageWriteEngine {
  public:
-  family::Result Setup(family::Job& job) override;
+  X28cEngine();
   family::Result Run(family::OpId op, family::Job& job) override;
-  int32_t JobEnd(const std::any& row) const override;
 };
 
 }  // namespace memory

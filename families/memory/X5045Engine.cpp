@@ -3,10 +3,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "families/memory/BitBang.h"
 #include "families/memory/ParallelBus.h"
 #include "families/memory/SerialFrame.h"
+#include "families/memory/SerialTexts.h"
 #include "proto/Commands.h"
 
 namespace memory {
@@ -105,6 +107,17 @@ class Work {
     job_.link.QueueCmd1(OpWait10ms);  // the part's longest write time
   }
 
+  // RDSR with only its last bit sampled: WIP, one reply byte (1: busy).
+  void QueueBusySample() {
+    b_.Select();
+    b_.ShiftOut(0x05, 8);
+    for (int i = 0; i < 7; ++i) b_.Clock();
+    b_.ClockHigh();
+    b_.Sample();
+    b_.ClockLow();
+    b_.Deselect();
+  }
+
   family::Result Read() {
     Operation op = Base("读数据...");
     op.resetsErrorFlag = false;
@@ -144,15 +157,32 @@ class Work {
     return family::Execute(op, job_);
   }
 
+  // Each byte with the part's longest write time after it, then its busy
+  // bit read into the reply with the bytes after it (64 to a reply), the
+  // queue sent when it is full: a byte still busy fails the write.
   family::Result Write(bool erase) {
     Operation op = Base(erase ? "擦除..." : "写(覆盖)...");
     op.needsBufferWindow = !erase;
     op.work = [=, this] {
+      std::vector<int> written;  // the byte of each busy sample in the reply
+      const auto check = [&] {
+        job_.link.ReadReply();
+        for (size_t i = 0; i < written.size(); ++i)
+          if (b_.Bit(int(i))) {
+            job_.report.Progress(written[i]);
+            throw family::OperationFailed(serialtext::kWriteTimeout);
+          }
+        written.clear();
+      };
       for (int a = 0; a <= r_.LastAddress; ++a) {
-        FlushIfFull(job_.link, 256);
+        FlushIfFull(job_.link, 512);
         if (a % 16 == 0) job_.report.Progress(a);
         WriteByte(a, erase ? 0xFF : job_.Bytes(a, 1)[0]);
+        QueueBusySample();
+        written.push_back(a);
+        if (written.size() == 64) check();
       }
+      if (!written.empty()) check();
       job_.link.FlushQueue();
       job_.report.Status("完成");
       job_.report.Progress(r_.LastAddress);

@@ -1,5 +1,6 @@
 // The Xicor parallel EEPROM window's profile.
 #include <memory>
+#include <stdexcept>
 
 #include "families/memory/Profiles.h"
 #include "families/memory/X28c.h"
@@ -32,9 +33,18 @@ const family::WindowProfile& X28cProfile() {
         {.name = "verify", .boxName = "CheckBox4", .caption = "校对", .op = op::Verify},
     };
     p.autoOptions.form = family::AutoForm::SinglePass;
+    p.autoPreCheck = kOpPageAutoCheck;  // "烧写" needs a buffer window
     const auto& rows = X28RowTable();
     p.rowCount = int(rows.size());
-    p.capture = family::CaptureRow(std::span<const X28Row>(rows));
+    p.capture = [count = int(rows.size())](const family::Selection& s) -> std::any {
+      if (s.variant < 0 || s.variant >= count) throw std::out_of_range("row outside the table");
+      return X28PageRow(X28RowTable()[size_t(s.variant)]);
+    };
+    p.range.commit = [](int field, int64_t value, const std::any& row) {
+      return PageRangeField(field, value, std::any_cast<const PageRow&>(row));
+    };
+    p.contactGnd = [](const std::any&) { return 20; };
+    p.contactMask = [](const std::any&) { return uint64_t(0); };
     p.engine = std::make_shared<X28cEngine>();
     return p;
   }();

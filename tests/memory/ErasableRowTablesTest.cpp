@@ -142,7 +142,10 @@ TEST(ErasableRowTables, CommandFlashRowsAreConsistentAndFitTheirParts) {
     for (size_t i = 0; i < table.size(); ++i) {
       const memory::CommandFlashRow& r = table[i];
       if (i == 0 || *r.Name == 0) continue;  // the placeholder, the empty records
-      EXPECT_EQ(r.Algorithm, algorithm) << r.Name;
+      // The 28F004/008 rows are block-erase parts the window refuses to
+      // erase or write.
+      const bool blockErase = i >= 11 && algorithm == memory::FlashAlgorithm::QuickPulse;
+      EXPECT_EQ(r.Algorithm, blockErase ? memory::FlashAlgorithm::BlockErase : algorithm) << r.Name;
       CheckRow(r.Name, r.LastAddress, r.AddressOrMask, r.VccPin, {r.VppPin, r.BootVppPin}, r.ContactMaskLow,
                r.ContactMaskHigh);
       if (algorithm == memory::FlashAlgorithm::BootBlock) {

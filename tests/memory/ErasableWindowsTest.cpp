@@ -46,6 +46,8 @@ const char* const kList =
     "EPR INTEL I28F010,PI28F 4 #89 B4 00 00\n"
     "EPR INTEL I28F001BX-T,PI28F001 1 #89 94 00 00\n"
     "EPR SST SST28SF040A,SST28VF040 6\n"
+    "EPR INTEL 28F008SA,PI28F 15\n"
+    "EPR INTEL 28F004BX-T,PI28F 11\n"
     "EEP SEEQ 2816A,P2816 2\n"
     "EEP SEEQ 2816 21V,P2816 1\n"
     "EEP ATMEL 28C64,P2816 7 era=1\n"
@@ -404,6 +406,29 @@ TEST_F(OnDrux, Sst28sfSectorEraseCoversTheLengthField) {
   EXPECT_EQ(chip->memories()[0].read(0x1FF), 0xFFu);
   EXPECT_EQ(chip->memories()[0].read(0x200), 0x00u);
   ExpectNoViolation();
+}
+
+// The 28F004/008 BX and 28F008SA rows are block-erase parts: the bulk
+// erase (every byte to 00h, then 20h 20h) left them at 00h. Erase and
+// write are refused before anything is sent; a chip in the socket sees
+// nothing.
+TEST_F(OnDrux, The28F00xBlockEraseRowsRefuseEraseAndWriteBeforeAnythingIsSent) {
+  for (const char* model : {"28F008SA", "28F004BX-T"}) {
+    SCOPED_TRACE(model);
+    TProfiledWindow& w = Open("28F010", model);
+    LoadHexPattern(0x400, 5);
+    for (family::OpId o : {op::Erase, op::Write}) {
+      const uint64_t writes = p().counters().writeTransfers;
+      ErrorFlag = 0;
+      w.Run(o);
+      EXPECT_EQ(ErrorFlag, 1);
+      EXPECT_EQ(w.StatusText(), memory::text::kBlockEraseRow);
+      EXPECT_EQ(p().counters().writeTransfers, writes) << "nothing sent";
+    }
+    const std::vector<uint8_t> chipBytes = ChipArray();
+    EXPECT_EQ(std::count(chipBytes.begin(), chipBytes.end(), 0xFF), 0x20000);
+    ExpectNoViolation();
+  }
 }
 
 // ---- 2816 family ---------------------------------------------------------------------------

@@ -42,11 +42,12 @@ const char* kAmdBadId = "EPR AMD AM29F040 BADID,AMD29f040 5 #01 A5 00 00";
 const char* kAmdUpr1 = "EPR AMD AM29F040 UPR1,AMD29f040 5 upr=1";
 const char* kAmdUpr2 = "EPR AMD AM29F040 UPR2,AMD29f040 5 upr=2";
 const char* kAmdUpr3 = "EPR AMD AM29F040 UPR3,AMD29f040 5 upr=3";
+const char* kP29f = "EPR AMD AM29F040 P29F,P29F 5 #01 A4 00 00";
 
 std::string DeviceList() {
   std::string list = "# the JEDEC flash variants\n";
   for (const char* line : {kMx, kMxBadId, kAt49, kAt49BadId, kAt49Tmp5, kAt49Era30, kAt49Vcc1700, kSst, kSstVf, kV29, kAmd, kAmdBadId, kAmdUpr1,
-                           kAmdUpr2, kAmdUpr3})
+                           kAmdUpr2, kAmdUpr3, kP29f})
     list += std::string(line) + "\n";
   return list;
 }
@@ -133,6 +134,33 @@ TEST_F(JedecVariants, EveryWindowProgramsAHexFileThroughAutoAndReadsItBack) {
   }
 }
 
+// A range that starts off a 1 KB boundary: the image's block counter wraps
+// inside its 1 KB window, so each block of the write is read back from its
+// own first address. Device start 100h, 1000h bytes: five blocks, the first
+// and last ones short; every window programs them, reads them back and
+// counts the pass, and nothing outside the range changes.
+TEST_F(JedecVariants, AWriteFromAStartOffABlockBoundaryProgramsAndCountsAPass) {
+  std::vector<Window> windows(std::begin(kWindows), std::end(kWindows));
+  windows.push_back({"AM29F040", kP29f});
+  for (const Window& c : windows) {
+    SCOPED_TRACE(c.line);
+    TProfiledWindow& w = Open(c.part, c.line);
+    const std::vector<uint8_t> image = LoadHexPattern(0x1000, 23);
+    SetRange(w, "0", "100", "1000");
+    TickProgrammingSteps(w);
+    const int passes = Passes();
+    ErrorFlag = 0;
+    w.RunAutoChain();
+    EXPECT_EQ(ErrorFlag, 0) << w.StatusText();
+    EXPECT_EQ(Passes(), passes + 1);
+    EXPECT_TRUE(std::equal(image.begin(), image.end(), flash().array().begin() + 0x100)) << "the range is the file";
+    EXPECT_EQ(flash().array()[0xFF], 0xFF);
+    EXPECT_EQ(flash().array()[0x1100], 0xFF);
+    EXPECT_TRUE(SuppliesOff());
+    ExpectNoViolation();
+  }
+}
+
 // A chip that is not blank, a bit that does not program, codes that are not
 // the device list's: each stops with its text, ErrorFlag 1, no pass, the
 // supplies off.
@@ -191,7 +219,7 @@ TEST_F(JedecVariants, AnEraseThatNeverEndsFailsAfterThePartsMaximum) {
     const char* line;
     double maxMs;
   } cases[] = {{"MX29F040", kMx, 64000},          {"AT49F040", kAt49, 10000}, {"AT49F040", kAt49Era30, 30000},
-               {"SST39SF040", kSst, 100},         {"V29C51004T", kV29, 4000}, {"AM29F040", kAmd, 64000}};
+               {"SST39SF040", kSst, 100},         {"V29C51004T", kV29, 64000}, {"AM29F040", kAmd, 64000}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
     TProfiledWindow& w = Open(c.part, c.line);
@@ -245,7 +273,6 @@ TEST_F(JedecVariants, TwelveVoltProceduresAreRefusedBeforeAnythingIsSwitched) {
       {"V29C51004T", kV29, op::Protect, memory::text::kTwoHighVoltagePins},
       {"V29C51004T", kV29, op::Unprotect, "插座第26脚不能加12V,操作取消!"},
       {"AM29F040", kAmdUpr1, op::Unprotect, "插座第35脚不能加12V,操作取消!"},
-      {"AM29F040", kAmdUpr1, op::Erase, "插座第35脚不能加12V,操作取消!"},
       {"AM29F040", kAmdUpr1, op::Protect, memory::text::kTwoHighVoltagePins},
       {"AM29F040", kAmdUpr3, op::Unprotect, "插座第26脚不能加12V,操作取消!"},
       {"AT49F040", kAt49Tmp5, op::Erase, "插座第5脚不能加12V,操作取消!"},
@@ -276,6 +303,35 @@ TEST_F(JedecVariants, TwelveVoltProceduresAreRefusedBeforeAnythingIsSwitched) {
   EXPECT_EQ(flash().array()[0], 0xFF);
   EXPECT_FALSE(flash().overRated());
   ExpectNoViolation();
+}
+
+// The AM29F erase with an unprotect procedure the part cannot take ("upr=1"
+// puts 12 V on WE#, "upr=3" on CE#): the procedure is left out, the chip
+// erase runs (it needs no 12 V), the protected sector keeps its data and
+// says so, and the blank check after it finds that sector.
+TEST_F(JedecVariants, TheAm29fEraseRunsWithoutAnUnprotectThePartCannotTake) {
+  for (const char* line : {kAmdUpr1, kAmdUpr3}) {
+    SCOPED_TRACE(line);
+    TProfiledWindow& w = Open("AM29F040", line);
+    flash().protectedSectors[7] = true;  // 70000h-7FFFFh
+    flash().array()[0x00000] = 0x00;
+    flash().array()[0x7FFFF] = 0x12;
+    ErrorFlag = 1;
+    w.Run(op::Erase);
+    EXPECT_EQ(ErrorFlag, 0) << w.StatusText();
+    EXPECT_EQ(w.StatusText(), memory::text::kProtectedSectorsStay);
+    EXPECT_EQ(flash().chipErases(), 1);
+    EXPECT_EQ(flash().array()[0x00000], 0xFF);
+    EXPECT_EQ(flash().array()[0x7FFFF], 0x12) << "the protected sector keeps its data";
+    EXPECT_EQ(flash().unprotects(), 0);
+    EXPECT_TRUE(SuppliesOff());
+    SetRange(w, "0", "0", "7ffff");
+    w.Run(op::Blank);
+    EXPECT_EQ(ErrorFlag, 1);
+    EXPECT_EQ(w.StatusText(), "07ffff:出错! 器件不空=12");
+    EXPECT_FALSE(flash().overRated());
+    ExpectNoViolation();
+  }
 }
 
 TEST_F(JedecVariantsOnSarn, TheMxUnprotectClearsTheChipsProtection) {

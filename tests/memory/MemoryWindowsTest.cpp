@@ -1,6 +1,7 @@
 // The EPROM and 5 V flash windows end to end on simulated chips: choose the
 // chip from a device list, load a HEX file, Auto, read back; the failures
 // each stop with their text and never count a pass.
+#include <set>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <cstdio>
@@ -304,6 +305,41 @@ TEST_F(MemoryWindows, Eprom2716TakesOneFiftyMillisecondPulseAndNoCodeRead) {
   EXPECT_FALSE(chip->overRated());
 }
 
+// The Atmel CMOS EPROMs are programmed and program-verified at their
+// datasheet's Vcc 6.5 V and Vpp 13.0 V (the rows' 12.7 V lies outside it),
+// with the data set up and held around each pulse; the final verify reads
+// at 5 V. The strict model rejects any other level.
+TEST_F(MemoryWindows, AtmelEpromsProgramAtTheirDatasheetLevelsAndVerifyAtFiveVolts) {
+  struct Case {
+    const char* part;
+    const char* model;
+    uint32_t size;
+  } cases[] = {{"AT27C512", "AT27C512R", 0x10000}, {"AT27C010", "AT27C010", 0x20000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.part);
+    auto chip = SeatPart<sim::ByteWideEprom>(c.part);
+    Choose("ATMEL", c.model);
+    ASSERT_NE(P27x, nullptr);
+    FillPattern(c.size, 8);
+    p().trace().clear();
+    p().trace().setEnabled(true);
+    P27x->Button1Click();
+    p().trace().setEnabled(false);
+    EXPECT_EQ(ErrorFlag, 0) << P27x->StatusText();
+    EXPECT_TRUE(std::equal(DataBuffer, DataBuffer + c.size, chip->array().begin()));
+    EXPECT_EQ(chip->violations(), std::vector<std::string>{});
+    // The levels the supplies took: 6.5 V and 13.0 V while programming, and
+    // 5 V again for the verify that ends Auto.
+    std::set<int> vcc, vpp;
+    for (const sim::TraceEvent& e : p().trace().eventsOf("vcc_level")) vcc.insert(e.value);
+    for (const sim::TraceEvent& e : p().trace().eventsOf("vpp_level")) vpp.insert(e.value);
+    EXPECT_TRUE(vcc.count(65)) << "programmed at 6.5 V";
+    EXPECT_FALSE(vpp.count(127)) << "never 12.7 V";
+    EXPECT_EQ(p().supplies().vppLevel, 130);
+    EXPECT_EQ(p().trace().eventsOf("vcc_level").back().value, 50) << "the final verify at 5 V";
+  }
+}
+
 // The ID button powers the row's Vcc pin: the 28-pin parts answer, and the
 // row's programming voltage is back afterwards.
 TEST_F(MemoryWindows, Eprom28PinPartsIdentifyThroughTheIdButton) {
@@ -320,7 +356,7 @@ TEST_F(MemoryWindows, Eprom28PinPartsIdentifyThroughTheIdButton) {
     P27x->MFGClick();
     EXPECT_EQ(P27x->Edit4->text().toStdString(), c.codes);
     EXPECT_EQ(ErrorFlag, 0) << P27x->StatusText();
-    EXPECT_EQ(p().supplies().vppLevel, 127);
+    EXPECT_EQ(p().supplies().vppLevel, 130) << "the Atmel parts' 13.0 V";
     EXPECT_EQ(p().supplies().vccLevel, 50);
     EXPECT_EQ(p().supplies().vccPin, 0);
     EXPECT_FALSE(chip->overRated());

@@ -38,6 +38,7 @@ inline const char* kDeviceList =
     "EPR AMD AM29F080B,P29F640 8 #01 D5 mem=4 vcc=5000 dly=50\n"
     "EPR INTEL 28F800C3B,F640 1 mem=4 vcc=3300 oth=6 dly=4\n"
     "EPR INTEL 28F800C3B OTHER ID,F640 1 #89 00 C0 88 mem=4 vcc=3300 oth=6 dly=4\n"
+    "EPR INTEL 28F800C3B NO UNLOCK,F640 1 mem=4 vcc=3300 oth=4 dly=4\n"
     "EPR ATMEL AT27C4096,I27CX 3 #1E 00 F4 00 mem=4 vcc=6500 dly=5\n"
     "EPR ATMEL AT27C4096 BYTE3,I27CX 3 #1E 00 F4 01 mem=4 vcc=6500 dly=5\n"
     "EPR ATMEL AT27C4096 NO DLY,I27CX 3 mem=4 vcc=6500\n"

@@ -13,6 +13,7 @@
 
 #include "families/common/KeyTexts.h"
 #include "PackageBench.h"
+#include "families/common/RangeField.h"
 #include "families/memory/MemoryTexts.h"
 #include "families/memory/PackageEngine.h"
 #include "link/ContactOptions.h"
@@ -80,7 +81,15 @@ TEST_F(PackageWindows, EachWindowProgramsAHexFileAndReadGivesItBack) {
     const int passes = Passes();
     w->RunAutoChain();
     EXPECT_EQ(ErrorFlag, 0) << w->StatusText();
-    EXPECT_EQ(w->StatusText(), "正常结束");
+    // The two windows with a device end tell the time the pass took.
+    const std::string cls = w->profile().windowClass;
+    const std::string done = cls == "TP29f640x" ? "正常结束，    用时" : cls == "TF640x" ? "正常结束,  用时" : "正常结束";
+    EXPECT_EQ(w->StatusText().substr(0, done.size()), done);
+    if (done.size() > std::string("正常结束").size()) {
+      EXPECT_NE(w->StatusText().find("秒"), std::string::npos) << w->StatusText();
+    } else {
+      EXPECT_EQ(w->StatusText(), done);
+    }
     EXPECT_EQ(Passes(), passes + 1);
     EXPECT_EQ(ChipBytes(0, kBytes), file);
     EXPECT_EQ(Chip()->array()[kBytes], 0xFF) << "nothing past the range";
@@ -370,6 +379,98 @@ TEST_F(PackageWindows, TheIdCompareUsesTheBytesJustRead) {
     EXPECT_EQ(ErrorFlag, c.asks ? 1 : 0) << w->StatusText();
     Unseat();
   }
+}
+
+// Auto asks the ID question once, before its chain: its steps make no
+// contact check and no ID read of their own (a chip with other codes,
+// answered Yes, is asked about once in a pass of four steps).
+TEST_F(PackageWindows, AutoChecksContactAndIdOnceBeforeItsChain) {
+  for (const char* model : {"AMD AM29LV160DT OTHER ID", "ATMEL AT27C4096 BYTE3", "MXIC MX29F1610A OTHER ID"}) {
+    SCOPED_TRACE(model);
+    const std::string part = std::string(model).find("AT27") != std::string::npos ? "AT27C4096"
+                             : std::string(model).find("MX29") != std::string::npos ? "MX29F1610A"
+                                                                                     : "AM29LV160DT";
+    LoadHex(0x1000, 3);
+    TProfiledWindow* w = Open(part, model);
+    ASSERT_NE(w, nullptr);
+    FirstBytes(w, 0x1000);
+    for (const auto& step : w->profile().autoSteps)
+      if (QCheckBox* box = w->Find<QCheckBox>(step.boxName)) box->setChecked(step.ticked);
+    dialogs.clear();
+    dialogs.answers = {platform::Answer::Yes, platform::Answer::Yes, platform::Answer::Yes, platform::Answer::Yes};
+    const int passes = Passes();
+    w->RunAutoChain();
+    EXPECT_EQ(ErrorFlag, 0) << w->StatusText();
+    EXPECT_EQ(Passes(), passes + 1);
+    EXPECT_EQ(dialogs.shown.size(), 1u) << "one question a pass";
+    // Outside Auto each operation checks again.
+    dialogs.answers = {platform::Answer::Yes};
+    w->Run(op::Verify);
+    EXPECT_EQ(dialogs.shown.size(), 2u);
+    Unseat();
+  }
+}
+
+// The Intel window's erase reads the status in command mode (70h never
+// strobed with the bus reading: the image logs it) and tests its error
+// bits once the chip is ready: a locked block (the 28F800C3's blocks lock
+// at power-up, and this device-list line's "oth=" unlocks none) fails the
+// erase with the status shown, ErrorFlag 1, the supplies off, the block
+// kept. With the unlock ("oth=6") every block erases, polled several times
+// each.
+TEST_F(PackageWindows, ALockedIntelBlockFailsTheEraseWithItsStatus) {
+  TProfiledWindow* w = Open("28F800C3B", "INTEL 28F800C3B NO UNLOCK");
+  ASSERT_NE(w, nullptr);
+  Chip()->memories()[0].write(0, 0x0000);
+  w->Run(op::Erase);
+  EXPECT_EQ(ErrorFlag, 1);
+  EXPECT_EQ(w->StatusText(), "擦除出错! 状态=a2");
+  EXPECT_TRUE(SuppliesOff());
+  EXPECT_EQ(Chip()->memories()[0].read(0), 0x0000u) << "the locked block kept";
+  Unseat();
+
+  w = Open("28F800C3B", "INTEL 28F800C3B");
+  ASSERT_NE(w, nullptr);
+  chip.as<sim::IntelFlash>()->mainEraseNs = 300000000;  // 300 ms: the poll's 70h goes out many times
+  Chip()->memories()[0].write(Chip()->memories()[0].cells - 1, 0x0000);
+  w->Run(op::Erase);
+  EXPECT_EQ(ErrorFlag, 0) << w->StatusText();
+  EXPECT_EQ(Chip()->memories()[0].read(Chip()->memories()[0].cells - 1), 0xFFFFu);
+  EXPECT_EQ(Unexpected(), std::vector<std::string>{}) << "no 70h strobed in read mode";
+}
+
+// An odd start on an 8-bit row: file start 1, device start 101h programs
+// device bytes from 101h on and leaves 100h as it was.
+TEST_F(PackageWindows, AnOddStartOnAnEightBitRowProgramsNothingBeforeIt) {
+  LoadHex(0x400, 7);
+  TProfiledWindow* w = Open("AM29F080B", "AMD AM29F080B");
+  ASSERT_NE(w, nullptr);
+  Range(w, "1", "101", "1ff");
+  w->Run(op::Write);
+  EXPECT_EQ(ErrorFlag, 0) << w->StatusText();
+  EXPECT_EQ(Chip()->array()[0x100], 0xFF) << "device byte 100h untouched";
+  EXPECT_EQ(Chip()->array()[0x101], DataBuffer[1]);
+  EXPECT_EQ(Chip()->array()[0x1FF], DataBuffer[0xFF]);
+  EXPECT_EQ(Chip()->array()[0x200], 0xFF);
+  w->Run(op::Verify);
+  EXPECT_EQ(ErrorFlag, 0) << w->StatusText();
+}
+
+// The 16-bit EPROM window reads the whole chip from the device start: a
+// file start too near the buffer's end is refused with the range text
+// before any supply, and the buffer is left as it was.
+TEST_F(PackageWindows, AWholeChipReadNearTheBufferEndIsRefusedBeforeAnySupply) {
+  TProfiledWindow* w = Open("AT27C4096", "ATMEL AT27C4096");
+  ASSERT_NE(w, nullptr);
+  buffer::FillBuffer(0, DataBufferLastIndex, 0x5A);
+  Range(w, "ff8000", "0", "fff");
+  const uint64_t writes = p().counters().writeTransfers;
+  w->Run(op::Read);
+  EXPECT_EQ(ErrorFlag, 1);
+  EXPECT_EQ(w->StatusText(), family::kRangeOutsideBufferText);
+  EXPECT_EQ(p().counters().writeTransfers, writes) << "nothing sent";
+  EXPECT_EQ(DataBuffer[0xFF8000], 0x5A);
+  EXPECT_EQ(DataBuffer[DataBufferLastIndex], 0x5A);
 }
 
 // ---- Write timing -----------------------------------------------------------------

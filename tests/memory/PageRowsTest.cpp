@@ -16,6 +16,7 @@
 #include <string>
 
 #include "families/memory/PageWriteRows.h"
+#include "families/memory/X28c.h"
 #include "families/memory/ParallelBus.h"
 #include "link/Link.h"
 #include "link/Session.h"
@@ -36,6 +37,16 @@ const std::map<std::string, std::span<const PageRow>>& Tables() {
       {"AT29C256", memory::P29c256Rows()},
   };
   return tables;
+}
+
+// The Xicor window's rows as the page-write engine takes them.
+std::span<const PageRow> X28Rows() {
+  static const std::vector<PageRow> rows = [] {
+    std::vector<PageRow> v;
+    for (const memory::X28Row& r : memory::X28RowTable()) v.push_back(memory::X28PageRow(r));
+    return v;
+  }();
+  return rows;
 }
 
 bool Has(uint64_t mask, int pin) { return (mask >> (pin - 1)) & 1; }
@@ -105,8 +116,8 @@ TEST(PageRows, ListedRowsMatchTheirPartsDatasheets) {
     for (const std::string& line : e->listings) {
       SCOPED_TRACE(line);
       const testsupport::Listing l = testsupport::ParseListing(line);
-      ASSERT_TRUE(Tables().count(l.key));
-      const auto rows = Tables().at(l.key);
+      ASSERT_TRUE(Tables().count(l.key) || l.key == "X28C");
+      const auto rows = l.key == "X28C" ? X28Rows() : Tables().at(l.key);
       ASSERT_LT(size_t(l.variant), rows.size());
       const PageRow& r = rows[size_t(l.variant)];
       EXPECT_EQ(r.Refusal, nullptr);

@@ -113,8 +113,9 @@ class TeeTransport : public lnk::Transport {
 class EpromWire : public memtest::Bench {};
 
 // One byte 5Ah on the block path of a 27C256 row with "最快": port 2,
-// CE# low, program pin (26) low, the AT27C256R's 100 us pulse as ten
-// OpWait10us, program pin high, next address.
+// 10 us of data setup, CE# low, program pin (26) low, the AT27C256R's
+// 100 us pulse as ten OpWait10us, program pin high, 10 us of data hold,
+// next address.
 TEST_F(EpromWire, BlockPathQueuesEachByteAsStated) {
   SeatPart<sim::ByteWideEprom>("AT27C256");
   Choose("ATMEL", "AT27C256R");
@@ -130,9 +131,9 @@ TEST_F(EpromWire, BlockPathQueuesEachByteAsStated) {
   EXPECT_EQ(ErrorFlag, 0) << P27x->StatusText();
   std::vector<uint8_t> wire = tee.bytes;
   std::erase(wire, uint8_t(0));
-  std::vector<uint8_t> byte = {0x12, 0x5A, 0x09, 0x1A, 0x09, 0x1A};
+  std::vector<uint8_t> byte = {0x12, 0x5A, 0x19, 0x09, 0x1A, 0x09, 0x1A};
   byte.insert(byte.end(), 10, 0x19);
-  byte.insert(byte.end(), {0x08, 0x1A, 0x28});
+  byte.insert(byte.end(), {0x08, 0x1A, 0x19, 0x28});
   EXPECT_NE(std::search(wire.begin(), wire.end(), byte.begin(), byte.end()), wire.end());
 }
 

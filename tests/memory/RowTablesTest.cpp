@@ -43,6 +43,16 @@ TEST(RowTables, P27RowsAreConsistent) {
     } else {
       EXPECT_TRUE(r.VppLevel == 12700 || (r.VppLevel == 12500 && r.LastAddress <= 0xFFF)) << n;
     }
+    // The level programmed is the row's inside the part's window, else the
+    // window's own; a programming Vcc lies above the read level.
+    if (r.VppMinMv != 0) {
+      EXPECT_GE(r.ProgramVppMv(), r.VppMinMv) << n;
+      EXPECT_LE(r.ProgramVppMv(), r.VppMaxMv) << n;
+    }
+    if (r.ProgramVccMv != 0) {
+      EXPECT_GE(r.ProgramVccMv, 6000) << n;
+      EXPECT_LE(r.ProgramVccMv, 6500) << n;
+    }
     // Whole 10 us wait steps; the five speeds never give more than the part takes.
     EXPECT_GT(r.PulseUs, 0) << n;
     EXPECT_EQ(r.PulseUs % 10, 0) << n;

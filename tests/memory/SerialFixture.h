@@ -45,6 +45,9 @@ inline const std::vector<std::string> kFixtureLines = {
     "SER ROHM BR9016 LEN3000,BR90 1 len=3000 dly=9 vcc=5000",
     "SER ATMEL AT93C46 X16R,P93 4",
     "EEP XICOR X28C256,X28C 1",
+    "SER AKM AK6420 NODLY,AK64SCI 1 len=512 vcc=5000",
+    "SER AKM AK6420AF NODLY,AK64SCI 2 len=512 vcc=5000",
+    "SER ROHM BR9016 NODLY,BR90 1 len=2048 vcc=5000",
 };
 
 class SerialBench : public testsupport::ProgramBench {

@@ -3,10 +3,11 @@
 // a HEX file, Auto, the chip equal to the buffer, Read back in both read
 // modes; the failures count no pass and leave the supplies off; the STOP,
 // the device bytes and the X24C01's own form on the wire as sigrok-cli's
-// i2c and eeprom24xx decoders read them; the Xicor window leaves a loaded
-// buffer alone, counts no pass and reads the codes.
+// i2c and eeprom24xx decoders read them; the Xicor window programs, protects,
+// erases and sums its chip.
 #include <QCheckBox>
 #include <QLineEdit>
+#include <algorithm>
 #include <regex>
 
 #include "SerialFixture.h"
@@ -17,6 +18,8 @@
 #include "families/memory/ui/Xicor28c.h"
 #include "sim/ByteWideEprom.h"
 #include "sim/I2cEeprom.h"
+#include "sim/PageWriteChip.h"
+#include "families/memory/MemoryTexts.h"
 
 namespace {
 
@@ -74,7 +77,8 @@ TEST_F(I2c, FailuresCountNoPassAndLeaveTheSuppliesOff) {
 }
 
 // The STOP the window makes with the image's lines is one (SDA rises while
-// SCL is high: each chunk's write cycle starts), and sigrok-cli's i2c and
+// SCL is high: each chunk's write cycle starts, and its acknowledge poll, a
+// read, ends), and sigrok-cli's i2c and
 // eeprom24xx decoders read the device bytes: block bits of the 24C16, two
 // address bytes of the 24C32, none at all for the X24C01.
 TEST_F(I2c, SigrokReadsStopsDeviceBytesAndTheX24c01Form) {
@@ -118,7 +122,10 @@ TEST_F(I2c, SigrokReadsStopsDeviceBytesAndTheX24c01Form) {
   EXPECT_TRUE(contains(d->events, {"W AA", "D C0", "Sr", "R AB"})) << "the read of 5C0h";
   EXPECT_TRUE(contains(d->events, {"S", "W A0", "D 00", "D 01", "D 08", "D 0F", "D 16", "D 1D", "D 24", "D 2B", "D 32", "P"}))
       << "a chunk's bytes and its stop";
-  EXPECT_EQ(std::count(d->events.begin(), d->events.end(), "P"), 2048 / 8 + 1);  // each chunk's, the read's
+  // Each chunk's stop and its acknowledge poll's (a read of the chunk's
+  // address), and the read's.
+  EXPECT_TRUE(contains(d->events, {"P", "S", "R A1", "P"})) << "a chunk's acknowledge poll";
+  EXPECT_EQ(std::count(d->events.begin(), d->events.end(), "P"), 2 * 2048 / 8 + 1);
 
   // 24C32: two address bytes after A0h, then the read A1h.
   w = Open("AT24C32", ListingOf("AT24C32"));
@@ -198,43 +205,57 @@ TEST_F(WuxI2c, ProgramsAndReadsTheChipOnPinsAndItsFailuresCountNoPass) {
 
 // ---- The Xicor window ------------------------------------------------------------
 
-TEST_F(I2c, XicorWindowLeavesTheBufferAloneCountsNoPassAndReadsTheCodes) {
-  // A 28-pin part that answers the code read, where the X28C256 sits.
-  Seat("AT27C256");
-  auto* w = dynamic_cast<TX28cx1*>(Choose("EEP XICOR X28C256,X28C 1"));
+// The X28C window over the page-write engine: Auto lifts the data
+// protection, writes the pages and verifies; the protect takes; Erase
+// writes FFh over a chip that has no chip erase; the checksum sums the
+// chip; the ID button is refused before any supply (no product ID, pins
+// rated 7 V); the range fields keep the datasheet's 64-byte pages.
+TEST_F(I2c, XicorWindowProgramsProtectsErasesAndSumsTheChip) {
+  auto* w = dynamic_cast<TX28cx1*>(Open("X28C256", "EEP XICOR X28C256,X28C 1"));
   ASSERT_NE(w, nullptr);
+  auto* x28 = chip.as<sim::PageWriteChip>();
+  x28->setProtectedState(true);
   EXPECT_EQ(FileWin->EndAddress, 0x7FFF);
   const std::vector<uint8_t> image = Pattern(0x8000, 4);
   LoadHex(image);
-  Traced([&] {
-    for (family::OpId o : {op::Read, op::Blank, op::Erase, op::Write, op::Verify, op::Protect, op::Unprotect,
-                           memory::x28op::Checksum}) {
-      ErrorFlag = 0;
-      EXPECT_EQ(w->Run(o).outcome, family::Outcome::Refused);
-      EXPECT_EQ(ErrorFlag, 1);
-      EXPECT_EQ(w->StatusText(), text::kX28cNoDataPath);
-    }
-  });
-  EXPECT_TRUE(p().trace().eventsOf("vcc_pin").empty()) << "no supply switched";
-  EXPECT_EQ(BufferCopy(0x8000), image) << "a loaded buffer stays as it was";
-  buffer::FillBuffer(0, 0x7FFF, 0x00);
   const int passes = Passes();
   w->Button1Click();
-  EXPECT_EQ(ErrorFlag, 1);
-  EXPECT_EQ(Passes(), passes) << "Auto with a buffer of zeros counts no pass";
-
-  w->MFGClick();
-  EXPECT_EQ(w->Edit4->text(), "1e,8c");
+  EXPECT_EQ(ErrorFlag, 0) << w->StatusText();
+  EXPECT_EQ(Passes(), passes + 1);
+  EXPECT_EQ(x28->array(), image);
   EXPECT_TRUE(SuppliesOff());
 
-  // The range fields keep whole pages (128 bytes on the X28C256).
+  w->ProtectClick();
+  EXPECT_EQ(ErrorFlag, 0) << w->StatusText();
+  EXPECT_TRUE(x28->protectedState());
+
+  uint32_t sum = 0;
+  for (uint8_t b : image) sum += b;
+  char text[48];
+  std::snprintf(text, sizeof text, "字节累加后的和 = %08x", sum);
+  w->Button2Click();
+  EXPECT_EQ(w->StatusText(), text);
+
+  w->EraseClick();
+  EXPECT_EQ(ErrorFlag, 0) << w->StatusText();
+  EXPECT_EQ(std::count(x28->array().begin(), x28->array().end(), 0xFF), 0x8000);
+  EXPECT_FALSE(x28->protectedState());
+  EXPECT_EQ(BufferCopy(0x8000), image) << "the erase leaves the buffer as it was";
+
+  const uint64_t writes = p().counters().writeTransfers;
+  w->MFGClick();
+  EXPECT_EQ(ErrorFlag, 1);
+  EXPECT_EQ(w->StatusText(), memory::text::kNoSignature);
+  EXPECT_EQ(p().counters().writeTransfers, writes) << "nothing sent";
+  EXPECT_FALSE(chip->overRated());
+  EXPECT_EQ(chip->violations(), std::vector<std::string>{});
+
   w->Edit1->setText("1234");
   w->OnExit1();
   EXPECT_EQ(w->Edit1->text(), "1200");
   w->Edit3->setText("200");
   w->OnExit3();
-  EXPECT_EQ(w->Edit3->text(), "27f");
-  EXPECT_EQ(memory::X28AddressPorts(memory::X28RowTable()[4], 0x12345).port0 & 0x20, 0x20) << "A16 of a 32-pin part";
+  EXPECT_EQ(w->Edit3->text(), "23f");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 // read after each word; the supply level the radio shows is the one set;
 // sigrok-cli's eeprom93xx decoder reads a 93C46 write off the trace.
 #include <QCheckBox>
+#include <algorithm>
 #include <regex>
 
 #include "SerialFixture.h"
@@ -132,6 +133,33 @@ TEST_F(Microwire, TheReadySignalIsReadAfterEachWord) {
   EXPECT_EQ(ErrorFlag, 1);
   EXPECT_EQ(w->StatusText(), text::kWriteTimeout);
   EXPECT_TRUE(SuppliesOff());
+}
+
+// The chip's pins stay low until it has Vcc: the AT93C46's ORG (chip pin 6,
+// socket pin 22), which the x16 window holds high, rises only after the
+// supply (a pin driven high into an unpowered chip feeds it through its
+// input); so do every other pin the power-up drives.
+TEST_F(Microwire, NoPinIsDrivenHighBeforeTheChipHasVcc) {
+  TProfiledWindow* w = Open("AT93C46-X16", "SER ATMEL AT93C46 X16,P93X16 1");
+  ASSERT_NE(w, nullptr);
+  std::vector<sim::TraceEvent> vcc;
+  Traced([&] { w->Run(op::Read); });
+  for (const sim::TraceEvent& e : p().trace().eventsOf("vcc_pin")) vcc.push_back(e);
+  ASSERT_FALSE(vcc.empty());
+  uint64_t vccOn = 0;
+  for (const sim::TraceEvent& e : vcc)
+    if (e.value == 24) {
+      vccOn = e.timeNs;
+      break;
+    }
+  ASSERT_NE(vccOn, 0u);
+  for (int pin = 17; pin <= 24; ++pin)
+    for (const sim::TraceEvent& e : p().trace().eventsOf("pin" + std::to_string(pin)))
+      EXPECT_FALSE(e.value == 1 && e.timeNs < vccOn) << "socket pin " << pin << " high before Vcc";
+  const auto org = p().trace().eventsOf("pin22");
+  EXPECT_TRUE(std::any_of(org.begin(), org.end(), [&](const sim::TraceEvent& e) { return e.value == 1; }))
+      << "ORG high for the x16 organisation, once Vcc is on";
+  EXPECT_EQ(ErrorFlag, 0) << w->StatusText();
 }
 
 // The supply radio's level is the one set up and used; the erase of the

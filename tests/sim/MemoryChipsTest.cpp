@@ -109,6 +109,7 @@ void ProgramEprom(Bench& b, const sim::ByteWideEprom& chip, uint32_t a, const st
   b.Ctl(CtlVppPin, uint8_t(chip.vppSocketPin()));
   for (uint8_t v : data) {
     QueueCmd2(OpPortWriteN(2), v);
+    QueueCmd1(OpWait10us);  // the data set up (tDS)
     if (!nmos) b.Pin(26, false);
     for (int k = 0; k < pulses; ++k) {
       b.Pin(chip.strobeSocketPin(), nmos);
@@ -118,6 +119,7 @@ void ProgramEprom(Bench& b, const sim::ByteWideEprom& chip, uint32_t a, const st
       b.Pin(chip.strobeSocketPin(), !nmos);
       FlushQueue();  // each pulse from a packet start: no packet pause inside it
     }
+    QueueCmd1(OpWait10us);  // the data held (tDH)
     QueueCmd1(BusNextAddress);
   }
   FlushQueue();
@@ -136,18 +138,18 @@ std::vector<uint8_t> ReadEprom(Bench& b, uint32_t a) {
 TEST(ByteWideEprom, ProgramsWithTheDatasheetPulseOnlyAndBitsOnlyFall) {
   struct Case {
     sim::EpromKind kind;
-    int vccPin, vppMv;
+    int vccPin, vppMv, vccMv;  // the datasheet's programming levels
     uint32_t orMask;
     int pulseUs;        // the datasheet pulse
     int shortPulseUs;   // below its window
     int longPulseUs;    // above its window
   } cases[] = {
-      {sim::EpromKind::C256, 34, 12700, 0xFFFF8000, 100, 50, 1000},
-      {sim::EpromKind::C512, 34, 12700, 0xFFFF0000, 100, 50, 1000},
-      {sim::EpromKind::C010, 36, 12700, 0xFFFE0000, 100, 90, 110},
-      {sim::EpromKind::C020, 36, 12700, 0xFFFC0000, 100, 90, 110},
-      {sim::EpromKind::C040, 36, 12700, 0xFFF80000, 100, 90, 110},
-      {sim::EpromKind::E2716, 32, 25000, 0xFFFFF800, 50000, 40000, 60000},
+      {sim::EpromKind::C256, 34, 13000, 6500, 0xFFFF8000, 100, 50, 1000},
+      {sim::EpromKind::C512, 34, 13000, 6500, 0xFFFF0000, 100, 50, 1000},
+      {sim::EpromKind::C010, 36, 13000, 6500, 0xFFFE0000, 100, 90, 110},
+      {sim::EpromKind::C020, 36, 13000, 6500, 0xFFFC0000, 100, 90, 110},
+      {sim::EpromKind::C040, 36, 13000, 6500, 0xFFF80000, 100, 90, 110},
+      {sim::EpromKind::E2716, 32, 25000, 5000, 0xFFFFF800, 50000, 40000, 60000},
   };
   for (const Case& c : cases) {
     Bench b;
@@ -156,6 +158,7 @@ TEST(ByteWideEprom, ProgramsWithTheDatasheetPulseOnlyAndBitsOnlyFall) {
     SCOPED_TRACE(chip->name());
     b.p.addDevice(chip);
     b.Power(c.vccPin, c.vppMv);
+    b.Ctl(CtlVccLevel, uint8_t(c.vccMv / 100));
     b.Ctl(CtlVppPin, 0);
     const uint32_t a = 0x400 | c.orMask;
     ProgramEprom(b, *chip, a, {0x12, 0x34, 0xF0}, c.pulseUs);
@@ -191,13 +194,67 @@ TEST(ByteWideEprom, ProgramsWithTheDatasheetPulseOnlyAndBitsOnlyFall) {
   }
 }
 
+// The CMOS parts' datasheet window: Vcc 6.5 V and Vpp 13.0 V +-0.25 V while
+// a pulse programs. The 5 V and 12.7 V the EPROM window once used, and
+// data that changes less than 2 us before the pulse, program nothing
+// (strict) and are logged; data changed less than 2 us after it is logged.
+TEST(ByteWideEprom, TheDatasheetLevelsAndTheDataSetupAndHoldAreChecked) {
+  const struct {
+    const char* name;
+    int vccMv, vppMv;
+    bool setup, hold;
+    const char* logged;  // "" for none
+  } cases[] = {
+      {"datasheet levels", 6500, 13000, true, true, ""},
+      {"Vcc 5 V", 5000, 13000, true, true, "Vcc at"},
+      {"Vpp 12.7 V", 6500, 12700, true, true, "Vpp at"},
+      {"no data setup", 6500, 13000, false, true, "data set up"},
+      {"no data hold", 6500, 13000, true, false, "data held"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bench b;
+    auto chip = std::make_shared<sim::ByteWideEprom>(sim::EpromKind::C512);
+    chip->setStrict(true);
+    b.p.addDevice(chip);
+    b.Power(34, c.vppMv);
+    b.Ctl(CtlVccLevel, uint8_t(c.vccMv / 100));
+    b.Ctl(CtlVppPin, 0);
+    b.Ctl(CtlBusDirection, 15);
+    b.Address(0xFFFF0000, kEpromMap, 12);
+    b.Pin(26, true);
+    b.Pin(28, true);
+    b.Ctl(CtlVppPin, uint8_t(chip->vppSocketPin()));
+    for (uint8_t v : {uint8_t(0x12), uint8_t(0x34)}) {
+      QueueCmd2(OpPortWriteN(2), v);
+      if (c.setup) QueueCmd1(OpWait10us);
+      b.Pin(26, false);
+      for (int i = 0; i < 10; ++i) QueueCmd1(OpWait10us);
+      b.Pin(26, true);
+      if (c.hold) QueueCmd1(OpWait10us);
+      QueueCmd1(BusNextAddress);
+      FlushQueue();
+    }
+    b.Ctl(CtlVppPin, 0);
+    const bool acts = std::string(c.logged).empty() || std::string(c.logged) == "data held";
+    EXPECT_EQ(chip->array()[0], acts ? 0x12 : 0xFF);
+    if (std::string(c.logged).empty()) {
+      EXPECT_EQ(chip->violations(), std::vector<std::string>{});
+    } else {
+      ASSERT_FALSE(chip->violations().empty());
+      EXPECT_NE(chip->violations()[0].find(c.logged), std::string::npos) << chip->violations()[0];
+    }
+  }
+}
+
 TEST(ByteWideEprom, WeakCellNeedsSeveralPulsesAndStuckBitsStay) {
   Bench b;
   auto chip = std::make_shared<sim::ByteWideEprom>(sim::EpromKind::C512);
   chip->weakCells[0x10] = 3;
   chip->stickBits(0, 0x11, 0x01, 1);
   b.p.addDevice(chip);
-  b.Power(34, 12700);
+  b.Power(34, 13000);
+  b.Ctl(CtlVccLevel, 65);
   b.Ctl(CtlVppPin, 0);
   ProgramEprom(b, *chip, 0xFFFF0010, {0x00, 0x00}, 100);
   EXPECT_EQ(chip->array()[0x10], 0xFF);  // one pulse of three

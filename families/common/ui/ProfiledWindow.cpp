@@ -269,6 +269,7 @@ void TProfiledWindow::Build() {
         edit->setStyleSheet("font-family: Courier, monospace;");
         connect(edit, &QLineEdit::editingFinished, this, [this, i] { CommitRangeField(i); });
         if (!profile_.range.enterCommits[size_t(i)]) edit->installEventFilter(new NoEnterFilter(edit));
+        edit->setReadOnly(profile_.range.readOnly);
       }
       grid->addWidget(label, i, 0);
       grid->addWidget(edit, i, 1);
@@ -688,12 +689,30 @@ family::AutoResult TProfiledWindow::RunAutoChain() {
   hooks.passDone = [] {
     if (family::CurrentHost().passDone) family::CurrentHost().passDone();
   };
+  hooks.passStarting = [] { lnk::ProgramLink().StartStopwatch(); };
+  hooks.elapsedText = [] { return lnk::ProgramLink().ElapsedText(); };
   family::AutoOptions options = profile_.autoOptions;
   // A row without contact pins: the chip wait could never see a chip, so
   // mass production runs single passes without it, and says so.
   if (row_.has_value() && profile_.contactMask && mask == 0 && options.form != family::AutoForm::SinglePass) {
     options.form = family::AutoForm::SinglePass;
     if (lnk::CurrentContactOptions().massProduction) Status(family::kNoContactSinglePassText);
+  }
+  // The steps' jobs know the chain runs (after the pre-check), on every way out.
+  struct ChainMark {
+    family::Options& o;
+    explicit ChainMark(family::Options& options) : o(options) {}
+    ~ChainMark() { o.values.erase(family::kAutoChainOption); }
+  } mark(options_);
+  if (hooks.preCheck) {
+    const auto check = hooks.preCheck;
+    hooks.preCheck = [this, check] {
+      const int r = check();
+      if (r != 0) options_.Set(family::kAutoChainOption, 1);
+      return r;
+    };
+  } else {
+    options_.Set(family::kAutoChainOption, 1);
   }
   return family::RunAuto(steps, options, hooks);
 }

@@ -69,7 +69,6 @@ void TX28cx1::RoundRangeField(int index) {
   QLineEdit* edit = index == 0 ? Edit1 : index == 1 ? Edit2 : Edit3;
   const auto value = family::ParseHexPrefix(edit->text().toStdString());
   if (!value) return;
-  const memory::X28Row& row = RowAs<memory::X28Row>();
-  const int32_t v = int32_t(*value);
-  family::ShowRangeField(edit, index == 2 ? memory::X28RoundLength(row, v) : memory::X28RoundStart(row, v));
+  const memory::PageRow& row = RowAs<memory::PageRow>();
+  family::ShowRangeField(edit, int32_t(memory::PageRangeField(index, *value, row)));
 }

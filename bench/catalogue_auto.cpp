@@ -1,0 +1,148 @@
+// Auto on every catalogued chip through its first device-list line, on
+// the simulated programmer at full speed, the chip strict: one table row a
+// chip with the USB transfers out and in, the bytes moved, the link time
+// they cost at full speed (1.2 MB/s plus 1 ms a transfer), the chip's own
+// time for the same work by its model's datasheet figures (self-timed
+// writes and erases, program pulses; "-" where the model keeps none), the
+// ratio of the two, the programmer's time (its waits included) and the
+// wall time of the run, then the result and the violations the chip
+// logged. Every Auto step is ticked but those that lock, unlock or
+// configure. Not run by CI.
+//
+//   bench_catalogue_auto                         every chip
+//   bench_catalogue_auto --gtest_filter=*AT24*   some of them
+#include <QCheckBox>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/ui/Main.h"
+#include "app/ui/Setting.h"
+#include "buffer/DataBuffer.h"
+#include "families/common/ui/ProfiledWindow.h"
+#include "link/ErrorFlag.h"
+#include "sim/ChipCatalog.h"
+#include "support/ProgramBench.h"
+
+namespace {
+
+struct Case {
+  std::string part, listing;
+  sim::Model programmer;
+};
+
+std::vector<Case> Cases() {
+  std::vector<Case> cases;
+  for (const sim::ChipEntry* e : sim::ChipCatalog::entries())
+    if (!e->listings.empty()) cases.push_back({e->part, e->listings.front(), e->programmer});
+  return cases;
+}
+
+struct Row {
+  std::string part, listing;
+  uint64_t outTransfers = 0, inTransfers = 0, bytes = 0;
+  double linkS = 0, chipS = 0, programmerS = 0, wallS = 0;
+  int errorFlag = 0;
+  size_t violations = 0;
+  bool ran = false;
+};
+
+std::vector<Row>& Table() {
+  static std::vector<Row> rows;
+  return rows;
+}
+
+class CatalogueAuto : public testsupport::ProgramBench, public ::testing::WithParamInterface<Case> {
+ public:
+  CatalogueAuto() : ProgramBench(GetParam().listing + "\n", GetParam().programmer) {}
+};
+
+// A pattern over the chip's memories as bytes from buffer address 0 (words
+// two bytes each), the rest FFh.
+void FillPattern(sim::ChipModel& chip) {
+  buffer::FillBuffer(0, DataBufferLastIndex, 0xFF);
+  uint32_t at = 0;
+  for (const sim::ChipModel::Memory& m : chip.memories()) {
+    const uint32_t bytes = m.cells * uint32_t(m.cellBits > 8 ? 2 : 1);
+    for (uint32_t i = 0; i < bytes && at + i <= uint32_t(DataBufferLastIndex); ++i)
+      DataBuffer[at + i] = uint8_t((i * 7 + (i >> 8) * 13 + 5) & 0xFF);
+    at += bytes;
+    break;  // the main array only: the other memories' places are the families'
+  }
+}
+
+TEST_P(CatalogueAuto, Auto) {
+  Row row{GetParam().part, GetParam().listing};
+  Setting1->CheckBox4->setChecked(true);
+  const sim::SeatedChip seated = Seat(GetParam().part);
+  auto* w = dynamic_cast<TProfiledWindow*>(Choose(GetParam().listing));
+  if (!seated || !w) {
+    Table().push_back(row);
+    return;
+  }
+  FillPattern(*seated);
+  for (const family::AutoStepSpec& s : w->profile().autoSteps)
+    if (QCheckBox* box = w->Find<QCheckBox>(s.boxName))
+      box->setChecked(s.op != family::op::Protect && s.op != family::op::Unprotect &&
+                      s.op != family::op::WriteConfig);
+  p().resetCounters();
+  const uint64_t chipNs0 = seated->datasheetWorkNs();
+  const double virtual0 = p().clock().nowMs();
+  const auto wall0 = std::chrono::steady_clock::now();
+  ErrorFlag = 0;
+  w->RunAutoChain();
+  const auto wall1 = std::chrono::steady_clock::now();
+  const sim::Counters c = p().counters();
+  row.ran = true;
+  row.outTransfers = c.writeTransfers;
+  row.inTransfers = c.readTransfers;
+  row.bytes = c.writeBytes + c.readBytes;
+  row.linkS = double(row.bytes) / 1.2e6 + double(row.outTransfers + row.inTransfers) * 0.001;
+  row.chipS = double(seated->datasheetWorkNs() - chipNs0) / 1e9;
+  row.programmerS = (p().clock().nowMs() - virtual0) / 1000.0;
+  row.wallS = std::chrono::duration<double>(wall1 - wall0).count();
+  row.errorFlag = ErrorFlag;
+  row.violations = seated->violations().size();
+  Table().push_back(row);
+}
+
+INSTANTIATE_TEST_SUITE_P(Catalogue, CatalogueAuto, ::testing::ValuesIn(Cases()),
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                           std::string name = info.param.part;
+                           for (char& ch : name)
+                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                           return name;
+                         });
+
+// The table once every row has run.
+class PrintTable : public ::testing::Environment {
+ public:
+  void TearDown() override {
+    std::printf("\n| chip | listing | out / in transfers | bytes | link s | chip s | ratio | programmer s | wall s | "
+                "result |\n|---|---|---|---|---|---|---|---|---|---|\n");
+    for (const Row& r : Table()) {
+      if (!r.ran) {
+        std::printf("| %s | %s | - | - | - | - | - | - | - | not run |\n", r.part.c_str(), r.listing.c_str());
+        continue;
+      }
+      char chip[32] = "-", ratio[32] = "-";
+      if (r.chipS > 0) {
+        std::snprintf(chip, sizeof chip, "%.3f", r.chipS);
+        std::snprintf(ratio, sizeof ratio, "%.2f", r.linkS / r.chipS);
+      }
+      std::printf("| %s | %s | %llu / %llu | %llu | %.3f | %s | %s | %.3f | %.2f | %s%s |\n", r.part.c_str(),
+                  r.listing.c_str(), static_cast<unsigned long long>(r.outTransfers),
+                  static_cast<unsigned long long>(r.inTransfers), static_cast<unsigned long long>(r.bytes), r.linkS,
+                  chip, ratio, r.programmerS, r.wallS, r.errorFlag ? "ErrorFlag 1" : "pass",
+                  r.violations ? (", " + std::to_string(r.violations) + " violations").c_str() : "");
+    }
+  }
+};
+const auto* const kTable = ::testing::AddGlobalTestEnvironment(new PrintTable);
+
+}  // namespace
