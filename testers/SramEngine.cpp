@@ -40,7 +40,10 @@ void Idle(Job& job) {
   job.link.PinHigh(RowOf(job).WePin);
 }
 
-void PowerDown(Job& job) { job.link.SupplyPinsOff(); }
+void PowerDown(Job& job) {
+  job.link.SetVccPin(0);
+  job.link.DriveAllPins(0);
+}
 
 // The operation frame: after a successful work the chip is only
 // deselected (Vcc stays); any other end switches Vcc off.

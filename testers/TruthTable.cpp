@@ -50,7 +50,7 @@ family::Result TruthTableScanner::Scan(family::Job& job, int supplyItem) {
     }
     AddLine(text::kScanDone);
   };
-  op.switchOff = [&] { job.link.SupplyPinsOff(); };
+  op.switchOff = [&] { job.link.SetVccPin(0); };
   return family::Execute(op, job);
 }
 

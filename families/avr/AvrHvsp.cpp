@@ -222,7 +222,8 @@ class HvspChip : public AvrChipAccess {
   // the 12 V and Vcc off.
   void SwitchOff() {
     link().PinLow(row.vppPin);
-    link().SupplyPinsOff();
+    link().SetVppPin(0);
+    link().SetVccPin(0);
   }
 
   Operation Base(bool overCurrent) {

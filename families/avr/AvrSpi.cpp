@@ -130,7 +130,10 @@ class SpiChip : public AvrChipAccess {
     link().FpgaLineSet(3);
     link().FpgaLineClear(3);
   }
-  void SwitchOff() { link().SupplyPinsOff(); }
+  void SwitchOff() {
+    link().SetVppPin(0);
+    link().SetVccPin(0);
+  }
 
   Operation Base(bool overCurrent) {
     Operation op;

@@ -106,7 +106,10 @@ class IspLines {
     }
     l_.FlushQueue();
   }
-  void Off() { l_.SupplyPinsOff(); }
+  void Off() {
+    l_.SetVppPin(0);
+    l_.SetVccPin(0);
+  }
 
   // The read stream from the address the chip holds: `count` bytes (at
   // most 64) into `dest` (the SM59R16A2 through the image's shifter, the

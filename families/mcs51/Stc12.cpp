@@ -112,7 +112,10 @@ class Stc12Bus {
     l_.QueueCmd1(OpWait10ms);
     for (uint8_t b : kStc12EntryBytes) SendByte(b);
   }
-  void Off() { l_.SupplyPinsOff(); }
+  void Off() {
+    l_.SetVppPin(0);
+    l_.SetVccPin(0);
+  }
 
  private:
   Job& job_;

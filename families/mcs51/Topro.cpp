@@ -148,7 +148,10 @@ class ToproSteps {
     return image;
   }
   bool ResetCodeByte(int a) const { return a >= m_.resetCodeStart && a <= m_.resetCodeEnd; }
-  void Off() { l_.SupplyPinsOff(); }
+  void Off() {
+    l_.SetVppPin(0);
+    l_.SetVccPin(0);
+  }
 
  private:
   void Nops(int n) {

@@ -80,7 +80,10 @@ void MdtParallelProtocol::ReadBlock(std::span<uint8_t> dest) {
   l_.ReadReply(dest);
 }
 
-void MdtParallelProtocol::Off() { l_.SupplyPinsOff(); }
+void MdtParallelProtocol::Off() {
+  l_.SetVppPin(0);
+  l_.SetVccPin(0);
+}
 
 // ---- In-system ---------------------------------------------------------------------
 
@@ -155,6 +158,9 @@ void MdtIspProtocol::ReadBlock(std::span<uint8_t> dest) {
   l_.ReadReply(dest);
 }
 
-void MdtIspProtocol::Off() { l_.SupplyPinsOff(); }
+void MdtIspProtocol::Off() {
+  l_.SetVppPin(0);
+  l_.SetVccPin(0);
+}
 
 }  // namespace mcu_other

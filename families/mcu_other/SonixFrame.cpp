@@ -12,9 +12,10 @@ namespace text = sonix_text;
 
 void SonixLines::ShiftByte(uint8_t b) { l_.QueueCmd2(SerShiftOut, b); }
 
-// The image holds its lines for the next operation: only the pins driven
-// here go low.
-void SonixLines::Off() { l_.PowerDown({}, false); }
+void SonixLines::Off() {
+  l_.SetVppPin(0);
+  l_.SetVccPin(0);
+}
 
 const SonixSetup& SetupOf(const family::Job& job) { return job.RowAs<SonixSetup>(); }
 

@@ -140,7 +140,11 @@ Result FlashRun::Read() {
     job_.report.Progress(a - 1);
     Done(f_.read);
   };
-  op.switchOff = [&] { link().SupplyPinsOff(); };
+  op.switchOff = [&] {
+    link().SetVppPin(0);
+    link().DriveAllPins(0);
+    link().SetVccPin(0);
+  };
   return family::Execute(op, job_);
 }
 
@@ -165,7 +169,10 @@ Result FlashRun::Blank() {
     Done(f_.blank);
     job_.report.Progress(r_.LastAddress);
   };
-  op.switchOff = [&] { link().SupplyPinsOff(); };
+  op.switchOff = [&] {
+    link().DriveAllPins(0);
+    link().SetVccPin(0);
+  };
   return family::Execute(op, job_);
 }
 
@@ -319,7 +326,10 @@ Result FlashRun::Verify() {
     Done(f_.verify);
     job_.report.Progress(p.file + p.count - 1);
   };
-  op.switchOff = [&] { link().SupplyPinsOff(); };
+  op.switchOff = [&] {
+    link().DriveAllPins(0);
+    link().SetVccPin(0);
+  };
   return family::Execute(op, job_);
 }
 

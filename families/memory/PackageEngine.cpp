@@ -387,10 +387,8 @@ Operation Package::Base(const char* stepText, bool contact) {
   op.stepText = stepText;
   op.powerUp = [this] { VccOn(); };
   op.overCurrentCheck = [this] { return OverCurrentOk(); };
-  // The package image holds its lines for its next operation: only the
-  // pins driven here go low.
   op.switchOff = [this] {
-    l_.PowerDown({}, false);
+    l_.SupplyPinsOff();
     if (w_ != W::LargeFlash) l_.DriveAllPins(0);
   };
   return op;
@@ -823,7 +821,7 @@ Result Package::Identify() {
     if (!ReadId(true)) throw family::OperationFailed("");
   };
   op.switchOff = [this] {
-    l_.PowerDown({}, false);
+    l_.SupplyPinsOff();
     if (w_ != W::LargeFlash) l_.DriveAllPins(0);
   };
   return family::Execute(op, job_);

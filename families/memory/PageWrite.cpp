@@ -305,10 +305,8 @@ Result SoftwareErase(Job& job, const PageWriteStyle& style) {
     job.link.SetBusDirection(kWriteBusDirection);
     job.link.SetVccPin(0);
     job.link.DriveAllPins(0);
-    // Vcc before the pins go high (they would feed the unpowered chip).
-    job.link.SetVccPin(c.r.VccPin);
     job.link.DriveAllPins(1);
-    job.link.PinLow(kGndPin);
+    job.link.SetVccPin(c.r.VccPin);
   };
   op.work = [&] {
     job.link.PinHigh(kOePin);

@@ -89,7 +89,9 @@ class Work {
   }
   void End() {
     l_.FpgaLineClear(5);
-    l_.SupplyPinsOff();
+    l_.SetVppPin(0);
+    l_.SetVccPin(0);
+    l_.FlushQueue();
   }
   // One word cycle: the word on the bus, the pulse when `pulse`, the bus
   // released, three clock pulses to the next word.

@@ -155,7 +155,10 @@ void Pic18Frames::EnterProgramMode() {
   if (form_.entryWait100ms) link_.QueueCmd1(OpWait100ms);
 }
 
-void Pic18Frames::PowerOff() { link_.SupplyPinsOff(); }
+void Pic18Frames::PowerOff() {
+  link_.SetVppPin(0);
+  link_.SetVccPin(0);
+}
 
 // ---- Rows ---------------------------------------------------------------------------
 

@@ -25,7 +25,6 @@
 #include "sim/BaselinePic.h"
 #include "sim/ByteWideEprom.h"
 #include "sim/ChipCatalog.h"
-#include "support/ViolationFilter.h"
 #include "sim/DsPic30Chip.h"
 #include "sim/Em78Chip.h"
 #include "sim/Pic17Chip.h"
@@ -1505,10 +1504,7 @@ TEST(ChipCatalog, EveryPartSeatsAndAnswersThroughItsPins) {
     } else {
       EXPECT_EQ(answer, expected);
     }
-    // The probes drive their lines before they power the chip: the pin
-    // rules of an unpowered chip are the procedures' (the power-down trace).
-    const std::vector<std::string> violations = testsupport::WithoutUnpoweredPinRules(*chip);
-    EXPECT_TRUE(violations.empty()) << violations.front();
+    EXPECT_TRUE(chip->violations().empty()) << chip->violations().front();
     EXPECT_FALSE(p.overCurrent());
   }
 }
