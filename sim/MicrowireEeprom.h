@@ -79,6 +79,7 @@ class MicrowireEeprom : public SerialChip {
   // The memories as an x8 window lays out an x16 chip: one cell a word,
   // its low byte (a write sets the word to the byte, its high byte 0).
   void setLowByteView(bool on) { lowByteView_ = on; }
+  bool lowByteView() const { return lowByteView_; }
 
  protected:
   void edge(Programmer& p, int chipPin, int value) override;

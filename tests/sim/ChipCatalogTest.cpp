@@ -18,6 +18,7 @@
 
 #include "proto/Commands.h"
 #include "proto/Lp76xCommands.h"
+#include "sim/MicrowireEeprom.h"
 #include "sim/At89c5xChip.h"
 #include "sim/AvrHvCore.h"
 #include "sim/AvrHvspChip.h"
@@ -1463,13 +1464,21 @@ TEST(ChipCatalog, EveryPartSeatsAndAnswersThroughItsPins) {
       memories[0].write(1, 0xC3);
       expected = {0x5A, 0xC3};
     } else if (expected.empty() && entry->family == ChipFamily::SerialMemory) {
-      if (memories[0].cellBits > 8) {
+      const auto* microwire = chip.as<sim::MicrowireEeprom>();
+      if (microwire && microwire->lowByteView()) {
+        // An x16 part seen one byte a word: cell 0 is word 0's low byte,
+        // its high byte written 0.
+        memories[0].write(0, 0x5A);
+        memories[0].write(1, 0xC3);
+        expected = {0x5A, 0x00};
+      } else if (memories[0].cellBits > 8) {
         memories[0].write(0, 0xC35A);
+        expected = {0x5A, 0xC3};
       } else {
         memories[0].write(0, 0x5A);
         memories[0].write(1, 0xC3);
+        expected = {0x5A, 0xC3};
       }
-      expected = {0x5A, 0xC3};
     } else if (entry->family == ChipFamily::Gal) {
       const int ues = entry->memories[0].cells - 146 + 8;  // the UES follows the array and the XOR fuses
       memories[0].write(uint32_t(ues + 63), 0);

@@ -112,6 +112,10 @@ TEST(Xc9500XlModel, SpecDerivedEraseStatusPollsAndReadProtect) {
   b.ProgramRow(11, 0x40);  // column 3 gets 0x43: bit 6, the read protect
   b.tap.WaitUs(20000);
   EXPECT_TRUE(b.chip->readProtected());
+  // The protection takes effect when the part leaves ISP mode.
+  EXPECT_EQ(TapDriver::Value(b.tap.Ir(0xFF, 8)) & 0x08, 0x00u) << "not yet in force";
+  b.tap.Ir(x::kIspex, 8);
+  b.Isp();
   EXPECT_EQ(TapDriver::Value(b.tap.Ir(0xFF, 8)) & 0x08, 0x08u) << "read protect in bit 3";
   b.tap.Ir(x::kFvfy, 8);
   b.tap.Dr(XlWord(3, 0, 0, XlAddress(11, 3)), 34);

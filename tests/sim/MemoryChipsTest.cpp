@@ -228,8 +228,10 @@ TEST(ByteWideEprom, TheDatasheetLevelsAndTheDataSetupAndHoldAreChecked) {
       b.Pin(26, true);
       if (c.hold) QueueCmd1(OpWait10us);
       QueueCmd1(BusNextAddress);
-      FlushQueue();
     }
+    // One transfer: the second byte's data follows the first strobe with
+    // no transfer time between them.
+    FlushQueue();
     b.Ctl(CtlVppPin, 0);
     const bool acts = std::string(c.logged).empty() || std::string(c.logged) == "data held";
     EXPECT_EQ(chip->array()[0], acts ? 0x12 : 0xFF);

@@ -85,9 +85,12 @@ std::vector<uint8_t> ReadMicrowire(Pins& b, sim::MicrowireEeprom& chip) {
   const bool x16 = chip.memories()[0].cellBits > 8;
   b.drive(M::kCs, 0);
   b.drive(M::kSk, 0);
+  b.drive(M::kOrg, 0);
+  b.drive(M::kPin7, 0);
+  b.power(M::kGnd, M::kVcc, 5000);
+  // ORG and pin 7 rise only once the chip has its supply.
   b.drive(M::kOrg, x16 && !chip.part().protectRegister ? 1 : 0);
   b.drive(M::kPin7, chip.part().protectRegister ? 0 : 1);
-  b.power(M::kGnd, M::kVcc, 5000);
   b.drive(M::kCs, 1);
   const int bits = x16 ? chip.part().addressBitsX16 : chip.part().addressBitsX8;
   ClockOut(b, M::kSk, M::kDi, 0x6, 3);  // start bit, READ
