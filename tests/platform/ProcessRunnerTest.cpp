@@ -43,7 +43,7 @@ class ProcessRunner : public ::testing::Test {
     script = dir.write("Tool.EXE", kScript);
     std::filesystem::permissions(script, std::filesystem::perms::owner_all);
     options.workingDirectory = dir.path();
-    options.timeout = std::chrono::milliseconds(5000);
+    options.timeout = std::chrono::milliseconds(60000);  // ends a hang only: a loaded machine may take seconds to start a shell
   }
   std::string Read(const char* name) const { return dir.read(name); }
   std::vector<std::string> Args() const {
