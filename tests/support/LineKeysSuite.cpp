@@ -118,6 +118,14 @@ std::vector<BadLine> BadLines(const family::KeySchema& schema, const family::Sel
           break;
         }
     }
+    if (r.takes) {
+      for (int64_t v : {int64_t(1) << 24, int64_t(0xFFFFFF), int64_t(99999), int64_t(9999), int64_t(99), int64_t(7),
+                        int64_t(3), int64_t(1), int64_t(0), int64_t(-1)})
+        if (v >= r.min && v <= r.max && !r.takes(good, v)) {
+          bad.push_back({"a value the row does not take", key, v, r.text});
+          break;
+        }
+    }
   }
   return bad;
 }
