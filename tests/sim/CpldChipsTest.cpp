@@ -1,6 +1,7 @@
 // The CPLD models behind their TAP, driven edge by edge: the XC9500XL and
-// XC9500 (5 V) ISP registers (status bits and protect location
-// spec-derived), and the spec-derived row device of the Lattice window.
+// XC9500 (5 V) ISP registers (status bits and protect location as the
+// parts' programming documents give them), and the row device of the
+// Lattice window.
 #include <gtest/gtest.h>
 
 #include <algorithm>
