@@ -88,6 +88,11 @@ uint8_t Link::QueueCmd1(uint8_t op) {
 void Link::QueueCmd2(uint8_t op, uint8_t a) {
   const uint8_t b[2] = {op, a};
   Append(b, 2);
+  // What the power-down has to take low again.
+  if ((op == OpPinHigh || op == OpPinLow) && a >= 1 && a <= 48) {
+    const uint64_t bit = uint64_t(1) << (a - 1);
+    s_.pinsDrivenHigh = op == OpPinHigh ? (s_.pinsDrivenHigh | bit) : (s_.pinsDrivenHigh & ~bit);
+  }
 }
 
 uint8_t Link::QueueCmd3(uint8_t op, uint8_t a, uint8_t b) {
@@ -183,6 +188,9 @@ void Link::CheckPin(const char* what, int pin, int shown) const {
 }
 
 void Link::WriteCtlRegister(int fn, int value) {
+  // What the power-down has to switch off again.
+  if (fn == CtlVpp2Pin) s_.vpp2PinSet = value;
+  if (fn == CtlClockPin) s_.clockPinSet = value;
   FlushQueue();
   QueueCmd4(OpCtlWrite, static_cast<uint8_t>(fn), static_cast<uint8_t>(value), 0);
   FlushQueue();
@@ -220,6 +228,7 @@ int Link::SetVccPin(int pin) {
   WriteCtlRegister(CtlVccPin, pin);
   QueueCmd1(OpWait10ms);
   if (pin != 0) QueueCmd2(OpPinHigh, static_cast<uint8_t>(pin));  // the value as written, bit 7 included
+  if (pin >= 1 && pin <= t.socketPins) s_.vccDriverPins |= uint64_t(1) << (pin - 1);
   return 1;
 }
 
@@ -359,16 +368,46 @@ void Link::SetScanMode(int on) {
   FlushQueue();
 }
 
+void Link::SecondVppAndClockOff() {
+  if (s_.vpp2PinSet != 0) {
+    // Straight to the register: the primitive would raise Vpp first.
+    WriteCtlRegister(CtlVpp2Pin, 0);
+    QueueCmd1(OpWait10ms);
+  }
+  if (s_.clockPinSet != 0) SetClockPin(0);
+}
+
+void Link::DropVccDrivers() {
+  for (int pin = 1; pin <= Traits().socketPins; ++pin)
+    if (s_.vccDriverPins >> (pin - 1) & 1) QueueCmd2(OpPinLow, static_cast<uint8_t>(pin));
+  s_.vccDriverPins = 0;
+}
+
+void Link::PinsDown(bool imageLinesToo) {
+  const uint64_t high = s_.pinsDrivenHigh;
+  for (int pin = 1; pin <= Traits().socketPins; ++pin) {
+    if (s_.vccDriverPins >> (pin - 1) & 1) continue;
+    if (imageLinesToo || (high >> (pin - 1) & 1)) QueueCmd2(OpPinLow, static_cast<uint8_t>(pin));
+  }
+  DropVccDrivers();
+  FlushQueue();
+}
+
+void Link::PowerDown(std::span<const int> lowFirst, bool imageLinesToo) {
+  SetVppPin(0);
+  SecondVppAndClockOff();
+  for (int pin : lowFirst) PinLow(pin);
+  SetVccPin(0);
+  PinsDown(imageLinesToo);
+}
+
 void Link::PowerOff() {
   SetVppMillivolts(0);
   SetVppPin(0);
+  SecondVppAndClockOff();
   SetVccMillivolts(0);
   SetVccPin(0);
-}
-
-void Link::SupplyPinsOff() {
-  SetVppPin(0);
-  SetVccPin(0);
+  PinsDown();
 }
 
 void Link::PowerOnDefaults() {
@@ -510,6 +549,7 @@ void Link::ScanPinStates(int gndPin) {
   ReadPinStates();
   SetVppPin(0);
   SetVccPin(0);
+  DropVccDrivers();  // the chip is unpowered: its ground pin goes back low
   EndContactScan();
 }
 
@@ -540,6 +580,7 @@ void Link::ScanPinStatesVccOnly(int gndPin) {
   }
   ReadPinStates();
   SetVccPin(0);
+  DropVccDrivers();
   SetScanMode(0);
   SetPinPull(1);
   SetVccMillivolts(savedVcc);

@@ -152,9 +152,27 @@ class Link {
   // ---- Flushing composites ------------------------------------------------------
   void DriveAllPins(int high);     // pins 1..40, then flush
   void SetScanMode(int on);
-  void PowerOff();                 // both levels 0, both supply pins off
-  // Supply pins off without touching the levels (the end of every operation).
-  void SupplyPinsOff();
+
+  // ---- Power-down: the end of every operation ----------------------------------
+  // The chip goes down in this order:
+  //   1. Vpp off (both paths), the clock stopped;
+  //   2. the pins of `lowFirst` low, in their order, while Vcc is still on
+  //      (a part whose datasheet orders its power-down gives them: XTAL1,
+  //      then RST and EA, before Vcc);
+  //   3. the Vcc pin off;
+  //   4. every socket pin low, the pins the Vcc-pin primitive drove high
+  //      last: until then that driver holds the chip up (as a real chip is
+  //      held through its protection diodes), so no pin is ever high on an
+  //      unpowered chip. A released pin only takes the low into its latch.
+  //      With `imageLinesToo` false only the pins the link's own pin
+  //      commands left high go low: the lines an FPGA image holds keep their
+  //      level for the image's next operation.
+  // Levels are kept. Flushes.
+  void PowerDown(std::span<const int> lowFirst = {}, bool imageLinesToo = true);
+  // Both levels 0 and the supply pins off, then the rest of the power-down.
+  void PowerOff();
+  // The power-down without an order of the part's own.
+  void SupplyPinsOff() { PowerDown(); }
   void PowerOnDefaults();
   void BuildBitReverseAndReset();
 
@@ -198,6 +216,12 @@ class Link {
   void ReadExactly(std::span<uint8_t> dest, std::size_t length, const char* message);
   void CheckPin(const char* what, int pin, int shown) const;
   void ReadPinStates();
+  // Vpp2 and the clock off where they were on.
+  void SecondVppAndClockOff();
+  // Step 4 of the power-down.
+  void PinsDown(bool imageLinesToo = true);
+  // The pins the Vcc-pin primitive drove high, low again (queued).
+  void DropVccDrivers();
 
   Session& s_;
 };

@@ -27,6 +27,10 @@ void Session::Reset(bool hooksToo) {
   socketGndPin = 20;
   socketPinMaskLow = 0xFFFFFFFFu;
   socketPinMaskHigh = 0xFFu;
+  vccDriverPins = 0;
+  pinsDrivenHigh = 0;
+  vpp2PinSet = 0;
+  clockPinSet = 0;
   lastImagePath.clear();
   imageLoadedOn = nullptr;
   imageLoadedArrival = 0;

@@ -81,6 +81,13 @@ struct Session {
   int socketGndPin = 20;
   uint32_t socketPinMaskLow = 0xFFFFFFFFu;
   uint32_t socketPinMaskHigh = 0xFFu;
+  // What the power-down has to undo: the pins the Vcc-pin primitive drove
+  // high (bit i-1 = socket pin i), and the last values written to the second
+  // Vpp path and the clock registers.
+  uint64_t vccDriverPins = 0;
+  uint64_t pinsDrivenHigh = 0;  // the pins the link's own pin commands left high
+  int vpp2PinSet = 0;
+  int clockPinSet = 0;
 
   // ---- FPGA image cache -----------------------------------------------------
   std::string lastImagePath;                // last image loaded on a caching model

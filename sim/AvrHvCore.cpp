@@ -126,7 +126,9 @@ uint8_t AvrHvCore::dataOut() const {
 // ---- In the socket -----------------------------------------------------------------
 
 AvrHvSocket::AvrHvSocket(std::string name, Seat seat, AvrHvPins pins)
-    : ChipModel(std::move(name), std::move(seat)), pins_(std::move(pins)) {}
+    : ChipModel(std::move(name), std::move(seat)), pins_(std::move(pins)) {
+  declareSupplyPins(pins_.vcc, pins_.gnd);  // AVCC and the second GND beside the seat's
+}
 
 void AvrHvSocket::setNeverFinishes(bool on) {
   ChipModel::setNeverFinishes(on);

@@ -11,7 +11,32 @@ namespace {
 // On the Sarn bit 7 of the Vcc pin routes Vpp through the Vcc driver.
 bool VccCarriesVpp(const Programmer& p) { return p.model() == Model::Sarn && (p.supplies().vccPin & 0x80); }
 
+// The high level of the programmer's logic drivers.
+constexpr int kLogicHighMv = 5000;
+
+std::string Us(uint64_t ns) {
+  char b[32];
+  std::snprintf(b, sizeof b, "%.3f us", double(ns) / 1000.0);
+  return b;
+}
+
 }  // namespace
+
+// ---- Setup and hold ------------------------------------------------------------
+
+std::optional<std::string> SetupHold::changed(uint64_t nowNs) {
+  lastChange_ = nowNs;
+  if (lastEdge_ && nowNs - *lastEdge_ < holdNs_)
+    return inputs_ + " changed " + Us(nowNs - *lastEdge_) + " after the strobe (hold at least " + Us(holdNs_) + ")";
+  return std::nullopt;
+}
+
+std::optional<std::string> SetupHold::edge(uint64_t nowNs) {
+  lastEdge_ = nowNs;
+  if (lastChange_ && nowNs - *lastChange_ < setupNs_)
+    return inputs_ + " set " + Us(nowNs - *lastChange_) + " before the strobe (setup at least " + Us(setupNs_) + ")";
+  return std::nullopt;
+}
 
 // ---- Violation log --------------------------------------------------------------
 
@@ -49,6 +74,30 @@ void ChipModel::indexSeat() {
   for (int c = 1; c <= seat_.chipPins(); ++c)
     if (seat_.contacts(c)) contactPin_[size_t(c)] = seat_.socketPin(c);
   suppliesOf_ = nullptr;
+  // The seat's supply and ground pins (every chip pin on them), then the
+  // declared ones.
+  const size_t n = size_t(seat_.chipPins()) + 1;
+  supplyPin_.assign(n, false);
+  highNoted_.assign(n, false);
+  clockNoted_ = false;
+  supplyPins_.clear();
+  groundPins_.clear();
+  const auto add = [n](std::vector<int>& to, int c) {
+    if (c >= 1 && size_t(c) < n && std::find(to.begin(), to.end(), c) == to.end()) to.push_back(c);
+  };
+  for (int c = 1; c <= seat_.chipPins(); ++c) {
+    if (seat_.vcc != 0 && seat_.socketPin(c) == seat_.vcc) add(supplyPins_, c);
+    if (seat_.gnd != 0 && seat_.socketPin(c) == seat_.gnd) add(groundPins_, c);
+  }
+  for (int c : declaredSupply_) add(supplyPins_, c);
+  for (int c : declaredGround_) add(groundPins_, c);
+  for (int c : supplyPins_) supplyPin_[size_t(c)] = true;
+}
+
+void ChipModel::declareSupplyPins(std::vector<int> supply, std::vector<int> ground) {
+  declaredSupply_.insert(declaredSupply_.end(), supply.begin(), supply.end());
+  declaredGround_.insert(declaredGround_.end(), ground.begin(), ground.end());
+  indexSeat();
 }
 
 int ChipModel::chipPinAt(int socketPin) const {
@@ -75,12 +124,131 @@ void ChipModel::refreshSupplies(const Programmer& p) const {
 ChipModel::PinSupply ChipModel::supplyOn(const Programmer& p, int chipPin) const {
   if (chipPin < 1 || size_t(chipPin) >= contactPin_.size()) return {};
   if (suppliesOf_ != &p || suppliesSeen_ != p.supplyGeneration()) refreshSupplies(p);
-  return supplyOfPin_[size_t(chipPin)];
+  PinSupply s = supplyOfPin_[size_t(chipPin)];
+  // A supply pin without its supply but driven high feeds the chip too, at
+  // the driver's high level: the Vcc level set (the drivers run from that
+  // rail), 5 V once it is 0.
+  if (s.vccMv == 0 && s.vppMv == 0 && !s.ground && isSupplyPin(chipPin) && drivenLevel(p, chipPin) == 1) {
+    const int level = p.supplies().vccLevel * 100;
+    s.vccMv = level > 0 ? std::min(level, kLogicHighMv) : kLogicHighMv;
+  }
+  return s;
 }
 
 int ChipModel::supplyMillivolts(const Programmer& p, int chipPin) const {
   const PinSupply s = supplyOn(p, chipPin);
   return std::max(s.vccMv, s.vppMv);
+}
+
+int ChipModel::switchedMillivolts(const Programmer& p, int chipPin) const {
+  if (chipPin < 1 || size_t(chipPin) >= contactPin_.size()) return 0;
+  if (suppliesOf_ != &p || suppliesSeen_ != p.supplyGeneration()) refreshSupplies(p);
+  const PinSupply& s = supplyOfPin_[size_t(chipPin)];
+  return std::max(s.vccMv, s.vppMv);
+}
+
+// ---- Supply pins -----------------------------------------------------------------
+
+bool ChipModel::suppliesUp(const Programmer& p) const {
+  for (int c : supplyPins_)
+    if (supplyMillivolts(p, c) > 0) return true;
+  return false;
+}
+
+bool ChipModel::supplySwitched(const Programmer& p) const {
+  for (size_t c = 1; c < contactPin_.size(); ++c)
+    if (switchedMillivolts(p, int(c)) > 0) return true;
+  return false;
+}
+
+void ChipModel::logDrivenHigh(Programmer& p, int chipPin, const char* when) {
+  if (highNoted_[size_t(chipPin)]) return;
+  highNoted_[size_t(chipPin)] = true;
+  violation(p, "socket pin " + std::to_string(socketPin(chipPin)) + " drives chip pin " + std::to_string(chipPin) +
+                   " high " + when);
+}
+
+void ChipModel::checkUnpowered(Programmer& p, int chipPin) {
+  if (supplyPins_.empty()) return;
+  if (suppliesUp(p)) {
+    std::fill(highNoted_.begin(), highNoted_.end(), false);
+    clockNoted_ = false;
+    return;
+  }
+  // A pin that carries a supply or ground is held by it, not by its driver.
+  const auto drivenHigh = [&](int c) {
+    if (drivenLevel(p, c) != 1) return false;
+    const PinSupply s = supplyOn(p, c);
+    return s.vccMv == 0 && s.vppMv == 0 && !s.ground;
+  };
+  if (chipPin != 0 && !isSupplyPin(chipPin)) {
+    if (drivenHigh(chipPin)) {
+      logDrivenHigh(p, chipPin, "into the unpowered chip");
+    } else {
+      highNoted_[size_t(chipPin)] = false;
+    }
+    return;
+  }
+  for (int c = 1; c <= seat_.chipPins(); ++c) {
+    if (drivenHigh(c)) {
+      logDrivenHigh(p, c, "into the unpowered chip");
+    } else {
+      highNoted_[size_t(c)] = false;
+    }
+  }
+  const int clock = p.supplies().clockPin;
+  const int c = chipPinAt(clock);
+  if (c != 0 && contacts(c)) {
+    if (!clockNoted_)
+      violation(p, "clock on socket pin " + std::to_string(clock) + " (chip pin " + std::to_string(c) +
+                       ") of the unpowered chip");
+    clockNoted_ = true;
+  } else {
+    clockNoted_ = false;
+  }
+}
+
+int ChipModel::checkAtRest(Programmer& p) {
+  int logged = 0;
+  const int clock = p.supplies().clockPin;
+  if (const int c = chipPinAt(clock); c != 0 && contacts(c)) {
+    violation(p, "at rest: the clock runs on socket pin " + std::to_string(clock) + " (chip pin " +
+                     std::to_string(c) + ")");
+    ++logged;
+  }
+  if (supplySwitched(p)) return logged;
+  for (int c = 1; c <= seat_.chipPins(); ++c) {
+    if (drivenLevel(p, c) != 1) continue;
+    violation(p, "at rest: socket pin " + std::to_string(socketPin(c)) + " drives chip pin " + std::to_string(c) +
+                     " high with the supplies off");
+    ++logged;
+  }
+  return logged;
+}
+
+bool ChipModel::suppliesFed(Programmer& p, const std::string& what) {
+  bool fed = true;
+  for (int c : supplyPins_) {
+    if (supplyMillivolts(p, c) > 0) continue;
+    fed = false;
+    violation(p, what + " with supply pin " + std::to_string(c) + " (socket pin " + std::to_string(socketPin(c)) +
+                     ") unfed");
+  }
+  for (int c : groundPins_) {
+    if (grounded(p, c)) continue;
+    fed = false;
+    violation(p, what + " with ground pin " + std::to_string(c) + " (socket pin " + std::to_string(socketPin(c)) +
+                     ") not grounded");
+  }
+  return fed;
+}
+
+bool ChipModel::withinWindow(Programmer& p, const char* supply, int mv, int minMv, int maxMv,
+                             const std::string& what) {
+  if (mv >= minMv && mv <= maxMv) return true;
+  violation(p, what + " at " + supply + " " + std::to_string(mv) + " mV (" + std::to_string(minMv) + " to " +
+                   std::to_string(maxMv) + " mV)");
+  return false;
 }
 
 int ChipModel::drivenLevel(const Programmer& p, int chipPin) const {
@@ -144,7 +312,21 @@ void ChipModel::pinDriven(Programmer& p, int pin, int level) {
   if (c == 0 || seat_.bent.count(pin)) return;
   advance(p);
   holdStuckBits();
+  // Every chip pin on the socket pin hears it (an adapter may join several).
+  // A supply pin's driver matters while no supply or ground holds the pin.
+  bool supplyMoved = false;
+  for (int k = c; k <= seat_.chipPins(); ++k) {
+    if (seat_.socketPin(k) != pin || !isSupplyPin(k)) continue;
+    if (switchedMillivolts(p, k) == 0 && !grounded(p, k)) supplyMoved = true;
+  }
   onPin(p, c, level);
+  if (supplyMoved) {
+    // The driver of a supply pin feeds the chip when no supply does.
+    onSupplies(p);
+    checkUnpowered(p, 0);
+  } else {
+    checkUnpowered(p, c);
+  }
   holdStuckBits();
 }
 
@@ -153,6 +335,7 @@ void ChipModel::suppliesChanged(Programmer& p) {
   holdStuckBits();
   scanRatings(p);
   onSupplies(p);
+  checkUnpowered(p, 0);
   holdStuckBits();
 }
 

@@ -18,6 +18,19 @@
 //   rated supply names its supply pins and the supply's absolute maximum
 //   (rateSupply): a 3.3 V part's VCC at 5 V is logged like any pin above
 //   its rating.
+// - the supply pins: the seat's supply and ground pins, and those a model
+//   declares (AVCC, a second VDD/VSS pair). The chip is powered through any
+//   of its supply pins: by the supply switched onto it, or by the pin's
+//   logic driver holding it high, as a real chip is powered through its
+//   protection diodes (supplyOn() reports that driver as the pin's Vcc).
+//   Logged once per excursion: a pin driven high while the chip is
+//   unpowered, and the clock on a chip pin while it is unpowered.
+//   checkAtRest() is the check after an operation ends: with every supply
+//   switched off, no pin driven high and no clock.
+// - helpers for the rules a model applies itself: every declared supply pin
+//   fed when a programming signal needs them (suppliesFed), a level inside
+//   the window the datasheet gives for program and verify (withinWindow),
+//   and data setup and hold around a strobe (SetupHold).
 // - what a test needs of any chip: its memories to read back or preload,
 //   stuck bits, and a self-timed operation that never finishes.
 //
@@ -26,6 +39,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,6 +71,25 @@ class ViolationLog {
   bool strict_ = false;
   std::vector<Entry> entries_;
   std::vector<std::string> texts_;
+};
+
+// Data setup and hold around a strobe: the inputs of a group (the data
+// lines, the address) must stand still `setupNs` before the strobe's edge
+// and `holdNs` after it. The model tells it when an input of the group
+// changes and when the edge comes; each returns the broken rule's text.
+class SetupHold {
+ public:
+  SetupHold(std::string inputs, uint64_t setupNs, uint64_t holdNs)
+      : inputs_(std::move(inputs)), setupNs_(setupNs), holdNs_(holdNs) {}
+  // An input of the group changed.
+  std::optional<std::string> changed(uint64_t nowNs);
+  // The strobe's edge.
+  std::optional<std::string> edge(uint64_t nowNs);
+
+ private:
+  std::string inputs_;
+  uint64_t setupNs_, holdNs_;
+  std::optional<uint64_t> lastChange_, lastEdge_;
 };
 
 class ChipModel : public SocketDevice {
@@ -97,6 +130,20 @@ class ChipModel : public SocketDevice {
   const std::vector<std::string>& violations() const { return log_.texts(); }
   const ViolationLog& violationLog() const { return log_; }
   void clearViolations() { log_.clear(); }
+
+  // ---- Supply pins -----------------------------------------------------------
+  // Chip pins that feed the chip (Vcc, VDD, AVCC ...) and its ground pins.
+  const std::vector<int>& supplyChipPins() const { return supplyPins_; }
+  const std::vector<int>& groundChipPins() const { return groundPins_; }
+  // True while any supply pin is fed, through its supply switch or through
+  // the logic driver holding it high.
+  bool suppliesUp(const Programmer& p) const;
+  // True while a supply switch (Vcc or Vpp) feeds any chip pin.
+  bool supplySwitched(const Programmer& p) const;
+  // The check after an operation has ended: with no supply switched onto
+  // the chip, every pin driven high and a running clock are logged. Returns
+  // how many it logged.
+  int checkAtRest(Programmer& p);
 
   // ---- Over-rating scan ----------------------------------------------------
   const std::vector<OverRating>& overRatings() const { return overRatings_; }
@@ -151,6 +198,20 @@ class ChipModel : public SocketDevice {
   int millivolts(const Programmer& p, int chipPin) const;
   bool high(const Programmer& p, int chipPin) const { return millivolts(p, chipPin) >= 2000; }
 
+  // The supply switch alone on the pin (no logic driver), the higher of Vcc
+  // and Vpp.
+  int switchedMillivolts(const Programmer& p, int chipPin) const;
+
+  // Adds supply and ground pins beside the seat's (chip pin numbers).
+  void declareSupplyPins(std::vector<int> supply, std::vector<int> ground = {});
+  // Every supply pin fed and every ground pin grounded, as `what` (a
+  // programming signal) needs them; each one that is not is logged. True
+  // when all are.
+  bool suppliesFed(Programmer& p, const std::string& what);
+  // `mv` of `supply` ("Vcc", "Vpp") inside [minMv, maxMv], as `what`
+  // ("program pulse", "program verify") needs it; logged when not.
+  bool withinWindow(Programmer& p, const char* supply, int mv, int minMv, int maxMv, const std::string& what);
+
   // Logs a violation at the programmer's time; returns strict().
   bool violation(Programmer& p, std::string text);
   ViolationLog& log() { return log_; }
@@ -175,7 +236,7 @@ class ChipModel : public SocketDevice {
   virtual int ratingMillivolts(int chipPin) const { return 7000; }
   // The voltage the over-rating scan sees on a chip pin (a model whose pin
   // driver can hold a supply down says so here).
-  virtual int ratedMillivolts(const Programmer& p, int chipPin) const { return supplyMillivolts(p, chipPin); }
+  virtual int ratedMillivolts(const Programmer& p, int chipPin) const { return switchedMillivolts(p, chipPin); }
 
   // Puts the stuck bits back (a model whose cells change without a pin or
   // supply event, such as a chip behind a TAP, calls it itself).
@@ -189,6 +250,13 @@ class ChipModel : public SocketDevice {
  private:
   void scanRatings(Programmer& p);
   void indexSeat();
+  bool isSupplyPin(int chipPin) const {
+    return chipPin >= 1 && size_t(chipPin) < supplyPin_.size() && supplyPin_[size_t(chipPin)];
+  }
+  // The pin rules of an unpowered chip: after a pin event on `chipPin`, or
+  // over every pin after a supply change (chipPin 0).
+  void checkUnpowered(Programmer& p, int chipPin);
+  void logDrivenHigh(Programmer& p, int chipPin, const char* when);
   // What every chip pin sees of the supplies, kept until the programmer's
   // supplies change (address and data lines are read on every pin event).
   void refreshSupplies(const Programmer& p) const;
@@ -212,6 +280,11 @@ class ChipModel : public SocketDevice {
   std::vector<OverRating> overRatings_;
   std::vector<bool> overNoted_;
   RatedSupply ratedSupply_;
+  std::vector<int> supplyPins_, groundPins_;
+  std::vector<int> declaredSupply_, declaredGround_;
+  std::vector<bool> supplyPin_;
+  std::vector<bool> highNoted_;
+  bool clockNoted_ = false;
   std::vector<Stuck> stuck_;
   std::vector<Memory> stuckMemories_;
   bool neverFinishes_ = false;

@@ -244,6 +244,7 @@ MidrangePic::MidrangePic(const MidrangePart& part, int firstRow)
       pins_(DipPins(part)),
       program_(size_t(part.programWords), 0x3FFF),
       data_(size_t(part.dataBytes), 0xFF) {
+  declareSecondSupplyPair();
   eraseAll();
   factoryCalibration();
 }
@@ -254,8 +255,16 @@ MidrangePic::MidrangePic(const MidrangePart& part, PicAdapter adapter)
       pins_(adapter == PicAdapter::Plcc44 ? kPlccPins : kQfpPins),
       program_(size_t(part.programWords), 0x3FFF),
       data_(size_t(part.dataBytes), 0xFF) {
+  declareSecondSupplyPair();
   eraseAll();
   factoryCalibration();
+}
+
+void MidrangePic::declareSecondSupplyPair() {
+  std::vector<int> vdd, vss;
+  if (pins_.vdd2 != 0) vdd.push_back(pins_.vdd2);
+  if (pins_.vss2 != 0) vss.push_back(pins_.vss2);
+  declareSupplyPins(vdd, vss);
 }
 
 void MidrangePic::factoryCalibration() {

@@ -214,6 +214,8 @@ class MidrangePic : public ChipModel {
 
   void advance(Programmer& p) override { settle(p.clock().nowNs()); }
   void factoryCalibration();
+  // The second VDD/VSS pair of the larger packages among the supply pins.
+  void declareSecondSupplyPair();
   void onPin(Programmer& p, int chipPin, int level) override;
   void onSupplies(Programmer& p) override;
   int output(Programmer& p, int chipPin) override;

@@ -124,13 +124,16 @@ int IcTester::TypeToTest() const { return SelectedType >= 0 && SelectedType < Ty
 void IcTester::TestSelectedPowerUp(family::Job& job) {
   lnk::Link& link = job.link;
   SetSupplyLevel(link, job.options.Text(kSupplyOption));
-  link.DriveAllPins(1);
   link.SetGndPin(20);
   link.SetVppPin(0);
   WriteVccPinRegister(link, 0);
   const int k = TypeToTest();
   const int vccPin = k < TypeCount ? Types[size_t(k)].vccPin : 0;
   link.SetVccPin(vccPin);
+  // Every pin high once the chip is powered (before, they would feed it
+  // through its inputs), the ground low again.
+  link.DriveAllPins(1);
+  link.PinLow(20);
   link.WritePort(1, 0);
   link.WritePort(2, 0);
   link.WritePort(3, 0);
@@ -159,9 +162,10 @@ void IcTester::TestSelectedWork(family::Job& job) {
 void IcTester::SearchPowerUp(family::Job& job) {
   lnk::Link& link = job.link;
   SetSupplyLevel(link, job.options.Text(kSupplyOption));
-  link.DriveAllPins(1);
   link.SetGndPin(20);
   link.SetVccPin(kSearchStartVccPin);
+  link.DriveAllPins(1);  // once powered, the ground low again
+  link.PinLow(20);
   link.WritePort(1, 0);
   link.WritePort(2, 0);
   link.WritePort(3, 0);
@@ -211,8 +215,9 @@ void IcTester::SearchWork(family::Job& job) {
 }
 
 void IcTester::SwitchOff(lnk::Link& link) {
-  link.SetVccPin(0);
-  link.DriveAllPins(1);
+  // Every pin low once Vcc is off: high pins would feed the unpowered chip
+  // through its inputs.
+  link.SupplyPinsOff();
 }
 
 namespace {

@@ -40,10 +40,7 @@ void Idle(Job& job) {
   job.link.PinHigh(RowOf(job).WePin);
 }
 
-void PowerDown(Job& job) {
-  job.link.SetVccPin(0);
-  job.link.DriveAllPins(0);
-}
+void PowerDown(Job& job) { job.link.SupplyPinsOff(); }
 
 // The operation frame: after a successful work the chip is only
 // deselected (Vcc stays); any other end switches Vcc off.

@@ -50,7 +50,7 @@ family::Result TruthTableScanner::Scan(family::Job& job, int supplyItem) {
     }
     AddLine(text::kScanDone);
   };
-  op.switchOff = [&] { job.link.SetVccPin(0); };
+  op.switchOff = [&] { job.link.SupplyPinsOff(); };
   return family::Execute(op, job);
 }
 

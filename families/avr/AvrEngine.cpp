@@ -146,7 +146,7 @@ class Chip {
     if (row.wiring == Wiring::WuxPort) portTransport.dataDirection(true);
     // AVCC goes before Vcc (never above the chip's VCC).
     if (row.avccPin != 0) link().PinLow(row.avccPin);
-    link().SetVccPin(0);
+    link().SupplyPinsOff();
     if (levelChanged) {
       link().SetVccMillivolts(kVccMv);
       levelChanged = false;
@@ -264,10 +264,13 @@ class Chip {
 
   void EnterPinLevel() {
     AvrTransport& t = pinTransport;
-    link().DriveAllPins(1);
     link().SetBusDirection(SocketPinTransport::kDirectionProgrammer);
     link().SetGndPin(row.gndPin);
     link().SetVccPin(kFirstVccPin);
+    // Every pin high once Vcc is on (before, they would feed the unpowered
+    // chip), the ground low again.
+    link().DriveAllPins(1);
+    link().PinLow(row.gndPin);
     t.set(Signal::Oe, false);
     t.set(Signal::Wr, true);
     t.set(Signal::Rdy, true);

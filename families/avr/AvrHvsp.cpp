@@ -222,8 +222,7 @@ class HvspChip : public AvrChipAccess {
   // the 12 V and Vcc off.
   void SwitchOff() {
     link().PinLow(row.vppPin);
-    link().SetVppPin(0);
-    link().SetVccPin(0);
+    link().SupplyPinsOff();
   }
 
   Operation Base(bool overCurrent) {

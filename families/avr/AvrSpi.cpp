@@ -130,10 +130,7 @@ class SpiChip : public AvrChipAccess {
     link().FpgaLineSet(3);
     link().FpgaLineClear(3);
   }
-  void SwitchOff() {
-    link().SetVppPin(0);
-    link().SetVccPin(0);
-  }
+  void SwitchOff() { link().SupplyPinsOff(); }
 
   Operation Base(bool overCurrent) {
     Operation op;

@@ -84,6 +84,8 @@ const Recipe& At89s5xRecipe() {
                       {Flush(), OverCurrent()}});
     r.reset = {Gnd(), Vcc(), High(pin::kRst), Low(pin::kRst), Flush()};
     r.resetPowersUp = false;
+    // AT89S52 power-off: XTAL1 low, RST and EA/Vpp low, then Vcc off.
+    r.powerDownOrder = {pin::kXtal1, pin::kRst, pin::kPackageVpp};
     r.address.high = {21, 22, 23, 24, 25, 26, pin::kP34, pin::kP35, 0};
     // P2.7 stays high (write mode) through the write; each byte one short
     // PROG pulse and its 50 us write cycle (60 or 100 us by the speed item).

@@ -99,10 +99,7 @@ class Lp76xBus {
     l_.PinHigh(row_.vppPin);
     l_.FlushQueue();
   }
-  void Off() {
-    l_.SetVppPin(0);
-    l_.SetVccPin(0);
-  }
+  void Off() { l_.SupplyPinsOff(); }
   // `dest.size()` (at most 64) bytes from the address in hand, stepping on.
   void Read(std::span<uint8_t> dest) {
     for (size_t i = 0; i < dest.size(); ++i) {

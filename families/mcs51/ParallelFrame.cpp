@@ -203,8 +203,11 @@ int Frame::speedItem() const { return Item(job_, kSpeedOption, recipe_.defaultWr
 // ---- Role operations ---------------------------------------------------------------
 
 void Frame::switchOff() {
-  job_.link.SetVppPin(0);
-  job_.link.SetVccPin(0);
+  const PackageColumn& p = target_.package;
+  std::vector<int> order;
+  for (int pin : recipe_.powerDownOrder)
+    order.push_back(pin == pin::kPackageVpp ? p.vppPin : pin == pin::kPackageVcc ? p.vccPin : pin);
+  job_.link.PowerDown(order);
 }
 
 bool Frame::CheckContact() {

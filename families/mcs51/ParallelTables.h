@@ -405,6 +405,9 @@ struct Recipe {
   Sequence setup = {};                // the set-up's link work after the image (levels, ground)
   Sequence powerUp = {};              // into the base programming state
   Sequence reset = {};                // ResetChip's own steps
+  // Pins taken low before Vcc goes, in the datasheet's power-off order
+  // (XTAL1, then RST and EA/Vpp); the rest go low after it.
+  std::vector<int> powerDownOrder = {};
   bool resetPowersUp = true;     // ResetChip powers up first
   AddressOut address;
   ReadPath read;

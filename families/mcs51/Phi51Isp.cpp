@@ -74,10 +74,7 @@ class Loader {
     l_.QueueCmd1(OpWait1ms);
     l_.FlushQueue();
   }
-  void Off() {
-    l_.SetVppPin(0);
-    l_.SetVccPin(0);
-  }
+  void Off() { l_.SupplyPinsOff(); }
   // The autobaud start; four unanswered 'U' end the operation.
   void Start() {
     if (uart_.Autobaud(4)) return;

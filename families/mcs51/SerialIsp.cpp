@@ -106,10 +106,7 @@ class IspLines {
     }
     l_.FlushQueue();
   }
-  void Off() {
-    l_.SetVppPin(0);
-    l_.SetVccPin(0);
-  }
+  void Off() { l_.SupplyPinsOff(); }
 
   // The read stream from the address the chip holds: `count` bytes (at
   // most 64) into `dest` (the SM59R16A2 through the image's shifter, the

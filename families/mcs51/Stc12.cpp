@@ -112,10 +112,7 @@ class Stc12Bus {
     l_.QueueCmd1(OpWait10ms);
     for (uint8_t b : kStc12EntryBytes) SendByte(b);
   }
-  void Off() {
-    l_.SetVppPin(0);
-    l_.SetVccPin(0);
-  }
+  void Off() { l_.SupplyPinsOff(); }
 
  private:
   Job& job_;

@@ -148,10 +148,7 @@ class ToproSteps {
     return image;
   }
   bool ResetCodeByte(int a) const { return a >= m_.resetCodeStart && a <= m_.resetCodeEnd; }
-  void Off() {
-    l_.SetVppPin(0);
-    l_.SetVccPin(0);
-  }
+  void Off() { l_.SupplyPinsOff(); }
 
  private:
   void Nops(int n) {

@@ -176,6 +176,8 @@ const Recipe& P2051Recipe() {
     r.adapter = nullptr;
     r.setup = {Gnd(), VccMv(5000), VppMv(0), VppMv(12000)};
     r.powerUp = P2051PowerUp();
+    // AT89C2051 power-off: XTAL1 low, RST/Vpp low, then Vcc off.
+    r.powerDownOrder = {p20::kXtal1, p20::kRst};
     r.resetPowersUp = false;
     r.address.kind = AddressOut::Kind::Counter;
     r.address.step = Strobe();

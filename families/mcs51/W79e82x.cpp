@@ -97,10 +97,7 @@ class W79Bus {
     for (uint8_t b : kW79EntryBytes) QueueLineSteps(l_, MsbFirst({.data = 1, .clock = 2, .pulseHigh = true}, b));
     l_.FlushQueue();
   }
-  void Off() {
-    l_.SetVppPin(0);
-    l_.SetVccPin(0);
-  }
+  void Off() { l_.SupplyPinsOff(); }
   // `n` bytes (at most 64) from the address in hand into `dest`.
   void Read(std::span<uint8_t> dest) {
     for (size_t i = 0; i < dest.size(); ++i) ReadByte();

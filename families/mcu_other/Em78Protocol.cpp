@@ -196,10 +196,7 @@ void Em78Protocol::ReadBlock(std::span<uint8_t> dest) {
   ReadReply(dest);
 }
 
-void Em78Protocol::Off() {
-  l_.SetVppPin(0);
-  l_.SetVccPin(0);
-}
+void Em78Protocol::Off() { l_.SupplyPinsOff(); }
 
 void SwapPairs(std::span<uint8_t> image, int32_t lastIndex) {
   for (int32_t i = 0; i + 1 <= lastIndex; i += 2) std::swap(image[size_t(i)], image[size_t(i) + 1]);

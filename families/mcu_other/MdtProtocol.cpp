@@ -80,10 +80,7 @@ void MdtParallelProtocol::ReadBlock(std::span<uint8_t> dest) {
   l_.ReadReply(dest);
 }
 
-void MdtParallelProtocol::Off() {
-  l_.SetVppPin(0);
-  l_.SetVccPin(0);
-}
+void MdtParallelProtocol::Off() { l_.SupplyPinsOff(); }
 
 // ---- In-system ---------------------------------------------------------------------
 
@@ -158,9 +155,6 @@ void MdtIspProtocol::ReadBlock(std::span<uint8_t> dest) {
   l_.ReadReply(dest);
 }
 
-void MdtIspProtocol::Off() {
-  l_.SetVppPin(0);
-  l_.SetVccPin(0);
-}
+void MdtIspProtocol::Off() { l_.SupplyPinsOff(); }
 
 }  // namespace mcu_other

@@ -12,10 +12,9 @@ namespace text = sonix_text;
 
 void SonixLines::ShiftByte(uint8_t b) { l_.QueueCmd2(SerShiftOut, b); }
 
-void SonixLines::Off() {
-  l_.SetVppPin(0);
-  l_.SetVccPin(0);
-}
+// The image holds its lines for the next operation: only the pins driven
+// here go low.
+void SonixLines::Off() { l_.PowerDown({}, false); }
 
 const SonixSetup& SetupOf(const family::Job& job) { return job.RowAs<SonixSetup>(); }
 

@@ -140,11 +140,7 @@ Result FlashRun::Read() {
     job_.report.Progress(a - 1);
     Done(f_.read);
   };
-  op.switchOff = [&] {
-    link().SetVppPin(0);
-    link().DriveAllPins(0);
-    link().SetVccPin(0);
-  };
+  op.switchOff = [&] { link().SupplyPinsOff(); };
   return family::Execute(op, job_);
 }
 
@@ -169,10 +165,7 @@ Result FlashRun::Blank() {
     Done(f_.blank);
     job_.report.Progress(r_.LastAddress);
   };
-  op.switchOff = [&] {
-    link().DriveAllPins(0);
-    link().SetVccPin(0);
-  };
+  op.switchOff = [&] { link().SupplyPinsOff(); };
   return family::Execute(op, job_);
 }
 
@@ -326,10 +319,7 @@ Result FlashRun::Verify() {
     Done(f_.verify);
     job_.report.Progress(p.file + p.count - 1);
   };
-  op.switchOff = [&] {
-    link().DriveAllPins(0);
-    link().SetVccPin(0);
-  };
+  op.switchOff = [&] { link().SupplyPinsOff(); };
   return family::Execute(op, job_);
 }
 

@@ -247,15 +247,17 @@ void Work::PowerUp() {
   l.SetVccMillivolts(Level());
   l.SetVppPin(0);
   l.SetVccPin(0);
-  if (wux_) {
-    l.DriveAllPins(0);
-    l.DriveAllPins(1);
-  }
+  if (wux_) l.DriveAllPins(0);
   l.SetGndPin(r_.Gnd);
   l.SetVccPin(r_.Vcc);
   l.PinHigh(r_.Vcc);
-  if (wux_)
+  if (wux_) {
+    // Every pin high once the chip is powered (not before: they would feed
+    // it through its inputs), the ground and address pins low again.
+    l.DriveAllPins(1);
+    l.PinLow(r_.Gnd);
     for (int pin : {r_.A0, r_.A1, r_.A2, r_.Wp}) l.PinLow(pin);  // nothing for pin 0
+  }
 }
 
 Operation Work::Base(const char* stepText) {

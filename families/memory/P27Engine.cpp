@@ -35,11 +35,7 @@ void Address(Job& job, int32_t address) { SetAddress(job.link, address, RowOf(jo
 
 constexpr int kA9Pin = 30;
 
-void PowerDown(Job& job) {
-  job.link.SetVppPin(0);
-  job.link.DriveAllPins(0);
-  job.link.SetVccPin(0);
-}
+void PowerDown(Job& job) { job.link.SupplyPinsOff(); }
 
 int ContactCheck(Job& job) {
   const P27Row& r = RowOf(job);

@@ -387,8 +387,10 @@ Operation Package::Base(const char* stepText, bool contact) {
   op.stepText = stepText;
   op.powerUp = [this] { VccOn(); };
   op.overCurrentCheck = [this] { return OverCurrentOk(); };
+  // The package image holds its lines for its next operation: only the
+  // pins driven here go low.
   op.switchOff = [this] {
-    l_.SupplyPinsOff();
+    l_.PowerDown({}, false);
     if (w_ != W::LargeFlash) l_.DriveAllPins(0);
   };
   return op;
@@ -821,7 +823,7 @@ Result Package::Identify() {
     if (!ReadId(true)) throw family::OperationFailed("");
   };
   op.switchOff = [this] {
-    l_.SupplyPinsOff();
+    l_.PowerDown({}, false);
     if (w_ != W::LargeFlash) l_.DriveAllPins(0);
   };
   return family::Execute(op, job_);

@@ -305,8 +305,10 @@ Result SoftwareErase(Job& job, const PageWriteStyle& style) {
     job.link.SetBusDirection(kWriteBusDirection);
     job.link.SetVccPin(0);
     job.link.DriveAllPins(0);
-    job.link.DriveAllPins(1);
+    // Vcc before the pins go high (they would feed the unpowered chip).
     job.link.SetVccPin(c.r.VccPin);
+    job.link.DriveAllPins(1);
+    job.link.PinLow(kGndPin);
   };
   op.work = [&] {
     job.link.PinHigh(kOePin);

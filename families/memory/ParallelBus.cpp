@@ -227,17 +227,17 @@ std::array<uint8_t, 2> ReadCodes(lnk::Link& link, int vccPin, int wePin) {
   link.SetVppMillivolts(12500);
   link.QueueCmd1(OpWait10ms);
   link.DriveAllPins(0);
+  // Vcc at the window's level; 5 V when none is set (every power-off
+  // leaves 0 V and the chip would not answer). Vcc first: a pin high on
+  // the unpowered chip would feed it through its input.
+  link.SetVccMillivolts(vccFound > 0 ? vccFound : 5000);
+  link.SetVccPin(vccPin);
   link.PinHigh(5);
   link.PinHigh(7);
   // Socket pin 35 high: WE# of a 32-pin flash (a flash with WE# low does not
   // read out), PGM# or A18 of a 32-pin EPROM; outside 28- and 24-pin parts.
   link.PinHigh(35);
-  link.PinHigh(vccPin);
   if (wePin) link.PinHigh(wePin);
-  // Vcc at the window's level; 5 V when none is set (every power-off
-  // leaves 0 V and the chip would not answer).
-  link.SetVccMillivolts(vccFound > 0 ? vccFound : 5000);
-  link.SetVccPin(vccPin);
   link.SetBusDirection(kReadBusDirection);
   link.WritePort(2, 0xFF);
   link.SetVppPin(30);  // the high voltage on A9 of a chip at the lower end
@@ -250,8 +250,7 @@ std::array<uint8_t, 2> ReadCodes(lnk::Link& link, int vccPin, int wePin) {
   link.QueueCmd1(OpSample3);
   link.ReadReply();
   const std::array<uint8_t, 2> codes = {link.Reply(0), link.Reply(1)};
-  link.SetVppPin(0);
-  link.SetVccPin(0);
+  link.SupplyPinsOff();
   // The window's levels as found: a 21 V EPROM row programs at 21 V after
   // its ID button, not at the 12.5 V of the code read.
   link.SetVppMillivolts(vppFound);

@@ -144,10 +144,7 @@ void MidrangeIcsp::VccOff() const {
   link_.SetVccPin(0);
 }
 
-void MidrangeIcsp::Leave() const {
-  VppOff();
-  VccOff();
-}
+void MidrangeIcsp::Leave() const { link_.SupplyPinsOff(); }
 
 void MidrangeIcsp::WriteWord(uint16_t word, int speedFactor) const {
   const WordWriteRecipe& w = profile_.word;

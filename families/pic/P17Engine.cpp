@@ -89,9 +89,7 @@ class Work {
   }
   void End() {
     l_.FpgaLineClear(5);
-    l_.SetVppPin(0);
-    l_.SetVccPin(0);
-    l_.FlushQueue();
+    l_.SupplyPinsOff();
   }
   // One word cycle: the word on the bus, the pulse when `pulse`, the bus
   // released, three clock pulses to the next word.

@@ -155,10 +155,7 @@ void Pic18Frames::EnterProgramMode() {
   if (form_.entryWait100ms) link_.QueueCmd1(OpWait100ms);
 }
 
-void Pic18Frames::PowerOff() {
-  link_.SetVppPin(0);
-  link_.SetVccPin(0);
-}
+void Pic18Frames::PowerOff() { link_.SupplyPinsOff(); }
 
 // ---- Rows ---------------------------------------------------------------------------
 

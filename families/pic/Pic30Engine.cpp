@@ -74,11 +74,7 @@ class Work {
     link_.QueueCmd1(OpWait1ms);
     link_.FlushQueue();
   }
-  void PowerOff() {
-    link_.SetVppPin(0);
-    link_.SetVccPin(0);
-    link_.FlushQueue();
-  }
+  void PowerOff() { link_.SupplyPinsOff(); }
   // Mode entry and the supplies checked: a fault ends the operation (the
   // check has switched them off and told the user).
   void EnterChecked() {

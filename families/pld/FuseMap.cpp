@@ -98,9 +98,12 @@ class Worker {
     if (p_.vccUp) {
       p_.vccUp(l, row_);
     } else {
-      l.DriveAllPins(1);
+      // Vcc first: pins high on the unpowered chip would feed it through
+      // its inputs. Then every pin high but the ground.
       l.SetVccPin(row_.vccPin);
       l.QueueCmd1(OpWait10ms);
+      l.DriveAllPins(1);
+      l.PinLow(p_.gndPin);
     }
     l.FlushQueue();
   }
@@ -131,11 +134,7 @@ class Worker {
     return family::Execute(op, job_);
   }
 
-  void PinsOff() {
-    job_.link.SetVppPin(0);
-    job_.link.SetVccPin(0);
-    job_.link.FlushQueue();
-  }
+  void PinsOff() { job_.link.SupplyPinsOff(); }
 
   void WriteRow(int row, int count) {
     if (count < 0 || size_t(count) > io_.Shift.size()) throw std::out_of_range("row longer than the shift buffer");

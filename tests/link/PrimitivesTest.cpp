@@ -165,12 +165,25 @@ TEST_F(Primitives, ValuesTheProgrammerCannotTakeAreRefused) {
   EXPECT_TRUE(lnk::RunGuarded([] { TVi3::SetGndPin(101); }));  // pseudo pin of the contact scan
 }
 
-TEST_F(Primitives, PowerOffLeavesTheLastWaitQueued) {
+TEST_F(Primitives, PowerOffThenEverySocketPinLowInOneTransfer) {
   TVi3::Model = ModelZeph;
+  // Nothing driven, no clock and no second Vpp path from before.
+  lnk::ProgramSession().vccDriverPins = 0;
+  lnk::ProgramSession().clockPinSet = 0;
+  lnk::ProgramSession().vpp2PinSet = 0;
   TVi3::PowerOff();
-  EXPECT_EQ(usb.allBytes(), (Bytes{0x0E, 0x12, 0, 0, 0x1B, 0x0E, 0x12, 0, 0, 0x1B, 0x0E, 0x14, 0, 0,
-                                   0x0E, 0x13, 0, 0, 0x1B, 0x0E, 0x15, 0, 0}));
-  EXPECT_EQ(queued(), (Bytes{0x1B}));
+  const Bytes supplies = {0x0E, 0x12, 0, 0, 0x1B, 0x0E, 0x12, 0, 0, 0x1B, 0x0E, 0x14, 0, 0,
+                          0x0E, 0x13, 0, 0, 0x1B, 0x0E, 0x15, 0, 0};
+  const Bytes all = usb.allBytes();
+  ASSERT_GT(all.size(), supplies.size());
+  EXPECT_EQ(Bytes(all.begin(), all.begin() + std::ptrdiff_t(supplies.size())), supplies);
+  // The last wait goes out with pins 1 to 40 low, in one transfer.
+  Bytes pins = usb.writes.back();
+  std::erase(pins, uint8_t(0));
+  Bytes want = {0x1B};
+  for (int pin = 1; pin <= 40; ++pin) want.insert(want.end(), {0x09, uint8_t(pin)});
+  EXPECT_EQ(pins, want);
+  EXPECT_TRUE(queued().empty());
   EXPECT_EQ(VppMillivolts, 0);
 }
 

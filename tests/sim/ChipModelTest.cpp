@@ -101,6 +101,7 @@ TEST(ChipModel, ViolationsCarryTheirVirtualTimeAndStrictDropsTheAction) {
   for (bool strict : {false, true}) {
     Bench b;
     b.chip->setStrict(strict);
+    b.supplies(24, 50, 0, 0, 20);  // powered: its pins may go high
     b.p.drivePin(22, 0);  // enable low
     b.p.clock().advanceUs(1500);
     b.p.drivePin(18, 1);
@@ -166,6 +167,134 @@ TEST(ChipModel, StuckBitsHoldTheirLevelWhateverTheChipIsTold) {
   b.chip->stickBits(0, 2, 0x01, 1);  // beyond the memory: ignored
   b.chip->stickBits(1, 0, 0x01, 1);  // no such memory
   EXPECT_EQ(b.chip->cells[0], 0x81);
+}
+
+// The texts of the log without their times.
+std::vector<std::string> Logged(const sim::ChipModel& chip) {
+  std::vector<std::string> t;
+  for (const auto& e : chip.violationLog().entries()) t.push_back(e.text);
+  return t;
+}
+
+// The echo part with a second supply pin (7) and ground pin (1) declared,
+// and the helpers of the rules a model applies itself.
+class TwoSupplyChip : public EchoChip {
+ public:
+  TwoSupplyChip() { declareSupplyPins({7}, {1}); }
+  bool fed(Programmer& p) { return suppliesFed(p, "program pulse"); }
+  bool vccForVerify(Programmer& p) { return withinWindow(p, "Vcc", supplyMillivolts(p, 8), 6250, 6750, "program verify"); }
+};
+
+TEST(ChipModel, PoweredThroughAnySupplyPinByItsSupplyOrItsDriver) {
+  Bench b;
+  EXPECT_EQ(b.chip->supplyChipPins(), (std::vector<int>{8}));
+  EXPECT_EQ(b.chip->groundChipPins(), (std::vector<int>{4}));
+  EXPECT_FALSE(b.chip->suppliesUp(b.p));
+  b.supplies(24, 50, 0, 0, 20);
+  EXPECT_TRUE(b.chip->suppliesUp(b.p)) << "the supply switched onto Vcc";
+  b.supplies(0, 50, 0, 0, 20);
+  EXPECT_FALSE(b.chip->suppliesUp(b.p));
+  b.p.drivePin(24, 1);
+  EXPECT_TRUE(b.chip->suppliesUp(b.p)) << "the logic driver holding Vcc high";
+  EXPECT_FALSE(b.chip->supplySwitched(b.p));
+  b.p.drivePin(24, 0);
+  EXPECT_FALSE(b.chip->suppliesUp(b.p));
+
+  Programmer p(sim::Model::Zeph);
+  auto two = std::make_shared<TwoSupplyChip>();
+  p.addDevice(two);
+  EXPECT_EQ(two->supplyChipPins(), (std::vector<int>{8, 7}));
+  p.drivePin(23, 1);  // chip pin 7
+  EXPECT_TRUE(two->suppliesUp(p)) << "a declared supply pin";
+  EXPECT_TRUE(two->violations().empty());
+}
+
+TEST(ChipModel, PinsDrivenIntoTheUnpoweredChipAndItsClockAreLoggedOncePerExcursion) {
+  Bench b;
+  b.supplies(0, 0, 17, 130, 20);  // 13 V on chip pin 1 first (a PIC's Vpp-first entry): a supply, no driver
+  b.p.drivePin(19, 1);            // chip pin 3
+  b.p.drivePin(19, 1);            // the same excursion
+  b.p.drivePin(19, 0);
+  b.p.drivePin(19, 1);            // a new one
+  b.p.drivePin(19, 0);
+  b.supplies(24, 50, 17, 130, 20);
+  b.p.drivePin(23, 1);  // chip pin 7 on the powered chip
+  b.supplies(0, 50, 17, 130, 20);  // Vcc off under it
+  b.p.drivePin(24, 1);  // the Vcc pin's driver holds the chip up
+  b.p.drivePin(23, 0);
+  b.p.drivePin(23, 1);
+  b.p.drivePin(24, 0);  // and lets it down under a high pin
+  sim::Supplies& s = b.p.mutableSupplies();
+  s.clockPin = 18;  // chip pin 2
+  b.p.suppliesChanged();
+  const std::string into = " high into the unpowered chip";
+  EXPECT_EQ(Logged(*b.chip), (std::vector<std::string>{
+                                 "socket pin 19 drives chip pin 3" + into,
+                                 "socket pin 19 drives chip pin 3" + into,
+                                 "socket pin 23 drives chip pin 7" + into,
+                                 "socket pin 23 drives chip pin 7" + into,
+                                 "clock on socket pin 18 (chip pin 2) of the unpowered chip",
+                             }));
+}
+
+TEST(ChipModel, AtRestNoPinDrivenHighWithTheSuppliesOffAndNoClock) {
+  Bench b;
+  b.supplies(24, 50, 0, 0, 20);
+  b.p.drivePin(24, 1);
+  b.p.drivePin(19, 1);
+  EXPECT_EQ(b.chip->checkAtRest(b.p), 0) << "powered: its pins may stay high";
+  b.p.mutableSupplies().clockPin = 17;
+  b.p.suppliesChanged();
+  EXPECT_EQ(b.chip->checkAtRest(b.p), 1) << "but no clock runs at rest";
+  // The supply off and the Vcc pin's driver left high: the chip runs on it.
+  b.supplies(0, 50, 0, 0, 20);
+  b.p.mutableSupplies().clockPin = 17;
+  b.p.suppliesChanged();
+  b.chip->clearViolations();
+  EXPECT_EQ(b.chip->checkAtRest(b.p), 3);
+  EXPECT_EQ(Logged(*b.chip), (std::vector<std::string>{
+                                 "at rest: the clock runs on socket pin 17 (chip pin 1)",
+                                 "at rest: socket pin 19 drives chip pin 3 high with the supplies off",
+                                 "at rest: socket pin 24 drives chip pin 8 high with the supplies off",
+                             }));
+  b.p.mutableSupplies().clockPin = 0;
+  b.p.suppliesChanged();
+  b.p.drivePin(19, 0);
+  b.p.drivePin(24, -1);
+  EXPECT_EQ(b.chip->checkAtRest(b.p), 0) << "low or released";
+}
+
+TEST(ChipModel, SupplyPinsFedAndLevelsInsideTheirWindow) {
+  Programmer p(sim::Model::Zeph);
+  auto chip = std::make_shared<TwoSupplyChip>();
+  p.addDevice(chip);
+  sim::Supplies& s = p.mutableSupplies();
+  s.vccPin = 24;  // chip pin 8; chip pin 7 (AVCC) and ground pin 1 unfed
+  s.vccLevel = 65;
+  s.gndPin = 20;
+  p.suppliesChanged();
+  EXPECT_FALSE(chip->fed(p));
+  EXPECT_EQ(Logged(*chip), (std::vector<std::string>{"program pulse with supply pin 7 (socket pin 23) unfed",
+                                                     "program pulse with ground pin 1 (socket pin 17) not grounded"}));
+  EXPECT_TRUE(chip->vccForVerify(p)) << "6.5 V";
+  p.mutableSupplies().vccLevel = 50;
+  p.suppliesChanged();
+  chip->clearViolations();
+  EXPECT_FALSE(chip->vccForVerify(p));
+  EXPECT_EQ(Logged(*chip), (std::vector<std::string>{"program verify at Vcc 5000 mV (6250 to 6750 mV)"}));
+}
+
+TEST(SetupHold, DataStillForTheSetupBeforeTheStrobeAndTheHoldAfterIt) {
+  sim::SetupHold data("data", 2000, 1000);
+  EXPECT_FALSE(data.edge(500)) << "an edge with no change before it";
+  EXPECT_FALSE(data.changed(1500)) << "exactly the hold after the edge";
+  EXPECT_FALSE(data.edge(3500)) << "exactly the setup before it";
+  const auto hold = data.changed(4499);
+  ASSERT_TRUE(hold);
+  EXPECT_EQ(*hold, "data changed 0.999 us after the strobe (hold at least 1.000 us)");
+  const auto setup = data.edge(6498);
+  ASSERT_TRUE(setup);
+  EXPECT_EQ(*setup, "data set 1.999 us before the strobe (setup at least 2.000 us)");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "support/Gputils.h"
 #include "proto/Commands.h"
+#include "support/ViolationFilter.h"
 #include "sim/MidrangePic.h"
 #include "sim/PicIcspImage.h"
 #include "sim/Programmer.h"
@@ -456,7 +457,7 @@ TEST(MidrangePic, FlashPartsKeepTheirCycleTimesAndEntryLevels) {
     h.flush();
     h.leave();
     EXPECT_EQ(h.chip->programWord(0) == 0x1555, ms == 4) << ms;
-    EXPECT_EQ(h.chip->violations().empty(), ms == 4) << ms;
+    EXPECT_EQ(testsupport::WithoutUnpoweredPinRules(*h.chip).empty(), ms == 4) << ms;
   }
   // PIC16F73: F8h ... FEh of 1 ms at least, only clearing bits; the chip
   // erase clears a protected chip.

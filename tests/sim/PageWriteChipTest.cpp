@@ -43,13 +43,19 @@ struct Drive {
                         : std::array<int, 8>{11, 12, 13, 15, 16, 17, 18, 19};
   }
 
-  // Vcc on with the controls high, then the power-up write delay.
+  // Vcc on, the controls high (none before Vcc: it would feed the
+  // unpowered chip), then the power-up write delay.
   void powerUp() {
+    supply(50, at(pins()));
     pin(part().ce, 1);
     pin(part().oe, 1);
     pin(part().we, 1);
-    supply(50, at(pins()));
     wait(6 * kMs);
+  }
+  // Every pin low, then Vcc off (no pin left high on the unpowered chip).
+  void powerDown() {
+    for (int c = 1; c < pins(); ++c) pin(c, 0);
+    supply(0, 0);
   }
   void supply(int vccLevel, int vccPin) {
     sim::Supplies& s = p.mutableSupplies();
@@ -221,7 +227,7 @@ TEST(PageWriteChip, DataProtectionAsShippedOnAndOffOverPower) {
     d.page(0x200, 0x30);
     d.settle();
     EXPECT_EQ(d.read(0x200 + 5), 0x35);
-    d.supply(0, 0);
+    d.powerDown();
     d.powerUp();
     EXPECT_TRUE(d.chip->protectedState());
     d.page(0x200, 0x40);

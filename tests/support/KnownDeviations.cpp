@@ -18,6 +18,9 @@ bool SamePart(const std::string& a, const char* b) {
   return x == y;
 }
 
+constexpr const char* kPowerIssue = "Chips powered, programmed and powered down as their datasheets say";
+constexpr const char* kPinsBeforeVcc = "the power-up drives pins high before Vcc: the unpowered chip is fed through its inputs";
+
 }  // namespace
 
 const std::vector<KnownDeviation>& KnownDeviations() {
@@ -29,6 +32,37 @@ const std::vector<KnownDeviation>& KnownDeviations() {
       // starts unticked (every other operation of the window works).
       {"70", "TXc95xxx5v1", "XC9536", "",
        "Protect is refused before any scan: no public 5 V protect layout, the part cannot be read-protected here"},
+      // ---- "Chips powered, programmed and powered down as their datasheets say" ------
+      // The power-up of these windows drives pins high before Vcc is on (the
+      // chip is fed through its inputs); the power-down at every end is mended.
+      {kPowerIssue, "TAMD29f040x", "*", "into the unpowered chip", kPinsBeforeVcc},
+      {kPowerIssue, "TActrans25x", "*", "into the unpowered chip", kPinsBeforeVcc},
+      {kPowerIssue, "TAt25spi1", "*", "into the unpowered chip", kPinsBeforeVcc},
+      {kPowerIssue, "TAt28c256x", "*", "into the unpowered chip", kPinsBeforeVcc},
+      {kPowerIssue, "TAt49fx", "*", "into the unpowered chip", kPinsBeforeVcc},
+      {kPowerIssue, "TCr80px00x", "*", "into the unpowered chip", kPinsBeforeVcc},
+      {kPowerIssue, "TEm78p153x", "*", "into the unpowered chip", kPinsBeforeVcc},
+      {kPowerIssue, "TEm78p156", "*", "into the unpowered chip", kPinsBeforeVcc},
+      {kPowerIssue, "TEm78p447", "*", "into the unpowered chip", kPinsBeforeVcc},
+      {kPowerIssue, "TEm78p458x", "*", "into the unpowered chip", kPinsBeforeVcc},
+      {kPowerIssue, "TF640x", "*", "into the unpowered chip", kPinsBeforeVcc},
+      {kPowerIssue, "TFreeScale1", "*", "into the unpowered chip", kPinsBeforeVcc},
+      {kPowerIssue, "THoltekOTP1", "*", "into the unpowered chip", kPinsBeforeVcc},
+      {kPowerIssue, "TMdt2051x", "*", "into the unpowered chip", kPinsBeforeVcc},
+      {kPowerIssue, "TMdt20xx", "*", "into the unpowered chip", kPinsBeforeVcc},
+      {kPowerIssue, "TMdtIsp8pin1", "*", "into the unpowered chip", kPinsBeforeVcc},
+      {kPowerIssue, "TMdtIspx", "*", "into the unpowered chip", kPinsBeforeVcc},
+      {kPowerIssue, "TMx29fxxx1", "*", "into the unpowered chip", kPinsBeforeVcc},
+      {kPowerIssue, "TMx29x161x1", "*", "into the unpowered chip", kPinsBeforeVcc},
+      {kPowerIssue, "TP27x", "*", "into the unpowered chip", kPinsBeforeVcc},
+      {kPowerIssue, "TP2816x", "*", "into the unpowered chip", kPinsBeforeVcc},
+      {kPowerIssue, "TP29f640x", "*", "into the unpowered chip", kPinsBeforeVcc},
+      {kPowerIssue, "TP29fxxx", "*", "into the unpowered chip", kPinsBeforeVcc},
+      {kPowerIssue, "TPi28f001x", "*", "into the unpowered chip", kPinsBeforeVcc},
+      {kPowerIssue, "TSamsug3x", "*", "into the unpowered chip", kPinsBeforeVcc},
+      {kPowerIssue, "TSn8p160x", "*", "into the unpowered chip", kPinsBeforeVcc},
+      {kPowerIssue, "TSn8p260x", "*", "into the unpowered chip", kPinsBeforeVcc},
+      {kPowerIssue, "Ti27cx", "*", "into the unpowered chip", kPinsBeforeVcc},
       // Refused by design: no public document gives the SM89D0x entry bytes,
       // so the window as shipped enters no programming mode (its own tests
       // run it over a stand-in key the chip model shares).

@@ -1,0 +1,81 @@
+// The power-down trace over every catalogued part.
+#include "support/PowerDownTrace.h"
+
+#include <QCheckBox>
+#include <algorithm>
+#include <set>
+
+#include "app/ui/Setting.h"
+#include "buffer/DataBuffer.h"
+#include "families/common/ui/ProfiledWindow.h"
+#include "link/ErrorFlag.h"
+#include "sim/ChipModel.h"
+#include "support/KnownDeviations.h"
+
+namespace testsupport {
+
+namespace {
+
+namespace op = family::op;
+
+}  // namespace
+
+std::vector<ConformanceCase> PowerDownCases(std::initializer_list<sim::ChipFamily> families) {
+  std::vector<ConformanceCase> cases;
+  for (const sim::ChipEntry* e : sim::ChipCatalog::entries()) {
+    if (std::find(families.begin(), families.end(), e->family) == families.end()) continue;
+    for (const std::string& line : e->listings) cases.push_back({e->part, line, e->programmer});
+  }
+  return cases;
+}
+
+TEST_P(PowerDownTrace, NoPinDrivesTheUnpoweredChipAndNoClockRunsAfterAnyOperationEnds) {
+  const Listing listing = ParseListing(GetParam().listing);
+  Setting1->CheckBox4->setChecked(true);  // the contact check before operations
+  const bool adapter =
+      listing.model.find("*P44") != std::string::npos || listing.model.find("*Q44") != std::string::npos;
+  if (!Seat(GetParam().part, {.adapter = adapter})) return;
+  auto* w = dynamic_cast<TProfiledWindow*>(Choose(GetParam().listing));
+  ASSERT_NE(w, nullptr) << "no profiled window for " << GetParam().listing;
+  const std::string cls = w->profile().windowClass;
+  if (const KnownDeviation* known = KnownFailure(cls, GetParam().part))
+    GTEST_SKIP() << "known deviation (" << known->issue << "): " << known->what;
+  if (auto* quick = w->Find<QCheckBox>("speed")) quick->setChecked(false);
+
+  // After each end the chip is at rest: the model logs what is not, and
+  // the log is checked at the end against the known deviations.
+  const auto atRest = [&] { chip->checkAtRest(p()); };
+  atRest();  // after the set-up
+  const auto& controls = w->profile().controls;
+  const auto has = [&](family::OpId id) {
+    return std::any_of(controls.begin(), controls.end(), [id](const family::Control& c) {
+      return c.kind == family::ControlKind::Button && c.op == id;
+    });
+  };
+  // Run to their end: a read and an identification.
+  for (family::OpId id : {op::Read, op::Identify}) {
+    if (!has(id)) continue;
+    w->Run(id);
+    atRest();
+  }
+  // A chip failure: the buffer differs from the chip everywhere.
+  if (has(op::Verify)) {
+    buffer::FillBuffer(0, DataBufferLastIndex, 0x00);
+    w->Run(op::Verify);
+    atRest();
+  }
+  // An over-current and a link failure in Auto.
+  p().setOverCurrent(true);
+  w->RunAutoChain();
+  p().setOverCurrent(false);
+  atRest();
+  p().faults().failNextReads = 1;
+  w->RunAutoChain();
+  p().faults().failNextReads = 0;
+  atRest();
+  EXPECT_EQ(UnlistedViolations(cls, GetParam().part, *chip), std::vector<std::string>{});
+}
+
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(PowerDownTrace);
+
+}  // namespace testsupport
