@@ -131,9 +131,12 @@ void IcTester::TestSelectedPowerUp(family::Job& job) {
   const int vccPin = k < TypeCount ? Types[size_t(k)].vccPin : 0;
   link.SetVccPin(vccPin);
   // Every pin high once the chip is powered (before, they would feed it
-  // through its inputs), the ground low again.
-  link.DriveAllPins(1);
-  link.PinLow(20);
+  // through its inputs), the ground low again. A type without a supply pin
+  // stays dark: its pins high would power it through its own Vcc pin.
+  if (vccPin != 0) {
+    link.DriveAllPins(1);
+    link.PinLow(20);
+  }
   link.WritePort(1, 0);
   link.WritePort(2, 0);
   link.WritePort(3, 0);

@@ -32,15 +32,33 @@ void Deselect(Job& job) {
   job.link.FlushQueue();
 }
 
-// Before Vcc comes: chip deselected and WE# high, so that the rising
-// supply meets no open write cycle (pins left low by a power-down would
-// write whatever the data pins carry).
-void Idle(Job& job) {
-  job.link.PinHigh(kSramCePin);
-  job.link.PinHigh(RowOf(job).WePin);
+// Vcc on with the chip deselected and WE# high, so that the rising supply
+// meets no open write cycle (pins left low by a power-down would write
+// whatever the data pins carry). Neither pin is driven high before Vcc
+// (it would feed the unpowered chip through its input): both are released
+// to the pull-up while Vcc rises and driven high once it is on. `settle`
+// waits before Vcc goes on.
+void PowerUpIdle(Job& job, bool settle) {
+  const int pins[] = {kSramCePin, RowOf(job).WePin};
+  for (int pin : pins) {
+    job.link.SetPinReleased(pin, 1);
+    job.link.PinHigh(pin);  // taken into the latch only
+  }
+  if (settle) job.link.QueueCmd1(OpWait100ms);
+  job.link.SetVccPin(RowOf(job).VccPin);
+  for (int pin : pins) job.link.SetPinReleased(pin, 0);
 }
 
-void PowerDown(Job& job) { job.link.SupplyPinsOff(); }
+// Vcc off. CE# and WE# go to the pull-up first, while Vcc is on: the
+// chip stays deselected while its supply falls and the other pins go low
+// (both driven low on the falling chip would open a write cycle at
+// whatever the address and data pins carry, and a non-volatile module
+// would keep it). The power-up drives them again.
+void PowerDown(Job& job) {
+  job.link.SetPinReleased(kSramCePin, 1);
+  if (RowOf(job).WePin != 0) job.link.SetPinReleased(RowOf(job).WePin, 1);
+  job.link.SupplyPinsOff();
+}
 
 // The operation frame: after a successful work the chip is only
 // deselected (Vcc stays); any other end switches Vcc off.
@@ -81,10 +99,7 @@ family::Result Read(Job& job) {
   Frame f;
   Base(job, f, text::kReading);
   f.op.resetsErrorFlag = false;
-  f.op.powerUp = [&] {
-    Idle(job);
-    job.link.SetVccPin(r.VccPin);
-  };
+  f.op.powerUp = [&] { PowerUpIdle(job, false); };
   f.op.work = [&] {
     const int64_t length = job.options.Get(family::kLength);
     job.link.SetBusDirection(memory::kReadBusDirection);
@@ -148,7 +163,12 @@ void VerifyRange(Job& job, const family::RangePlan& p) {
   job.report.Progress(p.device + p.count - 1);
 }
 
-int ContactCheck(Job& job) { return job.services.ContactCheck(kSramGndPin, RowOf(job).ContactMask); }
+// The scan switches Vcc off: a chip still powered from the last operation
+// goes down first, as at any other end.
+int ContactCheck(Job& job) {
+  PowerDown(job);
+  return job.services.ContactCheck(kSramGndPin, RowOf(job).ContactMask);
+}
 
 // Write and Verify over the range fields: the plan before Vcc goes on
 // (a refused range switches nothing on), then `body`. A write checks the
@@ -163,9 +183,7 @@ family::Result RangeOperation(Job& job, bool write, const char* stepText, const 
   if (write) f.op.contactCheck = [&] { return ContactCheck(job); };
   f.op.powerUp = [&] {
     p = PlanOrFail(job);
-    Idle(job);
-    if (write) job.link.QueueCmd1(OpWait100ms);
-    job.link.SetVccPin(RowOf(job).VccPin);
+    PowerUpIdle(job, write);
   };
   f.op.work = [&] {
     if (write) job.link.QueueCmd1(OpWait100ms);
@@ -197,9 +215,7 @@ family::Result RandomTest(Job& job, uint32_t seed) {
   const family::RangePlan p{.file = 0, .device = 0, .count = int64_t(r.Size())};
   f.op.powerUp = [&] {
     FillRandom(job.Bytes(0, p.count), seed);
-    Idle(job);
-    job.link.QueueCmd1(OpWait100ms);
-    job.link.SetVccPin(r.VccPin);
+    PowerUpIdle(job, true);
   };
   f.op.work = [&] {
     job.link.QueueCmd1(OpWait100ms);
@@ -281,6 +297,10 @@ void SramEngine::Close(Job& job) {
   job.link.PowerOff();
   job.link.SetVppPin(0);
   job.link.DriveAllPins(0);
+  // The pins a power-down left to the pull-up are driven again (low).
+  for (int pin : {kSramCePin, kSramWePin24, RowOf(job).WePin})
+    if (pin != 0) job.link.SetPinReleased(pin, 0);
+  job.link.FlushQueue();
 }
 
 }  // namespace testers

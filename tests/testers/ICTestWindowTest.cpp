@@ -106,14 +106,12 @@ class IcTester : public ::testing::Test {
     for (int i = 0; i < window->ListBox2->count(); ++i) names.push_back(window->ListBox2->item(i)->text().toStdString());
     return names;
   }
-  // The supply is off the chip and the pins are back high.
+  // The supply is off the chip and no pin drives it high (a high pin
+  // would feed the unpowered chip through its input).
   void ExpectSwitchedOff(const char* what) {
     EXPECT_EQ(p().supplies().vccPin, 0) << what;
     EXPECT_EQ(p().supplies().vppPin, 0) << what;
-    for (int pin = 1; pin <= 40; ++pin)
-      if (pin != 20) {
-        EXPECT_EQ(p().drivenLevel(pin), 1) << what << " pin " << pin;
-      }
+    for (int pin = 1; pin <= 40; ++pin) EXPECT_NE(p().drivenLevel(pin), 1) << what << " pin " << pin;
   }
 
   testsupport::TempDir dir;

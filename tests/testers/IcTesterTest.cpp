@@ -142,6 +142,8 @@ TEST_F(IcTesterWork, LongLoopStopsWhenTheWindowAsks) {
 TEST_F(IcTesterWork, TypeWithAnUnknownVccCodeRunsWithoutSupply) {
   IcTypeRecord nand = testsupport::TruthTableRecord("7400");
   nand.pinCount = 18;  // no Vcc code for it: the chip stays dark
+  // Nor does a vector feed it: its Vcc pin driven high would power it.
+  for (IcVector& v : nand.vectors) v.drive &= ~(1u << testsupport::FileBitOfChipPin(14, 14));
   tester.Use(IcLibraryBytes({nand}));
   EXPECT_EQ(tester.Types[0].vccPin, 0);
   TestButton(0);
