@@ -548,8 +548,10 @@ void Link::ScanPinStates(int gndPin) {
   }
   ReadPinStates();
   SetVppPin(0);
+  // The ground pin's logic driver low while its supply still holds it:
+  // high alone, it would drive the unpowered chip.
+  DropVccDrivers();
   SetVccPin(0);
-  DropVccDrivers();  // the chip is unpowered: its ground pin goes back low
   EndContactScan();
 }
 
@@ -579,8 +581,8 @@ void Link::ScanPinStatesVccOnly(int gndPin) {
       break;
   }
   ReadPinStates();
+  DropVccDrivers();  // low while the supply still holds the pin (as above)
   SetVccPin(0);
-  DropVccDrivers();
   SetScanMode(0);
   SetPinPull(1);
   SetVccMillivolts(savedVcc);

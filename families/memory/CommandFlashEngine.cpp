@@ -193,12 +193,13 @@ family::Result Write(Job& job) {
   Operation op = BusOperation(job, chip, "写...");
   if (a == FlashAlgorithm::BootBlock) {
     op.powerUp = [&] {
-      job.link.PinHigh(kWePin);
-      job.link.PinHigh(kOePin);
-      job.link.PinLow(kCePin);
       job.link.SetGndPin(kGndPin);
       job.link.SetVppMillivolts(r.VppLevel);
       job.link.SetVccPin(chip.vccPin);
+      // WE# and OE# high once Vcc is on (before, they would feed the chip).
+      job.link.PinHigh(kWePin);
+      job.link.PinHigh(kOePin);
+      job.link.PinLow(kCePin);
       job.link.SetVppPin(r.VppPin);
     };
   }

@@ -202,8 +202,9 @@ Result FlashRun::Erase() {
     if (f_.cycleReleasesVpp) link().SetVppPin(0);
     link().SetVccPin(0);
     link().DriveAllPins(0);
-    link().DriveAllPins(0xFF);
+    // Every pin high once Vcc is on (before, they would feed the chip).
     PowerUp(f_.erase);
+    link().DriveAllPins(0xFF);
     link().SetVppPin(r_.VppPin);
     if (tmp) link().SetVppPin(tmp);
   };
@@ -369,8 +370,8 @@ Result FlashRun::Identify() {
   std::array<uint8_t, kBlockSize> block{};
   Operation op = Base(OpStyle{}, false);
   op.powerUp = [&] {
+    link().SetVccPin(r_.VccPin);  // Vcc before the address lines
     Address(0);
-    link().SetVccPin(r_.VccPin);
   };
   op.work = [&] {
     link().SetVppPin(30);

@@ -2,6 +2,7 @@
 #include "families/memory/HighVoltage.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "families/memory/ParallelBus.h"
 #include "proto/Commands.h"
@@ -35,9 +36,42 @@ std::optional<std::string> RefuseProcedure(const HvProcedure& procedure, const s
   return std::nullopt;
 }
 
+namespace {
+
+bool SetsPins(Hv op) {
+  return op == Hv::Address || op == Hv::Port2 || op == Hv::PinHigh || op == Hv::PinLow || op == Hv::DriveAll;
+}
+
+bool MayDriveHigh(const HvStep& s) {
+  return s.op == Hv::Address || s.op == Hv::PinHigh || (s.op == Hv::Port2 && s.a != 0) ||
+         (s.op == Hv::DriveAll && s.a != 0);
+}
+
+}  // namespace
+
 bool RunHvSteps(lnk::Link& link, std::span<const HvStep> steps, int vccPin, int32_t orMask,
                 const std::function<bool()>& overCurrentOk) {
-  for (const HvStep& s : steps) {
+  // Before a step list's Vcc comes on, a pin set high would feed the
+  // unpowered chip through its input: from the first such step on, the pin
+  // steps wait (in their order) and are set just after Vcc is on.
+  const auto vccOn = std::find_if(steps.begin(), steps.end(), [](const HvStep& s) { return s.op == Hv::VccOn; });
+  std::vector<HvStep> held;
+  bool holding = false;
+  std::vector<HvStep> order;
+  order.reserve(steps.size());
+  for (auto it = steps.begin(); it != steps.end(); ++it) {
+    if (vccOn != steps.end() && it < vccOn && SetsPins(it->op) && (holding || MayDriveHigh(*it))) {
+      holding = true;
+      held.push_back(*it);
+      continue;
+    }
+    order.push_back(*it);
+    if (it == vccOn) {
+      order.insert(order.end(), held.begin(), held.end());
+      held.clear();
+    }
+  }
+  for (const HvStep& s : order) {
     switch (s.op) {
       case Hv::Address: SetAddress(link, s.a, orMask, kFlash32Map); break;
       case Hv::Port2: link.WritePort(2, uint8_t(s.a)); break;
@@ -46,7 +80,9 @@ bool RunHvSteps(lnk::Link& link, std::span<const HvStep> steps, int vccPin, int3
       case Hv::DriveAll: link.DriveAllPins(s.a ? 0xFF : 0); break;
       case Hv::VppLevel: link.SetVppMillivolts(int(s.a)); break;
       case Hv::VccOn: link.SetVccPin(vccPin); break;
-      case Hv::VccOff: link.SetVccPin(0); break;
+      // Vcc off as at every end: Vpp off, Vcc off, then every pin low
+      // (the Vcc pin's driver last), so no pin is left high on the chip.
+      case Hv::VccOff: link.PowerDown(); break;
       case Hv::VppPin: link.SetVppPin(int(s.a)); break;
       case Hv::VppBeside: link.SetVppPin(int(s.a) | 0x80); break;
       case Hv::VppOff: link.SetVppPin(0); break;

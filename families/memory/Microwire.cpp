@@ -210,6 +210,11 @@ Operation Work::Base(const char* stepText) {
   op.overCurrentCheck = [this] { return job_.services.OverCurrentOk(); };
   op.switchOff = [this] {
     job_.link.PinLow(r_.CsPin);
+    // Fed through the Vpp driver, the chip loses its supply at the first
+    // step of the power-down: its pins go low while it is still fed.
+    if (w_.vccThroughVpp)
+      for (int pin : {r_.SkPin, r_.DiPin, r_.Pin7, r_.OrgPin})
+        if (pin != 0) job_.link.PinLow(pin);
     job_.link.SupplyPinsOff();
   };
   return op;

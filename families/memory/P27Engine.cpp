@@ -199,11 +199,10 @@ family::Result Write(Job& job, const EpromWindow& window) {
     p = PlanOrFail(job);
     // Programmed and program-verified at the part's programming Vcc.
     if (r.ProgramVccMv) job.link.SetVccMillivolts(r.ProgramVccMv);
-    if (pulsePath) {
-      Address(job, int32_t(p.device));
-      job.link.PinLow(kCePin);
-    }
+    if (pulsePath) job.link.PinLow(kCePin);
     job.link.SetVccPin(r.VccPin);
+    // The address once Vcc is on (a line high before would feed the chip).
+    if (pulsePath) Address(job, int32_t(p.device));
   };
   op.switchOff = [&] {
     PowerDown(job);

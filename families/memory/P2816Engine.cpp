@@ -101,10 +101,11 @@ family::Result Erase(Job& job) {
   Operation op = BusOperation(job, chip, "擦除...");
   op.powerUp = [&] {
     job.link.SetBusDirection(kWriteBusDirection);
-    SetChipAddress(job, chip, 0);
-    job.link.PinHigh(kCePin);
     job.link.SetGndPin(kGndPin);
     job.link.SetVccPin(chip.vccPin);
+    // The address and CE# high once Vcc is on (before, they would feed the chip).
+    SetChipAddress(job, chip, 0);
+    job.link.PinHigh(kCePin);
     job.link.SetVppMillivolts(12000);
     job.link.PinHigh(kOePin);
     job.link.SetVppPin(kOePin);

@@ -337,9 +337,11 @@ Result HighVoltageErase(Job& job, const PageWriteStyle& style) {
     job.link.SetGndPin(kGndPin);
     job.link.SetVccPin(0);
     job.link.QueueCmd1(OpWait10ms);
+    // CE# and WE# high just after Vcc (before, they would feed the chip;
+    // the part ignores writes for its power-up time).
+    job.link.SetVccPin(c.r.VccPin);
     job.link.PinHigh(kCePin);
     job.link.PinHigh(c.r.WePin);
-    job.link.SetVccPin(c.r.VccPin);
     job.link.SetVppPin(kOePin);
   };
   op.work = [&] {

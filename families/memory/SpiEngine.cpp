@@ -137,12 +137,14 @@ void Work::EnterProgramMode() {
   lnk::Link& l = job_.link;
   l.SetGndPin(c_.row.GndPin);
   l.SetVccMillivolts(c_.params.vcc);
+  l.SetVccPin(0);
+  l.QueueCmd1(OpWait10ms);
+  // Vcc first, then the lines: a line high on the unpowered chip would feed
+  // it through its input. The chip takes no command for its power-up time.
+  l.SetVccPin(c_.row.VccPin);
   l.FpgaLineClear(2);
   e_.Deselect();
   if (Words()) l.FpgaLineClear(3);
-  l.SetVccPin(0);
-  l.QueueCmd1(OpWait10ms);
-  l.SetVccPin(c_.row.VccPin);
   if (Flash()) l.QueueCmd1(OpWait100ms);
 }
 

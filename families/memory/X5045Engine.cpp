@@ -58,12 +58,12 @@ class Work {
 
   void PowerUp() {
     lnk::Link& l = job_.link;
-    b_.Deselect();
     b_.Data(false);
     b_.ClockLow();
     l.SetVccMillivolts(5000);
     l.SetGndPin(r_.GndPin);
     l.SetVccPin(r_.VccPin);
+    b_.Deselect();  // once powered: CS# high before would feed the chip
     l.FlushQueue();
   }
 
