@@ -63,6 +63,18 @@ const std::vector<KnownDeviation>& KnownDeviations() {
       {kPowerIssue, "TSn8p160x", "*", "into the unpowered chip", kPinsBeforeVcc},
       {kPowerIssue, "TSn8p260x", "*", "into the unpowered chip", kPinsBeforeVcc},
       {kPowerIssue, "Ti27cx", "*", "into the unpowered chip", kPinsBeforeVcc},
+      // Found by the power-down trace at the failure ends (over-current, link
+      // failure in Auto); the operations' own ends are mended.
+      {kPowerIssue, "TP93cxxwux", "*", "into the unpowered chip",
+       "the chip is fed through the Vpp driver: an over-current or link-failure end switches Vpp off before DI, pin 7 and ORG go low"},
+      {kPowerIssue, "TSst25xxx", "*", "into the unpowered chip",
+       "an over-current or link-failure end of Auto leaves CE# and WP# high while Vcc goes off"},
+      {kPowerIssue, "TX5045x", "*", "into the unpowered chip",
+       "an over-current or link-failure end of Auto leaves CS# high while Vcc goes off"},
+      {kPowerIssue, "TP27sfx", "*", "into the unpowered chip",
+       "an over-current or link-failure end leaves the ground pin's logic driver high after the supply goes off"},
+      {kPowerIssue, "TPW27x", "*", "into the unpowered chip",
+       "an over-current or link-failure end leaves the ground pin's logic driver high after the supply goes off"},
       // Refused by design: no public document gives the SM89D0x entry bytes,
       // so the window as shipped enters no programming mode (its own tests
       // run it over a stand-in key the chip model shares).
