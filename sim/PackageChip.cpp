@@ -44,6 +44,7 @@ int PackageChip::ratingMillivolts(int chipPin) const {
 }
 
 void PackageChip::onSupplies(Programmer& p) {
+  levelsChanged(p);
   const bool on = powered(p);
   if (on == wasPowered_) return;
   wasPowered_ = on;

@@ -106,6 +106,8 @@ class PackageChip : public ChipModel {
 
   // Called when power comes or goes.
   virtual void powerChanged(Programmer& p, bool on) {}
+  // Called at every change of a supply level or switch.
+  virtual void levelsChanged(Programmer& p) {}
 
   MemoryRules& rules() { return rules_; }
   const MemoryRules& rules() const { return rules_; }

@@ -23,6 +23,10 @@ void WordEprom::powerChanged(Programmer&, bool) {
   pulses_.clear();
 }
 
+void WordEprom::levelsChanged(Programmer& p) {
+  if (vppMillivolts(p) == 0) signature_ = false;
+}
+
 uint16_t WordEprom::busRead(Programmer&, uint32_t address, int) {
   if (signature_) return (address & 1) ? 0x00F4 : 0x001E;
   return arrayUnit(address % kWords, 16);

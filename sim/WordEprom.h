@@ -32,6 +32,9 @@ class WordEprom : public PackageChip {
   void busPulse(Programmer& p, uint32_t address, uint16_t data, uint64_t widthNs) override;
   void busSignature(Programmer& p, bool on) override { signature_ = on; }
   void powerChanged(Programmer& p, bool on) override;
+  // The identifier reads only while the high voltage is on A9 (the image
+  // takes it from VPP): with VPP off the outputs are the array again.
+  void levelsChanged(Programmer& p) override;
 
  private:
   bool signature_ = false;

@@ -124,6 +124,16 @@ class Package {
     Clear(1);
     Set(3);
   }
+  // A command chip back to its array after its identifier was read: F0h
+  // (AMD, Macronix), FFh (Intel), written in command mode. The chip must
+  // not rely on the power-down for it: a line the image holds high keeps
+  // a chip's Vcc pin up through its protection diodes.
+  void BackToArray() {
+    if (w_ != W::LargeFlash && w_ != W::MxFlash && w_ != W::IntelFlash) return;
+    CommandMode();
+    CommandWord(w_ == W::IntelFlash ? 0xFF : 0xF0);
+    ReadMode();
+  }
   // n x 64 bytes from the set address into dest (exactly; short is a link failure).
   void ReadBlocks(std::span<uint8_t> dest) {
     l_.QueueCmd2(MemReadBlocks, uint8_t(dest.size() / 64));
@@ -290,6 +300,7 @@ bool Package::ReadId(bool showStep) {
       ReadMode();
       reply = Reply(kIdBlock);
       ReadBlocks(reply);
+      BackToArray();
       l_.SetVccPin(0);
       signature_.assign(reply.begin(), reply.begin() + 4);
       break;
@@ -303,6 +314,7 @@ bool Package::ReadId(bool showStep) {
       ReadMode();
       reply = Reply(kIdBlock);
       ReadBlocks(reply);
+      BackToArray();
       l_.SetVppPin(0);
       l_.SetVccPin(0);
       signature_.assign(reply.begin(), reply.begin() + 4);
@@ -341,6 +353,7 @@ bool Package::ReadId(bool showStep) {
       l_.FlushQueue();
       reply = Reply(kIdBlock);
       ReadBlocks(reply);
+      BackToArray();
       l_.SetVppPin(0);
       l_.SetVccPin(0);
       signature_ = {reply[0], reply[2]};  // byte mode: the codes at byte addresses 0 and 2
@@ -891,6 +904,7 @@ Result Package::ReadProtection() {
     }
     std::span<uint8_t> reply = Reply(kIdBlock);
     ReadBlocks(reply);
+    BackToArray();
     l_.SetVppPin(0);
     l_.SetVccPin(0);
     std::string text;
