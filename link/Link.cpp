@@ -525,8 +525,20 @@ void Link::EndContactScan() {
   SetVppMillivolts(s_.savedVppMillivolts);
 }
 
+// The scan's ground off. SetGndPin(0) also sets aux line 6 (the Quib's
+// ground switch) on every model; elsewhere that line is the loaded image's
+// own (the EM78 serial images clock the chip with it) and would go high on
+// the unpowered chip, so only the Quib gets it here.
+void Link::ScanGroundOff() {
+  if (Traits().gnd24ThroughFpga) {
+    SetGndPin(0);
+  } else {
+    WriteCtlRegister(CtlGndPin, 0);
+  }
+}
+
 void Link::ScanPinStates(int gndPin) {
-  SetGndPin(0);
+  ScanGroundOff();
   SetVppPin(0);
   SetVccPin(0);
   QueueCmd1(OpWait10ms);
@@ -548,8 +560,11 @@ void Link::ScanPinStates(int gndPin) {
   }
   ReadPinStates();
   SetVppPin(0);
+  // The raised ground pin's driver low while the supply still holds the
+  // pin: switched off first, the driver alone would hold the pin high on
+  // the unpowered chip.
+  DropVccDrivers();
   SetVccPin(0);
-  DropVccDrivers();  // the chip is unpowered: its ground pin goes back low
   EndContactScan();
 }
 
@@ -558,7 +573,7 @@ void Link::ScanPinStatesVccOnly(int gndPin) {
   // pin 30 through it, so Vpp is at 5 V for the scan as well.
   const int savedVpp = s_.vppMillivolts;
   const int savedVcc = s_.vccMillivolts;
-  SetGndPin(0);
+  ScanGroundOff();
   SetVppPin(0);
   SetVccPin(0);
   QueueCmd1(OpWait10ms);
@@ -579,8 +594,8 @@ void Link::ScanPinStatesVccOnly(int gndPin) {
       break;
   }
   ReadPinStates();
+  DropVccDrivers();  // as in ScanPinStates: the drivers low before the supply
   SetVccPin(0);
-  DropVccDrivers();
   SetScanMode(0);
   SetPinPull(1);
   SetVccMillivolts(savedVcc);

@@ -13,9 +13,10 @@ namespace text = sonix_text;
 
 void SonixLines::ShiftByte(uint8_t b) { l_.QueueCmd2(SerShiftOut, b); }
 
-// Every image line low before Vcc goes, then every socket pin low: the
-// shifter's data pin keeps the last bit it sent.
-void SonixLines::Off() { ImageLinesOff(l_, {}, true); }
+// Every image line low before Vcc goes; the image's other drivers (the
+// 68HC908 monitor line's) keep their level for its next operation: only
+// the pins driven here go low.
+void SonixLines::Off() { ImageLinesOff(l_, {}, false); }
 
 const SonixSetup& SetupOf(const family::Job& job) { return job.RowAs<SonixSetup>(); }
 
