@@ -525,8 +525,20 @@ void Link::EndContactScan() {
   SetVppMillivolts(s_.savedVppMillivolts);
 }
 
+// The scan's ground off. SetGndPin(0) also sets aux line 6 (the Quib's
+// ground switch) on every model; elsewhere that line is the loaded image's
+// own (the EM78 serial images clock the chip with it) and would go high on
+// the unpowered chip, so only the Quib gets it here.
+void Link::ScanGroundOff() {
+  if (Traits().gnd24ThroughFpga) {
+    SetGndPin(0);
+  } else {
+    WriteCtlRegister(CtlGndPin, 0);
+  }
+}
+
 void Link::ScanPinStates(int gndPin) {
-  SetGndPin(0);
+  ScanGroundOff();
   SetVppPin(0);
   SetVccPin(0);
   QueueCmd1(OpWait10ms);
@@ -560,7 +572,7 @@ void Link::ScanPinStatesVccOnly(int gndPin) {
   // pin 30 through it, so Vpp is at 5 V for the scan as well.
   const int savedVpp = s_.vppMillivolts;
   const int savedVcc = s_.vccMillivolts;
-  SetGndPin(0);
+  ScanGroundOff();
   SetVppPin(0);
   SetVccPin(0);
   QueueCmd1(OpWait10ms);

@@ -195,6 +195,8 @@ class Link {
   // One scan; leaves the six pin-state bytes at the start of the reply buffer.
   void ScanPinStates(int gndPin);
   void ScanPinStatesVccOnly(int gndPin);
+  // The ground register to 0 for a scan (aux line 6 only on the Quib).
+  void ScanGroundOff();
   // The whole scan for a ground pin and mask: scan, ground the chip again,
   // compare, record in the session. Supplies off when it returns.
   ContactResult ScanContacts(int gndPin, uint64_t pinMask);

@@ -35,13 +35,15 @@ void Cr80Bus::Clock(int n) {
 
 void Cr80Bus::Entry() {
   Line(1, false);
-  Line(r_.LineE, true);
-  Line(r_.LineD, true);
-  Line(r_.LineC, true);
   Line(r_.ClockLine, false);
   Line(r_.LineA, false);
   Line(r_.LineB, false);
+  // VDD first: a line high on the unpowered chip would feed it through its
+  // input.
   l_.SetVccPin(r_.VccPin);
+  Line(r_.LineE, true);
+  Line(r_.LineD, true);
+  Line(r_.LineC, true);
   Clock(3);
   l_.FlushQueue();
 }

@@ -23,6 +23,7 @@
 // fewer pulses than the user asked for would pass unnoticed. Every entry
 // checks the supply current once Vpp is on. Plain C++.
 #include "families/common/Engine.h"
+#include "families/mcu_other/ImageLinesOff.h"
 #include "families/mcu_other/OtpMcuRows.h"
 #include "link/Link.h"
 
@@ -60,10 +61,7 @@ class Cr80Bus {
     Line(1, true);
     Line(r_.LineD, false);
   }
-  void Off() {
-    l_.SetVppPin(0);
-    l_.SetVccPin(0);
-  }
+  void Off() { ImageLinesOff(l_, {r_.Port}, true); }
 
  private:
   lnk::Link& l_;

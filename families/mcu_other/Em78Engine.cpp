@@ -314,7 +314,10 @@ int VerifyLevelMv(int item) {
 family::Result Em78Engine::Setup(Job& job) {
   const Em78Row& row = RowOf(job);
   return family::Guard(job, [&] {
-    job.link.PowerOnDefaults();
+    // The power-on defaults, the ground without aux line 6 (Em78GroundOff).
+    job.link.SetBusDirection(15);
+    job.link.SetClockPin(0);
+    Em78GroundOff(job.link);
     const bool connected = job.link.Connected();
     if (connected) job.link.LoadFpgaImage(design_.image);
     job.report.Status(connected ? text::kConnected : text::kNotConnected);

@@ -75,17 +75,19 @@ void Em78Protocol::EnterMode(Em78Space space) {
       if (row_.VccPin == 8) ClockPair();
       break;
     case Em78Entry::P153:
-      Line(4, true);
-      Line(3, true);
-      Line(5, true);
       Line(6, false);
       Line(2, false);
       Line(1, false);
       l_.SetVccMillivolts(5000);
-      l_.SetGndPin(0);
+      GroundOff();
       l_.QueueWaitMs(10);
       l_.SetVccPin(row_.VccPin);
       l_.SetGndPin(row_.GndPin);
+      // The mode lines once VDD is up (a line high on the unpowered chip
+      // would feed it through its input); VPP's rise reads them.
+      Line(4, true);
+      Line(3, true);
+      Line(5, true);
       Line(2, false);
       Line(1, false);
       Line(6, false);
@@ -98,18 +100,17 @@ void Em78Protocol::EnterMode(Em78Space space) {
       l_.FlushQueue();
       break;
     case Em78Entry::P458: {
-      l_.SetGndPin(0);
+      GroundOff();
       l_.QueueCmd1(OpWait10ms);
       Line(4, false);
-      Line(3, true);
-      Line(5, true);
       Line(6, false);
       Line(2, false);
       Line(1, false);
-      Line(2, false);
-      Line(6, false);
       l_.SetVccPin(row_.VccPin);
       l_.SetGndPin(row_.GndPin);
+      // The mode lines once VDD is up, as the P153 entry.
+      Line(3, true);
+      Line(5, true);
       Line(1, config);
       // The newer models' supplies settle later: wait before Vpp.
       const ProgrammerModel model = l_.Model();
@@ -197,6 +198,14 @@ void Em78Protocol::ReadBlock(std::span<uint8_t> dest) {
 }
 
 void Em78Protocol::Off() { l_.SupplyPinsOff(); }
+
+void Em78GroundOff(lnk::Link& link) {
+  if (link.Traits().gnd24ThroughFpga) {
+    link.SetGndPin(0);
+  } else {
+    link.WriteCtlRegister(CtlGndPin, 0);
+  }
+}
 
 void SwapPairs(std::span<uint8_t> image, int32_t lastIndex) {
   for (int32_t i = 0; i + 1 <= lastIndex; i += 2) std::swap(image[size_t(i)], image[size_t(i) + 1]);

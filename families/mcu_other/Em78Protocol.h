@@ -59,6 +59,12 @@ struct Em78Lines {
 // (FFh, 1Fh) once turned into the image.
 inline constexpr uint8_t kBlankHigh = 0x1F;
 
+// The ground register to 0 without the link's write of aux line 6 (the
+// Quib's ground switch, written on every model): the EM78 serial images
+// drive a chip pin with aux line 6, and set on the unpowered chip it would
+// feed it through that input. On the Quib the switch is written as usual.
+void Em78GroundOff(lnk::Link& link);
+
 class Em78Protocol {
  public:
   Em78Protocol(lnk::Link& link, const Em78Lines& lines, const Em78Row& row) : l_(link), lines_(lines), row_(row) {}
@@ -82,6 +88,8 @@ class Em78Protocol {
   void ReadBlock(std::span<uint8_t> dest);
   // Vpp, then Vcc off the chip.
   void Off();
+  // The ground pin off (see Em78GroundOff).
+  void GroundOff() { Em78GroundOff(l_); }
 
   Em78Scheme scheme() const { return lines_.scheme; }
   const Em78Row& row() const { return row_; }

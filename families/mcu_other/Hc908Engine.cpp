@@ -136,12 +136,14 @@ family::Result Hc908Engine::RunOp(family::OpId op, Job& job) {
 
   // The supplies with the chip held in reset (line 3 low).
   auto powerUp = [&](int timing) {
-    mon.SetTiming(timing);
-    lines.LineHigh(1);
     lines.LineLow(3);
     job.link.SetVccPin(0);
     job.link.QueueWaitMs(10);
     job.link.SetVccPin(row.VccPin);
+    // The monitor line high and its bit time once VDD is up: a line high on
+    // the unpowered chip would feed it through its input.
+    mon.SetTiming(timing);
+    lines.LineHigh(1);
     lines.LineLow(3);
     job.link.QueueWaitMs(60);
     job.link.SetVppPin(row.VppPin);

@@ -17,11 +17,13 @@ using family::Job;
 using family::OperationFailed;
 
 void HoltekBus::PowerUp(const HoltekSetup& s) {
-  Line(2, true);
   Line(3, false);
-  Line(1, true);
   l_.FlushQueue();
+  // VDD first: a line high on the unpowered chip would feed it through its
+  // input.
   l_.SetVccPin(s.row.VccPin);
+  Line(2, true);
+  Line(1, true);
   for (int i = 0; i < 11; ++i) l_.QueueCmd1(OpWait10ms);
   l_.FlushQueue();
   l_.SetVppPin(s.row.VppPin);

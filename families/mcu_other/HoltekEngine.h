@@ -20,6 +20,7 @@
 #include <span>
 
 #include "families/common/Engine.h"
+#include "families/mcu_other/ImageLinesOff.h"
 #include "families/mcu_other/OtpMcuRows.h"
 #include "link/Link.h"
 
@@ -42,10 +43,7 @@ class HoltekBus {
   void WriteWord(uint16_t w);
   // 16 words into 32 bytes (low byte first).
   void ReadBlock32(std::span<uint8_t, 32> d);
-  void Off() {
-    l_.SetVppPin(0);
-    l_.SetVccPin(0);
-  }
+  void Off() { ImageLinesOff(l_, {0}, true); }
   lnk::Link& link() { return l_; }
 
  private:

@@ -30,10 +30,12 @@ void MdtParallelProtocol::PulseWait() { l_.QueueWaitMs(pulseMs_); }
 
 void MdtParallelProtocol::PowerUp() {
   SetLine63(false);
+  l_.FpgaLineClear(row_.HalfPin);
+  // VDD first: a line high on the unpowered chip would feed it through its
+  // input. Then the strobe and read lines at their idle high.
+  l_.SetVccPin(row_.VccPin);
   l_.FpgaLineSet(row_.StrobePin);
   l_.FpgaLineSet(row_.ReadPin);
-  l_.FpgaLineClear(row_.HalfPin);
-  l_.SetVccPin(row_.VccPin);
   l_.FpgaLineClear(row_.ResetPin);
   l_.FpgaLineSet(row_.ResetPin);
 }

@@ -52,6 +52,9 @@ void SonixWire::PowerCycle(const SonixRow& row) {
   link().QueueWaitMs(5);
   link().SetVccPin(row.VccPin);
   link().QueueWaitMs(4);
+  // The mode lines once VDD is up (a line high on the unpowered chip would
+  // feed it through its input); VPP's rise reads them.
+  EntryLines();
   link().SetVppPin(row.VppPin);
 }
 
@@ -93,7 +96,6 @@ family::Result SonixEngine::RunOp(family::OpId op, Job& job) {
 
   // The read form of the entry: supplies, key, line 4 high.
   auto readEntryPower = [&] {
-    wire.EntryLines();
     wire.PowerCycle(row);
     job.link.QueueWaitMs(3);
   };
@@ -113,6 +115,7 @@ family::Result SonixEngine::RunOp(family::OpId op, Job& job) {
   switch (op) {
     case family::op::Read: {
       family::Operation o = SonixSkeleton(job, text::kReading);
+      o.switchOff = [&job] { SonixWire(job.link).Off(); };
       o.resetsErrorFlag = false;
       o.powerUp = readEntryPower;
       o.work = [&] {
@@ -129,6 +132,7 @@ family::Result SonixEngine::RunOp(family::OpId op, Job& job) {
     case family::op::Verify: {
       const bool verify = op == family::op::Verify;
       family::Operation o = SonixSkeleton(job, verify ? text::kVerifying : "");
+      o.switchOff = [&job] { SonixWire(job.link).Off(); };
       o.powerUp = readEntryPower;
       o.work = [&] {
         readEntryKey();
@@ -146,9 +150,9 @@ family::Result SonixEngine::RunOp(family::OpId op, Job& job) {
     case family::op::Write: {
       if (RefusedWithoutHexWindow(job)) return family::Result::Failed(family::Outcome::Refused);
       family::Operation o = SonixSkeleton(job, text::kWriting);
+      o.switchOff = [&job] { SonixWire(job.link).Off(); };
       o.resetsErrorFlag = false;
       o.powerUp = [&] {
-        wire.EntryLines();
         wire.PowerCycle(row);
       };
       // The write form of the key, then the mode lines of programming.
@@ -163,7 +167,6 @@ family::Result SonixEngine::RunOp(family::OpId op, Job& job) {
       // is on, as the first entry does).
       auto reenter = [&](bool writeForm) {
         wire.Off();
-        wire.EntryLines();
         wire.PowerCycle(row);
         job.link.QueueWaitMs(3);
         if (!job.services.OverCurrentOk()) throw family::OperationFailed("");
@@ -229,6 +232,7 @@ family::Result SonixEngine::RunOp(family::OpId op, Job& job) {
     }
     case family::op::Identify: {
       family::Operation o = SonixSkeleton(job, "");
+      o.switchOff = [&job] { SonixWire(job.link).Off(); };
       o.resetsErrorFlag = false;
       o.powerUp = readEntryPower;
       o.work = [&] {

@@ -22,6 +22,7 @@
 #include <array>
 #include <cstdint>
 
+#include "families/mcu_other/ImageLinesOff.h"
 #include "families/mcu_other/SonixFrame.h"
 
 namespace mcu_other {
@@ -43,7 +44,8 @@ class SonixWire : public SonixLines {
   void SendKeyBits(uint8_t a, uint8_t b);
   // The mode lines of the entry (line 6 high, lines 2, 3, 4 low).
   void EntryLines();
-  // Vcc off, 5 ms, Vcc on, 4 ms, Vpp on (the caller waits and checks).
+  // Vcc off, 5 ms, Vcc on, 4 ms, the mode lines, Vpp on (the caller waits
+  // and checks).
   void PowerCycle(const SonixRow& row);
   // The key of a form.
   void SendKey(bool writeForm);
@@ -51,6 +53,9 @@ class SonixWire : public SonixLines {
   void StartReading();
   // One word read: its address doubled, then two bytes sampled (high, low).
   void QueueWordRead(uint16_t wordAddress);
+  // The frame's power-down, then every socket pin low: the shifter's data
+  // pin keeps the last bit it sent.
+  void Off() { ImageLinesOff(link(), {}, true); }
 };
 
 // The byte of a nibble sent with doubled bits.

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "families/mcu_other/ImageLinesOff.h"
 #include "families/mcu_other/SonixTexts.h"
 #include "proto/Commands.h"
 
@@ -12,9 +13,10 @@ namespace text = sonix_text;
 
 void SonixLines::ShiftByte(uint8_t b) { l_.QueueCmd2(SerShiftOut, b); }
 
-// The image holds its lines for the next operation: only the pins driven
-// here go low.
-void SonixLines::Off() { l_.PowerDown({}, false); }
+// Every image line low before Vcc goes; the image's other drivers (the
+// 68HC908 monitor line's) keep their level for its next operation: only
+// the pins driven here go low.
+void SonixLines::Off() { ImageLinesOff(l_, {}, false); }
 
 const SonixSetup& SetupOf(const family::Job& job) { return job.RowAs<SonixSetup>(); }
 

@@ -20,10 +20,12 @@ constexpr int kOperatingVccMv = 4400;
 void SonixOtpWire::Enter(const SonixRow& row) {
   lnk::Link& l = link();
   l.SetVccMillivolts(kOperatingVccMv);
+  // VDD first: a line high on the unpowered chip would feed it through its
+  // input. Then the entry's lines, VPP last.
+  l.SetVccPin(row.VccPin);
   LineHigh(1);
   LineLow(1);
   for (int n : {9, 8, 7, 5, 3}) LineHigh(n);
-  l.SetVccPin(row.VccPin);
   for (int i = 0; i < 4; ++i) l.QueueCmd1(OpWait1ms);
   l.SetVppPin(row.VppPin);
   for (int i = 0; i < 2; ++i) l.QueueCmd1(OpWait1ms);
@@ -118,6 +120,7 @@ family::Result SonixOtpEngine::RunOp(family::OpId op, Job& job) {
   };
 
   family::Operation o = SonixSkeleton(job, "");
+  o.switchOff = [&job] { SonixOtpWire(job.link, false).Off(); };
   o.powerUp = [&] { wire.Enter(s.row); };
   switch (op) {
     case family::op::Read:

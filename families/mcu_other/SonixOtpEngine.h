@@ -17,6 +17,7 @@
 // image with the protection bit still 1, a read-back against it in a new
 // entry, then the last byte programmed again with the bit cleared. Auto
 // leaves its own verify out then. Plain C++.
+#include "families/mcu_other/ImageLinesOff.h"
 #include "families/mcu_other/SonixFrame.h"
 
 namespace mcu_other {
@@ -33,6 +34,9 @@ class SonixOtpWire : public SonixLines {
   void WriteByte(uint8_t b);
   // `count` address clocks (past words not to be touched).
   void SkipAddresses(int32_t count);
+  // The frame's power-down with port 0 low first: with the direction line
+  // low the image drives the port's last value onto the chip.
+  void Off() { ImageLinesOff(link(), {0}, false); }
 
  private:
   void AddressClock() {

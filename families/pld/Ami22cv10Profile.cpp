@@ -119,9 +119,10 @@ FuseMapProfile MakeAmiProfile() {
     l.SetGndPin(20);
     l.SetVppMillivolts(row.vppMillivolts);
     QueueWait(l, 100);
-    l.PinHigh(10);
     for (int pin : {11, 12, 13, 14, 21, 22, 23}) l.PinLow(pin);
     l.SetVccPin(row.vccPin);
+    // Chip pin 2 high only once Vcc is up.
+    l.PinHigh(10);
     QueueWait(l, 300);
   };
   p.vppUp = [](lnk::Link& l, const FuseMapRow& row) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <vector>
 
 #include "families/common/Operation.h"
 #include "families/common/Profile.h"
@@ -134,7 +135,20 @@ class Worker {
     return family::Execute(op, job_);
   }
 
-  void PinsOff() { job_.link.SupplyPinsOff(); }
+  // Vpp off, then the transfer's ports (the image drives their pins,
+  // released ones too) and every pin but Vcc low while Vcc still feeds the
+  // chip (a port write may have taken the Vcc pin's own driver low, which
+  // then no longer holds the chip up), then Vcc off.
+  void PinsOff() {
+    job_.link.SetVppPin(0);
+    for (const auto* steps : {&t_.writeAddress, &t_.readAddress})
+      for (const PortStep& s : *steps) job_.link.WritePort(s.port, 0);
+    std::vector<int> lowFirst;
+    const int vccPin = row_.vccPin & 0x7F;
+    for (int pin = 1; pin <= 40; ++pin)
+      if (pin != vccPin) lowFirst.push_back(pin);
+    job_.link.PowerDown(lowFirst);
+  }
 
   void WriteRow(int row, int count) {
     if (count < 0 || size_t(count) > io_.Shift.size()) throw std::out_of_range("row longer than the shift buffer");

@@ -67,9 +67,9 @@ class Hc908Window : public Bench {
     using R = mcu_other::Hc908RamRoutines;
     lnk::Link& link = lnk::ProgramLink();
     mcu_other::MonitorClient mon(link);
-    mon.SetTiming(mcu_other::hc908::kWorkingTiming);
     link.FpgaLineClear(3);
     link.SetVccPin(28);
+    mon.SetTiming(mcu_other::hc908::kWorkingTiming);  // the monitor line high once VDD is up
     link.QueueWaitMs(60);
     link.SetVppPin(22);
     link.QueueWaitMs(60);
@@ -83,7 +83,9 @@ class Hc908Window : public Bench {
     mon.Run(R::kEraseWaitMs);
     mon.Read(R::kMarker);
     link.SetVppPin(0);
-    link.SetVccPin(0);
+    link.FpgaLineClear(1);
+    link.FpgaLineClear(3);
+    link.PowerDown();
   }
 
   sim::Hc908Chip* hc = nullptr;
