@@ -194,6 +194,10 @@ void Frame::Play(const Sequence& steps, uint8_t byte, int address) {
       case StepKind::AddressInHand: SetAddress(address); break;
       case StepKind::StatusCount: status(Format(recipe_.statusTexts.at(size_t(s.a)), s.b)); break;
       case StepKind::RouteVpp: l.RouteVppToPin(socketPin(s.a)); break;
+      case StepKind::PowerDown:
+        switchOff();
+        levels_.clear();
+        break;
     }
   }
 }

@@ -63,6 +63,13 @@ const std::vector<KnownDeviation>& KnownDeviations() {
       {kPowerIssue, "TSn8p160x", "*", "into the unpowered chip", kPinsBeforeVcc},
       {kPowerIssue, "TSn8p260x", "*", "into the unpowered chip", kPinsBeforeVcc},
       {kPowerIssue, "Ti27cx", "*", "into the unpowered chip", kPinsBeforeVcc},
+      // The serial entries raise Vcc with RST already high: the models (no
+      // public programming document for either part) enter the mode only
+      // when RST is high as Vcc rises.
+      {kPowerIssue, "TLs2051x", "*", "into the unpowered chip",
+       "the serial entry raises Vcc with RST (chip pin 1) already high: the LS2051 model enters its mode only so"},
+      {kPowerIssue, "TSm58isp1", "*", "into the unpowered chip",
+       "the serial entry raises Vcc with RST and SDI high: the SM59R16A2 model enters its mode only so"},
       // Refused by design: no public document gives the SM89D0x entry bytes,
       // so the window as shipped enters no programming mode (its own tests
       // run it over a stand-in key the chip model shares).
