@@ -103,6 +103,18 @@ Sequence P97LockPulse(uint8_t pattern) {
                {VppOff(), Bus(9)}});
 }
 
+// The power-off order of the parts whose pins the image's ports also
+// drive: XTAL1, the port pins, RST last, all before Vcc goes (a port
+// write may have taken the Vcc pin's own driver low, so nothing holds the
+// chip up once the supply is off).
+std::vector<int> PortPinsDownOrder() {
+  std::vector<int> order = {p20::kXtal1};
+  for (int pin = 12; pin <= 29; ++pin)
+    if (pin != p20::kXtal1 && pin != 20) order.push_back(pin);
+  order.push_back(p20::kRst);
+  return order;
+}
+
 // ---- SyncMOS -------------------------------------------------------------------------
 
 Sequence SmPowerUp() {
@@ -227,6 +239,7 @@ const Recipe& P97c2051Recipe() {
     r.setup = {VccMv(5000)};
     r.powerUp = P97PowerUp();
     r.resetPowersUp = false;
+    r.powerDownOrder = PortPinsDownOrder();
     r.address.kind = AddressOut::Kind::Counter;
     r.address.step = {Toggle(p20::kP30)};
     r.read = {.kind = ReadPath::Kind::Bytes64, .perByte = {Sample(BusSampleData), Toggle(p20::kP30)},
@@ -269,6 +282,7 @@ const Recipe& Sm894051Recipe() {
     r.setup = {Gnd(), VccMv(4400), VppMv(0), VppMv(10500)};
     r.powerUp = SmPowerUp();
     r.resetPowersUp = false;
+    r.powerDownOrder = PortPinsDownOrder();
     r.address.kind = AddressOut::Kind::Counter;  // every frame carries its address
     r.read = {.kind = ReadPath::Kind::Bytes64, .perByte = SmReadByte(), .addressPerBlock = false};
     r.pulses.programByte = SmWriteByte();
