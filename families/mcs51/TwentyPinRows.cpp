@@ -110,8 +110,9 @@ Sequence P97LockPulse(uint8_t pattern) {
 std::vector<int> PortPinsDownOrder() {
   std::vector<int> order = {p20::kXtal1};
   for (int pin = 12; pin <= 29; ++pin)
-    if (pin != p20::kXtal1 && pin != 20) order.push_back(pin);
+    if (pin != p20::kXtal1 && pin != 20 && pin != p20::kProg) order.push_back(pin);
   order.push_back(p20::kRst);
+  order.push_back(p20::kProg);  // last: its fall after RST is no program pulse
   return order;
 }
 
