@@ -1,6 +1,3 @@
-#include <sanitizer/common_interface_defs.h>
-#include <cstdio>
-#include <cstdlib>
 // The chip-model base: seat, supply resolution, violation log, ratings.
 #include "sim/ChipModel.h"
 
@@ -269,9 +266,7 @@ int ChipModel::millivolts(const Programmer& p, int chipPin) const {
   return p.supplies().pullUp ? 5000 : 0;
 }
 
-bool ChipModel::violation(Programmer& p, std::string text) {
-  if (std::getenv("DBG_VIOL")) { std::fprintf(stderr, "VIOLATION %s\n", text.c_str()); __sanitizer_print_stack_trace(); }
-  return log_.add(p.clock().nowNs(), std::move(text)); }
+bool ChipModel::violation(Programmer& p, std::string text) { return log_.add(p.clock().nowNs(), std::move(text)); }
 
 void ChipModel::rateSupply(std::vector<int> chipPins, int absMaxMv) {
   ratedSupply_ = {std::move(chipPins), absMaxMv};
