@@ -37,7 +37,8 @@ const Recipe& At89s8253Recipe() {
   static const Recipe recipe = [] {
     Recipe r;
     r.setup = {Gnd(), VppMv(12000), VccMv(pin::kRowVcc)};
-    r.powerUp = Join({{Bus(7), Release(pin::kXtal2), High(pin::kRst), Vcc(), Wait(OpWait10ms), Clock(pin::kXtal1),
+    // Vcc first, then RST high and the clock (the datasheet's power-up).
+    r.powerUp = Join({{Bus(7), Release(pin::kXtal2), Vcc(), High(pin::kRst), Wait(OpWait10ms), Clock(pin::kXtal1),
                        Wait(OpWait10ms), High(pin::kRst), High(pin::kProg), High(pin::kEa), Low(pin::kPsen)},
                       CodeRead(),
                       {Address(0), Flush()}});

@@ -168,10 +168,11 @@ const std::array<Row, kDs87c520RowCount> kDs87Rows = {{{.name = "Exit"}, Sized("
 
 // EA is driven high as a logic level: the flash programs at 5 V.
 Sequence Ds89Enter() {
-  return Join({{VccOff(), AllPins(0), Release(pin::kXtal2), Clock(pin::kXtal1), Wait(OpWait10ms), Bus(7),
-                Low(pin::kRst), High(pin::kPackageVpp)},
+  // The chip down, the mode pins low, Vcc, then the clock and EA (nothing
+  // high or clocked before Vcc).
+  return Join({{PowerDown(), Release(pin::kXtal2), Bus(7), Low(pin::kRst)},
                Mode(0, 0, 0, 0),
-               {Vcc(), High(pin::kRst), Low(pin::kPsen), High(pin::kEa), Address(0), High(pin::kProg),
+               {Vcc(), Clock(pin::kXtal1), Wait(OpWait10ms), High(pin::kPackageVpp), High(pin::kRst), Low(pin::kPsen), High(pin::kEa), Address(0), High(pin::kProg),
                 Wait(OpWait10ms), Flush()}});
 }
 Sequence Ds89Program() {
@@ -187,8 +188,7 @@ Sequence Ds89Erase(const Sequence& mode) {
 }
 
 Sequence Ds87Enter() {
-  return Join({{VccOff(), Gnd(), AllPins(0), Release(pin::kXtal2), Clock(pin::kXtal1), Wait(OpWait100ms), Bus(7),
-                Vcc()},
+  return Join({{PowerDown(), Gnd(), Release(pin::kXtal2), Bus(7), Vcc(), Clock(pin::kXtal1), Wait(OpWait100ms)},
                Mode(0, 0, 0, 0),
                {High(pin::kRst), Low(pin::kPsen), High(pin::kEa), Address(0), High(pin::kProg), Flush()}});
 }

@@ -49,10 +49,10 @@ Sequence Latch(uint8_t command, bool slow = false) {
 }
 
 Sequence IsPowerUp() {
-  return {VccOff(),          Low(pin::kVcc),  Clock(pin::kXtal1), Bus(15),           Release(pin::kXtal2),
-          Release(pin::kXtal1), VppOff(),      High(pin::kRst),    Low(pin::kPsen),   High(pin::kProg),
-          High(pin::kEa),    High(pin::kP36), High(pin::kP37),    Wait(OpWait10ms),  High(pin::kP26),
-          High(pin::kProg),  Low(pin::kP27),  Vcc(),              Flush()};
+  return {PowerDown(),       Bus(15),         Release(pin::kXtal2), Vcc(),            Clock(pin::kXtal1),
+          Release(pin::kXtal1), High(pin::kRst), Low(pin::kPsen),   High(pin::kProg),  High(pin::kEa),
+          High(pin::kP36),   High(pin::kP37), Wait(OpWait10ms),   High(pin::kP26),   High(pin::kProg),
+          Low(pin::kP27),    Flush()};
 }
 
 // A lock bit: its command, D0h, a 1 ms PROG pulse.
@@ -91,9 +91,9 @@ constexpr int kModeA = 14, kModeB = 13, kModeC = 12;  // mode lines (bit 0, 1, 2
 constexpr int kP35 = 15;
 
 Sequence PksPowerUp() {
-  return {Release(pin::kXtal2), Low(pin::kRst), Bus(7),         Flush(),           High(kModeA),
-          Low(kModeB),          Low(kModeC),    High(11),       High(pin::kEa),    Low(pin::kProg),
-          Low(pin::kP37),       Low(pin::kP36), High(kP35),     Vcc(),             Clock(pin::kXtal1),
+  return {Release(pin::kXtal2), Low(pin::kRst), Bus(7),         Vcc(),             Flush(),
+          High(kModeA),         Low(kModeB),    Low(kModeC),    High(11),          High(pin::kEa),
+          Low(pin::kProg),      Low(pin::kP37), Low(pin::kP36), High(kP35),        Clock(pin::kXtal1),
           Address(0xFFFF),      High(pin::kRst), Wait(OpWait10ms), Flush()};
 }
 

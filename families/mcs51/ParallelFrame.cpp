@@ -164,7 +164,10 @@ void Frame::Play(const Sequence& steps, uint8_t byte, int address) {
       case StepKind::SpeedWait:
         for (int i = 0; i < s.b + s.c * speedItem(); ++i) l.QueueCmd1(uint8_t(s.a));
         break;
-      case StepKind::VccPin: l.SetVccPin(socketPin(s.a)); break;
+      case StepKind::VccPin:
+        l.SetVccPin(socketPin(s.a));
+        if (socketPin(s.a) != 0) down_ = false;
+        break;
       case StepKind::VppPin: l.SetVppPin(socketPin(s.a)); break;
       case StepKind::GndPin: l.SetGndPin(socketPin(s.a)); break;
       case StepKind::ClockPin: l.SetClockPin(socketPin(s.a)); break;
@@ -194,6 +197,10 @@ void Frame::Play(const Sequence& steps, uint8_t byte, int address) {
       case StepKind::AddressInHand: SetAddress(address); break;
       case StepKind::StatusCount: status(Format(recipe_.statusTexts.at(size_t(s.a)), s.b)); break;
       case StepKind::RouteVpp: l.RouteVppToPin(socketPin(s.a)); break;
+      case StepKind::PowerDown:
+        switchOff();
+        levels_.clear();
+        break;
     }
   }
 }
@@ -208,6 +215,7 @@ void Frame::switchOff() {
   for (int pin : recipe_.powerDownOrder)
     order.push_back(pin == pin::kPackageVpp ? p.vppPin : pin == pin::kPackageVcc ? p.vccPin : pin);
   job_.link.PowerDown(order);
+  down_ = true;
 }
 
 bool Frame::CheckContact() {
@@ -547,7 +555,9 @@ Result Frame::RunOp(const OpRecipe& r, const std::function<void()>& work) {
   op.resetsErrorFlag = r.flag == FlagRule::Clear;
   op.work = [&] {
     work();
-    Play(r.leave);
+    // A work that ended with the chip down (a read-back, a readout) leaves
+    // it down: its pins are not driven into the unpowered chip.
+    if (!down_) Play(r.leave);
     switchOff();
     if (*r.doneText) status(r.doneText);
   };

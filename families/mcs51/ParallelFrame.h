@@ -143,6 +143,7 @@ class Frame {
   const CapturedRow& target_;
   int address_ = 0;  // the address put out last (its low byte steps with NextAddress)
   std::map<int, int> levels_;  // the level each pin was driven to last (Toggle)
+  bool down_ = false;          // switched off and not powered up since
   const ReadPath* path_ = &recipe_.read;  // the path of the walk in work
 };
 

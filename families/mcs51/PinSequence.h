@@ -51,6 +51,7 @@ enum class StepKind : uint8_t {
   AddressInHand,       // the whole address in hand (the byte's address of a program pulse)
   StatusCount,         // a: a status text of the recipe, shown with the number b ("Erase: %d")
   RouteVpp,            // a: socket pin: Vpp onto it (through the Vcc-pin register where the model routes it so)
+  PowerDown,           // the chip down as at the end of an operation: Vpp and clock off, every pin low, Vcc off
 };
 
 // What a Put step puts out.
@@ -111,6 +112,8 @@ inline Step Choose(int group) { return {StepKind::Choice, group}; }
 inline Step AddressInHand() { return {StepKind::AddressInHand}; }
 inline Step StatusCount(int text, int number) { return {StepKind::StatusCount, text, number}; }
 inline Step RouteVpp(int pin = pin::kPackageVpp) { return {StepKind::RouteVpp, pin}; }
+// The start of a power cycle: nothing is left high or clocked when Vcc goes.
+inline Step PowerDown() { return {StepKind::PowerDown}; }
 
 // Sequences joined in order.
 inline Sequence Join(std::initializer_list<Sequence> parts) {

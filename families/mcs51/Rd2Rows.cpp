@@ -53,7 +53,8 @@ Sequence Pulse10ms() { return {Low(pin::kProg), Wait(OpWait10ms), High(pin::kPro
 enum class Kind { At, Rd2, Rc2 };
 
 Sequence Enter(Kind kind) {
-  Sequence s = {Gnd(), Release(pin::kXtal2), Release(pin::kXtal1), Clock(pin::kXtal1), Bus(7), VccOff(), Vcc()};
+  // The chip down, then Vcc before the clock and every level.
+  Sequence s = {PowerDown(), Gnd(), Release(pin::kXtal2), Release(pin::kXtal1), Bus(7), Vcc(), Clock(pin::kXtal1)};
   if (kind != Kind::Rc2) s.push_back(Vpp());  // the Rc2 window holds EA high with its pin driver only
   s = Join({s, BaseMode(), {High(pin::kRst), Low(pin::kPsen), High(pin::kEa), High(pin::kP30)}});
   if (kind != Kind::Rc2) s.push_back(High(11));

@@ -42,11 +42,11 @@ Sequence ReadMode() { return Mode({1, 1, 0, 0}); }
 // The programmer drives the data port while the chip takes bytes.
 Sequence WriteMode() { return Join({Mode({1, 1, 1, 0}), {Bus(15)}}); }
 
-// Into the base state: the clock on XTAL1, Vcc on the package's Vcc pin
-// (pin 42 on the 44-pin adapter), RST pulsed and left high, EA and PROG
-// high.
+// Into the base state: Vcc on the package's Vcc pin (pin 42 on the 44-pin
+// adapter), then the clock on XTAL1 (never on an unpowered chip), RST
+// pulsed and left high, EA and PROG high.
 Sequence PowerUp() {
-  return {Bus(7),        AllPins(0), Release(kXtal2), Release(kP33), Clock(kXtal1), Vcc(),
+  return {Bus(7),        AllPins(0), Release(kXtal2), Release(kP33), Vcc(),      Clock(kXtal1),
           Low(kRst),     High(kEa),  High(kProg),     High(kRst)};
 }
 

@@ -93,19 +93,20 @@ class Stc12Bus {
     Clear(6);
     l_.QueueCmd1(OpWait10ms);
   }
-  // The lines at rest, Vcc on, the reset lines, the eight entry bytes.
+  // The lines low, Vcc on, the lines at rest (none high before Vcc), the
+  // reset lines, the eight entry bytes.
   void Enter() {
     Clear(0);
     l_.WritePort(1, 0x00);
-    Set(1);
     Clear(2);
-    Set(3);
     Clear(4);
     Clear(5);
-    Set(6);
     Clear(7);
     Clear(8);
     l_.SetVccPin(t_.package->vccPin);
+    Set(1);
+    Set(3);
+    Set(6);
     Clear(9);
     Set(9);
     Set(10);

@@ -178,11 +178,12 @@ const Recipe& Stc516Recipe() {
     Recipe r;
     r.setup = {VppMv(5000), VccMv(5000), Gnd()};
     r.powerUp = {Vcc(), Wait(OpWait10ms)};  // after the contact check
-    // The base state: Vcc off and on again around it.
-    const Sequence base = Join({{Gnd(), Release(pin::kVcc), VccOff(), Clock(0), Release(pin::kXtal2),
-                                 Drive(pin::kXtal1), Port(0, 0xFF), Low(pin::kXtal1), Low(kEa), Low(kPsen), High(kAle),
-                                 High(kRst), High(28), High(27), High(26), Low(24), Low(23), Low(22), High(21), High(3)},
-                                {Vcc(), Flush()}});
+    // The base state: the chip down, Vcc on again, then the levels (none
+    // before Vcc).
+    const Sequence base = Join({{PowerDown(), Gnd(), Vcc(), Release(pin::kXtal2), Drive(pin::kXtal1), Low(pin::kXtal1),
+                                 Low(kEa), Low(kPsen), High(kRst), Port(0, 0xFF), High(kAle), High(28), High(27),
+                                 High(26), Low(24), Low(23), Low(22), High(21), High(3)},
+                                {Flush()}});
     // The address high byte on P3, the low byte latched from the data bus by pin 8.
     r.address = AddressOut{.kind = AddressOut::Kind::LatchedData,
                            .high = {10, 11, 12, 13, 14, 15, 16, 17, 0},

@@ -88,20 +88,21 @@ constexpr std::array<Row, kMsu2958RowCount> kMsu2958 = {{
     Derive(kMsu4K, [](Row& r) { r.name = "8: MSU2958"; r.lastAddress = 0x7FFF; }),
 }};
 
-// The SM29xx mode: Vcc off, port 3 at its idle code, Vcc on and a reset.
+// The SM29xx mode: the chip down, Vcc on, the clock, port 3 at its idle
+// code and a reset (nothing high or clocked before Vcc).
 Sequence Sm29Entry() {
-  return Join({{Gnd(), Release(pin::kVcc), VccOff(), Clock(0), Release(pin::kXtal2), Release(pin::kXtal1),
-                Clock(pin::kXtal1), Bus(7), High(kProg), Low(kProg), Low(kPsen)},
+  return Join({{PowerDown(), Gnd(), Vcc(), Release(pin::kXtal2), Release(pin::kXtal1), Clock(pin::kXtal1), Bus(7),
+                High(kProg), Low(kProg), Low(kPsen)},
                Hi({15, 10, 11, 12, 13, 14}),
                Lo({16, 17}),
-               {High(kEa), Vcc(), Low(kRst), High(kRst), Flush()}});
+               {High(kEa), Low(kRst), High(kRst), Flush()}});
 }
 
-// The MSU29xx mode: Vcc off, XTAL1 driven low, port 3 at zero, Vcc on, a
-// reset and 48 clocks by hand on XTAL1.
+// The MSU29xx mode: the chip down, XTAL1 driven low, port 3 at zero, Vcc
+// on, a reset and 48 clocks by hand on XTAL1.
 Sequence Msu29Entry() {
-  return Join({{Gnd(), Release(pin::kPackageVcc), VccOff(), Clock(0), Release(pin::kXtal2), Drive(pin::kXtal1),
-                Low(pin::kXtal1), Bus(7), Low(pin::kXtal1), Vcc(), High(17), High(kProg), Low(kPsen)},
+  return Join({{PowerDown(), Gnd(), Release(pin::kXtal2), Drive(pin::kXtal1), Low(pin::kXtal1), Bus(7), Vcc(),
+                High(17), High(kProg), Low(kPsen)},
                Lo({10, 11, 12, 13, 14, 15}),
                {High(kEa), Low(kRst), High(kRst)},
                Repeat(48, {High(pin::kXtal1), Low(pin::kXtal1)}),
@@ -122,8 +123,8 @@ constexpr std::array<Row, kMsu2964RowCount> kMsu2964 = {kMsu2964Rows[0], kMsu296
                                                         kMsu2964Rows[3], kMsu2964Rows[4], kMsu2964Rows[5]};
 
 Sequence Msu2964Entry() {
-  return Join({{Gnd(), Release(pin::kVcc), VccOff(), Clock(0), Release(pin::kXtal2), Release(pin::kXtal1),
-                Clock(pin::kXtal1), Bus(1), Vcc(), AllPins(0), High(17), High(kProg), Low(kPsen)},
+  return Join({{PowerDown(), Gnd(), Vcc(), Release(pin::kXtal2), Release(pin::kXtal1), Clock(pin::kXtal1), Bus(1),
+                High(17), High(kProg), Low(kPsen)},
                Lo({10, 11, 12, 13}),
                Hi({14, 15, 16, 17}),
                {High(kEa), Low(kRst), High(kRst), Flush()}});
@@ -143,16 +144,16 @@ Sequence Code3(int code) { return Code(10, 3, code); }  // P3.0..P3.2
 Sequence Code6(int code) { return Code(10, 6, code); }  // P3.0..P3.5
 
 Sequence Sm8951Entry() {
-  return Join({{Gnd(), Release(pin::kVcc), VccOff(), Clock(0), Release(pin::kXtal2), Clock(pin::kXtal1), Bus(7)},
+  return Join({{PowerDown(), Gnd(), Vcc(), Release(pin::kXtal2), Clock(pin::kXtal1), Bus(7)},
                Hi({kProg, kPsen, 15, 10, 11, 12, 13, 14}),
                Lo({16, 17}),
-               {High(kEa), Vcc(), Low(kRst), High(kRst), Wait(OpWait10ms), Flush()}});
+               {High(kEa), Low(kRst), High(kRst), Wait(OpWait10ms), Flush()}});
 }
 
 Sequence Sm89516Entry() {
-  return Join({{Gnd(), Release(pin::kVcc), VccOff(), Clock(0), Release(pin::kXtal2), Clock(pin::kXtal1), Bus(7)},
+  return Join({{PowerDown(), Gnd(), Vcc(), Release(pin::kXtal2), Clock(pin::kXtal1), Bus(7)},
                Code6(0x3F),
-               {High(kEa), Vcc(), Low(kRst), High(kRst), High(kPsen), Low(kProg), Wait(OpWait10ms), Flush()}});
+               {High(kEa), Low(kRst), High(kRst), High(kPsen), Low(kProg), Wait(OpWait10ms), Flush()}});
 }
 
 // The erase of a TSm8951x row: n pulses of code 1 for 24 ms each.
@@ -215,19 +216,18 @@ const std::array<Row, kSm59RowCount> kSm59 = {{
 Sequence Code2(int code) { return Code(14, 2, code); }  // P3.4, P3.5
 
 Sequence Sm59064Entry() {
-  return Join({{Gnd(), Release(pin::kVcc), VccOff(), Clock(0), Release(pin::kXtal2), Clock(pin::kXtal1), Bus(7),
-                Low(kEa)},
+  return Join({{PowerDown(), Gnd(), Vcc(), Release(pin::kXtal2), Clock(pin::kXtal1), Bus(7), Low(kEa)},
                Hi({kProg, kPsen, 17}),
                Lo({10, 11, 12, 13}),
-               {Vcc(), Low(kRst), High(kRst), Wait(OpWait10ms), Flush()}});
+               {Low(kRst), High(kRst), Wait(OpWait10ms), Flush()}});
 }
 
 Sequence Sm59128Entry() {
-  return Join({{Release(pin::kVcc), Release(pin::kXtal2), Clock(pin::kXtal1), Bus(7)},
+  return Join({{PowerDown(), Vcc(), Low(kRst), Release(pin::kXtal2), Clock(pin::kXtal1), Bus(7)},
                Hi({kEa, kPsen, 17}),
                Lo({10, 11, 12, 13}),
                Code2(3),
-               {Low(kRst), Vcc(), Wait(OpWait10ms), High(kRst), Wait(OpWait10ms), Flush()}});
+               {Wait(OpWait10ms), High(kRst), Wait(OpWait10ms), Flush()}});
 }
 
 // The ISP choice n (0..8) as the configuration address 100h + 2n.

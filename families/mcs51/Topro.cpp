@@ -53,20 +53,28 @@ class ToproSteps {
     Prepare();
     return true;
   }
-  void Prepare() {
-    l_.SetBusDirection(7);
-    l_.SetClockPin(19);
-  }
+  // The clock starts with Vcc (PowerOn), never on the unpowered chip.
+  void Prepare() { l_.SetBusDirection(7); }
+  // The chip comes out of the contact check unpowered with RST low: its
+  // power-on is its reset (a pulse on RST would drive the unpowered chip).
   bool ResetChip() {
     if (!PrepareChip()) return false;
     l_.SetClockPin(0);
-    l_.PinHigh(9);
     l_.PinLow(9);
     return true;
   }
-  void EnterReadMode() {
-    Bits({{4, 0}, {6, 0}, {3, 1}, {5, 1}, {2, 1}, {1, 1}, {7, 1}});
+  // Vcc, then the clock; the mode lines are raised after it. The control
+  // byte goes to zero first: what an earlier operation left in it is not
+  // driven into the unpowered chip.
+  void PowerOn() {
+    e_.controlBits_ = 0;
+    l_.WritePort(2, 0);
     l_.SetVccPin(t_.package.vccPin);
+    l_.SetClockPin(19);
+  }
+  void EnterReadMode() {
+    PowerOn();
+    Bits({{3, 1}, {5, 1}, {2, 1}, {1, 1}, {7, 1}});
     Bits({{0, 0}});
     l_.QueueCmd1(OpWaitShort);
     Bits({{0, 1}});
@@ -104,8 +112,8 @@ class ToproSteps {
     l_.SetBusDirection(15);
     SetAddress(0);
     l_.QueueCmd2(BusDataOut, 0xFF);
-    Bits({{0, 1}, {6, 1}, {4, 0}, {3, 1}, {5, 1}, {2, 1}, {1, 1}, {7, 1}});
-    l_.SetVccPin(t_.package.vccPin);
+    PowerOn();
+    Bits({{0, 1}, {6, 1}, {3, 1}, {5, 1}, {2, 1}, {1, 1}, {7, 1}});
     l_.QueueCmd1(OpWait10ms);
     Bits({{6, 0}});
     Bits({{0, 0}});
@@ -263,8 +271,8 @@ Result ToproEngine::Run(family::OpId op, Job& job) {
       o.stepText = "擦除...";
       o.work = [&] {
         job.link.SetBusDirection(15);
-        s.Bits({{6, 1}, {4, 0}, {3, 0}, {5, 1}, {2, 1}, {1, 0}, {7, 0}});
-        job.link.SetVccPin(t.package.vccPin);
+        s.PowerOn();
+        s.Bits({{6, 1}, {5, 1}, {2, 1}});
         overCurrent();
         s.Bits({{0, 0}});
         job.link.QueueCmd1(OpWaitShort);

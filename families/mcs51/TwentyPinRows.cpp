@@ -58,12 +58,13 @@ Sequence Strobe() { return {High(p20::kXtal1), Low(p20::kXtal1)}; }
 
 // ---- 89Cx051 -----------------------------------------------------------------------
 
-// RST and XTAL1 low, PROG high, Vcc on, then RST high: the address counter
-// starts at 000H.
+// RST and XTAL1 low, Vcc on, then PROG and RST high: the address counter
+// starts at 000H. Nothing is driven high before Vcc (the datasheet's
+// power-up: Vcc first, RST and XTAL1 at ground, PROG high after).
 Sequence P2051PowerUp() {
   return {Gnd(),          Bus(15),          Clock(0),         Bus(9),      Release(p20::kXtal2), Drive(p20::kXtal1),
-          Low(p20::kRst), Low(p20::kXtal1), High(p20::kProg), Flush(),     Vcc(),                Wait(OpWait10ms),
-          High(p20::kRst), High(p20::kProg), Flush()};
+          Low(p20::kRst), Low(p20::kXtal1), Low(p20::kProg),  Flush(),     Vcc(),                Wait(OpWait10ms),
+          High(p20::kProg), High(p20::kRst), Flush()};
 }
 
 // A PROG pulse of 10 us, kept in one packet (inside the 1-110 us).
@@ -82,12 +83,12 @@ Sequence P2051LockPulse(int n) {
 
 // ---- 97C205x -------------------------------------------------------------------------
 
-// The image's ports first low, then high (PROG, P3.0 and the mode lines
-// high); Vcc on; RST raised while P3.0 is high, then P3.0 low: the chip is
+// The image's ports first low; Vcc on; then the ports high (PROG, P3.0
+// and the mode lines high, never before Vcc); RST raised while P3.0 is high, then P3.0 low: the chip is
 // in programming mode with its counter at 000H.
 Sequence P97PowerUp() {
-  return {Bus(15),        Port(1, 0x00),    Port(2, 0x00),    Port(3, 0x00),   Port(1, 0xFF),
-          Port(2, 0xFF),  Port(3, 0xFF),    Gnd(),            VccOff(),        Vcc(),
+  return {Bus(15),        Port(1, 0x00),    Port(2, 0x00),    Port(3, 0x00),   Gnd(),
+          VccOff(),       Vcc(),            Port(1, 0xFF),    Port(2, 0xFF),   Port(3, 0xFF),
           Clock(p20::kXtal1), VppMv(12500), High(p20::kP30), Low(p20::kRst),  Wait(OpWait10ms),
           High(p20::kRst), Low(p20::kP30),  Wait(OpWait10ms), Flush()};
 }
@@ -102,12 +103,25 @@ Sequence P97LockPulse(uint8_t pattern) {
                {VppOff(), Bus(9)}});
 }
 
+// The power-off order of the parts whose pins the image's ports also
+// drive: XTAL1, the port pins, RST last, all before Vcc goes (a port
+// write may have taken the Vcc pin's own driver low, so nothing holds the
+// chip up once the supply is off).
+std::vector<int> PortPinsDownOrder() {
+  std::vector<int> order = {p20::kXtal1};
+  for (int pin = 12; pin <= 29; ++pin)
+    if (pin != p20::kXtal1 && pin != 20 && pin != p20::kProg) order.push_back(pin);
+  order.push_back(p20::kRst);
+  order.push_back(p20::kProg);  // last: its fall after RST is no program pulse
+  return order;
+}
+
 // ---- SyncMOS -------------------------------------------------------------------------
 
 Sequence SmPowerUp() {
   return Join({{Gnd(), Bus(15), Clock(0), Release(p20::kP35), Release(p20::kXtal2), Drive(p20::kXtal1),
-                Low(p20::kRst), Low(p20::kXtal1), High(p20::kP37), Low(p20::kProg), High(p20::kP34),
-                High(p20::kP35), High(p20::kP33), Vcc(), Wait(OpWait10ms), High(p20::kRst)},
+                Low(p20::kRst), Low(p20::kXtal1), Low(p20::kProg), Vcc(), High(p20::kP37), High(p20::kP34),
+                High(p20::kP35), High(p20::kP33), Wait(OpWait10ms), High(p20::kRst)},
                Repeat(100, Strobe()),
                {Flush()}});
 }
@@ -226,6 +240,7 @@ const Recipe& P97c2051Recipe() {
     r.setup = {VccMv(5000)};
     r.powerUp = P97PowerUp();
     r.resetPowersUp = false;
+    r.powerDownOrder = PortPinsDownOrder();
     r.address.kind = AddressOut::Kind::Counter;
     r.address.step = {Toggle(p20::kP30)};
     r.read = {.kind = ReadPath::Kind::Bytes64, .perByte = {Sample(BusSampleData), Toggle(p20::kP30)},
@@ -268,6 +283,7 @@ const Recipe& Sm894051Recipe() {
     r.setup = {Gnd(), VccMv(4400), VppMv(0), VppMv(10500)};
     r.powerUp = SmPowerUp();
     r.resetPowersUp = false;
+    r.powerDownOrder = PortPinsDownOrder();
     r.address.kind = AddressOut::Kind::Counter;  // every frame carries its address
     r.read = {.kind = ReadPath::Kind::Bytes64, .perByte = SmReadByte(), .addressPerBlock = false};
     r.pulses.programByte = SmWriteByte();

@@ -85,13 +85,14 @@ class W79Bus {
     Set(3);
     Clear(3);
   }
-  // From power off: the lines at rest, Vcc, 10.5 V on the reset pin, the entry bytes.
+  // From power off: the lines low, Vcc, the lines at rest (none high
+  // before Vcc), 10.5 V on the reset pin, the entry bytes.
   void Enter() {
-    l_.SetVccPin(0);
+    l_.PowerDown();
     for (int line : {7, 6, 1, 2, 3}) Clear(line);
+    l_.SetVccPin(t_.row.vccPin);
     Set(4);
     Set(5);
-    l_.SetVccPin(t_.row.vccPin);
     l_.SetVppPin(t_.row.resetPin);
     // Each bit set while the clock line rests low, then taken by a set-clear pulse.
     for (uint8_t b : kW79EntryBytes) QueueLineSteps(l_, MsbFirst({.data = 1, .clock = 2, .pulseHigh = true}, b));

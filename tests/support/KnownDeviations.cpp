@@ -75,6 +75,23 @@ const std::vector<KnownDeviation>& KnownDeviations() {
        "an over-current or link-failure end leaves the ground pin's logic driver high after the supply goes off"},
       {kPowerIssue, "TPW27x", "*", "into the unpowered chip",
        "an over-current or link-failure end leaves the ground pin's logic driver high after the supply goes off"},
+      // The serial entries raise Vcc with RST already high: the models (no
+      // public programming document for either part) enter the mode only
+      // when RST is high as Vcc rises.
+      {kPowerIssue, "TLs2051x", "*", "into the unpowered chip",
+       "the serial entry raises Vcc with RST (chip pin 1) already high: the LS2051 model enters its mode only so"},
+      {kPowerIssue, "TSm58isp1", "*", "into the unpowered chip",
+       "the serial entry raises Vcc with RST and SDI high: the SM59R16A2 model enters its mode only so"},
+      {kPowerIssue, "TSPI51phi1", "*", "high",
+       "the loader entry holds the UART line (pin 10) and PSEN high before Vcc and EA come up"},
+      {kPowerIssue, "TP89lpc932", "*", "high",
+       "the contact scan (link) and the ICP entry leave pins high with the supplies off"},
+      {kPowerIssue, "TP89lpc9xxSPI", "*", "high",
+       "the contact scan (link) and the ICP entry leave pins high with the supplies off"},
+      {kPowerIssue, "TLpc90x", "*", "high",
+       "the contact scan (link) and the ICP entry leave pins high with the supplies off"},
+      {kPowerIssue, "TW79e82x1", "*", "into the unpowered chip",
+       "the entry's port byte (socket pin 26) is high when Vcc is switched off for the power cycle"},
       // Refused by design: no public document gives the SM89D0x entry bytes,
       // so the window as shipped enters no programming mode (its own tests
       // run it over a stand-in key the chip model shares).
