@@ -129,7 +129,8 @@ class Package {
   // not rely on the power-down for it: a line the image holds high keeps
   // a chip's Vcc pin up through its protection diodes.
   void BackToArray() {
-    if (w_ != W::LargeFlash && w_ != W::MxFlash && w_ != W::IntelFlash) return;
+    const bool jedecHn = w_ == W::Hn29Flash && t_.hn && t_.hn->c1 != 0;  // entered with AAh/55h/90h
+    if (w_ != W::LargeFlash && w_ != W::MxFlash && w_ != W::IntelFlash && !jedecHn) return;
     CommandMode();
     CommandWord(w_ == W::IntelFlash ? 0xFF : 0xF0);
     ReadMode();
@@ -374,6 +375,7 @@ bool Package::ReadId(bool showStep) {
       l_.FlushQueue();
       reply = Reply(kIdBlock);
       ReadBlocks(reply);
+      BackToArray();
       l_.SetVccPin(0);
       signature_.assign(reply.begin(), reply.begin() + 4);
       break;
