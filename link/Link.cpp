@@ -383,6 +383,24 @@ void Link::DropVccDrivers() {
   s_.vccDriverPins = 0;
 }
 
+void Link::ScanVccOff() {
+  // The scan raised the chip's ground pin through the Vcc switch, its logic
+  // driver high beside it. Off the other way round, that driver would hold
+  // the ground pin of the unpowered chip high: released first (it must not
+  // pull against the switch), the switch off, then low and driven again.
+  const uint64_t drivers = s_.vccDriverPins;
+  const int pins = Traits().socketPins;
+  for (int pin = 1; pin <= pins; ++pin)
+    if (drivers >> (pin - 1) & 1) SetPinReleased(pin, 1);
+  SetVccPin(0);
+  for (int pin = 1; pin <= pins; ++pin) {
+    if (!(drivers >> (pin - 1) & 1)) continue;
+    QueueCmd2(OpPinLow, static_cast<uint8_t>(pin));
+    SetPinReleased(pin, 0);
+  }
+  s_.vccDriverPins = 0;
+}
+
 void Link::PinsDown(bool imageLinesToo) {
   const uint64_t high = s_.pinsDrivenHigh;
   for (int pin = 1; pin <= Traits().socketPins; ++pin) {
@@ -558,12 +576,22 @@ void Link::ScanPinStates(int gndPin) {
       SetVccPin(gndPin);
       break;
   }
-  ReadPinStates();
+  try {
+    ReadPinStates();
+  } catch (const LinkError&) {
+    // The ground pin comes down as at the scan's end before the failure
+    // goes on (the operation's power-down cannot tell it from the chip's
+    // Vcc pin); a second failure there leaves the first one told.
+    try {
+      SetVppPin(0);
+      ScanVccOff();
+    } catch (const LinkError&) {
+      DiscardQueue();
+    }
+    throw;
+  }
   SetVppPin(0);
-  // The ground pin's logic driver low while its supply still holds it:
-  // high alone, it would drive the unpowered chip.
-  DropVccDrivers();
-  SetVccPin(0);
+  ScanVccOff();
   EndContactScan();
 }
 
@@ -592,9 +620,18 @@ void Link::ScanPinStatesVccOnly(int gndPin) {
       SetVccPin(gndPin);
       break;
   }
-  ReadPinStates();
-  DropVccDrivers();  // low while the supply still holds the pin (as above)
-  SetVccPin(0);
+  try {
+    ReadPinStates();
+  } catch (const LinkError&) {
+    // As in ScanPinStates.
+    try {
+      ScanVccOff();
+    } catch (const LinkError&) {
+      DiscardQueue();
+    }
+    throw;
+  }
+  ScanVccOff();
   SetScanMode(0);
   SetPinPull(1);
   SetVccMillivolts(savedVcc);

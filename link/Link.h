@@ -224,6 +224,9 @@ class Link {
   void PinsDown(bool imageLinesToo = true);
   // The pins the Vcc-pin primitive drove high, low again (queued).
   void DropVccDrivers();
+  // The contact scan's Vcc pin off: its logic driver released before the
+  // switch goes off and low after it (flushes).
+  void ScanVccOff();
 
   Session& s_;
 };

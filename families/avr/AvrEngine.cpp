@@ -24,9 +24,6 @@ using family::Result;
 
 constexpr int kVccMv = 5000;
 constexpr int kVppMv = 12000;
-// The pin-level entry switches Vcc onto socket pin 30 before the row's own
-// Vcc pin.
-constexpr int kFirstVccPin = 30;
 // Word-wise parts erase and program their fuses while WR is low (5 to 15 ms
 // and 1.0 to 1.8 ms).
 constexpr int kEraseWrLowUs = 10000;
@@ -266,9 +263,9 @@ class Chip {
     AvrTransport& t = pinTransport;
     link().SetBusDirection(SocketPinTransport::kDirectionProgrammer);
     link().SetGndPin(row.gndPin);
-    link().SetVccPin(kFirstVccPin);
-    // Every pin high once Vcc is on (before, they would feed the unpowered
-    // chip), the ground low again.
+    link().SetVccPin(row.vccPin);
+    // Every pin high once the chip's own Vcc is on (before, they would feed
+    // the unpowered chip), the ground low again.
     link().DriveAllPins(1);
     link().PinLow(row.gndPin);
     t.set(Signal::Oe, false);

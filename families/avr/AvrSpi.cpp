@@ -335,10 +335,12 @@ family::Result AvrSpiEngine::Setup(Job& job) {
   // fuse high byte are none of the part's.
   if (row.fuses == SpiFuses::LowHigh) job.options.Set(kDisabledBoxes, 0b11111 << 11);
   return family::Guard(job, [&] {
-    job.link.QueueCmd2(SerSetupA, 8);
-    job.link.QueueCmd2(SerSetupB, 8);
     job.link.PowerOnDefaults();
     if (row.image) job.link.LoadFpgaImage(row.image);
+    // The image's own set-up commands once it is loaded: before, the
+    // programmer would read them as other commands (8 is a pin-high).
+    job.link.QueueCmd2(SerSetupA, 8);
+    job.link.QueueCmd2(SerSetupB, 8);
     if (style_.setupTellsLink) job.report.Status(job.link.Connected() ? "OK " : "通讯失败!");
     job.link.SetGndPin(row.gndPin);
     job.link.SetVccMillivolts(5000);

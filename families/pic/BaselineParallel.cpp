@@ -59,14 +59,15 @@ class ParallelWork {
     link().SetVppPin(row_.vppPin);
     link().FpgaLineSet(4);
   }
-  // Vpp off, OSC1 and T0CKI low with the bus released, then Vcc off: no
-  // line stays high on an unpowered chip.
+  // Vpp off, OSC1 and T0CKI low with the bus released, then Vcc off and
+  // the Vcc pin's driver low: no line stays high on an unpowered chip. The
+  // image keeps its lines for the next entry.
   void Leave() const {
     link().SetVppPin(0);
     link().FpgaLineSet(1);
     link().FpgaLineClear(2);
     link().FpgaLineClear(3);
-    link().SetVccPin(0);
+    link().PowerDown({}, false);
   }
   void Step(int count = 1) const {
     for (int i = 0; i < count; ++i) {

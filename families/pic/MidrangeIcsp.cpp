@@ -139,9 +139,11 @@ void MidrangeIcsp::Enter() const {
 }
 
 void MidrangeIcsp::VppOff() const { link_.SetVppPin(0); }
+// The Vcc switch alone would leave the Vcc pin's driver high, holding the
+// chip up: the whole power-down, the second VDD first.
 void MidrangeIcsp::VccOff() const {
   if (pins_.vcc2 != 0) link_.PinLow(pins_.vcc2);
-  link_.SetVccPin(0);
+  link_.SupplyPinsOff();
 }
 
 void MidrangeIcsp::Leave() const { link_.SupplyPinsOff(); }

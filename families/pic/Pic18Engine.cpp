@@ -141,16 +141,19 @@ void Pic18Frames::ProgramPulse(int holdMs) {
   }
 }
 
+// VDD first, then the frame that leaves PGC and PGD low (clocked into a
+// powered chip that is not yet in programming mode: it ignores it), then
+// MCLR to Vihh.
 void Pic18Frames::EnterProgramMode() {
   link_.SetVccPin(0);
   link_.QueueCmd1(OpWait10ms);
+  link_.SetVccPin(vccPin_);
   link_.FpgaLineClear(3);
   link_.FpgaLineSet(3);
   Nop();
   link_.FpgaLineClear(3);
   link_.FpgaLineClear(1);
   link_.FpgaLineClear(4);
-  link_.SetVccPin(vccPin_);
   link_.SetVppPin(vppPin_);
   if (form_.entryWait100ms) link_.QueueCmd1(OpWait100ms);
 }
