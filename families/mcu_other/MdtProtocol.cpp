@@ -29,6 +29,9 @@ void MdtParallelProtocol::ClockPulses(int n) {
 void MdtParallelProtocol::PulseWait() { l_.QueueWaitMs(pulseMs_); }
 
 void MdtParallelProtocol::PowerUp() {
+  // The port still holds the last byte of the previous entry (a mode or a
+  // word's high half): cleared before line 63 lets it onto the data lines.
+  WritePortByte(0);
   SetLine63(false);
   l_.FpgaLineClear(row_.HalfPin);
   // VDD first: a line high on the unpowered chip would feed it through its
