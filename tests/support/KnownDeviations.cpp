@@ -83,7 +83,7 @@ const std::vector<KnownDeviation>& KnownDeviations() {
       {kPowerIssue, "TSm58isp1", "*", "into the unpowered chip",
        "the serial entry raises Vcc with RST and SDI high: the SM59R16A2 model enters its mode only so"},
       {kPowerIssue, "TSPI51phi1", "*", "high",
-       "the loader entry holds the UART line (pin 10) and PSEN high before Vcc and EA come up"},
+       "the image load at set-up drives the UART line (pin 10), ALE (30) and XTAL1 (19) high before the chip has Vcc"},
       {kPowerIssue, "TP89lpc932", "*", "high",
        "the contact scan (link) and the ICP entry leave pins high with the supplies off"},
       {kPowerIssue, "TP89lpc9xxSPI", "*", "high",
