@@ -51,22 +51,34 @@ std::optional<uint8_t> HexByte(const std::string& s, size_t at) {
   return uint8_t(hi << 4 | lo);
 }
 
+// The socket pins the image holds high while idle besides XTAL1: the UART
+// line into the chip's RXD (10) and ALE (30).
+constexpr std::array<int, 2> kImageHighPins = {10, 30};
+
 // The boot loader over the image's UART, for one job.
 class Loader {
  public:
   Loader(Job& job, const Phi51IspTarget& t) : job_(job), l_(job.link), uart_(job.link), t_(t) {}
 
-  // Supplies on and the chip reset into its loader: RST low and PSEN high
-  // while Vcc and EA (5 V) come up, then RST high, PSEN low, and RST falls
-  // with PSEN low and EA high.
+  // Supplies on and the chip reset into its loader: RST, PSEN and the lines
+  // the image holds high (the UART line, ALE, XTAL1) low while Vcc and EA
+  // (5 V) come up, then those lines back high, RST high, PSEN low, and RST
+  // falls with PSEN low, ALE and EA high. Nothing is high on the chip
+  // before its Vcc, and a power cycle (whose power-down took every pin
+  // low) enters the loader as the first power-up does.
   void PowerOn() {
     uart_.Setup();
     l_.FpgaLineClear(kPhi51ResetLine);
-    l_.FpgaLineSet(kPhi51PsenLine);
+    l_.FpgaLineClear(kPhi51PsenLine);
     l_.SetPinReleased(t_.row.xtal1Pin, 0);
     l_.SetPinReleased(t_.row.xtal2Pin, 1);
+    for (int pin : kImageHighPins) l_.PinLow(pin);
+    l_.PinLow(t_.row.xtal1Pin);
     l_.SetVccPin(kPhi51VccPin);
     l_.SetVppPin(kPhi51EaPin);
+    for (int pin : kImageHighPins) l_.PinHigh(pin);
+    l_.PinHigh(t_.row.xtal1Pin);
+    l_.FpgaLineSet(kPhi51PsenLine);
     l_.FpgaLineSet(kPhi51ResetLine);
     l_.FpgaLineClear(kPhi51PsenLine);
     l_.FpgaLineClear(kPhi51ResetLine);
@@ -195,6 +207,9 @@ Result Phi51IspEngine::Setup(Job& job) {
     l.LoadFpgaImage(kPhi51Image);
     l.FpgaLineClear(kPhi51UartLine);
     l.FpgaLineSet(kPhi51UartLine);
+    // The lines the image raises stay low until the chip has its Vcc.
+    for (int pin : kImageHighPins) l.PinLow(pin);
+    l.PinLow(t.row.xtal1Pin);
     l.FlushQueue();
     job.report.Status(l.Connected() ? "OK " : "通讯失败!");
     l.SetGndPin(kPhi51GndPin);
