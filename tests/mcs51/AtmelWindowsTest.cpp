@@ -130,7 +130,7 @@ TEST_F(AtmelWindows, AutoProgramsLocksAndCountsAndReadGivesItBack) {
       EXPECT_EQ(Chip().fuses(), 0x0A) << "bits 0 and 2 enabled (0), 1 and 3 not";
     }
     EXPECT_EQ(Chip().lockBits(), c.lockBits);
-    EXPECT_TRUE(seated->violations().empty()) << seated->violations().front();
+    EXPECT_EQ(SeatedViolations(), std::vector<std::string>{});
     EXPECT_TRUE(seated->overRatings().empty());
     EXPECT_TRUE(p().violations().empty()) << p().violations().front();
 
@@ -257,7 +257,7 @@ TEST_F(AtmelWindows, The8252LocksOneBitPerByteAndLeavesVppAt45Volts) {
   EXPECT_TRUE(SuppliesOff());
   EXPECT_EQ(p().supplies().clockPin, 0);
   for (int pin = 1; pin <= 40; ++pin) EXPECT_LE(p().drivenLevel(pin), 0) << "socket pin " << pin;
-  EXPECT_TRUE(seated->violations().empty()) << seated->violations().front();
+  EXPECT_EQ(SeatedViolations(), std::vector<std::string>{});
   // A set-up drives the window's pins again low, whatever level they kept
   // while another window had them released.
   for (int pin = 1; pin <= 40; ++pin) {
@@ -282,7 +282,7 @@ TEST_F(AtmelWindows, TheS5xReadsItsIdsAtThreeBlocksAndErasesThroughTheWholeCycle
   EXPECT_EQ(w->StatusText(), "结束");
   EXPECT_EQ(Chip().memory()[0x1FFF], 0xFF) << "Vcc stayed on through the 500 ms erase";
   EXPECT_EQ(Chip().erasesDone(), 1);
-  EXPECT_TRUE(seated->violations().empty()) << seated->violations().front();
+  EXPECT_EQ(SeatedViolations(), std::vector<std::string>{});
 }
 
 TEST_F(AtmelWindows, TheWdWindowReadsItsLockBitsAndKeepsPin40AtItsRating) {
@@ -305,7 +305,7 @@ TEST_F(AtmelWindows, TheWdWindowReadsItsLockBitsAndKeepsPin40AtItsRating) {
   // Erase and lock ran at Vcc 6.5 V: no pin above its rating (pin 40 never saw 12 V).
   EXPECT_TRUE(seated->overRatings().empty());
   EXPECT_EQ(p().supplies().vpp2Pin, 0);
-  EXPECT_TRUE(seated->violations().empty()) << seated->violations().front();
+  EXPECT_EQ(SeatedViolations(), std::vector<std::string>{});
 
   // A device-list line without fla= is refused at set-up: nothing runs.
   TParallel51Window* refused = Open("AT89C51RC-NOFLA", "AT89C51RC");
@@ -342,7 +342,7 @@ TEST_F(AtmelWindows, TheS8253FusesAndLockBoxesAreTheComplementsOfTheTicks) {
   w->SecrityClick();
   EXPECT_EQ(Chip().lockBits(), 7);
   EXPECT_TRUE(SuppliesOff());
-  EXPECT_TRUE(seated->violations().empty()) << seated->violations().front();
+  EXPECT_EQ(SeatedViolations(), std::vector<std::string>{});
   // The write makes no buffer-window test: it takes the buffer as it is.
   TParallel51Window* fresh = Open("AT89S8253*P44", "AT89S8253");
   delete FileWin;

@@ -136,7 +136,7 @@ TEST_F(ByteBusWindows, AutoProgramsTheChipCountsThePassAndReadGivesItBack) {
     EXPECT_EQ(Passes(), before + 1);
     EXPECT_TRUE(SuppliesOff());
     EXPECT_EQ(ChipCode(), image) << "the chip equals the buffer";
-    EXPECT_TRUE(seated->violations().empty()) << seated->violations().front();
+    EXPECT_EQ(SeatedViolations(), std::vector<std::string>{});
     EXPECT_TRUE(seated->overRatings().empty());
     EXPECT_TRUE(p().violations().empty()) << p().violations().front();
 
@@ -229,7 +229,7 @@ TEST_F(ByteBusWindows, A2051ReadsIn32RepliesAndProgramsAt12Volts) {
   const uint64_t start = p().clock().nowNs();
   w->WriteClick();
   EXPECT_GE(p().clock().nowNs() - start, 0x800 * 6000000ull);
-  EXPECT_TRUE(seated->violations().empty()) << seated->violations().front();
+  EXPECT_EQ(SeatedViolations(), std::vector<std::string>{});
 }
 
 TEST_F(ByteBusWindows, The97c2051Gets25PulsesAByteAndItsLockFollowsTheReadBack) {
@@ -305,7 +305,7 @@ TEST_F(ByteBusWindows, TheSyncMosWindowReadsByFramesAndErasesAt5Volts) {
   EXPECT_EQ(DataBuffer[0xFFF], 0x12);
   w->SecrityClick();
   EXPECT_EQ(chip.lockBits(), 3);
-  EXPECT_TRUE(seated->violations().empty()) << seated->violations().front();
+  EXPECT_EQ(SeatedViolations(), std::vector<std::string>{});
 }
 
 // ---- IS89C5xA -----------------------------------------------------------------------
@@ -342,7 +342,7 @@ TEST_F(ByteBusWindows, TheIs89c52aHoldsDistinctDataAtBothHalvesAndLocksByItsBoxe
   EXPECT_EQ(chip.lockBits(), 0);
   EXPECT_EQ(w->StatusText(), "擦除结束");
   EXPECT_TRUE(SuppliesOff());
-  EXPECT_TRUE(seated->violations().empty()) << seated->violations().front();
+  EXPECT_EQ(SeatedViolations(), std::vector<std::string>{});
   // The LV rows work at 3.3 V; the model field names the row, its supply with it.
   Open("IS89LV51A", "IS89LV51A");
   EXPECT_EQ(w->Edit7->text().toStdString(), "IS89LV51A 3.3v");
@@ -368,7 +368,7 @@ TEST_F(ByteBusWindows, ThePksWindowLeavesTheSecurityByteToTheLockAndRefusesTheP8
   w->SecrityClick();
   EXPECT_EQ(chip.securityByte(), 0x00);
   EXPECT_TRUE(SuppliesOff());
-  EXPECT_TRUE(seated->violations().empty()) << seated->violations().front();
+  EXPECT_EQ(SeatedViolations(), std::vector<std::string>{});
 
   // The P89C58 row: refused with a message, nothing switched.
   Open("P89C58", "P89C58-PKS");

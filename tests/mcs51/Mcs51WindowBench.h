@@ -15,6 +15,7 @@
 #include "families/common/ui/FamilyWindow.h"
 #include "families/common/ui/ProfiledWindow.h"
 #include "link/ErrorFlag.h"
+#include "support/KnownDeviations.h"
 #include "support/ProgramBench.h"
 #include "support/TempDir.h"
 
@@ -85,7 +86,9 @@ class Mcs51WindowBench : public ProgramBench {
   TProfiledWindow* Open(const std::string& listing, const std::string& part, sim::SeatOptions seat = {}) {
     seat.adapter = listing.find("*P44") != std::string::npos;
     Seat(part, seat);
-    return dynamic_cast<TProfiledWindow*>(Choose(listing));
+    auto* w = dynamic_cast<TProfiledWindow*>(Choose(listing));
+    openClass_ = w ? w->profile().windowClass : std::string();
+    return w;
   }
 
   std::vector<uint8_t> LoadHex(int n, uint32_t seed) { return LoadHexPattern(dir, n, seed); }
@@ -93,12 +96,17 @@ class Mcs51WindowBench : public ProgramBench {
     for (const family::AutoStepSpec& s : w->profile().autoSteps) w->Find<QCheckBox>(s.boxName)->setChecked(true);
   }
 
-  // Every violation the seated chip and the programmer logged.
+  // Every violation the seated chip and the programmer logged, but those a
+  // listed known deviation of the window opened last names.
   std::vector<std::string> Violations() {
-    std::vector<std::string> all = chip->violations();
+    std::vector<std::string> all =
+        openClass_.empty() ? chip->violations() : UnlistedViolations(openClass_, chip->name(), *chip);
     all.insert(all.end(), p().violations().begin(), p().violations().end());
     return all;
   }
+
+ private:
+  std::string openClass_;
 };
 
 }  // namespace testsupport

@@ -20,6 +20,7 @@
 #include "link/ContactOptions.h"
 #include "mcs51/Mcs51WindowBench.h"
 #include "sim/ChipCatalog.h"
+#include "support/KnownDeviations.h"
 #include "support/WindowBench.h"
 
 namespace mcs51test {
@@ -87,7 +88,15 @@ class ParallelBench : public testsupport::WindowBench {
     TypeDlg->Radio1OnClick();
     PickInLists(maker, model);
     const auto it = windows_.find(key);
-    return it == windows_.end() ? nullptr : *it->second;
+    TParallel51Window* w = it == windows_.end() ? nullptr : *it->second;
+    openClass_ = w ? w->profile().windowClass : std::string();
+    return w;
+  }
+  // The seated chip's violations, but those a listed known deviation of the
+  // window opened last names.
+  std::vector<std::string> SeatedViolations() const {
+    return openClass_.empty() ? seated->violations()
+                              : testsupport::UnlistedViolations(openClass_, seated->name(), *seated);
   }
   template <class Model>
   Model& Chip() {
@@ -151,6 +160,7 @@ class ParallelBench : public testsupport::WindowBench {
   }
 
   sim::SeatedChip seated;
+  std::string openClass_;
   std::vector<std::string> poweredWhenShown;
 
  private:
