@@ -34,9 +34,11 @@ foreach(line IN LISTS lines)
     list(APPEND suites "${suite}")
     set(tests_${var} "")
   elseif(line MATCHES "^  ([^ ]+)")
-    # A disabled test or suite runs nothing: no process for it.
-    if(NOT suite MATCHES "^DISABLED_" AND NOT CMAKE_MATCH_1 MATCHES "^DISABLED_")
-      list(APPEND tests_${var} "${suite}.${CMAKE_MATCH_1}")
+    # A disabled test or suite runs nothing: no process for it. (The name is
+    # taken first: the next MATCHES overwrites CMAKE_MATCH_1.)
+    set(test "${CMAKE_MATCH_1}")
+    if(NOT suite MATCHES "^DISABLED_" AND NOT test MATCHES "^DISABLED_")
+      list(APPEND tests_${var} "${suite}.${test}")
     endif()
   endif()
 endforeach()
@@ -55,7 +57,9 @@ macro(emit name)
   string(JOIN ":" filter ${members})
   string(APPEND script
     "add_test([=[${name}]=] \"${EXE}\" [=[--gtest_filter=${filter}]=])\n"
-    "set_tests_properties([=[${name}]=] PROPERTIES LABELS ${LABEL} TIMEOUT ${TIMEOUT} ENVIRONMENT [=[${environment}]=])\n")
+    "set_tests_properties([=[${name}]=] PROPERTIES LABELS ${LABEL} TIMEOUT ${TIMEOUT} ENVIRONMENT [=[${environment}]=]"
+    # A group that ran none of its tests is a fault of the listing, never a pass.
+    " FAIL_REGULAR_EXPRESSION [=[Running 0 tests from]=])\n")
   set(members "")
 endmacro()
 
