@@ -51,7 +51,6 @@ set(script "")
 set(members "")
 set(first "")
 set(more 0)
-set(counter "")
 
 macro(emit name)
   string(JOIN ":" filter ${members})
