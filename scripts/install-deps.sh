@@ -11,6 +11,8 @@ PACKAGES=(
   googletest libgtest-dev libbenchmark-dev
   # fuzzing the file readers: clang with libFuzzer and the sanitizer runtimes
   clang libclang-rt-14-dev
+  # a fast linker for the large sanitizer test executables
+  lld
   # running: fonts for the Chinese texts, the toolkit's own Chinese texts
   # (standard buttons, file and print dialogs)
   fonts-noto-cjk fonts-dejavu-core qt6-translations-l10n

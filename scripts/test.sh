@@ -9,7 +9,7 @@ src="$(cd "$(dirname "$0")/.." && pwd)"
 build="$src/build-test"
 t0=$(date +%s)
 cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMARLIX_SANITIZE=ON \
-      -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" >/dev/null
+      -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DMARLIX_UNITY=ON >/dev/null
 t1=$(date +%s)
 cmake --build "$build" -j"$(nproc)"
 t2=$(date +%s)
@@ -23,7 +23,9 @@ echo "Time: configure $((t1 - t0)) s, build $((t2 - t1)) s, tests $((t3 - t2)) s
 # CTest keeps each test's last time in its cost data: "<name> <runs> <seconds>".
 if [ -f Testing/Temporary/CTestCostData.txt ]; then
   echo "The ten slowest tests (seconds):"
+  # sed reads the whole list: head would close the pipe early, and sort's
+  # SIGPIPE would end the script under pipefail with the tests passed.
   awk 'NF == 3 && $2 ~ /^[0-9]+$/ { printf "%10.2f  %s\n", $3, $1 }' Testing/Temporary/CTestCostData.txt |
-    sort -rn | head -n 10
+    sort -rn | sed -n 1,10p
 fi
 exit "$status"

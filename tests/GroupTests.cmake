@@ -1,8 +1,9 @@
 # Run by CTest before it runs the tests of one test executable: lists the
 # executable's tests and declares them to CTest in groups, each group one
-# process running up to GROUP_SIZE tests of one suite through a gtest
-# filter. A process per test would spend more time starting (loading and
-# relocating a large sanitizer build) than most tests take to run.
+# process running its tests through a gtest filter: a large suite in groups
+# of GROUP_SIZE, the small suites next to each other together. A process
+# per test would spend more time starting (loading and relocating a large
+# sanitizer build) than most tests take to run.
 #
 # Variables: EXE, LABEL, GROUP_SIZE, OUT (the file of add_test calls this
 # writes), TIMEOUT, ENVIRONMENT (a list, ";" escaped as "\;").
@@ -23,35 +24,91 @@ endif()
 string(REPLACE "\\;" ";" environment "${ENVIRONMENT}")
 string(REPLACE ";" "\\;" listing "${listing}")
 string(REPLACE "\n" ";" lines "${listing}")
-set(script "")
-set(suite "")
-set(members "")
-set(group 0)
 
-macro(flush_group)
-  if(members)
-    math(EXPR group "${group} + 1")
-    string(JOIN ":" filter ${members})
-    set(name "${LABEL}:${suite}#${group}")
-    string(APPEND script
-      "add_test([=[${name}]=] \"${EXE}\" [=[--gtest_filter=${filter}]=])\n"
-      "set_tests_properties([=[${name}]=] PROPERTIES LABELS ${LABEL} TIMEOUT ${TIMEOUT} ENVIRONMENT [=[${environment}]=])\n")
-    set(members "")
-  endif()
-endmacro()
-
+# The suites in the executable's order, each with its tests.
+set(suites "")
 foreach(line IN LISTS lines)
   if(line MATCHES "^([^ #][^ ]*)\\.[ ]*(#.*)?$")
-    flush_group()
     set(suite "${CMAKE_MATCH_1}")
-    set(group 0)
+    string(MAKE_C_IDENTIFIER "${suite}" var)
+    list(APPEND suites "${suite}")
+    set(tests_${var} "")
   elseif(line MATCHES "^  ([^ ]+)")
-    list(APPEND members "${suite}.${CMAKE_MATCH_1}")
-    list(LENGTH members n)
-    if(n GREATER_EQUAL GROUP_SIZE)
-      flush_group()
+    # A disabled test or suite runs nothing: no process for it. (The name is
+    # taken first: the next MATCHES overwrites CMAKE_MATCH_1.)
+    set(test "${CMAKE_MATCH_1}")
+    if(NOT suite MATCHES "^DISABLED_" AND NOT test MATCHES "^DISABLED_")
+      list(APPEND tests_${var} "${suite}.${test}")
     endif()
   endif()
 endforeach()
-flush_group()
+
+# A suite of more than GROUP_SIZE tests runs in groups of GROUP_SIZE; the
+# smaller suites that follow each other share a process, up to twice
+# GROUP_SIZE tests (most of them take milliseconds, the start far longer).
+math(EXPR pack "2 * ${GROUP_SIZE}")
+set(script "")
+set(members "")
+set(first "")
+set(more 0)
+
+macro(emit name)
+  string(JOIN ":" filter ${members})
+  string(APPEND script
+    "add_test([=[${name}]=] \"${EXE}\" [=[--gtest_filter=${filter}]=])\n"
+    "set_tests_properties([=[${name}]=] PROPERTIES LABELS ${LABEL} TIMEOUT ${TIMEOUT} ENVIRONMENT [=[${environment}]=]"
+    # A group that ran none of its tests is a fault of the listing, never a pass.
+    " FAIL_REGULAR_EXPRESSION [=[Running 0 tests from]=])\n")
+  set(members "")
+endmacro()
+
+macro(flush_pack)
+  if(members)
+    if(more EQUAL 0)
+      set(name "${LABEL}:${first}")
+    else()
+      set(name "${LABEL}:${first}+${more}")
+    endif()
+    emit("${name}")
+  endif()
+  set(first "")
+  set(more 0)
+endmacro()
+
+foreach(suite IN LISTS suites)
+  string(MAKE_C_IDENTIFIER "${suite}" var)
+  list(LENGTH tests_${var} n)
+  if(n EQUAL 0)
+    continue()
+  endif()
+  if(n GREATER GROUP_SIZE)
+    flush_pack()
+    set(group 0)
+    foreach(t IN LISTS tests_${var})
+      list(APPEND members "${t}")
+      list(LENGTH members m)
+      if(m GREATER_EQUAL GROUP_SIZE)
+        math(EXPR group "${group} + 1")
+        emit("${LABEL}:${suite}#${group}")
+      endif()
+    endforeach()
+    if(members)
+      math(EXPR group "${group} + 1")
+      emit("${LABEL}:${suite}#${group}")
+    endif()
+  else()
+    list(LENGTH members m)
+    math(EXPR after "${m} + ${n}")
+    if(after GREATER pack)
+      flush_pack()
+    endif()
+    if(first STREQUAL "")
+      set(first "${suite}")
+    else()
+      math(EXPR more "${more} + 1")
+    endif()
+    list(APPEND members ${tests_${var}})
+  endif()
+endforeach()
+flush_pack()
 file(WRITE "${OUT}" "${script}")

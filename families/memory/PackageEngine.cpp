@@ -1191,7 +1191,7 @@ family::Result PackageEngine::Run(family::OpId op, Job& job) {
     case kOpReadProtection: return p.ReadProtection();
     case kOpWriteProtection: return p.WriteProtection();
     case kOpLockBlocks: return p.LockBlocks();
-    case kOpAutoCheck: return p.AutoCheck();
+    case kOpPackageAutoCheck: return p.AutoCheck();
     case kOpNoAction: return {};
     default: return family::Result::Failed(family::Outcome::Refused);
   }

@@ -77,7 +77,7 @@ PackageTarget CapturePackageTarget(PackageWindow window, const family::Selection
 inline constexpr family::OpId kOpReadProtection = family::op::kFamilyOps + 20;   // "读" of the protection register
 inline constexpr family::OpId kOpWriteProtection = family::op::kFamilyOps + 21;  // "写" of the protection register
 inline constexpr family::OpId kOpLockBlocks = family::op::kFamilyOps + 22;       // "Lock"
-inline constexpr family::OpId kOpAutoCheck = family::op::kFamilyOps + 23;        // before Auto: a write needs a buffer window
+inline constexpr family::OpId kOpPackageAutoCheck = family::op::kFamilyOps + 23;      // before Auto: a write needs a buffer window
 inline constexpr family::OpId kOpNoAction = family::op::kFamilyOps + 24;         // controls without an action
 
 // Options of the windows' controls.

@@ -123,7 +123,7 @@ family::WindowProfile Base(const char* windowClass, const char* caption, W windo
   p.autoOptions.form = family::AutoForm::SinglePass;
   // One contact-and-ID check before the chain (the 3.3 V window: its test
   // for a buffer window).
-  p.autoPreCheck = kOpAutoCheck;
+  p.autoPreCheck = kOpPackageAutoCheck;
   return p;
 }
 
