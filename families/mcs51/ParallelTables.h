@@ -408,6 +408,9 @@ struct Recipe {
   // Pins taken low before Vcc goes, in the datasheet's power-off order
   // (XTAL1, then RST and EA/Vpp); the rest go low after it.
   std::vector<int> powerDownOrder = {};
+  // The image's own port lines low, before the power-down's pin order: a
+  // pin a port drives keeps the port's level whatever the pin commands say.
+  Sequence portsDown = {};
   bool resetPowersUp = true;     // ResetChip powers up first
   AddressOut address;
   ReadPath read;
