@@ -71,6 +71,7 @@ class ToproSteps {
     l_.WritePort(2, 0);
     l_.SetVccPin(t_.package.vccPin);
     l_.SetClockPin(19);
+    powered_ = true;
   }
   void EnterReadMode() {
     PowerOn();
@@ -111,8 +112,9 @@ class ToproSteps {
   void ProgramFrom(int start, std::span<const uint8_t> image) {
     l_.SetBusDirection(15);
     SetAddress(0);
-    l_.QueueCmd2(BusDataOut, 0xFF);
+    l_.QueueCmd2(BusDataOut, 0x00);
     PowerOn();
+    l_.QueueCmd2(BusDataOut, 0xFF);  // the data lines high only once Vcc is on
     Bits({{0, 1}, {6, 1}, {3, 1}, {5, 1}, {2, 1}, {1, 1}, {7, 1}});
     l_.QueueCmd1(OpWait10ms);
     Bits({{6, 0}});
@@ -156,7 +158,24 @@ class ToproSteps {
     return image;
   }
   bool ResetCodeByte(int a) const { return a >= m_.resetCodeStart && a <= m_.resetCodeEnd; }
-  void Off() { l_.SupplyPinsOff(); }
+  // The last page finishes before Vcc goes (10 ms covers a page write),
+  // and the data lines, which the image drives, go low while the chip
+  // still has Vcc.
+  // The mode is left first (a mode strobe with bit 4 high selects none),
+  // so the control lines fall without opening a page.
+  void Off() {
+    if (powered_) {
+      l_.QueueCmd1(OpWait10ms);
+      Bits({{4, 1}});
+      Bits({{0, 0}});
+      Bits({{0, 1}});
+      e_.controlBits_ = 0;
+      l_.WritePort(2, 0);
+      l_.QueueCmd2(BusDataOut, 0x00);
+      powered_ = false;
+    }
+    l_.SupplyPinsOff();
+  }
 
  private:
   void Nops(int n) {
@@ -169,6 +188,7 @@ class ToproSteps {
   lnk::Link& l_;
   const ToproTarget& t_;
   uint8_t addressLow_ = 0;
+  bool powered_ = false;  // Vcc on since PowerOn
 };
 
 const ToproModel& Tp2804Model() {
