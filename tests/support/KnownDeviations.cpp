@@ -78,6 +78,9 @@ const std::vector<KnownDeviation>& KnownDeviations() {
        "the serial entry raises Vcc with RST (chip pin 1) already high: the LS2051 model enters its mode only so"},
       {kPowerIssue, "TSm58isp1", "*", "into the unpowered chip",
        "the serial entry raises Vcc with RST and SDI high: the SM59R16A2 model enters its mode only so"},
+      {kPowerIssue, "TSm59d04x", "*", "unpowered chip",
+       "the entry (over a stand-in key: the shipped window enters no mode) raises Vcc with RST, P1.0-P1.3 and PROG high and "
+       "the XTAL1 clock running: the SM89D model listens for its key only after such a power-up"},
       {kPowerIssue, "TSPI51phi1", "*", "high",
        "the image load at set-up drives the UART line (pin 10), ALE (30) and XTAL1 (19) high before the chip has Vcc"},
       {kPowerIssue, "TP89lpc932", "*", "high",
