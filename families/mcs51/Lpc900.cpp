@@ -461,7 +461,10 @@ Result LpcEngine::Run(family::OpId op, Job& job) {
   };
   const auto overCurrent = [&] { o.overCurrentCheck = [&job] { return job.services.OverCurrentOk(); }; };
   o.powerUp = enter;
-  o.switchOff = [&] { job.link.SetVccPin(0); };
+  // The whole power-down: Vdd off alone would leave the Vdd pin's own
+  // driver high, feeding the chip, so the next entry would find it powered
+  // and miss its power-on.
+  o.switchOff = [&] { job.link.SupplyPinsOff(); };
   // Reads the chip in blocks of 64 from 0, handing each on.
   const auto readChip = [&](const std::function<void(int a, std::span<const uint8_t>)>& block) {
     const int end = std::min<int>(t.chipBytes, job.jobEnd + 1);
