@@ -166,10 +166,7 @@ void Frame::Play(const Sequence& steps, uint8_t byte, int address) {
         break;
       case StepKind::VccPin:
         l.SetVccPin(socketPin(s.a));
-        if (socketPin(s.a) != 0) {
-          down_ = false;
-          powered_ = true;
-        }
+        if (socketPin(s.a) != 0) down_ = false;
         break;
       case StepKind::VppPin: l.SetVppPin(socketPin(s.a)); break;
       case StepKind::GndPin: l.SetGndPin(socketPin(s.a)); break;
@@ -213,15 +210,13 @@ int Frame::speedItem() const { return Item(job_, kSpeedOption, recipe_.defaultWr
 // ---- Role operations ---------------------------------------------------------------
 
 void Frame::switchOff() {
-  // Only after a power-up: its intermediate values would raise a low line.
-  if (powered_) Play(recipe_.portsDown);
+  Play(recipe_.portsDown);
   const PackageColumn& p = target_.package;
   std::vector<int> order;
   for (int pin : recipe_.powerDownOrder)
     order.push_back(pin == pin::kPackageVpp ? p.vppPin : pin == pin::kPackageVcc ? p.vccPin : pin);
   job_.link.PowerDown(order);
   down_ = true;
-  powered_ = false;
 }
 
 bool Frame::CheckContact() {

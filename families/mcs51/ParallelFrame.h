@@ -144,7 +144,6 @@ class Frame {
   int address_ = 0;  // the address put out last (its low byte steps with NextAddress)
   std::map<int, int> levels_;  // the level each pin was driven to last (Toggle)
   bool down_ = false;          // switched off and not powered up since
-  bool powered_ = false;       // Vcc switched on by this frame and not off since
   const ReadPath* path_ = &recipe_.read;  // the path of the walk in work
 };
 

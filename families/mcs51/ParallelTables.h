@@ -410,6 +410,7 @@ struct Recipe {
   std::vector<int> powerDownOrder = {};
   // The image's own port lines low, before the power-down's pin order: a
   // pin a port drives keeps the port's level whatever the pin commands say.
+  // Only lows: the supplies may already be cut (an over-current).
   Sequence portsDown = {};
   bool resetPowersUp = true;     // ResetChip powers up first
   AddressOut address;

@@ -126,7 +126,10 @@ class ToproSteps {
     Bits({{7, 0}});
     Bits({{5, 0}});
     l_.FlushQueue();
-    if (!job_.services.OverCurrentOk()) throw family::OperationFailed("");
+    if (!job_.services.OverCurrentOk()) {
+      SuppliesCut();
+      throw family::OperationFailed("");
+    }
     for (int page = start; page < m_.space; page += 64) {
       l_.FlushQueue();
       job_.report.Progress(page);
@@ -161,6 +164,8 @@ class ToproSteps {
   // The last page finishes before Vcc goes (10 ms covers a page write),
   // and the data lines, which the image drives, go low while the chip
   // still has Vcc.
+  // An over-current took the supplies: the power-down drives nothing high.
+  void SuppliesCut() { powered_ = false; }
   // The mode is left first (a mode strobe with bit 4 high selects none),
   // so the control lines fall without opening a page.
   void Off() {
@@ -240,7 +245,9 @@ Result ToproEngine::Run(family::OpId op, Job& job) {
   family::Operation o;
   o.switchOff = [&] { s.Off(); };
   const auto overCurrent = [&] {
-    if (!job.services.OverCurrentOk()) throw family::OperationFailed("");
+    if (job.services.OverCurrentOk()) return;
+    s.SuppliesCut();
+    throw family::OperationFailed("");
   };
   switch (op) {
     case family::op::Read:

@@ -242,8 +242,9 @@ const Recipe& P97c2051Recipe() {
     r.resetPowersUp = false;
     r.powerDownOrder = PortPinsDownOrder();
     // Port 1 carries RST (bit 2), XTAL1 (bit 6) and PROG (bit 7): Vpp and
-    // the clock off, the other lines low, then RST, PROG last.
-    r.portsDown = {VppOff(), Clock(0), Port(2, 0x00), Port(3, 0x00), Port(1, 0x84), Port(1, 0x80), Port(1, 0x00)};
+    // the clock off, RST low, then the ports (PROG falls with RST low: no
+    // program pulse).
+    r.portsDown = {VppOff(), Clock(0), Low(p20::kRst), Port(2, 0x00), Port(3, 0x00), Port(1, 0x00)};
     r.address.kind = AddressOut::Kind::Counter;
     r.address.step = {Toggle(p20::kP30)};
     r.read = {.kind = ReadPath::Kind::Bytes64, .perByte = {Sample(BusSampleData), Toggle(p20::kP30)},
