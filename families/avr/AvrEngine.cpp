@@ -356,7 +356,7 @@ Result ReadFlashOp(Chip& chip, const AvrStyle& style) {
     chip.ReadLevel();
     ReadFlash(chip.proto, chip.layout(), chip.job.buffer, chip.ShowProgress());
     if (style.readRefreshesFuses) {
-      chip.EnterAgain();
+      chip.EnterAgainChecked();
       ReadFuseLockInto(chip, style);
     }
     chip.Status(t.readOk);
@@ -572,7 +572,7 @@ Result LockOp(Chip& chip, const AvrStyle& style) {
                                          int(chip.job.options.Get(kLockMode, -1)));
   Operation op = chip.Base(true);
   op.work = [&, lock] {
-    if (chip.row.lockEntry == LockEntry::Second) chip.EnterAgain();
+    if (chip.row.lockEntry == LockEntry::Second) chip.EnterAgainChecked();
     if (style.lockBoxes) chip.Status("Fuse...");
     chip.proto.WriteLockCommand(lock);
     // The lock cycle ends before the supplies go off.
@@ -733,15 +733,17 @@ void PlaceCalibration(Chip& chip, uint8_t value) {
 }
 
 // The byte of the chosen frequency. The read enters the programming mode
-// twice, each entry with its contact check; the supplies go off in between,
-// so that the second scan never takes the chip's ground away while RESET is
-// at 12 V.
+// twice, each entry with its contact check and its over-current check (a
+// short found at either switches the supplies off and ends the read, in
+// Auto before the erase); the supplies go off in between, so that the
+// second scan never takes the chip's ground away while RESET is at 12 V.
 Result ChosenCalibrationOp(Chip& chip) {
   const std::vector<const char*>& items = chip.style.calibrationItems;
   const int index = int(std::clamp<int64_t>(chip.job.options.Get(kCalibrationChoice), 0, int64_t(items.size()) - 1));
-  Operation op = chip.Base(false);
+  Operation op = chip.Base(true);
   op.contactCheck = [&] {
     if (chip.Enter() == 0) return 0;
+    if (!chip.job.services.OverCurrentOk()) return 0;
     chip.Status("读RC震荡校准...");
     chip.SwitchOff();
     return chip.Enter();
@@ -758,9 +760,10 @@ Result ChosenCalibrationOp(Chip& chip) {
   return chip.Execute(op);
 }
 
-// Bytes 0 to 3 in one reply; the first is shown and placed.
+// Bytes 0 to 3 in one reply; the first is shown and placed. The entry has
+// its over-current check (the read is Auto's first step).
 Result FirstOfFourCalibrationOp(Chip& chip) {
-  Operation op = chip.Base(false);
+  Operation op = chip.Base(true);
   op.stepText = "读RC震荡校准...";
   op.resetsErrorFlag = true;
   op.work = [&] {

@@ -361,7 +361,8 @@ Result CalibrationOp(HvspChip& chip) {
     r.errorFlag = 0;
     return r;
   }
-  Operation op = chip.Base(false);
+  // The entry has its over-current check (the read is Auto's first step).
+  Operation op = chip.Base(true);
   op.stepText = "读RC震荡校准...";
   op.resetsErrorFlag = true;
   op.work = [&] {

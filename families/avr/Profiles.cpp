@@ -229,6 +229,9 @@ family::WindowProfile Frame(const char* windowClass, const char* caption, const 
   p.autoGroupName = "GroupBox2";
   p.addressDigits = 4;
   p.autoSteps = AutoSteps();
+  // The read, blank check and verify of every AVR window cover the flash;
+  // the EEPROM has buttons of its own (read, write) and no verify.
+  p.unchecked = {{.what = "eeprom", .why = "the verify and the blank check read the flash only; the EEPROM has its own read and write buttons"}};
   p.bufferWindow = family::BufferWindow::NewHex;
   p.contactGnd = [](const std::any& row) { return std::any_cast<const Setup&>(row).row.gndPin; };
   p.contactMask = [](const std::any& row) { return std::any_cast<const Setup&>(row).row.contactMask; };

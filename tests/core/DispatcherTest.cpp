@@ -35,12 +35,16 @@ class FakeFamily : public TFamilyWindow {
   int rows_;
 };
 
-// Registers a fake for every class of the table and removes them again.
+// Registers a fake for every class of the table; at its end the factories
+// registered before (the landed windows, which later tests in the same
+// process open) are back.
 class FakeFamilies {
  public:
   explicit FakeFamilies(int rows = 8) {
     for (const auto& row : app::DispatchTable()) {
       std::string cls = row.windowClass;
+      if (const app::FamilyFactory* before = app::FindFamilyFactory(cls); before && !saved_.count(cls))
+        saved_[cls] = *before;
       app::RegisterFamilyFactory(cls, [this, cls, rows]() -> TFamilyWindow* {
         auto& w = windows[cls];
         if (!w) {
@@ -53,9 +57,13 @@ class FakeFamilies {
   }
   ~FakeFamilies() {
     for (const auto& row : app::DispatchTable()) app::UnregisterFamilyFactory(row.windowClass);
+    for (const auto& [cls, factory] : saved_) app::RegisterFamilyFactory(cls, factory);
   }
   std::map<std::string, std::unique_ptr<FakeFamily>> windows;
   int created = 0;
+
+ private:
+  std::map<std::string, app::FamilyFactory> saved_;
 };
 
 app::DispatchResult Dispatch(const std::string& params, const std::string& name = "ATMEL: AT89C51") {
@@ -151,8 +159,11 @@ TEST_F(Dispatcher, KeyWithoutALandedFamilyOpensNothing) {
   // No factory for the class (the landed window is taken out for this
   // test): nothing is created and the user is told, but the parameters
   // are read and the adapter label is worked out.
+  const app::FamilyFactory* landed = app::FindFamilyFactory("TP27x");
+  const app::FamilyFactory saved = landed ? *landed : app::FamilyFactory();
   app::UnregisterFamilyFactory("TP27x");
   auto r = Dispatch("P27 5 #1E 8C 00 00", "ATMEL: AT27C256 32PLCC");
+  if (saved) app::RegisterFamilyFactory("TP27x", saved);
   EXPECT_TRUE(r.parsed);
   EXPECT_STREQ(r.windowClass, "TP27x");
   EXPECT_EQ(r.window, nullptr);

@@ -110,10 +110,6 @@ const std::vector<KnownDeviation>& KnownDeviations() {
        "the second Vpp rise of Auto (12 V for the program step) is not followed by an over-current check"},
       {"67", "TF640x", "*", "conformance: over-current",
        "a later Vcc rise of Auto (the third) is not followed by an over-current check"},
-      {"69", "TAtmegax", "*", "conformance: over-current",
-       "the identification and a later entry of Auto raise Vcc and Vpp without an over-current check of their own"},
-      {"69", "TAtiny13x", "*", "conformance: over-current",
-       "the first entry of Auto raises Vcc and Vpp without an over-current check of its own"},
       // ---- Found by the conformance suite's protection that does not take ----------
       {"68", "TAt89c5x", "*", "conformance: protection",
        "a lock that did not take ends Auto with ErrorFlag 1 but the pass is counted"},
