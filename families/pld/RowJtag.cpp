@@ -229,7 +229,8 @@ void Verify(RowWork& w) {
   std::vector<uint8_t> row(size_t(G.RowBytes));
   for (int i = 0; i < G.RowCount; ++i) {
     w.job.report.Progress(i);
-    if (i > G.VerifyRowLimit) continue;
+    // Every row Write programs is compared: a verify that left rows 67-79
+    // out counted a chip wrong there as good.
     UnpackRow(w.ReadRow(i), row);
     const std::span<const uint8_t> file = w.job.Bytes(int64_t(i) * G.RowBytes, G.RowBytes);
     for (int j = 0; j < G.VerifyBytes; ++j) {

@@ -60,6 +60,10 @@ struct ConformanceCase {
 inline void PrintTo(const ConformanceCase& c, std::ostream* os) { *os << c.part << " | " << c.listing; }
 std::vector<ConformanceCase> ConformanceCases(std::initializer_list<sim::ChipFamily> families);
 std::string CaseName(const ::testing::TestParamInfo<ConformanceCase>& info);
+// The catalogued rows of every family that the suite cannot lay out (no
+// memory it knows how to put where the window takes it from): they escape
+// it whichever folder instantiates their family.
+std::vector<ConformanceCase> CasesWithoutLayout();
 // The programmer model a part is seated on (its catalogue entry's).
 sim::Model ProgrammerFor(const std::string& part);
 
