@@ -111,6 +111,8 @@ TEST_F(RowJtagWindows, FailuresStopWithTheirTextAndNoPass) {
       {"verify mismatch in the last row", "ROWJTAG-80X378", jed.text,
        [&](RowJtagWindows& b, TLatticePld*) { b.chip->stickBits(0, 79 * 378 + uint32_t(lastZero), 1, 1); },
        mismatch, ""},
+      {"a part that does not take the security", "ROWJTAG-80X378", jed.text,
+       [](RowJtagWindows& b, TLatticePld*) { b.chip->stickBits(1, 0, 1, 0); }, "加密失败: 器件没有接受保护!", ""},
       {"a JEDEC text of 377 lines", "ROWJTAG-80X378", shortFile, nullptr, "", "Jed 文件不适合!"},
       {"a link failure", "ROWJTAG-80X378", jed.text,
        [](RowJtagWindows& b, TLatticePld*) { b.p().faults().noReply = true; }, "", lnk::kShortReplyText},
