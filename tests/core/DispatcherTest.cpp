@@ -6,6 +6,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "app/Dispatcher.h"
 #include "app/Texts.h"
@@ -35,12 +36,14 @@ class FakeFamily : public TFamilyWindow {
   int rows_;
 };
 
-// Registers a fake for every class of the table and removes them again.
+// Registers a fake for every class of the table and puts the factories it
+// replaced back (later tests open the real windows).
 class FakeFamilies {
  public:
   explicit FakeFamilies(int rows = 8) {
     for (const auto& row : app::DispatchTable()) {
       std::string cls = row.windowClass;
+      if (const app::FamilyFactory* real = app::FindFamilyFactory(cls)) replaced[cls] = *real;
       app::RegisterFamilyFactory(cls, [this, cls, rows]() -> TFamilyWindow* {
         auto& w = windows[cls];
         if (!w) {
@@ -53,7 +56,9 @@ class FakeFamilies {
   }
   ~FakeFamilies() {
     for (const auto& row : app::DispatchTable()) app::UnregisterFamilyFactory(row.windowClass);
+    for (const auto& [cls, factory] : replaced) app::RegisterFamilyFactory(cls, factory);
   }
+  std::map<std::string, app::FamilyFactory> replaced;
   std::map<std::string, std::unique_ptr<FakeFamily>> windows;
   int created = 0;
 };
@@ -151,8 +156,11 @@ TEST_F(Dispatcher, KeyWithoutALandedFamilyOpensNothing) {
   // No factory for the class (the landed window is taken out for this
   // test): nothing is created and the user is told, but the parameters
   // are read and the adapter label is worked out.
+  std::optional<app::FamilyFactory> real;
+  if (const app::FamilyFactory* f = app::FindFamilyFactory("TP27x")) real = *f;
   app::UnregisterFamilyFactory("TP27x");
   auto r = Dispatch("P27 5 #1E 8C 00 00", "ATMEL: AT27C256 32PLCC");
+  if (real) app::RegisterFamilyFactory("TP27x", *real);  // for the tests that follow
   EXPECT_TRUE(r.parsed);
   EXPECT_STREQ(r.windowClass, "TP27x");
   EXPECT_EQ(r.window, nullptr);
