@@ -32,7 +32,10 @@ RowJtagChip::RowJtagChip(uint32_t idcode, uint32_t userCode)
 
 std::vector<ChipModel::Memory> RowJtagChip::memories() {
   return {{"fuses", uint32_t(rows_.size()), 1, [this](uint32_t i) { return uint32_t(rows_.at(i)); },
-           [this](uint32_t i, uint32_t v) { rows_.at(i) = uint8_t(v & 1); }}};
+           [this](uint32_t i, uint32_t v) { rows_.at(i) = uint8_t(v & 1); }},
+          // The security (1: secured), for the tests that hold it.
+          {"security", 1, 1, [this](uint32_t) { return uint32_t(secured_); },
+           [this](uint32_t, uint32_t v) { secured_ = (v & 1) != 0; }}};
 }
 
 std::vector<int> RowJtagChip::addressedRows() const {
@@ -181,7 +184,7 @@ std::vector<uint8_t> IdBytes(uint32_t id) {
 
 const ChipRegistration kRowJtag({.part = "ROWJTAG-80X378",
                                  .family = ChipFamily::Cpld,
-                                 .memories = {{"fuses", uint32_t(kRows * kRowBits), 1}},
+                                 .memories = {{"fuses", uint32_t(kRows * kRowBits), 1}, {"security", 1, 1}},
                                  .identity = IdBytes(0x01A10043u),
                                  .reversible = false,
                                  .make = [](bool) { return std::make_shared<RowJtagChip>(); },

@@ -17,6 +17,7 @@
 //   07h  read: the capture is the addressed row, fuse 373 - c in captured
 //        bit c (c < 374), fuse c in bits 374-377; a secured chip reads 0
 //   08h  secure (50 ms)                      3Fh  BYPASS
+//   (memories(): "fuses", the 80 rows; "security", 1 when secured)
 // 05h/06h/07h/08h before the programming-mode entry (0Fh with 08h since the
 // last Test-Logic-Reset) are violations; so is a scan that starts before an
 // erase or a pulse has run its time, or one whose length is not its

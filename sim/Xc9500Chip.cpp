@@ -108,6 +108,21 @@ std::vector<ChipModel::Memory> Xc9500Chip::memories() {
                    uim_.at(i) = uint8_t(v & ((1u << uimColumnBits(int(i % kUimColumns))) - 1));
                  }});
   }
+  // The protect fuses of the array as one cell: bit 0 the write protect,
+  // bit 1 the read protect, each as the fuse stands (programmed: 1 on the
+  // XL, 0 on the 5 V part).
+  const auto fuse = [this](int column) { return index(0, kProtectRow, column); };
+  m.push_back({"protect", 1, 2,
+               [this, fuse](uint32_t) {
+                 return uint32_t((main_.at(fuse(kWriteProtectColumn)) >> kProtectBit) & 1) |
+                        uint32_t((main_.at(fuse(kReadProtectColumn)) >> kProtectBit) & 1) << 1;
+               },
+               [this, fuse](uint32_t, uint32_t v) {
+                 for (const auto& [column, bit] : {std::pair{kWriteProtectColumn, 0}, std::pair{kReadProtectColumn, 1}}) {
+                   uint8_t& cell = main_.at(fuse(column));
+                   cell = uint8_t((cell & ~(1u << kProtectBit)) | ((v >> bit) & 1) << kProtectBit);
+                 }
+               }});
   return m;
 }
 
@@ -399,6 +414,7 @@ ChipEntry Entry(const Xc9500Part& part, std::vector<std::string> listings) {
               .make = [&part](bool) { return std::make_shared<Xc9500Chip>(part); },
               .listings = std::move(listings)};
   if (!part.xl) e.memories.push_back({"uim", uint32_t(part.fbs * part.fbs * kUimRows * kUimColumns), 8});
+  e.memories.push_back({"protect", 1, 2});
   return e;
 }
 

@@ -49,7 +49,9 @@
 //   protect programmed in ISP mode shows (and takes effect) only once the
 //   part has left it (the family's public JTAG description says so).
 // - Protection (spec-derived): bit 6 of row 11, column 0 (write protect)
-//   and column 3 (read protect) of FB 0, programmed.
+//   and column 3 (read protect) of FB 0, programmed. memories() shows them
+//   once more as "protect" (bit 0 write, bit 1 read) for the tests that
+//   hold protection bits.
 // - A scan whose length is not the register's, or an ISP instruction
 //   outside ISP mode, is a violation.
 // Plain C++, no Qt.

@@ -44,7 +44,8 @@ inline constexpr const char* kBitMapTitle = "Programmer Jedec Bit Map";
 inline constexpr const char* kChecksumLine = "C%04X ";
 inline constexpr const char* kReadOkSum = "OK,sum=%04X ";
 inline constexpr const char* kIdBytes = "%02x,%02x,%02x,%02x,";
-// Our own: the protect bits the part reports after Protect are not set.
+// Our own: the protection the part reports after Protect (XC9500XL) or
+// Secure (row device) did not take.
 inline constexpr const char* kProtectNotTaken = "加密失败: 器件没有接受保护!";
 // Our own: a "jbs=" the register cannot take.
 inline constexpr const char* kBadJbs = "器件参数jbs=%d不对: 须为8的倍数, 且不大于128!";

@@ -121,6 +121,17 @@ class Worker {
     VppUp();
   }
 
+  // Vpp back on inside the work (a row write per Vpp pulse): the
+  // over-current check follows every rise, so a fault there ends the
+  // operation with the supplies off and the user told, never a pass.
+  void VppOnChecked() {
+    job_.link.SetVppPin(row_.vppPin);
+    CurrentChecked();
+  }
+  void CurrentChecked() {
+    if (!job_.services.OverCurrentOk()) throw OperationFailed("");
+  }
+
   // Runs the operation; where the current is checked before Vpp, Vpp goes
   // on at the start of the work.
   family::Result Execute(Operation& op) {
@@ -129,6 +140,7 @@ class Worker {
       op.overCurrentCheck = [this] { return job_.services.OverCurrentOk(); };
       op.work = [this, work = op.work] {
         VppUp();
+        CurrentChecked();  // and once more with Vpp on
         work();
       };
     }
@@ -153,7 +165,7 @@ class Worker {
   void WriteRow(int row, int count) {
     if (count < 0 || size_t(count) > io_.Shift.size()) throw std::out_of_range("row longer than the shift buffer");
     lnk::Link& l = job_.link;
-    if (t_.vppPerRow) l.SetVppPin(row_.vppPin);
+    if (t_.vppPerRow) VppOnChecked();
     if (t_.writeRow) {
       t_.writeRow(io_, row, count);
     } else {
@@ -291,7 +303,7 @@ class Worker {
         for (int i = 0; i < p_.eraseWaits100ms; ++i) job_.link.QueueCmd1(OpWait100ms);
         // The row write took Vpp off its pin; the chip answers a read only in
         // edit mode, so without it the check would read the pull-ups as blank.
-        if (t_.vppPerRow) job_.link.SetVppPin(row_.vppPin);
+        if (t_.vppPerRow) VppOnChecked();
         if (ArchitectureRowBlank()) {
           PinsOff();
           job_.report.Status(T.erased);
@@ -350,7 +362,7 @@ class Worker {
 
   family::Result Secure() {
     const FuseMapTexts& T = p_.texts;
-    Operation op = Base("", false);
+    Operation op = Base("", true);
     op.resetsErrorFlag = false;
     op.work = [&] {
       io_.Shift[0] = p_.securityBit;
@@ -359,6 +371,7 @@ class Worker {
         // A secured chip reads every array fuse as '1'.
         PinsOff();
         PowerUp();
+        CurrentChecked();
         ReadArray([&](int r, int b, char bit) {
           if (bit != '1') FailAt(r, b, T.secureFailed);
         });

@@ -182,8 +182,15 @@ const FuseMapProfile& P22V10Profile() {
 }
 
 const family::WindowProfile& P22V10WindowProfile() {
-  static const family::WindowProfile profile =
-      FuseMapWindowProfile(P22V10Profile(), {.windowClass = "TP22V10x", .caption = "PLD  22v10", .cancelName = ""});
+  static const family::WindowProfile profile = [] {
+    family::WindowProfile p =
+        FuseMapWindowProfile(P22V10Profile(), {.windowClass = "TP22V10x", .caption = "PLD  22v10", .cancelName = ""});
+    // The UES is the user's signature, no part of the logic: Write programs
+    // it and Read gives it back, verify and blank check compare the array
+    // and the S-bits.
+    p.unchecked = {{"ues", "the user signature: written and read back, not verified or blank-checked"}};
+    return p;
+  }();
   return profile;
 }
 

@@ -229,7 +229,8 @@ void Verify(RowWork& w) {
   std::vector<uint8_t> row(size_t(G.RowBytes));
   for (int i = 0; i < G.RowCount; ++i) {
     w.job.report.Progress(i);
-    if (i > G.VerifyRowLimit) continue;
+    // Every row Write programs is compared: a verify that left rows 67-79
+    // out counted a chip wrong there as good.
     UnpackRow(w.ReadRow(i), row);
     const std::span<const uint8_t> file = w.job.Bytes(int64_t(i) * G.RowBytes, G.RowBytes);
     for (int j = 0; j < G.VerifyBytes; ++j) {
@@ -240,14 +241,29 @@ void Verify(RowWork& w) {
   w.Status(text::kOk);
 }
 
+// True when a captured row holds a 1 in any of its fuses.
+bool RowHasOne(const std::vector<uint8_t>& row) {
+  const int whole = G.RowBits / 8;
+  const uint8_t lastMask = uint8_t((1u << (G.RowBits % 8)) - 1);
+  return std::any_of(row.begin(), row.begin() + whole, [](uint8_t b) { return b != 0; }) ||
+         (row[size_t(whole)] & lastMask) != 0;
+}
+
 void Secure(RowWork& w) {
   w.Connect();
   w.EnterProgramming(false, false);
+  // A secured part reads every row as 0: the first row that reads a 1
+  // before the secure must read all 0 after it, or the security did not
+  // take (a part whose every fuse is programmed reads the same either way).
+  int probe = -1;
+  for (int i = 0; i < G.RowCount && probe < 0; ++i)
+    if (RowHasOne(w.ReadRow(i))) probe = i;
   w.Ir(kRowAddress);
   w.Dr(80, kHex20Zeros);
   w.Ir(kRowSecure);
   w.jtag.WaitMs(50);
   w.link.FlushQueue();
+  if (probe >= 0 && RowHasOne(w.ReadRow(probe))) RowWork::Fail(text::kProtectNotTaken);
   w.Status(text::kOk);
 }
 

@@ -37,8 +37,7 @@ struct RowGeometry {
   int RowBits = 378;        // fuses per row
   int RowCount = 80;        // rows
   int RowBytes = 48;        // ceil(378 / 8)
-  int VerifyRowLimit = 66;  // rows above it are not verified
-  int VerifyBytes = 47;     // bytes of a row compared
+  int VerifyBytes = 47;     // bytes of a row compared (fuses 0-375; the read order carries 0-373)
 };
 inline constexpr RowGeometry kRowGeometry;
 

@@ -84,12 +84,13 @@ TEST_F(RowJtagWindows, FailuresStopWithTheirTextAndNoPass) {
   const testsupport::JedecFile jed = testsupport::RowJedec(rows);
   std::string shortFile = jed.text;
   shortFile.erase(shortFile.find(jed.fuseLines.back()), jed.fuseLines.back().size() + 1);
-  // The highest fuse of row 66 the file programs: held at 1, it fails the
-  // verify but not the blank check after the erase.
+  // The highest fuse of the last row the file programs: held at 1, it
+  // fails the verify (which compares every row Write programs) but not the
+  // blank check after the erase.
   int lastZero = 373;
-  while (rows[66][size_t(lastZero)]) --lastZero;
+  while (rows[79][size_t(lastZero)]) --lastZero;
   char mismatch[64];
-  std::snprintf(mismatch, sizeof mismatch, "校对出错 at %04x i=66,j=%d", 66 * 48 + lastZero / 8, lastZero / 8);
+  std::snprintf(mismatch, sizeof mismatch, "校对出错 at %04x i=79,j=%d", 79 * 48 + lastZero / 8, lastZero / 8);
   struct Case {
     const char* name;
     const char* model;
@@ -107,9 +108,11 @@ TEST_F(RowJtagWindows, FailuresStopWithTheirTextAndNoPass) {
          w->CheckBox1->setChecked(false);
        },
        "器件不空", ""},
-      {"verify mismatch in the last row verified", "ROWJTAG-80X378", jed.text,
-       [&](RowJtagWindows& b, TLatticePld*) { b.chip->stickBits(0, 66 * 378 + uint32_t(lastZero), 1, 1); },
+      {"verify mismatch in the last row", "ROWJTAG-80X378", jed.text,
+       [&](RowJtagWindows& b, TLatticePld*) { b.chip->stickBits(0, 79 * 378 + uint32_t(lastZero), 1, 1); },
        mismatch, ""},
+      {"a part that does not take the security", "ROWJTAG-80X378", jed.text,
+       [](RowJtagWindows& b, TLatticePld*) { b.chip->stickBits(1, 0, 1, 0); }, "加密失败: 器件没有接受保护!", ""},
       {"a JEDEC text of 377 lines", "ROWJTAG-80X378", shortFile, nullptr, "", "Jed 文件不适合!"},
       {"a link failure", "ROWJTAG-80X378", jed.text,
        [](RowJtagWindows& b, TLatticePld*) { b.p().faults().noReply = true; }, "", lnk::kShortReplyText},

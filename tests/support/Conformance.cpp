@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -23,7 +24,13 @@
 #include "link/LoadTest.h"
 #include "link/Session.h"
 #include "sim/ChipModel.h"
+#include "buffer/ui/BufferWindows.h"
+#include "buffer/ui/LargePldFile.h"
 #include "buffer/ui/PldLoad.h"
+#include "families/pld/Xc95AddressTable.h"
+#include "sim/RowJtagChip.h"
+#include "sim/Xc9500Chip.h"
+#include "support/CpldFixtures.h"
 #include "support/GalJedec.h"
 #include "support/KnownDeviations.h"
 
@@ -109,6 +116,12 @@ std::vector<Placement> PlacementsFor(const sim::ChipEntry& e) {
       return {{0, 0, 0}, {1, e.memories[0].cells, 0}};  // the array and S-bits, then the UES
     case F::Ami22cv10:
       return {{0, 0, 0}};  // the array: the window reads nothing else back
+    case F::Cpld:
+      // The fuse array, kept in the large JEDEC window (not in the buffer)
+      // in the layout of the part's window; a TAP with no array (a part
+      // whose window only plays SVF files) has nothing to lay out.
+      if (e.memories.empty()) return {};
+      return {{0, 0, 1}};
     case F::Sst89:
       // Block 0 from 0; block 1 at the top of the 64 KB image where block 0
       // leaves room for it (E000h, F000h), else after it at 10000h.
@@ -170,11 +183,26 @@ void WriteBuffer(const Placement& pl, uint32_t cell, uint32_t v) {
 
 // Cells where a lazy compare would miss a difference: either side of the
 // transfer blocks (64 bytes, 256 bytes and 1 KB) and the chip's last cell.
-std::vector<uint32_t> Positions(uint32_t cells, uint32_t first = 0) {
+// `last`: the last cell there is to compare (cells - 1 unless told).
+std::vector<uint32_t> Positions(uint32_t cells, uint32_t first = 0, uint32_t last = UINT32_MAX) {
+  if (last >= cells) last = cells - 1;
   std::set<uint32_t> at;
-  for (uint32_t p : {first, 63u, 64u, 255u, 256u, 1023u, 1024u, cells - 1})
-    if (p < cells && p >= first) at.insert(p);
+  for (uint32_t p : {first, 63u, 64u, 255u, 256u, 1023u, 1024u, last})
+    if (p <= last && p >= first) at.insert(p);
   return {at.begin(), at.end()};
+}
+
+// The highest bit of cell p that the chip keeps (a memory of mixed widths,
+// such as the XC9500 columns of 8 and 6 bits, keeps fewer than cellBits).
+uint32_t TopBit(const sim::ChipModel::Memory& m, uint32_t p) {
+  const uint32_t was = m.read(p);
+  for (int b = m.cellBits - 1; b > 0; --b) {
+    m.write(p, was ^ (1u << b));
+    const bool kept = m.read(p) != was;
+    m.write(p, was);
+    if (kept) return 1u << b;
+  }
+  return 1;
 }
 
 bool HasOp(const family::WindowProfile& profile, family::OpId op) {
@@ -191,6 +219,14 @@ std::vector<ConformanceCase> ConformanceCases(std::initializer_list<sim::ChipFam
     if (std::find(families.begin(), families.end(), e->family) == families.end() || !Supported(*e)) continue;
     for (const std::string& line : e->listings) cases.push_back({e->part, line, e->programmer});
   }
+  return cases;
+}
+
+std::vector<ConformanceCase> CasesWithoutLayout() {
+  std::vector<ConformanceCase> cases;
+  for (const sim::ChipEntry* e : sim::ChipCatalog::entries())
+    if (!Supported(*e))
+      for (const std::string& line : e->listings) cases.push_back({e->part, line, e->programmer});
   return cases;
 }
 
@@ -228,6 +264,10 @@ namespace {
 class Case {
  public:
   explicit Case(Conformance& bench) : bench_(bench) {}
+  // The large JEDEC window a CPLD window opened goes with the case.
+  ~Case() {
+    if (layout_ != FuseLayout::None) CloseBufferWindows();
+  }
 
   // Seats the part and chooses its row; false (with a failure) when no
   // profiled window opened.
@@ -236,6 +276,7 @@ class Case {
     seat.adapter = OnAdapter();
     chip_ = bench_.Seat(bench_.GetParam().part, seat);
     if (!chip_) return false;
+    FindFuseLayout();
     window_ = dynamic_cast<TProfiledWindow*>(bench_.Choose(bench_.GetParam().listing));
     EXPECT_NE(window_, nullptr) << "no profiled window for " << bench_.GetParam().listing;
     if (!window_) return false;
@@ -248,6 +289,7 @@ class Case {
     // Only the memories this part has (a PIC without data EEPROM, ...).
     const size_t count = chip_->memories().size();
     const bool safety = dynamic_cast<ConformanceSafety*>(&bench_) != nullptr;
+    placements_.clear();
     for (const Placement& pl : PlacementsFor(*entry_))
       if (size_t(pl.memory) < count && chip_->memories()[size_t(pl.memory)].cells > 0 && (safety || !pl.safetyOnly))
         placements_.push_back(pl);
@@ -288,6 +330,13 @@ class Case {
     return model.find("*P44") != std::string::npos || model.find("*Q44") != std::string::npos;
   }
   sim::ChipModel& chip() { return *chip_; }
+  // The last cell of a memory that the window's read carries back: the row
+  // device's read order carries fuses 0-373 of a row (374-377 never come
+  // back), so there its last row's fuse 373.
+  uint32_t LastReadable(int memory, uint32_t cells) const {
+    if (layout_ == FuseLayout::Rows && memory == 0) return cells - 1 - (sim::rowjtag::kRowBits - sim::rowjtag::kReadOrderBits);
+    return cells - 1;
+  }
   // The supplies as a good operation leaves them.
   bool SuppliesOffAfterSuccess() { return bench_.SuppliesOff() || OnlyVccKept(*entry_, bench_.p().supplies()); }
   std::string WindowClass() const { return window_->profile().windowClass; }
@@ -295,8 +344,13 @@ class Case {
     return testsupport::KnownFailure(WindowClass(), bench_.GetParam().part);
   }
 
-  // The buffer holds a pattern over every memory the window programs.
+  // The buffer holds a pattern over every memory the window programs (a
+  // CPLD's fuse map: the large JEDEC window, loaded from a file).
   void FillBuffer(uint32_t seed) {
+    if (layout_ != FuseLayout::None) {
+      LoadCpldFuseMap(seed);
+      return;
+    }
     auto memories = chip_->memories();
     for (const Placement& pl : placements_) {
       const auto& m = memories[size_t(pl.memory)];
@@ -358,6 +412,11 @@ class Case {
   }
   // The chip holds what the buffer holds.
   void LoadChipFromBuffer() {
+    if (layout_ != FuseLayout::None) {
+      auto fuses = chip_->memories()[0];
+      for (uint32_t i = 0; i < fuses.cells; ++i) fuses.write(i, cpldCells_[i]);
+      return;
+    }
     auto memories = chip_->memories();
     for (const Placement& pl : placements_) {
       auto& m = memories[size_t(pl.memory)];
@@ -367,6 +426,7 @@ class Case {
   // The first cell where chip and buffer differ, as a message; empty when
   // they agree.
   std::string Difference() {
+    if (layout_ != FuseLayout::None) return CpldDifference();
     auto memories = chip_->memories();
     for (const Placement& pl : placements_) {
       const auto& m = memories[size_t(pl.memory)];
@@ -395,11 +455,85 @@ class Case {
   }
 
  private:
+  // The CPLDs' fuse maps live in the large JEDEC window, in the layout of
+  // the part's window: the XC9500XL window's (a line per row address, a
+  // group per function block), the 5 V XC9500 window's (a line per entry of
+  // its address table) and the row device's (a line per fuse of the 80
+  // rows).
+  enum class FuseLayout { None, Xc95Xl, Xc95FiveVolt, Rows };
+
+  void FindFuseLayout() {
+    layout_ = FuseLayout::None;
+    if (const auto* x = chip_.as<sim::Xc9500Chip>()) {
+      layout_ = x->part().xl ? FuseLayout::Xc95Xl : FuseLayout::Xc95FiveVolt;
+      fbs_ = x->part().fbs;
+    } else if (chip_.as<sim::RowJtagChip>()) {
+      layout_ = FuseLayout::Rows;
+    }
+    if (layout_ != FuseLayout::Xc95FiveVolt) return;
+    // The 5 V window works from its address table ("AddrTab" in the program
+    // folder), which a user builds from the part's SVF file with the
+    // window's own button: here the table of our "9536.svf".
+    std::vector<std::string> lines;
+    std::istringstream svf(Xc9536Svf(fbs_));
+    for (std::string line; std::getline(svf, line);) lines.push_back(line);
+    const std::vector<uint8_t> table = pld::EncodeAddressTable(pld::BuildAddressTable(lines));
+    bench_.dir.write(std::string(pld::kAddressTableFolder) + "/" + pld::kAddressTableFile,
+                     std::string(table.begin(), table.end()));
+  }
+  // The cells of the "fuses" memory as the chip keeps them now.
+  std::vector<uint8_t> ChipCells() {
+    auto fuses = chip_->memories()[0];
+    std::vector<uint8_t> cells(fuses.cells);
+    for (uint32_t i = 0; i < fuses.cells; ++i) cells[i] = uint8_t(fuses.read(i));
+    return cells;
+  }
+  // The JEDEC file of `cells` in the window's layout.
+  JedecFile CpldJedec(const std::vector<uint8_t>& cells) const {
+    if (layout_ == FuseLayout::Rows) {
+      std::vector<std::vector<uint8_t>> rows(sim::rowjtag::kRows);
+      for (size_t i = 0; i < rows.size(); ++i)
+        rows[i].assign(cells.begin() + long(i * sim::rowjtag::kRowBits),
+                       cells.begin() + long((i + 1) * sim::rowjtag::kRowBits));
+      return RowJedec(rows);
+    }
+    Xc95Image image = ErasedXc95Image(layout_ == FuseLayout::Xc95Xl, fbs_);
+    image.cells = cells;
+    return layout_ == FuseLayout::Xc95Xl ? Xc95XlJedec(image) : Xc95FiveVoltJedec(image, Xc9536TableOrder(fbs_));
+  }
+  void LoadCpldFuseMap(uint32_t seed) {
+    if (layout_ == FuseLayout::Rows) {
+      cpldCells_.clear();
+      for (const auto& row : MakeRowFuses(seed)) cpldCells_.insert(cpldCells_.end(), row.begin(), row.end());
+    } else {
+      cpldCells_ = MakeXc95Image(layout_ == FuseLayout::Xc95Xl, fbs_, seed).cells;
+    }
+    ASSERT_NE(LargePldFileW, nullptr) << "the window opens the large JEDEC window at set-up";
+    ASSERT_TRUE(LargePldFileW->LoadFile(bench_.dir.write("conformance.jed", CpldJedec(cpldCells_).text)));
+  }
+  // The first fuse line where the large JEDEC window and the chip differ.
+  std::string CpldDifference() {
+    const std::vector<std::string> chip = CpldJedec(ChipCells()).fuseLines;
+    std::vector<std::string> shown;
+    if (LargePldFileW)
+      for (const auto& l : LargePldFileW->Text().Lines())
+        if (l.text.rfind("L", 0) == 0) shown.push_back(l.text);
+    for (size_t i = 0; i < chip.size(); ++i) {
+      if (i >= shown.size()) return "the JEDEC window ends before fuse line " + std::to_string(i);
+      if (shown[i] != chip[i]) return "fuse line " + std::to_string(i) + ": chip " + chip[i] + ", window " + shown[i];
+    }
+    if (shown.size() > chip.size()) return "the JEDEC window has more fuse lines than the chip";
+    return {};
+  }
+
   Conformance& bench_;
   sim::SeatedChip chip_;
   TProfiledWindow* window_ = nullptr;
   const sim::ChipEntry* entry_ = nullptr;
   std::vector<Placement> placements_;
+  FuseLayout layout_ = FuseLayout::None;
+  int fbs_ = 0;
+  std::vector<uint8_t> cpldCells_;  // the fuse map last loaded
 };
 
 }  // namespace
@@ -445,16 +579,15 @@ TEST_P(Conformance, VerifyAndBlankFindAMismatchWhereverItIs) {
   KNOWN_FAILURE_SKIPS(c);
   auto memories = c.chip().memories();
   auto& main = memories[0];
-  const uint32_t top = 1u << (main.cellBits - 1);  // the high bit of a cell
   if (HasOp(c.w().profile(), op::Verify)) {
     c.FillBuffer(5);
     c.LoadFuseMapFile();
     c.LoadChipFromBuffer();
     c.w().Run(op::Verify);
     ASSERT_EQ(ErrorFlag, 0) << "verify of an equal chip: " << c.w().StatusText();
-    for (uint32_t p : Positions(main.cells)) {
+    for (uint32_t p : Positions(main.cells, 0, c.LastReadable(0, main.cells))) {
       const uint32_t was = main.read(p);
-      main.write(p, was ^ top);
+      main.write(p, was ^ TopBit(main, p));  // the high bit of the cell
       c.w().Run(op::Verify);
       EXPECT_EQ(ErrorFlag, 1) << "verify missed cell " << std::hex << p;
       EXPECT_TRUE(SuppliesOff());
@@ -466,11 +599,11 @@ TEST_P(Conformance, VerifyAndBlankFindAMismatchWhereverItIs) {
     c.Open();
     auto fresh = c.chip().memories();
     auto& blankMain = fresh[0];
-    const uint32_t blank = blankMain.read(0);
     c.w().Run(op::Blank);
     ASSERT_EQ(ErrorFlag, 0) << "blank check of a blank chip: " << c.w().StatusText();
     for (uint32_t p : Positions(blankMain.cells)) {
-      blankMain.write(p, blank ^ top);
+      const uint32_t blank = blankMain.read(p);  // erased cells of mixed widths differ
+      blankMain.write(p, blank ^ TopBit(blankMain, p));
       c.w().Run(op::Blank);
       EXPECT_EQ(ErrorFlag, 1) << "blank check missed cell " << std::hex << p;
       blankMain.write(p, blank);
@@ -501,6 +634,8 @@ TEST_P(ConformanceSafety, VerifyAndBlankFindAMismatchInEveryMemory) {
       }
       verified.push_back(pl);
       checked.push_back(name);
+      if (c.LastReadable(pl.memory, memories[size_t(pl.memory)].cells) + 1 < memories[size_t(pl.memory)].cells)
+        unchecked.push_back("verify of the cells the window's read order does not carry in " + name);
       if (const family::Unchecked* u = c.Unchecked("blank:" + name)) {
         unchecked.push_back("blank check of " + name + " (" + u->why + ")");
         continue;
@@ -519,10 +654,9 @@ TEST_P(ConformanceSafety, VerifyAndBlankFindAMismatchInEveryMemory) {
     auto memories = c.chip().memories();
     for (const Placement& pl : verified) {
       auto& m = memories[size_t(pl.memory)];
-      const uint32_t top = 1u << (m.cellBits - 1);  // the high bit of a cell
-      for (uint32_t p : Positions(m.cells, pl.first)) {
+      for (uint32_t p : Positions(m.cells, pl.first, c.LastReadable(pl.memory, m.cells))) {
         const uint32_t was = m.read(p);
-        m.write(p, was ^ top);
+        m.write(p, was ^ TopBit(m, p));  // the high bit of the cell
         c.w().Run(op::Verify);
         EXPECT_EQ(ErrorFlag, 1) << "verify missed " << m.name << " cell " << std::hex << p;
         EXPECT_TRUE(SuppliesOff());
@@ -537,10 +671,9 @@ TEST_P(ConformanceSafety, VerifyAndBlankFindAMismatchInEveryMemory) {
     ASSERT_EQ(ErrorFlag, 0) << "blank check of a blank chip: " << c.w().StatusText();
     for (const Placement& pl : blanked) {
       auto& m = fresh[size_t(pl.memory)];
-      const uint32_t top = 1u << (m.cellBits - 1);
       for (uint32_t p : Positions(m.cells, pl.first)) {
         const uint32_t blank = m.read(p);
-        m.write(p, blank ^ top);
+        m.write(p, blank ^ TopBit(m, p));
         c.w().Run(op::Blank);
         EXPECT_EQ(ErrorFlag, 1) << "blank check missed " << m.name << " cell " << std::hex << p;
         m.write(p, blank);

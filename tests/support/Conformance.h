@@ -11,7 +11,9 @@
 //   out in the buffer (the first and last cell of each, the edges of the
 //   transfer blocks, the high bit of a word), and the blank check finds a
 //   programmed cell in the same places; a memory the profile declares
-//   unchecked (WindowProfile::unchecked) is left out and listed;
+//   unchecked (WindowProfile::unchecked) is left out and listed (a CPLD's
+//   fuse map goes into the large JEDEC window as a file in its window's
+//   layout, and Read's lines are compared with the chip's);
 // - a bent pin, an over-current and a link failure end Auto with the
 //   supplies off and no pass;
 // - an over-current at the n-th rise of Vpp or of Vcc, for every n that
@@ -60,6 +62,10 @@ struct ConformanceCase {
 inline void PrintTo(const ConformanceCase& c, std::ostream* os) { *os << c.part << " | " << c.listing; }
 std::vector<ConformanceCase> ConformanceCases(std::initializer_list<sim::ChipFamily> families);
 std::string CaseName(const ::testing::TestParamInfo<ConformanceCase>& info);
+// The catalogued rows of every family that the suite cannot lay out (no
+// memory it knows how to put where the window takes it from): they escape
+// it whichever folder instantiates their family.
+std::vector<ConformanceCase> CasesWithoutLayout();
 // The programmer model a part is seated on (its catalogue entry's).
 sim::Model ProgrammerFor(const std::string& part);
 
