@@ -41,6 +41,7 @@ class FakeFamilies {
   explicit FakeFamilies(int rows = 8) {
     for (const auto& row : app::DispatchTable()) {
       std::string cls = row.windowClass;
+      if (const app::FamilyFactory* real = app::FindFamilyFactory(cls); real && !real_.count(cls)) real_[cls] = *real;
       app::RegisterFamilyFactory(cls, [this, cls, rows]() -> TFamilyWindow* {
         auto& w = windows[cls];
         if (!w) {
@@ -51,11 +52,16 @@ class FakeFamilies {
       });
     }
   }
+  // The real windows come back for the tests that follow in the process.
   ~FakeFamilies() {
     for (const auto& row : app::DispatchTable()) app::UnregisterFamilyFactory(row.windowClass);
+    for (const auto& [cls, factory] : real_) app::RegisterFamilyFactory(cls, factory);
   }
   std::map<std::string, std::unique_ptr<FakeFamily>> windows;
   int created = 0;
+
+ private:
+  std::map<std::string, app::FamilyFactory> real_;
 };
 
 app::DispatchResult Dispatch(const std::string& params, const std::string& name = "ATMEL: AT89C51") {
