@@ -74,6 +74,9 @@ struct AutoStepSpec {
   const char* coveredBy = "";  // the step whose result covers this one's failure
   bool ticked = true;          // the box at start
   const char* enabledBy = "";  // as Control::enabledBy, for the box
+  // With `enabledBy`: the box shows unticked while it is disabled (its step
+  // does not run), and shows the user's choice again once it is enabled.
+  bool untickedWhileDisabled = false;
   // Left out of the chain while the named step is ticked (a blank check
   // after an erase that checks its own result); empty: never.
   const char* skippedWith = "";

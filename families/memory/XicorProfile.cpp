@@ -46,6 +46,9 @@ const family::WindowProfile& X28cProfile() {
     p.contactGnd = [](const std::any&) { return 20; };
     p.contactMask = [](const std::any&) { return uint64_t(0); };
     p.engine = std::make_shared<X28cEngine>();
+    // The page-write set-up reads "vcc=" inside the 5 V parts' range (below
+    // 2500 mV: 5 V), as the other page-write windows declare.
+    p.keys = {.keys = {{.key = "vcc=", .max = 5500}}, .vcc = {.key = "vcc=", .fallbackMv = 5000, .fromMv = 2500}};
     return p;
   }();
   return profile;

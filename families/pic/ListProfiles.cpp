@@ -666,6 +666,7 @@ std::vector<AutoStepSpec> Steps(bool data) {
   if (data) {
     AutoStepSpec d = profile::Step("data", "CheckBoxrWrData", "写数据", op::WriteData);
     d.enabledBy = option::kHasData;
+    d.untickedWhileDisabled = true;  // a line without data EEPROM shows no data step ticked
     s.push_back(d);
   }
   s.push_back(profile::Step("config", "CheckBoxConfig", "写配置位", op::WriteConfig));

@@ -65,7 +65,7 @@ std::vector<family::AutoStepSpec> FlashSteps() {
       {.name = "write", .boxName = "CheckBoxWrite", .caption = "写程序", .op = op::Write},
       {.name = "verify", .boxName = "CheckBoxVer", .caption = "校对", .op = op::Verify},
       {.name = "data", .boxName = "CheckBoxrWrData", .caption = "写数据", .op = op::WriteData,
-       .enabledBy = p18opt::kHasEe},
+       .enabledBy = p18opt::kHasEe, .untickedWhileDisabled = true},
       {.name = "config", .boxName = "CheckBoxConfig", .caption = "写配置位", .op = op::WriteConfig},
   };
 }

@@ -98,7 +98,7 @@ const family::WindowProfile& Pic30fxProfile() {
         {.name = "write", .boxName = "CheckBoxWrite", .caption = "写程序", .op = op::Write},
         {.name = "verify", .boxName = "CheckBoxVer", .caption = "校对", .op = op::Verify},
         {.name = "data", .boxName = "CheckBoxrWrData", .caption = "写数据", .op = op::WriteData,
-         .enabledBy = pic30opt::kHasData},
+         .enabledBy = pic30opt::kHasData, .untickedWhileDisabled = true},
         {.name = "config", .boxName = "CheckBoxConfig", .caption = "写配置位", .op = op::WriteConfig},
     };
     p.contactGnd = [](const std::any& row) { return int(std::any_cast<const Pic30Row&>(row).gndPin); };

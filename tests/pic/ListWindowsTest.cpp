@@ -173,6 +173,7 @@ TEST_F(ListWindows, SetUpFollowsTheLinesKeys) {
   EXPECT_FALSE(w->WrData->isEnabled());
   EXPECT_FALSE(w->RadioGroup2->isEnabled());
   EXPECT_FALSE(w->CheckBoxrWrData->isEnabled());
+  EXPECT_FALSE(w->CheckBoxrWrData->isChecked());
   EXPECT_EQ(w->ConfigBox(12)->text().toStdString(), "DEBUG");
   EXPECT_FALSE(w->ConfigBox(15)->isEnabled());
   // "ee=1" leaves no data EEPROM the engine works on (its last index is 0):
@@ -181,6 +182,7 @@ TEST_F(ListWindows, SetUpFollowsTheLinesKeys) {
   EXPECT_FALSE(w->RdData->isEnabled());
   EXPECT_FALSE(w->WrData->isEnabled());
   EXPECT_FALSE(w->CheckBoxrWrData->isEnabled());
+  EXPECT_FALSE(w->CheckBoxrWrData->isChecked()) << "a data step that will not run shows unticked";
   w->CheckBoxErase->setChecked(false);
   w->CheckBoxBlank->setChecked(false);
   w->CheckBoxConfig->setChecked(false);
@@ -191,6 +193,14 @@ TEST_F(ListWindows, SetUpFollowsTheLinesKeys) {
   w = Choose("PIC16F877");
   EXPECT_TRUE(w->RdData->isEnabled());
   EXPECT_TRUE(w->CheckBoxrWrData->isEnabled());
+  EXPECT_TRUE(w->CheckBoxrWrData->isChecked()) << "the user's choice back";
+  // An unticked choice is kept the same way.
+  w->CheckBoxrWrData->setChecked(false);
+  w = Choose("PIC16F877 EE1");
+  EXPECT_FALSE(w->CheckBoxrWrData->isChecked());
+  w = Choose("PIC16F877");
+  EXPECT_FALSE(w->CheckBoxrWrData->isChecked()) << "the user's choice back";
+  w->CheckBoxrWrData->setChecked(true);
   EXPECT_EQ(buffer::ProgramImage().jobEnd, 0x4300);
   pictures.clear();
   Choose("PIC16F877 PLCC");

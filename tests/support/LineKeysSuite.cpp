@@ -9,9 +9,11 @@
 #include "app/Dispatcher.h"
 #include "app/SelectedDevice.h"
 #include "app/ui/FamilyDispatch.h"
+#include "buffer/DataBuffer.h"
 #include "families/common/ui/ProfiledWindow.h"
 #include "link/ErrorFlag.h"
 #include "sim/ChipCatalog.h"
+#include "sim/Trace.h"
 
 namespace testsupport {
 
@@ -130,25 +132,30 @@ std::vector<BadLine> BadLines(const family::KeySchema& schema, const family::Sel
   return bad;
 }
 
-}  // namespace
+// A window class opened on a line its schema keeps.
+struct Opened {
+  TProfiledWindow* window = nullptr;  // nullptr: the class has no profiled window
+  std::string line;                   // the good line
+  std::string name;                   // the device name it is chosen with
+};
 
-TEST_P(LineKeys, ALineThatBreaksTheWindowsKeysIsRefusedAtSetUpAndNothingRuns) {
-  const std::string cls = GetParam();
+TProfiledWindow* ChooseLine(const std::string& params, const std::string& name) {
+  app::SelectedDevice::SetParamString(params);
+  app::SelectedDevice::DeviceName = name;
+  return dynamic_cast<TProfiledWindow*>(app::DispatchSelectedDevice().window);
+}
+
+// Opens the class's window on a good line: a catalogue listing of the
+// window, else one made from the schema.
+Opened OpenOnAGoodLine(const std::string& cls) {
   std::string key;
   for (const app::DispatchKey& k : app::DispatchTable())
     if (cls == k.windowClass) key = k.key;
-  ASSERT_FALSE(key.empty());
-  const auto choose = [&](const std::string& params, const std::string& name) {
-    app::SelectedDevice::SetParamString(params);
-    app::SelectedDevice::DeviceName = name;
-    return dynamic_cast<TProfiledWindow*>(app::DispatchSelectedDevice().window);
-  };
-  TProfiledWindow* w = choose(key + " 0", "TEST: PART");
-  if (!w) GTEST_SKIP() << "no profiled window";
+  EXPECT_FALSE(key.empty());
+  Opened o;
+  TProfiledWindow* w = ChooseLine(key + " 0", "TEST: PART");
+  if (!w) return o;
   const family::KeySchema& schema = w->profile().keys;
-  if (schema.keys.empty()) GTEST_SKIP() << "the window reads no keys";
-
-  // A good line: a catalogue listing of the window, else one of the schema's.
   std::string params = key + (w->VariantRowCount() > 1 ? " 1" : " 0"), name = "TEST: PART";
   for (const sim::ChipEntry* e : sim::ChipCatalog::entries())
     for (const std::string& listing : e->listings) {
@@ -159,24 +166,37 @@ TEST_P(LineKeys, ALineThatBreaksTheWindowsKeysIsRefusedAtSetUpAndNothingRuns) {
     }
   app::SelectedDevice::SetParamString(params);
   const auto parsed = app::ParseParamString(app::SelectedDevice::ParamString);
-  ASSERT_TRUE(parsed);
-  const int variant = parsed->variant;
-  const auto good = GoodLine(schema, params, name, variant);
-  ASSERT_TRUE(good) << "no line the schema keeps from " << params;
-  choose(*good, name);
-  ASSERT_TRUE(w->HasRow()) << *good << ": " << w->StatusText();
+  EXPECT_TRUE(parsed);
+  if (!parsed) return o;
+  const auto good = GoodLine(schema, params, name, parsed->variant);
+  EXPECT_TRUE(good) << "no line the schema keeps from " << params;
+  if (!good) return o;
+  ChooseLine(*good, name);
+  EXPECT_TRUE(w->HasRow()) << *good << ": " << w->StatusText();
+  return {w, *good, name};
+}
+
+}  // namespace
+
+TEST_P(LineKeys, ALineThatBreaksTheWindowsKeysIsRefusedAtSetUpAndNothingRuns) {
+  const Opened o = OpenOnAGoodLine(GetParam());
+  TProfiledWindow* w = o.window;
+  if (!w) GTEST_SKIP() << "no profiled window";
+  ASSERT_TRUE(w->HasRow());
+  const family::KeySchema& schema = w->profile().keys;
   const family::Selection goodSelection = w->CapturedSelection();
 
+  // A window that declares no keys (or keys that take any value) has no
+  // line to refuse: the next test shows it reads none it does not declare.
   const std::vector<BadLine> bad = BadLines(schema, goodSelection);
-  if (bad.empty()) GTEST_SKIP() << "the window's keys take any value";
   for (const BadLine& b : bad) {
-    const std::string line = WithKey(*good, b.key, b.value);
+    const std::string line = WithKey(o.line, b.key, b.value);
     SCOPED_TRACE(b.key + " " + b.what + ": " + line);
     dialogs.clear();
     const uint64_t writes = p().counters().writeTransfers;
     const int passes = Passes();
     ErrorFlag = 0;
-    choose(line, name);
+    ChooseLine(line, o.name);
     EXPECT_FALSE(w->HasRow());
     EXPECT_EQ(ErrorFlag, 1);
     EXPECT_NE(w->StatusText().find(b.key), std::string::npos) << w->StatusText();
@@ -194,6 +214,105 @@ TEST_P(LineKeys, ALineThatBreaksTheWindowsKeysIsRefusedAtSetUpAndNothingRuns) {
     EXPECT_EQ(p().counters().writeTransfers, writes) << "something went to the programmer";
     EXPECT_TRUE(SuppliesOff());
   }
+}
+
+namespace {
+
+// The keys device-list lines carry for one window or another, each with two
+// values that differ from what a window takes without the key.
+struct KeyValues {
+  const char* key;
+  int64_t a, b;
+};
+const KeyValues kLineKeys[] = {
+    {"pkg=", 8, 40},      {"fla=", 64, 0x8000}, {"ee=", 1, 256},      {"wbs=", 2, 64},     {"vcc=", 3300, 2700},
+    {"vpp=", 13000, 10500}, {"len=", 16, 0x10000}, {"add=", 256, 16}, {"cfg=", 3, 1},      {"cf2=", 1, 2},
+    {"dly=", 50, 1},      {"eet=", 1, 20},      {"pm=", 1, 3},        {"jbs=", 16, 64},    {"edt=", 5, 500},
+    {"era=", 1, 2},       {"upr=", 1, 2},       {"pag=", 16, 256},    {"sec=", 1, 4},      {"mem=", 1, 2},
+    {"cm3=", 1, 2},       {"gnd=", 10, 20},     {"hls=", 1, 2},       {"msk=", 1, 255},    {"osc=", 1, 2},
+    {"oth=", 1, 2},       {"otp=", 1, 2},       {"p07=", 1, 2},       {"pic=", 1, 2},      {"prt=", 1, 2},
+    {"ptw=", 1, 100},     {"rvc=", 3300, 4000}, {"tmp=", 1, 2},       {"vpv=", 13000, 10000}, {"we0=", 1, 2},
+    {"wep=", 1, 2},       {"wrt=", 1, 50},
+};
+
+// What a set-up and a Read leave: the row, the texts, the job end, what
+// went to the programmer and the supplies and pins it drove, in order.
+struct Work {
+  bool hasRow = false;
+  int errorFlag = 0;
+  std::string status, dialogs;
+  int32_t jobEnd = 0;
+  uint64_t writeBytes = 0, readBytes = 0, commands = 0;
+  std::string pins;
+};
+
+}  // namespace
+
+// A window reads no key it does not declare: a line that adds every key
+// the window leaves undeclared, at either of two values, sets it up and
+// reads the chip exactly as the line without them (a window that declares
+// no keys shows it reads none).
+TEST_P(LineKeys, AKeyTheWindowDoesNotDeclareChangesNothingItDoes) {
+  const Opened o = OpenOnAGoodLine(GetParam());
+  TProfiledWindow* w = o.window;
+  if (!w) GTEST_SKIP() << "no profiled window";
+  ASSERT_TRUE(w->HasRow());
+  const family::KeySchema& schema = w->profile().keys;
+  bool reads = false;
+  for (const family::Control& c : w->profile().controls)
+    reads = reads || (c.kind == family::ControlKind::Button && c.op == family::op::Read);
+
+  const bool traced = p().trace().enabled();
+  p().trace().setEnabled(true);
+  const auto run = [&](const std::string& line) {
+    p().trace().clear();
+    p().resetCounters();
+    dialogs.clear();
+    ErrorFlag = 0;
+    ChooseLine(line, o.name);
+    Work work;
+    work.hasRow = w->HasRow();
+    if (reads) w->Run(family::op::Read);
+    work.errorFlag = ErrorFlag;
+    work.status = w->StatusText();
+    for (const std::string& t : dialogs.texts()) work.dialogs += t + "\n";
+    work.jobEnd = buffer::ProgramImage().jobEnd;
+    work.writeBytes = p().counters().writeBytes;
+    work.readBytes = p().counters().readBytes;
+    work.commands = p().counters().commands;
+    const auto& names = p().trace().signalList();
+    for (const sim::TraceEvent& e : p().trace().events())
+      work.pins += names[size_t(e.signal)].name + "=" + std::to_string(e.value) + " ";
+    EXPECT_TRUE(SuppliesOff());
+    return work;
+  };
+  run(o.line);
+  const Work base = run(o.line);
+  for (const bool first : {true, false}) {
+    std::string line = o.line;
+    for (const KeyValues& k : kLineKeys)
+      if (!schema.find(k.key) && !(*schema.vcc.key && std::string(k.key) == schema.vcc.key))
+        line = WithKey(line, k.key, first ? k.a : k.b);
+    SCOPED_TRACE(line);
+    const Work work = run(line);
+    EXPECT_EQ(work.hasRow, base.hasRow);
+    EXPECT_EQ(work.errorFlag, base.errorFlag);
+    EXPECT_EQ(work.status, base.status);
+    EXPECT_EQ(work.dialogs, base.dialogs);
+    EXPECT_EQ(work.jobEnd, base.jobEnd);
+    EXPECT_EQ(work.writeBytes, base.writeBytes);
+    EXPECT_EQ(work.readBytes, base.readBytes);
+    EXPECT_EQ(work.commands, base.commands);
+    if (work.pins != base.pins) {
+      size_t at = 0;
+      while (at < work.pins.size() && at < base.pins.size() && work.pins[at] == base.pins[at]) ++at;
+      const size_t from = at > 120 ? at - 120 : 0;
+      ADD_FAILURE() << "the supplies and pins differ from character " << at << ":\n  without: "
+                    << base.pins.substr(from, 240) << "\n  with:    " << work.pins.substr(from, 240);
+    }
+  }
+  p().trace().clear();
+  p().trace().setEnabled(traced);
 }
 
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(LineKeys);

@@ -5,7 +5,10 @@
 // outside its values (an unknown package) is refused at set-up with the key
 // named, nothing goes to the programmer, and every operation and Auto then
 // refuse with ErrorFlag 1 and no pass. A good line (a catalogue listing of
-// the window, else one made from the schema) is kept.
+// the window, else one made from the schema) is kept. And a window reads
+// no key it does not declare: a line carrying every other key sets it up
+// and reads exactly as the line without them (so a window that declares no
+// keys shows that it reads none).
 //
 // A family test folder instantiates it for its classes:
 //   INSTANTIATE_TEST_SUITE_P(Memory, LineKeys, ::testing::ValuesIn(testsupport::LineKeysClasses("memory")),

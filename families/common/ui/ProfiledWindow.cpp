@@ -396,6 +396,10 @@ void TProfiledWindow::Build() {
     named(box, step.boxName);
     box->setChecked(step.ticked);
     if (step.enabledBy[0] != 0) box->setEnabled(false);
+    if (step.enabledBy[0] != 0 && step.untickedWhileDisabled) {
+      heldTicks_[step.boxName] = step.ticked;
+      box->setChecked(false);
+    }
     autoColumn->addWidget(box);
   }
   AutoButton = new QPushButton(QString::fromUtf8(profile_.autoButtonCaption), AutoGroup);
@@ -470,7 +474,22 @@ void TProfiledWindow::ShowOptions(const family::Options& options) {
     if (w && option[0] != 0 && options.values.count(option)) w->setEnabled(options.Get(option) != 0);
   };
   for (const Binding* b : bindings_) enable(b->widget, b->control->enabledBy);
-  for (const family::AutoStepSpec& step : profile_.autoSteps) enable(Find<QCheckBox>(step.boxName), step.enabledBy);
+  for (const family::AutoStepSpec& step : profile_.autoSteps) {
+    QCheckBox* box = Find<QCheckBox>(step.boxName);
+    if (box && step.untickedWhileDisabled && step.enabledBy[0] != 0 && options.values.count(step.enabledBy)) {
+      // The user's choice is held while the box is disabled and shown unticked.
+      const bool on = options.Get(step.enabledBy) != 0;
+      const auto held = heldTicks_.find(step.boxName);
+      if (!on && held == heldTicks_.end()) {
+        heldTicks_[step.boxName] = box->isChecked();
+        box->setChecked(false);
+      } else if (on && held != heldTicks_.end()) {
+        box->setChecked(held->second);
+        heldTicks_.erase(held);
+      }
+    }
+    enable(box, step.enabledBy);
+  }
   showing_ = false;
   if (profile_.range.shown) {
     const char* editNames[] = {"Edit1", "Edit2", "Edit3"};

@@ -18,6 +18,7 @@
 #include <QString>
 #include <any>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -152,4 +153,7 @@ class TProfiledWindow : public TFamilyWindow {
   int statusWrites_ = 0;          // status texts shown since the job began
   family::Outcome lastOutcome_ = family::Outcome::Done;  // of the last Run
   std::vector<Binding*> bindings_;
+  // Auto boxes shown unticked while disabled (untickedWhileDisabled): the
+  // user's choice, by box name, shown again once the box is enabled.
+  std::map<std::string, bool> heldTicks_;
 };
