@@ -546,8 +546,9 @@ Result Package::Blank() {
   Operation op = ReadBase("检查空...");
   op.work = [&] {
     PowerUpRest();
-    if (w_ != W::LargeFlash) {  // a second power-up after the current check
+    if (w_ != W::LargeFlash) {  // a second power-up, checked as the first
       VccOn();
+      if (!OverCurrentOk()) throw family::OperationFailed("");  // told; supplies off
       PowerUpRest();
     }
     ReadMode();
@@ -813,11 +814,13 @@ Result Package::Erase() {
         [this](int step) {
           job_.report.Progress(step);
           if (w_ == W::MxFlash) job_.report.Status(std::to_string(step));
+          // The 3.3 V window counts the erase in whole seconds begun.
+          if (w_ == W::Hn29Flash) job_.report.AddressText(std::to_string(step / 10 + 1) + " Sec");
         });
     CommandMode();
     l_.FlushQueue();
     if (!ready) throw family::OperationFailed(text::kEraseTimeout);
-    job_.report.Progress(steps);
+    if (w_ != W::Hn29Flash) job_.report.Progress(steps);  // the 3.3 V window keeps its seconds shown
     if (w_ != W::MxFlash) Set(2);
     l_.FlushQueue();
     l_.SetVppPin(0);

@@ -105,12 +105,6 @@ const std::vector<KnownDeviation>& KnownDeviations() {
       // A supply raised after the operation's one over-current check, with
       // no check of its own: a fault that appears there goes unseen and the
       // operation counts a pass.
-      {"67", "TP27x", "*", "conformance: over-current",
-       "Vpp is switched onto the chip for programming after the only over-current check (after Vcc)"},
-      {"67", "TPi28fxxx", "*", "conformance: over-current",
-       "the second Vpp rise of Auto (12 V for the program step) is not followed by an over-current check"},
-      {"67", "TF640x", "*", "conformance: over-current",
-       "a later Vcc rise of Auto (the third) is not followed by an over-current check"},
       {"69", "TAtmegax", "*", "conformance: over-current",
        "the identification and a later entry of Auto raise Vcc and Vpp without an over-current check of their own"},
       {"69", "TAtiny13x", "*", "conformance: over-current",
