@@ -79,6 +79,7 @@ struct ErasablePart {
   uint64_t eraseMinNs, eraseMaxNs;  // erase pulse
   int maxErasePulses;               // erase pulses after power-up
   int highRatingMv;                 // Vpp and A9; every other pin 7 V
+  int vccMinMv = 4500, vccMaxMv = 6500;  // the supply the part works at (reads, programs)
 };
 
 class ErasableEprom : public ByteWideChip {
