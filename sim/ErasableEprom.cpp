@@ -35,9 +35,9 @@ constexpr ErasablePart kSst27sf010 = {"SST27SF010", 32, 0x20000, 22, 24, 1, 31, 
 // SST37VF010: 12 V on OE#, WE# the strobe; SST27SF040: 12 V on OE#, CE# the
 // strobe (the header says which figures are the family's).
 constexpr ErasablePart kSst37vf010 = {"SST37VF010", 32, 0x20000, 22, 24, 24, 31, 0xBF, 0xC5, 11400, 12600, 11400,
-                                      12600, 20 * kUs, 30 * kUs, 1, 100 * kMs, kNoMaximum, 0, 14000, 2700, 3600};
+                                      12600, 20 * kUs, 30 * kUs, 1, 100 * kMs, kNoMaximum, 0, 14000, 2700, 3600, 4000};
 constexpr ErasablePart kSst37vf040 = {"SST37VF040", 32, 0x80000, 22, 24, 24, 31, 0xBF, 0xC8, 11400, 12600, 11400,
-                                      12600, 20 * kUs, 30 * kUs, 1, 100 * kMs, kNoMaximum, 0, 14000, 2700, 3600};
+                                      12600, 20 * kUs, 30 * kUs, 1, 100 * kMs, kNoMaximum, 0, 14000, 2700, 3600, 4000};
 constexpr ErasablePart kSst27sf040 = {"SST27SF040", 32, 0x80000, 22, 24, 24, 22, 0xBF, 0xA6, 11400, 12600, 11400,
                                       12600, 20 * kUs, 30 * kUs, 1, 100 * kMs, kNoMaximum, 0, 14000};
 
@@ -81,6 +81,7 @@ ErasableEprom::ErasableEprom(ErasableKind kind, const ErasablePart& part)
       vppPin_(part.vpp),
       strobePin_(part.strobe) {
   setVccWindow(part.vccMinMv, part.vccMaxMv);
+  if (part.vccAbsMaxMv > 0) rateSupply({part.pins}, part.vccAbsMaxMv);
 }
 
 int ErasableEprom::ratingMillivolts(int chipPin) const {

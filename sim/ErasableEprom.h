@@ -40,7 +40,9 @@
 //     ends at the SST27SF020): the model is the family's part with the
 //     4 Mbit pinout the row gives (A18 on pin 1, Vpp on OE#), CE# the
 //     strobe as on the SST27SF512 whose OE# takes the 12 V. The device
-//     codes (C5h, C8h, A6h) are the model's own (their device-list lines
+//     The SST37VF supply is rated 4.0 V absolute maximum as SST's 3 V
+//     flash sheets give it (the SST37VF sheet's own table was not at
+//     hand). The device codes (C5h, C8h, A6h) are the model's own (their device-list lines
 //     ask for no code check).
 //
 // - read: powered, CE# and OE# low (OE# at logic level) -> the array byte,
@@ -80,6 +82,7 @@ struct ErasablePart {
   int maxErasePulses;               // erase pulses after power-up
   int highRatingMv;                 // Vpp and A9; every other pin 7 V
   int vccMinMv = 4500, vccMaxMv = 6500;  // the supply the part works at (reads, programs)
+  int vccAbsMaxMv = 0;                   // the supply's absolute maximum (0: not rated here)
 };
 
 class ErasableEprom : public ByteWideChip {

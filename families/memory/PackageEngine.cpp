@@ -322,6 +322,7 @@ bool Package::ReadId(bool showStep) {
       break;
     case W::WordEprom:
       l_.SetVppPin(t_.row.VppPin);
+      if (!OverCurrentOk()) return false;
       CommandMode();
       Address(0);
       // The command byte 90h through port 0 (19h and 09h as they stand).
@@ -686,6 +687,7 @@ Result Package::Write() {
         Address(p.device / 2);
         Clear(1), Clear(2), Set(line), Set(3);
         l_.SetVppPin(t_.row.VppPin);
+        if (!OverCurrentOk()) throw family::OperationFailed("");  // told; supplies off
         const std::span<const uint8_t> bytes = job_.Bytes(p.file, p.count);
         for (int64_t o = 0; o < p.count; o += 2) {
           if (o % 4096 == 0) job_.report.Progress(p.file + o);
