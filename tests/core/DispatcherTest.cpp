@@ -35,12 +35,14 @@ class FakeFamily : public TFamilyWindow {
   int rows_;
 };
 
-// Registers a fake for every class of the table and removes them again.
+// Registers a fake for every class of the table and puts the real windows
+// back after (the later tests of the process open them).
 class FakeFamilies {
  public:
   explicit FakeFamilies(int rows = 8) {
     for (const auto& row : app::DispatchTable()) {
       std::string cls = row.windowClass;
+      if (const app::FamilyFactory* real = app::FindFamilyFactory(cls)) real_.emplace(cls, *real);
       app::RegisterFamilyFactory(cls, [this, cls, rows]() -> TFamilyWindow* {
         auto& w = windows[cls];
         if (!w) {
@@ -53,9 +55,13 @@ class FakeFamilies {
   }
   ~FakeFamilies() {
     for (const auto& row : app::DispatchTable()) app::UnregisterFamilyFactory(row.windowClass);
+    for (const auto& [cls, factory] : real_) app::RegisterFamilyFactory(cls, factory);
   }
   std::map<std::string, std::unique_ptr<FakeFamily>> windows;
   int created = 0;
+
+ private:
+  std::map<std::string, app::FamilyFactory> real_;
 };
 
 app::DispatchResult Dispatch(const std::string& params, const std::string& name = "ATMEL: AT89C51") {
