@@ -32,12 +32,34 @@ constexpr ErasablePart kSst27sf512 = {"SST27SF512", 28, 0x10000, 20, 22, 22, 20,
 constexpr ErasablePart kSst27sf010 = {"SST27SF010", 32, 0x20000, 22, 24, 1, 31, 0xBF, 0xA5, 11400, 12600, 11400,
                                       12600, 20 * kUs, 30 * kUs, 1, 100 * kMs, kNoMaximum, 0, 14000};
 
+// SST37VF010: 12 V on OE#, WE# the strobe; SST27SF040: 12 V on OE#, CE# the
+// strobe (the header says which figures are the family's).
+constexpr ErasablePart kSst37vf010 = {"SST37VF010", 32, 0x20000, 22, 24, 24, 31, 0xBF, 0xC5, 11400, 12600, 11400,
+                                      12600, 20 * kUs, 30 * kUs, 1, 100 * kMs, kNoMaximum, 0, 14000, 2700, 3600, 4000};
+constexpr ErasablePart kSst37vf040 = {"SST37VF040", 32, 0x80000, 22, 24, 24, 31, 0xBF, 0xC8, 11400, 12600, 11400,
+                                      12600, 20 * kUs, 30 * kUs, 1, 100 * kMs, kNoMaximum, 0, 14000, 2700, 3600, 4000};
+constexpr ErasablePart kSst27sf040 = {"SST27SF040", 32, 0x80000, 22, 24, 24, 22, 0xBF, 0xA6, 11400, 12600, 11400,
+                                      12600, 20 * kUs, 30 * kUs, 1, 100 * kMs, kNoMaximum, 0, 14000};
+
+// The address pins of a part: A17 on pin 30 and A18 on pin 1 where its
+// size needs them.
+std::vector<int> AddressPins(const ErasablePart& part) {
+  if (part.pins != 32) return kAddr28;
+  std::vector<int> pins = kAddr32;
+  if (part.size > 0x20000) pins.push_back(30);
+  if (part.size > 0x40000) pins.push_back(1);
+  return pins;
+}
+
 const ErasablePart& PartOf(ErasableKind kind) {
   switch (kind) {
     case ErasableKind::W27E512: return kW27e512;
     case ErasableKind::W27E010: return kW27e010;
     case ErasableKind::SST27SF512: return kSst27sf512;
     case ErasableKind::SST27SF010: return kSst27sf010;
+    case ErasableKind::SST37VF010: return kSst37vf010;
+    case ErasableKind::SST27SF040: return kSst27sf040;
+    case ErasableKind::SST37VF040: return kSst37vf040;
   }
   return kW27e512;
 }
@@ -47,8 +69,8 @@ const ErasablePart& PartOf(ErasableKind kind) {
 ErasableEprom::ErasableEprom(ErasableKind kind) : ErasableEprom(kind, PartOf(kind)) {}
 
 ErasableEprom::ErasableEprom(ErasableKind kind, const ErasablePart& part)
-    : ByteWideChip(part.name, part.pins, part.pins == 32 ? 5 : 7, part.size,
-                   part.pins == 32 ? kAddr32 : kAddr28, part.pins == 32 ? kData32 : kData28,
+    : ByteWideChip(part.name, part.pins, part.pins == 32 ? 5 : 7, part.size, AddressPins(part),
+                   part.pins == 32 ? kData32 : kData28,
                    part.pins == 32 ? 16 : 14, part.pins),
       kind_(kind),
       part_(part),
@@ -57,7 +79,10 @@ ErasableEprom::ErasableEprom(ErasableKind kind, const ErasablePart& part)
       cePin_(part.ce),
       oePin_(part.oe),
       vppPin_(part.vpp),
-      strobePin_(part.strobe) {}
+      strobePin_(part.strobe) {
+  setVccWindow(part.vccMinMv, part.vccMaxMv);
+  if (part.vccAbsMaxMv > 0) rateSupply({part.pins}, part.vccAbsMaxMv);
+}
 
 int ErasableEprom::ratingMillivolts(int chipPin) const {
   return chipPin == vppPin_ || chipPin == a9Pin() ? part_.highRatingMv : 7000;
@@ -136,7 +161,7 @@ void ErasableEprom::endErase(Programmer& p, uint64_t now) {
 
 namespace {
 
-ChipEntry ErasableEntry(ErasableKind kind, const char* listing) {
+ChipEntry ErasableEntry(ErasableKind kind, const char* listing, int vccMillivolts = 5000) {
   const ErasablePart& part = PartOf(kind);
   return {.part = part.name,
           .family = ChipFamily::Eprom,
@@ -145,7 +170,8 @@ ChipEntry ErasableEntry(ErasableKind kind, const char* listing) {
           .make = [kind](bool) { return std::make_shared<ErasableEprom>(kind); },
           .listings = {listing},
           // The erase puts the Vpp supply on the Vpp pin and on A9 at once.
-          .programmer = Model::Sarn};
+          .programmer = Model::Sarn,
+          .vccMillivolts = vccMillivolts};
 }
 
 const ChipRegistration kErasables[] = {
@@ -153,6 +179,9 @@ const ChipRegistration kErasables[] = {
     ErasableEntry(ErasableKind::W27E010, "EPR WINBOND W27E010,PW27 2"),
     ErasableEntry(ErasableKind::SST27SF512, "EPR SST SST27SF512,SST27SF 2 #BF A4 00 00"),
     ErasableEntry(ErasableKind::SST27SF010, "EPR SST SST27SF010,SST27SF 3 #BF A5 00 00"),
+    ErasableEntry(ErasableKind::SST27SF040, "EPR SST SST27SF040,SST27SF 5"),
+    ErasableEntry(ErasableKind::SST37VF010, "EPR SST SST37VF010,SST27SF 7 vcc=3300", 3300),
+    ErasableEntry(ErasableKind::SST37VF040, "EPR SST SST37VF040,SST27SF 9 vcc=3300", 3300),
 };
 
 }  // namespace

@@ -25,6 +25,25 @@
 //     at 12 V. The model takes 11.4 V to 12.6 V on Vpp (and on A9 for an
 //     erase), a program pulse of 20 to 30 us, one per byte, an erase pulse
 //     of at least 100 ms; A9 and Vpp rated 14 V, every other pin 7 V.
+//   SST37VF010, SST37VF040 SST SST37VF010/040 (32 pins at 5, 2.7-3.6 V
+//              read): the JEDEC flash pinout (A18 on pin 1), OE# (pin 24)
+//              the 12 V pin, WE# (pin 31) the strobe with CE# low;
+//   SST27SF040 the 4 Mbit part of the SST27SF family (32 pins at 5, A18 on
+//              pin 1): OE# (pin 24) the 12 V pin, CE# the strobe;
+//     The SST37VF512/010/020/040 datasheet gives the 2.7-3.6 V read, a
+//     10 us typical byte program and the 100 ms typical chip erase "using
+//     programmer"; its mode table (which pin takes the 12 V, which pin
+//     strobes) and the voltage windows were not at hand: the model takes
+//     the window rows' pins (Vpp on OE#, the program pin WE#) and the
+//     SST27SF figures below (11.4 V to 12.6 V, 20 to 30 us, erase at least
+//     100 ms). No public SST27SF040 datasheet was found (SST's family sheet
+//     ends at the SST27SF020): the model is the family's part with the
+//     4 Mbit pinout the row gives (A18 on pin 1, Vpp on OE#), CE# the
+//     strobe as on the SST27SF512 whose OE# takes the 12 V. The device
+//     The SST37VF supply is rated 4.0 V absolute maximum as SST's 3 V
+//     flash sheets give it (the SST37VF sheet's own table was not at
+//     hand). The device codes (C5h, C8h, A6h) are the model's own (their device-list lines
+//     ask for no code check).
 //
 // - read: powered, CE# and OE# low (OE# at logic level) -> the array byte,
 //   or with 11.5 V to 12.5 V on A9 the manufacturer (A0 low) or device
@@ -46,7 +65,7 @@
 
 namespace sim {
 
-enum class ErasableKind { W27E512, W27E010, SST27SF512, SST27SF010 };
+enum class ErasableKind { W27E512, W27E010, SST27SF512, SST27SF010, SST37VF010, SST27SF040, SST37VF040 };
 
 // One part as its datasheet gives it (chip pin numbers).
 struct ErasablePart {
@@ -62,6 +81,8 @@ struct ErasablePart {
   uint64_t eraseMinNs, eraseMaxNs;  // erase pulse
   int maxErasePulses;               // erase pulses after power-up
   int highRatingMv;                 // Vpp and A9; every other pin 7 V
+  int vccMinMv = 4500, vccMaxMv = 6500;  // the supply the part works at (reads, programs)
+  int vccAbsMaxMv = 0;                   // the supply's absolute maximum (0: not rated here)
 };
 
 class ErasableEprom : public ByteWideChip {

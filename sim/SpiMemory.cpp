@@ -407,6 +407,8 @@ const ChipRegistration kSpiParts[] = {
              SpiSeat::Spi14),
     SpiEntry("SST25VF040B-SO14", "SST25VF040B", {"SER SST SST25VF040B SO14,SST25 2 len=524288 vcc=3300"},
              SpiSeat::Spi14),
+    SpiEntry("M25P05A-SO14", "M25P05A", {"SER ST M25P05A SO14,ACTRANS25 3 len=65536 pag=256 dly=1 era=1000 vcc=3300"},
+             SpiSeat::Spi14),
 };
 
 }  // namespace

@@ -28,6 +28,9 @@ class Reporter {
   // The progress bar's range when the work's differs from the row's last
   // address (a row count, 30 erase steps); -1 returns to the row's.
   virtual void ProgressRange(int64_t maximum) {}
+  // The address field's text when it shows something other than an address
+  // (the seconds of an erase); the next Progress shows an address again.
+  virtual void AddressText(const std::string& text) {}
   // A yes/no question. Asked only through Job::Ask, with the supplies off.
   virtual bool Ask(const std::string& question) = 0;
 };

@@ -58,6 +58,9 @@ struct Control {
   // When given: the control is enabled while this option is non-zero, and
   // disabled until a set-up or an operation leaves the option.
   const char* enabledBy = "";
+  // When given: the control is shown while this option is non-zero, and
+  // hidden until a set-up or an operation leaves the option.
+  const char* shownBy = "";
 };
 
 // A button of the operation column that runs `op`.

@@ -160,6 +160,7 @@ void ProgramBootBlock(Job& job, const BusChip& chip, int64_t device, std::span<c
   if (boot) {
     job.link.SetVppPin(0x80 | r.BootVppPin);
     job.link.QueueCmd1(OpWait10ms);
+    if (!job.services.OverCurrentOk()) throw family::OperationFailed("");  // told; supplies off
   }
   SetChipAddress(job, chip, device);
   for (uint8_t b : bytes) {
@@ -210,7 +211,10 @@ family::Result Write(Job& job) {
     job.link.SetBusDirection(kWriteBusDirection);
     job.link.PinLow(kCePin);
     job.link.PinHigh(kOePin);
-    if (a == FlashAlgorithm::QuickPulse) job.link.SetVppPin(r.VppPin);
+    if (a == FlashAlgorithm::QuickPulse) {
+      job.link.SetVppPin(r.VppPin);  // the programming voltage, checked as Vcc was
+      if (!job.services.OverCurrentOk()) throw family::OperationFailed("");  // told; supplies off
+    }
     ForEachBlock(p.device, p.file, p.count, [&](int64_t d, int64_t f, int length) {
       job.report.Progress(f);
       if (a == FlashAlgorithm::BootBlock) ProgramBootBlock(job, chip, d, job.Bytes(f, length));

@@ -211,7 +211,7 @@ family::Result Write(Job& job, const EpromWindow& window) {
   op.overCurrentCheck = [&] {
     if (!job.services.OverCurrentOk()) return false;
     if (pulsePath) return true;
-    job.link.PinHigh(r.ProgramPin);
+    job.link.PinHigh(r.Strobe());
     job.link.QueueCmd1(OpWait10ms);
     return job.services.OverCurrentOk();
   };
@@ -220,6 +220,7 @@ family::Result Write(Job& job, const EpromWindow& window) {
       job.link.SetBusDirection(kWriteBusDirection);
       job.link.PinHigh(kOePin);
       job.link.SetVppPin(r.VppPin);
+      if (!job.services.OverCurrentOk()) throw family::OperationFailed("");  // told; supplies off
       for (int64_t k = 0; k < p.count; ++k) {
         const int64_t d = p.device + k, f = p.file + k;
         FlushIfFull(job.link, 64);
@@ -243,10 +244,12 @@ family::Result Write(Job& job, const EpromWindow& window) {
       const auto prepare = [&](int64_t at) {
         job.link.SetBusDirection(kWriteBusDirection);
         Address(job, int32_t(at));
-        job.link.PinHigh(r.ProgramPin);
+        job.link.PinHigh(r.Strobe());
         job.link.PinHigh(kCePin);
         job.link.PinHigh(kOePin);
         job.link.SetVppPin(r.VppPin);
+        // Every rise of the programming voltage is checked as Vcc's was.
+        if (!job.services.OverCurrentOk()) throw family::OperationFailed("");  // told; supplies off
       };
       if (window.overCurrentEachBlock && d != p.device && !job.services.OverCurrentOk())
         throw family::OperationFailed("");  // the check has told the user; the supplies are off
@@ -258,7 +261,7 @@ family::Result Write(Job& job, const EpromWindow& window) {
         QueueDataSetup(job);
         KeepInOnePacket(job.link, 2 + PulseBytes(job));  // CE# low starts the pulse where it is the strobe
         job.link.PinLow(kCePin);
-        QueuePulses(job, r.ProgramPin, false, pulses);
+        QueuePulses(job, r.Strobe(), false, pulses);
         QueueDataHold(job);
         job.link.QueueCmd1(BusNextAddress);
       }
@@ -280,7 +283,7 @@ family::Result Write(Job& job, const EpromWindow& window) {
           QueueDataSetup(job);
           KeepInOnePacket(job.link, 2 + PulseBytes(job));
           job.link.PinLow(kCePin);
-          QueuePulses(job, r.ProgramPin, false, 1);
+          QueuePulses(job, r.Strobe(), false, 1);
           QueueDataHold(job);
         }
       }
@@ -296,7 +299,7 @@ family::Result Write(Job& job, const EpromWindow& window) {
 bool ChipErased(Job& job) {
   const P27Row& r = RowOf(job);
   job.link.SetBusDirection(kReadBusDirection);
-  job.link.PinHigh(r.ProgramPin);
+  job.link.PinHigh(r.Strobe());
   job.link.PinLow(kCePin);
   job.link.PinLow(kOePin);
   std::array<uint8_t, kBlockSize> block;
@@ -322,7 +325,7 @@ family::Result Erase(Job& job) {
     job.report.Status(*refusal);
     return family::Result::Failed(family::Outcome::Refused);
   }
-  const int strobe = r.ProgramPin;
+  const int strobe = r.Strobe();
   // The erase conditions, then the erase voltage on the Vpp pin and A9.
   const auto eraseMode = [&] {
     job.link.SetBusDirection(kWriteBusDirection);
@@ -348,7 +351,10 @@ family::Result Erase(Job& job) {
     const int verifyVpp = e.VerifyMode && r.VppPin != kOePin ? r.VppPin : 0;
     job.report.ProgressRange(e.MaxPulses);
     for (int pulse = 1;; ++pulse) {
-      if (pulse > 1) eraseMode();
+      if (pulse > 1) {
+        eraseMode();
+        if (!job.services.OverCurrentOk()) throw family::OperationFailed("");  // told; supplies off
+      }
       job.report.Progress(pulse);
       KeepInOnePacket(job.link, 2 + QueuedWaitBytes(e.PulseUs) + 2);
       job.link.PinLow(strobe);

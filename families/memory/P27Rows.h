@@ -53,6 +53,12 @@ struct P27Row {
   int32_t ProgramVccMv = 0;
   int32_t VppMinMv = 0, VppMaxMv = 0, VppNominalMv = 0;
 
+  // The pin the program and erase pulses go to: the row's program pin, or
+  // CE# (socket pin 26) where that pin is the Vpp pin itself (a part whose
+  // OE# takes the 12 V, as the SST27SF040's: a pulse there would take the
+  // programming voltage away, not give a pulse).
+  int8_t Strobe() const { return ProgramPin == VppPin ? int8_t(26) : ProgramPin; }
+
   // The Vpp level the row programs at: its own inside the part's window.
   int32_t ProgramVppMv() const {
     if (VppMinMv == 0 || (VppLevel >= VppMinMv && VppLevel <= VppMaxMv)) return VppLevel;

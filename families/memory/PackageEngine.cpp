@@ -322,6 +322,7 @@ bool Package::ReadId(bool showStep) {
       break;
     case W::WordEprom:
       l_.SetVppPin(t_.row.VppPin);
+      if (!OverCurrentOk()) return false;
       CommandMode();
       Address(0);
       // The command byte 90h through port 0 (19h and 09h as they stand).
@@ -546,8 +547,9 @@ Result Package::Blank() {
   Operation op = ReadBase("检查空...");
   op.work = [&] {
     PowerUpRest();
-    if (w_ != W::LargeFlash) {  // a second power-up after the current check
+    if (w_ != W::LargeFlash) {  // a second power-up, checked as the first
       VccOn();
+      if (!OverCurrentOk()) throw family::OperationFailed("");  // told; supplies off
       PowerUpRest();
     }
     ReadMode();
@@ -685,6 +687,7 @@ Result Package::Write() {
         Address(p.device / 2);
         Clear(1), Clear(2), Set(line), Set(3);
         l_.SetVppPin(t_.row.VppPin);
+        if (!OverCurrentOk()) throw family::OperationFailed("");  // told; supplies off
         const std::span<const uint8_t> bytes = job_.Bytes(p.file, p.count);
         for (int64_t o = 0; o < p.count; o += 2) {
           if (o % 4096 == 0) job_.report.Progress(p.file + o);
@@ -813,11 +816,13 @@ Result Package::Erase() {
         [this](int step) {
           job_.report.Progress(step);
           if (w_ == W::MxFlash) job_.report.Status(std::to_string(step));
+          // The 3.3 V window counts the erase in whole seconds begun.
+          if (w_ == W::Hn29Flash) job_.report.AddressText(std::to_string(step / 10 + 1) + " Sec");
         });
     CommandMode();
     l_.FlushQueue();
     if (!ready) throw family::OperationFailed(text::kEraseTimeout);
-    job_.report.Progress(steps);
+    if (w_ != W::Hn29Flash) job_.report.Progress(steps);  // the 3.3 V window keeps its seconds shown
     if (w_ != W::MxFlash) Set(2);
     l_.FlushQueue();
     l_.SetVppPin(0);

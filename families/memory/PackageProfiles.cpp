@@ -233,10 +233,11 @@ const family::WindowProfile& Hn29w25611Profile() {
   static const family::WindowProfile profile = [] {
     family::WindowProfile p = Base("THn29w25611x", "Hn29w25611x", W::Hn29Flash, Hn29FlashRows());
     p.controls = MemoryOperationButtons(true);
-    Add(p.controls, {
-        Label("GroupBox2", "擦和写方式："),
-        Check("CheckBox5", "解保护(12V)", kHighVoltageOption, 0, kShowHighVoltage),
-    });
+    // The group with the 12 V unprotect box, shown only for a row with a
+    // 12 V pin.
+    p.controls.push_back({.kind = ControlKind::Bits, .name = "GroupBox2", .caption = "擦和写方式：",
+                          .option = kHighVoltageOption, .items = {"解保护(12V)"}, .itemNames = {"CheckBox5"},
+                          .shownBy = kShowHighVoltage});
     p.autoSteps = EraseBlankWriteVerify();
     return p;
   }();

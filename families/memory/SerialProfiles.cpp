@@ -71,7 +71,11 @@ std::vector<Control> FlashButtons(const char* enabledBy) {
       SerialButton("Read1", "读", op::Read),
       SerialButton("Write", "写", op::Write),
       SerialButton("Verify", "校 对", op::Verify),
-      SerialButton("Erase", "擦除", op::Erase),
+      [] {
+        Control c = SerialButton("Erase", "擦除", op::Erase);
+        c.enabledBy = kEraseEnabledOption;
+        return c;
+      }(),
       SerialButton("Blank", "检查空", op::Blank),
       SerialButton("Button5", "读ID", op::Identify),
       StatusButton("Button3", "读STATUS", spiop::ReadStatus, enabledBy),
@@ -83,7 +87,8 @@ std::vector<Control> FlashButtons(const char* enabledBy) {
 // leaves; the verify after them decides the pass.
 std::vector<AutoStepSpec> FlashAutoSteps(bool unprotect) {
   std::vector<AutoStepSpec> steps = {
-      {.name = "erase", .boxName = "CheckBox6", .caption = "擦除", .op = op::Erase, .unchecked = true},
+      {.name = "erase", .boxName = "CheckBox6", .caption = "擦除", .op = op::Erase, .enabledBy = kEraseEnabledOption,
+       .unchecked = true},
       {.name = "blank", .boxName = "CheckBox7", .caption = "检查空", .op = op::Blank, .unchecked = true},
       {.name = "write", .boxName = "CheckBoxWrite", .caption = "写", .op = op::Write, .unchecked = true},
       {.name = "verify", .boxName = "CheckBoxVer", .caption = "校对", .op = op::Verify},

@@ -592,6 +592,9 @@ family::Result SerialByteEngine::Setup(Job& job) {
       job.link.QueueCmd2(SerSetupB, 8);
     }
     job.options.Set("wpenEnabled", c.params.wep == 0 ? 1 : 0);
+    // A page-flash row without an erase opcode (the DIP14 row) has no erase
+    // to offer: its button and Auto box are disabled.
+    job.options.Set(kEraseEnabledOption, spec_.kind != SpiWindowKind::PageFlash || c.row.EraseOpcode != 0 ? 1 : 0);
     job.link.SetGndPin(c.row.GndPin);
     if (c.params.vcc > 0) job.link.SetVccMillivolts(c.params.vcc);
     job.link.SetVppMillivolts(0);

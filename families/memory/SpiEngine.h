@@ -60,6 +60,9 @@ inline constexpr family::OpId WriteStatus = family::op::kFamilyOps + 2;  // "写
 }  // namespace spiop
 
 // Longest times of the parts these windows serve (public datasheets).
+// Set up with the row: 1 when the row has an erase (the erase button and
+// the Auto erase box are enabled by it).
+inline constexpr const char* kEraseEnabledOption = "eraseEnabled";
 inline constexpr int kEepromWriteMaxMs = 10;    // AT25xxx 5 ms, X5045 and low-voltage parts 10 ms
 inline constexpr int kEepromWriteTypicalMs = 5;  // the AT25xxx's write cycle, the X5045's typical one
 inline constexpr int kFlashPageMaxMs = 20;      // M25P05-A 5 ms; AT25F512A 128 bytes at 75 us typical

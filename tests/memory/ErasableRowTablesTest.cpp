@@ -107,7 +107,7 @@ TEST(ErasableRowTables, ErasableEpromRowsAreConsistentAndFitTheirParts) {
   std::vector<Listed> listed = ListedRows("PW27");
   const std::vector<Listed> mtp = ListedRows("SST27SF");
   listed.insert(listed.end(), mtp.begin(), mtp.end());
-  ASSERT_EQ(listed.size(), 4u);
+  ASSERT_EQ(listed.size(), 7u);
   for (const Listed& l : listed) {
     SCOPED_TRACE(l.entry->part);
     const bool w27 = std::string(l.entry->part).rfind("W27", 0) == 0;
@@ -116,7 +116,7 @@ TEST(ErasableRowTables, ErasableEpromRowsAreConsistentAndFitTheirParts) {
     ASSERT_TRUE(model);
     const sim::ErasablePart& part = model->part();
     EXPECT_EQ(model->vppSocketPin(), r.VppPin);
-    EXPECT_EQ(model->strobeSocketPin(), r.ProgramPin);
+    EXPECT_EQ(model->strobeSocketPin(), r.Strobe());  // CE# where the program pin is the 12 V pin
     EXPECT_GE(PulseNs(r.PulseUs), part.pulseMinNs);
     EXPECT_LE(PulseNs(r.PulseUs), part.pulseMaxNs);
     EXPECT_LE(r.MaxPulses, part.maxPulses);

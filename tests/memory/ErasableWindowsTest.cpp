@@ -43,6 +43,7 @@ const char* const kList =
     "EPR WINBOND W27E512,PW27 1\n"
     "EPR WINBOND W27E010,PW27 2\n"
     "EPR SST SST27SF512,SST27SF 2 #BF A4 00 00\n"
+    "EPR SST SST27SF040,SST27SF 5\n"
     "EPR INTEL I28F010,PI28F 4 #89 B4 00 00\n"
     "EPR INTEL I28F001BX-T,PI28F001 1 #89 94 00 00\n"
     "EPR SST SST28SF040A,SST28VF040 6\n"
@@ -532,6 +533,27 @@ TEST_F(OnSarn, Sst27sfWritesTheRangeOnlyReadsEveryBlockBackAndStopsAtALaterOverC
   EXPECT_EQ(chip->memories()[0].read(0x7FF), DataBuffer[0x7FF]);
   EXPECT_EQ(chip->memories()[0].read(0x800), 0xFFu) << "the third block was not written";
   EXPECT_TRUE(SuppliesOff());
+}
+
+// The SST27SF040 row's program pin is its 12 V pin (OE#): the pulses go to
+// CE#, so the erase and every byte take one good pulse of their length
+// while OE# keeps its 12 V (a pulse on the 12 V pin would take the voltage
+// away and leave CE# low across bytes).
+TEST_F(OnSarn, TheSst27sf040RowPulsesCeWhileOeKeepsItsTwelveVolts) {
+  TProfiledWindow& w = Open("SST27SF040", "SST27SF040");
+  const std::vector<uint8_t> image = LoadHexPattern(0x800, 3);
+  chip->memories()[0].write(0x7FFFF, 0x00);  // the erase has the last byte to clear
+  SetRange("0", "0", "800");
+  w.RunAutoChain();
+  EXPECT_EQ(ErrorFlag, 0) << w.StatusText();
+  EXPECT_EQ(ChipAs<sim::ErasableEprom>().erasePulses(), 1);
+  EXPECT_EQ(ChipAs<sim::ErasableEprom>().goodPulses(), 0x800);
+  EXPECT_EQ(ChipAs<sim::ErasableEprom>().refusedPulses(), 0);
+  const std::vector<uint8_t> written = ChipArray();
+  EXPECT_EQ(std::vector<uint8_t>(written.begin(), written.begin() + 0x800), image);
+  EXPECT_EQ(chip->memories()[0].read(0x7FFFF), 0xFFu);
+  EXPECT_TRUE(SuppliesOff());
+  ExpectNoViolation();
 }
 
 // ---- The byte stream ------------------------------------------------------------------------

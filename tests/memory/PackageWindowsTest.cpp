@@ -473,6 +473,31 @@ TEST_F(PackageWindows, AWholeChipReadNearTheBufferEndIsRefusedBeforeAnySupply) {
   EXPECT_EQ(DataBuffer[DataBufferLastIndex], 0x5A);
 }
 
+// The 3.3 V window: the erase counts its seconds begun in the address field
+// ("1 Sec" for the first ten 100 ms steps, "2 Sec" for the next ten ...),
+// and the group of the 12 V unprotect box is hidden for a row without a
+// 12 V pin.
+TEST_F(PackageWindows, TheHn29EraseCountsSecondsAndHidesTheUnprotectGroupWithoutA12VPin) {
+  TProfiledWindow* w = Open("AM29LV400BT", "AMD AM29LV400BT");
+  ASSERT_NE(w, nullptr);
+  ASSERT_NE(w->Find<QWidget>("GroupBox2"), nullptr);
+  EXPECT_TRUE(w->Find<QWidget>("GroupBox2")->isHidden());
+  ASSERT_NE(w->Find<QCheckBox>("CheckBox5"), nullptr);
+  EXPECT_FALSE(w->Find<QCheckBox>("CheckBox5")->isVisibleTo(w));
+  static_cast<sim::PackageFlash&>(*Chip()).chipEraseNs = 2500000000ull;  // 25 steps of 100 ms
+  std::vector<std::string> shown;
+  auto* field = w->Find<QLineEdit>("Edit6");
+  ASSERT_NE(field, nullptr);
+  QObject::connect(field, &QLineEdit::textChanged, [&](const QString& t) {
+    if (t.endsWith(" Sec") && (shown.empty() || shown.back() != t.toStdString())) shown.push_back(t.toStdString());
+  });
+  w->Run(op::Erase);
+  EXPECT_EQ(ErrorFlag, 0) << w->StatusText();
+  EXPECT_EQ(shown, (std::vector<std::string>{"1 Sec", "2 Sec", "3 Sec"}));
+  EXPECT_EQ(field->text().toStdString(), "3 Sec");
+  EXPECT_TRUE(SuppliesOff());
+}
+
 // ---- Write timing -----------------------------------------------------------------
 
 // A long "ptw=" pause fills the queue by flushes, never past its end.

@@ -101,16 +101,6 @@ const std::vector<KnownDeviation>& KnownDeviations() {
       // run it over a stand-in key the chip model shares).
       {"SyncMOS windows end to end", "TSm59d04x", "*", "",
        "the entry key is unknown: every operation that enters the programming mode is refused"},
-      // ---- Found by the conformance suite's over-current at every supply rise -------
-      // A supply raised after the operation's one over-current check, with
-      // no check of its own: a fault that appears there goes unseen and the
-      // operation counts a pass.
-      {"67", "TP27x", "*", "conformance: over-current",
-       "Vpp is switched onto the chip for programming after the only over-current check (after Vcc)"},
-      {"67", "TPi28fxxx", "*", "conformance: over-current",
-       "the second Vpp rise of Auto (12 V for the program step) is not followed by an over-current check"},
-      {"67", "TF640x", "*", "conformance: over-current",
-       "a later Vcc rise of Auto (the third) is not followed by an over-current check"},
       // ---- Found by the conformance suite's protection that does not take ----------
       {"68", "TAt89c5x", "*", "conformance: protection",
        "a lock that did not take ends Auto with ErrorFlag 1 but the pass is counted"},

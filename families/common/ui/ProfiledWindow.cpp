@@ -189,6 +189,10 @@ class TProfiledWindow::WindowReporter : public family::Reporter {
   void Status(const std::string& text) override { w_.Status(text); }
   void Progress(int64_t value) override { w_.ShowProgress(value); }
   void ProgressRange(int64_t maximum) override { w_.progressMaximum_ = maximum; }
+  void AddressText(const std::string& text) override {
+    w_.AddressField->setText(QString::fromStdString(text));
+    w_.AddressField->repaint();
+  }
   bool Ask(const std::string& question) override { return platform::AskYesNo(question); }
 
  private:
@@ -376,6 +380,7 @@ void TProfiledWindow::Build() {
     }
     named(w, c.name);
     if (c.enabledBy[0] != 0) w->setEnabled(false);
+    if (c.shownBy[0] != 0) w->setVisible(false);
     b->widget = w;
     bindings_.push_back(b);
     if (c.place == family::Place::Buttons) {
@@ -474,6 +479,10 @@ void TProfiledWindow::ShowOptions(const family::Options& options) {
     if (w && option[0] != 0 && options.values.count(option)) w->setEnabled(options.Get(option) != 0);
   };
   for (const Binding* b : bindings_) enable(b->widget, b->control->enabledBy);
+  for (const Binding* b : bindings_) {
+    const char* option = b->control->shownBy;
+    if (b->widget && option[0] != 0 && options.values.count(option)) b->widget->setVisible(options.Get(option) != 0);
+  }
   for (const family::AutoStepSpec& step : profile_.autoSteps) {
     QCheckBox* box = Find<QCheckBox>(step.boxName);
     if (box && step.untickedWhileDisabled && step.enabledBy[0] != 0 && options.values.count(step.enabledBy)) {
