@@ -94,7 +94,8 @@ TEST_F(SerialBusy, VerifyAsksForBothRepliesOfAChunkInOneTransfer) {
   p().resetCounters();
   w->Run(op::Verify);
   EXPECT_EQ(ErrorFlag, 0) << w->StatusText();
-  EXPECT_LE(p().counters().writeTransfers, uint64_t(512 + 8)) << "512 chunks";
+  // 512 chunks and the supply switching's own transfers (about 40).
+  EXPECT_LE(p().counters().writeTransfers, uint64_t(512 + 64)) << "512 chunks";
   EXPECT_GE(p().counters().readTransfers, uint64_t(2 * 512)) << "both replies read";
   DataBuffer[0x7FFF] = uint8_t(image[0x7FFF] ^ 0x01);
   w->Run(op::Verify);
