@@ -53,6 +53,13 @@ void I2cImage::writeRegister(Programmer& p, uint8_t reg, uint8_t value) {
 }
 
 int I2cImage::execute(Programmer& p, const Command& cmd) {
+  // The bus time of the start, acknowledge and shift commands.
+  const uint64_t from = p.clock().nowNs();
+  struct Count {
+    Programmer& p;
+    uint64_t from;
+    ~Count() { p.countShiftNs(p.clock().nowNs() - from); }
+  } count{p, from};
   switch (cmd.code) {
     case SerI2cStart:
       addressPinsLow(p);

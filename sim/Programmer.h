@@ -108,6 +108,7 @@ struct Counters {
   uint64_t failedReads = 0;     // time-outs and injected failures
   uint64_t commands = 0;        // commands executed (filler not counted)
   uint64_t packets = 0;         // 64-byte packets received
+  uint64_t shiftNs = 0;         // time the image's serial engine clocked bits to and from the chip
 };
 
 struct Faults {
@@ -288,6 +289,8 @@ class Programmer {
   Trace& trace() { return trace_; }
   const Counters& counters() const { return counters_; }
   void resetCounters() { counters_ = {}; }
+  // An image's serial engine adds the time its shifts took.
+  void countShiftNs(uint64_t ns) { counters_.shiftNs += ns; }
   Faults& faults() { return faults_; }
 
   void setStrict(bool on) { strict_ = on; }

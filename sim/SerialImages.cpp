@@ -79,9 +79,11 @@ int ByteEngineImage::execute(Programmer& p, const Command& cmd) {
       break;
     case SerShiftOut:
       clockOut(p, cmd.a);
+      p.countShiftNs(16 * kHalfBitNs);
       break;
     case SerShiftIn:
       p.appendReply(clockIn(p));
+      p.countShiftNs(16 * kHalfBitNs);
       break;
     default:
       break;

@@ -250,8 +250,15 @@ void Work::ReadChip(const std::function<void(int64_t, std::span<const uint8_t>)>
   for (int64_t a = 0; a < Size(); a += kChunk) {
     job_.report.Progress(a);
     e_.In(kChunk);
-    l.ReadReply();
-    if (twice) l.ReadReply();  // the programmer sends the same reply again
+    if (twice) {
+      // The programmer sends the same reply again: both asked for in one
+      // transfer, the second kept.
+      l.QueueCmd1(OpSendReply);
+      l.ReadReply();
+      if (l.UsbBulkRead(l.ReplyBuffer().first(kChunk)) != kChunk) throw lnk::LinkError(lnk::kShortReplyText);
+    } else {
+      l.ReadReply();
+    }
     std::array<uint8_t, kChunk> bytes;
     std::copy_n(l.ReplyBuffer().begin(), kChunk, bytes.begin());
     if (Words()) {

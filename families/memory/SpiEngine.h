@@ -16,6 +16,8 @@
 //   three-wire words with the programmer's own wait on the ready signal; a
 //   chip still busy at the part's longest time fails the operation (the
 //   erase: its wait, then the status read every 100 ms);
+// - the whole chip read as one READ, a reply per 64 bytes (the verify's
+//   two replies of a chunk asked for in one transfer);
 // - a size, page or supply the window cannot use is refused before any
 //   supply or pin is touched.
 // Options: "bp0", "bp1", "wpen" (status boxes), "wpenEnabled" (set-up).

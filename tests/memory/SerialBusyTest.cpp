@@ -81,6 +81,29 @@ TEST_F(SerialBusy, AWriteReadsOneReplyPerSixtyFourBusyChecks) {
   }
 }
 
+// Verify takes each 64-byte chunk's reply twice (the programmer sends the
+// same reply again) and asks for both in one transfer: a transfer out per
+// chunk, not two, and the chunk's last byte still compared.
+TEST_F(SerialBusy, VerifyAsksForBothRepliesOfAChunkInOneTransfer) {
+  TProfiledWindow* w = Open("AT25256", "SER ATMEL AT25256,AT25SPI 1 len=32768 pag=64 dly=3 vcc=5000");
+  ASSERT_NE(w, nullptr);
+  const std::vector<uint8_t> image = Pattern(0x8000, 21);
+  LoadHex(image);
+  w->Run(op::Write);
+  ASSERT_EQ(ErrorFlag, 0) << w->StatusText();
+  p().resetCounters();
+  w->Run(op::Verify);
+  EXPECT_EQ(ErrorFlag, 0) << w->StatusText();
+  // 512 chunks and the supply switching's own transfers (about 40).
+  EXPECT_LE(p().counters().writeTransfers, uint64_t(512 + 64)) << "512 chunks";
+  EXPECT_GE(p().counters().readTransfers, uint64_t(2 * 512)) << "both replies read";
+  DataBuffer[0x7FFF] = uint8_t(image[0x7FFF] ^ 0x01);
+  w->Run(op::Verify);
+  EXPECT_EQ(ErrorFlag, 1);
+  EXPECT_EQ(w->StatusText(), "校对出错！");
+  EXPECT_TRUE(SuppliesOff());
+}
+
 // A page whose write outlasts the window's wait (but not the part's
 // longest time): its status says busy, the write waits for it, and the
 // pages sent after it to the busy chip, which it ignored, go again.
