@@ -25,13 +25,13 @@ constexpr const char* kPinsBeforeVcc = "the power-up drives pins high before Vcc
 
 const std::vector<KnownDeviation>& KnownDeviations() {
   static const std::vector<KnownDeviation> list = {
-      // ---- 70: Other MCU and PLD windows right ---------------------------------------------
-      // Refused by design until a public document gives the 5 V parts'
+      // ---- Refused by design ---------------------------------------------------------------
+      // Refused until a public document gives the 5 V parts'
       // protect layout: the XL layout's 50-bit values do not fit the 27-bit
       // register, so Protect refuses before any scan and Auto's "保护"
       // starts unticked (every other operation of the window works and
       // runs the conformance suite).
-      {"70", "TXc95xxx5v1", "XC9536", "conformance: protection",
+      {"XC9500 5 V protection", "TXc95xxx5v1", "XC9536", "conformance: protection",
        "Protect is refused before any scan: no public 5 V protect layout, the part cannot be read-protected here"},
       // ---- "Chips powered, programmed and powered down as their datasheets say" ------
       // The power-up of these windows drives pins high before Vcc is on (the
