@@ -126,10 +126,7 @@ class ToproSteps {
     Bits({{7, 0}});
     Bits({{5, 0}});
     l_.FlushQueue();
-    if (!job_.services.OverCurrentOk()) {
-      SuppliesCut();
-      throw family::OperationFailed("");
-    }
+    CheckCurrent();
     for (int page = start; page < m_.space; page += 64) {
       l_.FlushQueue();
       job_.report.Progress(page);
@@ -161,13 +158,17 @@ class ToproSteps {
     return image;
   }
   bool ResetCodeByte(int a) const { return a >= m_.resetCodeStart && a <= m_.resetCodeEnd; }
-  // The last page finishes before Vcc goes (10 ms covers a page write),
-  // and the data lines, which the image drives, go low while the chip
-  // still has Vcc.
-  // An over-current took the supplies: the power-down drives nothing high.
-  void SuppliesCut() { powered_ = false; }
-  // The mode is left first (a mode strobe with bit 4 high selects none),
-  // so the control lines fall without opening a page.
+  // The over-current check of the work; one that trips has taken the
+  // supplies, so the power-down then drives nothing high.
+  void CheckCurrent() {
+    if (job_.services.OverCurrentOk()) return;
+    powered_ = false;
+    throw family::OperationFailed("");  // told; supplies off
+  }
+  // The last page finishes before Vcc goes (10 ms covers a page write); the
+  // mode is left (a mode strobe with bit 4 high selects none), so the
+  // control lines fall without opening a page; the data lines, which the
+  // image drives, go low while the chip still has Vcc.
   void Off() {
     if (powered_) {
       l_.QueueCmd1(OpWait10ms);
@@ -244,11 +245,7 @@ Result ToproEngine::Run(family::OpId op, Job& job) {
   const ToproTarget& t = job.RowAs<ToproTarget>();
   family::Operation o;
   o.switchOff = [&] { s.Off(); };
-  const auto overCurrent = [&] {
-    if (job.services.OverCurrentOk()) return;
-    s.SuppliesCut();
-    throw family::OperationFailed("");
-  };
+  const auto overCurrent = [&] { s.CheckCurrent(); };
   switch (op) {
     case family::op::Read:
       o.contactCheck = [&] { return s.PrepareChip() ? 1 : 0; };
