@@ -23,62 +23,24 @@ Prints the run time of each family.
 import os
 import random
 import re
-import select
 import shutil
 import subprocess
 import sys
 import tempfile
 import time
 
-SKIP = 77
-SCREEN = (1024, 768)
+from xdesktop import Desktop, fail
 
 driver, simtool, source, scratch = (os.path.abspath(a) for a in sys.argv[1:5])
-for tool in ("Xvfb", "openbox", "xprop", "wmctrl"):
-    if not shutil.which(tool):
-        print(f"SKIP: {tool} is not installed (scripts/install-deps.sh installs it)")
-        sys.exit(SKIP)
-
-procs = []
+desk = Desktop(("xprop", "wmctrl"))
+x = desk.x
 failures = []
-
-
-def fail(text):
-    print("FAIL:", text)
-    sys.exit(1)
-
-
-def start_xvfb():
-    read_end, write_end = os.pipe()
-    proc = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{SCREEN[0]}x{SCREEN[1]}x24", "-nolisten", "tcp"],
-        pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    procs.append(proc)
-    os.close(write_end)
-    number = b""
-    deadline = time.time() + 20
-    while not number.endswith(b"\n"):
-        ready, _, _ = select.select([read_end], [], [], max(0.0, deadline - time.time()))
-        chunk = os.read(read_end, 16) if ready else b""
-        if not chunk:
-            print("SKIP: Xvfb did not start")
-            sys.exit(SKIP)
-        number += chunk
-    os.close(read_end)
-    return ":" + number.decode().strip()
-
-
-def x(*args):
-    return subprocess.run(args, env=xenv, capture_output=True, text=True, timeout=20).stdout
 
 
 def modal_dialogs():
     """The program's modal windows (message boxes, questions, pictures)."""
-    out = x("xprop", "-root", "_NET_CLIENT_LIST_STACKING")
-    if "#" not in out:
-        return []
     found = []
-    for w in (w.strip() for w in out.split("#", 1)[1].split(",") if w.strip()):
+    for w in desk.stacking():
         if "_NET_WM_STATE_MODAL" in x("xprop", "-id", w, "_NET_WM_STATE"):
             found.append(w)
     return found
@@ -200,13 +162,12 @@ def run_case(case, work, log_dir):
     script = os.path.join(log_dir, f"{part}.txt")
     with open(script, "w") as f:
         f.write("\n".join(script_for(case, work)) + "\n")
-    env = dict(xenv, QT_QPA_PLATFORM="xcb", MARLIX_PROGRAMMER=f"sim:Zeph,chip={part}")
-    env.pop("MARLIX_START_ONLY", None)
+    env = desk.program_env(MARLIX_PROGRAMMER=f"sim:Zeph,chip={part}")
     log_path = os.path.join(log_dir, f"{part}.log")
     started = time.time()
     with open(log_path, "wb") as log:
-        program = subprocess.Popen([driver, script], cwd=work, env=env, stdout=log, stderr=subprocess.STDOUT)
-        procs.append(program)
+        program = desk.watch(subprocess.Popen([driver, script], cwd=work, env=env, stdout=log,
+                                              stderr=subprocess.STDOUT))
         deadline = time.time() + 300
         closed = 0
         while program.poll() is None:
@@ -246,18 +207,7 @@ def run_case(case, work, log_dir):
         failures.append(f"{family} ({part}): " + "; ".join(problems) + f"\n--- {log_path}:\n" + out[-3000:])
 
 
-try:
-    display = start_xvfb()
-    xenv = dict(os.environ, DISPLAY=display)
-    xenv.pop("QT_QPA_PLATFORM", None)
-    procs.append(subprocess.Popen(["openbox"], env=xenv, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
-    deadline = time.time() + 20
-    while "window id" not in x("xprop", "-root", "_NET_SUPPORTING_WM_CHECK"):
-        if time.time() > deadline:
-            print("SKIP: the window manager did not start")
-            sys.exit(SKIP)
-        time.sleep(0.2)
-
+with desk:
     os.makedirs(scratch, exist_ok=True)
     top = tempfile.mkdtemp(dir=scratch)
     work = os.path.join(top, "marlix-try")
@@ -274,11 +224,3 @@ try:
         fail("\n\n".join(failures))
     print("OK: every family chosen, programmed and read back equal from a fresh folder")
     shutil.rmtree(top, ignore_errors=True)
-finally:
-    for proc in reversed(procs):
-        if proc.poll() is None:
-            proc.terminate()
-            try:
-                proc.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                proc.kill()

@@ -14,66 +14,21 @@ Usage: desktop_startup.py <marlix executable> <scratch folder>
 Exits 77 (skipped) when Xvfb, the window manager or the X tools are missing.
 """
 import os
-import select
 import shutil
 import subprocess
 import sys
 import tempfile
 import time
 
-SKIP = 77
-SCREEN = (1024, 768)
+from xdesktop import SCREEN, Desktop, fail
+
 SPLASH_TITLE = "正在初始化USB接口，需要3-10秒"
 SELECTION_TITLE = "选择厂家/型号"
 MESSAGE_TITLES = ("Marlix", " ", "")  # captions of the program's message boxes
 
 marlix, scratch = os.path.abspath(sys.argv[1]), sys.argv[2]
-for tool in ("Xvfb", "openbox", "xprop", "xwininfo", "wmctrl"):
-    if not shutil.which(tool):
-        print(f"SKIP: {tool} is not installed (scripts/install-deps.sh installs it)")
-        sys.exit(SKIP)
-
-procs = []
-
-
-def fail(text):
-    print("FAIL:", text)
-    sys.exit(1)
-
-
-def start_xvfb():
-    read_end, write_end = os.pipe()
-    proc = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{SCREEN[0]}x{SCREEN[1]}x24", "-nolisten", "tcp"],
-        pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    procs.append(proc)
-    os.close(write_end)
-    number = b""
-    deadline = time.time() + 20
-    while not number.endswith(b"\n"):
-        ready, _, _ = select.select([read_end], [], [], max(0.0, deadline - time.time()))
-        if not ready:
-            print("SKIP: Xvfb did not start")
-            sys.exit(SKIP)
-        chunk = os.read(read_end, 16)
-        if not chunk:
-            print("SKIP: Xvfb did not start")
-            sys.exit(SKIP)
-        number += chunk
-    os.close(read_end)
-    return ":" + number.decode().strip()
-
-
-def x(*args):
-    return subprocess.run(args, env=xenv, capture_output=True, text=True, timeout=20).stdout
-
-
-def stacking():
-    """Managed windows, bottom first."""
-    out = x("xprop", "-root", "_NET_CLIENT_LIST_STACKING")
-    if "#" not in out:
-        return []
-    return [w.strip() for w in out.split("#", 1)[1].split(",") if w.strip()]
+desk = Desktop(("xprop", "xwininfo", "wmctrl"))
+x = desk.x
 
 
 def title(w):
@@ -107,7 +62,7 @@ def frame(w):
 def windows():
     """(id, title, is splash, is message box) bottom first."""
     result = []
-    for w in stacking():
+    for w in desk.stacking():
         t, k = title(w), kind(w)
         splash = t == SPLASH_TITLE or "_NET_WM_WINDOW_TYPE_SPLASH" in k
         message = t in MESSAGE_TITLES and "_NET_WM_WINDOW_TYPE_DIALOG" in k
@@ -115,26 +70,13 @@ def windows():
     return result
 
 
-try:
-    display = start_xvfb()
-    xenv = dict(os.environ, DISPLAY=display)
-    xenv.pop("QT_QPA_PLATFORM", None)
-    procs.append(subprocess.Popen(["openbox"], env=xenv, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
-    deadline = time.time() + 20
-    while "window id" not in x("xprop", "-root", "_NET_SUPPORTING_WM_CHECK"):
-        if time.time() > deadline:
-            print("SKIP: the window manager did not start")
-            sys.exit(SKIP)
-        time.sleep(0.2)
-
+with desk:
     os.makedirs(scratch, exist_ok=True)
     work = tempfile.mkdtemp(dir=scratch)
-    env = dict(xenv, QT_QPA_PLATFORM="xcb", MARLIX_PROGRAMMER="sim:Drux")
-    env.pop("MARLIX_START_ONLY", None)
+    env = desk.program_env(MARLIX_PROGRAMMER="sim:Drux")
     log_path = os.path.join(work, "marlix.log")
     log = open(log_path, "wb")
-    program = subprocess.Popen([marlix], cwd=work, env=env, stdout=log, stderr=subprocess.STDOUT)
-    procs.append(program)
+    program = desk.watch(subprocess.Popen([marlix], cwd=work, env=env, stdout=log, stderr=subprocess.STDOUT))
 
     def output():
         log.flush()
@@ -198,11 +140,3 @@ try:
           "closing the main window ended the program")
     log.close()
     shutil.rmtree(work, ignore_errors=True)
-finally:
-    for proc in reversed(procs):
-        if proc.poll() is None:
-            proc.terminate()
-            try:
-                proc.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                proc.kill()
