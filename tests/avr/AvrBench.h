@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -147,7 +148,37 @@ class Bench : public testsupport::WindowBench {
     return {DataBuffer + from, DataBuffer + from + count};
   }
   std::string PassCount() { return MainForm->Edit1->text().toStdString(); }
+  int Passes() {
+    const std::string text = PassCount();
+    return text.empty() ? 0 : std::stoi(text);
+  }
   bool SuppliesOff() { return p().supplies().vccPin == 0 && p().supplies().vppPin == 0; }
+
+  // Auto (`click`) on the seated chip, turned round with the user's contact
+  // check off: refused with its text before 12 V reaches any pin (the
+  // contact scan raises the ground pin through Vpp at 5 V only), no pin
+  // over its rating, the supplies off, no pass.
+  void ExpectTurnedChipRefusedBeforeTwelveVolts(const std::function<void()>& click) {
+    struct VppWatch : sim::SocketDevice {
+      void suppliesChanged(sim::Programmer& p) override {
+        everOn = everOn || (p.supplies().vppPin != 0 && p.supplies().vppLevel >= 110);
+      }
+      bool everOn = false;
+    };
+    auto vpp = std::make_shared<VppWatch>();
+    p().addDevice(vpp);
+    dialogs.clear();
+    ErrorFlag = 0;
+    const int passes = Passes();
+    click();
+    p().removeDevice(vpp.get());
+    EXPECT_EQ(ErrorFlag, 1);
+    EXPECT_EQ(Passes(), passes);
+    EXPECT_TRUE(dialogs.saw("没有正确安放器件"));
+    EXPECT_FALSE(vpp->everOn);
+    EXPECT_FALSE(seated->overRated());
+    EXPECT_TRUE(SuppliesOff());
+  }
 
   std::shared_ptr<sim::AvrSocketChip> chip;
   sim::SeatedChip seated;

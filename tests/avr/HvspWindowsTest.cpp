@@ -53,10 +53,6 @@ class HvspWindows : public avrtest::Bench {
     if (w == Win::Tiny13x) return Atiny13x;
     return At90s2323Hix;
   }
-  int Passes() {
-    const std::string text = PassCount();
-    return text.empty() ? 0 : std::stoi(text);
-  }
   sim::AvrHvspChip& Chip() { return *seated.as<sim::AvrHvspChip>(); }
   void SeatHv(const char* part, std::set<int> bent = {}) {
     Unseat();
@@ -292,13 +288,6 @@ TEST_F(HvspWindows, FailuresStopAutoWithSuppliesOffAndNoPass) {
 // VCC on the ground contact, PB0 on RESET's): the check of the ground, Vcc
 // and RESET pins before the 12 V finds it, and the 12 V never comes.
 TEST_F(HvspWindows, ATurnedChipNeverSeesTwelveVoltsWithTheContactCheckOff) {
-  struct VppWatch : sim::SocketDevice {
-    // 12 V on a pin (the contact scan raises the ground pin through Vpp at 5 V).
-    void suppliesChanged(sim::Programmer& p) override {
-      everOn = everOn || (p.supplies().vppPin != 0 && p.supplies().vppLevel >= 110);
-    }
-    bool everOn = false;
-  };
   for (const auto& [model, window] : {std::pair{"ATtiny13", Win::Tiny13x}, {"ATtiny12", Win::Tiny1x}}) {
     SCOPED_TRACE(model);
     LoadHexImage(1024, 64, 3);
@@ -308,19 +297,7 @@ TEST_F(HvspWindows, ATurnedChipNeverSeesTwelveVoltsWithTheContactCheckOff) {
     ASSERT_TRUE(seated);
     Choose(model);
     TAvrHvspWindow* w = Window(window);
-    auto vpp = std::make_shared<VppWatch>();
-    p().addDevice(vpp);
-    dialogs.clear();
-    ErrorFlag = 0;
-    const int passes = Passes();
-    w->Button1Click();
-    p().removeDevice(vpp.get());
-    EXPECT_EQ(ErrorFlag, 1);
-    EXPECT_EQ(Passes(), passes);
-    EXPECT_TRUE(dialogs.saw("没有正确安放器件"));
-    EXPECT_FALSE(vpp->everOn);
-    EXPECT_FALSE(seated->overRated());
-    EXPECT_TRUE(SuppliesOff());
+    ExpectTurnedChipRefusedBeforeTwelveVolts([w] { w->Button1Click(); });
   }
   Setting1->CheckBox4->setChecked(true);
 }

@@ -75,10 +75,6 @@ class PageVariants : public avrtest::Bench {
   }
 
   sim::AvrPageChip& Page() { return seated.as<sim::AvrPageSocketChip>()->chip(); }
-  int Passes() {
-    const std::string text = PassCount();
-    return text.empty() ? 0 : std::stoi(text);
-  }
   static QCheckBox* Box(TAvrParallelWindow* w, int n) {
     return w->Find<QCheckBox>(("CheckBox" + std::to_string(n)).c_str());
   }

@@ -49,10 +49,6 @@ class SpiWindows : public avrtest::Bench {
     Bench::TearDown();
   }
 
-  int Passes() {
-    const std::string text = PassCount();
-    return text.empty() ? 0 : std::stoi(text);
-  }
   sim::AvrSpiPort& Spi() {
     if (auto* c = seated.as<sim::AvrSerialChip>()) return c->spi();
     return seated.as<sim::AvrTiny26Chip>()->spi();

@@ -90,10 +90,6 @@ class WordWise : public avrtest::Bench {
     if (auto* c = seated.as<sim::AvrSocketChip>()) return c->chip().locks();
     return seated.as<sim::AvrPageSocketChip>()->chip().lock();
   }
-  int Passes() {
-    const std::string text = PassCount();
-    return text.empty() ? 0 : std::stoi(text);
-  }
 
   std::shared_ptr<SupplyWatch> watch;
 };
@@ -349,13 +345,6 @@ TEST_F(WordWise, ATurnedChipNeverSeesTwelveVoltsWithTheContactCheckOff) {
                          {"AT90S4433", "AT90S4433", Win::At90s2333},
                          {"ATmega8", "ATmega8", Win::At90s2333},
                          {"ATtiny28", "ATtiny28", Win::Atiny28}};
-  struct VppWatch : sim::SocketDevice {
-    // 12 V on a pin (the contact scan raises the ground pin through Vpp at 5 V).
-    void suppliesChanged(sim::Programmer& p) override {
-      everOn = everOn || (p.supplies().vppPin != 0 && p.supplies().vppLevel >= 110);
-    }
-    bool everOn = false;
-  };
   for (const Under& c : cases) {
     SCOPED_TRACE(c.model);
     LoadHexImage(2048, 0, 3);
@@ -364,19 +353,7 @@ TEST_F(WordWise, ATurnedChipNeverSeesTwelveVoltsWithTheContactCheckOff) {
     Choose(c.model);
     TAvrParallelWindow* w = WindowOf(c.window);
     ASSERT_NE(w, nullptr);
-    auto vpp = std::make_shared<VppWatch>();
-    p().addDevice(vpp);
-    dialogs.clear();
-    ErrorFlag = 0;
-    const int passes = Passes();
-    w->Button1Click();
-    p().removeDevice(vpp.get());
-    EXPECT_EQ(ErrorFlag, 1);
-    EXPECT_EQ(Passes(), passes);
-    EXPECT_TRUE(dialogs.saw("没有正确安放器件"));
-    EXPECT_FALSE(vpp->everOn);
-    EXPECT_FALSE(seated->overRated());
-    EXPECT_TRUE(SuppliesOff());
+    ExpectTurnedChipRefusedBeforeTwelveVolts([w] { w->Button1Click(); });
   }
   Setting1->CheckBox4->setChecked(true);
 }

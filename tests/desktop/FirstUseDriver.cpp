@@ -66,6 +66,7 @@
 #include "platform/Paths.h"
 #include "platform/ui/Dialogs.h"
 #include "support/GalJedec.h"
+#include "support/SelectionLists.h"
 #include "testers/ui/ICTest.h"
 
 namespace {
@@ -302,17 +303,7 @@ class Driver : public QObject {
   bool Choose(int item, const std::string& maker, const std::string& model) {
     TypeDlg->show();
     TypeDlg->SetCategoryItem(item);
-    for (int i = 0; i < TypeDlg->ListBox1->count(); ++i) {
-      if (TypeDlg->ListBox1->item(i)->text().toStdString() != maker) continue;
-      TypeDlg->ListBox1->setCurrentRow(i);
-      emit TypeDlg->ListBox1->itemClicked(TypeDlg->ListBox1->item(i));
-    }
-    for (int i = 0; i < TypeDlg->ListBox2->count(); ++i) {
-      if (TypeDlg->ListBox2->item(i)->text().toStdString() != model) continue;
-      TypeDlg->ListBox2->setCurrentRow(i);
-      emit TypeDlg->ListBox2->itemDoubleClicked(TypeDlg->ListBox2->item(i));
-      return Window() != nullptr;
-    }
+    if (testsupport::PickInSelectionLists(*TypeDlg, maker, model)) return Window() != nullptr;
     Say("NOT LISTED " + maker + " " + model);
     return false;
   }

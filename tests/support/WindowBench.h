@@ -24,6 +24,7 @@
 #include "sim/SocketBoard.h"
 #include "support/ForgetProgrammer.h"
 #include "support/ScriptedDialogs.h"
+#include "support/SelectionLists.h"
 #include "support/SimBench.h"
 #include "support/TempDir.h"
 
@@ -76,18 +77,7 @@ class WindowBench : public ::testing::Test {
   // Picks the maker, then double-clicks the model, in the selection
   // dialog's lists (the category already chosen).
   void PickInLists(const std::string& manufacturer, const std::string& model) {
-    for (int i = 0; i < TypeDlg->ListBox1->count(); ++i) {
-      if (TypeDlg->ListBox1->item(i)->text().toStdString() != manufacturer) continue;
-      TypeDlg->ListBox1->setCurrentRow(i);
-      emit TypeDlg->ListBox1->itemClicked(TypeDlg->ListBox1->item(i));
-    }
-    for (int i = 0; i < TypeDlg->ListBox2->count(); ++i) {
-      if (TypeDlg->ListBox2->item(i)->text().toStdString() != model) continue;
-      TypeDlg->ListBox2->setCurrentRow(i);
-      emit TypeDlg->ListBox2->itemDoubleClicked(TypeDlg->ListBox2->item(i));
-      return;
-    }
-    ADD_FAILURE() << "model " << model << " not in the list";
+    if (!PickInSelectionLists(*TypeDlg, manufacturer, model)) ADD_FAILURE() << "model " << model << " not in the list";
   }
 
   TempDir dir;
