@@ -818,6 +818,7 @@ TEST_P(ConformanceSafety, AWindowKeepsItsWholeSelectionWhenAnotherDeviceIsChosen
   c.LoadFuseMapFile();
   c.TickAutoSteps();
   const int passes = Passes();
+  const family::Selection captured = c.w().CapturedSelection();
   // Another device is chosen in the selection dialog: another model (in
   // another package), another line; the dispatcher rewrites the globals but
   // opens no window of this class.
@@ -842,6 +843,14 @@ TEST_P(ConformanceSafety, AWindowKeepsItsWholeSelectionWhenAnotherDeviceIsChosen
   EXPECT_TRUE(c.SuppliesOffAfterSuccess());
   c.ExpectCleanChip();
   EXPECT_FALSE(c.chip().overRated());
+  // What the window's operations work from is still the set-up's (a window
+  // whose chip has no signature would not show another one otherwise).
+  const family::Selection& now = c.w().CapturedSelection();
+  EXPECT_EQ(now.variant, captured.variant);
+  EXPECT_EQ(now.model, captured.model);
+  EXPECT_EQ(now.deviceName, captured.deviceName);
+  EXPECT_EQ(now.params, captured.params);
+  EXPECT_EQ(now.expectedSignature, captured.expectedSignature);
 }
 
 // Over-current at the n-th rise of Vpp or Vcc, for every n the operation
