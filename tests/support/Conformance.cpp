@@ -993,6 +993,57 @@ TEST_P(ConformanceSafety, ProtectionThatDoesNotTakeFailsTheOperation) {
   c.Coverage("protection (" + name + ") refused: " + (inAuto ? "Auto" : "Protect") + " fails");
 }
 
+namespace {
+
+// The windows whose configuration write reads the word back (the MDT
+// windows): there a word the chip did not take fails the write.
+bool ConfigurationReadBack(const sim::ChipEntry& e) {
+  return e.family == sim::ChipFamily::Mdt || e.family == sim::ChipFamily::MdtIsp;
+}
+
+}  // namespace
+
+// A configuration word that does not take: the chip keeps the opposite of
+// every bit a sound chip took from the same write.
+TEST_P(ConformanceSafety, ConfigurationThatDoesNotTakeFailsTheWrite) {
+  const sim::ChipEntry* entry = sim::ChipCatalog::find(GetParam().part);
+  if (!entry || !ConfigurationReadBack(*entry)) GTEST_SKIP() << "no configuration write read back";
+  Case c(*this);
+  if (!c.Open()) return;
+  KNOWN_FAILURE_SKIPS(c);
+  if (!HasOp(c.w().profile(), op::WriteConfig)) GTEST_SKIP() << "no configuration write";
+  int config = -1;
+  {
+    auto memories = c.chip().memories();
+    for (size_t i = 0; i < memories.size(); ++i)
+      if (memories[i].name == "config") config = int(i);
+  }
+  ASSERT_GE(config, 0) << "the chip model keeps no configuration";
+  c.Reseat();
+  ErrorFlag = 0;
+  c.w().Run(op::WriteConfig);
+  ASSERT_EQ(ErrorFlag, 0) << "configuration write on a sound chip: " << c.w().StatusText();
+  std::vector<uint32_t> taken;
+  {
+    auto m = c.chip().memories()[size_t(config)];
+    for (uint32_t i = 0; i < m.cells; ++i) taken.push_back(m.read(i));
+  }
+  c.Reseat();
+  {
+    auto m = c.chip().memories()[size_t(config)];
+    const uint32_t all = m.cellBits >= 32 ? 0xFFFFFFFFu : (1u << m.cellBits) - 1;
+    for (uint32_t i = 0; i < m.cells; ++i) {
+      if ((taken[i] & all) != 0) c.chip().stickBits(config, i, taken[i] & all, 0);
+      if ((~taken[i] & all) != 0) c.chip().stickBits(config, i, ~taken[i] & all, 1);
+    }
+  }
+  ErrorFlag = 0;
+  c.w().Run(op::WriteConfig);
+  EXPECT_EQ(ErrorFlag, 1) << "a configuration that did not take counted as written";
+  EXPECT_TRUE(SuppliesOff());
+  c.Coverage("configuration refused: the write fails");
+}
+
 TEST_P(WindowRows, EveryRowSetsUpAndOnePastTheLastIsRefused) {
   const std::string cls = GetParam();
   std::string key;
