@@ -87,6 +87,14 @@ class Work {
     p_.PowerUp();
     p_.EnterMode(space);
   }
+  // A further entry inside one operation, with its own current check.
+  void EnterAgain(Em78Space space) {
+    Enter(space);
+    CheckCurrent();
+  }
+  void CheckCurrent() {
+    if (!job_.services.OverCurrentOk()) throw OperationFailed("");
+  }
   // Configuration word 0 read and dropped (the read and verify of some
   // windows start so), supplies off afterwards.
   void ProbeConfig() {
@@ -120,7 +128,7 @@ family::Result Work::Read() {
   op.work = [&] {
     if (d_.probeConfigFirst) {
       ProbeConfig();
-      Enter(Em78Space::Program);
+      EnterAgain(Em78Space::Program);
     }
     p_.ReadDirection();
     for (int64_t s = 0; s < Last(); s += kBlockBytes) {
@@ -145,7 +153,7 @@ family::Result Work::Blank() {
     p_.ReadReply(reply);
     if (!BlankPair(p_.scheme(), reply, 0)) throw OperationFailed(text::kConfigNotBlank);
     p_.Off();
-    Enter(Em78Space::Program);
+    EnterAgain(Em78Space::Program);
     p_.ReadDirection();
     for (int64_t s = 0; s < Last(); s += kBlockBytes) {
       job_.report.Progress(s);
@@ -178,6 +186,7 @@ family::Result Work::Verify() {
       ProbeConfig();
       powerAtLevel();
       p_.EnterMode(Em78Space::Program);
+      CheckCurrent();
     }
     p_.ReadDirection();
     std::array<uint8_t, kBlockBytes> reply;

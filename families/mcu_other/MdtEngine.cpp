@@ -67,11 +67,19 @@ class ParallelWork {
   // A further entry inside one operation, with its own current check.
   void EnterAgain(int mode) {
     PowerUp(mode);
+    CheckCurrent();
+  }
+  // Vpp onto the chip, and the current checked while it is on.
+  void ApplyVpp() {
+    p_.ApplyVpp();
+    CheckCurrent();
+  }
+  void CheckCurrent() {
     if (!job_.services.OverCurrentOk()) throw OperationFailed("");
   }
   // The configuration word as the chip gives it.
   uint16_t ReadConfigWord() {
-    p_.ApplyVpp();
+    ApplyVpp();
     p_.SetLine63(true);
     p_.ReadWordFrame();
     std::array<uint8_t, kMdtBlockBytes> reply;
@@ -83,7 +91,7 @@ class ParallelWork {
   // bytes into `reply` (empty: straight into the buffer), then `block`.
   template <class Block>
   void Pass(std::span<uint8_t> reply, Block block) {
-    p_.ApplyVpp();
+    ApplyVpp();
     p_.SetLine63(true);
     for (int64_t s = 0; s < Last(); s += kMdtBlockBytes) {
       job_.report.Progress(s);
@@ -137,7 +145,7 @@ family::Result ParallelWork::Blank() {
   op.powerUp = [&] { PowerUp(1); };
   op.work = [&] {
     // The configuration word's low half (its high half is not looked at).
-    p_.ApplyVpp();
+    ApplyVpp();
     p_.SetLine63(true);
     p_.ReadWordFrame();
     std::array<uint8_t, kMdtBlockBytes> reply;
@@ -181,7 +189,7 @@ family::Result ParallelWork::Write() {
   op.needsBufferWindow = true;
   op.powerUp = [&] { PowerUp(0); };
   op.work = [&] {
-    p_.ApplyVpp();
+    ApplyVpp();
     p_.SetLine63(false);
     const std::span<const uint8_t> image = job_.Bytes(0, Last() + 1);
     for (int64_t i = 0; i <= Last(); i += 2) {
@@ -220,7 +228,7 @@ family::Result ParallelWork::WriteConfig() {
     PowerUp(1);
   };
   op.work = [&] {
-    p_.ApplyVpp();
+    ApplyVpp();
     p_.SetLine63(false);
     p_.WriteWordFrame(word);
     p_.Off();
@@ -250,10 +258,15 @@ class IspWork {
 
  private:
   Operation Base(const char* stepText, bool write = false);
+  // Vpp onto the chip, and the current checked while it is on.
+  void ApplyVpp() {
+    p_.ApplyVpp();
+    if (!job_.services.OverCurrentOk()) throw OperationFailed("");
+  }
   // The pass over program memory: each block's 64 reply bytes to `block`.
   template <class Block>
   void Pass(std::span<uint8_t> reply, Block block) {
-    p_.ApplyVpp();
+    ApplyVpp();
     p_.SelectSpace(0);
     for (int64_t s = 0; s < Last(); s += kMdtBlockBytes) {
       job_.report.Progress(s);
@@ -341,7 +354,7 @@ family::Result IspWork::Verify() {
 family::Result IspWork::Write() {
   Operation op = Base(text::kIspWriting, true);
   op.work = [&] {
-    p_.ApplyVpp();
+    ApplyVpp();
     p_.SelectSpace(0);
     const std::span<const uint8_t> image = job_.Bytes(0, Last() + 1);
     for (int64_t i = 0; i < Last(); i += 2) {
@@ -369,7 +382,7 @@ family::Result IspWork::WriteConfig() {
   };
   op.work = [&] {
     namespace cmd = mdt_isp;
-    p_.ApplyVpp();
+    ApplyVpp();
     p_.SelectSpace(1);
     p_.SendIspCommandData(cmd::kLoadHigh, c >> 7);
     p_.SendIspCommandData(cmd::kLoadLow, c);
@@ -401,7 +414,7 @@ family::Result IspWork::ReadConfig() {
   Operation op = Base("");
   op.resetsErrorFlag = false;
   op.work = [&] {
-    p_.ApplyVpp();
+    ApplyVpp();
     p_.SelectSpace(1);
     for (int i = 0; i < 3; ++i) p_.ReadWordFrame();
     std::array<uint8_t, kMdtBlockBytes> reply;

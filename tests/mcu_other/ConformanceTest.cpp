@@ -10,10 +10,9 @@ INSTANTIATE_TEST_SUITE_P(McuOther, Conformance,
                                                                sim::ChipFamily::HoltekOtp, sim::ChipFamily::Cr80p,
                                                                sim::ChipFamily::SonixOtp})),
                          CaseName);
-// The safety cases, disabled until this family's windows pass them or
-// their findings are on the known-deviations list (run them with
-// --gtest_also_run_disabled_tests).
-INSTANTIATE_TEST_SUITE_P(DISABLED_McuOther, ConformanceSafety,
+// The safety cases: every memory, over-current at every supply rise,
+// protection that does not take, the whole selection kept.
+INSTANTIATE_TEST_SUITE_P(McuOther, ConformanceSafety,
                          ::testing::ValuesIn(ConformanceCases({sim::ChipFamily::Sonix, sim::ChipFamily::S3f,
                                                                sim::ChipFamily::Hc908, sim::ChipFamily::Em78,
                                                                sim::ChipFamily::Mdt, sim::ChipFamily::MdtIsp,

@@ -818,6 +818,7 @@ TEST_P(ConformanceSafety, AWindowKeepsItsWholeSelectionWhenAnotherDeviceIsChosen
   c.LoadFuseMapFile();
   c.TickAutoSteps();
   const int passes = Passes();
+  const family::Selection captured = c.w().CapturedSelection();
   // Another device is chosen in the selection dialog: another model (in
   // another package), another line; the dispatcher rewrites the globals but
   // opens no window of this class.
@@ -842,6 +843,14 @@ TEST_P(ConformanceSafety, AWindowKeepsItsWholeSelectionWhenAnotherDeviceIsChosen
   EXPECT_TRUE(c.SuppliesOffAfterSuccess());
   c.ExpectCleanChip();
   EXPECT_FALSE(c.chip().overRated());
+  // What the window's operations work from is still the set-up's (a window
+  // whose chip has no signature would not show another one otherwise).
+  const family::Selection& now = c.w().CapturedSelection();
+  EXPECT_EQ(now.variant, captured.variant);
+  EXPECT_EQ(now.model, captured.model);
+  EXPECT_EQ(now.deviceName, captured.deviceName);
+  EXPECT_EQ(now.params, captured.params);
+  EXPECT_EQ(now.expectedSignature, captured.expectedSignature);
 }
 
 // Over-current at the n-th rise of Vpp or Vcc, for every n the operation
@@ -982,6 +991,57 @@ TEST_P(ConformanceSafety, ProtectionThatDoesNotTakeFailsTheOperation) {
     EXPECT_EQ(Passes(), passes);
   }
   c.Coverage("protection (" + name + ") refused: " + (inAuto ? "Auto" : "Protect") + " fails");
+}
+
+namespace {
+
+// The windows whose configuration write reads the word back (the MDT
+// windows): there a word the chip did not take fails the write.
+bool ConfigurationReadBack(const sim::ChipEntry& e) {
+  return e.family == sim::ChipFamily::Mdt || e.family == sim::ChipFamily::MdtIsp;
+}
+
+}  // namespace
+
+// A configuration word that does not take: the chip keeps the opposite of
+// every bit a sound chip took from the same write.
+TEST_P(ConformanceSafety, ConfigurationThatDoesNotTakeFailsTheWrite) {
+  const sim::ChipEntry* entry = sim::ChipCatalog::find(GetParam().part);
+  if (!entry || !ConfigurationReadBack(*entry)) GTEST_SKIP() << "no configuration write read back";
+  Case c(*this);
+  if (!c.Open()) return;
+  KNOWN_FAILURE_SKIPS(c);
+  if (!HasOp(c.w().profile(), op::WriteConfig)) GTEST_SKIP() << "no configuration write";
+  int config = -1;
+  {
+    auto memories = c.chip().memories();
+    for (size_t i = 0; i < memories.size(); ++i)
+      if (memories[i].name == "config") config = int(i);
+  }
+  ASSERT_GE(config, 0) << "the chip model keeps no configuration";
+  c.Reseat();
+  ErrorFlag = 0;
+  c.w().Run(op::WriteConfig);
+  ASSERT_EQ(ErrorFlag, 0) << "configuration write on a sound chip: " << c.w().StatusText();
+  std::vector<uint32_t> taken;
+  {
+    auto m = c.chip().memories()[size_t(config)];
+    for (uint32_t i = 0; i < m.cells; ++i) taken.push_back(m.read(i));
+  }
+  c.Reseat();
+  {
+    auto m = c.chip().memories()[size_t(config)];
+    const uint32_t all = m.cellBits >= 32 ? 0xFFFFFFFFu : (1u << m.cellBits) - 1;
+    for (uint32_t i = 0; i < m.cells; ++i) {
+      if ((taken[i] & all) != 0) c.chip().stickBits(config, i, taken[i] & all, 0);
+      if ((~taken[i] & all) != 0) c.chip().stickBits(config, i, ~taken[i] & all, 1);
+    }
+  }
+  ErrorFlag = 0;
+  c.w().Run(op::WriteConfig);
+  EXPECT_EQ(ErrorFlag, 1) << "a configuration that did not take counted as written";
+  EXPECT_TRUE(SuppliesOff());
+  c.Coverage("configuration refused: the write fails");
 }
 
 TEST_P(WindowRows, EveryRowSetsUpAndOnePastTheLastIsRefused) {
