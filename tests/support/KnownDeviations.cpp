@@ -36,19 +36,9 @@ const std::vector<KnownDeviation>& KnownDeviations() {
       // ---- "Chips powered, programmed and powered down as their datasheets say" ------
       // The power-up of these windows drives pins high before Vcc is on (the
       // chip is fed through its inputs); the power-down at every end is mended.
-      {kPowerIssue, "TAMD29f040x", "*", "into the unpowered chip", kPinsBeforeVcc},
       {kPowerIssue, "TActrans25x", "*", "into the unpowered chip", kPinsBeforeVcc},
       {kPowerIssue, "TAt25spi1", "*", "into the unpowered chip", kPinsBeforeVcc},
-      {kPowerIssue, "TAt28c256x", "*", "into the unpowered chip", kPinsBeforeVcc},
-      {kPowerIssue, "TAt49fx", "*", "into the unpowered chip", kPinsBeforeVcc},
-      {kPowerIssue, "TF640x", "*", "into the unpowered chip", kPinsBeforeVcc},
-      {kPowerIssue, "TMx29fxxx1", "*", "into the unpowered chip", kPinsBeforeVcc},
-      {kPowerIssue, "TMx29x161x1", "*", "into the unpowered chip", kPinsBeforeVcc},
       {kPowerIssue, "TP27x", "*", "into the unpowered chip", kPinsBeforeVcc},
-      {kPowerIssue, "TP2816x", "*", "into the unpowered chip", kPinsBeforeVcc},
-      {kPowerIssue, "TP29f640x", "*", "into the unpowered chip", kPinsBeforeVcc},
-      {kPowerIssue, "TP29fxxx", "*", "into the unpowered chip", kPinsBeforeVcc},
-      {kPowerIssue, "TPi28f001x", "*", "into the unpowered chip", kPinsBeforeVcc},
       {kPowerIssue, "Ti27cx", "*", "into the unpowered chip", kPinsBeforeVcc},
       // Found by the power-down trace at the failure ends (over-current, link
       // failure in Auto); the operations' own ends are mended.
