@@ -413,6 +413,9 @@ Result LpcEngine::Setup(Job& job) {
     if (t.window == LpcWindow::SerialImage) {
       l.WriteFpgaRegister(FpgaData3, 0xDF);
       l.WriteFpgaRegister(FpgaData0, 0xFF);
+      // Line 1 clear first: an image still loaded from a read (line 1 set)
+      // would clock a read frame into the unpowered chip at this pulse.
+      l.FpgaLineClear(1);
       l.FpgaLineClear(3);
       l.FpgaLineSet(3);
       l.FlushQueue();
