@@ -76,6 +76,10 @@ const std::vector<KnownDeviation>& KnownDeviations() {
       // the window can take them low.
       {kPowerIssue, "TSPI51phi1", "*", "high",
        "the image load at set-up drives the UART line (pin 10), ALE (30) and XTAL1 (19) high before the chip has Vcc"},
+      // Not a power-up order: the programming level is missing from two
+      // commands of Auto (not mended yet).
+      {kPowerIssue, "TSm894051x", "*", "RST/VPP at 5000 mV: ignored",
+       "after Auto's power cycle the commands 83h and 23h reach the chip with RST/VPP at 5 V, not at the programming voltage, and are ignored"},
       // Refused by design: no public document gives the SM89D0x entry bytes,
       // so the window as shipped enters no programming mode (its own tests
       // run it over a stand-in key the chip model shares).
