@@ -30,7 +30,7 @@ constexpr std::array<uint8_t, 6> kSm59Key = {0x55, 0xAA, 0x66, 0x99, 0x5A, 0xA5}
 const std::vector<uint8_t> kSm59Erase = {0x61, 0x60, 0x55, 0x61, 0x55, 0x62, 0x55, 0x63, 0x55, 0x64, 0x00, 0x94};
 
 // LS2051
-constexpr uint64_t kLsFirstClockNs = 10 * kMs, kLsEraseNs = 1 * kMs, kLsProgramNs = 500 * kUs;
+constexpr uint64_t kLsPowerOnResetNs = 1 * kMs, kLsFirstClockNs = 10 * kMs, kLsEraseNs = 1 * kMs, kLsProgramNs = 500 * kUs;
 
 std::string HexBytes(const std::vector<uint8_t>& bytes) {
   std::string s;
@@ -273,6 +273,7 @@ void Ls2051Chip::update(Programmer& p) {
     powered_ = true;
     poweredAt_ = now;
     mode_ = rst;
+    clocked_ = false;
     bits_ = 0;
     shift_ = 0;
     frame_.clear();
@@ -285,6 +286,10 @@ void Ls2051Chip::update(Programmer& p) {
   if (mode_ && !rst) {
     mode_ = false;  // RST low: the chip leaves the mode
     out_ = -1;
+  } else if (!mode_ && rst && !rst_ && !clocked_) {
+    // RST raised after Vcc: the mode while the power-on reset lasts.
+    if (now - poweredAt_ <= kLsPowerOnResetNs) mode_ = true;
+    else violation(p, Fmt("RST raised %.2f ms after Vcc (within 1 ms: the power-on reset)", double(now - poweredAt_) / 1e6));
   }
   rst_ = rst;
   if (rd && !rd_) {
@@ -303,6 +308,7 @@ void Ls2051Chip::update(Programmer& p) {
 }
 
 void Ls2051Chip::rising(Programmer& p) {
+  clocked_ = true;
   if (!mode_) return;
   const uint64_t now = p.clock().nowNs();
   if (now - poweredAt_ < kLsFirstClockNs &&

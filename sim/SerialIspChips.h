@@ -8,8 +8,9 @@
 //
 // SM59R16A2 (64 KB flash), as its ISP adapter presents it (adapter pins:
 // 1 VCC, 2 GND, 3 SDI, 4 SCK, 5 RST, 6 MODE, 7 SDO; see kSm59SocketPins):
-// - Vcc comes up with RST high; RST released at least 20 ms after Vcc
-//   starts the entry: six bytes 55h AAh 66h 99h 5Ah A5h.
+// - RST high after Vcc comes up (with the chip powered first: no line feeds
+//   it unpowered); RST released at least 20 ms after Vcc starts the
+//   entry: six bytes 55h AAh 66h 99h 5Ah A5h.
 // - A byte is nine SCK rising edges: eight bits (SDI, most significant
 //   first), then a ninth clock; a command byte's ninth clock has SDI high.
 // - With MODE low: 60h addrH addrL starts a program stream (its first byte
@@ -25,8 +26,12 @@
 // LS2051 (2 KB) / LS4051 (4 KB), a 20-pin DIP at the lower end of the
 // socket (pin 1 RST, 2 SDI = P3.0, 5 SCK = XTAL1, 6 RD = P3.2, 10 GND,
 // 12..19 P1.0..P1.7, 20 VCC):
-// - Vcc comes up with RST high: the mode; the first clock at least 10 ms
-//   after Vcc. RST low leaves it.
+// - RST high as Vcc comes up: the mode; the first clock at least 10 ms
+//   after Vcc. RST low leaves it. Vcc comes first and RST follows: a rise
+//   of RST within 1 ms of Vcc, before any clock, counts as high at
+//   power-up (the power-on reset; the 1 ms is this model's, no document
+//   gives it). A line driven high into the unpowered chip is logged as on
+//   every chip.
 // - A byte is eight SCK rising edges, SDI most significant bit first.
 // - AAh 8Ah erases the chip (1 ms); AAh 50h addrH addrL data programs one
 //   byte (bits only 1 -> 0, 500 us). No clock may come while it is busy,
@@ -164,7 +169,7 @@ class Ls2051Chip : public ClockedChip {
 
   LsPart part_;
   std::vector<uint8_t> flash_;
-  bool mode_ = false, rst_ = false, rd_ = false;
+  bool mode_ = false, rst_ = false, rd_ = false, clocked_ = false;
   uint64_t poweredAt_ = 0;
   int bits_ = 0;
   uint8_t shift_ = 0;

@@ -194,17 +194,21 @@ void SyncMosChip::update(Programmer& p, const std::array<int, 41>& was) {
       violation(p, "Vcc removed while the chip was busy");
     if (eraseEndNs_ != 0 && now < eraseEndNs_) eraseEndNs_ = 0;  // the erase does not finish
     reset();
-    entryArmed_ = false;
+    entryArmed_ = entryFresh_ = false;
     return;
   }
   if (!poweredBefore) {
     reset();
-    // The SM89D0x listens for its key after a power-up with RST high.
+    // The SM89D0x listens for its key after the first RST pulse of a
+    // power-up (RST high as Vcc comes or raised after it).
     entryArmed_ = part_.kind == SyncMosKind::Sm89d && level(kRst) == 1;
+    entryFresh_ = part_.kind == SyncMosKind::Sm89d;
   }
 
   if (part_.kind == SyncMosKind::Sm89d) {
+    if (entryFresh_ && rose(kRst)) entryArmed_ = true;
     if (entryArmed_ && fell(kRst)) {
+      entryFresh_ = false;
       entryArmed_ = false;
       entryWindow_ = true;
     }

@@ -43,7 +43,9 @@
 //           (AA/55/A0 then the byte; AA/55/80/AA/55/10 the chip erase), the
 //           code on P3.0..P3.6 1111001b unprotects, 1111010b protects; a
 //           protected chip reads FFh and takes no program or erase.
-//   Sm89d   entered after power-up with RST high: RST falls, then seven key
+//   Sm89d   entered by the first RST pulse after a power-up (RST high as
+//           Vcc comes or raised after it; no public document gives the
+//           entry: the chip powered first, as every chip): RST falls, then seven key
 //           bytes and FFh, each MSB first on P1.2 clocked by P1.0 with a
 //           ninth clock; a wrong byte locks the entry out until Vcc goes.
 //           PSEN low reads the code (PSEN high: the two ID bytes), pages of
@@ -200,6 +202,7 @@ class SyncMosChip : public ChipModel {
   uint64_t eraseEndNs_ = 0;
   // Sm89d: entry shift register, page buffer.
   bool entryArmed_ = false, entryWindow_ = false, entryLocked_ = false;
+  bool entryFresh_ = false;  // Sm89d: powered up, its first RST pulse not yet over
   int entryBits_ = 0, entryBytes_ = 0;
   uint32_t shift_ = 0;
   bool pageOpen_ = false;

@@ -40,7 +40,9 @@ const Recipe& At89c5xWdRecipe() {
     Recipe r;
     r.adapter = nullptr;  // DIP 40 whatever the device name
     r.setup = {Gnd(), VccMv(5000), Wait(OpWait100ms), VppMv(12000)};
-    r.powerUp = Join({{VccOff(), Low(pin::kVcc), Vcc(), Release(pin::kXtal2), Release(pin::kXtal1),
+    // A power cycle from whatever the last step left: the clock and every
+    // pin down before Vcc goes (the chip is never fed through its inputs).
+    r.powerUp = Join({{PowerDown(), Vcc(), Release(pin::kXtal2), Release(pin::kXtal1),
                        Clock(pin::kXtal1), VppOff()},
                       BaseLevels(),
                       {Bus(7), Flush()}});

@@ -105,9 +105,10 @@ class IcpBus {
   void Mode(uint8_t m) { LpcIcpSetMode(l_, m); }
   void Send(uint8_t b) { LpcIcpSendByte(l_, b); }
 
-  // From power off into the programming mode.
+  // From power off into the programming mode: every line down before Vdd
+  // goes (none feeds the unpowered chip), Vdd, then the RST pulses.
   void Enter() {
-    l_.SetVccPin(0);
+    l_.PowerDown();
     if (t_.window == LpcWindow::P932) {
       l_.LoadFpgaImage("p89lpc932.bit");
       l_.SetVccPin(0);
@@ -248,7 +249,7 @@ class Lpc901Bus {
   void In() { l_.QueueCmd1(SerShiftIn); }
 
   void Enter() {
-    l_.SetVccPin(0);
+    l_.PowerDown();
     for (int line : {3, 2, 1}) l_.FpgaLineClear(line);
     l_.SetVccPin(t_.row.vccPin);
     for (int i = 0; i < 7; ++i) {
@@ -412,6 +413,9 @@ Result LpcEngine::Setup(Job& job) {
     if (t.window == LpcWindow::SerialImage) {
       l.WriteFpgaRegister(FpgaData3, 0xDF);
       l.WriteFpgaRegister(FpgaData0, 0xFF);
+      // Line 1 clear first: an image still loaded from a read (line 1 set)
+      // would clock a read frame into the unpowered chip at this pulse.
+      l.FpgaLineClear(1);
       l.FpgaLineClear(3);
       l.FpgaLineSet(3);
       l.FlushQueue();
@@ -432,7 +436,7 @@ Result LpcEngine::Run(family::OpId op, Job& job) {
   // "Run code" leaves the LPC901 powered: any other operation takes the
   // supply off first, before a check or a message can wait on the user.
   if (lpc901 && op != lpcop::RunCode) {
-    const Result off = family::Guard(job, [&] { job.link.SetVccPin(0); });
+    const Result off = family::Guard(job, [&] { job.link.PowerDown(); });
     if (!off.ok()) return off;
   }
   const size_t gridRows = lpc901 ? 6 : kLpcGridNames.size();
@@ -444,7 +448,7 @@ Result LpcEngine::Run(family::OpId op, Job& job) {
   const auto readConfig = [&] {
     enter();
     const auto block = lpc901 ? ser.ReadConfig() : icp.ReadConfig();
-    job.link.SetVccPin(0);
+    job.link.PowerDown();
     return block;
   };
   // The identification check before a change of the chip; a refusal ends

@@ -78,14 +78,16 @@ class IspLines {
   }
 
   // From power off into the programming mode (the LS2051's over-current
-  // check and its 10 us follow in the operation).
+  // check and its 10 us follow in the operation). Every line is low while
+  // Vcc is off; RST (with SDI on the SM59R16A2) goes high in the same
+  // transfer as Vcc, within the chip's power-on reset, so no line feeds
+  // the unpowered chip.
   void Enter() {
     if (t_.row.protocol == P::Sm59) {
-      Clear(2);
+      for (int line : {2, 3, 1, 4}) Clear(line);
+      PowerCycle();
       Set(3);
       Set(1);
-      Clear(4);
-      PowerCycle();
       WaitMs(30);
       Clear(3);
       WaitMs(1);
@@ -98,11 +100,11 @@ class IspLines {
       Clear(6);
       l_.WritePort(0, 0x00);
       Clear(2);
-      Set(3);
+      Clear(3);
       Clear(1);
       PowerCycle();
-      l_.QueueCmd1(OpWait10ms);
       Set(3);
+      l_.QueueCmd1(OpWait10ms);
     }
     l_.FlushQueue();
   }
@@ -124,10 +126,12 @@ class IspLines {
   }
 
  private:
+  // Vcc off for 5 ms, then on with nothing queued between the switch and
+  // what follows it.
   void PowerCycle() {
     l_.SetVccPin(0);
     WaitMs(5);
-    l_.SetVccPin(t_.row.vccPin);
+    l_.QueueVccPin(t_.row.vccPin);
   }
 
   lnk::Link& l_;

@@ -273,16 +273,17 @@ const std::array<Row, kSm89dRowCount> kSm89d = {{
     {.name = "3:SM89D04G2", .lastAddress = 0x3FFF, .regions = &kSm89d04Regions},
 }};
 
-// The serial entry: a power-up with RST high, then the key bytes and a
-// closing FFh clocked into P1.2 by P1.0, most significant bit first, each
-// with a ninth clock.
+// The serial entry: a power cycle, RST high after Vcc (with the clock,
+// P1.0-P1.3 and PROG: nothing is driven before the chip has Vcc), then the
+// key bytes and a closing FFh clocked into P1.2 by P1.0, most significant
+// bit first, each with a ninth clock.
 constexpr BitBangPins kSm89dEntryPins{.data = 3, .clock = 1, .ninthClock = true};
 
 Sequence Sm89dEntry(const EntryKey& key) {
-  Sequence s = Join({{VccMv(5000), Clock(pin::kXtal1), Drive(pin::kXtal2)},
+  Sequence s = Join({{VccMv(5000), PowerDown(), Bus(7), Vcc(), Clock(pin::kXtal1), Drive(pin::kXtal2)},
                      Hi({10, 11, 12, 13}),
-                     {Bus(7), High(kProg), VccOff(), Low(kEa), Low(2), High(kRst), Wait(OpWait10ms), Vcc(),
-                      Low(kProg), Wait(OpWait10ms), High(kEa), Wait(OpWait10ms, 2), Low(kRst)}});
+                     {High(kProg), Low(kEa), Low(2), High(kRst), Wait(OpWait10ms), Low(kProg), Wait(OpWait10ms),
+                      High(kEa), Wait(OpWait10ms, 2), Low(kRst)}});
   const Sequence settle = {Wait(OpWait10us), Wait(OpNop)};
   for (uint8_t k : key) s = Join({s, MsbFirst(kSm89dEntryPins, k), settle});
   return Join({s, {Wait(OpWait10us), High(3)}, MsbFirst(kSm89dEntryPins, 0xFF), settle});

@@ -86,9 +86,12 @@ class W79Bus {
     Clear(3);
   }
   // From power off: the lines low, Vcc, the lines at rest (none high
-  // before Vcc), 10.5 V on the reset pin, the entry bytes.
+  // before Vcc), 10.5 V on the reset pin, the entry bytes. The port byte
+  // is zeroed before line 7 takes the data pins back: the image drives its
+  // last byte (FFh after an erase) onto them again.
   void Enter() {
     l_.PowerDown();
+    l_.WritePort(1, 0x00);
     for (int line : {7, 6, 1, 2, 3}) Clear(line);
     l_.SetVccPin(t_.row.vccPin);
     Set(4);

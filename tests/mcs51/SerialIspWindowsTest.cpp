@@ -188,6 +188,40 @@ TEST_F(SerialIspWindows, ProtectIsRefusedWithItsReasonAndNoSupplySwitched) {
   }
 }
 
+// The entry powers the chip before RST (and the SM59R16A2's SDI) go high:
+// no line is high on the socket while the Vcc pin is off, and the chip
+// still takes the mode (the read gives its bytes back).
+TEST_F(SerialIspWindows, EntryRaisesRstOnlyAfterVcc) {
+  p().trace().setEnabled(true);
+  struct Lines {
+    const char* model;
+    const char* part;
+    std::vector<int> pins;  // RST and the other lines raised by the entry
+  };
+  for (const Lines& t : std::vector<Lines>{{"LS2051", "LS2051", {11}}, {"SM59R16A2SHORT", "SM59R16A2", {23, 21}}}) {
+    SCOPED_TRACE(t.model);
+    TProfiledWindow* w = OpenLine(t.model, t.part);
+    ASSERT_NE(w, nullptr);
+    Memory()[0] = 0x5A;
+    p().trace().clear();
+    w->Run(family::op::Read);
+    EXPECT_EQ(ErrorFlag, 0) << w->StatusText();
+    EXPECT_EQ(DataBuffer[0], 0x5A);
+    std::vector<std::pair<sim::TraceEvent, int>> events;  // the event, the pin (0: the Vcc pin)
+    for (const sim::TraceEvent& e : p().trace().eventsOf("vcc_pin")) events.push_back({e, 0});
+    for (int pin : t.pins)
+      for (const sim::TraceEvent& e : p().trace().eventsOf("pin" + std::to_string(pin))) events.push_back({e, pin});
+    std::stable_sort(events.begin(), events.end(),
+                     [](const auto& a, const auto& b) { return a.first.timeNs < b.first.timeNs; });
+    int vccPin = 0;
+    for (const auto& [e, pin] : events) {
+      if (pin == 0) vccPin = e.value;
+      else EXPECT_FALSE(e.value == 1 && vccPin == 0) << "socket pin " << pin << " high before Vcc at " << e.timeNs;
+    }
+    EXPECT_EQ(Violations(), std::vector<std::string>{});
+  }
+}
+
 // The LS2051's write has no read-back: Auto's verify finds the byte the
 // chip did not take (the last byte's high bit) when its box is ticked.
 TEST_F(SerialIspWindows, LsAutoRunsVerifyWhenItsBoxIsTicked) {

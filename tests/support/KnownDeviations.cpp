@@ -52,30 +52,14 @@ const std::vector<KnownDeviation>& KnownDeviations() {
        "an over-current or link-failure end leaves the ground pin's logic driver high after the supply goes off"},
       {kPowerIssue, "TPW27x", "*", "into the unpowered chip",
        "an over-current or link-failure end leaves the ground pin's logic driver high after the supply goes off"},
-      // The serial entries raise Vcc with RST already high: the models (no
-      // public programming document for either part) enter the mode only
-      // when RST is high as Vcc rises.
-      {kPowerIssue, "TLs2051x", "*", "into the unpowered chip",
-       "the serial entry raises Vcc with RST (chip pin 1) already high: the LS2051 model enters its mode only so"},
-      {kPowerIssue, "TSm58isp1", "*", "into the unpowered chip",
-       "the serial entry raises Vcc with RST and SDI high: the SM59R16A2 model enters its mode only so"},
-      {kPowerIssue, "TSm59d04x", "*", "unpowered chip",
-       "the entry (over a stand-in key: the shipped window enters no mode) raises Vcc with RST, P1.0-P1.3 and PROG high and "
-       "the XTAL1 clock running: the SM89D model listens for its key only after such a power-up"},
+      // The image puts its idle levels on the socket as it is loaded, before
+      // the window can take them low.
       {kPowerIssue, "TSPI51phi1", "*", "high",
        "the image load at set-up drives the UART line (pin 10), ALE (30) and XTAL1 (19) high before the chip has Vcc"},
-      {kPowerIssue, "TP89lpc932", "*", "high",
-       "the contact scan (link) and the ICP entry leave pins high with the supplies off"},
-      {kPowerIssue, "TP89lpc9xxSPI", "*", "high",
-       "the contact scan (link) and the ICP entry leave pins high with the supplies off"},
-      {kPowerIssue, "TLpc90x", "*", "high",
-       "the contact scan (link) and the ICP entry leave pins high with the supplies off"},
-      {kPowerIssue, "TAt89c5xwd", "*", "unpowered chip",
-       "at one power transition inside Auto RST (9), P3.3 (13), P2.6 (27), ALE (30), EA (31) are high and the XTAL1 clock runs while Vcc is off"},
+      // Not a power-up order: the programming level is missing from two
+      // commands of Auto (not mended yet).
       {kPowerIssue, "TSm894051x", "*", "RST/VPP at 5000 mV: ignored",
        "after Auto's power cycle the commands 83h and 23h reach the chip with RST/VPP at 5 V, not at the programming voltage, and are ignored"},
-      {kPowerIssue, "TW79e82x1", "*", "into the unpowered chip",
-       "the entry's port byte (socket pin 26) is high when Vcc is switched off for the power cycle"},
       // Refused by design: no public document gives the SM89D0x entry bytes,
       // so the window as shipped enters no programming mode (its own tests
       // run it over a stand-in key the chip model shares).
