@@ -64,6 +64,10 @@ const std::vector<KnownDeviation>& KnownDeviations() {
       // failure in Auto); the operations' own ends are mended.
       {kPowerIssue, "TP93cxxwux", "*", "into the unpowered chip",
        "the chip is fed through the Vpp driver: an over-current or link-failure end switches Vpp off before DI, pin 7 and ORG go low"},
+      {kPowerIssue, "TP27sfx", "*", "into the unpowered chip",
+       "an over-current or link-failure end leaves the ground pin's logic driver high after the supply goes off"},
+      {kPowerIssue, "TPW27x", "*", "into the unpowered chip",
+       "an over-current or link-failure end leaves the ground pin's logic driver high after the supply goes off"},
       // The serial entries raise Vcc with RST already high: the models (no
       // public programming document for either part) enter the mode only
       // when RST is high as Vcc rises.
