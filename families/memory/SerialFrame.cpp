@@ -63,4 +63,6 @@ bool SerialSetupStart(family::Job& job, const char* notConnected) {
   return connected;
 }
 
+bool VccPinOn(const lnk::Link& link) { return link.session().vccDriverPins != 0; }
+
 }  // namespace memory

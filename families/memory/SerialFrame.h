@@ -12,6 +12,7 @@
 
 #include "families/common/Engine.h"
 #include "families/common/Profile.h"
+#include "link/Link.h"
 
 namespace memory {
 
@@ -50,5 +51,10 @@ family::Result Refuse(family::Job& job, const std::string& text);
 // text ("OK " or the window's `notConnected`; the set-up goes on either
 // way), the model field. True when a programmer answers.
 bool SerialSetupStart(family::Job& job, const char* notConnected);
+
+// True while the chip's Vcc pin is on. An over-current or a lost link has
+// the link power the chip down before the operation's own power-down runs:
+// a select line raised after that would feed the unpowered chip.
+bool VccPinOn(const lnk::Link& link);
 
 }  // namespace memory

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "families/memory/ParallelBus.h"
+#include "families/memory/SerialFrame.h"
 #include "families/memory/SerialTexts.h"
 #include "proto/Commands.h"
 
@@ -160,7 +161,7 @@ Operation Work::Base(const char* stepText, bool overCurrent) {
   op.powerUp = [this] { EnterProgramMode(); };
   if (overCurrent) op.overCurrentCheck = [this] { return job_.services.OverCurrentOk(); };
   op.switchOff = [this] {
-    e_.Deselect();
+    if (VccPinOn(job_.link)) e_.Deselect();  // CS# high ends a command; never onto an unpowered chip
     job_.link.SupplyPinsOff();
   };
   return op;

@@ -50,7 +50,7 @@ class Work {
     op.powerUp = [this] { PowerUp(); };
     if (overCurrent) op.overCurrentCheck = [this] { return job_.services.OverCurrentOk(); };
     op.switchOff = [this] {
-      b_.Deselect();
+      if (VccPinOn(job_.link)) b_.Deselect();  // CS# high ends a command; never onto an unpowered chip
       job_.link.SupplyPinsOff();
     };
     return op;

@@ -44,10 +44,6 @@ const std::vector<KnownDeviation>& KnownDeviations() {
       // failure in Auto); the operations' own ends are mended.
       {kPowerIssue, "TP93cxxwux", "*", "into the unpowered chip",
        "the chip is fed through the Vpp driver: an over-current or link-failure end switches Vpp off before DI, pin 7 and ORG go low"},
-      {kPowerIssue, "TSst25xxx", "*", "into the unpowered chip",
-       "an over-current or link-failure end of Auto leaves CE# and WP# high while Vcc goes off"},
-      {kPowerIssue, "TX5045x", "*", "into the unpowered chip",
-       "an over-current or link-failure end of Auto leaves CS# high while Vcc goes off"},
       {kPowerIssue, "TP27sfx", "*", "into the unpowered chip",
        "an over-current or link-failure end leaves the ground pin's logic driver high after the supply goes off"},
       {kPowerIssue, "TPW27x", "*", "into the unpowered chip",
