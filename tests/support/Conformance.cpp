@@ -632,10 +632,14 @@ TEST_P(ConformanceSafety, VerifyAndBlankFindAMismatchInEveryMemory) {
         unchecked.push_back(name + " (" + u->why + ")");
         continue;
       }
-      verified.push_back(pl);
-      checked.push_back(name);
+      // The main array from its first cell is the case above's: its
+      // mismatches are not planted twice.
+      const bool mainArray = pl.memory == 0 && pl.first == 0;
+      checked.push_back(mainArray ? name + " (by VerifyAndBlankFindAMismatchWhereverItIs)" : name);
       if (c.LastReadable(pl.memory, memories[size_t(pl.memory)].cells) + 1 < memories[size_t(pl.memory)].cells)
         unchecked.push_back("verify of the cells the window's read order does not carry in " + name);
+      if (mainArray) continue;
+      verified.push_back(pl);
       if (const family::Unchecked* u = c.Unchecked("blank:" + name)) {
         unchecked.push_back("blank check of " + name + " (" + u->why + ")");
         continue;
@@ -645,7 +649,7 @@ TEST_P(ConformanceSafety, VerifyAndBlankFindAMismatchInEveryMemory) {
     for (size_t i = 0; i < memories.size(); ++i)
       if (!laidOut.count(int(i))) unchecked.push_back(memories[i].name + " (not laid out in the buffer by the suite)");
   }
-  if (HasOp(c.w().profile(), op::Verify)) {
+  if (HasOp(c.w().profile(), op::Verify) && !verified.empty()) {
     c.FillBuffer(5);
     c.LoadFuseMapFile();
     c.LoadChipFromBuffer();
@@ -664,7 +668,7 @@ TEST_P(ConformanceSafety, VerifyAndBlankFindAMismatchInEveryMemory) {
       }
     }
   }
-  if (HasOp(c.w().profile(), op::Blank)) {
+  if (HasOp(c.w().profile(), op::Blank) && !blanked.empty()) {
     c.Reseat();
     auto fresh = c.chip().memories();
     c.w().Run(op::Blank);
