@@ -92,6 +92,9 @@ void ChipModel::indexSeat() {
   for (int c : declaredSupply_) add(supplyPins_, c);
   for (int c : declaredGround_) add(groundPins_, c);
   for (int c : supplyPins_) supplyPin_[size_t(c)] = true;
+  supplySeats_.clear();
+  for (int c = 1; c <= seat_.chipPins(); ++c)
+    if (supplyPin_[size_t(c)] && seat_.socketPin(c) != 0) supplySeats_.push_back({seat_.socketPin(c), c});
 }
 
 void ChipModel::declareSupplyPins(std::vector<int> supply, std::vector<int> ground) {
@@ -315,9 +318,9 @@ void ChipModel::pinDriven(Programmer& p, int pin, int level) {
   // Every chip pin on the socket pin hears it (an adapter may join several).
   // A supply pin's driver matters while no supply or ground holds the pin.
   bool supplyMoved = false;
-  for (int k = c; k <= seat_.chipPins(); ++k) {
-    if (seat_.socketPin(k) != pin || !isSupplyPin(k)) continue;
-    if (switchedMillivolts(p, k) == 0 && !grounded(p, k)) supplyMoved = true;
+  for (const SupplySeat& s : supplySeats_) {
+    if (s.socketPin != pin) continue;
+    if (switchedMillivolts(p, s.chipPin) == 0 && !grounded(p, s.chipPin)) supplyMoved = true;
   }
   onPin(p, c, level);
   if (supplyMoved) {

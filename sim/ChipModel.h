@@ -283,6 +283,13 @@ class ChipModel : public SocketDevice {
   std::vector<int> supplyPins_, groundPins_;
   std::vector<int> declaredSupply_, declaredGround_;
   std::vector<bool> supplyPin_;
+  // The supply pins with the socket pin each sits on, for the pin events
+  // (a drive on one of them may power the chip).
+  struct SupplySeat {
+    int socketPin;
+    int chipPin;
+  };
+  std::vector<SupplySeat> supplySeats_;
   std::vector<bool> highNoted_;
   bool clockNoted_ = false;
   std::vector<Stuck> stuck_;
