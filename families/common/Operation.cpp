@@ -44,6 +44,8 @@ Result Execute(const Operation& op, Job& job) {
       }
       if (op.work) op.work();
       if (op.resetsErrorFlag) result.errorFlag = 0;
+    } catch (const OverCurrentFailed&) {
+      result = Result::Failed(Outcome::Refused);
     } catch (const OperationFailed& failed) {
       if (failed.what()[0] != 0) job.report.Status(failed.what());
       result = Result::Failed(Outcome::ChipFailed);

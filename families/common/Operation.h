@@ -33,6 +33,14 @@ class OperationFailed : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// An over-current found by a check inside the work (the check has told the
+// user and the supplies are off): the operation ends refused, as after the
+// check that follows the power-up, so no later Auto step goes on from it.
+class OverCurrentFailed : public OperationFailed {
+ public:
+  OverCurrentFailed() : OperationFailed("") {}
+};
+
 inline constexpr const char* kNoBufferWindowText = "必须打开文件才能执行写操作！";
 
 struct Operation {

@@ -192,6 +192,11 @@ family::WindowProfile Base(const char* windowClass, const char* caption, std::sp
   p.rowCount = int(rows.size());
   p.capture = family::CaptureRow(rows);
   p.engine = std::move(engine);
+  // The 14-bit windows' verify and blank check read the program memory
+  // only; where a part has data EEPROM its own write (写数据) reads it back.
+  p.unchecked = {{.what = "data",
+                  .why = "the verify and the blank check read the program memory only; the data write reads the "
+                         "EEPROM back"}};
   return p;
 }
 

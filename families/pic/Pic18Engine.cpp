@@ -288,7 +288,7 @@ class Pic18Work {
     frames_.EnterProgramMode();
   }
   void OverCurrent() {
-    if (!job_.services.OverCurrentOk()) throw OperationFailed("");
+    if (!job_.services.OverCurrentOk()) throw family::OverCurrentFailed();
   }
   int Contact() {
     if (!row_.refusal.empty()) throw OperationFailed(row_.refusal);
@@ -375,6 +375,8 @@ family::Operation Pic18Work::Base(const char* stepText, bool writes, bool checks
   };
   o.stepText = stepText;
   o.powerUp = [this, writes] { Enter(writes); };
+  // Every power-up is checked, the reads' as well as the writes'.
+  o.overCurrentCheck = [this] { return job_.services.OverCurrentOk(); };
   o.switchOff = [this] { frames_.PowerOff(); };
   return o;
 }
@@ -464,8 +466,6 @@ void Pic18Work::EraseWith(uint16_t key) {
 
 family::Result Pic18Work::Erase() {
   family::Operation o = Base("", true, true);
-  // The erase runs with the supplies on like every write: checked too.
-  o.overCurrentCheck = [this] { return job_.services.OverCurrentOk(); };
   o.work = [this] {
     const auto regions = Fxx2() ? Fxx2EraseRegions() : F2xxx4xxxEraseRegions();
     const int64_t item = job_.options.Get(p18opt::kRegion, 0);
@@ -557,7 +557,6 @@ void Pic18Work::WriteCodeCxxx() {
 family::Result Pic18Work::Write() {
   family::Operation o = Base(text18::kWriting, true, true);
   o.needsBufferWindow = true;
-  o.overCurrentCheck = [this] { return job_.services.OverCurrentOk(); };
   o.work = [this] {
     if (Last() >= 0) {
       if (row_.kind == Pic18Kind::Fxx2) WriteCodeFxx2();
@@ -653,7 +652,6 @@ family::Result Pic18Work::ReadConfig() {
 
 family::Result Pic18Work::WriteConfigOp() {
   family::Operation o = Base(text18::kWritingConfig, true, true);
-  o.overCurrentCheck = [this] { return job_.services.OverCurrentOk(); };
   o.work = [this] {
     const ConfigBytes c = ConfigFromText(job_.options.Text(p18opt::kConfig));
     if (Flash()) {
@@ -756,7 +754,6 @@ family::Result Pic18Work::ReadDataOp() {
 family::Result Pic18Work::WriteDataOp() {
   family::Operation o = Base(text18::kWritingData, true, true);
   o.needsBufferWindow = true;
-  o.overCurrentCheck = [this] { return job_.services.OverCurrentOk(); };
   o.work = [this] {
     if (LastEe() >= 0) WriteData();
     frames_.PowerOff();

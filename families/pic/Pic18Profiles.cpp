@@ -26,6 +26,9 @@ family::WindowProfile Base(const char* windowClass, const char* caption, Pic18Ki
   p.keys = Pic18KeySchema(kind);
   p.capture = [kind](const family::Selection& s) -> std::any { return CapturePic18Row(kind, s); };
   p.engine = std::make_shared<Pic18Engine>(kind);
+  p.unchecked = {{.what = "eeprom",
+                  .why = "the verify and the blank check read the code memory only; the data EEPROM has its own "
+                         "read and write buttons"}};
   return p;
 }
 

@@ -79,7 +79,7 @@ class Work {
   // check has switched them off and told the user).
   void EnterChecked() {
     Enter();
-    if (!job_.services.OverCurrentOk()) throw OperationFailed("");
+    if (!job_.services.OverCurrentOk()) throw family::OverCurrentFailed();
   }
   void Run(const s30::Program& p) { s30::Queue(link_, p); }
   // DEVID low, high, revision low, high.
@@ -153,6 +153,7 @@ void Work::CompareBlocks(bool quick, Check check) {
 family::Result Work::Blank() {
   Operation op = Base(text30::kBlanking);
   op.powerUp = [&] { Enter(); };
+  op.overCurrentCheck = [&] { return job_.services.OverCurrentOk(); };
   op.work = [&] {
     CompareBlocks(job_.options.Get(pic30opt::kSpeed) != 0, [&](uint32_t, int, std::span<const uint8_t> b) {
       if (b[0] != 0xFF || b[1] != 0xFF || b[2] != 0xFF) throw OperationFailed(text30::kNotBlank);
@@ -165,6 +166,7 @@ family::Result Work::Blank() {
 family::Result Work::Verify() {
   Operation op = Base(text30::kVerifying);
   op.powerUp = [&] { Enter(); };
+  op.overCurrentCheck = [&] { return job_.services.OverCurrentOk(); };
   op.work = [&] {
     const auto image = job_.Bytes(0, 2 * int64_t(row_.lastCode) + 2);
     CompareBlocks(job_.options.Get(pic30opt::kSpeed) != 0, [&](uint32_t p, int i, std::span<const uint8_t> b) {
@@ -180,6 +182,7 @@ family::Result Work::Verify() {
 family::Result Work::Read() {
   Operation op = Base(text30::kReading);
   op.powerUp = [&] { Enter(); };
+  op.overCurrentCheck = [&] { return job_.services.OverCurrentOk(); };
   op.work = [&] {
     const auto image = job_.Bytes(0, 2 * int64_t(row_.lastCode) + 2);
     Run(s30::ExitResetVector());
@@ -244,6 +247,7 @@ family::Result Work::Write() {
 family::Result Work::ReadConfig() {
   Operation op = Base("");
   op.powerUp = [&] { Enter(); };
+  op.overCurrentCheck = [&] { return job_.services.OverCurrentOk(); };
   op.work = [&] {
     link_.FpgaLineSet(3);
     Run(s30::ReadConfig());
@@ -279,6 +283,7 @@ family::Result Work::WriteConfig() {
 family::Result Work::ReadData() {
   Operation op = Base(text30::kReadingData);
   op.powerUp = [&] { Enter(); };
+  op.overCurrentCheck = [&] { return job_.services.OverCurrentOk(); };
   op.work = [&] {
     job_.report.ProgressRange(row_.ee);
     const auto image = job_.Bytes(row_.eeBase(), row_.ee);

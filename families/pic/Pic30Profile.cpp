@@ -107,6 +107,9 @@ const family::WindowProfile& Pic30fxProfile() {
     p.keys = Pic30KeySchema();
     p.capture = [](const family::Selection& s) -> std::any { return CapturePic30Row(s); };
     p.engine = std::make_shared<Pic30Engine>();
+    p.unchecked = {{.what = "eeprom",
+                    .why = "the verify and the blank check read the code memory only; the data EEPROM has its own "
+                           "read and write buttons"}};
     return p;
   }();
   return p;
