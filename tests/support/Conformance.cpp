@@ -829,6 +829,7 @@ TEST_P(ConformanceSafety, AWindowKeepsItsWholeSelectionWhenAnotherDeviceIsChosen
   app::DispatchSelectedDevice();
   ASSERT_EQ(VariantIndex, l.variant + 1);
   ASSERT_NE(ExpectedSignature[0], 0);
+  dialogs.clear();
   const sim::ChipEntry* entry = sim::ChipCatalog::find(GetParam().part);
   if (HasOp(c.w().profile(), op::Identify) && entry && !entry->identity.empty()) {
     c.w().Run(op::Identify);
@@ -842,6 +843,12 @@ TEST_P(ConformanceSafety, AWindowKeepsItsWholeSelectionWhenAnotherDeviceIsChosen
   EXPECT_TRUE(c.SuppliesOffAfterSuccess());
   c.ExpectCleanChip();
   EXPECT_FALSE(c.chip().overRated());
+  // A chip that matches its own line goes through without a question (a
+  // window comparing the other line's signature asks whether to go on).
+  std::vector<std::string> questions;
+  for (const ShownDialog& d : dialogs.shown)
+    if (d.kind == platform::DialogKind::Question) questions.push_back(d.text);
+  EXPECT_EQ(questions, std::vector<std::string>{});
 }
 
 // Over-current at the n-th rise of Vpp or Vcc, for every n the operation
