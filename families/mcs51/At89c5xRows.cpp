@@ -13,6 +13,7 @@
 
 #include "families/common/RowKit.h"
 #include "families/mcs51/AtmelSequences.h"
+#include "families/mcs51/Texts.h"
 
 namespace mcs51 {
 
@@ -115,6 +116,15 @@ const Recipe& At89c5xRecipe() {
         {"3 再加禁止外部程序 ", {LockPulse(1, 1, 1), LockPulse(1, 0, 0), LockPulse(0, 1, 0)}, "end"},
     };
     r.defaultLockMode = 2;
+    // The lock bits cannot be read; lock bit 2 disables verify, so a lock
+    // with it is checked by reading the first block again: the bytes read
+    // before the pulses again are a lock that did not take.
+    r.lockReadBack = LockReadBack{.enter = ReadMode(),
+                                  .bytes = 256,
+                                  .failed = "加密失败！",
+                                  .againstBefore = true,
+                                  .unknown = texts::kLockNotCheckable,
+                                  .items = {1, 2}};
     r.writeSpeeds = {" 正常", " 慢  "};
     r.identity.enter = Join({{Bus(7), Release(pin::kXtal2), Release(pin::kXtal1)}, BaseLevels(), Mode4(0, 0, 0, 0)});
     return r;

@@ -79,7 +79,7 @@ std::vector<int> DrivenPins(const Recipe& r) {
     for (const Sequence& s : mode) all.push_back(&s);
   for (const auto& [maker, p] : r.makerPulses) all.push_back(&p.programByte);
   for (const ConfigAction& a : r.configActions) {
-    all.insert(all.end(), {&a.recipe.enter, &a.recipe.leave, &a.readPage});
+    all.insert(all.end(), {&a.recipe.enter, &a.recipe.leave, &a.readPage, &a.readBack, &a.readBackLeave});
     for (const ConfigStep& step : a.steps) all.push_back(&step.steps);
   }
   for (const ConfigReadout& c : r.configReadouts) all.insert(all.end(), {&c.recipe.enter, &c.recipe.leave});
@@ -350,6 +350,9 @@ bool Frame::Identify() {
   }
   if (id.fourth >= 0 && id.byteReads.empty() && id.blockModes.empty() && !id.strobed && !id.readPath)
     fourth = block[size_t(id.fourth & 0xFF)];
+  // A short at the power-up ends the operation that identifies the chip:
+  // bytes read from a chip whose supply was cut are not its signature.
+  if (!job_.services.OverCurrentOk()) throw family::OperationFailed("");
   Play(id.leave);
   switchOff();
   job_.options.Set(kReadSignature, ReadSignature[0] | ReadSignature[1] << 8 | ReadSignature[2] << 16);
@@ -629,17 +632,34 @@ Result Frame::Lock() {
   r.flag = mode.flag;
   const size_t item = size_t(&mode - recipe_.lockModes.data());
   const std::vector<Sequence>& bits = item < pulses().lock.size() ? pulses().lock[item] : mode.pulses;
+  const LockReadBack* back = recipe_.lockReadBack ? &*recipe_.lockReadBack : nullptr;
+  if (back && !back->items.empty() &&
+      std::find(back->items.begin(), back->items.end(), int(item)) == back->items.end())
+    back = nullptr;  // bits that leave verify on: nothing to read back
+  const auto allFF = [](const std::vector<uint8_t>& bytes) {
+    return std::all_of(bytes.begin(), bytes.end(), [](uint8_t b) { return b == 0xFF; });
+  };
   return RunOp(r, [&] {
-    for (const Sequence& pulse : bits) Play(pulse);
-    if (recipe_.lockReadBack) {
-      const LockReadBack& back = *recipe_.lockReadBack;
+    std::vector<uint8_t> before;
+    if (back && back->againstBefore) {
       PowerUp();
-      Play(back.enter);
-      const std::vector<uint8_t> read = ReadFirst(back.bytes);
+      Play(back->enter);
+      before = ReadFirst(back->bytes);
+      PowerUp();
+      Play(r.enter);
+    }
+    for (const Sequence& pulse : bits) Play(pulse);
+    if (back) {
+      PowerUp();
+      Play(back->enter);
+      const std::vector<uint8_t> read = ReadFirst(back->bytes);
       switchOff();
-      if (std::any_of(read.begin(), read.end(), [](uint8_t b) { return b != 0xFF; }))
-        throw family::OperationFailed(back.failed);
-      status(back.locked);
+      if (back->againstBefore && allFF(before)) {
+        status(back->unknown);
+        return;
+      }
+      if (back->againstBefore ? read == before : !allFF(read)) throw family::OperationFailed(back->failed);
+      if (*back->locked) status(back->locked);
       return;
     }
     if (!recipe_.lockRead) return;
@@ -769,6 +789,20 @@ Result Frame::RunConfig(const ConfigAction& action) {
       if (Holds(step.when)) Play(step.steps, byte, address_);
     }
     job_.link.FlushQueue();
+    if (!action.readBack.empty() && !action.steps.empty()) {
+      const uint8_t written = ByteOf(action.steps[0].byte, page).value_or(0xFF);
+      PowerUp();
+      Play(action.readBack);
+      SetAddress(0);
+      const std::span<uint8_t> block = job_.link.ReplyBuffer().first(256);
+      job_.link.ReadBlock256(block);
+      const uint8_t read = block[0];
+      Play(action.readBackLeave);
+      switchOff();
+      // Programming clears bits only: every bit the byte programs reads 0
+      // (a bit an erase cleared before may read 0 too).
+      if ((read | written) != written) throw family::OperationFailed(Format(action.readBackFailed, written, read));
+    }
     if (*action.resultText) status(Format(action.resultText, shown[0], shown[1], shown[2]));
   });
   if (result.message.empty() && result.outcome == family::Outcome::Done) result.message = warning;

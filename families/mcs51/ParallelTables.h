@@ -224,6 +224,15 @@ struct LockReadBack {
   int bytes = 0;
   const char* locked = "";
   const char* failed = "";
+  // Compared with the same bytes read before the pulses instead: a lock
+  // that disables verify makes them read otherwise, the same bytes again
+  // are a failed lock. Bytes all FFh before leave nothing to tell by
+  // (`unknown` shown, the lock not failed).
+  bool againstBefore = false;
+  const char* unknown = "";
+  // The lock-mode items whose bits disable verify (empty: every item); the
+  // others are not read back.
+  std::vector<int> items = {};
 };
 
 // The lock bits read back (a mode of their own): Blank refuses a locked
@@ -369,6 +378,13 @@ struct ConfigAction {
   // The status after the steps, printf with the bytes of the first three
   // steps (empty: the recipe's done text).
   const char* resultText = "";
+  // When given: the first step's byte read back after the steps (powered
+  // up afresh, this sequence, one block at address 0, its byte 0, then
+  // `readBackLeave`); a bit the byte programs (0) that reads 1 fails the
+  // action with `readBackFailed` (printf with the byte written and read).
+  Sequence readBack = {};
+  Sequence readBackLeave = {};
+  const char* readBackFailed = "";
 };
 
 // A configuration read: `enter` after the opening, then one block read at

@@ -5,6 +5,7 @@
 // programs its bit to 0); the soft registers BSB, BSV and SSB written back
 // over the chip's own configuration page; the identification page.
 #include "families/mcs51/PhilipsRd2Rows.h"
+#include "families/mcs51/Texts.h"
 #include "proto/Commands.h"
 
 namespace mcs51 {
@@ -105,10 +106,16 @@ Recipe Rd2Base(Kind kind) {
   ConfigAction security{.op = fop::Protect,
                         .recipe = {.reset = true,
                                    .stepText = kind == Kind::At ? "" : "加密...",
-                                   .enter = Join({{Address(0), Bus(15)}, Unlock()}),
+                                   .enter = Join({{Address(0), Bus(15), OverCurrent()}, Unlock()}),
                                    .doneText = "",
                                    .flag = FlagRule::Keep},
                         .resultText = "HSB=%02x OK"};
+  // The byte read back in the HSB-read mode: a byte that did not take
+  // fails the step (the chip would ship unprotected).
+  security.readBack = Join({kind == Kind::At ? Mode(0, 1, 0, 1, 1) : Mode(0, 0, 0, 1, 1),
+                            {Low(pin::kP27), Bus(7), OverCurrent()}});
+  security.readBackLeave = {High(pin::kP27)};
+  security.readBackFailed = texts::kHsbNotTaken;
   if (kind == Kind::At)
     security.steps = {{.byte = hsb, .steps = Join({HsbLoadMode(), Strobe(), HsbProgramMode(), Pulse10ms()})}};
   else

@@ -16,6 +16,12 @@ inline constexpr const char* kNotHex = "输入的不是十六进制数!";
 // A row whose chip needs address lines the window does not drive (the
 // P89C58 on the PKS-01 window: its upper 16 KB would go over the lower).
 inline constexpr const char* kPksNoA14 = "本窗口没有A14/A15地址线, 不能操作此型号!";
+// A lock that disables verify is checked by reading the code again; a chip
+// whose first bytes are all FFh reads the same either way.
+inline constexpr const char* kLockNotCheckable = "器件开头的数据全为FF, 无法读回检验加密";
+// The hardware security byte read back after it was written (printf: the
+// byte written, the byte read).
+inline constexpr const char* kHsbNotTaken = "HSB=%02x 写入失败! (读回=%02x)";
 
 }  // namespace mcs51::texts
 

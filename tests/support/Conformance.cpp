@@ -834,6 +834,7 @@ TEST_P(ConformanceSafety, AWindowKeepsItsWholeSelectionWhenAnotherDeviceIsChosen
   app::DispatchSelectedDevice();
   ASSERT_EQ(VariantIndex, l.variant + 1);
   ASSERT_NE(ExpectedSignature[0], 0);
+  dialogs.clear();
   const sim::ChipEntry* entry = sim::ChipCatalog::find(GetParam().part);
   if (HasOp(c.w().profile(), op::Identify) && entry && !entry->identity.empty()) {
     c.w().Run(op::Identify);
@@ -855,6 +856,12 @@ TEST_P(ConformanceSafety, AWindowKeepsItsWholeSelectionWhenAnotherDeviceIsChosen
   EXPECT_EQ(now.deviceName, captured.deviceName);
   EXPECT_EQ(now.params, captured.params);
   EXPECT_EQ(now.expectedSignature, captured.expectedSignature);
+  // A chip that matches its own line goes through without a question (a
+  // window comparing the other line's signature asks whether to go on).
+  std::vector<std::string> questions;
+  for (const ShownDialog& d : dialogs.shown)
+    if (d.kind == platform::DialogKind::Question) questions.push_back(d.text);
+  EXPECT_EQ(questions, std::vector<std::string>{});
 }
 
 // Over-current at the n-th rise of Vpp or Vcc, for every n the operation

@@ -62,10 +62,6 @@ const std::vector<KnownDeviation>& KnownDeviations() {
       {"SyncMOS windows end to end", "TSm59d04x", "*", "",
        "the entry key is unknown: every operation that enters the programming mode is refused"},
       // ---- Found by the conformance suite's protection that does not take ----------
-      {"68", "TAt89c5x", "*", "conformance: protection",
-       "a lock that did not take ends Auto with ErrorFlag 1 but the pass is counted"},
-      {"68", "TAt89c51rd2x", "*", "conformance: protection",
-       "the hardware security byte is not read back after it is written: one that did not take counts as done"},
   };
   return list;
 }
