@@ -19,7 +19,6 @@ bool SamePart(const std::string& a, const char* b) {
 }
 
 constexpr const char* kPowerIssue = "Chips powered, programmed and powered down as their datasheets say";
-constexpr const char* kPinsBeforeVcc = "the power-up drives pins high before Vcc: the unpowered chip is fed through its inputs";
 
 }  // namespace
 
@@ -34,20 +33,10 @@ const std::vector<KnownDeviation>& KnownDeviations() {
       {"XC9500 5 V protection", "TXc95xxx5v1", "XC9536", "conformance: protection",
        "Protect is refused before any scan: no public 5 V protect layout, the part cannot be read-protected here"},
       // ---- "Chips powered, programmed and powered down as their datasheets say" ------
-      // The power-up of these windows drives pins high before Vcc is on (the
-      // chip is fed through its inputs); the power-down at every end is mended.
-      {kPowerIssue, "TActrans25x", "*", "into the unpowered chip", kPinsBeforeVcc},
-      {kPowerIssue, "TAt25spi1", "*", "into the unpowered chip", kPinsBeforeVcc},
-      {kPowerIssue, "TP27x", "*", "into the unpowered chip", kPinsBeforeVcc},
-      {kPowerIssue, "Ti27cx", "*", "into the unpowered chip", kPinsBeforeVcc},
       // Found by the power-down trace at the failure ends (over-current, link
       // failure in Auto); the operations' own ends are mended.
       {kPowerIssue, "TP93cxxwux", "*", "into the unpowered chip",
        "the chip is fed through the Vpp driver: an over-current or link-failure end switches Vpp off before DI, pin 7 and ORG go low"},
-      {kPowerIssue, "TP27sfx", "*", "into the unpowered chip",
-       "an over-current or link-failure end leaves the ground pin's logic driver high after the supply goes off"},
-      {kPowerIssue, "TPW27x", "*", "into the unpowered chip",
-       "an over-current or link-failure end leaves the ground pin's logic driver high after the supply goes off"},
       // The image puts its idle levels on the socket as it is loaded, before
       // the window can take them low.
       {kPowerIssue, "TSPI51phi1", "*", "high",
