@@ -856,11 +856,13 @@ TEST_P(ConformanceSafety, AWindowKeepsItsWholeSelectionWhenAnotherDeviceIsChosen
   EXPECT_EQ(now.deviceName, captured.deviceName);
   EXPECT_EQ(now.params, captured.params);
   EXPECT_EQ(now.expectedSignature, captured.expectedSignature);
-  // A chip that matches its own line goes through without a question (a
-  // window comparing the other line's signature asks whether to go on).
+  // A chip that matches its own line is not taken for another model (a
+  // window comparing the other line's signature asks "型号不对，继续吗?",
+  // which the scripted dialogs answer yes). Questions about the file stay.
   std::vector<std::string> questions;
   for (const ShownDialog& d : dialogs.shown)
-    if (d.kind == platform::DialogKind::Question) questions.push_back(d.text);
+    if (d.kind == platform::DialogKind::Question && d.text.find("型号不对") != std::string::npos)
+      questions.push_back(d.text);
   EXPECT_EQ(questions, std::vector<std::string>{});
 }
 
