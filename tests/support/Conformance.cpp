@@ -924,6 +924,21 @@ TEST_P(ConformanceSafety, OverCurrentAtEveryRiseOfVppAndVccEndsTheOperation) {
   c.Coverage(line);
 }
 
+namespace {
+
+// The chip keeps every bit of `memory` at `value(cell)` whatever it is told.
+void StickCells(sim::ChipModel& chip, int memory, const std::function<uint32_t(uint32_t)>& value) {
+  auto m = chip.memories()[size_t(memory)];
+  const uint32_t all = m.cellBits >= 32 ? 0xFFFFFFFFu : (1u << m.cellBits) - 1;
+  for (uint32_t i = 0; i < m.cells; ++i) {
+    const uint32_t v = value(i) & all;
+    if (v != 0) chip.stickBits(memory, i, v, 1);
+    if ((~v & all) != 0) chip.stickBits(memory, i, ~v & all, 0);
+  }
+}
+
+}  // namespace
+
 // Protection that does not take: the chip keeps its protection bits as
 // they were whatever it is told. Where the window reads them back the
 // operation fails; where the profile says it does not, the output lists it.
@@ -981,12 +996,7 @@ TEST_P(ConformanceSafety, ProtectionThatDoesNotTakeFailsTheOperation) {
   c.Reseat();
   {
     auto m = c.chip().memories()[size_t(lock)];
-    const uint32_t all = m.cellBits >= 32 ? 0xFFFFFFFFu : (1u << m.cellBits) - 1;
-    for (uint32_t i = 0; i < m.cells; ++i) {
-      const uint32_t v = m.read(i) & all;
-      if (v != 0) c.chip().stickBits(lock, i, v, 1);
-      if ((~v & all) != 0) c.chip().stickBits(lock, i, ~v & all, 0);
-    }
+    StickCells(c.chip(), lock, [&m](uint32_t i) { return m.read(i); });
   }
   const int passes = Passes();
   ErrorFlag = 0;
@@ -1042,14 +1052,7 @@ TEST_P(ConformanceSafety, ConfigurationThatDoesNotTakeFailsTheWrite) {
     for (uint32_t i = 0; i < m.cells; ++i) taken.push_back(m.read(i));
   }
   c.Reseat();
-  {
-    auto m = c.chip().memories()[size_t(config)];
-    const uint32_t all = m.cellBits >= 32 ? 0xFFFFFFFFu : (1u << m.cellBits) - 1;
-    for (uint32_t i = 0; i < m.cells; ++i) {
-      if ((taken[i] & all) != 0) c.chip().stickBits(config, i, taken[i] & all, 0);
-      if ((~taken[i] & all) != 0) c.chip().stickBits(config, i, ~taken[i] & all, 1);
-    }
-  }
+  StickCells(c.chip(), config, [&taken](uint32_t i) { return ~taken[i]; });
   ErrorFlag = 0;
   c.w().Run(op::WriteConfig);
   EXPECT_EQ(ErrorFlag, 1) << "a configuration that did not take counted as written";
