@@ -411,21 +411,37 @@ void Link::PinsDown(bool imageLinesToo) {
   FlushQueue();
 }
 
+void Link::PinsDownWhileVppFeeds(std::span<const int> lowFirst, bool imageLinesToo) {
+  const int fed = s_.vppFeedsChipPin;
+  if (fed == 0) return;
+  SecondVppAndClockOff();
+  for (int pin : lowFirst) PinLow(pin);
+  const uint64_t high = s_.pinsDrivenHigh;
+  for (int pin = 1; pin <= Traits().socketPins; ++pin) {
+    if (pin == fed || (s_.vccDriverPins >> (pin - 1) & 1)) continue;
+    if (imageLinesToo || (high >> (pin - 1) & 1)) QueueCmd2(OpPinLow, static_cast<uint8_t>(pin));
+  }
+}
+
 void Link::PowerDown(std::span<const int> lowFirst, bool imageLinesToo) {
+  PinsDownWhileVppFeeds(lowFirst, imageLinesToo);
   SetVppPin(0);
   SecondVppAndClockOff();
   for (int pin : lowFirst) PinLow(pin);
   SetVccPin(0);
   PinsDown(imageLinesToo);
+  s_.vppFeedsChipPin = 0;
 }
 
 void Link::PowerOff() {
+  PinsDownWhileVppFeeds({}, true);
   SetVppMillivolts(0);
   SetVppPin(0);
   SecondVppAndClockOff();
   SetVccMillivolts(0);
   SetVccPin(0);
   PinsDown();
+  s_.vppFeedsChipPin = 0;
 }
 
 void Link::PowerOnDefaults() {

@@ -169,8 +169,18 @@ class Link {
   //      level for the image's next operation.
   // Levels are kept. Flushes.
   void PowerDown(std::span<const int> lowFirst = {}, bool imageLinesToo = true);
+  //   A chip whose supply is the Vpp driver (FeedChipThroughVpp) goes down
+  //   the other way round: the clock stopped, the pins of `lowFirst` and
+  //   then every other socket pin low while Vpp still feeds it, and only
+  //   then the supplies off.
   // Both levels 0 and the supply pins off, then the rest of the power-down.
   void PowerOff();
+  // The chip's supply is the Vpp driver on socket pin `pin` (its Vcc pin
+  // wired to Vpp): the power-downs that follow, until the next one has run,
+  // take the chip's pins low before that supply goes. An engine that feeds
+  // a chip so calls it when it powers the chip up, so that the failure
+  // ends (over-current, link failure) keep the order too.
+  void FeedChipThroughVpp(int pin) { s_.vppFeedsChipPin = pin; }
   // The power-down without an order of the part's own.
   void SupplyPinsOff() { PowerDown(); }
   void PowerOnDefaults();
@@ -222,6 +232,9 @@ class Link {
   void SecondVppAndClockOff();
   // Step 4 of the power-down.
   void PinsDown(bool imageLinesToo = true);
+  // For a chip fed through the Vpp driver: the clock off and every pin but
+  // the fed one low (`lowFirst` first), while Vpp still feeds it (queued).
+  void PinsDownWhileVppFeeds(std::span<const int> lowFirst, bool imageLinesToo);
   // The pins the Vcc-pin primitive drove high, low again (queued).
   void DropVccDrivers();
   // The contact scan's Vcc pin off: its logic driver released before the

@@ -31,6 +31,7 @@ void Session::Reset(bool hooksToo) {
   pinsDrivenHigh = 0;
   vpp2PinSet = 0;
   clockPinSet = 0;
+  vppFeedsChipPin = 0;
   lastImagePath.clear();
   imageLoadedOn = nullptr;
   imageLoadedArrival = 0;

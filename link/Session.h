@@ -88,6 +88,11 @@ struct Session {
   uint64_t pinsDrivenHigh = 0;  // the pins the link's own pin commands left high
   int vpp2PinSet = 0;
   int clockPinSet = 0;
+  // The socket pin on which the Vpp driver is the chip's supply (0: the
+  // chip is fed as usual, through its Vcc driver). An engine sets it at
+  // power-up; the next power-down takes the logic pins low before that
+  // supply goes, and clears it.
+  int vppFeedsChipPin = 0;
 
   // ---- FPGA image cache -----------------------------------------------------
   std::string lastImagePath;                // last image loaded on a caching model

@@ -61,6 +61,9 @@ void Microwire::PowerUp() {
   }
   link_.SetGndPin(r_.GndPin);
   if (w_.vccThroughVpp) {
+    // Every power-down from here on, a failure's too, takes the pins low
+    // before this supply goes.
+    link_.FeedChipThroughVpp(r_.VccPin);
     link_.SetVppPin(r_.VccPin);
   } else {
     link_.SetVccPin(r_.VccPin);
@@ -210,11 +213,8 @@ Operation Work::Base(const char* stepText) {
   op.overCurrentCheck = [this] { return job_.services.OverCurrentOk(); };
   op.switchOff = [this] {
     job_.link.PinLow(r_.CsPin);
-    // Fed through the Vpp driver, the chip loses its supply at the first
-    // step of the power-down: its pins go low while it is still fed.
-    if (w_.vccThroughVpp)
-      for (int pin : {r_.SkPin, r_.DiPin, r_.Pin7, r_.OrgPin})
-        if (pin != 0) job_.link.PinLow(pin);
+    // Fed through the Vpp driver, the chip's pins go low while it is still
+    // fed: the power-down knows it from PowerUp.
     job_.link.SupplyPinsOff();
   };
   return op;

@@ -2,11 +2,13 @@
 // flushes, and the models' bit-7 and ground-pin rules.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
 #include "link/ui/Com.h"
 #include "link/ErrorFlag.h"
+#include "link/Link.h"
 #include "link/Queue.h"
 #include "link/Session.h"
 #include "platform/Clock.h"
@@ -185,6 +187,37 @@ TEST_F(Primitives, PowerOffThenEverySocketPinLowInOneTransfer) {
   EXPECT_EQ(pins, want);
   EXPECT_TRUE(queued().empty());
   EXPECT_EQ(VppMillivolts, 0);
+}
+
+// A chip fed through the Vpp driver: every other pin low while Vpp still
+// feeds it, Vpp off after them; the next power-down has its usual order.
+TEST_F(Primitives, AChipFedThroughVppHasItsPinsLowBeforeThatSupplyGoes) {
+  TVi3::Model = ModelZeph;
+  lnk::ProgramSession().vccDriverPins = 0;
+  lnk::ProgramSession().clockPinSet = 0;
+  lnk::ProgramSession().vpp2PinSet = 0;
+  lnk::Link& link = lnk::ProgramLink();
+  const Bytes vppOff = {0x0E, 0x14, 0, 0};
+  const auto vppOffAt = [&] {
+    const Bytes all = usb.allBytes();
+    return std::search(all.begin(), all.end(), vppOff.begin(), vppOff.end()) - all.begin();
+  };
+  const auto pinLowAt = [&](int pin) {
+    const Bytes all = usb.allBytes();
+    const Bytes low = {0x09, uint8_t(pin)};
+    return std::search(all.begin(), all.end(), low.begin(), low.end()) - all.begin();
+  };
+  link.FeedChipThroughVpp(8);
+  link.PowerDown();
+  const auto off = vppOffAt();
+  ASSERT_LT(off, std::ptrdiff_t(usb.allBytes().size()));
+  for (int pin : {1, 7, 9, 40}) EXPECT_LT(pinLowAt(pin), off) << "pin " << pin;
+  EXPECT_GT(pinLowAt(8), off) << "the fed pin's own driver goes low after its supply";
+  EXPECT_EQ(lnk::ProgramSession().vppFeedsChipPin, 0);
+
+  usb.writes.clear();
+  link.PowerDown();
+  EXPECT_LT(vppOffAt(), pinLowAt(1)) << "the usual order once the fed chip is down";
 }
 
 TEST_F(Primitives, BitReverseTableAndDriveAllPins) {
