@@ -471,6 +471,13 @@ void Programmer::drivePin(int pin, int level) {
   // Numbers beyond the socket (the pseudo pin 100 some set-ups send on
   // older models) drive nothing.
   if (pin < 1 || pin > SocketPinCount(model_)) return;
+  // The levels an image puts on its pins as it comes up pass the pin
+  // drivers as a pin command does: a released pin (its driver off) only
+  // takes the level into its latch.
+  if (imageLoading_ && level >= 0 && released(pin)) {
+    held_[size_t(pin)] = int8_t(level);
+    return;
+  }
   pins_[size_t(pin)] = int8_t(level);
   if (level >= 0) held_[size_t(pin)] = int8_t(level);
   if (trace_.enabled()) trace_.record(clock_.nowNs(), "pin" + std::to_string(pin), 1, level);
@@ -504,7 +511,11 @@ void Programmer::setImage(std::unique_ptr<ImageModel> image) {
   lines_.fill(false);
   auxLines_.fill(false);
   auxLines_[6] = true;  // the Quib's ground switch of pin 24 is open after loading
-  if (image_) image_->loaded(*this);
+  if (image_) {
+    imageLoading_ = true;
+    image_->loaded(*this);
+    imageLoading_ = false;
+  }
 }
 
 void Programmer::addDevice(std::shared_ptr<SocketDevice> device) {

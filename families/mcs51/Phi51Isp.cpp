@@ -204,13 +204,18 @@ Result Phi51IspEngine::Setup(Job& job) {
   return family::Guard(job, [&] {
     lnk::Link& l = job.link;
     l.PowerOnDefaults();
+    // The image raises the UART line, ALE and XTAL1 as it comes up, and
+    // the chip has no Vcc yet: their drivers are off while it loads, the
+    // pins are taken low in their latches and only then driven again.
+    const std::array<int, 3> held = {kImageHighPins[0], kImageHighPins[1], t.row.xtal1Pin};
+    for (int pin : held) l.SetPinReleased(pin, 1);
     l.LoadFpgaImage(kPhi51Image);
     l.FpgaLineClear(kPhi51UartLine);
     l.FpgaLineSet(kPhi51UartLine);
     // The lines the image raises stay low until the chip has its Vcc.
-    for (int pin : kImageHighPins) l.PinLow(pin);
-    l.PinLow(t.row.xtal1Pin);
+    for (int pin : held) l.PinLow(pin);
     l.FlushQueue();
+    for (int pin : held) l.SetPinReleased(pin, 0);
     job.report.Status(l.Connected() ? "OK " : "通讯失败!");
     l.SetGndPin(kPhi51GndPin);
     l.SetVppMillivolts(5000);

@@ -188,6 +188,33 @@ TEST(StrictMode, OffRecordsNothing) {
   EXPECT_TRUE(link.programmer().violations().empty());
 }
 
+// The levels an image takes as it comes up pass the pin drivers: a released
+// pin keeps them in its latch until it is driven again; a driven one shows
+// them at once.
+TEST(Pins, AnImageLoadedOverAReleasedPinOnlyLatchesItsIdleLevel) {
+  SimLink link(sim::Model::Zeph);
+  struct Idle : sim::ImageModel {
+    Idle() : ImageModel("idle.bit") {}
+    void loaded(sim::Programmer& p) override {
+      p.drivePin(10, 1);
+      p.drivePin(11, 1);
+    }
+  };
+  QueueCmd4(OpCtlWrite, CtlPinRelease, 10, 0);
+  FlushQueue();
+  link.programmer().setImage(std::make_unique<Idle>());
+  EXPECT_EQ(link.programmer().drivenLevel(10), -1);
+  EXPECT_EQ(link.programmer().drivenLevel(11), 1);
+  QueueCmd4(OpCtlWrite, CtlPinDrive, 10, 0);
+  FlushQueue();
+  EXPECT_EQ(link.programmer().drivenLevel(10), 1) << "the latch holds the image's level";
+  QueueCmd4(OpCtlWrite, CtlPinRelease, 10, 0);
+  QueueCmd2(OpPinLow, 10);
+  QueueCmd4(OpCtlWrite, CtlPinDrive, 10, 0);
+  FlushQueue();
+  EXPECT_EQ(link.programmer().drivenLevel(10), 0);
+}
+
 // An image that takes a count of raw data bytes behind its shift command.
 struct ShiftImage : sim::ImageModel {
   ShiftImage() : ImageModel("shift.bit") { define(JtagShift, 2); }
