@@ -22,7 +22,9 @@
 //     a lock bit) is programmed once 25 PROG pulses have reached the same
 //     address with the same data; no erase; lock bit 2 makes the code read
 //     FFh.
-//   SyncMOS 89C1051/2051/4051 (derived from the window that programs them):
+//   SyncMOS 89C1051/2051/4051 (no public programming description was
+//     found; the frame rules below are derived from the window that
+//     programs them, not from a datasheet):
 //     every access is a command frame: with P3.3 high, bytes on port 1 are
 //     taken in by XTAL1 rising, P3.1/P3.0 saying which (LL address high, LH
 //     address low, HL data, HH command); P3.3 falling starts the command

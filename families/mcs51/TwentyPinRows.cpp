@@ -118,6 +118,18 @@ std::vector<int> PortPinsDownOrder() {
 
 // ---- SyncMOS -------------------------------------------------------------------------
 
+// The SyncMOS power-off: XTAL1, then RST, and only then the port pins.
+// P3.3 falling starts the command last clocked into the frame (an erase,
+// a program); with RST already low the chip has left its programming state
+// and takes the fall for nothing. Taken the other way (RST last), the fall
+// restarts that command at power-down, with Vpp already off.
+std::vector<int> SmPowerDownOrder() {
+  std::vector<int> order = PortPinsDownOrder();
+  std::erase(order, p20::kRst);
+  order.insert(order.begin() + 1, p20::kRst);
+  return order;
+}
+
 Sequence SmPowerUp() {
   return Join({{Gnd(), Bus(15), Clock(0), Release(p20::kP35), Release(p20::kXtal2), Drive(p20::kXtal1),
                 Low(p20::kRst), Low(p20::kXtal1), Low(p20::kProg), Vcc(), High(p20::kP37), High(p20::kP34),
@@ -287,7 +299,7 @@ const Recipe& Sm894051Recipe() {
     r.setup = {Gnd(), VccMv(4400), VppMv(0), VppMv(10500)};
     r.powerUp = SmPowerUp();
     r.resetPowersUp = false;
-    r.powerDownOrder = PortPinsDownOrder();
+    r.powerDownOrder = SmPowerDownOrder();
     r.address.kind = AddressOut::Kind::Counter;  // every frame carries its address
     r.read = {.kind = ReadPath::Kind::Bytes64, .perByte = SmReadByte(), .addressPerBlock = false};
     r.pulses.programByte = SmWriteByte();

@@ -32,19 +32,6 @@ const std::vector<KnownDeviation>& KnownDeviations() {
       // runs the conformance suite).
       {"XC9500 5 V protection", "TXc95xxx5v1", "XC9536", "conformance: protection",
        "Protect is refused before any scan: no public 5 V protect layout, the part cannot be read-protected here"},
-      // ---- "Chips powered, programmed and powered down as their datasheets say" ------
-      // Found by the power-down trace at the failure ends (over-current, link
-      // failure in Auto); the operations' own ends are mended.
-      {kPowerIssue, "TP93cxxwux", "*", "into the unpowered chip",
-       "the chip is fed through the Vpp driver: an over-current or link-failure end switches Vpp off before DI, pin 7 and ORG go low"},
-      // The image puts its idle levels on the socket as it is loaded, before
-      // the window can take them low.
-      {kPowerIssue, "TSPI51phi1", "*", "high",
-       "the image load at set-up drives the UART line (pin 10), ALE (30) and XTAL1 (19) high before the chip has Vcc"},
-      // Not a power-up order: the programming level is missing from two
-      // commands of Auto (not mended yet).
-      {kPowerIssue, "TSm894051x", "*", "RST/VPP at 5000 mV: ignored",
-       "after Auto's power cycle the commands 83h and 23h reach the chip with RST/VPP at 5 V, not at the programming voltage, and are ignored"},
       // Refused by design: no public document gives the SM89D0x entry bytes,
       // so the window as shipped enters no programming mode (its own tests
       // run it over a stand-in key the chip model shares).
