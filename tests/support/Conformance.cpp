@@ -916,7 +916,7 @@ TEST_P(ConformanceSafety, OverCurrentAtEveryRiseOfVppAndVccEndsTheOperation) {
         EXPECT_EQ(ErrorFlag, 1) << at;
         EXPECT_EQ(Passes(), passes) << at;
         EXPECT_TRUE(SuppliesOff()) << at;
-        EXPECT_TRUE(dialogs.saw("超过了限制的电流")) << at;
+        EXPECT_TRUE(dialogs.saw("超过了限制的电流")) << at << " (status: " << c.w().StatusText() << ")";
         EXPECT_EQ(p().highVoltageStepsAfterFault(), 0) << at << ": a 12 V step after the fault";
       }
     }
