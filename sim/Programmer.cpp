@@ -348,10 +348,14 @@ void Programmer::noteSupplyRises() {
     const int level = effectiveLevel(s);
     if (level > lastLevel_[i] && !scanning) {
       ++rises_[i];
+      riseReported_[i].push_back(0);
       if (tripAt_[i] != 0 && rises_[i] == tripAt_[i]) tripped_[i] = true;
       if (s == Supply::Vpp && level >= 100 && faultReported_) ++hvAfterFault_;
     }
-    if (level == 0) tripped_[i] = false;
+    if (level == 0) {
+      tripped_[i] = false;
+      risesPending_[i] = riseReported_[i].size();  // a trip there would be gone before any reply
+    }
     lastLevel_[i] = level;
   }
 }
@@ -361,11 +365,19 @@ void Programmer::resetSupplyRises() {
   tripped_ = {};
   faultReported_ = false;
   hvAfterFault_ = 0;
+  statusReplies_ = 0;
+  riseReported_ = {};
+  risesPending_ = {};
   lastLevel_ = {effectiveLevel(Supply::Vpp), effectiveLevel(Supply::Vcc)};
 }
 
 void Programmer::appendStatus(bool vppOk, bool vccOk) {
   if (!vppOk || !vccOk) faultReported_ = true;
+  ++statusReplies_;
+  for (size_t i = 0; i < 2; ++i) {
+    for (size_t r = risesPending_[i]; r < riseReported_[i].size(); ++r) riseReported_[i][r] = statusReplies_;
+    risesPending_[i] = riseReported_[i].size();
+  }
   if (IsNewGeneration(model_)) {
     appendReply(uint8_t(vppOk ? 1 : 0));
     appendReply(uint8_t(vccOk ? 1 : 0));

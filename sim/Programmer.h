@@ -209,6 +209,15 @@ class Programmer {
   // limit does; 0 trips nothing.
   void tripAtRise(Supply s, int n) { tripAt_[s == Supply::Vpp ? 0 : 1] = n; }
   int supplyRises(Supply s) const { return rises_[s == Supply::Vpp ? 0 : 1]; }
+  // The status reply (counted from 1 since the last resetSupplyRises) that
+  // would first report a trip at the n-th rise of `s`: the first one after
+  // the rise, unless the supply went off before it (0 then, as when no
+  // reply came). Trips first reported by the same reply, at either supply,
+  // differ in nothing else an operation can see.
+  int riseReportedBy(Supply s, int n) const {
+    const auto& seen = riseReported_[s == Supply::Vpp ? 0 : 1];
+    return n >= 1 && size_t(n) <= seen.size() ? seen[size_t(n - 1)] : 0;
+  }
   void resetSupplyRises();
   // Vpp rises to 10 V or more after a status reply reported a fault (since
   // the last resetSupplyRises): a programming-voltage step an operation
@@ -334,6 +343,9 @@ class Programmer {
   std::array<int, 2> lastLevel_{};
   bool faultReported_ = false;
   int hvAfterFault_ = 0;
+  int statusReplies_ = 0;
+  std::array<std::vector<int>, 2> riseReported_;  // per rise: the reply that reports its trip
+  std::array<size_t, 2> risesPending_{};          // rises from here on await a reply
   Supplies supplies_;
   uint64_t supplyGeneration_ = 1;
   std::array<int8_t, kMaxPins + 1> pins_;

@@ -47,8 +47,13 @@ class ParallelWork {
   lnk::Link& link() const { return job_.link; }
   int words() const { return row_.words(); }
   // Ground, Vcc, then the lines' idle levels: bus released, T0CKI low, OSC1 high.
+  // The image drives the port low before Vcc and releases it after: the
+  // switch-off that follows an over-current drives every socket pin low by
+  // itself, and the image takes the port back only when it drives it again.
   void Enter() const {
     link().SetGndPin(row_.gndPin);
+    Data(0);
+    link().FpgaLineClear(1);
     link().SetVccPin(row_.vccPin);
     link().FpgaLineSet(1);
     link().FpgaLineClear(3);

@@ -7,6 +7,7 @@
 #include <QStandardPaths>
 #include <cstring>
 #include <fstream>
+#include <vector>
 
 #include "proto/Commands.h"
 #include "link/Queue.h"
@@ -105,6 +106,15 @@ TEST(Reply, AnOverCurrentTripsAtTheNthRiseAndHoldsUntilItsSupplyGoesOff) {
   EXPECT_EQ(status(), 3) << "the trip ends with its supply";
   ctl(CtlVppPin, 1);  // rise 4: no trip
   EXPECT_EQ(status(), 3);
+  ctl(CtlVppPin, 0);
+  ctl(CtlVppPin, 1);  // rise 5, off again before any reply
+  ctl(CtlVppPin, 0);
+  // The status reply that first reports each rise's trip (0: none, the
+  // supply went off first).
+  std::vector<int> vpp;
+  for (int n = 1; n <= 5; ++n) vpp.push_back(p.riseReportedBy(sim::Supply::Vpp, n));
+  EXPECT_EQ(vpp, (std::vector<int>{1, 3, 4, 6, 0}));
+  EXPECT_EQ(p.riseReportedBy(sim::Supply::Vcc, 1), 2);
 }
 
 TEST(VirtualTime, WaitCommandsAdvanceTheClock) {

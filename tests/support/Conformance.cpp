@@ -900,9 +900,23 @@ TEST_P(ConformanceSafety, OverCurrentAtEveryRiseOfVppAndVccEndsTheOperation) {
       continue;
     }
     const int rises[2] = {p().supplyRises(sim::Supply::Vpp), p().supplyRises(sim::Supply::Vcc)};
-    line += std::string(" ") + r.name + " Vpp 1.." + std::to_string(rises[0]) + " Vcc 1.." + std::to_string(rises[1]) + ";";
+    // A trip shows only in the status replies, where the link takes both
+    // supplies together: trips that the same reply would report first run
+    // the operation the same way, so one of them stands for the others (a
+    // trip the supply's fall clears before any reply runs alone).
+    std::vector<int> reportedBy[2];
+    for (sim::Supply side : {sim::Supply::Vpp, sim::Supply::Vcc})
+      for (int n = 1; n <= rises[int(side)]; ++n) reportedBy[int(side)].push_back(p().riseReportedBy(side, n));
+    std::set<int> tried;
+    int shared = 0;
+    line += std::string(" ") + r.name + " Vpp 1.." + std::to_string(rises[0]) + " Vcc 1.." + std::to_string(rises[1]);
     for (sim::Supply side : {sim::Supply::Vpp, sim::Supply::Vcc}) {
       for (int n = 1; n <= rises[int(side)]; ++n) {
+        const int reply = reportedBy[int(side)][size_t(n - 1)];
+        if (reply > 0 && !tried.insert(reply).second) {
+          ++shared;
+          continue;
+        }
         c.Reseat();
         const int passes = Passes();
         p().resetSupplyRises();
@@ -916,10 +930,11 @@ TEST_P(ConformanceSafety, OverCurrentAtEveryRiseOfVppAndVccEndsTheOperation) {
         EXPECT_EQ(ErrorFlag, 1) << at;
         EXPECT_EQ(Passes(), passes) << at;
         EXPECT_TRUE(SuppliesOff()) << at;
-        EXPECT_TRUE(dialogs.saw("超过了限制的电流")) << at;
+        EXPECT_TRUE(dialogs.saw("超过了限制的电流")) << at << " (status: " << c.w().StatusText() << ")";
         EXPECT_EQ(p().highVoltageStepsAfterFault(), 0) << at << ": a 12 V step after the fault";
       }
     }
+    line += " (" + std::to_string(shared) + " of them reported by the status reply of another);";
   }
   c.Coverage(line);
 }

@@ -19,7 +19,8 @@
 // - an over-current at the n-th rise of Vpp or of Vcc, for every n that
 //   Auto (and the protect operation) reaches, ends it with the supplies
 //   off, ErrorFlag 1, the message, no pass and no 12 V step after the fault
-//   was reported;
+//   was reported (a rise whose trip the same status reply as another's
+//   would report runs once for both);
 // - protection bits that do not take (held by the chip model) fail the
 //   protect operation, or Auto with its protect step, unless the profile
 //   declares that the window does not read them back;
