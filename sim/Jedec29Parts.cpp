@@ -88,14 +88,22 @@ FlashPartSpec V29c51004t() {
           .bootBlockEnd = 0x80000};
 }
 
-ChipEntry Entry(FlashPartSpec spec, std::string listing, int vccMillivolts = 5000) {
+// `programmer`: the model the part is seated on (the V29C51004 boot-block
+// lock puts 12 V on A9 and OE# together, which needs the Sarn's second Vpp
+// pin).
+ChipEntry Entry(FlashPartSpec spec, std::string listing, int vccMillivolts = 5000, Model programmer = Model::Drux) {
+  // A part with 12 V protection reads it back as "protect" (sim/JedecFlash.h).
+  std::vector<ChipEntry::MemoryInfo> memories = {{"array", spec.size, 8}};
+  if (spec.protection == FlashProtection::SectorVid) memories.push_back({"protect", uint32_t(spec.sectors.size()), 1});
+  if (spec.protection == FlashProtection::BootBlockLevel) memories.push_back({"protect", 1, 1});
   return {.part = spec.name,
           .family = ChipFamily::JedecFlash,
-          .memories = {{"array", spec.size, 8}},
+          .memories = memories,
           .identity = {spec.manufacturer, spec.device},
           .hangs = true,
           .make = [spec](bool) { return std::make_shared<JedecFlash>(spec); },
           .listings = {std::move(listing)},
+          .programmer = programmer,
           .vccMillivolts = vccMillivolts};
 }
 
@@ -104,7 +112,7 @@ const ChipRegistration kParts[] = {
     Entry(At49f040(), "EPR ATMEL AT49F040,AT49F 3 #1F 13 00 00"),
     Entry(Sst39f040("SST39SF040", 0xB7, 4500, 5500, 7000), "EPR SST SST39SF040,SST29XF 5 #BF B7 00 00"),
     Entry(Sst39f040("SST39VF040", 0xD7, 2700, 3600, 4000), "EPR SST SST39VF040,SST29XF 9 #BF D7 00 00", 3300),
-    Entry(V29c51004t(), "EPR MOSEL V29C51004T,V29C51004 5"),
+    Entry(V29c51004t(), "EPR MOSEL V29C51004T,V29C51004 5", 5000, Model::Sarn),
 };
 
 }  // namespace

@@ -95,6 +95,31 @@ int JedecFlash::ratingMillivolts(int chipPin) const {
   return part_.otherRatingMv;
 }
 
+std::vector<ChipModel::Memory> JedecFlash::memories() {
+  std::vector<Memory> m = ByteWideChip::memories();
+  if (part_.protection == FlashProtection::SectorVid) {
+    m.push_back({"protect", uint32_t(protectedSectors.size()), 1,
+                 [this](uint32_t s) { return uint32_t(protectedSectors[s] ? 1 : 0); },
+                 [this](uint32_t s, uint32_t v) { protectedSectors[s] = (v & 1) != 0; }});
+  } else if (part_.protection == FlashProtection::BootBlockLevel) {
+    // The boot block's sectors lock and unlock together.
+    const auto inBoot = [this](size_t s) {
+      return sectorStarts_[s] >= part_.bootBlockStart && sectorStarts_[s] < part_.bootBlockEnd;
+    };
+    m.push_back({"protect", 1, 1,
+                 [this, inBoot](uint32_t) {
+                   for (size_t s = 0; s < sectorStarts_.size(); ++s)
+                     if (inBoot(s) && !protectedSectors[s]) return 0u;
+                   return 1u;
+                 },
+                 [this, inBoot](uint32_t, uint32_t v) {
+                   for (size_t s = 0; s < sectorStarts_.size(); ++s)
+                     if (inBoot(s)) protectedSectors[s] = (v & 1) != 0;
+                 }});
+  }
+  return m;
+}
+
 bool JedecFlash::inReset(const Programmer& p) const { return resetPin_ && !high(p, resetPin_); }
 
 bool JedecFlash::unprotected(const Programmer& p) const {
@@ -328,14 +353,25 @@ ChipEntry FlashEntry(const char* part, FlashKind kind, int row, const char* amdR
   if (amdRow) {
     std::snprintf(listing, sizeof listing, "EPR AMD %s,AMD29f040 %s #01 %02X 00 00", part, amdRow, data.device);
     listings.push_back(listing);
+    // With the window's protect procedure ("upr=1"): its sector protect
+    // and the read-back of it.
+    std::snprintf(listing, sizeof listing, "EPR AMD %s UPR1,AMD29f040 %s #01 %02X 00 00 upr=1", part, amdRow,
+                  data.device);
+    listings.push_back(listing);
   }
+  std::vector<ChipEntry::MemoryInfo> memories = {{"array", data.size, 8}};
+  if (data.protection == FlashProtection::SectorVid) memories.push_back({"protect", uint32_t(data.sectors.size()), 1});
   return {.part = part,
           .family = ChipFamily::JedecFlash,
-          .memories = {{"array", data.size, 8}},
+          .memories = memories,
           .identity = {0x01, data.device},
           .hangs = true,
           .make = [kind](bool) { return std::make_shared<JedecFlash>(kind); },
-          .listings = listings};
+          .listings = listings,
+          // A part the AM29F window protects is seated on the Sarn: the
+          // sector protect puts 12 V on A9 and OE# together (its second Vpp
+          // pin).
+          .programmer = amdRow ? Model::Sarn : Model::Drux};
 }
 
 const ChipRegistration kFlashes[] = {

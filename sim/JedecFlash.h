@@ -119,6 +119,10 @@ class JedecFlash : public ByteWideChip {
   void setDelaysZero() { programNs = sectorEraseNs = chipEraseNs = 0; }
 
   std::vector<bool> protectedSectors;  // by sector
+  // The array, and on a part with 12 V protection its protection as the
+  // chip reads it back with 12 V on A9: "protect", one bit a sector (a
+  // SectorVid part) or the one boot-block lock (a BootBlockLevel part).
+  std::vector<Memory> memories() override;
   // The chip misses every 12 V protect (a part that ignores it).
   bool ignoresProtect = false;
   int protects() const { return protects_; }

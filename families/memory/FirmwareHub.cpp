@@ -123,6 +123,7 @@ class Hub {
   }
   // The Intel and Atmel block erase, mended: 0 erased, else the failure text.
   const char* EraseBlock(int64_t first, int64_t end, uint8_t command);
+  void VppOn();
   family::RangePlan Plan(int64_t align) const;
 
   HubWindow w_;
@@ -131,12 +132,21 @@ class Hub {
   const HubRow& r_;
 };
 
+// 12 V on the Vpp pin, and the supply current checked with it on: a fault
+// ends the operation with the supplies off before any command reaches the
+// chip at 12 V.
+void Hub::VppOn() {
+  l_.SetVppPin(r_.VppPin);
+  if (!job_.services.OverCurrentOk()) throw family::OverCurrentFailed();
+}
+
 bool Hub::ReadId(uint8_t codes[2]) {
   VccOn();
   if (!job_.services.OverCurrentOk()) return false;
   ModeLines();
   if (w_ == HubWindow::Intel) {
     l_.SetVppPin(r_.VppPin);
+    if (!job_.services.OverCurrentOk()) return false;  // the current once more with 12 V on
     CommandMode();
     SetAddress(0);
     WriteCommand(0x90);
@@ -311,7 +321,7 @@ Result Hub::Write() {
       // No read-back: verify finds a failed byte.
       const family::RangePlan p = Plan(256);
       CommandMode();
-      l_.SetVppPin(r_.VppPin);
+      VppOn();
       const std::span<const uint8_t> bytes = job_.Bytes(p.file, p.count);
       for (int64_t n = 0; n < p.count; ++n) {
         const int64_t d = p.device + n;
@@ -359,7 +369,7 @@ Result Hub::Write() {
 
 const char* Hub::EraseBlock(int64_t first, int64_t end, uint8_t command) {
   CommandMode();
-  l_.SetVppPin(r_.VppPin);
+  VppOn();
   SetAddress(first);
   WriteCommand(command);
   WriteCommand(0xD0);
@@ -477,7 +487,7 @@ Result Hub::Identify() {
   op.contactCheck = [this] { return ContactCheck(); };
   op.work = [this] {
     uint8_t codes[2];
-    if (!ReadId(codes)) throw family::OperationFailed("");
+    if (!ReadId(codes)) throw family::OverCurrentFailed();
   };
   op.switchOff = [this] {
     l_.SupplyPinsOff();

@@ -375,6 +375,7 @@ Result FlashRun::Identify() {
   };
   op.work = [&] {
     link().SetVppPin(30);
+    if (!job_.services.OverCurrentOk()) throw family::OverCurrentFailed();  // with A9 at 12 V
     link().SetBusDirection(kReadBusDirection);
     ReadEnables();
     link().FlushQueue();
@@ -407,7 +408,8 @@ Result FlashRun::RunProcedure(const HvProcedure* procedure, const OpStyle& style
   op.powerUp = [&] { RunHvSteps(link(), before, r_.VccPin, r_.AddressOrMask, nullptr); };
   if (!procedure) op.overCurrentCheck = nullptr;
   op.work = [&] {
-    RunHvSteps(link(), rest, r_.VccPin, r_.AddressOrMask, [this] { return job_.services.OverCurrentOk(); });
+    if (!RunHvSteps(link(), rest, r_.VccPin, r_.AddressOrMask, [this] { return job_.services.OverCurrentOk(); }))
+      throw family::OverCurrentFailed();
     link().SupplyPinsOff();
     link().SetVppPin(0);
     if (after) after();
@@ -432,12 +434,13 @@ bool FlashRun::ReadsProtected() {
   const int vppFound = link().session().vppMillivolts;
   link().SetVppMillivolts(12000);
   link().SetVccPin(r_.VccPin);
-  // The supply current once more before A9 goes to 12 V: a fault ends the
-  // protect unconfirmed, the supplies off.
-  if (!job_.services.OverCurrentOk()) throw family::OperationFailed("");
+  // The supply current once more before A9 goes to 12 V and again with it
+  // there: a fault ends the protect unconfirmed, the supplies off.
+  if (!job_.services.OverCurrentOk()) throw family::OverCurrentFailed();
   link().SetBusDirection(kReadBusDirection);
   Address(0);
   link().SetVppPin(30);
+  if (!job_.services.OverCurrentOk()) throw family::OverCurrentFailed();
   ReadEnables();
   int samples = 0;
   for (int32_t a : r_.Procedures->ProtectionReads) {

@@ -83,8 +83,16 @@ bool RunHvSteps(lnk::Link& link, std::span<const HvStep> steps, int vccPin, int3
       // Vcc off as at every end: Vpp off, Vcc off, then every pin low
       // (the Vcc pin's driver last), so no pin is left high on the chip.
       case Hv::VccOff: link.PowerDown(); break;
-      case Hv::VppPin: link.SetVppPin(int(s.a)); break;
-      case Hv::VppBeside: link.SetVppPin(int(s.a) | 0x80); break;
+      // 12 V onto a pin: the supply current once more with it on (a fault
+      // has switched the supplies off and ends the list).
+      case Hv::VppPin:
+        link.SetVppPin(int(s.a));
+        if (overCurrentOk && !overCurrentOk()) return false;
+        break;
+      case Hv::VppBeside:
+        link.SetVppPin(int(s.a) | 0x80);
+        if (overCurrentOk && !overCurrentOk()) return false;
+        break;
       case Hv::VppOff: link.SetVppPin(0); break;
       case Hv::CheckCurrent:
         if (overCurrentOk && !overCurrentOk()) return false;

@@ -63,8 +63,9 @@ std::optional<std::string> RefuseProcedure(const HvProcedure& procedure, const s
                                            bool secondVppPath);
 
 // Runs steps [from, to) on the link. `vccPin` is the row's, `orMask` its
-// address OR-mask; the over-current check step calls `overCurrentOk`, and
-// its false ends the run (false back).
+// address OR-mask; the over-current check step, and every step that puts
+// 12 V onto a pin, call `overCurrentOk`, and its false ends the run (false
+// back).
 bool RunHvSteps(lnk::Link& link, std::span<const HvStep> steps, int vccPin, int32_t orMask,
                 const std::function<bool()>& overCurrentOk);
 

@@ -2,6 +2,7 @@
 #include "support/Conformance.h"
 
 #include <QCheckBox>
+#include <QLineEdit>
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
@@ -18,6 +19,7 @@
 #include "app/ui/Main.h"
 #include "buffer/DataBuffer.h"
 #include "families/mcu_other/OtpFile.h"
+#include "families/common/RangeField.h"
 #include "families/common/ui/FamilyWindow.h"
 #include "families/common/ui/ProfiledWindow.h"
 #include "link/ErrorFlag.h"
@@ -209,6 +211,17 @@ bool HasOp(const family::WindowProfile& profile, family::OpId op) {
   return std::any_of(profile.controls.begin(), profile.controls.end(), [op](const family::Control& c) {
     return c.kind == family::ControlKind::Button && c.op == op;
   });
+}
+
+// The operation's button is there and enabled for the window's row (a
+// button a row's parameters leave disabled is not offered to the user).
+bool OpOffered(TProfiledWindow& w, family::OpId op) {
+  for (const family::Control& c : w.profile().controls) {
+    if (c.kind != family::ControlKind::Button || c.op != op) continue;
+    QWidget* button = w.Find<QWidget>(c.name);
+    return !button || button->isEnabled();
+  }
+  return false;
 }
 
 }  // namespace
@@ -425,13 +438,16 @@ class Case {
   }
   // The first cell where chip and buffer differ, as a message; empty when
   // they agree.
-  std::string Difference() {
+  // `mainCells`: the main array's first cells only (a run over a range cut
+  // by ShortenRange).
+  std::string Difference(uint32_t mainCells = UINT32_MAX) {
     if (layout_ != FuseLayout::None) return CpldDifference();
     auto memories = chip_->memories();
     for (const Placement& pl : placements_) {
       const auto& m = memories[size_t(pl.memory)];
       const uint32_t mask = m.cellBits >= 32 ? 0xFFFFFFFFu : (1u << m.cellBits) - 1;
-      for (uint32_t i = pl.first; i < m.cells; ++i) {
+      const uint32_t end = pl.memory == 0 ? std::min(m.cells, mainCells) : m.cells;
+      for (uint32_t i = pl.first; i < end; ++i) {
         if ((m.read(i) & mask) == (ReadBuffer(pl, i) & mask)) continue;
         char text[128];
         std::snprintf(text, sizeof text, "%s cell %x: chip %x, buffer %x", m.name.c_str(), i, m.read(i),
@@ -448,6 +464,24 @@ class Case {
       QCheckBox* box = window_->Find<QCheckBox>(s.boxName);
       if (box) box->setChecked(s.op != op::Protect && s.op != op::Unprotect && s.op != op::WriteConfig);
     }
+  }
+
+  // The window's length field (a memory window's range) cut to its first
+  // `cells` cells, where it shows one and the part is larger: for a case
+  // whose steps do not depend on how much of the array an operation works
+  // on. Returns what the case's output says of it (empty: the whole part).
+  std::string ShortenRange(int64_t cells) {
+    if (!window_->profile().range.shown || window_->profile().range.readOnly) return {};
+    auto* edit = window_->Find<QLineEdit>("Edit3");
+    if (!edit) return {};
+    const std::optional<int32_t> length = family::ParseHexPrefix(edit->text().toStdString());
+    if (!length || *length < cells) return {};
+    const std::string was = edit->text().toStdString();
+    char text[16];
+    std::snprintf(text, sizeof text, "%llX", static_cast<unsigned long long>(cells - 1));
+    edit->setText(text);
+    return std::string(" (the range's first ") + std::to_string(cells) + " cells: length field " + text +
+           " for the part's " + was + ")";
   }
 
   void ExpectCleanChip() {
@@ -821,6 +855,11 @@ TEST_P(ConformanceSafety, AWindowKeepsItsWholeSelectionWhenAnotherDeviceIsChosen
   c.FillBuffer(11);
   c.LoadFuseMapFile();
   c.TickAutoSteps();
+  // A large part (above 64 K cells) runs Auto over the first 1 KB of its
+  // range: what this case checks is the selection the window works from,
+  // not the array's extent (the Auto case above programs all of it).
+  const bool large = c.chip().memories()[0].cells > 0x10000;
+  const std::string range = large ? c.ShortenRange(0x400) : std::string();
   const int passes = Passes();
   const family::Selection captured = c.w().CapturedSelection();
   // Another device is chosen in the selection dialog: another model (in
@@ -844,10 +883,13 @@ TEST_P(ConformanceSafety, AWindowKeepsItsWholeSelectionWhenAnotherDeviceIsChosen
   c.w().RunAutoChain();
   EXPECT_EQ(Passes(), passes + 1);
   EXPECT_EQ(ErrorFlag, 0) << c.w().StatusText();
-  EXPECT_EQ(c.Difference(), "");
+  // (Over a cut range: its first 256 cells, whether the length counts
+  // bytes or words.)
+  EXPECT_EQ(c.Difference(range.empty() ? UINT32_MAX : 0x100), "");
   EXPECT_TRUE(c.SuppliesOffAfterSuccess());
   c.ExpectCleanChip();
   EXPECT_FALSE(c.chip().overRated());
+  if (!range.empty()) c.Coverage("whole selection: Auto" + range);
   // What the window's operations work from is still the set-up's (a window
   // whose chip has no signature would not show another one otherwise).
   const family::Selection& now = c.w().CapturedSelection();
@@ -880,14 +922,18 @@ TEST_P(ConformanceSafety, OverCurrentAtEveryRiseOfVppAndVccEndsTheOperation) {
   c.FillBuffer(13);
   c.LoadFuseMapFile();
   c.TickAutoSteps();
+  // Where a step rises, and what the engine does at a fault, does not
+  // depend on how much of the array a step works on: a large part's runs
+  // take the first 1 KB of its range.
+  const std::string range = c.ShortenRange(0x400);
   struct Run {
     const char* name;
     std::function<void()> run;
   };
   std::vector<Run> runs = {{"Auto", [&c] { c.w().RunAutoChain(); }}};
-  if (HasOp(c.w().profile(), op::Protect))
+  if (OpOffered(c.w(), op::Protect))
     runs.push_back({"Protect", [&c] { c.w().Run(op::Protect); }});
-  std::string line = "over-current at every rise:";
+  std::string line = "over-current at every rise" + range + ":";
   for (const Run& r : runs) {
     // A good run counts the rises.
     c.Reseat();
@@ -963,6 +1009,10 @@ TEST_P(ConformanceSafety, ProtectionThatDoesNotTakeFailsTheOperation) {
   KNOWN_FAILURE_SKIPS(c);
   if (!HasOp(c.w().profile(), op::Protect))
     GTEST_SKIP() << "no protect operation";
+  if (!OpOffered(c.w(), op::Protect)) {
+    c.Coverage("protection: the protect button is disabled for this row");
+    GTEST_SKIP() << "the protect button is disabled for this row";
+  }
   if (const KnownDeviation* known = KnownCaseFailure(c.WindowClass(), GetParam().part, "protection"))
     GTEST_SKIP() << "known deviation (" << known->issue << "): " << known->what;
   const int lock = c.ProtectionMemory();
@@ -972,6 +1022,9 @@ TEST_P(ConformanceSafety, ProtectionThatDoesNotTakeFailsTheOperation) {
   }
   const bool inAuto = std::any_of(c.w().profile().autoSteps.begin(), c.w().profile().autoSteps.end(),
                                   [](const family::AutoStepSpec& s) { return s.op == op::Protect; });
+  // Whether the protection takes does not depend on how much of the array
+  // Auto programs before it: a large part's Auto takes the range's first 1 KB.
+  const std::string range = inAuto ? c.ShortenRange(0x400) : std::string();
   const auto protect = [&c, inAuto] {
     c.FillBuffer(17);
     c.LoadFuseMapFile();
@@ -1028,7 +1081,7 @@ TEST_P(ConformanceSafety, ProtectionThatDoesNotTakeFailsTheOperation) {
   if (inAuto) {
     EXPECT_EQ(Passes(), passes);
   }
-  c.Coverage("protection (" + name + ") refused: " + (inAuto ? "Auto" : "Protect") + " fails");
+  c.Coverage("protection (" + name + ") refused: " + (inAuto ? "Auto" + range : "Protect") + " fails");
 }
 
 namespace {

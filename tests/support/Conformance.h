@@ -27,6 +27,10 @@
 // - the window keeps everything it captured at set-up (row, signature,
 //   parameters, model) when another device is chosen: identification and
 //   Auto still know the chip by its own signature;
+// the safety cases whose steps do not depend on the array's extent (the
+// over-current at every rise, protection that does not take, and the whole
+// selection on a part above 64 K cells) run a memory window's Auto over the
+// first 1 KB of its range (its length field), and say so in their output;
 // and for every window class the dispatcher opens: every row of its table
 // sets it up and one past the last is refused. Throughout, no dialog may
 // show while a supply is on (the bench checks every dialog), and the chips
