@@ -264,16 +264,25 @@ void Frame::SupplyLevel(bool on, int millivolts) {
 
 // The check follows the read (the limit holds while the supply is on):
 // a status read with samples still queued would take their bytes for it.
+// The bytes read are kept over the check (they may lie in the link's reply
+// buffer, which the status reply fills).
 void Frame::ReadBlock256(std::span<uint8_t> dest) {
   job_.link.ReadBlock256(dest);
   samplesQueued_ = false;
-  CheckRises();
+  CheckRisesKeeping(dest);
 }
 
 void Frame::ReadReply(std::span<uint8_t> dest) {
   job_.link.ReadReply(dest);
   samplesQueued_ = false;
+  CheckRisesKeeping(dest);
+}
+
+void Frame::CheckRisesKeeping(std::span<uint8_t> bytes) {
+  if (!riseUnchecked_) return;
+  const std::vector<uint8_t> kept(bytes.begin(), bytes.end());
   CheckRises();
+  std::copy(kept.begin(), kept.end(), bytes.begin());
 }
 
 void Frame::switchOff(bool checkRises) {

@@ -139,6 +139,7 @@ class Frame {
   // them (before their bytes are judged).
   void ReadBlock256(std::span<uint8_t> dest);
   void ReadReply(std::span<uint8_t> dest);
+  void CheckRisesKeeping(std::span<uint8_t> bytes);
   int speedItem() const;
   const AddressOut& addressOut() const;
   // The range blank check and verify leave out (first > last: none).
