@@ -69,7 +69,7 @@ uint64_t Mask(const Lp76xRow& r) { return uint64_t(r.maskHigh) << 32 | r.maskLow
 // The image's steps over one job.
 class Lp76xBus {
  public:
-  Lp76xBus(Job& job, const Lp76xRow& row) : l_(job.link), row_(row) {}
+  Lp76xBus(Job& job, const Lp76xRow& row) : job_(job), l_(job.link), row_(row) {}
 
   void Step(uint8_t operand) { l_.QueueCmd2(LpStep, operand); }
   void SetAddress(int a) {
@@ -98,6 +98,10 @@ class Lp76xBus {
     l_.SetVppPin(row_.vppPin);
     l_.PinHigh(row_.vppPin);
     l_.FlushQueue();
+    // Every power-up is checked, the identification's too: a short ends
+    // the operation (the check has switched the supplies off and told the
+    // user).
+    if (!job_.services.OverCurrentOk()) throw family::OverCurrentFailed();
   }
   void Off() { l_.SupplyPinsOff(); }
   // `dest.size()` (at most 64) bytes from the address in hand, stepping on.
@@ -112,6 +116,7 @@ class Lp76xBus {
   }
 
  private:
+  Job& job_;
   lnk::Link& l_;
   const Lp76xRow& row_;
 };
@@ -187,8 +192,7 @@ Result Lp76xEngine::Run(family::OpId op, Job& job) {
     return CheckId(job, bus) == 0 ? 0 : c;
   };
   o.powerUp = [&] { bus.PowerUp(); };
-  o.switchOff = [&] { bus.Off(); };
-  o.overCurrentCheck = [&job] { return job.services.OverCurrentOk(); };
+  o.switchOff = [&] { bus.Off(); };  // the power-up checks the over-current itself
   // The code memory in replies of 64 bytes, each block handed on.
   const auto readCode = [&](bool progressFirst, const std::function<void(int, std::span<const uint8_t>)>& block) {
     bus.SetAddress(0);

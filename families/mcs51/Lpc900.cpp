@@ -92,9 +92,16 @@ void CheckStatus(std::optional<uint8_t> status) {
 }
 
 // ---- The two port-and-line transports ------------------------------------------
+// Every entry raises Vdd: the over-current check follows it, the entries
+// of the identification and the read-backs too (the check has switched the
+// supplies off and told the user).
+void CheckSupply(Job& job) {
+  if (!job.services.OverCurrentOk()) throw family::OverCurrentFailed();
+}
+
 class IcpBus {
  public:
-  IcpBus(Job& job, const LpcTarget& t) : l_(job.link), t_(t) {}
+  IcpBus(Job& job, const LpcTarget& t) : job_(job), l_(job.link), t_(t) {}
 
   void Set(int line) { l_.FpgaLineSet(line); }
   void Clear(int line) { l_.FpgaLineClear(line); }
@@ -127,6 +134,7 @@ class IcpBus {
     }
     l_.QueueCmd1(OpWait10us);
     l_.FlushQueue();
+    CheckSupply(job_);
   }
   void SetAddress(int a) {
     Clear(1);
@@ -224,6 +232,7 @@ class IcpBus {
   }
 
  private:
+  Job& job_;
   lnk::Link& l_;
   const LpcTarget& t_;
 };
@@ -233,7 +242,7 @@ class IcpBus {
 // and a data byte; each goes out whole, its bits reversed.
 class Lpc901Bus {
  public:
-  Lpc901Bus(Job& job, const LpcTarget& t) : l_(job.link), t_(t) {}
+  Lpc901Bus(Job& job, const LpcTarget& t) : job_(job), l_(job.link), t_(t) {}
 
   static constexpr uint8_t kCon = 0x0E, kConRead = 0x0F, kAdrL = 0x08, kAdrH = 0x0A, kData = 0x0C,
                            kDataRead = 0x0D, kPageData = 0x04, kPageDataRead = 0x05;
@@ -259,6 +268,7 @@ class Lpc901Bus {
     l_.FpgaLineSet(3);
     l_.QueueCmd1(OpWait10us);
     l_.FlushQueue();
+    CheckSupply(job_);
   }
   // `polls` status reads 1 ms apart, in one transfer: the first that is
   // not busy must read F0h.
@@ -299,6 +309,7 @@ class Lpc901Bus {
   }
 
  private:
+  Job& job_;
   lnk::Link& l_;
   const LpcTarget& t_;
 };
@@ -463,7 +474,7 @@ Result LpcEngine::Run(family::OpId op, Job& job) {
     if (t.window == LpcWindow::P932 && t.variant == 2 && oldModel) return;
     o.contactCheck = [&job, &t] { return job.services.ContactCheck(t.row.gndPin, Mask(t.row)); };
   };
-  const auto overCurrent = [&] { o.overCurrentCheck = [&job] { return job.services.OverCurrentOk(); }; };
+  // No over-current check of its own: the entry (the power-up) checks.
   o.powerUp = enter;
   // The whole power-down: Vdd off alone would leave the Vdd pin's own
   // driver high, feeding the chip, so the next entry would find it powered
@@ -498,7 +509,6 @@ Result LpcEngine::Run(family::OpId op, Job& job) {
         return Result::Failed(family::Outcome::ChipFailed, texts::kLpc901NoRead);
       }
       contact();
-      overCurrent();
       o.stepText = "读...";
       o.resetsErrorFlag = false;
       o.work = [&] {
@@ -538,7 +548,6 @@ Result LpcEngine::Run(family::OpId op, Job& job) {
           job.report.Status("Blank OK");
         };
       } else {
-        overCurrent();
         o.stepText = "检查空...";
         o.work = [&] {
           readChip([&](int a, std::span<const uint8_t> b) {
@@ -551,7 +560,6 @@ Result LpcEngine::Run(family::OpId op, Job& job) {
     case family::op::Verify:
       if (lpc901) return Result::Failed(family::Outcome::Refused);
       contact();
-      overCurrent();
       o.stepText = "校对...";
       o.work = [&] {
         readChip([&](int a, std::span<const uint8_t> b) {
@@ -564,7 +572,6 @@ Result LpcEngine::Run(family::OpId op, Job& job) {
       break;
     case family::op::Erase:
       if (t.window != LpcWindow::P932) contact();
-      overCurrent();
       o.stepText = "擦除...";
       o.resetsErrorFlag = false;
       o.work = [&] {
@@ -586,7 +593,6 @@ Result LpcEngine::Run(family::OpId op, Job& job) {
       break;
     case family::op::Write:
       contact();
-      overCurrent();
       o.stepText = "写...";
       o.needsBufferWindow = true;
       o.resetsErrorFlag = false;
@@ -618,7 +624,6 @@ Result LpcEngine::Run(family::OpId op, Job& job) {
       break;
     case family::op::WriteConfig:
       if (lpc901) contact();
-      overCurrent();
       o.stepText = lpc901 ? "..." : "写配置...";
       o.resetsErrorFlag = false;
       o.work = [&] {

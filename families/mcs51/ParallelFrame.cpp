@@ -152,10 +152,13 @@ void Frame::Play(const Sequence& steps, uint8_t byte, int address) {
         l.QueueCmd2(uint8_t(s.a), uint8_t(v));
         break;
       }
-      case StepKind::Sample: l.QueueCmd1(uint8_t(s.a)); break;
+      case StepKind::Sample:
+        l.QueueCmd1(uint8_t(s.a));
+        samplesQueued_ = true;
+        break;
       case StepKind::Reply: {
         std::array<uint8_t, 64> thrownAway{};
-        l.ReadReply(thrownAway);
+        ReadReply(thrownAway);
         break;
       }
       case StepKind::Wait:
@@ -165,16 +168,29 @@ void Frame::Play(const Sequence& steps, uint8_t byte, int address) {
         for (int i = 0; i < s.b + s.c * speedItem(); ++i) l.QueueCmd1(uint8_t(s.a));
         break;
       case StepKind::VccPin:
+        SupplyOnto(vccOn_, socketPin(s.a));
         l.SetVccPin(socketPin(s.a));
         if (socketPin(s.a) != 0) down_ = false;
         break;
-      case StepKind::VppPin: l.SetVppPin(socketPin(s.a)); break;
+      case StepKind::VppPin:
+        SupplyOnto(vppOn_, socketPin(s.a));
+        l.SetVppPin(socketPin(s.a));
+        break;
       case StepKind::GndPin: l.SetGndPin(socketPin(s.a)); break;
       case StepKind::ClockPin: l.SetClockPin(socketPin(s.a)); break;
-      case StepKind::Vpp2Pin: l.SetVpp2Pin(socketPin(s.a)); break;
+      case StepKind::Vpp2Pin:
+        SupplyOnto(vpp2On_, socketPin(s.a));
+        l.SetVpp2Pin(socketPin(s.a));
+        break;
       case StepKind::Pin18: l.SetCtl18Pin(socketPin(s.a)); break;
-      case StepKind::VccLevel: l.SetVccMillivolts(s.a == pin::kRowVcc ? target_.vccMv : s.a); break;
-      case StepKind::VppLevel: l.SetVppMillivolts(s.a); break;
+      case StepKind::VccLevel:
+        SupplyLevel(vccOn_, s.a);
+        l.SetVccMillivolts(s.a == pin::kRowVcc ? target_.vccMv : s.a);
+        break;
+      case StepKind::VppLevel:
+        SupplyLevel(vppOn_ || vpp2On_, s.a);
+        l.SetVppMillivolts(s.a);
+        break;
       case StepKind::AllPins: l.DriveAllPins(s.a); break;
       case StepKind::Flush: l.FlushQueue(); break;
       case StepKind::WaitReady: l.QueueCmd4(OpCtlWrite, CtlWaitPin, uint8_t(socketPin(s.a)), uint8_t(s.b)); break;
@@ -183,10 +199,7 @@ void Frame::Play(const Sequence& steps, uint8_t byte, int address) {
         break;
       case StepKind::Address: SetAddress(s.a); break;
       case StepKind::NextAddress: NextAddress(); break;
-      case StepKind::OverCurrent:
-        // The check has switched the supplies off and told the user.
-        if (!job_.services.OverCurrentOk()) throw family::OperationFailed("");
-        break;
+      case StepKind::OverCurrent: CheckOverCurrent(); break;
       case StepKind::Progress: progress(s.a); break;
       case StepKind::ProgressRange: job_.report.ProgressRange(s.a); break;
       case StepKind::Choice: {
@@ -196,7 +209,10 @@ void Frame::Play(const Sequence& steps, uint8_t byte, int address) {
       }
       case StepKind::AddressInHand: SetAddress(address); break;
       case StepKind::StatusCount: status(Format(recipe_.statusTexts.at(size_t(s.a)), s.b)); break;
-      case StepKind::RouteVpp: l.RouteVppToPin(socketPin(s.a)); break;
+      case StepKind::RouteVpp:
+        SupplyOnto(vppOn_, socketPin(s.a));
+        l.RouteVppToPin(socketPin(s.a));
+        break;
       case StepKind::PowerDown:
         switchOff();
         levels_.clear();
@@ -209,7 +225,70 @@ int Frame::speedItem() const { return Item(job_, kSpeedOption, recipe_.defaultWr
 
 // ---- Role operations ---------------------------------------------------------------
 
-void Frame::switchOff() {
+// ---- Supply rises ---------------------------------------------------------------------
+//
+// Every rise of a supply is followed by an over-current check before the
+// chip's bytes are judged and before that supply goes off again (the
+// programmer's limit holds only while the supply is on): a short that came
+// with a rise no sequence checks ends the operation all the same. The check
+// waits while read samples are queued (their reply comes first).
+
+void Frame::CheckOverCurrent() {
+  riseUnchecked_ = false;
+  if (job_.services.OverCurrentOk()) return;
+  // The check has switched the supplies off and told the user.
+  down_ = true;
+  vccOn_ = vppOn_ = vpp2On_ = false;
+  throw family::OverCurrentFailed();
+}
+
+void Frame::CheckRises() {
+  if (riseUnchecked_ && !samplesQueued_) CheckOverCurrent();
+}
+
+void Frame::SupplyOnto(bool& on, int pin) {
+  if (pin != 0) {
+    on = true;
+    riseUnchecked_ = true;
+    return;
+  }
+  if (on) CheckRises();
+  on = false;
+}
+
+void Frame::SupplyLevel(bool on, int millivolts) {
+  if (!on) return;
+  if (millivolts == 0) CheckRises();
+  else riseUnchecked_ = true;
+}
+
+// The check follows the read (the limit holds while the supply is on):
+// a status read with samples still queued would take their bytes for it.
+// The bytes read are kept over the check (they may lie in the link's reply
+// buffer, which the status reply fills).
+void Frame::ReadBlock256(std::span<uint8_t> dest) {
+  job_.link.ReadBlock256(dest);
+  samplesQueued_ = false;
+  CheckRisesKeeping(dest);
+}
+
+void Frame::ReadReply(std::span<uint8_t> dest) {
+  job_.link.ReadReply(dest);
+  samplesQueued_ = false;
+  CheckRisesKeeping(dest);
+}
+
+void Frame::CheckRisesKeeping(std::span<uint8_t> bytes) {
+  if (!riseUnchecked_) return;
+  const std::vector<uint8_t> kept(bytes.begin(), bytes.end());
+  CheckRises();
+  std::copy(kept.begin(), kept.end(), bytes.begin());
+}
+
+void Frame::switchOff(bool checkRises) {
+  if (checkRises) CheckRises();
+  riseUnchecked_ = false;
+  vccOn_ = vppOn_ = vpp2On_ = false;
   Play(recipe_.portsDown);
   const PackageColumn& p = target_.package;
   std::vector<int> order;
@@ -303,7 +382,7 @@ bool Frame::Identify() {
   if (!id.byteReads.empty()) {
     for (size_t i = 0; i < id.byteReads.size(); ++i) Play(id.byteReads[i], 0xFF, id.addresses[std::min<size_t>(i, 2)]);
     job_.link.QueueCmd2(OpNop, 0x00);
-    job_.link.ReadReply(block);
+    ReadReply(block);
     ReadSignature = {};
     for (size_t i = 0; i < ReadSignature.size() && i < id.byteReads.size(); ++i) ReadSignature[i] = block[i];
   } else if (!id.blockModes.empty()) {
@@ -311,7 +390,7 @@ bool Frame::Identify() {
     for (size_t i = 0; i < id.blockModes.size() && i < ReadSignature.size(); ++i) {
       Play(id.blockModes[i]);
       SetAddress(std::max(id.addresses[i], 0));
-      job_.link.ReadBlock256(block);
+      ReadBlock256(block);
       ReadSignature[i] = block[0];
     }
   } else if (id.strobed) {
@@ -323,7 +402,7 @@ bool Frame::Identify() {
       Play(id.strobe.empty() ? recipe_.read.perByte : id.strobe, 0xFF, a);
     }
     std::array<uint8_t, 64> reply{};
-    job_.link.ReadReply(reply);
+    ReadReply(reply);
     size_t next = 0;
     for (size_t i = 0; i < ReadSignature.size(); ++i) ReadSignature[i] = id.addresses[i] < 0 ? 0xFF : reply[next++];
     if (id.fourth >= 0) fourth = reply[next];
@@ -336,15 +415,15 @@ bool Frame::Identify() {
                                                                                       : 0xFF;
   } else if (id.blockPerByte) {
     SetAddress(0);
-    job_.link.ReadBlock256(block);  // a first read whose bytes are not used
+    ReadBlock256(block);  // a first read whose bytes are not used
     for (size_t i = 0; i < ReadSignature.size(); ++i) {
       SetAddress(id.addresses[i]);
-      job_.link.ReadBlock256(block);
+      ReadBlock256(block);
       ReadSignature[i] = block[0];
     }
   } else {
     SetAddress(0);
-    job_.link.ReadBlock256(block);
+    ReadBlock256(block);
     for (size_t i = 0; i < ReadSignature.size(); ++i)
       ReadSignature[i] = id.addresses[i] < 0 ? 0xFF : block[size_t(std::clamp(id.addresses[i], 0, 255))];
   }
@@ -352,7 +431,7 @@ bool Frame::Identify() {
     fourth = block[size_t(id.fourth & 0xFF)];
   // A short at the power-up ends the operation that identifies the chip:
   // bytes read from a chip whose supply was cut are not its signature.
-  if (!job_.services.OverCurrentOk()) throw family::OperationFailed("");
+  CheckOverCurrent();
   Play(id.leave);
   switchOff();
   job_.options.Set(kReadSignature, ReadSignature[0] | ReadSignature[1] << 8 | ReadSignature[2] << 16);
@@ -389,7 +468,7 @@ uint8_t Frame::ReadLockBits() {
   Play(r.enter);
   SetAddress(0);
   const std::span<uint8_t> block = job_.link.ReplyBuffer().first(256);
-  job_.link.ReadBlock256(block);
+  ReadBlock256(block);
   switchOff();
   return uint8_t(block[0] & r.mask);
 }
@@ -397,16 +476,15 @@ uint8_t Frame::ReadLockBits() {
 // ---- The area walk -------------------------------------------------------------------
 
 void Frame::ReadBlock(int a, std::span<uint8_t> dest, int count) {
-  lnk::Link& l = job_.link;
   const ReadPath& path = *path_;
   if (path.kind == ReadPath::Kind::Block256) {
     SetAddress(a);
-    l.ReadBlock256(dest);
+    ReadBlock256(dest);
     return;
   }
   if (path.addressPerBlock) SetAddress(a);
   for (int i = 0; i < std::clamp(count, 0, 64); ++i) Play(path.perByte, 0xFF, a + i);
-  l.ReadReply(dest);
+  ReadReply(dest);
 }
 
 std::pair<int32_t, int32_t> Frame::ExcludedRange() const {
@@ -565,7 +643,7 @@ Result Frame::RunOp(const OpRecipe& r, const std::function<void()>& work) {
     switchOff();
     if (*r.doneText) status(r.doneText);
   };
-  op.switchOff = [this] { switchOff(); };
+  op.switchOff = [this] { switchOff(false); };
   return family::Execute(op, job_);
 }
 
@@ -672,7 +750,7 @@ Result Frame::Identification() {
   Operation op;
   op.contactCheck = [&] { return Identify() ? 1 : 0; };
   op.resetsErrorFlag = false;
-  op.switchOff = [&] { switchOff(); };
+  op.switchOff = [&] { switchOff(false); };
   return family::Execute(op, job_);
 }
 
@@ -702,7 +780,7 @@ Result Frame::ReadConfig() {
   return RunOp(r, [&] {
     Play(c.read);
     const std::span<uint8_t> block = job_.link.ReplyBuffer().first(256);
-    job_.link.ReadBlock256(block);
+    ReadBlock256(block);
     const uint8_t f = block[0];
     if (c.codec.readBack) job_.options.Set(kConfigOption, c.codec.Decode(f));
     switchOff();
@@ -774,7 +852,7 @@ Result Frame::RunConfig(const ConfigAction& action) {
     if (!action.readPage.empty()) {
       Play(action.readPage);
       SetAddress(0);
-      job_.link.ReadBlock256(page);
+      ReadBlock256(page);
       for (const auto& [index, source] : action.overlay)
         if (size_t(index) < page.size()) page[size_t(index)] = *ByteOf(source, page);
       PowerUp();
@@ -795,7 +873,7 @@ Result Frame::RunConfig(const ConfigAction& action) {
       Play(action.readBack);
       SetAddress(0);
       const std::span<uint8_t> block = job_.link.ReplyBuffer().first(256);
-      job_.link.ReadBlock256(block);
+      ReadBlock256(block);
       const uint8_t read = block[0];
       Play(action.readBackLeave);
       switchOff();
@@ -827,12 +905,12 @@ Result Frame::RunReadout(const ConfigReadout& c) {
       for (int offset : c.offsets) bytes.push_back(read[size_t(std::clamp(offset, 0, count - 1))]);
     } else if (c.addresses.empty()) {
       SetAddress(0);
-      job_.link.ReadBlock256(block);
+      ReadBlock256(block);
       for (int offset : c.offsets) bytes.push_back(block[size_t(std::clamp(offset, 0, 255))]);
     } else {
       for (int a : c.addresses) {
         SetAddress(a);
-        job_.link.ReadBlock256(block);
+        ReadBlock256(block);
         bytes.push_back(block[0]);
       }
     }

@@ -21,6 +21,9 @@
 // - the questions are asked with the supply pins off (Job::Ask);
 // - an over-current fault inside a pulse sequence ends the operation: Vpp
 //   is not switched on again for its next pulse, and ErrorFlag is 1;
+// - every rise of Vcc or Vpp is followed by an over-current check before
+//   the chip's bytes are judged and before that supply goes off again,
+//   whether or not the sequence that raised it checks;
 // - an identification refused by the contact check ends the operation that
 //   asked for it, instead of judging the bytes of an earlier chip;
 // - every operation ends with the supplies off (the chip may be taken out
@@ -120,7 +123,23 @@ class Frame {
   const Pulses& pulses() const;
   void progress(int64_t address) { job_.report.Progress(address); }
   void status(const std::string& text) { job_.report.Status(text); }
-  void switchOff();
+  // The supplies and pins off; a supply rise not checked yet is checked
+  // first (not at the operation's last switch-off, which also follows a
+  // failure).
+  void switchOff(bool checkRises = true);
+  // The over-current check: a fault (supplies off, the user told) ends the
+  // operation with OverCurrentFailed.
+  void CheckOverCurrent();
+  // The check when a supply rose since the last one.
+  void CheckRises();
+  // A supply step: onto `pin` (0: off) / its level set.
+  void SupplyOnto(bool& on, int pin);
+  void SupplyLevel(bool on, int millivolts);
+  // Replies from the chip, followed by the check of any supply rise before
+  // them (before their bytes are judged).
+  void ReadBlock256(std::span<uint8_t> dest);
+  void ReadReply(std::span<uint8_t> dest);
+  void CheckRisesKeeping(std::span<uint8_t> bytes);
   int speedItem() const;
   const AddressOut& addressOut() const;
   // The range blank check and verify leave out (first > last: none).
@@ -144,6 +163,9 @@ class Frame {
   int address_ = 0;  // the address put out last (its low byte steps with NextAddress)
   std::map<int, int> levels_;  // the level each pin was driven to last (Toggle)
   bool down_ = false;          // switched off and not powered up since
+  bool vccOn_ = false, vppOn_ = false, vpp2On_ = false;  // supplies on a pin since the last switch-off
+  bool riseUnchecked_ = false;  // a supply rose after the last over-current check
+  bool samplesQueued_ = false;  // read samples queued whose reply is not read yet
   const ReadPath* path_ = &recipe_.read;  // the path of the walk in work
 };
 

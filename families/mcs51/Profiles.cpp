@@ -1,6 +1,7 @@
 // The 8051 family's window profiles.
 #include "families/mcs51/Profiles.h"
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -112,6 +113,16 @@ family::WindowProfile ParallelWindowBase(const char* windowClass, const char* ca
                                              : ContactMask(std::any_cast<const CapturedRow&>(row).package);
   };
   p.engine = std::make_shared<ParallelEngine>(recipe);
+  // A window that programs lock bits without reading them back (no lock
+  // read, no read-back through the read path, no protect write with a
+  // read-back) says so: a lock that did not take ends "OK" there.
+  const bool lockReadBack =
+      recipe.lockRead || recipe.lockReadBack ||
+      std::any_of(recipe.configActions.begin(), recipe.configActions.end(),
+                  [](const ConfigAction& a) { return a.op == fop::Protect && !a.readBack.empty(); });
+  if (!lockReadBack)
+    p.unchecked.push_back({.what = family::kProtectionUnread,
+                           .why = "the lock bits are programmed and not read back (the window has no lock read)"});
   return p;
 }
 

@@ -40,7 +40,7 @@ uint64_t Mask(const W79Row& r) { return uint64_t(r.maskHigh) << 32 | r.maskLow; 
 // The image's byte path and lines, over one job.
 class W79Bus {
  public:
-  W79Bus(Job& job, const W79Target& t) : l_(job.link), t_(t) {}
+  W79Bus(Job& job, const W79Target& t) : job_(job), l_(job.link), t_(t) {}
 
   void Set(int line) { l_.FpgaLineSet(line); }
   void Clear(int line) { l_.FpgaLineClear(line); }
@@ -100,6 +100,9 @@ class W79Bus {
     // Each bit set while the clock line rests low, then taken by a set-clear pulse.
     for (uint8_t b : kW79EntryBytes) QueueLineSteps(l_, MsbFirst({.data = 1, .clock = 2, .pulseHigh = true}, b));
     l_.FlushQueue();
+    // Every entry raises Vcc and the reset pin's 10.5 V: the over-current
+    // check follows (it has switched the supplies off and told the user).
+    if (!job_.services.OverCurrentOk()) throw family::OverCurrentFailed();
   }
   void Off() { l_.SupplyPinsOff(); }
   // `n` bytes (at most 64) from the address in hand into `dest`.
@@ -111,6 +114,7 @@ class W79Bus {
   }
 
  private:
+  Job& job_;
   lnk::Link& l_;
   const W79Target& t_;
 };
@@ -157,7 +161,7 @@ Result W79Engine::Run(family::OpId op, Job& job) {
   o.contactCheck = [&] { return job.services.ContactCheck(t.row.gndPin, Mask(t.row)); };
   o.powerUp = [&] { bus.Enter(); };
   o.switchOff = [&] { bus.Off(); };
-  const auto overCurrent = [&] { o.overCurrentCheck = [&job] { return job.services.OverCurrentOk(); }; };
+  // No over-current check of its own: the entry (the power-up) checks.
   // Reads `count` bytes from `start` in replies of 64, handing each on.
   const auto readArea = [&](int start, int count, bool progress,
                             const std::function<void(int a, std::span<const uint8_t>)>& block) {
@@ -186,7 +190,6 @@ Result W79Engine::Run(family::OpId op, Job& job) {
     case family::op::Read:
       o.stepText = "读...";
       o.resetsErrorFlag = false;
-      overCurrent();
       o.work = [&] {
         const auto copy = [&](int a, std::span<const uint8_t> b) {
           std::copy(b.begin(), b.end(), job.Bytes(a, int64_t(b.size())).begin());
@@ -199,7 +202,6 @@ Result W79Engine::Run(family::OpId op, Job& job) {
       break;
     case family::op::Blank:
       o.stepText = "检查空...";
-      overCurrent();
       o.work = [&] {
         // The data flash is left out of the blank check.
         readArea(0, last + 1, true, [&](int a, std::span<const uint8_t> b) {
@@ -215,7 +217,6 @@ Result W79Engine::Run(family::OpId op, Job& job) {
       break;
     case family::op::Verify:
       o.stepText = "校对...";
-      overCurrent();
       o.work = [&] {
         readArea(0, last + 1, true, compare(nullptr));
         if (ee) readArea(kW79DataFlash, t.eeBytes, false, compare("校对数据部分出错!"));
@@ -242,7 +243,6 @@ Result W79Engine::Run(family::OpId op, Job& job) {
       o.stepText = "写...";
       o.needsBufferWindow = true;
       o.resetsErrorFlag = false;
-      overCurrent();
       o.work = [&] {
         const auto program = [&](int start, int count, bool progress) {
           bus.SetAddress(start);

@@ -4,10 +4,10 @@
 namespace testsupport {
 
 INSTANTIATE_TEST_SUITE_P(Mcs51, Conformance, ::testing::ValuesIn(ConformanceCases({sim::ChipFamily::Mcs51, sim::ChipFamily::Sst89, sim::ChipFamily::Mcs51Ldrom})), CaseName);
-// The safety cases, disabled until this family's windows pass them or
-// their findings are on the known-deviations list (run them with
-// --gtest_also_run_disabled_tests).
-INSTANTIATE_TEST_SUITE_P(DISABLED_Mcs51, ConformanceSafety, ::testing::ValuesIn(ConformanceCases({sim::ChipFamily::Mcs51, sim::ChipFamily::Sst89, sim::ChipFamily::Mcs51Ldrom})), CaseName);
+// The safety cases: verify and blank check in every memory, over-current
+// at every supply rise, protection that does not take, the whole selection
+// kept when another device is chosen.
+INSTANTIATE_TEST_SUITE_P(Mcs51, ConformanceSafety, ::testing::ValuesIn(ConformanceCases({sim::ChipFamily::Mcs51, sim::ChipFamily::Sst89, sim::ChipFamily::Mcs51Ldrom})), CaseName);
 INSTANTIATE_TEST_SUITE_P(Mcs51, WindowRows, ::testing::ValuesIn(WindowClasses("mcs51")), ClassName);
 
 }  // namespace testsupport
