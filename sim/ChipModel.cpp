@@ -74,6 +74,7 @@ void ChipModel::indexSeat() {
   for (int c = 1; c <= seat_.chipPins(); ++c)
     if (seat_.contacts(c)) contactPin_[size_t(c)] = seat_.socketPin(c);
   suppliesOf_ = nullptr;
+  upOf_ = nullptr;
   // The seat's supply and ground pins (every chip pin on them), then the
   // declared ones.
   const size_t n = size_t(seat_.chipPins()) + 1;
@@ -167,14 +168,27 @@ bool ChipModel::supplySwitched(const Programmer& p) const {
 void ChipModel::logDrivenHigh(Programmer& p, int chipPin, const char* when) {
   if (highNoted_[size_t(chipPin)]) return;
   highNoted_[size_t(chipPin)] = true;
+  anyHighNoted_ = true;
   violation(p, "socket pin " + std::to_string(socketPin(chipPin)) + " drives chip pin " + std::to_string(chipPin) +
                    " high " + when);
 }
 
+// Whether the supplies are up changes only with the supplies and with the
+// drivers of the supply pins: the answer is kept until one of them moves.
+bool ChipModel::suppliesUpNow(const Programmer& p) {
+  if (upOf_ != &p || upSeen_ != p.supplyGeneration()) {
+    upOf_ = &p;
+    upSeen_ = p.supplyGeneration();
+    up_ = suppliesUp(p);
+  }
+  return up_;
+}
+
 void ChipModel::checkUnpowered(Programmer& p, int chipPin) {
   if (supplyPins_.empty()) return;
-  if (suppliesUp(p)) {
-    std::fill(highNoted_.begin(), highNoted_.end(), false);
+  if (suppliesUpNow(p)) {
+    if (anyHighNoted_) std::fill(highNoted_.begin(), highNoted_.end(), false);
+    anyHighNoted_ = false;
     clockNoted_ = false;
     return;
   }
@@ -302,6 +316,7 @@ void ChipModel::stickBits(int memory, uint32_t address, uint32_t mask, int level
 }
 
 void ChipModel::holdStuckBits() {
+  if (stuck_.empty()) return;
   for (const Stuck& s : stuck_) {
     const Memory& m = stuckMemories_[size_t(s.memory)];
     const uint32_t v = m.read(s.address);
@@ -312,7 +327,7 @@ void ChipModel::holdStuckBits() {
 
 void ChipModel::pinDriven(Programmer& p, int pin, int level) {
   const int c = chipPinAt(pin);
-  if (c == 0 || seat_.bent.count(pin)) return;
+  if (c == 0 || (!seat_.bent.empty() && seat_.bent.count(pin))) return;
   advance(p);
   holdStuckBits();
   // Every chip pin on the socket pin hears it (an adapter may join several).
@@ -320,6 +335,7 @@ void ChipModel::pinDriven(Programmer& p, int pin, int level) {
   bool supplyMoved = false;
   for (const SupplySeat& s : supplySeats_) {
     if (s.socketPin != pin) continue;
+    upOf_ = nullptr;
     if (switchedMillivolts(p, s.chipPin) == 0 && !grounded(p, s.chipPin)) supplyMoved = true;
   }
   onPin(p, c, level);
@@ -334,6 +350,7 @@ void ChipModel::pinDriven(Programmer& p, int pin, int level) {
 }
 
 void ChipModel::suppliesChanged(Programmer& p) {
+  upOf_ = nullptr;
   advance(p);
   holdStuckBits();
   scanRatings(p);
@@ -344,7 +361,7 @@ void ChipModel::suppliesChanged(Programmer& p) {
 
 int ChipModel::pinLevel(Programmer& p, int pin) {
   const int c = chipPinAt(pin);
-  if (c == 0 || seat_.bent.count(pin)) return -1;
+  if (c == 0 || (!seat_.bent.empty() && seat_.bent.count(pin))) return -1;
   advance(p);
   holdStuckBits();
   return output(p, c);

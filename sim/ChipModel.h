@@ -256,6 +256,7 @@ class ChipModel : public SocketDevice {
   // The pin rules of an unpowered chip: after a pin event on `chipPin`, or
   // over every pin after a supply change (chipPin 0).
   void checkUnpowered(Programmer& p, int chipPin);
+  bool suppliesUpNow(const Programmer& p);
   void logDrivenHigh(Programmer& p, int chipPin, const char* when);
   // What every chip pin sees of the supplies, kept until the programmer's
   // supplies change (address and data lines are read on every pin event).
@@ -291,7 +292,11 @@ class ChipModel : public SocketDevice {
   };
   std::vector<SupplySeat> supplySeats_;
   std::vector<bool> highNoted_;
+  bool anyHighNoted_ = false;
   bool clockNoted_ = false;
+  const Programmer* upOf_ = nullptr;
+  uint64_t upSeen_ = 0;
+  bool up_ = false;
   std::vector<Stuck> stuck_;
   std::vector<Memory> stuckMemories_;
   bool neverFinishes_ = false;

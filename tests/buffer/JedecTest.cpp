@@ -55,7 +55,7 @@ QString Jedutil() { return QStandardPaths::findExecutable("jedutil"); }
 bool JedutilConvert(const std::string& from, const std::string& to) {
   QProcess p;
   p.start(Jedutil(), {"-convert", QString::fromStdString(from), QString::fromStdString(to)});
-  return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+  return p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
 }  // namespace

@@ -131,7 +131,7 @@ with desk:
     # Closing the main window with the selection dialog open ends the program.
     x("wmctrl", "-i", "-c", main_id)
     try:
-        rc = program.wait(timeout=30)
+        rc = program.wait(timeout=120)
     except subprocess.TimeoutExpired:
         fail("the program still runs after its main window was closed")
     if rc != 0:

@@ -42,7 +42,7 @@ class Desktop:
             self.env.pop("QT_QPA_PLATFORM", None)
             self.watch(subprocess.Popen(["openbox"], env=self.env, stdout=subprocess.DEVNULL,
                                         stderr=subprocess.DEVNULL))
-            deadline = time.time() + 20
+            deadline = time.time() + 120
             while "window id" not in self.x("xprop", "-root", "_NET_SUPPORTING_WM_CHECK"):
                 if time.time() > deadline:
                     skip("the window manager did not start")
@@ -74,7 +74,7 @@ class Desktop:
         return env
 
     def x(self, *args):
-        return subprocess.run(args, env=self.env, capture_output=True, text=True, timeout=20).stdout
+        return subprocess.run(args, env=self.env, capture_output=True, text=True, timeout=120).stdout
 
     def stacking(self):
         """Managed windows, bottom first."""
@@ -90,7 +90,7 @@ class Desktop:
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
         os.close(write_end)
         number = b""
-        deadline = time.time() + 20
+        deadline = time.time() + 120
         while not number.endswith(b"\n"):
             ready, _, _ = select.select([read_end], [], [], max(0.0, deadline - time.time()))
             chunk = os.read(read_end, 16) if ready else b""

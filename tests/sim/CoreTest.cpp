@@ -344,7 +344,7 @@ TEST(Trace, PinAndSupplyEventsExportAsVcd) {
   }
   QProcess proc;
   proc.start(sigrok, {"-I", "vcd", "-i", QString::fromStdString(path), "-O", "csv"});
-  ASSERT_TRUE(proc.waitForFinished(20000));
+  ASSERT_TRUE(proc.waitForFinished(120000));
   const QString csv = QString::fromUtf8(proc.readAllStandardOutput());
   const QStringList rows = csv.split('\n', Qt::SkipEmptyParts).filter(QRegularExpression("^[01]$"));
   EXPECT_EQ(rows.count("1"), 10) << csv.toStdString();

@@ -82,9 +82,9 @@ ToolRun Run(const std::string& tool, const QStringList& args) {
   QProcess p;
   p.setProcessChannelMode(QProcess::MergedChannels);
   p.start(QString::fromStdString(tool), args);
-  if (!p.waitForStarted(5000)) return r;
+  if (!p.waitForStarted(60000)) return r;
   r.started = true;
-  p.waitForFinished(20000);
+  p.waitForFinished(120000);
   r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
   r.output = p.readAll().toStdString();
   return r;

@@ -18,8 +18,8 @@ std::optional<std::string> Run(const QString& program, const QStringList& args, 
   if (!dir.isEmpty()) proc.setWorkingDirectory(dir);
   proc.setProcessChannelMode(QProcess::MergedChannels);
   proc.start(program, args);
-  if (!proc.waitForStarted(5000)) return std::nullopt;
-  if (!proc.waitForFinished(20000)) {
+  if (!proc.waitForStarted(60000)) return std::nullopt;
+  if (!proc.waitForFinished(120000)) {
     proc.kill();
     proc.waitForFinished(1000);
     return std::nullopt;

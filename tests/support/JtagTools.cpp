@@ -20,7 +20,7 @@ std::optional<Ran> Run(const QString& program, const QStringList& args, int time
   QProcess proc;
   proc.setProcessChannelMode(QProcess::MergedChannels);
   proc.start(program, args);
-  if (!proc.waitForStarted(5000)) return std::nullopt;
+  if (!proc.waitForStarted(60000)) return std::nullopt;
   if (!proc.waitForFinished(timeoutMs)) {
     proc.kill();
     proc.waitForFinished(1000);

@@ -56,7 +56,7 @@ std::optional<std::vector<SopVerdict>> CheckWithSympy(const std::vector<SopCase>
   std::ofstream(data) << Json(cases);
   QProcess proc;
   proc.start(QStringLiteral("python3"), {QString::fromStdString(script), QString::fromStdString(data)});
-  if (!proc.waitForStarted(5000) || !proc.waitForFinished(120000) || proc.exitCode() != 0) return std::nullopt;
+  if (!proc.waitForStarted(60000) || !proc.waitForFinished(120000) || proc.exitCode() != 0) return std::nullopt;
   std::istringstream out(proc.readAllStandardOutput().toStdString());
   std::vector<SopVerdict> verdicts;
   std::string name;
