@@ -301,7 +301,8 @@ TEST_F(ByteBusWindows, TheSyncMosWindowReadsByFramesAndErasesAt5Volts) {
   chip.memory()[0xFFF] = 0x12;
   p().resetCounters();
   w->ReadRom();
-  EXPECT_EQ(p().counters().readTransfers - checks, 64u) << "a frame a byte, 64 bytes a reply";
+  // 64 replies and the over-current check after Vpp rises at the read's start.
+  EXPECT_EQ(p().counters().readTransfers - checks, 65u) << "a frame a byte, 64 bytes a reply";
   EXPECT_EQ(DataBuffer[0xFFF], 0x12);
   w->SecrityClick();
   EXPECT_EQ(chip.lockBits(), 3);
