@@ -63,7 +63,13 @@ std::vector<ChipModel::Memory> SyncMosChip::memories() {
   } else {
     m.push_back(area("code", 0, uint32_t(part_.size)));
   }
-  m.push_back({"lock", 1, 1, [this](uint32_t) { return uint32_t(lock_); }, [this](uint32_t, uint32_t v) { lock_ = int(v); }});
+  // The MSU2964 keeps its lock as the protect state its lock and unprotect
+  // cycles set and clear; the others have a lock bit.
+  if (part_.kind == SyncMosKind::Msu2964)
+    m.push_back({"lock", 1, 1, [this](uint32_t) { return uint32_t(protected_ ? 1 : 0); },
+                 [this](uint32_t, uint32_t v) { protected_ = v != 0; }});
+  else
+    m.push_back({"lock", 1, 1, [this](uint32_t) { return uint32_t(lock_); }, [this](uint32_t, uint32_t v) { lock_ = int(v); }});
   if (part_.kind == SyncMosKind::Sm59)
     m.push_back({"ispSetting", 1, 8, [this](uint32_t) { return uint32_t(isp_); },
                  [this](uint32_t, uint32_t v) { isp_ = int(v & 0xFF); }});

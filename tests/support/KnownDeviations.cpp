@@ -38,10 +38,6 @@ const std::vector<KnownDeviation>& KnownDeviations() {
       {"SyncMOS windows end to end", "TSm59d04x", "*", "",
        "the entry key is unknown: every operation that enters the programming mode is refused"},
       // ---- Found by the conformance suite's protection that does not take ----------
-      // The protect operation leaves the chip model's lock bits as they were on
-      // a sound chip (not mended yet; powering the chip for it is not enough).
-      {"issue 73", "TMsu2964x", "MSU2964", "conformance: protection",
-       "the lock cycle changes no lock bit of a sound chip: Protect ends \"加密结束\" with the chip unlocked"},
   };
   return list;
 }
