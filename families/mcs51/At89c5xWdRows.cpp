@@ -41,8 +41,9 @@ const Recipe& At89c5xWdRecipe() {
     r.adapter = nullptr;  // DIP 40 whatever the device name
     r.setup = {Gnd(), VccMv(5000), Wait(OpWait100ms), VppMv(12000)};
     // A power cycle from whatever the last step left: the clock and every
-    // pin down before Vcc goes (the chip is never fed through its inputs).
-    r.powerUp = Join({{PowerDown(), Vcc(), Release(pin::kXtal2), Release(pin::kXtal1),
+    // pin down before Vcc goes (the chip is never fed through its inputs),
+    // then Vcc at 5 V (an operation that ended on a fault left 6.5 V set).
+    r.powerUp = Join({{PowerDown(), VccMv(5000), Vcc(), Release(pin::kXtal2), Release(pin::kXtal1),
                        Clock(pin::kXtal1), VppOff()},
                       BaseLevels(),
                       {Bus(7), Flush()}});
