@@ -18,8 +18,6 @@ bool SamePart(const std::string& a, const char* b) {
   return x == y;
 }
 
-constexpr const char* kPowerIssue = "Chips powered, programmed and powered down as their datasheets say";
-
 }  // namespace
 
 const std::vector<KnownDeviation>& KnownDeviations() {
