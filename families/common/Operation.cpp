@@ -19,6 +19,10 @@ void SwitchOffQuietly(const Operation& op, lnk::Link& link) {
 
 }  // namespace
 
+void CheckOverCurrent(Job& job) {
+  if (!job.services.OverCurrentOk()) throw OverCurrentFailed();
+}
+
 Result Execute(const Operation& op, Job& job) {
   Result result;
   const std::optional<std::string> failure = job.link.Guarded([&] {

@@ -41,6 +41,10 @@ class OverCurrentFailed : public OperationFailed {
   OverCurrentFailed() : OperationFailed("") {}
 };
 
+// The over-current check inside an operation's work: a fault (the check has
+// told the user and switched the supplies off) ends it with OverCurrentFailed.
+void CheckOverCurrent(Job& job);
+
 inline constexpr const char* kNoBufferWindowText = "必须打开文件才能执行写操作！";
 
 struct Operation {

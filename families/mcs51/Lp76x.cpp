@@ -101,7 +101,7 @@ class Lp76xBus {
     // Every power-up is checked, the identification's too: a short ends
     // the operation (the check has switched the supplies off and told the
     // user).
-    if (!job_.services.OverCurrentOk()) throw family::OverCurrentFailed();
+    family::CheckOverCurrent(job_);
   }
   void Off() { l_.SupplyPinsOff(); }
   // `dest.size()` (at most 64) bytes from the address in hand, stepping on.

@@ -93,11 +93,7 @@ void CheckStatus(std::optional<uint8_t> status) {
 
 // ---- The two port-and-line transports ------------------------------------------
 // Every entry raises Vdd: the over-current check follows it, the entries
-// of the identification and the read-backs too (the check has switched the
-// supplies off and told the user).
-void CheckSupply(Job& job) {
-  if (!job.services.OverCurrentOk()) throw family::OverCurrentFailed();
-}
+// of the identification and the read-backs too.
 
 class IcpBus {
  public:
@@ -134,7 +130,7 @@ class IcpBus {
     }
     l_.QueueCmd1(OpWait10us);
     l_.FlushQueue();
-    CheckSupply(job_);
+    family::CheckOverCurrent(job_);
   }
   void SetAddress(int a) {
     Clear(1);
@@ -268,7 +264,7 @@ class Lpc901Bus {
     l_.FpgaLineSet(3);
     l_.QueueCmd1(OpWait10us);
     l_.FlushQueue();
-    CheckSupply(job_);
+    family::CheckOverCurrent(job_);
   }
   // `polls` status reads 1 ms apart, in one transfer: the first that is
   // not busy must read F0h.

@@ -102,7 +102,7 @@ class W79Bus {
     l_.FlushQueue();
     // Every entry raises Vcc and the reset pin's 10.5 V: the over-current
     // check follows (it has switched the supplies off and told the user).
-    if (!job_.services.OverCurrentOk()) throw family::OverCurrentFailed();
+    family::CheckOverCurrent(job_);
   }
   void Off() { l_.SupplyPinsOff(); }
   // `n` bytes (at most 64) from the address in hand into `dest`.

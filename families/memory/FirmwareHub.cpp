@@ -137,7 +137,7 @@ class Hub {
 // chip at 12 V.
 void Hub::VppOn() {
   l_.SetVppPin(r_.VppPin);
-  if (!job_.services.OverCurrentOk()) throw family::OverCurrentFailed();
+  family::CheckOverCurrent(job_);
 }
 
 bool Hub::ReadId(uint8_t codes[2]) {

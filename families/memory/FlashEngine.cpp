@@ -375,7 +375,7 @@ Result FlashRun::Identify() {
   };
   op.work = [&] {
     link().SetVppPin(30);
-    if (!job_.services.OverCurrentOk()) throw family::OverCurrentFailed();  // with A9 at 12 V
+    family::CheckOverCurrent(job_);  // with A9 at 12 V
     link().SetBusDirection(kReadBusDirection);
     ReadEnables();
     link().FlushQueue();
@@ -436,11 +436,11 @@ bool FlashRun::ReadsProtected() {
   link().SetVccPin(r_.VccPin);
   // The supply current once more before A9 goes to 12 V and again with it
   // there: a fault ends the protect unconfirmed, the supplies off.
-  if (!job_.services.OverCurrentOk()) throw family::OverCurrentFailed();
+  family::CheckOverCurrent(job_);
   link().SetBusDirection(kReadBusDirection);
   Address(0);
   link().SetVppPin(30);
-  if (!job_.services.OverCurrentOk()) throw family::OverCurrentFailed();
+  family::CheckOverCurrent(job_);
   ReadEnables();
   int samples = 0;
   for (int32_t a : r_.Procedures->ProtectionReads) {

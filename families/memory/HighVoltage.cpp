@@ -86,11 +86,8 @@ bool RunHvSteps(lnk::Link& link, std::span<const HvStep> steps, int vccPin, int3
       // 12 V onto a pin: the supply current once more with it on (a fault
       // has switched the supplies off and ends the list).
       case Hv::VppPin:
-        link.SetVppPin(int(s.a));
-        if (overCurrentOk && !overCurrentOk()) return false;
-        break;
       case Hv::VppBeside:
-        link.SetVppPin(int(s.a) | 0x80);
+        link.SetVppPin(int(s.a) | (s.op == Hv::VppBeside ? 0x80 : 0));
         if (overCurrentOk && !overCurrentOk()) return false;
         break;
       case Hv::VppOff: link.SetVppPin(0); break;

@@ -150,7 +150,7 @@ class Work {
   void Enter(bool modeSelect = true) const;
   void Leave() const { icsp_.Leave(); }
   void OverCurrent() const {
-    if (!job_.services.OverCurrentOk()) throw family::OverCurrentFailed();
+    family::CheckOverCurrent(job_);
   }
   void Increment(int count = 1) const {
     for (int i = 0; i < count; ++i) icsp_.SendCommand(icsp_.Code(cmd::Increment));

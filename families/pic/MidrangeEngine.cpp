@@ -142,7 +142,7 @@ class Work {
   bool CheckDeviceId();
   int RunChecks(Check check);
   void OverCurrent() {
-    if (!job_.services.OverCurrentOk()) throw family::OverCurrentFailed();
+    family::CheckOverCurrent(job_);
   }
   Operation Base(const char* stepText, Check check);
   template <class Check>

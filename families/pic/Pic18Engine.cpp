@@ -288,7 +288,7 @@ class Pic18Work {
     frames_.EnterProgramMode();
   }
   void OverCurrent() {
-    if (!job_.services.OverCurrentOk()) throw family::OverCurrentFailed();
+    family::CheckOverCurrent(job_);
   }
   int Contact() {
     if (!row_.refusal.empty()) throw OperationFailed(row_.refusal);

@@ -79,7 +79,7 @@ class Work {
   // check has switched them off and told the user).
   void EnterChecked() {
     Enter();
-    if (!job_.services.OverCurrentOk()) throw family::OverCurrentFailed();
+    family::CheckOverCurrent(job_);
   }
   void Run(const s30::Program& p) { s30::Queue(link_, p); }
   // DEVID low, high, revision low, high.
