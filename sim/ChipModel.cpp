@@ -192,6 +192,9 @@ void ChipModel::checkUnpowered(Programmer& p, int chipPin) {
     clockNoted_ = false;
     return;
   }
+  // The rules of an unpowered chip, apart: this runs on every pin event,
+  // and the texts they build would cost each a large frame.
+  [&]() __attribute__((noinline)) {
   // A pin that carries a supply or ground is held by it, not by its driver.
   const auto drivenHigh = [&](int c) {
     if (drivenLevel(p, c) != 1) return false;
@@ -223,6 +226,7 @@ void ChipModel::checkUnpowered(Programmer& p, int chipPin) {
   } else {
     clockNoted_ = false;
   }
+  }();
 }
 
 int ChipModel::checkAtRest(Programmer& p) {
@@ -275,10 +279,17 @@ int ChipModel::drivenLevel(const Programmer& p, int chipPin) const {
 int ChipModel::millivolts(const Programmer& p, int chipPin) const {
   const int pin = chipPin >= 1 && size_t(chipPin) < contactPin_.size() ? contactPin_[size_t(chipPin)] : 0;
   if (pin == 0) return 5000;  // floats high
-  const PinSupply s = supplyOn(p, chipPin);
+  // supplyOn() inlined: this runs for every input a model reads.
+  if (suppliesOf_ != &p || suppliesSeen_ != p.supplyGeneration()) refreshSupplies(p);
+  const PinSupply& s = supplyOfPin_[size_t(chipPin)];
   if (s.ground) return 0;
   if (const int mv = std::max(s.vccMv, s.vppMv); mv > 0) return mv;
   const int driven = p.drivenLevel(pin);
+  if (driven == 1 && isSupplyPin(chipPin)) {
+    // A supply pin driven high feeds the chip at the driver's level.
+    const int level = p.supplies().vccLevel * 100;
+    return level > 0 ? std::min(level, kLogicHighMv) : kLogicHighMv;
+  }
   if (driven >= 0) return driven ? 5000 : 0;
   return p.supplies().pullUp ? 5000 : 0;
 }
@@ -336,7 +347,9 @@ void ChipModel::pinDriven(Programmer& p, int pin, int level) {
   for (const SupplySeat& s : supplySeats_) {
     if (s.socketPin != pin) continue;
     upOf_ = nullptr;
-    if (switchedMillivolts(p, s.chipPin) == 0 && !grounded(p, s.chipPin)) supplyMoved = true;
+    // Out of line: what it reads of the pin would cost every pin event a frame.
+    if ([&]() __attribute__((noinline)) { return switchedMillivolts(p, s.chipPin) == 0 && !grounded(p, s.chipPin); }())
+      supplyMoved = true;
   }
   onPin(p, c, level);
   if (supplyMoved) {

@@ -36,6 +36,12 @@ constexpr std::array<int8_t, 256> OpTable() {
 }
 constexpr std::array<int8_t, 256> kOpOperands = OpTable();
 
+// A pin event in the trace, kept out of drivePin: the name it builds would
+// otherwise cost every pin event a frame for it.
+[[gnu::noinline]] void TracePin(Programmer& p, int pin, int level) {
+  p.trace().record(p.clock().nowNs(), "pin" + std::to_string(pin), 1, level);
+}
+
 std::string Hex(uint8_t v) {
   char b[8];
   std::snprintf(b, sizeof b, "%02Xh", v);
@@ -492,7 +498,7 @@ void Programmer::drivePin(int pin, int level) {
   }
   pins_[size_t(pin)] = int8_t(level);
   if (level >= 0) held_[size_t(pin)] = int8_t(level);
-  if (trace_.enabled()) trace_.record(clock_.nowNs(), "pin" + std::to_string(pin), 1, level);
+  if (trace_.enabled()) TracePin(*this, pin, level);
   // By index, holding the one told: a device may add or remove devices
   // while it is told (this runs for every pin a command drives).
   for (size_t i = 0; i < devices_.size(); ++i) {

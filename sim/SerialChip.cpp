@@ -110,7 +110,7 @@ void SerialChip::onPin(Programmer& p, int chipPin, int level) {
   const Supplies& sp = p.supplies();
   const bool plain = level >= 0 && s != (sp.vccPin & 0x7F) && s != (sp.vppPin & 0x7F) && s != sp.vpp2Pin &&
                      s != sp.gndPin && s != sp.gndPin2;
-  const int v = plain ? level : (high(p, chipPin) ? 1 : 0);
+  const int v = plain ? level : [&]() __attribute__((noinline)) { return high(p, chipPin) ? 1 : 0; }();
   if (v == last_[size_t(chipPin)]) return;
   last_[size_t(chipPin)] = int8_t(v);
   if (!outputs_[size_t(chipPin)]) trace(p, chipPin, v);

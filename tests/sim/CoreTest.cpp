@@ -383,6 +383,39 @@ TEST(Socket, DevicesHearEveryPinAndTheLastAddedAnswersFirst) {
   EXPECT_EQ(ReadReply(), 0);
 }
 
+
+// A device that leaves the socket as it hears a pin, and takes the socket's
+// other devices with it (the programmer holds no reference per device while
+// it tells them: one removed meanwhile must stay alive until the telling ends).
+struct LeavingDevice : sim::SocketDevice {
+  void pinDriven(sim::Programmer& p, int pin, int level) override {
+    heard.push_back({pin, level});
+    p.unseat();
+    // Still alive here: its own members are written after the removal.
+    heard.push_back({pin, level});
+  }
+  std::vector<std::pair<int, int>> heard;
+};
+
+TEST(Socket, ADeviceMayLeaveTheSocketWhileItIsTold) {
+  SimLink link(sim::Model::Quib);
+  sim::Programmer& p = link.programmer();
+  std::weak_ptr<LeavingDevice> leaving;
+  auto after = std::make_shared<PinDevice>(5, 1);
+  {
+    auto device = std::make_shared<LeavingDevice>();
+    leaving = device;
+    p.seat(device);
+    p.addDevice(after);
+  }
+  QueueCmd2(OpPinLow, 40);
+  QueueCmd2(OpPinRead, 5);
+  ReadReply();
+  EXPECT_TRUE(leaving.expired()) << "released once the pin event was told";
+  EXPECT_TRUE(p.devices().empty());
+  EXPECT_TRUE(after->heard.empty()) << "a device removed before its turn hears nothing";
+  EXPECT_EQ(ReplyBuffer[0], 1) << "nobody in the socket: the programmer's pull";
+}
 TEST(Socket, RegisterReaderAnswersBeforeTheImage) {
   SimLink link(sim::Model::Sarn);
   sim::Programmer& p = link.programmer();
