@@ -285,7 +285,9 @@ int ChipModel::millivolts(const Programmer& p, int chipPin) const {
   if (s.ground) return 0;
   if (const int mv = std::max(s.vccMv, s.vppMv); mv > 0) return mv;
   const int driven = p.drivenLevel(pin);
-  if (driven == 1 && isSupplyPin(chipPin)) {
+  // (The supply pins from their list: a look-up in the bit vector costs
+  // more per read.)
+  if (driven == 1 && std::find(supplyPins_.begin(), supplyPins_.end(), chipPin) != supplyPins_.end()) {
     // A supply pin driven high feeds the chip at the driver's level.
     const int level = p.supplies().vccLevel * 100;
     return level > 0 ? std::min(level, kLogicHighMv) : kLogicHighMv;

@@ -93,7 +93,7 @@ void SerialChip::sense(Programmer& p) {
     const int v = high(p, c) ? 1 : 0;
     if (v == last_[size_t(c)]) continue;
     last_[size_t(c)] = int8_t(v);
-    if (!outputs_[size_t(c)]) trace(p, c, v);
+    if (p.trace().enabled() && !outputs_[size_t(c)]) trace(p, c, v);
     if (powered_) edge(p, c, v);
   }
 }
@@ -113,7 +113,9 @@ void SerialChip::onPin(Programmer& p, int chipPin, int level) {
   const int v = plain ? level : [&]() __attribute__((noinline)) { return high(p, chipPin) ? 1 : 0; }();
   if (v == last_[size_t(chipPin)]) return;
   last_[size_t(chipPin)] = int8_t(v);
-  if (!outputs_[size_t(chipPin)]) trace(p, chipPin, v);
+  // (trace() records nothing while the trace is off: the bit vector is not
+  // read then.)
+  if (p.trace().enabled() && !outputs_[size_t(chipPin)]) trace(p, chipPin, v);
   if (powered_) edge(p, chipPin, v);
 }
 
