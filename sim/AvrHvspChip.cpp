@@ -373,7 +373,7 @@ void AvrHvspChip::frame(Programmer& p) {
 
 namespace {
 
-[[maybe_unused]] const bool kRegistered = [] {
+[[maybe_unused]] const bool kAvrHvspChipRegistered = [] {
   struct Listing {
     const char* part;
     const char* key;

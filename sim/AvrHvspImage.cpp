@@ -69,7 +69,7 @@ void AvrHvspImage::frame(Programmer& p) {
 
 namespace {
 
-[[maybe_unused]] const bool kRegistered = [] {
+[[maybe_unused]] const bool kAvrHvspImageRegistered = [] {
   for (const char* name : {"Atiny12.bit", "Atiny15.bit"})
     RegisterImage(name, [name] { return std::make_unique<AvrHvspImage>(name); });
   return true;

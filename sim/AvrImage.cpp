@@ -119,7 +119,7 @@ int AvrParallelImage::execute(Programmer&, const Command& cmd) {
 
 namespace {
 
-[[maybe_unused]] const bool kRegistered = [] {
+[[maybe_unused]] const bool kAvrImageRegistered = [] {
   for (const AvrImageMap* m : kMaps) {
     const AvrImageMap* map = m;
     RegisterImage(m->fileName, [map] { return std::make_unique<AvrParallelImage>(*map); });

@@ -489,7 +489,7 @@ std::vector<std::string> PageListings(const AvrPagePart& part) {
   return lines;
 }
 
-[[maybe_unused]] const bool kRegistered = [] {
+[[maybe_unused]] const bool kAvrPageChipRegistered = [] {
   for (const AvrPagePart& part : kParts) {
     const AvrPagePart* p = &part;
     std::vector<std::string> listings = PageListings(part);

@@ -301,7 +301,7 @@ Seat AdapterSeatOf(const AvrParallelPart& part) {
   return part.pinout == AvrParallelPinout::Dip40Adc ? Plcc44AdcAdapterSeat() : Plcc44AdapterSeat();
 }
 
-[[maybe_unused]] const bool kRegistered = [] {
+[[maybe_unused]] const bool kAvrParallelChipRegistered = [] {
   for (const AvrParallelPart& part : kParts) {
     const AvrParallelPart* p = &part;
     std::vector<ChipEntry::MemoryInfo> memories = {{"flash", uint32_t(part.flashBytes), 8}};

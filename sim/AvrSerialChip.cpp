@@ -388,7 +388,7 @@ std::shared_ptr<ChipModel> MakeTiny26Chip(const AvrPagePart& part, bool onAdapte
 
 namespace {
 
-[[maybe_unused]] const bool kRegistered = [] {
+[[maybe_unused]] const bool kAvrSerialChipRegistered = [] {
   for (const AvrSerialPart& part : kSerialParts) {
     const AvrSerialPart* p = &part;
     char line[96];

@@ -78,7 +78,7 @@ int AvrSpiImage::execute(Programmer& p, const Command& cmd) {
 
 namespace {
 
-[[maybe_unused]] const bool kRegistered = [] {
+[[maybe_unused]] const bool kAvrSpiImageRegistered = [] {
   for (const AvrSpiMap& m : kMaps) {
     const AvrSpiMap* map = &m;
     RegisterImage(m.fileName, [map] { return std::make_unique<AvrSpiImage>(*map); });

@@ -506,7 +506,7 @@ std::vector<std::string> Lines(const char* text) {
   return out;
 }
 
-[[maybe_unused]] const bool kRegistered = [] {
+[[maybe_unused]] const bool kBaselinePicRegistered = [] {
   // The 28-pin PIC16F5x image: RB6/RB7 of the chip with pin 1 at socket pin
   // 7 on socket pins 22/23.
   RegisterImage("pic16dip29.bit", [] { return std::make_unique<PicIcspImage>("pic16dip29.bit", 22, 23); });

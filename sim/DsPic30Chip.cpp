@@ -383,7 +383,7 @@ const DsPic30Part kParts[] = {
      "MPU MICROCHIP dsPIC30F4013,PIC30F 2 #C0 00 00 00 fla=32768 ee=1024 pkg=40 cfg=2"},
 };
 
-[[maybe_unused]] const bool kRegistered = [] {
+[[maybe_unused]] const bool kDsPic30ChipRegistered = [] {
   for (const char* image : {"pic30dip18.bit", "pic30dip28.bit", "pic30dip40.bit", "pic30plcc44.bit", "pic30qfp44.bit"}) {
     const std::string name = image;
     RegisterImage(name, [name] { return std::make_unique<DsPic30Image>(name); });

@@ -216,7 +216,7 @@ std::vector<std::string> Em78Listings(const std::string& part) {
   return {};
 }
 
-[[maybe_unused]] const bool kRegistered = [] {
+[[maybe_unused]] const bool kEm78ChipRegistered = [] {
   for (const Em78Part& part : Em78Parts()) {
     const Em78Part* p = &part;
     ChipRegistration({.part = part.otp.name,

@@ -119,7 +119,7 @@ class Em78PortImage : public BaseImage {
 namespace {
 
 // The five images register themselves.
-[[maybe_unused]] const bool kRegistered = [] {
+[[maybe_unused]] const bool kEm78ImagesRegistered = [] {
   for (const Em78SerialPins& pins : Em78SerialImages()) {
     const Em78SerialPins copy = pins;
     RegisterImage(pins.image, [copy] { return std::make_unique<Em78SerialImage>(copy); });

@@ -684,7 +684,7 @@ void Hc908Chip::run(Programmer& p, uint64_t startNs) {
 
 namespace {
 
-[[maybe_unused]] const bool kRegistered = [] {
+[[maybe_unused]] const bool kHc908ChipRegistered = [] {
   for (const Hc908ChipPart& part : Hc908ChipParts()) {
     const Hc908ChipPart* p = &part;
     ChipRegistration({.part = part.name,

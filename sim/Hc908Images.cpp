@@ -122,7 +122,7 @@ class Hc908Image : public BaseImage {
   uint64_t tracedNs_ = 0;
 };
 
-[[maybe_unused]] const bool kRegistered = [] {
+[[maybe_unused]] const bool kHc908ImagesRegistered = [] {
   for (const Hc908ImagePins& pins : Hc908Images()) {
     const Hc908ImagePins copy = pins;
     RegisterImage(pins.image, [copy] { return std::make_unique<Hc908Image>(copy); });

@@ -248,7 +248,7 @@ std::vector<std::string> LogicChipTypes() {
 
 namespace {
 
-[[maybe_unused]] const bool kRegistered = [] {
+[[maybe_unused]] const bool kLogicChipsRegistered = [] {
   for (const TypeMaker& t : Catalogue()) {
     const std::string type = t.type;
     // The 74 types are modelled as HC parts, the 40 types as B-series CMOS.

@@ -338,7 +338,7 @@ std::vector<std::string> MdtListings(const std::string& part) {
   return lines;
 }
 
-[[maybe_unused]] const bool kRegistered = [] {
+[[maybe_unused]] const bool kMdtChipsRegistered = [] {
   for (const MdtPart& part : MdtParts()) {
     const MdtPart* p = &part;
     ChipRegistration({.part = part.otp.name,

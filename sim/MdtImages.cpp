@@ -137,7 +137,7 @@ class MdtIspImage : public BaseImage {
 };
 
 // The images register themselves.
-[[maybe_unused]] const bool kRegistered = [] {
+[[maybe_unused]] const bool kMdtImagesRegistered = [] {
   RegisterImage("mdt2000.bit", [] { return std::make_unique<Mdt2000Image>(); });
   for (const MdtIspImagePins& pins : MdtIspImages()) {
     const MdtIspImagePins copy = pins;

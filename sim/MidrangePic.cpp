@@ -816,7 +816,7 @@ std::vector<std::string> PicListings(const MidrangePart& part) {
   return {maker + ",P16C84 " + std::to_string(row)};
 }
 
-[[maybe_unused]] const bool kRegistered = [] {
+[[maybe_unused]] const bool kMidrangePicRegistered = [] {
   for (const MidrangePart& part : MidrangeParts()) {
     const MidrangePart* p = &part;
     std::vector<uint8_t> id;

@@ -356,7 +356,7 @@ ChipFamily FamilyOf(OtpBus bus) {
   return ChipFamily::Logic;
 }
 
-[[maybe_unused]] const bool kRegistered = [] {
+[[maybe_unused]] const bool kOtpMcuChipsRegistered = [] {
   for (const OtpMcuPart& part : OtpMcuParts()) {
     const OtpMcuPart* p = &part;
     std::vector<ChipEntry::MemoryInfo> memories = {{"program", uint32_t(part.otp.words), part.otp.wordBits}};

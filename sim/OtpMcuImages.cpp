@@ -65,7 +65,7 @@ class LinePortImage : public BaseImage {
   std::array<uint8_t, 2> port_{};
 };
 
-[[maybe_unused]] const bool kRegistered = [] {
+[[maybe_unused]] const bool kOtpMcuImagesRegistered = [] {
   for (const LinePortImagePins& pins : LinePortImages()) {
     const LinePortImagePins copy = pins;
     RegisterImage(pins.image, [copy] { return std::make_unique<LinePortImage>(copy); });

@@ -207,7 +207,7 @@ class Pic17Image : public ImageModel {
   std::array<bool, 8> lines_{};
 };
 
-[[maybe_unused]] const bool kRegistered = [] {
+[[maybe_unused]] const bool kPic17ChipRegistered = [] {
   for (const char* image : {"pic17dip40.bit", "pic17TQFP44.bit", "pic17PLCC44.bit"}) {
     const std::string name = image;
     RegisterImage(name, [name] { return std::make_unique<Pic17Image>(name); });

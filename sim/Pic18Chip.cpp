@@ -534,7 +534,7 @@ void Pic18Chip::core(Programmer& p, uint16_t word) {
 
 namespace {
 
-[[maybe_unused]] const bool kRegistered = [] {
+[[maybe_unused]] const bool kPic18ChipRegistered = [] {
   for (const Pic18Part& part : Pic18Parts()) {
     const Pic18Part* p = &part;
     std::vector<ChipEntry::MemoryInfo> memories = {{"code", part.codeBytes, 8}};

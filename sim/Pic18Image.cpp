@@ -115,7 +115,7 @@ struct PackagePins {
   int clock, data;
 };
 
-[[maybe_unused]] const bool kRegistered = [] {
+[[maybe_unused]] const bool kPic18ImageRegistered = [] {
   static const std::vector<PackagePins> images = {
       {"pic18dip18.bit", 23, 24},  {"pic18dip28.bit", 33, 34},  {"pic18f2331dip28.bit", 33, 34},
       {"pic18dip40.bit", 39, 40},  {"pic18plcc44.bit", 16, 19}, {"pic18qfp44.bit", 17, 20},

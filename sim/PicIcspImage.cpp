@@ -117,7 +117,7 @@ int PicIcspImage::execute(Programmer& p, const Command& cmd) {
 
 namespace {
 
-[[maybe_unused]] const bool kRegistered = [] {
+[[maybe_unused]] const bool kPicIcspImageRegistered = [] {
   for (const IcspPackagePins& pkg : IcspPackageImages()) {
     const IcspPackagePins copy = pkg;
     RegisterImage(pkg.image, [copy] { return std::make_unique<PicIcspImage>(copy.image, copy.clock, copy.data); });

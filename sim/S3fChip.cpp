@@ -230,7 +230,7 @@ int S3fChip::output(Programmer& p, int chipPin) {
 
 namespace {
 
-[[maybe_unused]] const bool kRegistered = [] {
+[[maybe_unused]] const bool kS3fChipRegistered = [] {
   for (const S3fPart& part : S3fParts()) {
     const S3fPart* p = &part;
     ChipRegistration({.part = part.name,

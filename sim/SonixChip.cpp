@@ -239,7 +239,7 @@ int SonixChip::output(Programmer& p, int chipPin) {
 
 namespace {
 
-[[maybe_unused]] const bool kRegistered = [] {
+[[maybe_unused]] const bool kSonixChipRegistered = [] {
   for (const SonixPart& part : SonixParts()) {
     const SonixPart* p = &part;
     ChipRegistration({.part = part.name,

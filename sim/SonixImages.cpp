@@ -78,7 +78,7 @@ class SonixImage : public BaseImage {
   int width_ = 0;
 };
 
-[[maybe_unused]] const bool kRegistered = [] {
+[[maybe_unused]] const bool kSonixImagesRegistered = [] {
   for (const SonixImagePins& pins : SonixImages()) {
     const SonixImagePins copy = pins;
     RegisterImage(pins.image, [copy] { return std::make_unique<SonixImage>(copy); });
