@@ -1048,7 +1048,9 @@ TEST_P(ConformanceSafety, OverCurrentAtEveryRiseOfVppAndVccEndsTheOperation) {
   // then fails.
   std::string range = c.ShortenRange(0x400);
   if (range.empty() && !(range = c.ShortenListedLength(0x400)).empty()) c.TickAutoSteps();  // set up again
-  int32_t fullJobEnd = range.empty() ? c.CutJobEnd(0x400) : -1;
+  // The job end as set up, and the cut one (-1: nothing to cut).
+  const int32_t fullJobEnd = range.empty() ? c.CutJobEnd(0x400) : -1;
+  const int32_t cutJobEnd = buffer::ProgramImage().jobEnd;
   struct Run {
     const char* name;
     std::function<void()> run;
@@ -1058,39 +1060,56 @@ TEST_P(ConformanceSafety, OverCurrentAtEveryRiseOfVppAndVccEndsTheOperation) {
     runs.push_back({"Protect", [&c] { c.w().Run(op::Protect); }});
   std::string line = "over-current at every rise" + range + ":";
   for (const Run& r : runs) {
-    // A good run counts the rises.
-    c.Reseat();
-    p().resetSupplyRises();
-    ErrorFlag = 0;
-    r.run();
-    std::string cut;
-    if (fullJobEnd >= 0 && ErrorFlag == 0) {
-      char text[96];
-      std::snprintf(text, sizeof text, " (the buffer's job end at 3FF, as a 1 KB file leaves it, for %X)",
-                    unsigned(fullJobEnd));
-      cut = text;
-    } else if (fullJobEnd >= 0) {
-      // The cut job end fails the run: the whole job end, as set up.
-      c.RestoreJobEnd(fullJobEnd);
-      fullJobEnd = -1;
+    // A good run counts the rises (and which status reply would report a
+    // trip at each).
+    struct Count {
+      bool ok = false;
+      int rises[2] = {0, 0};
+      std::vector<int> reportedBy[2];
+    };
+    const auto goodRun = [&](int32_t jobEnd) {
+      buffer::ProgramImage().jobEnd = jobEnd;
       c.Reseat();
       p().resetSupplyRises();
       ErrorFlag = 0;
       r.run();
+      Count n;
+      n.ok = ErrorFlag == 0;
+      for (sim::Supply side : {sim::Supply::Vpp, sim::Supply::Vcc}) {
+        n.rises[int(side)] = p().supplyRises(side);
+        for (int k = 1; k <= n.rises[int(side)]; ++k) n.reportedBy[int(side)].push_back(p().riseReportedBy(side, k));
+      }
+      return n;
+    };
+    // Over the whole job end first; the trips run over the cut one where its
+    // good run passes with the same rises of both supplies.
+    Count good = goodRun(fullJobEnd >= 0 ? fullJobEnd : cutJobEnd);
+    std::string cut;
+    if (good.ok && fullJobEnd >= 0) {
+      Count shorter = goodRun(cutJobEnd);
+      if (shorter.ok && shorter.rises[0] == good.rises[0] && shorter.rises[1] == good.rises[1]) {
+        good = std::move(shorter);
+        char text[128];
+        std::snprintf(text, sizeof text,
+                      " (the buffer's job end at %X, as a 1 KB file leaves it, for %X: the same rises)",
+                      unsigned(cutJobEnd), unsigned(fullJobEnd));
+        cut = text;
+      } else {
+        buffer::ProgramImage().jobEnd = fullJobEnd;
+        cut = " (the whole job end: a 1 KB one gives other rises)";
+      }
     }
-    if (ErrorFlag != 0) {
+    if (!good.ok) {
       // The good run's failure is the other cases' to report.
       line += std::string(" ") + r.name + " (fails without a fault);";
       continue;
     }
-    const int rises[2] = {p().supplyRises(sim::Supply::Vpp), p().supplyRises(sim::Supply::Vcc)};
+    const int* rises = good.rises;
     // A trip shows only in the status replies, where the link takes both
     // supplies together: trips that the same reply would report first run
     // the operation the same way, so one of them stands for the others (a
     // trip the supply's fall clears before any reply runs alone).
-    std::vector<int> reportedBy[2];
-    for (sim::Supply side : {sim::Supply::Vpp, sim::Supply::Vcc})
-      for (int n = 1; n <= rises[int(side)]; ++n) reportedBy[int(side)].push_back(p().riseReportedBy(side, n));
+    const std::vector<int>* reportedBy = good.reportedBy;
     std::set<int> tried;
     int shared = 0;
     line += std::string(" ") + r.name + cut + " Vpp 1.." + std::to_string(rises[0]) + " Vcc 1.." +
