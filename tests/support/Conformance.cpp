@@ -494,13 +494,15 @@ class Case {
   // the length; the flash windows send three address bytes whatever it is).
   // Returns what the case's output says of it (empty: the whole part).
   std::string ShortenListedLength(int64_t cells) {
-    if (window_->profile().range.shown) return {};
+    if (window_->profile().range.shown || entry_->family != sim::ChipFamily::SerialMemory) return {};
     const Listing l = ParseListing(bench_.GetParam().listing);
     const size_t at = l.params.find(" len=");
-    if (at == std::string::npos) return {};
+    // The SPI byte windows only (the word windows' length sets their
+    // address bits).
+    const bool flash = l.key == "SST25" || l.key == "ACTRANS25";
+    if (at == std::string::npos || (!flash && l.key != "AT25SPI")) return {};
     const int64_t length = std::strtoll(l.params.c_str() + at + 5, nullptr, 10);
     if (length <= cells) return {};
-    const bool flash = l.key == "SST25" || l.key == "ACTRANS25";
     if (!flash && memory::SpiAddressFormat(length) != memory::SpiAddressFormat(cells)) return {};
     std::string params = l.params;
     const size_t end = params.find(' ', at + 1);
