@@ -22,6 +22,7 @@
 #include "families/common/RangeField.h"
 #include "families/common/ui/FamilyWindow.h"
 #include "families/common/ui/ProfiledWindow.h"
+#include "families/memory/SpiEngine.h"
 #include "link/ErrorFlag.h"
 #include "link/LoadTest.h"
 #include "link/Session.h"
@@ -484,6 +485,105 @@ class Case {
            " for the part's " + was + ")";
   }
 
+  // A serial memory window takes the part's length from its device-list
+  // line ("len=", the SPI windows) and has no length field: for a case
+  // whose steps do not depend on the array's extent the row is set up again
+  // from the same line with a length of `cells` (what a user's line for the
+  // smaller part of the row would give), where the window addresses the
+  // shorter length the same way (an EEPROM window's address width follows
+  // the length; the flash windows send three address bytes whatever it is).
+  // Returns what the case's output says of it (empty: the whole part).
+  std::string ShortenListedLength(int64_t cells) {
+    if (window_->profile().range.shown || entry_->family != sim::ChipFamily::SerialMemory) return {};
+    const Listing l = ParseListing(bench_.GetParam().listing);
+    const size_t at = l.params.find(" len=");
+    // The SPI byte windows only (the word windows' length sets their
+    // address bits).
+    const bool flash = l.key == "SST25" || l.key == "ACTRANS25";
+    if (at == std::string::npos || (!flash && l.key != "AT25SPI")) return {};
+    const int64_t length = std::strtoll(l.params.c_str() + at + 5, nullptr, 10);
+    if (length <= cells) return {};
+    if (!flash && memory::SpiAddressFormat(length) != memory::SpiAddressFormat(cells)) return {};
+    std::string params = l.params;
+    const size_t end = params.find(' ', at + 1);
+    params.replace(at, (end == std::string::npos ? params.size() : end) - at, " len=" + std::to_string(cells));
+    app::SelectedDevice::SetParamString(params);
+    if (app::DispatchSelectedDevice().window != window_ || !window_->HasRow()) {
+      ADD_FAILURE() << "the row did not set up again with " << params;
+      return {};
+    }
+    if (auto* quick = window_->Find<QCheckBox>("speed")) quick->setChecked(false);
+    return " (the row set up with len=" + std::to_string(cells) + " for the part's len=" + std::to_string(length) +
+           ")";
+  }
+  // A large part (above 64 K cells) on a row whose window class programs
+  // the same part whole on an earlier row (the same chip on another seat,
+  // the SO14 rows of the SPI windows): the whole-part cases run here over
+  // the first 1 KB of its listed length, the earlier row keeping the
+  // part's whole size. Returns the cells they cover (the part's when
+  // nothing is cut).
+  uint32_t WholePartOnAnotherRow(const std::string& what) {
+    const uint32_t cells = entry_->memories.empty() ? 0 : entry_->memories[0].cells;
+    if (cells <= 0x10000) return cells;
+    const Listing mine = ParseListing(bench_.GetParam().listing);
+    std::string keeper;
+    for (const sim::ChipEntry* e : sim::ChipCatalog::entries())
+      for (const std::string& line : e->listings) {
+        const Listing l = ParseListing(line);
+        if (l.key == mine.key && l.variant < mine.variant && !e->memories.empty() && e->memories[0].cells >= cells)
+          keeper = e->part + " (" + l.key + " " + std::to_string(l.variant) + ")";
+      }
+    if (keeper.empty()) return cells;
+    const std::string cut = ShortenListedLength(0x400);
+    if (cut.empty()) return cells;
+    Coverage(what + cut + "; the whole part on " + keeper);
+    return 0x400;
+  }
+  // The 8051 windows bound their work by the buffer's job end (where a
+  // HEX file ends): the job end cut to the first `cells` buffer bytes where
+  // it lies beyond them, as a short file leaves it. Returns the job end it
+  // replaced (-1: left as it was).
+  int32_t CutJobEnd(int32_t cells) {
+    int32_t& end = buffer::ProgramImage().jobEnd;
+    const bool bounded = entry_->family == sim::ChipFamily::Mcs51 || entry_->family == sim::ChipFamily::Mcs51Ldrom;
+    if (!bounded || window_->profile().range.shown || end < cells) return -1;
+    const int32_t was = end;
+    end = cells - 1;
+    return was;
+  }
+  void RestoreJobEnd(int32_t was) {
+    if (was >= 0) buffer::ProgramImage().jobEnd = was;
+  }
+
+  // A serial memory window whose row fixes the part's size (no length
+  // field, no length in its line, an engine that works to the row's last
+  // address: the I2C and Microwire windows): a case whose steps do not
+  // depend on the array's extent runs on the window's smallest catalogued
+  // row only, when this row's part is above `cells` cells. Returns that
+  // row's part (empty: the case runs here); the case says so in its output
+  // and leaves the row to its whole-part cases (Auto writing and reading
+  // back every cell, verify and blank check to the last cell).
+  std::string SmallestRowInstead(uint32_t cells, const std::string& what) const {
+    if (entry_->family != sim::ChipFamily::SerialMemory || entry_->memories.empty() ||
+        entry_->memories[0].cells <= cells || window_->profile().range.shown)
+      return {};
+    const Listing mine = ParseListing(bench_.GetParam().listing);
+    if (mine.params.find(" len=") != std::string::npos) return {};
+    const sim::ChipEntry* smallest = nullptr;
+    for (const sim::ChipEntry* e : sim::ChipCatalog::entries()) {
+      if (e->family != entry_->family || e->programmer != entry_->programmer || e->memories.empty()) continue;
+      for (const std::string& line : e->listings)
+        if (ParseListing(line).key == mine.key &&
+            (!smallest || e->memories[0].cells < smallest->memories[0].cells))
+          smallest = e;
+    }
+    if (!smallest || smallest == entry_ || smallest->memories[0].cells > cells) return {};
+    Coverage(what + ": run on the window's smallest row (" + smallest->part + ", " +
+             std::to_string(smallest->memories[0].cells) + " cells), its steps not depending on the part's " +
+             std::to_string(entry_->memories[0].cells) + " cells; this row keeps its whole-part cases");
+    return smallest->part;
+  }
+
   void ExpectCleanChip() {
     EXPECT_EQ(UnlistedViolations(WindowClass(), bench_.GetParam().part, *chip_), std::vector<std::string>{});
   }
@@ -582,6 +682,7 @@ TEST_P(Conformance, AutoProgramsTheBufferAndReadGivesItBack) {
   Case c(*this);
   if (!c.Open()) return;
   KNOWN_FAILURE_SKIPS(c);
+  const uint32_t cells = c.WholePartOnAnotherRow("Auto and Read");
   c.FillBuffer(3);
   c.LoadFuseMapFile();
   c.TickAutoSteps();
@@ -589,7 +690,7 @@ TEST_P(Conformance, AutoProgramsTheBufferAndReadGivesItBack) {
   c.w().RunAutoChain();
   EXPECT_EQ(ErrorFlag, 0) << c.w().StatusText();
   EXPECT_EQ(Passes(), passes + 1);
-  EXPECT_EQ(c.Difference(), "");
+  EXPECT_EQ(c.Difference(cells), "");
   EXPECT_TRUE(c.SuppliesOffAfterSuccess());
   c.ExpectCleanChip();
   if (!HasOp(c.w().profile(), op::Read)) return;
@@ -597,13 +698,13 @@ TEST_P(Conformance, AutoProgramsTheBufferAndReadGivesItBack) {
   if (ReadRefusedByDesign(GetParam().part)) {
     c.w().Run(op::Read);
     EXPECT_EQ(ErrorFlag, 1) << "the read is refused";
-    EXPECT_NE(c.Difference(), "") << "a refused read leaves the buffer";
+    EXPECT_NE(c.Difference(cells), "") << "a refused read leaves the buffer";
     EXPECT_TRUE(SuppliesOff());
     return;
   }
   c.w().Run(op::Read);
   if (HasOp(c.w().profile(), op::ReadData)) c.w().Run(op::ReadData);
-  EXPECT_EQ(c.Difference(), "") << "after Read";
+  EXPECT_EQ(c.Difference(cells), "") << "after Read";
   EXPECT_TRUE(c.SuppliesOffAfterSuccess());
 }
 
@@ -611,6 +712,7 @@ TEST_P(Conformance, VerifyAndBlankFindAMismatchWhereverItIs) {
   Case c(*this);
   if (!c.Open()) return;
   KNOWN_FAILURE_SKIPS(c);
+  const uint32_t cells = c.WholePartOnAnotherRow("verify and blank check");
   auto memories = c.chip().memories();
   auto& main = memories[0];
   if (HasOp(c.w().profile(), op::Verify)) {
@@ -619,7 +721,7 @@ TEST_P(Conformance, VerifyAndBlankFindAMismatchWhereverItIs) {
     c.LoadChipFromBuffer();
     c.w().Run(op::Verify);
     ASSERT_EQ(ErrorFlag, 0) << "verify of an equal chip: " << c.w().StatusText();
-    for (uint32_t p : Positions(main.cells, 0, c.LastReadable(0, main.cells))) {
+    for (uint32_t p : Positions(std::min(main.cells, cells), 0, c.LastReadable(0, main.cells))) {
       const uint32_t was = main.read(p);
       main.write(p, was ^ TopBit(main, p));  // the high bit of the cell
       c.w().Run(op::Verify);
@@ -631,11 +733,12 @@ TEST_P(Conformance, VerifyAndBlankFindAMismatchWhereverItIs) {
   if (HasOp(c.w().profile(), op::Blank)) {
     Unseat();
     c.Open();
+    if (cells < main.cells) c.WholePartOnAnotherRow("blank check");  // set up again by the Open
     auto fresh = c.chip().memories();
     auto& blankMain = fresh[0];
     c.w().Run(op::Blank);
     ASSERT_EQ(ErrorFlag, 0) << "blank check of a blank chip: " << c.w().StatusText();
-    for (uint32_t p : Positions(blankMain.cells)) {
+    for (uint32_t p : Positions(std::min(blankMain.cells, cells))) {
       const uint32_t blank = blankMain.read(p);  // erased cells of mixed widths differ
       blankMain.write(p, blank ^ TopBit(blankMain, p));
       c.w().Run(op::Blank);
@@ -830,6 +933,15 @@ TEST_P(Conformance, AWindowKeepsItsRowWhenAnotherDeviceIsChosen) {
   if (!c.Open()) return;
   KNOWN_FAILURE_SKIPS(c);
   if (!HasOp(c.w().profile(), op::Verify)) GTEST_SKIP() << "the window has no verify";
+  // What the verify works from is the row, not the array's extent: a large
+  // part (above 64 K cells) verifies the first 1 KB of its range or listed
+  // length; a serial memory whose row fixes its size runs the case on the
+  // window's smallest row.
+  if (const std::string smallest = c.SmallestRowInstead(0x400, "row kept"); !smallest.empty())
+    GTEST_SKIP() << "run on the window's smallest row (" << smallest << ")";
+  std::string range;
+  if (c.chip().memories()[0].cells > 0x10000) range = c.ShortenRange(0x400);
+  if (range.empty()) range = c.ShortenListedLength(0x400);
   c.FillBuffer(11);
   c.LoadFuseMapFile();
   c.LoadChipFromBuffer();
@@ -843,6 +955,7 @@ TEST_P(Conformance, AWindowKeepsItsRowWhenAnotherDeviceIsChosen) {
   EXPECT_EQ(ErrorFlag, 0) << c.w().StatusText();
   c.ExpectCleanChip();
   EXPECT_FALSE(c.chip().overRated());
+  if (!range.empty()) c.Coverage("row kept: verify" + range);
 }
 
 // The whole selection: another device with another signature, row,
@@ -856,10 +969,15 @@ TEST_P(ConformanceSafety, AWindowKeepsItsWholeSelectionWhenAnotherDeviceIsChosen
   c.LoadFuseMapFile();
   c.TickAutoSteps();
   // A large part (above 64 K cells) runs Auto over the first 1 KB of its
-  // range: what this case checks is the selection the window works from,
-  // not the array's extent (the Auto case above programs all of it).
+  // range (or of its listed length): what this case checks is the
+  // selection the window works from, not the array's extent (the Auto case
+  // above programs all of it). A serial memory whose row fixes its size
+  // runs it on the window's smallest row.
   const bool large = c.chip().memories()[0].cells > 0x10000;
-  const std::string range = large ? c.ShortenRange(0x400) : std::string();
+  if (const std::string smallest = c.SmallestRowInstead(0x400, "whole selection"); !smallest.empty())
+    GTEST_SKIP() << "run on the window's smallest row (" << smallest << ")";
+  std::string range = large ? c.ShortenRange(0x400) : std::string();
+  if (range.empty() && !(range = c.ShortenListedLength(0x400)).empty()) c.TickAutoSteps();  // set up again
   const int passes = Passes();
   const family::Selection captured = c.w().CapturedSelection();
   // Another device is chosen in the selection dialog: another model (in
@@ -919,13 +1037,22 @@ TEST_P(ConformanceSafety, OverCurrentAtEveryRiseOfVppAndVccEndsTheOperation) {
   KNOWN_FAILURE_SKIPS(c);
   if (const KnownDeviation* known = KnownCaseFailure(c.WindowClass(), GetParam().part, "over-current"))
     GTEST_SKIP() << "known deviation (" << known->issue << "): " << known->what;
+  if (const std::string smallest = c.SmallestRowInstead(0x400, "over-current at every rise"); !smallest.empty())
+    GTEST_SKIP() << "run on the window's smallest row (" << smallest << ")";
   c.FillBuffer(13);
   c.LoadFuseMapFile();
   c.TickAutoSteps();
   // Where a step rises, and what the engine does at a fault, does not
   // depend on how much of the array a step works on: a large part's runs
-  // take the first 1 KB of its range.
-  const std::string range = c.ShortenRange(0x400);
+  // take the first 1 KB of its range (or of its listed length), and where
+  // the engine bounds its work by the buffer's job end, the job end is cut
+  // to the first 1 KB (as a short HEX file leaves it) unless the good run
+  // then fails.
+  std::string range = c.ShortenRange(0x400);
+  if (range.empty() && !(range = c.ShortenListedLength(0x400)).empty()) c.TickAutoSteps();  // set up again
+  // The job end as set up, and the cut one (-1: nothing to cut).
+  const int32_t fullJobEnd = range.empty() ? c.CutJobEnd(0x400) : -1;
+  const int32_t cutJobEnd = buffer::ProgramImage().jobEnd;
   struct Run {
     const char* name;
     std::function<void()> run;
@@ -935,27 +1062,60 @@ TEST_P(ConformanceSafety, OverCurrentAtEveryRiseOfVppAndVccEndsTheOperation) {
     runs.push_back({"Protect", [&c] { c.w().Run(op::Protect); }});
   std::string line = "over-current at every rise" + range + ":";
   for (const Run& r : runs) {
-    // A good run counts the rises.
-    c.Reseat();
-    p().resetSupplyRises();
-    ErrorFlag = 0;
-    r.run();
-    if (ErrorFlag != 0) {
+    // A good run counts the rises (and which status reply would report a
+    // trip at each).
+    struct Count {
+      bool ok = false;
+      int rises[2] = {0, 0};
+      std::vector<int> reportedBy[2];
+    };
+    const auto goodRun = [&](int32_t jobEnd) {
+      buffer::ProgramImage().jobEnd = jobEnd;
+      c.Reseat();
+      p().resetSupplyRises();
+      ErrorFlag = 0;
+      r.run();
+      Count n;
+      n.ok = ErrorFlag == 0;
+      for (sim::Supply side : {sim::Supply::Vpp, sim::Supply::Vcc}) {
+        n.rises[int(side)] = p().supplyRises(side);
+        for (int k = 1; k <= n.rises[int(side)]; ++k) n.reportedBy[int(side)].push_back(p().riseReportedBy(side, k));
+      }
+      return n;
+    };
+    // Over the whole job end first; the trips run over the cut one where its
+    // good run passes with the same rises of both supplies.
+    Count good = goodRun(fullJobEnd >= 0 ? fullJobEnd : cutJobEnd);
+    std::string cut;
+    if (good.ok && fullJobEnd >= 0) {
+      Count shorter = goodRun(cutJobEnd);
+      if (shorter.ok && shorter.rises[0] == good.rises[0] && shorter.rises[1] == good.rises[1]) {
+        good = std::move(shorter);
+        char text[128];
+        std::snprintf(text, sizeof text,
+                      " (the buffer's job end at %X, as a 1 KB file leaves it, for %X: the same rises)",
+                      unsigned(cutJobEnd), unsigned(fullJobEnd));
+        cut = text;
+      } else {
+        buffer::ProgramImage().jobEnd = fullJobEnd;
+        cut = " (the whole job end: a 1 KB one gives other rises)";
+      }
+    }
+    if (!good.ok) {
       // The good run's failure is the other cases' to report.
       line += std::string(" ") + r.name + " (fails without a fault);";
       continue;
     }
-    const int rises[2] = {p().supplyRises(sim::Supply::Vpp), p().supplyRises(sim::Supply::Vcc)};
+    const int* rises = good.rises;
     // A trip shows only in the status replies, where the link takes both
     // supplies together: trips that the same reply would report first run
     // the operation the same way, so one of them stands for the others (a
     // trip the supply's fall clears before any reply runs alone).
-    std::vector<int> reportedBy[2];
-    for (sim::Supply side : {sim::Supply::Vpp, sim::Supply::Vcc})
-      for (int n = 1; n <= rises[int(side)]; ++n) reportedBy[int(side)].push_back(p().riseReportedBy(side, n));
+    const std::vector<int>* reportedBy = good.reportedBy;
     std::set<int> tried;
     int shared = 0;
-    line += std::string(" ") + r.name + " Vpp 1.." + std::to_string(rises[0]) + " Vcc 1.." + std::to_string(rises[1]);
+    line += std::string(" ") + r.name + cut + " Vpp 1.." + std::to_string(rises[0]) + " Vcc 1.." +
+            std::to_string(rises[1]);
     for (sim::Supply side : {sim::Supply::Vpp, sim::Supply::Vcc}) {
       for (int n = 1; n <= rises[int(side)]; ++n) {
         const int reply = reportedBy[int(side)][size_t(n - 1)];
