@@ -879,6 +879,20 @@ TEST_P(Conformance, BentPinOverCurrentAndLinkFailureEndWithSuppliesOffAndNoPass)
 
 namespace {
 
+// A value of the other device that a chip notices when a window follows
+// it: the other supply (a 5 V part at 3.3 V, a 3.3 V part at 5 V), a flag
+// turned over, a size, page or count doubled (one higher would still fit
+// most chips).
+long OtherValue(long v) {
+  switch (v) {
+    case 5000: return 3300;
+    case 3300: return 5000;
+    case 0: return 1;
+    case 1: return 0;
+    default: return v * 2;
+  }
+}
+
 // The device-list parameters of another device for the same dispatcher
 // path: another key (so the open window is not set up again), another row,
 // another signature (one where the case's line has none), every value
@@ -915,8 +929,7 @@ std::string OtherDeviceParams(const Listing& l) {
     }
     const size_t eq = token.find('=');
     if (eq != std::string::npos) {
-      const long v = std::strtol(token.c_str() + eq + 1, nullptr, 10);
-      out += token.substr(0, eq + 1) + std::to_string(v == 5000 ? 3300 : v + 1);
+      out += token.substr(0, eq + 1) + std::to_string(OtherValue(std::strtol(token.c_str() + eq + 1, nullptr, 10)));
       continue;
     }
     out += token;
