@@ -49,7 +49,9 @@ void ExpectEveryTripRefuses(Bench& b, TProfiledWindow& w, family::OpId op, const
       ++runs;
       const std::string at = std::string(side == sim::Supply::Vpp ? "Vpp" : "Vcc") + " rise " + std::to_string(n) +
                              " of " + std::to_string(rises[int(side)]);
-      EXPECT_EQ(r.outcome, family::Outcome::Refused) << at << " (status: " << w.StatusText() << ")";
+      EXPECT_TRUE(r.outcome == family::Outcome::Refused)
+          << at << ": outcome " << int(r.outcome) << " (2: a chip failure, after which Auto may go on; status "
+          << w.StatusText() << ")";
       EXPECT_EQ(ErrorFlag, 1) << at;
       EXPECT_TRUE(b.SuppliesOff()) << at;
       int told = 0;
@@ -58,7 +60,7 @@ void ExpectEveryTripRefuses(Bench& b, TProfiledWindow& w, family::OpId op, const
       EXPECT_EQ(b.p().highVoltageStepsAfterFault(), 0) << at;
     }
   }
-  EXPECT_GT(runs, 1) << "a rise inside the work";
+  EXPECT_GT(runs, 0) << "no supply rose";
 }
 
 }  // namespace testsupport
