@@ -163,7 +163,7 @@ class ToproSteps {
   void CheckCurrent() {
     if (job_.services.OverCurrentOk()) return;
     powered_ = false;
-    throw family::OperationFailed("");  // told; supplies off
+    throw family::OverCurrentFailed();  // told; supplies off
   }
   // The last page finishes before Vcc goes (10 ms covers a page write); the
   // mode is left (a mode strobe with bit 4 high selects none), so the

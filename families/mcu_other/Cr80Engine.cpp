@@ -141,7 +141,7 @@ class Work {
     bus_.Off();
     bus_.Entry();
     bus_.SelectRowAndVpp(code);
-    if (!job_.services.OverCurrentOk()) throw OperationFailed("");
+    family::CheckOverCurrent(job_);
   }
   void SkipLeadingWords() {
     if (r_.Chip != Cr80Chip::P110) return;

@@ -90,10 +90,7 @@ class Work {
   // A further entry inside one operation, with its own current check.
   void EnterAgain(Em78Space space) {
     Enter(space);
-    CheckCurrent();
-  }
-  void CheckCurrent() {
-    if (!job_.services.OverCurrentOk()) throw OperationFailed("");
+    family::CheckOverCurrent(job_);
   }
   // Configuration word 0 read and dropped (the read and verify of some
   // windows start so), supplies off afterwards.
@@ -186,7 +183,7 @@ family::Result Work::Verify() {
       ProbeConfig();
       powerAtLevel();
       p_.EnterMode(Em78Space::Program);
-      CheckCurrent();
+      family::CheckOverCurrent(job_);
     }
     p_.ReadDirection();
     std::array<uint8_t, kBlockBytes> reply;

@@ -180,7 +180,7 @@ family::Result Hc908Engine::RunOp(family::OpId op, Job& job) {
     if (written && *written != *security) {
       lines.Off();
       powerUp(hc908::kWorkingTiming);
-      if (!job.services.OverCurrentOk()) throw OperationFailed("");
+      family::CheckOverCurrent(job);
       if (attempt(*written)) return;
     }
     throw OperationFailed(text::kSecurityFailed);

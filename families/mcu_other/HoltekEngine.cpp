@@ -134,7 +134,7 @@ class Work {
   void Reenter() {
     bus_.Off();
     bus_.PowerUp(s_);
-    if (!job_.services.OverCurrentOk()) throw OperationFailed("");
+    family::CheckOverCurrent(job_);
     bus_.Ready();
   }
   void Address(int space, uint32_t a) { bus_.SendAddress(space, a, s_.fiveNibbles()); }

@@ -67,15 +67,12 @@ class ParallelWork {
   // A further entry inside one operation, with its own current check.
   void EnterAgain(int mode) {
     PowerUp(mode);
-    CheckCurrent();
+    family::CheckOverCurrent(job_);
   }
   // Vpp onto the chip, and the current checked while it is on.
   void ApplyVpp() {
     p_.ApplyVpp();
-    CheckCurrent();
-  }
-  void CheckCurrent() {
-    if (!job_.services.OverCurrentOk()) throw OperationFailed("");
+    family::CheckOverCurrent(job_);
   }
   // The configuration word as the chip gives it.
   uint16_t ReadConfigWord() {
@@ -261,7 +258,7 @@ class IspWork {
   // Vpp onto the chip, and the current checked while it is on.
   void ApplyVpp() {
     p_.ApplyVpp();
-    if (!job_.services.OverCurrentOk()) throw OperationFailed("");
+    family::CheckOverCurrent(job_);
   }
   // The pass over program memory: each block's 64 reply bytes to `block`.
   template <class Block>

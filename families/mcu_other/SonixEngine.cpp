@@ -169,7 +169,7 @@ family::Result SonixEngine::RunOp(family::OpId op, Job& job) {
         wire.Off();
         wire.PowerCycle(row);
         job.link.QueueWaitMs(3);
-        if (!job.services.OverCurrentOk()) throw family::OperationFailed("");
+        family::CheckOverCurrent(job);
         if (writeForm) writeEntryKey();
         else readEntryKey();
       };

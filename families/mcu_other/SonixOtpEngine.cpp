@@ -174,7 +174,7 @@ family::Result SonixOtpEngine::RunOp(family::OpId op, Job& job) {
         auto reenter = [&] {
           wire.Off();
           wire.Enter(s.row);
-          if (!job.services.OverCurrentOk()) throw family::OperationFailed("");
+          family::CheckOverCurrent(job);
         };
         job.report.Status(text::kVerifying);
         reenter();

@@ -160,7 +160,7 @@ void ProgramBootBlock(Job& job, const BusChip& chip, int64_t device, std::span<c
   if (boot) {
     job.link.SetVppPin(0x80 | r.BootVppPin);
     job.link.QueueCmd1(OpWait10ms);
-    if (!job.services.OverCurrentOk()) throw family::OperationFailed("");  // told; supplies off
+    family::CheckOverCurrent(job);
   }
   SetChipAddress(job, chip, device);
   for (uint8_t b : bytes) {
@@ -213,7 +213,7 @@ family::Result Write(Job& job) {
     job.link.PinHigh(kOePin);
     if (a == FlashAlgorithm::QuickPulse) {
       job.link.SetVppPin(r.VppPin);  // the programming voltage, checked as Vcc was
-      if (!job.services.OverCurrentOk()) throw family::OperationFailed("");  // told; supplies off
+      family::CheckOverCurrent(job);
     }
     ForEachBlock(p.device, p.file, p.count, [&](int64_t d, int64_t f, int length) {
       job.report.Progress(f);
@@ -350,7 +350,7 @@ family::Result EraseBootBlock(Job& job) {
           job.link.SetVppPin(r.VppPin);
         }
         CheckStatus(job, WaitReady(job, text::kEraseTimeout), text::kEraseStatus);
-        if (!job.services.OverCurrentOk()) throw family::OperationFailed("");  // told; supplies off
+        family::CheckOverCurrent(job);
         job.link.QueueCmd1(OpWait100ms);
       }
     }

@@ -220,7 +220,7 @@ family::Result Write(Job& job, const EpromWindow& window) {
       job.link.SetBusDirection(kWriteBusDirection);
       job.link.PinHigh(kOePin);
       job.link.SetVppPin(r.VppPin);
-      if (!job.services.OverCurrentOk()) throw family::OperationFailed("");  // told; supplies off
+      family::CheckOverCurrent(job);
       for (int64_t k = 0; k < p.count; ++k) {
         const int64_t d = p.device + k, f = p.file + k;
         FlushIfFull(job.link, 64);
@@ -249,10 +249,9 @@ family::Result Write(Job& job, const EpromWindow& window) {
         job.link.PinHigh(kOePin);
         job.link.SetVppPin(r.VppPin);
         // Every rise of the programming voltage is checked as Vcc's was.
-        if (!job.services.OverCurrentOk()) throw family::OperationFailed("");  // told; supplies off
+        family::CheckOverCurrent(job);
       };
-      if (window.overCurrentEachBlock && d != p.device && !job.services.OverCurrentOk())
-        throw family::OperationFailed("");  // the check has told the user; the supplies are off
+      if (window.overCurrentEachBlock && d != p.device) family::CheckOverCurrent(job);
       prepare(d);
       job.report.Progress(f);
       for (int i = 0; i < length; ++i) {
@@ -353,7 +352,7 @@ family::Result Erase(Job& job) {
     for (int pulse = 1;; ++pulse) {
       if (pulse > 1) {
         eraseMode();
-        if (!job.services.OverCurrentOk()) throw family::OperationFailed("");  // told; supplies off
+        family::CheckOverCurrent(job);
       }
       job.report.Progress(pulse);
       KeepInOnePacket(job.link, 2 + QueuedWaitBytes(e.PulseUs) + 2);

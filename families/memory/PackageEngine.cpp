@@ -549,7 +549,7 @@ Result Package::Blank() {
     PowerUpRest();
     if (w_ != W::LargeFlash) {  // a second power-up, checked as the first
       VccOn();
-      if (!OverCurrentOk()) throw family::OperationFailed("");  // told; supplies off
+      family::CheckOverCurrent(job_);
       PowerUpRest();
     }
     ReadMode();
@@ -648,7 +648,7 @@ Result Package::Write() {
         Clear(2);
         Address(p.device / unit);
         l_.SetVppPin(t_.row.VppPin);
-        if (!OverCurrentOk()) throw family::OperationFailed("");
+        family::CheckOverCurrent(job_);
         const std::span<const uint8_t> bytes = job_.Bytes(p.file, p.count);
         for (int64_t i = 0; i < p.count; i += 2) {
           const int64_t d = p.device + i;
@@ -687,7 +687,7 @@ Result Package::Write() {
         Address(p.device / 2);
         Clear(1), Clear(2), Set(line), Set(3);
         l_.SetVppPin(t_.row.VppPin);
-        if (!OverCurrentOk()) throw family::OperationFailed("");  // told; supplies off
+        family::CheckOverCurrent(job_);
         const std::span<const uint8_t> bytes = job_.Bytes(p.file, p.count);
         for (int64_t o = 0; o < p.count; o += 2) {
           if (o % 4096 == 0) job_.report.Progress(p.file + o);
@@ -773,7 +773,7 @@ Result Package::Erase() {
     Clear(2);
     if (w_ == W::IntelFlash) {
       l_.SetVppPin(t_.row.VppPin);
-      if (!OverCurrentOk()) throw family::OperationFailed("");
+      family::CheckOverCurrent(job_);
       l_.QueueCmd1(OpWait10ms);
       const int unit = t_.unitBytes();
       const int64_t n = t_.size() / unit;  // the chip in bus units
@@ -840,7 +840,7 @@ Result Package::Identify() {
   op.resetsErrorFlag = false;
   if (w_ == W::IntelFlash || w_ == W::MxFlash) op.contactCheck = [this] { return ContactCheck(); };
   op.work = [this] {
-    if (!ReadId(true)) throw family::OperationFailed("");
+    if (!ReadId(true)) throw family::OverCurrentFailed();  // told; supplies off
   };
   op.switchOff = [this] {
     l_.PowerDown({}, false);

@@ -129,7 +129,7 @@ class Worker {
     CurrentChecked();
   }
   void CurrentChecked() {
-    if (!job_.services.OverCurrentOk()) throw OperationFailed("");
+    family::CheckOverCurrent(job_);
   }
 
   // Runs the operation; where the current is checked before Vpp, Vpp goes

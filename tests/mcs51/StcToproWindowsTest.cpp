@@ -29,6 +29,7 @@
 #include "mcs51/Mcs51WindowBench.h"
 #include "sim/StcChip.h"
 #include "sim/ToproChip.h"
+#include "support/OverCurrentTrips.h"
 
 namespace {
 
@@ -232,6 +233,16 @@ TEST_F(StcToproWindows, TheStc12WindowRefusesABadPackageOrLengthAndAnOr1ThatIsNo
   EXPECT_EQ(ErrorFlag, 1);
   EXPECT_FALSE(SupplySwitched());
   EXPECT_EQ(chip.as<sim::Stc12Chip>()->optionBytes()[1], 0xFF);
+}
+
+// Every over-current check of the Topro windows is in the work: a trip at
+// any rise refuses the operation, so Auto goes on from no step after it.
+TEST_F(StcToproWindows, AnOverCurrentAtAnyRiseRefusesTheToproOperation) {
+  TProfiledWindow* w = OpenLine("TP51", "TP51");
+  ASSERT_NE(w, nullptr);
+  LoadHex(0x1000, 4);
+  for (family::OpId op : {family::op::Blank, family::op::Write})
+    testsupport::ExpectEveryTripRefuses(*this, *w, op, [this] { Seat("TP51"); });
 }
 
 TEST_F(StcToproWindows, TheToproWindowsProgramAroundTheResetAddressAndKeepTheBuffer) {

@@ -17,6 +17,7 @@
 #include "families/mcu_other/SonixTexts.h"
 #include "link/ContactOptions.h"
 #include "sim/SonixChip.h"
+#include "support/OverCurrentTrips.h"
 
 namespace {
 
@@ -225,6 +226,18 @@ TEST_F(SonixWindow, EveryFailureStopsAutoWithoutAPassAndWithTheSuppliesOff) {
     if (!FileWin) MainForm->FileNew();
     DeleteWindows();
   }
+}
+
+// An over-current at any rise of the protected write (the entries of its
+// read-back and of the protection bit included) refuses the write, as the
+// check after the power-up does: Auto goes on from no step after it.
+TEST_F(SonixWindow, AnOverCurrentAtAnyRiseRefusesTheProtectedWrite) {
+  SeatSonix("SN8P2602A");
+  Choose("SONIX", "SN8P2602A");
+  LoadHex(2048, 6);
+  Sn8p260x->RadioGroup1->SetItemIndex(1);
+  testsupport::ExpectEveryTripRefuses(*this, *Sn8p260x, family::op::Write, [this] { SeatSonix("SN8P2602A"); });
+  Sn8p260x->RadioGroup1->SetItemIndex(0);
 }
 
 // A missing "len=" is told at set-up, and no operation switches anything on.

@@ -33,6 +33,7 @@
 #include "sim/ErasableEprom.h"
 #include "sim/Flash28F010.h"
 #include "sim/Sst28sfFlash.h"
+#include "support/OverCurrentTrips.h"
 #include "support/ProgramBench.h"
 
 namespace {
@@ -210,6 +211,41 @@ TEST_F(OnDrux, ChipFailuresStopWithTheirTextAndCountNoPass) {
   ChipFailuresStopWithTheirTextAndCountNoPass(*this, "28F010", "I28F010", "28F001BX-T");
   ChipFailuresStopWithTheirTextAndCountNoPass(*this, "SST28SF040A", "SST28SF040A", nullptr);
   ChipFailuresStopWithTheirTextAndCountNoPass(*this, "28C64", "28C64", nullptr);
+}
+
+// An over-current at any rise of Vcc or Vpp inside the work (the 12 V of
+// each block of a write, of a further erase pulse) refuses
+// the operation, as the check after the power-up does: Auto goes on from no
+// step after it.
+struct TripCase {
+  const char* part;
+  const char* model;
+  family::OpId op;
+  const char* device;  // the range: device start and length (the file from 0)
+  const char* length;
+};
+
+void AnOverCurrentAtAnyRiseRefusesTheOperation(Bench& b, const TripCase& c, const std::function<void()>& prepare = {}) {
+  SCOPED_TRACE(c.model);
+  TProfiledWindow& w = b.Open(c.part, c.model);
+  for (uint32_t a = 0; a < 0x1000; ++a) DataBuffer[a] = uint8_t(a * 3 + 1);
+  b.SetRange("0", c.device, c.length);
+  testsupport::ExpectEveryTripRefuses(b, w, c.op, [&] {
+    b.Seat(c.part);
+    if (prepare) prepare();
+  });
+}
+
+TEST_F(OnSarn, AnOverCurrentAtAnyRiseRefusesTheOperation) {
+  AnOverCurrentAtAnyRiseRefusesTheOperation(*this, {"SST27SF512", "SST27SF512", op::Write, "0", "200"});
+  AnOverCurrentAtAnyRiseRefusesTheOperation(*this, {"W27E512", "W27E512", op::Erase, "0", "100"}, [this] {
+    ChipAs<sim::ErasableEprom>().erasePulsesNeeded = 2;
+    chip->memories()[0].write(0xFFFF, 0x00);
+  });
+}
+
+TEST_F(OnDrux, AnOverCurrentAtAnyRiseRefusesTheOperation) {
+  AnOverCurrentAtAnyRiseRefusesTheOperation(*this, {"28F010", "I28F010", op::Write, "0", "100"});
 }
 
 // ---- The 12 V rule ----------------------------------------------------------------------

@@ -18,6 +18,7 @@
 #include "families/memory/PackageEngine.h"
 #include "link/ContactOptions.h"
 #include "platform/ui/Dialogs.h"
+#include "support/OverCurrentTrips.h"
 
 namespace {
 
@@ -197,6 +198,23 @@ TEST_F(PackageWindows, EveryFailureEndsWithoutAPassAndWithTheSuppliesOff) {
       EXPECT_EQ(Unexpected(), std::vector<std::string>{});
       Unseat();
     }
+  }
+}
+
+// An over-current at any rise of Vcc or Vpp (the blank check's second
+// power-up, the 12 V of a write or an erase) refuses the operation, as the
+// check after the power-up does: Auto goes on from no step after it.
+TEST_F(PackageWindows, AnOverCurrentAtAnyRiseRefusesTheOperation) {
+  struct Case {
+    const WindowCase* window;
+    family::OpId op;
+  } cases[] = {{&kWindows[3], op::Blank}, {&kWindows[3], op::Write}, {&kWindows[2], op::Write}, {&kWindows[2], op::Erase}};
+  LoadHex(0x400, 3);
+  for (const Case& c : cases) {
+    TProfiledWindow* w = Open(c.window->part, c.window->model);
+    ASSERT_NE(w, nullptr);
+    FirstBytes(w, 0x400);
+    testsupport::ExpectEveryTripRefuses(*this, *w, c.op, [&] { Seat(c.window->part); });
   }
 }
 

@@ -31,6 +31,7 @@
 #include "sim/GalChip.h"
 #include "sim/SocketBoard.h"
 #include "support/GalJedec.h"
+#include "support/OverCurrentTrips.h"
 #include "support/ScriptedDialogs.h"
 #include "support/SimLink.h"
 #include "support/StandInImages.h"
@@ -291,6 +292,21 @@ TEST_F(GalRoad, TheKeyOpensTheWindowAndOverCurrentEndsAutoWithoutAPass) {
   EXPECT_EQ(gal.bulkErases() + gal.rowsProgrammed(), 0);
   ExpectPinsOff();
   app::UnregisterFamilyFactory("TGALx");
+}
+
+// Vpp goes on anew for every row and is checked there: a trip at any rise
+// refuses the write, so Auto goes on from no step after it.
+TEST_F(GalRoad, AnOverCurrentAtAnyRiseRefusesTheWrite) {
+  struct Trips {
+    sim::Programmer& programmer;
+    testsupport::ScriptedDialogs& dialogs;
+    sim::Programmer& p() { return programmer; }
+    bool SuppliesOff() { return programmer.supplies().vppPin == 0 && programmer.supplies().vccPin == 0; }
+  } trips{link.programmer(), dialogs};
+  Seat(*k16V8.part);
+  LoadJedec(testsupport::MakeGalFuseMap(k16V8.rows, k16V8.row, "OC"), k16V8.pins);
+  TGALx& w = Open(k16V8.row);
+  testsupport::ExpectEveryTripRefuses(trips, w, family::op::Write, [this] { Seat(*k16V8.part); });
 }
 
 TEST_F(GalRoad, ALinkFailureEndsAutoWithItsMessageAndNoPass) {
