@@ -40,7 +40,10 @@ AutoResult RunAuto(const std::vector<AutoStep>& steps, const AutoOptions& option
       const AutoStep& step = steps[i];
       if (step.ticked && !step.ticked()) continue;
       if (step.run) step.run();
-      for (int again = 0; again < step.retries && flag() != 0 && step.run; ++again) step.run();
+      // Only a chip's failure is tried again: after a link failure or a
+      // refusal (an over-current) the chip is not powered once more.
+      const auto retryable = [&] { return !hooks.failureCheckable || hooks.failureCheckable(); };
+      for (int again = 0; again < step.retries && flag() != 0 && retryable() && step.run; ++again) step.run();
       if (flag() == 0) continue;
       if (hooks.failureCheckable && !hooks.failureCheckable()) {
         failed = true;  // the link failed or a check refused: nothing may go on

@@ -335,10 +335,11 @@ TEST(AutoRunner, MassProductionWaitsBeforeEveryChipAndStopsAtTheBadOne) {
   EXPECT_EQ(idle.ran.size(), 3u);
 }
 
-// A link failure (or a refused check) in a step whose result another step
-// covers still ends the pass: the covering step could pass on a chip the
-// failed step never reached.
-TEST(AutoRunner, ALinkFailureIsNeverCovered) {
+// A link failure (or a refused check, an over-current) in a step whose
+// result another step covers still ends the pass: the covering step could
+// pass on a chip the failed step never reached. Nor is such a step tried
+// again where its own failures are (the retry would power the chip again).
+TEST(AutoRunner, ALinkFailureIsNeverCoveredNorRetried) {
   std::vector<std::string> ran;
   bool linkFailed = false;
   auto step = [&](const char* name, bool fails, const char* coveredBy = "") {
@@ -350,8 +351,8 @@ TEST(AutoRunner, ALinkFailureIsNeverCovered) {
                             },
                             coveredBy};
   };
-  const std::vector<family::AutoStep> steps = {step("erase", true, "blank"), step("blank", false),
-                                               step("write", false)};
+  std::vector<family::AutoStep> steps = {step("erase", true, "blank"), step("blank", false), step("write", false)};
+  steps[0].retries = 1;
   int done = 0;
   family::AutoHooks hooks = FlagHooks();
   hooks.passDone = [&] { ++done; };

@@ -1102,7 +1102,16 @@ TEST_P(ConformanceSafety, OverCurrentAtEveryRiseOfVppAndVccEndsTheOperation) {
     std::string cut;
     if (good.ok && fullJobEnd >= 0) {
       Count shorter = goodRun(cutJobEnd);
-      if (shorter.ok && shorter.rises[0] == good.rises[0] && shorter.rises[1] == good.rises[1]) {
+      const auto same = [&shorter](const Count& n) {
+        return shorter.ok && shorter.rises[0] == n.rises[0] && shorter.rises[1] == n.rises[1];
+      };
+      // A window's first run after it opens may rise less often than the
+      // later ones (the trips are later ones): counted again over the whole
+      // job end before the cut is given up.
+      bool cutKept = same(good);
+      if (!cutKept) cutKept = same(good = goodRun(fullJobEnd));
+      if (cutKept) {
+        buffer::ProgramImage().jobEnd = cutJobEnd;
         good = std::move(shorter);
         char text[128];
         std::snprintf(text, sizeof text,
@@ -1110,7 +1119,6 @@ TEST_P(ConformanceSafety, OverCurrentAtEveryRiseOfVppAndVccEndsTheOperation) {
                       unsigned(cutJobEnd), unsigned(fullJobEnd));
         cut = text;
       } else {
-        buffer::ProgramImage().jobEnd = fullJobEnd;
         cut = " (the whole job end: a 1 KB one gives other rises)";
       }
     }
