@@ -12,6 +12,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "families/common/Operation.h"
 #include "families/common/ui/ProfiledWindow.h"
@@ -33,11 +34,16 @@ void ExpectEveryTripRefuses(Bench& b, TProfiledWindow& w, family::OpId op, const
   const family::Result good = w.Run(op);
   ASSERT_TRUE(good.ok()) << "the run without a fault: " << w.StatusText();
   const int rises[2] = {b.p().supplyRises(sim::Supply::Vpp), b.p().supplyRises(sim::Supply::Vcc)};
+  // Which reply reports each rise, from the good run (the trip runs that
+  // follow record their own, shorter runs).
+  std::vector<int> reportedBy[2];
+  for (sim::Supply side : {sim::Supply::Vpp, sim::Supply::Vcc})
+    for (int n = 1; n <= rises[int(side)]; ++n) reportedBy[int(side)].push_back(b.p().riseReportedBy(side, n));
   std::set<int> tried;
   int runs = 0;
   for (sim::Supply side : {sim::Supply::Vpp, sim::Supply::Vcc}) {
     for (int n = 1; n <= rises[int(side)]; ++n) {
-      const int reply = b.p().riseReportedBy(side, n);
+      const int reply = reportedBy[int(side)][size_t(n - 1)];
       if (reply > 0 && !tried.insert(reply).second) continue;
       seat();
       b.p().resetSupplyRises();
