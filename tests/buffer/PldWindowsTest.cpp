@@ -255,8 +255,11 @@ TEST_F(PldWindows, MillionDigitSvfLineOpensAndIsNavigatedQuickly) {
       QApplication::processEvents();
     }
   };
-  // The last run is the million-digit one the checks below look at.
-  EXPECT_LT(testsupport::GrowthFactor(openAndWalk, 250000, 1), testsupport::kLinearGrowthLimit);
+  // The last run is the million-digit one the checks below look at. The
+  // least of three runs of each size: a single run on a loaded machine,
+  // where the larger text misses the cache more often, grew past the limit.
+  const double growth = testsupport::GrowthFactor(openAndWalk, 250000, 3);
+  EXPECT_LT(growth, testsupport::kLinearGrowthLimit);
   QPlainTextEdit* edit = SvfFileW->RichEdit1;
   EXPECT_GT(rows, 1000);  // the line is wrapped, not one row
   EXPECT_EQ(edit->textCursor().blockNumber(), 2);
