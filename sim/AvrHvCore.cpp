@@ -169,10 +169,11 @@ bool AvrHvSocket::avccFed(const Programmer& p) const {
   return supplied && grounded;
 }
 
-bool AvrHvSocket::unsupplied(const Programmer& p, int chipPin) const {
-  if (!strict() || chipPin == 0) return false;
-  const auto& a = pins_.avccSupplied;
-  return std::find(a.begin(), a.end(), chipPin) != a.end() && !avccFed(p);
+bool AvrHvSocket::onAvcc(int chipPin) const {
+  if (chipPin == 0) return false;
+  for (const int c : pins_.avccSupplied)
+    if (c == chipPin) return true;
+  return false;
 }
 
 void AvrHvSocket::update(Programmer& p) {
@@ -190,9 +191,13 @@ void AvrHvSocket::update(Programmer& p) {
   // The mode-select inputs before RESET (BS1 must be low when RESET reaches
   // 12 V), then RESET, then the data and the strobes. An undriven input
   // floats high; the strobes XTAL1 and PAGEL count only when driven high.
+  // Whether AVCC is fed, once for all the pins it supplies (this runs for
+  // every pin event).
+  const bool avccUp = !strict() || pins_.avccSupplied.empty() || avccFed(p);
+  const auto takes = [&](int chipPin) { return avccUp || !onAvcc(chipPin); };
   for (auto [sig, chipPin] : {std::pair{AvrHvCore::XA0, pins_.xa0}, {AvrHvCore::XA1, pins_.xa1},
                               {AvrHvCore::BS1, pins_.bs1}, {AvrHvCore::BS2, pins_.bs2}, {AvrHvCore::OE, pins_.oe}})
-    if (chipPin != 0) chip.setSignal(sig, !unsupplied(p, chipPin) && drivenLevel(p, chipPin) != 0, now);
+    if (chipPin != 0) chip.setSignal(sig, takes(chipPin) && drivenLevel(p, chipPin) != 0, now);
   chip.setReset(r, now);
   if (chip.inProgrammingMode() && !avccUnfedLogged_ && !avccFed(p)) {
     avccUnfedLogged_ = true;
@@ -202,7 +207,7 @@ void AvrHvSocket::update(Programmer& p) {
   }
   uint8_t data = 0;
   for (int bit = 0; bit < 8; ++bit)
-    if (!unsupplied(p, pins_.data[size_t(bit)]) && drivenLevel(p, pins_.data[size_t(bit)]) != 0)
+    if (takes(pins_.data[size_t(bit)]) && drivenLevel(p, pins_.data[size_t(bit)]) != 0)
       data |= uint8_t(1u << bit);
   chip.setDataIn(data);
   chip.setSignal(AvrHvCore::WR, drivenLevel(p, pins_.wr) != 0, now);

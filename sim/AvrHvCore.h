@@ -189,8 +189,10 @@ class AvrHvSocket : public ChipModel {
   void update(Programmer& p);
   // AVCC and its ground fed (true where AVCC supplies no programming pin).
   bool avccFed(const Programmer& p) const;
+  // A programming pin AVCC supplies.
+  bool onAvcc(int chipPin) const;
   // A programming pin left without its supply (strict: it takes and drives nothing).
-  bool unsupplied(const Programmer& p, int chipPin) const;
+  bool unsupplied(const Programmer& p, int chipPin) const { return strict() && onAvcc(chipPin) && !avccFed(p); }
 
   AvrHvPins pins_;
   bool avccUnfedLogged_ = false;

@@ -272,10 +272,6 @@ bool ChipModel::withinWindow(Programmer& p, const char* supply, int mv, int minM
   return false;
 }
 
-int ChipModel::drivenLevel(const Programmer& p, int chipPin) const {
-  return contacts(chipPin) ? p.drivenLevel(socketPin(chipPin)) : -1;
-}
-
 int ChipModel::millivolts(const Programmer& p, int chipPin) const {
   const int pin = chipPin >= 1 && size_t(chipPin) < contactPin_.size() ? contactPin_[size_t(chipPin)] : 0;
   if (pin == 0) return 5000;  // floats high
@@ -285,9 +281,7 @@ int ChipModel::millivolts(const Programmer& p, int chipPin) const {
   if (s.ground) return 0;
   if (const int mv = std::max(s.vccMv, s.vppMv); mv > 0) return mv;
   const int driven = p.drivenLevel(pin);
-  // (The supply pins from their list: a look-up in the bit vector costs
-  // more per read.)
-  if (driven == 1 && std::find(supplyPins_.begin(), supplyPins_.end(), chipPin) != supplyPins_.end()) {
+  if (driven == 1 && isSupplyPin(chipPin)) {
     // A supply pin driven high feeds the chip at the driver's level.
     const int level = p.supplies().vccLevel * 100;
     return level > 0 ? std::min(level, kLogicHighMv) : kLogicHighMv;

@@ -192,7 +192,9 @@ class ChipModel : public SocketDevice {
   bool grounded(const Programmer& p, int chipPin) const { return supplyOn(p, chipPin).ground; }
   // The programmer's pin driver on the chip pin: 1/0, or -1 when released
   // (or the pin has no contact).
-  int drivenLevel(const Programmer& p, int chipPin) const;
+  int drivenLevel(const Programmer& p, int chipPin) const {
+    return contacts(chipPin) ? p.drivenLevel(socketPin(chipPin)) : -1;
+  }
   // Millivolts on an input: ground 0, else a supply, else the pin driver's
   // level, else the pull; a pin without contact floats high.
   int millivolts(const Programmer& p, int chipPin) const;
@@ -279,11 +281,11 @@ class ChipModel : public SocketDevice {
   mutable uint64_t suppliesSeen_ = 0;
   ViolationLog log_;
   std::vector<OverRating> overRatings_;
-  std::vector<bool> overNoted_;
+  std::vector<uint8_t> overNoted_;
   RatedSupply ratedSupply_;
   std::vector<int> supplyPins_, groundPins_;
   std::vector<int> declaredSupply_, declaredGround_;
-  std::vector<bool> supplyPin_;
+  std::vector<uint8_t> supplyPin_;
   // The supply pins with the socket pin each sits on, for the pin events
   // (a drive on one of them may power the chip).
   struct SupplySeat {
@@ -291,7 +293,7 @@ class ChipModel : public SocketDevice {
     int chipPin;
   };
   std::vector<SupplySeat> supplySeats_;
-  std::vector<bool> highNoted_;
+  std::vector<uint8_t> highNoted_;
   bool anyHighNoted_ = false;
   bool clockNoted_ = false;
   const Programmer* upOf_ = nullptr;

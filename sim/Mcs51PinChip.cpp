@@ -25,14 +25,24 @@ uint8_t Mcs51PinChip::data() const {
   return uint8_t(d);
 }
 
-void Mcs51PinChip::update(Programmer& p) {
+void Mcs51PinChip::update(Programmer& p, int chipPin) {
   was_ = in_;
-  for (int pin = 1; pin <= 40; ++pin) in_[size_t(pin)] = high(p, pin) ? 1 : 0;
+  // A pin's level follows its driver, the supplies and the pull: a pin event
+  // moves only the pins on its socket pin (this runs for every pin event).
+  if (chipPin != 0 && inOf_ == &p && inSeen_ == p.supplyGeneration()) {
+    const int socket = socketPin(chipPin);
+    for (int pin = 1; pin <= 40; ++pin)
+      if (pin == chipPin || (socket != 0 && socketPin(pin) == socket)) in_[size_t(pin)] = high(p, pin) ? 1 : 0;
+  } else {
+    for (int pin = 1; pin <= 40; ++pin) in_[size_t(pin)] = high(p, pin) ? 1 : 0;
+    inOf_ = &p;
+    inSeen_ = p.supplyGeneration();
+  }
   changed(p);
   was_ = in_;
 }
 
-void Mcs51PinChip::onPin(Programmer& p, int, int) { update(p); }
+void Mcs51PinChip::onPin(Programmer& p, int chipPin, int) { update(p, chipPin); }
 
 void Mcs51PinChip::checkSupplyPins(Programmer& p) {
   const Supplies& s = p.supplies();

@@ -58,13 +58,19 @@ class Mcs51PinChip : public ChipModel {
   int ratingMillivolts(int chipPin) const final { return chipPin == pin51::kEa ? eaRatingMv() : 7000; }
 
  private:
-  void update(Programmer& p);
+  // The levels again: of every pin, or after a pin event only of the
+  // chip pins on that pin's socket pin while the supplies and the pull are
+  // as they were.
+  void update(Programmer& p, int chipPin = 0);
 
   // Logs a supply switched onto a socket pin no chip pin sits on.
   void checkSupplyPins(Programmer& p);
 
   std::array<int8_t, 41> in_{};
   std::array<int8_t, 41> was_{};
+  // The programmer and supply generation `in_` was read whole at.
+  const Programmer* inOf_ = nullptr;
+  uint64_t inSeen_ = 0;
   int vccMv_ = 0;
   int eaVppMv_ = 0;
   int vccPinSeen_ = 0, vppPinSeen_ = 0;  // the supply pins logged last (0: none)

@@ -471,7 +471,12 @@ void Programmer::installBuiltins() {
   set(CtlPowerEnable, [](Programmer& p, uint8_t a, uint8_t) { p.supplies_.powerEnabled = a != 0; });
   set(CtlBoardCheck, [](Programmer&, uint8_t, uint8_t) {});  // board signature: the self-test model answers
   set(CtlTestLoad, [](Programmer& p, uint8_t a, uint8_t) { p.supplies_.testLoad = a != 0; });
-  set(CtlPullUp, [](Programmer& p, uint8_t a, uint8_t) { p.supplies_.pullUp = a != 0; });
+  // What an undriven pin reads changes with the pull: models that keep
+  // their pins' levels until the supplies change read them again.
+  set(CtlPullUp, [](Programmer& p, uint8_t a, uint8_t) {
+    p.supplies_.pullUp = a != 0;
+    ++p.supplyGeneration_;
+  });
   ctl_ = builtin_;
 }
 
@@ -482,8 +487,6 @@ void Programmer::finishConfiguration() {
 }
 
 // ---- Pins -------------------------------------------------------------------------
-
-int Programmer::drivenLevel(int pin) const { return pin >= 1 && pin <= kMaxPins ? pins_[size_t(pin)] : -1; }
 
 void Programmer::drivePin(int pin, int level) {
   // Numbers beyond the socket (the pseudo pin 100 some set-ups send on

@@ -239,7 +239,7 @@ class Programmer {
 
   // ---- Pins --------------------------------------------------------------
   // Level driven by the programmer on pin 1..48: 1, 0, or -1 (released).
-  int drivenLevel(int pin) const;
+  int drivenLevel(int pin) const { return pin >= 1 && pin <= kMaxPins ? pins_[size_t(pin)] : -1; }
   void drivePin(int pin, int level);  // level -1 releases
   // Level seen on the pin: the chip's when it drives it, else the
   // programmer's, else the pull (1 pulled up, 0 pulled low).
