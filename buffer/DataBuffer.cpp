@@ -1,12 +1,20 @@
 #include "buffer/DataBuffer.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace buffer {
 
 Image& ProgramImage() {
-  static Image* image = new Image();  // lives until the process ends
+  // From zeroed memory: the 16 MiB are not written as the program starts,
+  // each page is taken when it is first used. Lives until the process ends.
+  static Image* image = [] {
+    void* raw = std::calloc(1, sizeof(Image));
+    if (raw == nullptr) throw std::bad_alloc();
+    return ::new (raw) Image;  // the bytes stay as calloc left them: zero
+  }();
   return *image;
 }
 

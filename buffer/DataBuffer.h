@@ -17,7 +17,7 @@ namespace buffer {
 // reads from and writes into. The program has one (ProgramImage); the names
 // DataBuffer and TFileWin::EndAddress are references into it.
 struct Image {
-  uint8_t data[DataBufferSize] = {};
+  uint8_t data[DataBufferSize];  // zero as ProgramImage() makes it
   int32_t jobEnd = 0;  // last index of the current job, inclusive
 
   std::span<uint8_t> bytes() { return std::span<uint8_t>(data, DataBufferSize); }

@@ -25,8 +25,13 @@ std::vector<ChipModel::Memory> ByteWideChip::memories() {
 }
 
 bool ByteWideChip::powered(const Programmer& p) const {
-  const int v = supplyMillivolts(p, vcc_);
-  return grounded(p, gnd_) && v >= vccMinMv_ && v <= vccMaxMv_;
+  if (poweredOf_ != &p || poweredSeen_ != p.supplyGeneration()) {
+    const int v = supplyMillivolts(p, vcc_);
+    poweredNow_ = grounded(p, gnd_) && v >= vccMinMv_ && v <= vccMaxMv_;
+    poweredOf_ = &p;
+    poweredSeen_ = p.supplyGeneration();
+  }
+  return poweredNow_;
 }
 
 uint32_t ByteWideChip::address(const Programmer& p) const {
@@ -45,6 +50,8 @@ uint8_t ByteWideChip::dataIn(const Programmer& p) const {
 
 void ByteWideChip::onPin(Programmer& p, int chipPin, int) {
   cached_ = false;
+  // A driver on the Vcc pin feeds the chip while no supply does.
+  if (socketPin(chipPin) == socketPin(vcc_)) poweredOf_ = nullptr;
   const bool level = high(p, chipPin);
   if (lastLevel_[size_t(chipPin)] != int8_t(level)) {
     lastLevel_[size_t(chipPin)] = int8_t(level);
@@ -54,6 +61,7 @@ void ByteWideChip::onPin(Programmer& p, int chipPin, int) {
 
 void ByteWideChip::onSupplies(Programmer& p) {
   cached_ = false;
+  poweredOf_ = nullptr;
   const bool on = powered(p);
   if (on != wasPowered_) {
     wasPowered_ = on;

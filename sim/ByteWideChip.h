@@ -54,6 +54,7 @@ class ByteWideChip : public ChipModel {
   void setVccWindow(int minMv, int maxMv) {
     vccMinMv_ = minMv;
     vccMaxMv_ = maxMv;
+    poweredOf_ = nullptr;
   }
   // Address from the address pins, within the array.
   uint32_t address(const Programmer& p) const;
@@ -90,6 +91,11 @@ class ByteWideChip : public ChipModel {
   bool cached_ = false;
   int cachedByte_ = -1;
   bool wasPowered_ = false;
+  // powered() as last asked, until the supplies change or the driver of
+  // the Vcc pin moves (it is asked at every pin event).
+  mutable const Programmer* poweredOf_ = nullptr;
+  mutable uint64_t poweredSeen_ = 0;
+  mutable bool poweredNow_ = false;
 };
 
 }  // namespace sim

@@ -64,11 +64,16 @@ void ChipModel::setSeat(Seat seat) {
 
 void ChipModel::indexSeat() {
   chipPinOfSocket_.fill(0);
+  sharedSocketPins_ = false;
   // The first chip pin on a socket pin answers for it.
   for (int c = seat_.chipPins(); c >= 1; --c) {
     const int s = seat_.socketPin(c);
-    if (s >= 1 && s <= kMaxPins) chipPinOfSocket_[size_t(s)] = c;
+    if (s >= 1 && s <= kMaxPins) {
+      if (chipPinOfSocket_[size_t(s)] != 0) sharedSocketPins_ = true;
+      chipPinOfSocket_[size_t(s)] = c;
+    }
   }
+  mvOf_ = nullptr;
   overNoted_.assign(size_t(seat_.chipPins()) + 1, false);
   contactPin_.assign(size_t(seat_.chipPins()) + 1, 0);
   for (int c = 1; c <= seat_.chipPins(); ++c)
@@ -275,7 +280,20 @@ bool ChipModel::withinWindow(Programmer& p, const char* supply, int mv, int minM
 int ChipModel::millivolts(const Programmer& p, int chipPin) const {
   const int pin = chipPin >= 1 && size_t(chipPin) < contactPin_.size() ? contactPin_[size_t(chipPin)] : 0;
   if (pin == 0) return 5000;  // floats high
-  // supplyOn() inlined: this runs for every input a model reads.
+  // Kept per pin: this runs for every input a model reads, most of them
+  // unchanged since the last pin event.
+  if (mvOf_ != &p || mvSeen_ != p.supplyGeneration()) {
+    mvOfPin_.assign(contactPin_.size(), -1);
+    mvOf_ = &p;
+    mvSeen_ = p.supplyGeneration();
+  }
+  int& known = mvOfPin_[size_t(chipPin)];
+  if (known < 0) known = pinMillivolts(p, chipPin, pin);
+  return known;
+}
+
+int ChipModel::pinMillivolts(const Programmer& p, int chipPin, int pin) const {
+  // supplyOn() inlined.
   if (suppliesOf_ != &p || suppliesSeen_ != p.supplyGeneration()) refreshSupplies(p);
   const PinSupply& s = supplyOfPin_[size_t(chipPin)];
   if (s.ground) return 0;
@@ -335,6 +353,14 @@ void ChipModel::holdStuckBits() {
 void ChipModel::pinDriven(Programmer& p, int pin, int level) {
   const int c = chipPinAt(pin);
   if (c == 0 || (!seat_.bent.empty() && seat_.bent.count(pin))) return;
+  // What the pins on it read is found again.
+  if (mvOf_ != nullptr) {
+    if (sharedSocketPins_) {
+      mvOf_ = nullptr;
+    } else {
+      mvOfPin_[size_t(c)] = -1;
+    }
+  }
   advance(p);
   holdStuckBits();
   // Every chip pin on the socket pin hears it (an adapter may join several).

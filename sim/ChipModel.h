@@ -252,6 +252,8 @@ class ChipModel : public SocketDevice {
  private:
   void scanRatings(Programmer& p);
   void indexSeat();
+  // millivolts() of a chip pin that reaches socket pin `pin`, found afresh.
+  int pinMillivolts(const Programmer& p, int chipPin, int pin) const;
   bool isSupplyPin(int chipPin) const {
     return chipPin >= 1 && size_t(chipPin) < supplyPin_.size() && supplyPin_[size_t(chipPin)];
   }
@@ -279,6 +281,13 @@ class ChipModel : public SocketDevice {
   mutable std::vector<PinSupply> supplyOfPin_;
   mutable const Programmer* suppliesOf_ = nullptr;
   mutable uint64_t suppliesSeen_ = 0;
+  // What millivolts() found of each chip pin (-1: not asked yet), until the
+  // supplies or the pull change or a pin event reaches the pin.
+  mutable std::vector<int> mvOfPin_;
+  mutable const Programmer* mvOf_ = nullptr;
+  mutable uint64_t mvSeen_ = 0;
+  // Some socket pin carries several chip pins (an adapter's supply pins).
+  bool sharedSocketPins_ = false;
   ViolationLog log_;
   std::vector<OverRating> overRatings_;
   std::vector<uint8_t> overNoted_;

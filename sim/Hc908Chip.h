@@ -153,6 +153,7 @@ class Hc908Chip : public ChipModel, public LineDriver {
 
   // ---- LineDriver ---------------------------------------------------------------
   int drivenAt(int socketPin, uint64_t timeNs) const override;
+  const LineDriver* lineDriver() const override { return this; }
 
  private:
   enum class State { Off, Reset, Security, Command, Running, Lost };

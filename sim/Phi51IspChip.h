@@ -60,7 +60,8 @@ constexpr uint64_t Phi51ImageBitNs(int setting) { return uint64_t(256 - setting)
 inline constexpr uint64_t kPhi51ClockHz = 11059200;
 
 // A socket device that keeps the frames it sent on a socket pin: a
-// receiver may take them from it instead of sampling the line.
+// receiver may take them from it instead of sampling the line. It returns
+// itself from SocketDevice::frameSource().
 class UartFrameSource {
  public:
   virtual ~UartFrameSource() = default;
@@ -100,6 +101,8 @@ class Phi51IspChip : public ChipModel, public LineDriver, public UartFrameSource
 
   int drivenAt(int socketPin, uint64_t timeNs) const override;
   const UartTransmitter* framesOn(int socketPin) const override;
+  const LineDriver* lineDriver() const override { return this; }
+  const UartFrameSource* frameSource() const override { return this; }
 
  private:
   enum class State { Off, Reset, User, Baud, Loader };

@@ -93,7 +93,7 @@ class Phi51IspImage : public BaseImage {
   const UartTransmitter* source(const Programmer& p) const {
     const auto& devices = p.devices();
     for (auto it = devices.rbegin(); it != devices.rend(); ++it)
-      if (const auto* s = dynamic_cast<const UartFrameSource*>(it->get()))
+      if (const UartFrameSource* s = (*it)->frameSource())
         if (const UartTransmitter* tx = s->framesOn(kPhi51TxdPin)) return tx;
     return nullptr;
   }

@@ -68,9 +68,17 @@ inline constexpr const char* kWuxFixedImage = "wux-fixed";
 // A device in the socket: the socket board, or a chip model (written from
 // public datasheet behaviour, sim/ChipModel.h). The core tells it every pin
 // and supply change and asks it for the levels it drives.
+class LineDriver;
+class UartFrameSource;
+
 class SocketDevice {
  public:
   virtual ~SocketDevice() = default;
+  // The device as a driver of serial lines, or as a keeper of the frames it
+  // sent (nullptr: it is none). Asked at every look at a line, where a
+  // cast would compare type names of every device.
+  virtual const LineDriver* lineDriver() const { return nullptr; }
+  virtual const UartFrameSource* frameSource() const { return nullptr; }
   // The programmer drives `pin` to `level` (1/0) or releases it (-1).
   virtual void pinDriven(Programmer& p, int pin, int level);
   // A supply level or a supply/ground/clock pin selection changed.

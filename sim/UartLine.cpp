@@ -75,7 +75,7 @@ std::optional<DecodedByte> UartDecoder::next(const Level& line, uint64_t nowNs) 
 int LineLevelAt(const Programmer& p, int socketPin, uint64_t timeNs) {
   const auto& devices = p.devices();
   for (auto it = devices.rbegin(); it != devices.rend(); ++it) {
-    if (const auto* driver = dynamic_cast<const LineDriver*>(it->get())) {
+    if (const LineDriver* driver = (*it)->lineDriver()) {
       const int level = driver->drivenAt(socketPin, timeNs);
       if (level >= 0) return level;
     }

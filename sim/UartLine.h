@@ -91,6 +91,7 @@ class UartDecoder {
   uint64_t from_ = 0;
 };
 
+// A socket device that is one returns itself from SocketDevice::lineDriver().
 class LineDriver {
  public:
   virtual ~LineDriver() = default;
