@@ -1023,7 +1023,7 @@ class KeyedWork {
           ++changed;
           continue;
         }
-        std::snprintf(text, sizeof text, "add=%u: buffer byte %X changed outside the serial number's words at %Xh",
+        std::snprintf(text, sizeof text, "add=%u: buffer byte %Xh changed outside the serial number's words at %Xh",
                       unsigned(a), unsigned(i), unsigned(a));
         wrong.push_back(text);
         break;
