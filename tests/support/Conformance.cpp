@@ -1000,18 +1000,26 @@ class KeyedWork {
  public:
   // Before Auto: what the checks compare with.
   KeyedWork(Case& c, const family::Selection& captured) : c_(c) {
-    if (family::LineHas(captured, "add=") && (serialAt_ = captured.GetParam("add=")) > 0)
+    char text[96];
+    if (family::LineHas(captured, "add=") && (serialAt_ = captured.GetParam("add=")) > 0) {
       before_.assign(DataBuffer, DataBuffer + c.LaidOutEnd());
+      std::snprintf(text, sizeof text, "add=%d: the serial number in the four words from %Xh", serialAt_,
+                    unsigned(serialAt_));
+      checked_.push_back(text);
+    }
     const auto* hub = dynamic_cast<const sim::HubFlash*>(&c.chip());
     if (hub && hub->part().sst && family::LineHas(captured, "sec=")) {
       blockErase_ = captured.GetParam("sec=") != 0;
       erasesBefore_ = hub->eraseCounts();
+      checked_.push_back(*blockErase_ ? "sec=1: a 64 KB block erase at each block, no chip erase"
+                                      : "sec=0: one chip erase");
     }
   }
+  // The keys checked, for the case's output.
+  const std::vector<std::string>& checked() const { return checked_; }
 
-  // After Auto: what did not follow the captured values (empty: all did),
-  // and the case's output for each key checked.
-  std::vector<std::string> Mismatches() {
+  // After Auto: what did not follow the captured values (empty: all did).
+  std::vector<std::string> Mismatches() const {
     std::vector<std::string> wrong;
     char text[160];
     if (serialAt_ > 0) {
@@ -1034,9 +1042,6 @@ class KeyedWork {
                       unsigned(a));
         wrong.push_back(text);
       }
-      std::snprintf(text, sizeof text, "add=%u: the serial number in the four words from %Xh", unsigned(a),
-                    unsigned(a));
-      checked_.push_back(text);
     }
     if (blockErase_) {
       const auto& hub = dynamic_cast<const sim::HubFlash&>(c_.chip());
@@ -1050,13 +1055,9 @@ class KeyedWork {
                       expectChips);
         wrong.push_back(text);
       }
-      std::snprintf(text, sizeof text, "sec=%d: %s", *blockErase_ ? 1 : 0,
-                    *blockErase_ ? "a 64 KB block erase at each block, no chip erase" : "one chip erase");
-      checked_.push_back(text);
     }
     return wrong;
   }
-  const std::vector<std::string>& checked() const { return checked_; }
 
  private:
   Case& c_;
