@@ -168,6 +168,7 @@ void HubFlash::writeIntel(Programmer& p, uint32_t address, uint8_t d) {
       status_ |= kEraseError;
       return;
     }
+    ++eraseCounts_.blocks;
     begin(p, blockEraseNs, "block erase", first, end);
     return;
   }
@@ -215,11 +216,14 @@ void HubFlash::writeSst(Programmer& p, uint32_t address, uint8_t d) {
       ++erases_;
       if (d == 0x30) {
         const uint32_t first = address & ~0xFFFu;
+        ++eraseCounts_.sectors;
         begin(p, sectorEraseNs, "sector erase", first, first + 0x1000);
       } else if (d == 0x50) {
         const uint32_t first = address & ~0xFFFFu;
+        ++eraseCounts_.blocks;
         begin(p, blockEraseNs, "block erase", first, first + 0x10000);
       } else if (d == 0x10 && cmd == 0x5555) {
+        ++eraseCounts_.chips;
         begin(p, chipEraseNs, "chip erase", 0, part_.end);
       } else {
         --erases_;
@@ -259,7 +263,9 @@ const ChipRegistration kParts[] = {
     Entry(kAt49ll040, {0x1F, 0x00}, {"EPR ATMEL AT49LL040,I82802 9"}),
     Entry(kSst008A, {0xBF, 0x5A},
           {"EPR SST SST49LF008A,SST49LF008 4 #BF 5A", "EPR SST SST49LF008A SECTORS,SST49LF008 4 #BF 5A sec=1"}),
-    Entry(kSst003A, {0xBF, 0x1B}, {"EPR SST SST49LF003A,SST49LF008 2 #BF 1B"}),
+    // The 64 KB block erases of the 003A start at 20000h, its array's first block.
+    Entry(kSst003A, {0xBF, 0x1B},
+          {"EPR SST SST49LF003A,SST49LF008 2 #BF 1B", "EPR SST SST49LF003A SECTORS,SST49LF008 2 #BF 1B sec=1"}),
 };
 
 }  // namespace

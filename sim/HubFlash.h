@@ -52,6 +52,12 @@ class HubFlash : public PackageChip {
   const HubPart& part() const { return part_; }
   uint64_t programNs, blockEraseNs, sectorEraseNs, chipEraseNs;
   int erases() const { return erases_; }
+  // The erases begun, by what they cover (the Intel block erases count as
+  // blocks): what a test tells the SST chip erase from 64 KB block erases by.
+  struct EraseCounts {
+    int sectors = 0, blocks = 0, chips = 0;
+  };
+  const EraseCounts& eraseCounts() const { return eraseCounts_; }
   // Erases that end with the erase-error status (Intel command set).
   int failingErases = 0;
 
@@ -82,6 +88,7 @@ class HubFlash : public PackageChip {
   uint64_t busyUntil_ = 0;
   uint32_t eraseFirst_ = 0, eraseEnd_ = 0;
   int erases_ = 0;
+  EraseCounts eraseCounts_;
 };
 
 }  // namespace sim

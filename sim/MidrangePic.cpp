@@ -808,8 +808,11 @@ std::vector<std::string> PicListings(const MidrangePart& part) {
   if (name == "PIC16F73") return {maker + ",P16F7X 4" + id, maker + ",PIC16F 4" + id + " fla=4096 cfg=2 pkg=28"};
   if (name == "PIC16F77") return {maker + ",P16F7X 8" + id};
   if (name == "PIC16C64") return {maker + ",P16C61 1"};
+  // "add=": each Auto pass puts a serial number into the four program
+  // words from that buffer address.
   if (name == "PIC16C74A")
-    return {maker + ",P16C61 6", maker + " *P44,P16C61 6", maker + " *P44,P16CXXX 6 fla=4096 cfg=1 pkg=44"};
+    return {maker + ",P16C61 6", maker + " *P44,P16C61 6", maker + " *P44,P16CXXX 6 fla=4096 cfg=1 pkg=44",
+            maker + " SN,P16C61 6 add=256"};
   if (name == "PIC16C71") return {maker + ",P16C61 7"};
   if (name == "PIC16C622") return {maker + ",P16C61 11", maker + ",P16CXXX 11 fla=2048 cfg=1 pkg=18"};
   const int row = name == "PIC16F83" ? 4 : name == "PIC16F84" ? 5 : name == "PIC16F84A" ? 6 : 2;

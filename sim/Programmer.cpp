@@ -348,7 +348,9 @@ int Programmer::effectiveLevel(Supply s) const {
 void Programmer::noteSupplyRises() {
   // The contact scan raises the supplies in scan mode through its test
   // load, with no chip powered: not a rise of the chip's supplies.
-  const bool scanning = regs_[FpgaScanMode] == 0xFF;
+  // (A programmer without an FPGA has no scan mode: the register write
+  // that would set it lands nowhere.)
+  const bool scanning = fpgaPresent_ && regs_[FpgaScanMode] == 0xFF;
   for (Supply s : {Supply::Vpp, Supply::Vcc}) {
     const size_t i = size_t(s);
     const int level = effectiveLevel(s);
@@ -532,6 +534,9 @@ void Programmer::setImage(std::unique_ptr<ImageModel> image) {
   lines_.fill(false);
   auxLines_.fill(false);
   auxLines_[6] = true;  // the Quib's ground switch of pin 24 is open after loading
+  // A fresh configuration starts with scan mode off: the scan mode that
+  // the connection's safe state left on under the first image is gone.
+  regs_[FpgaScanMode] = 0;
   if (image_) {
     imageLoading_ = true;
     image_->loaded(*this);

@@ -136,10 +136,14 @@ inline constexpr const char* kModel = "model";
 
 // Something a window does not check by design (see WindowProfile::unchecked).
 struct Unchecked {
-  const char* what;  // a chip memory's name, or kProtectionUnread
+  const char* what;  // a chip memory's name, kProtectionUnread or kOverCurrentUnseen
   const char* why;
 };
 inline constexpr const char* kProtectionUnread = "protection";
+// A chip fed other than through the Vcc or Vpp supply (a logic pin held
+// high on its supply pin): the programmer's status replies report the
+// supplies' current only, so an over-current there is not seen.
+inline constexpr const char* kOverCurrentUnseen = "over-current";
 
 struct WindowProfile {
   const char* windowClass = "";   // "TP27x"
@@ -192,8 +196,9 @@ struct WindowProfile {
 
   // What the window leaves unchecked by design, each with why: a chip
   // memory by its model's name ("eeprom", "config") that its verify and
-  // blank check do not read, or kProtectionUnread for protect bits it sets
-  // without reading them back. The conformance suite lists them and checks
+  // blank check do not read, kProtectionUnread for protect bits it sets
+  // without reading them back, or kOverCurrentUnseen for a chip it feeds
+  // without a supply rise. The conformance suite lists them and checks
   // everything else.
   std::vector<Unchecked> unchecked;
 };

@@ -26,6 +26,10 @@ family::WindowProfile CpldProfileBase(const char* windowClass, const char* capti
   };
   p.autoOptions.form = family::AutoForm::SinglePass;
   p.autoOptions.doneText = cpldtext::kAutoDone;
+  // The chip is reached in system: its board feeds it, no socket pin is
+  // powered, so no supply of the programmer rises for a trip to show in.
+  p.unchecked = {{family::kOverCurrentUnseen, "reached in system over JTAG: the target board feeds the chip, "
+                                              "no supply of the programmer rises"}};
   return p;
 }
 

@@ -7,10 +7,12 @@
 #include <QStandardPaths>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <vector>
 
 #include "proto/Commands.h"
 #include "link/Queue.h"
+#include "sim/Image.h"
 #include "support/SimLink.h"
 #include "support/TempDir.h"
 
@@ -115,6 +117,37 @@ TEST(Reply, AnOverCurrentTripsAtTheNthRiseAndHoldsUntilItsSupplyGoesOff) {
   for (int n = 1; n <= 5; ++n) vpp.push_back(p.riseReportedBy(sim::Supply::Vpp, n));
   EXPECT_EQ(vpp, (std::vector<int>{1, 3, 4, 6, 0}));
   EXPECT_EQ(p.riseReportedBy(sim::Supply::Vcc, 1), 2);
+}
+
+// The contact scan raises the supplies in scan mode with no chip powered:
+// no rise. The scan mode the connection's safe state leaves on ends with
+// the next image's configuration, and a programmer without an FPGA has
+// none: an operation's supply there rises, and trips, as anywhere.
+TEST(Reply, ASupplyRisesOutsideTheContactScanModeOnly) {
+  struct Case {
+    const char* what;
+    sim::Model model;
+    bool imageAfter;  // an image configured after scan mode was set
+    int rises;
+  };
+  for (const Case& c : {Case{"scan mode on: the contact scan", sim::Model::Drux, false, 0},
+                        Case{"an image configured after it", sim::Model::Drux, true, 1},
+                        Case{"the Wux, which has no FPGA", sim::Model::Wux, false, 1}}) {
+    SimLink link(c.model, false);
+    sim::Programmer& p = link.programmer();
+    QueueCmd3(OpFpgaWrite, FpgaScanMode, 0xFF);
+    FlushQueue();
+    if (c.imageAfter) p.setImage(std::make_unique<sim::ImageModel>("family.bit"));
+    p.resetSupplyRises();
+    p.tripAtRise(sim::Supply::Vcc, 1);
+    QueueCmd4(OpCtlWrite, CtlVccLevel, 50, 0);
+    QueueCmd4(OpCtlWrite, CtlVccPin, 24, 0);
+    QueueCmd4(OpCtlWrite, CtlStatus, 0, 0);
+    ReadReply();
+    EXPECT_EQ(p.supplyRises(sim::Supply::Vcc), c.rises) << c.what;
+    // Byte 1 is Vcc's on the two-byte models; the Wux repeats its one byte.
+    EXPECT_EQ(ReplyBuffer[1] & 1, c.rises == 1 ? 0 : 1) << c.what << ": the trip in the status reply";
+  }
 }
 
 TEST(VirtualTime, WaitCommandsAdvanceTheClock) {

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -19,6 +20,7 @@
 #include "app/ui/Main.h"
 #include "buffer/DataBuffer.h"
 #include "families/mcu_other/OtpFile.h"
+#include "families/common/KeySchema.h"
 #include "families/common/RangeField.h"
 #include "families/common/ui/FamilyWindow.h"
 #include "families/common/ui/ProfiledWindow.h"
@@ -27,6 +29,7 @@
 #include "link/LoadTest.h"
 #include "link/Session.h"
 #include "sim/ChipModel.h"
+#include "sim/HubFlash.h"
 #include "buffer/ui/BufferWindows.h"
 #include "buffer/ui/LargePldFile.h"
 #include "buffer/ui/PldLoad.h"
@@ -344,6 +347,16 @@ class Case {
     return model.find("*P44") != std::string::npos || model.find("*Q44") != std::string::npos;
   }
   sim::ChipModel& chip() { return *chip_; }
+  // One past the last buffer byte of the memories the suite lays out.
+  uint32_t LaidOutEnd() {
+    uint32_t end = 0;
+    auto memories = chip_->memories();
+    for (const Placement& pl : placements_) {
+      const uint32_t bytes = pl.bytesPerCell == 0 ? 1 : uint32_t(pl.bytesPerCell);
+      end = std::max(end, pl.start + memories[size_t(pl.memory)].cells * bytes);
+    }
+    return end;
+  }
   // The last cell of a memory that the window's read carries back: the row
   // device's read order carries fuses 0-373 of a row (374-377 never come
   // back), so there its last row's fuse 373.
@@ -971,9 +984,96 @@ TEST_P(Conformance, AWindowKeepsItsRowWhenAnotherDeviceIsChosen) {
   if (!range.empty()) c.Coverage("row kept: verify" + range);
 }
 
+namespace {
+
+// What Auto does that a key of the captured line decides beyond the
+// buffer's image, checked against the captured value: a window that took
+// the other device's value at the job would pass Auto as well, its work
+// done elsewhere or otherwise.
+// - "add=" (the fixed midrange PIC window): each pass puts a fresh serial
+//   number into the low bytes of the four program words from that buffer
+//   address; nothing else of the buffer changes;
+// - "sec=" (the SST firmware hubs): not 0, the erase is the 64 KB
+//   Block-Erase at each block of the array and no chip erase; 0, one chip
+//   erase.
+class KeyedWork {
+ public:
+  // Before Auto: what the checks compare with.
+  KeyedWork(Case& c, const family::Selection& captured) : c_(c) {
+    char text[96];
+    if (family::LineHas(captured, "add=") && (serialAt_ = captured.GetParam("add=")) > 0) {
+      before_.assign(DataBuffer, DataBuffer + c.LaidOutEnd());
+      std::snprintf(text, sizeof text, "add=%d: the serial number in the four words from %Xh", serialAt_,
+                    unsigned(serialAt_));
+      checked_.push_back(text);
+    }
+    const auto* hub = dynamic_cast<const sim::HubFlash*>(&c.chip());
+    if (hub && hub->part().sst && family::LineHas(captured, "sec=")) {
+      blockErase_ = captured.GetParam("sec=") != 0;
+      erasesBefore_ = hub->eraseCounts();
+      checked_.push_back(*blockErase_ ? "sec=1: a 64 KB block erase at each block, no chip erase"
+                                      : "sec=0: one chip erase");
+    }
+  }
+  // The keys checked, for the case's output.
+  const std::vector<std::string>& checked() const { return checked_; }
+
+  // After Auto: what did not follow the captured values (empty: all did).
+  std::vector<std::string> Mismatches() const {
+    std::vector<std::string> wrong;
+    char text[160];
+    if (serialAt_ > 0) {
+      const uint32_t a = uint32_t(serialAt_);
+      int changed = 0;
+      for (uint32_t i = 0; i < before_.size(); ++i) {
+        if (DataBuffer[i] == before_[i]) continue;
+        if (i >= a && i < a + 8 && (i - a) % 2 == 0) {
+          ++changed;
+          continue;
+        }
+        std::snprintf(text, sizeof text, "add=%u: buffer byte %Xh changed outside the serial number's words at %Xh",
+                      unsigned(a), unsigned(i), unsigned(a));
+        wrong.push_back(text);
+        break;
+      }
+      // (A fresh number equal to the buffer's four bytes: one in 2^32.)
+      if (changed == 0) {
+        std::snprintf(text, sizeof text, "add=%u: no serial number in the four words from %Xh", unsigned(a),
+                      unsigned(a));
+        wrong.push_back(text);
+      }
+    }
+    if (blockErase_) {
+      const auto& hub = dynamic_cast<const sim::HubFlash&>(c_.chip());
+      const sim::HubFlash::EraseCounts& now = hub.eraseCounts();
+      const int blocks = now.blocks - erasesBefore_.blocks, chips = now.chips - erasesBefore_.chips;
+      const int expectBlocks = *blockErase_ ? int((hub.part().end - hub.part().first) / 0x10000) : 0;
+      const int expectChips = *blockErase_ ? 0 : 1;
+      if (blocks != expectBlocks || chips != expectChips || now.sectors != erasesBefore_.sectors) {
+        std::snprintf(text, sizeof text, "sec=%d: %d block, %d chip and %d sector erases for %d block and %d chip",
+                      *blockErase_ ? 1 : 0, blocks, chips, now.sectors - erasesBefore_.sectors, expectBlocks,
+                      expectChips);
+        wrong.push_back(text);
+      }
+    }
+    return wrong;
+  }
+
+ private:
+  Case& c_;
+  int serialAt_ = 0;
+  std::vector<uint8_t> before_;  // the laid-out buffer before Auto
+  std::optional<bool> blockErase_;
+  sim::HubFlash::EraseCounts erasesBefore_;
+  std::vector<std::string> checked_;
+};
+
+}  // namespace
+
 // The whole selection: another device with another signature, row,
 // package and parameters is chosen; identification and Auto still know
-// the chip by its own.
+// the chip by its own, and do what the captured line's keys ask
+// (KeyedWork).
 TEST_P(ConformanceSafety, AWindowKeepsItsWholeSelectionWhenAnotherDeviceIsChosen) {
   Case c(*this);
   if (!c.Open()) return;
@@ -993,6 +1093,7 @@ TEST_P(ConformanceSafety, AWindowKeepsItsWholeSelectionWhenAnotherDeviceIsChosen
   if (range.empty() && !(range = c.ShortenListedLength(0x400)).empty()) c.TickAutoSteps();  // set up again
   const int passes = Passes();
   const family::Selection captured = c.w().CapturedSelection();
+  KeyedWork keyed(c, captured);
   // Another device is chosen in the selection dialog: another model (in
   // another package), another line; the dispatcher rewrites the globals but
   // opens no window of this class.
@@ -1021,6 +1122,8 @@ TEST_P(ConformanceSafety, AWindowKeepsItsWholeSelectionWhenAnotherDeviceIsChosen
   c.ExpectCleanChip();
   EXPECT_FALSE(c.chip().overRated());
   if (!range.empty()) c.Coverage("whole selection: Auto" + range);
+  EXPECT_EQ(keyed.Mismatches(), std::vector<std::string>{});
+  for (const std::string& k : keyed.checked()) c.Coverage("whole selection: the captured " + k);
   // What the window's operations work from is still the set-up's (a window
   // whose chip has no signature would not show another one otherwise).
   const family::Selection& now = c.w().CapturedSelection();
@@ -1128,6 +1231,17 @@ TEST_P(ConformanceSafety, OverCurrentAtEveryRiseOfVppAndVccEndsTheOperation) {
       continue;
     }
     const int* rises = good.rises;
+    if (rises[0] == 0 && rises[1] == 0) {
+      // Nothing to trip: a run that raises neither supply passes here
+      // without a check, so it does so only where the profile says why.
+      if (const family::Unchecked* u = c.Unchecked(family::kOverCurrentUnseen)) {
+        line += std::string(" ") + r.name + ": no supply rise to trip (" + u->why + ");";
+        continue;
+      }
+      ADD_FAILURE() << r.name << " raises neither Vpp nor Vcc: no rise to trip, and the profile does not say why";
+      line += std::string(" ") + r.name + ": no supply rise to trip;";
+      continue;
+    }
     // A trip shows only in the status replies, where the link takes both
     // supplies together: trips that the same reply would report first run
     // the operation the same way, so one of them stands for the others (a

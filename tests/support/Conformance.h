@@ -20,13 +20,17 @@
 //   Auto (and the protect operation) reaches, ends it with the supplies
 //   off, ErrorFlag 1, the message, no pass and no 12 V step after the fault
 //   was reported (a rise whose trip the same status reply as another's
-//   would report runs once for both);
+//   would report runs once for both); a run that raises neither supply
+//   fails the case unless the profile declares the over-current unseen
+//   (family::kOverCurrentUnseen), and the output says why;
 // - protection bits that do not take (held by the chip model) fail the
 //   protect operation, or Auto with its protect step, unless the profile
 //   declares that the window does not read them back;
 // - the window keeps everything it captured at set-up (row, signature,
 //   parameters, model) when another device is chosen: identification and
-//   Auto still know the chip by its own signature;
+//   Auto still know the chip by its own signature, and Auto does what the
+//   captured line's keys ask where the chip or the buffer shows it (the
+//   serial number at "add=", the SST block erase of "sec=");
 // the safety cases whose steps do not depend on the array's extent (the
 // over-current at every rise, protection that does not take, and the whole
 // selection on a part above 64 K cells) run a memory window's Auto over the
