@@ -74,9 +74,8 @@ AvrParallelImage::AvrParallelImage(const AvrImageMap& map) : BaseImage(map.fileN
 }
 
 void AvrParallelImage::loaded(Programmer& p) {
-  // A freshly configured FPGA starts with its registers cleared: scan mode
-  // off, every line low.
-  p.setFpgaRegister(FpgaScanMode, 0);
+  // A freshly configured FPGA starts with its registers cleared: every line
+  // low.
   p.setFpgaRegister(FpgaLines, 0);
   port0_ = p.port(0);
 }

@@ -457,7 +457,6 @@ class ParallelPicImage : public ImageModel {
   explicit ParallelPicImage(const ParallelImagePins& pins) : ImageModel(pins.image), pins_(pins) {}
 
   void loaded(Programmer& p) override {
-    p.setFpgaRegister(FpgaScanMode, 0);
     p.setFpgaRegister(FpgaLines, 0);
     low_ = high_ = 0;
   }

@@ -12,9 +12,6 @@ namespace sim {
 DisLogicImage::DisLogicImage() : BaseImage("dislogic1.bit") { define(MemReadBlocks, 1); }
 
 void DisLogicImage::loaded(Programmer& p) {
-  // A freshly configured image starts with its registers cleared: its pin
-  // drivers work (no scan mode left from the connection).
-  p.setFpgaRegister(FpgaScanMode, 0);
   next_ = 0;
   driven_ = false;
 }

@@ -320,7 +320,6 @@ class DsPic30Image : public ImageModel {
   explicit DsPic30Image(std::string name) : ImageModel(std::move(name)) {}
 
   void loaded(Programmer& p) override {
-    p.setFpgaRegister(FpgaScanMode, 0);
     ports_.fill(0);
     visi_ = 0xFFFF;
     frames_ = 0;

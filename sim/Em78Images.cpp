@@ -13,10 +13,9 @@ namespace {
 // Half a shift-clock period; far above what the chips need.
 constexpr uint64_t kHalfPeriodNs = 500;
 
-// A freshly configured image starts with its registers cleared: the scan
-// mode the connection leaves on is off, every line low.
+// A freshly configured image starts with its registers cleared: every line
+// low.
 void ClearedAtLoad(Programmer& p) {
-  p.setFpgaRegister(FpgaScanMode, 0);
   p.setFpgaRegister(FpgaLines, 0);
 }
 

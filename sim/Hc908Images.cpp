@@ -25,7 +25,6 @@ class Hc908Image : public BaseImage {
   }
 
   void loaded(Programmer& p) override {
-    p.setFpgaRegister(FpgaScanMode, 0);
     p.setFpgaRegister(FpgaLines, 0);
     setBitTime(kDefaultSetting);
     rx_.restartAt(p.clock().nowNs());

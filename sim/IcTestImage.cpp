@@ -8,12 +8,6 @@ namespace sim {
 
 IcTestImage::IcTestImage() : BaseImage("ictest.bit") {}
 
-void IcTestImage::loaded(Programmer& p) {
-  // A freshly configured image starts with its registers cleared: the scan
-  // mode the connection leaves on under the first image is off again.
-  p.setFpgaRegister(FpgaScanMode, 0);
-}
-
 void IcTestImage::writePort(Programmer& p, int port, uint8_t value) {
   if (port < 1 || port > 3) return;
   const int shift = (port - 1) * 8;

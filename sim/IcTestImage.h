@@ -39,7 +39,6 @@ class IcTestImage : public BaseImage {
   void writePort(Programmer& p, int port, uint8_t value) override;
   void writeRegister(Programmer& p, uint8_t reg, uint8_t value) override;
   uint8_t sample(Programmer& p, int group) override;
-  void loaded(Programmer& p) override;
 
   // The 24 bits latched by ports 1..3 (not yet applied when 15h was not written).
   uint32_t latched() const { return latched_; }

@@ -15,7 +15,6 @@ constexpr uint64_t kHalfPeriodNs = 500;
 constexpr int kDirectionLine = 63;
 
 void ClearedAtLoad(Programmer& p) {
-  p.setFpgaRegister(FpgaScanMode, 0);
   p.setFpgaRegister(FpgaLines, 0);
 }
 

@@ -16,7 +16,6 @@ class LinePortImage : public BaseImage {
   explicit LinePortImage(const LinePortImagePins& pins) : BaseImage(pins.image), pins_(pins) {}
 
   void loaded(Programmer& p) override {
-    p.setFpgaRegister(FpgaScanMode, 0);
     p.setFpgaRegister(FpgaLines, 0);
     written_ = {false, false};
     port_ = {0, 0};

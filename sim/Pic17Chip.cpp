@@ -158,7 +158,6 @@ class Pic17Image : public ImageModel {
   explicit Pic17Image(std::string name) : ImageModel(std::move(name)) {}
 
   void loaded(Programmer& p) override {
-    p.setFpgaRegister(FpgaScanMode, 0);
     ports_.fill(0);
     lines_.fill(false);
   }

@@ -36,7 +36,6 @@ class Pic18Image : public ImageModel {
   Pic18Image(std::string name, int clock, int data) : ImageModel(std::move(name)), clock_(clock), data_(data) {}
 
   void loaded(Programmer& p) override {
-    p.setFpgaRegister(FpgaScanMode, 0);
     lines_ = {};
     holding_ = false;
   }

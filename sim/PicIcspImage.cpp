@@ -45,9 +45,6 @@ PicIcspImage::PicIcspImage(std::string name, int clockPin, int dataPin)
 }
 
 void PicIcspImage::loaded(Programmer& p) {
-  // A freshly configured image starts with its registers cleared: the scan
-  // mode a connection or a contact scan left on is off.
-  p.setFpgaRegister(FpgaScanMode, 0);
   modeWrites_.clear();
   starts_ = 0;
   frames_ = 0;

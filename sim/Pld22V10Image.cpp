@@ -38,7 +38,6 @@ class Pld22V10Image : public BaseImage {
   }
 
   void loaded(Programmer& p) override {
-    p.setFpgaRegister(FpgaScanMode, 0);
     p.setFpgaRegister(FpgaLines, 0);
     outBits_ = inBits_ = 0;
   }

@@ -534,8 +534,9 @@ void Programmer::setImage(std::unique_ptr<ImageModel> image) {
   lines_.fill(false);
   auxLines_.fill(false);
   auxLines_[6] = true;  // the Quib's ground switch of pin 24 is open after loading
-  // A fresh configuration starts with scan mode off: the scan mode that
-  // the connection's safe state left on under the first image is gone.
+  // A fresh configuration starts with its registers cleared, scan mode
+  // off for every image: the scan mode the connection's safe state left on
+  // under the first image is gone.
   regs_[FpgaScanMode] = 0;
   if (image_) {
     imageLoading_ = true;

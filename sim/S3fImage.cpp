@@ -19,7 +19,6 @@ class S3fImage : public BaseImage {
   S3fImage() : BaseImage("samsung3f20pin.bit") { define(SerShiftOut, 1); }
 
   void loaded(Programmer& p) override {
-    p.setFpgaRegister(FpgaScanMode, 0);
     p.setFpgaRegister(FpgaLines, 0);
     input_ = 0;
   }

@@ -22,7 +22,6 @@ class SonixImage : public BaseImage {
   }
 
   void loaded(Programmer& p) override {
-    p.setFpgaRegister(FpgaScanMode, 0);
     p.setFpgaRegister(FpgaLines, 0);
     clocks_ = 0;
     input_ = 0;

@@ -140,9 +140,9 @@ struct Unchecked {
   const char* why;
 };
 inline constexpr const char* kProtectionUnread = "protection";
-// A chip fed other than through the Vcc or Vpp supply (a logic pin held
-// high on its supply pin): the programmer's status replies report the
-// supplies' current only, so an over-current there is not seen.
+// A chip the programmer does not feed (reached in system, its own board
+// powers it): the status replies report the current of the programmer's
+// Vcc and Vpp supplies only, so no over-current of the chip is seen.
 inline constexpr const char* kOverCurrentUnseen = "over-current";
 
 struct WindowProfile {
@@ -197,9 +197,9 @@ struct WindowProfile {
   // What the window leaves unchecked by design, each with why: a chip
   // memory by its model's name ("eeprom", "config") that its verify and
   // blank check do not read, kProtectionUnread for protect bits it sets
-  // without reading them back, or kOverCurrentUnseen for a chip it feeds
-  // without a supply rise. The conformance suite lists them and checks
-  // everything else.
+  // without reading them back, or kOverCurrentUnseen for a chip none of
+  // the programmer's supplies feeds. The conformance suite lists them and
+  // checks everything else.
   std::vector<Unchecked> unchecked;
 };
 

@@ -82,7 +82,6 @@ class Lpc932Image : public BaseImage {
   Lpc932Image(const char* name, int rstLine) : BaseImage(name), rstLine_(rstLine), wire_(kLpc932ImagePins) {}
 
   void loaded(Programmer& p) override {
-    p.setFpgaRegister(FpgaScanMode, 0);
     p.setFpgaRegister(FpgaLines, 0);
     wire_.rest(p);
     line1_ = pending_ = armed_ = false;
@@ -142,7 +141,6 @@ class Lpc901Image : public BaseImage {
   }
 
   void loaded(Programmer& p) override {
-    p.setFpgaRegister(FpgaScanMode, 0);
     p.setFpgaRegister(FpgaLines, 0);
     wire_.rest(p);
     count_ = 0;

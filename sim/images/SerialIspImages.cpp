@@ -43,7 +43,6 @@ class Sm59IspImage : public SerialIspImage {
   Sm59IspImage() : SerialIspImage("sm59r16a2isp.bit") { define(SerShiftOut, 1); }
 
   void loaded(Programmer& p) override {
-    p.setFpgaRegister(FpgaScanMode, 0);
     p.setFpgaRegister(FpgaLines, 0);
     sampled_ = 0xFF;
   }
@@ -78,7 +77,6 @@ class Ls2051Image : public SerialIspImage {
   Ls2051Image() : SerialIspImage("Ls2051.bit") {}
 
   void loaded(Programmer& p) override {
-    p.setFpgaRegister(FpgaScanMode, 0);
     p.setFpgaRegister(FpgaLines, 0);
     port_ = 0;
     released_ = false;

@@ -20,7 +20,6 @@ class Stc12Image : public BaseImage {
   explicit Stc12Image(const Stc12Pinout& pins) : BaseImage(pins.image), pins_(pins) {}
 
   void loaded(Programmer& p) override {
-    p.setFpgaRegister(FpgaScanMode, 0);
     p.setFpgaRegister(FpgaLines, 0);
   }
   void writeRegister(Programmer& p, uint8_t reg, uint8_t value) override {

@@ -20,7 +20,6 @@ class W79Image : public BaseImage {
   W79Image() : BaseImage("w79e82x.bit") {}
 
   void loaded(Programmer& p) override {
-    p.setFpgaRegister(FpgaScanMode, 0);
     p.setFpgaRegister(FpgaLines, 0);
     released_ = false;
   }
