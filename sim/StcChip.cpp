@@ -228,8 +228,7 @@ bool EndsWith(const std::vector<uint8_t>& v, std::initializer_list<uint8_t> tail
 Stc12Chip::Stc12Chip(const Stc12Part& part)
     : ChipModel(part.name, Dip(kStc12Pinouts[size_t(part.package)].pins, kStc12Pinouts[size_t(part.package)].firstSocket)),
       part_(part),
-      memory_(size_t(part.size), 0xFF),
-      levels_(size_t(kStc12Pinouts[size_t(part.package)].pins + 1), 0) {}
+      memory_(size_t(part.size), 0xFF) {}
 
 std::vector<ChipModel::Memory> Stc12Chip::memories() {
   return {Bytes("code", memory_.data(), uint32_t(part_.size)), Bytes("options", options_.data(), 4)};
@@ -247,18 +246,18 @@ int Stc12Chip::cell(int a) const {
 }
 
 void Stc12Chip::onPin(Programmer& p, int chipPin, int) {
-  const std::vector<int> was = levels_;
-  if (chipPin >= 1 && chipPin < int(levels_.size())) levels_[size_t(chipPin)] = high(p, chipPin) ? 1 : 0;
+  const std::array<int, 41> was = levels_;
+  if (chipPin >= 1 && chipPin <= pinout().pins) levels_[size_t(chipPin)] = high(p, chipPin) ? 1 : 0;
   update(p, was);
 }
 
 void Stc12Chip::onSupplies(Programmer& p) {
-  const std::vector<int> was = levels_;
-  for (size_t pin = 1; pin < levels_.size(); ++pin) levels_[pin] = high(p, int(pin)) ? 1 : 0;
+  const std::array<int, 41> was = levels_;
+  for (int pin = 1; pin <= pinout().pins; ++pin) levels_[size_t(pin)] = high(p, pin) ? 1 : 0;
   update(p, was);
 }
 
-void Stc12Chip::update(Programmer& p, const std::vector<int>& was) {
+void Stc12Chip::update(Programmer& p, const std::array<int, 41>& was) {
   const int pins = pinout().pins;
   vccMv_ = grounded(p, pins / 2) ? supplyMillivolts(p, pins) : 0;
   if (vccMv_ < 4000) {

@@ -160,7 +160,7 @@ class Stc12Chip : public ChipModel {
   void onPin(Programmer& p, int chipPin, int level) override;
   void onSupplies(Programmer& p) override;
   int output(Programmer& p, int chipPin) override;
-  void update(Programmer& p, const std::vector<int>& was);
+  void update(Programmer& p, const std::array<int, 41>& was);
   int line(int n) const { return levels_[size_t(pinout().lines[size_t(n)])]; }
   uint8_t data() const;
   void strobe(Programmer& p);
@@ -170,7 +170,8 @@ class Stc12Chip : public ChipModel {
   Stc12Part part_;
   std::vector<uint8_t> memory_;
   std::array<uint8_t, 4> options_{0xFF, 0xFF, 0xFF, 0xFF};
-  std::vector<int> levels_;
+  // Pin levels by chip pin (the largest package has 32 pins).
+  std::array<int, 41> levels_{};
   int vccMv_ = 0;
   bool mode_ = false;
   int entryBytes_ = 0;
