@@ -257,7 +257,7 @@ constexpr AvrSpiPins kDip8 = {1, 7, 5, 6, 8, 4};
 void TraceMiso(Programmer& p, int socketPin, int level, int& traced) {
   if (socketPin == 0 || level == traced) return;
   traced = level;
-  p.trace().record(p.clock().nowNs(), "pin" + std::to_string(socketPin), 1, level);
+  p.trace().recordPin(p.clock().nowNs(), socketPin, level);
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ constexpr std::array<int8_t, 256> kOpOperands = OpTable();
 // A pin event in the trace, kept out of drivePin: the name it builds would
 // otherwise cost every pin event a frame for it.
 [[gnu::noinline]] void TracePin(Programmer& p, int pin, int level) {
-  p.trace().record(p.clock().nowNs(), "pin" + std::to_string(pin), 1, level);
+  p.trace().recordPin(p.clock().nowNs(), pin, level);
 }
 
 std::string Hex(uint8_t v) {

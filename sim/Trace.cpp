@@ -23,6 +23,21 @@ void Trace::record(uint64_t timeNs, const std::string& signal, int width, int va
   events_.push_back({timeNs, id, value});
 }
 
+void Trace::recordPin(uint64_t timeNs, int pin, int value) {
+  if (!enabled_ || pin < 0) return;
+  if (size_t(pin) >= pinSignal_.size()) pinSignal_.resize(size_t(pin) + 1, -1);
+  if (pinSignal_[size_t(pin)] < 0) {
+    const std::string name = "pin" + std::to_string(pin);
+    record(timeNs, name, 1, value);
+    pinSignal_[size_t(pin)] = index_.at(name);
+    return;
+  }
+  const int id = pinSignal_[size_t(pin)];
+  if (last_[size_t(id)] == value) return;
+  last_[size_t(id)] = value;
+  events_.push_back({timeNs, id, value});
+}
+
 std::vector<TraceEvent> Trace::eventsOf(const std::string& signal) const {
   std::vector<TraceEvent> out;
   auto it = index_.find(signal);
@@ -37,6 +52,7 @@ void Trace::clear() {
   index_.clear();
   last_.clear();
   events_.clear();
+  pinSignal_.clear();
 }
 
 namespace {

@@ -35,6 +35,10 @@ class Trace {
   // Records a change of `signal` at `timeNs`; repeated equal values are kept
   // once. Does nothing while disabled.
   void record(uint64_t timeNs, const std::string& signal, int width, int value);
+  // record() of socket pin `pin`'s one-bit signal "pin<n>", found by the
+  // pin's number after its first event (every pin event of a traced run
+  // comes here).
+  void recordPin(uint64_t timeNs, int pin, int value);
 
   const std::vector<TraceSignal>& signalList() const { return signals_; }
   const std::vector<TraceEvent>& events() const { return events_; }
@@ -57,6 +61,7 @@ class Trace {
   std::map<std::string, int> index_;
   std::vector<int> last_;
   std::vector<TraceEvent> events_;
+  std::vector<int> pinSignal_;  // by socket pin: its signal's index, -1 before its first event
 };
 
 }  // namespace sim

@@ -281,8 +281,18 @@ TEST_P(LineKeys, AKeyTheWindowDoesNotDeclareChangesNothingItDoes) {
     work.readBytes = p().counters().readBytes;
     work.commands = p().counters().commands;
     const auto& names = p().trace().signalList();
-    for (const sim::TraceEvent& e : p().trace().events())
-      work.pins += names[size_t(e.signal)].name + "=" + std::to_string(e.value) + " ";
+    const auto& events = p().trace().events();
+    work.pins.reserve(events.size() * 10);
+    for (const sim::TraceEvent& e : events) {
+      work.pins += names[size_t(e.signal)].name;
+      if (e.value >= -1 && e.value <= 1) {
+        work.pins += e.value < 0 ? "=-1 " : e.value == 0 ? "=0 " : "=1 ";
+      } else {
+        work.pins += '=';
+        work.pins += std::to_string(e.value);
+        work.pins += ' ';
+      }
+    }
     EXPECT_TRUE(SuppliesOff());
     return work;
   };
