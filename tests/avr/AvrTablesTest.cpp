@@ -20,6 +20,7 @@
 #include "support/AvrOracle.h"
 
 namespace {
+namespace avr_tables {
 
 using avr::FuseBox;
 
@@ -178,7 +179,7 @@ TEST(AvrRows, TablesAreSelfConsistent) {
 // AT90S8515 row as the wiring text says gets every signal on its own pin.
 TEST(AvrRows, WuxRowsFollowTheDatasheetPinoutsAndTheWiring) {
   struct Pinout {
-    std::array<int, 8> signals;
+    std::array<int, 8> signalPins;  // not `signals`: Qt defines that word when a unit includes its headers
     int vcc, gnd;
   };
   const Pinout k8515 = {{9, 11, 12, 13, 14, 15, 16, 19}, 40, 20};
@@ -190,7 +191,7 @@ TEST(AvrRows, WuxRowsFollowTheDatasheetPinoutsAndTheWiring) {
     SCOPED_TRACE(r.name);
     EXPECT_EQ(r.wiring, avr::Wiring::WuxPort);
     EXPECT_EQ(r.contactMask, 0u);
-    EXPECT_EQ(PinsOf(r), expected[i]->signals);
+    EXPECT_EQ(PinsOf(r), expected[i]->signalPins);
     EXPECT_EQ(r.resetPin, 9);
     EXPECT_EQ(r.vccPin, expected[i]->vcc);
     EXPECT_EQ(r.gndPin, expected[i]->gnd);
@@ -210,7 +211,7 @@ TEST(AvrRows, WuxRowsFollowTheDatasheetPinoutsAndTheWiring) {
   const avr::AvrRow& r8515 = rows[2];
   std::array<int, 8> wired{};
   for (size_t k = 0; k < 8; ++k) wired[k] = through(PinsOf(r8515)[k]);
-  EXPECT_EQ(wired, k8535.signals);
+  EXPECT_EQ(wired, k8535.signalPins);
   EXPECT_EQ(through(r8515.vccPin), k8535.vcc);
   EXPECT_EQ(through(r8515.gndPin), k8535.gnd);
   for (int d = 1; d <= 8; ++d) EXPECT_EQ(through(d), d);  // PB0..PB7, the data port
@@ -357,4 +358,5 @@ TEST(AvrRows, WordWiseVariantsAgreeWithTheirParts) {
   }
 }
 
+}  // namespace avr_tables
 }  // namespace

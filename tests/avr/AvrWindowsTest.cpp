@@ -15,6 +15,7 @@
 #include "proto/Commands.h"
 
 namespace {
+namespace avr_windows {
 
 using avrtest::Bench;
 
@@ -402,4 +403,5 @@ TEST_F(AvrWindows, RefusedFuseReadChangesNothingAndAnEmptyAutoOnlyCounts) {
   EXPECT_EQ(chip->chip().cyclesStarted(), 0);
 }
 
+}  // namespace avr_windows
 }  // namespace

@@ -16,6 +16,7 @@
 #include "support/AvrOracle.h"
 
 namespace {
+namespace hvsp_windows {
 
 const char* kHvspList =
     "# AVR high-voltage serial test list\n"
@@ -372,4 +373,5 @@ TEST(HvspRows, RowsAndModelsAgreeWithAvrdudeAndAvrLibc) {
   }
 }
 
+}  // namespace hvsp_windows
 }  // namespace

@@ -19,6 +19,7 @@
 #include "support/AvrOracle.h"
 
 namespace {
+namespace page_variants {
 
 const char* kPageList =
     "# AVR page-mode test list\n"
@@ -501,4 +502,5 @@ TEST(PageVariantRows, RowsAgreeWithTheirParts) {
   }
 }
 
+}  // namespace page_variants
 }  // namespace

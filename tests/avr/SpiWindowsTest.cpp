@@ -21,6 +21,7 @@
 #include "support/AvrOracle.h"
 
 namespace {
+namespace spi_windows {
 
 const char* kSpiList =
     "# AVR SPI test list\n"
@@ -393,4 +394,5 @@ TEST(SpiRows, RowsAgreeWithAvrdudeAndAvrLibc) {
   }
 }
 
+}  // namespace spi_windows
 }  // namespace

@@ -15,6 +15,7 @@
 #include "link/ContactOptions.h"
 
 namespace {
+namespace word_wise_windows {
 
 const char* kWordWiseList =
     "# AVR word-wise test list\n"
@@ -505,4 +506,5 @@ TEST_F(WordWise, SetupWithoutItsImageEndsGuarded) {
   }
 }
 
+}  // namespace word_wise_windows
 }  // namespace

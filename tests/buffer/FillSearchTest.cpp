@@ -4,6 +4,9 @@
 #include "buffer/FillSum.h"
 #include "buffer/SearchText.h"
 
+namespace {
+namespace fill_search {
+
 using namespace buffer;
 
 TEST_F(BufferTest, FillBoxesAreClampedToTheBuffer) {
@@ -84,3 +87,6 @@ TEST(Search, ReplaceNeedsTwoHexDigitsOnAByteCell) {
     }
   }
 }
+
+}  // namespace fill_search
+}  // namespace

@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <cstdio>
 
+namespace {
+namespace hex_file {
+
 using namespace buffer;
 
 TEST(HexPair, DecodesWithoutValidation) {
@@ -280,3 +283,6 @@ TEST_F(BufferTest, HexFileFailuresAreReported) {
   EXPECT_FALSE(r.ok);
   EXPECT_EQ(r.message, "不能打开文件:\n" + dir.path() + "/none/a.hex");
 }
+
+}  // namespace hex_file
+}  // namespace

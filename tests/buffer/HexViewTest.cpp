@@ -8,6 +8,9 @@
 #include "buffer/DataBuffer.h"
 #include "buffer/HexView.h"
 
+namespace {
+namespace hex_view {
+
 using namespace buffer;
 
 namespace {
@@ -139,3 +142,6 @@ TEST(HexView, TypedStartTakesLeadingHexDigits) {
   EXPECT_FALSE(ParseLeadingHex(""));
   EXPECT_EQ(ParseLeadingHex("ffffffffffffffffffff"), int64_t(1) << 40);  // saturates
 }
+
+}  // namespace hex_view
+}  // namespace

@@ -14,6 +14,9 @@
 #include "buffer/ui/PldLoad.h"
 #include "support/TempDir.h"
 
+namespace {
+namespace jedec {
+
 using namespace buffer;
 
 namespace {
@@ -394,3 +397,6 @@ TEST(LargeJedecText, LinesAndStreamCountsBeyondFixedWorkAreas) {
   EXPECT_EQ(text.LineText(1).substr(text.LineText(1).size() - 2), "1*");
   EXPECT_EQ(text.LineText(2), "L009000 " + std::string(9000, '0') + "*");
 }
+
+}  // namespace jedec
+}  // namespace

@@ -22,6 +22,9 @@
 #include "platform/FileRead.h"
 #include "support/ScriptedDialogs.h"
 
+namespace {
+namespace outside_files {
+
 using namespace buffer;
 
 namespace {
@@ -93,3 +96,6 @@ TEST_F(BufferTest, FoldersPipesAndOversizeFilesAreRefusedByEveryReader) {
   EXPECT_EQ(shown(), "不能打开文件:\n" + big);
   CloseBufferWindows();
 }
+
+}  // namespace outside_files
+}  // namespace

@@ -10,6 +10,9 @@
 #include "buffer/BinFile.h"
 #include "buffer/HexFile.h"
 
+namespace {
+namespace srecord_agreement {
+
 using namespace buffer;
 
 namespace {
@@ -101,3 +104,6 @@ TEST_F(SrecordTest, ByteLanesMatchSrecCatSplit) {
     EXPECT_EQ(std::string(reinterpret_cast<char*>(DataBuffer + 0x40), lane.size()), lane);
   }
 }
+
+}  // namespace srecord_agreement
+}  // namespace

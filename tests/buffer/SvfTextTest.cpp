@@ -4,6 +4,9 @@
 
 #include "buffer/SvfText.h"
 
+namespace {
+namespace svf_text {
+
 using namespace buffer;
 
 TEST(SvfText, ExtensionDecidesWhatIsAnSvfFile) {
@@ -29,3 +32,6 @@ TEST(SvfText, WrappedLineNumbering) {
   EXPECT_EQ(WrappedRows(95, 0), 1);
   EXPECT_EQ(CaretLineCaption(DisplayedLineNumber(rows, 3, 0)), "Line:6");
 }
+
+}  // namespace svf_text
+}  // namespace

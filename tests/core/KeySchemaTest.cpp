@@ -6,6 +6,7 @@
 #include "families/common/KeySchema.h"
 
 namespace {
+namespace key_schema {
 
 using family::CheckLine;
 using family::KeySchema;
@@ -121,4 +122,5 @@ TEST(KeySchema, AWindowThatReadsNoVccIsCheckedAtItsFixedLevel) {
   EXPECT_NE(refusal->text.find("5000"), std::string::npos) << refusal->text;
 }
 
+}  // namespace key_schema
 }  // namespace

@@ -16,6 +16,7 @@
 #include "support/ScriptedDialogs.h"
 
 namespace {
+namespace primitives {
 
 using Bytes = std::vector<uint8_t>;
 
@@ -260,4 +261,5 @@ TEST(Stopwatch, ElapsedSecondsOnTheMonotonicClock) {
   platform::SetClockForTests({});
 }
 
+}  // namespace primitives
 }  // namespace

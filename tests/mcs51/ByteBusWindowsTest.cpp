@@ -26,6 +26,7 @@
 #include "sim/TwentyPinChip.h"
 
 namespace {
+namespace byte_bus_windows {
 
 const char* kDeviceList =
     "# byte-bus 8051 test list\n"
@@ -385,4 +386,5 @@ TEST_F(ByteBusWindows, ThePksWindowLeavesTheSecurityByteToTheLockAndRefusesTheP8
   EXPECT_EQ(Chip<sim::LatchParallel51Chip>().writesDone(), 0);
 }
 
+}  // namespace byte_bus_windows
 }  // namespace

@@ -32,6 +32,7 @@
 #include "support/TempDir.h"
 
 namespace {
+namespace eprom_windows {
 
 const char* kDeviceList =
     "# EPROM and OTP 8051 test list\n"
@@ -469,4 +470,5 @@ TEST_F(EpromWindows, SigrokMeasuresHundredMicrosecondPulsesAndTheirCountPerByte)
   }
 }
 
+}  // namespace eprom_windows
 }  // namespace

@@ -31,6 +31,7 @@
 #include "sim/Lp76xChip.h"
 
 namespace {
+namespace lp76x_window {
 
 using testsupport::StepBox;
 
@@ -365,4 +366,5 @@ TEST_F(Lp76xWindow, FailuresEndTheAutoPassWithoutCountingItAndWithTheSuppliesOff
   }
 }
 
+}  // namespace lp76x_window
 }  // namespace

@@ -28,6 +28,7 @@
 #include "sim/Seat.h"
 
 namespace {
+namespace lpc900_window {
 
 using testsupport::StepBox;
 
@@ -417,4 +418,5 @@ TEST_F(Lpc900Window, RunCodeLeavesTheLpc901Powered) {
   EXPECT_EQ(Violations(), std::vector<std::string>{});
 }
 
+}  // namespace lpc900_window
 }  // namespace

@@ -32,6 +32,7 @@
 #include "support/RecordingTransport.h"
 
 namespace {
+namespace philips_rd2_windows {
 
 const char* kDeviceList =
     "# Philips and RD2 test list\n"
@@ -421,4 +422,5 @@ TEST_F(PhilipsRd2Windows, ThePhilipsWindowsConfigureByRowAndErasePerTheirPulses)
   EXPECT_TRUE(seated->violations().empty()) << seated->violations().front();
 }
 
+}  // namespace philips_rd2_windows
 }  // namespace

@@ -29,6 +29,7 @@
 #include "sim/SerialIspChips.h"
 
 namespace {
+namespace serial_isp_windows {
 
 using testsupport::StepBox;
 
@@ -370,4 +371,5 @@ TEST_F(SerialIspWindows, FailuresEndThePassWithoutCountingItAndWithTheSuppliesOf
   }
 }
 
+}  // namespace serial_isp_windows
 }  // namespace

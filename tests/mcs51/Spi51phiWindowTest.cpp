@@ -31,6 +31,7 @@
 #include "sim/Phi51IspChip.h"
 
 namespace {
+namespace spi51phi_window {
 
 using testsupport::StepBox;
 namespace texts = mcs51::texts;
@@ -328,4 +329,5 @@ TEST_F(Spi51phiWindow, SigrokReadsTheIdentificationExchangeOffBothLines) {
   EXPECT_EQ(decode("txd").substr(0, 1 + id.size() + 3), "U" + id + "15.");
 }
 
+}  // namespace spi51phi_window
 }  // namespace

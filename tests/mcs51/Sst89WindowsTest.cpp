@@ -27,6 +27,7 @@
 #include "support/PlainJob.h"
 
 namespace {
+namespace sst89_windows {
 
 namespace op = family::op;
 using sim::Sst89Chip;
@@ -485,4 +486,5 @@ TEST_F(Sst89Windows, AFaultAtTheEndOfEitherBlockFailsThePass) {
   }
 }
 
+}  // namespace sst89_windows
 }  // namespace

@@ -32,6 +32,7 @@
 #include "support/OverCurrentTrips.h"
 
 namespace {
+namespace stc_topro_windows {
 
 using testsupport::StepBox;
 
@@ -369,4 +370,5 @@ TEST_F(StcToproWindows, FailuresEndThePassWithoutCountingItAndWithTheSuppliesOff
   }
 }
 
+}  // namespace stc_topro_windows
 }  // namespace

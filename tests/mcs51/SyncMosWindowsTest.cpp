@@ -29,6 +29,7 @@
 #include "mcs51/Mcs51WindowBench.h"
 
 namespace {
+namespace sync_mos_windows {
 
 using testsupport::StepBox;
 
@@ -372,4 +373,5 @@ TEST_F(SyncMosWindows, TheMsuErasesEndWithTheSuppliesOffAndAWriteStepNeedsABuffe
   EXPECT_EQ(Violations(), std::vector<std::string>{});
 }
 
+}  // namespace sync_mos_windows
 }  // namespace

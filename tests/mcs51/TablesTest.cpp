@@ -17,6 +17,7 @@
 #include "sim/At89c5xChip.h"
 
 namespace {
+namespace tables {
 
 using mcs51::Row;
 
@@ -249,4 +250,5 @@ TEST(Mcs51Tables, ModePinsMeanTheirOperationToTheChip) {
   }
 }
 
+}  // namespace tables
 }  // namespace

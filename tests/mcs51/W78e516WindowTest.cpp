@@ -20,6 +20,7 @@
 #include "sim/W78e516Chip.h"
 
 namespace {
+namespace w78e516_window {
 
 const char* kDeviceList =
     "# W78E516 test list\n"
@@ -259,4 +260,5 @@ TEST_F(W78e516Window, FailuresEndThePassWithoutCountingIt) {
   }
 }
 
+}  // namespace w78e516_window
 }  // namespace

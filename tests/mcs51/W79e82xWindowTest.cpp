@@ -26,6 +26,7 @@
 #include "sim/W79e82xChip.h"
 
 namespace {
+namespace w79e82x_window {
 
 using testsupport::StepBox;
 
@@ -286,4 +287,5 @@ TEST_F(W79e82xWindow, FailuresEndThePassWithoutCountingItAndWithTheSuppliesOff) 
   }
 }
 
+}  // namespace w79e82x_window
 }  // namespace

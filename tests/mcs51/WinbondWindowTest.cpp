@@ -14,6 +14,7 @@
 #include "sim/Winbond51Chip.h"
 
 namespace {
+namespace winbond_window {
 
 const char* kDeviceList =
     "# Winbond test list\n"
@@ -140,4 +141,5 @@ TEST_F(WinbondWindow, FailuresEndThePassWithoutCountingIt) {
   }
 }
 
+}  // namespace winbond_window
 }  // namespace

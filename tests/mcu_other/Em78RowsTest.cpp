@@ -16,6 +16,7 @@
 #include "sim/Em78Chip.h"
 
 namespace {
+namespace em78_rows {
 
 using mcu_other::Em78Kind;
 using mcu_other::Em78Row;
@@ -141,4 +142,5 @@ TEST(Em78Profiles, EachWindowHasItsControlsStepsAndForm) {
   EXPECT_EQ(mcu_other::VerifyLevelMv(2), 2500);
 }
 
+}  // namespace em78_rows
 }  // namespace

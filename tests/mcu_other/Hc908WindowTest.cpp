@@ -29,6 +29,7 @@
 #include "sim/Hc908Chip.h"
 
 namespace {
+namespace hc908_window {
 
 using sonixtest::Bench;
 namespace text = mcu_other::sonix_text;
@@ -410,4 +411,5 @@ TEST_F(Hc908Window, EveryFailureStopsAutoWithoutAPassAndWithTheSuppliesOff) {
   }
 }
 
+}  // namespace hc908_window
 }  // namespace

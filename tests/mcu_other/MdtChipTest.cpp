@@ -17,6 +17,7 @@
 #include "support/SimLink.h"
 
 namespace {
+namespace mdt_chip {
 
 using mcu_other::MdtKind;
 
@@ -146,4 +147,5 @@ TEST_F(MdtChips, InSystemFramesAsTheWindowsDriveThem) {
   EXPECT_NE(chip->violations().front().find("unknown command 31"), std::string::npos);
 }
 
+}  // namespace mdt_chip
 }  // namespace

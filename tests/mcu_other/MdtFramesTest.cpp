@@ -17,6 +17,7 @@
 #include "proto/Commands.h"
 
 namespace {
+namespace mdt_frames {
 
 using mcu_other::MdtKind;
 namespace cmd = mcu_other::mdt_isp;
@@ -244,4 +245,5 @@ TEST(MdtRows, LengthAndCaptionSetComeFromTheDeviceListBoundedByTheBuffer) {
     EXPECT_EQ(ContactMaskOn(rows[1], m), rows[1].ContactMask);
 }
 
+}  // namespace mdt_frames
 }  // namespace

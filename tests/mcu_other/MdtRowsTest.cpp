@@ -16,6 +16,7 @@
 #include "sim/MdtChips.h"
 
 namespace {
+namespace mdt_rows {
 
 using mcu_other::MdtKind;
 
@@ -170,4 +171,5 @@ TEST(MdtProfiles, EveryWindowHasItsControlsAndRefusesARowPastItsTable) {
   }
 }
 
+}  // namespace mdt_rows
 }  // namespace

@@ -24,6 +24,7 @@
 #include "link/ErrorFlag.h"
 
 namespace {
+namespace mdt_windows {
 
 using mdttest::Bench;
 
@@ -137,10 +138,6 @@ TEST_F(MdtWindows, AutoProgramsABinBufferAndTheOptionsAsTheWindowsDriveItAndRead
   }
 }
 
-}  // namespace
-
-namespace {
-
 // Records whether the programming voltage ever reached a socket pin (the
 // contact scan's 5 V on the ground pin is not it).
 struct VppSpy : sim::SocketDevice {
@@ -226,10 +223,6 @@ TEST_F(MdtWindows, EveryFailureStopsAutoWithoutAPassAndWithTheSuppliesOff) {
     }
   }
 }
-
-}  // namespace
-
-namespace {
 
 using mdttest::ConverterCalls;
 using mdttest::ShortDir;
@@ -430,10 +423,6 @@ TEST_F(MdtConversion, SetUpOffersTheConversionAndAutoProgramsTheResult) {
   for (int n = 0; n < 512; ++n) ASSERT_EQ(chip->word(n), 0x3000u + unsigned(n)) << n;
 }
 
-}  // namespace
-
-namespace {
-
 // ".MDT": nine characters from TMdt20xx, eight from TMdt2051x, each read
 // back only by its own window: the other's file (its Sec byte above all)
 // leaves a window's options as the form has them.
@@ -628,4 +617,5 @@ TEST_F(MdtWindows, MassProductionRepeatsOnlyOnTheTwentyEightPinRows) {
   Setting1->CheckBox3->setChecked(false);
 }
 
+}  // namespace mdt_windows
 }  // namespace

@@ -30,6 +30,7 @@
 #include "support/ProgramBench.h"
 
 namespace {
+namespace otp_mcu {
 
 using mcu_other::OtpLayout;
 using mcu_other::ParseOtpLayout;
@@ -460,4 +461,5 @@ TEST_F(OtpMcuWindows, SonixOtpIsVerifiedBeforeItsProtectionBitIsProgrammed) {
   }
 }
 
+}  // namespace otp_mcu
 }  // namespace

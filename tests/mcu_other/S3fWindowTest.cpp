@@ -21,6 +21,7 @@
 #include "sim/S3fChip.h"
 
 namespace {
+namespace s3f_window {
 
 using sonixtest::Bench;
 namespace text = mcu_other::sonix_text;
@@ -231,4 +232,5 @@ TEST_F(S3fWindow, EveryFailureStopsAutoWithoutAPassAndWithTheSuppliesOff) {
   }
 }
 
+}  // namespace s3f_window
 }  // namespace

@@ -18,6 +18,7 @@
 #include "sim/SonixChip.h"
 
 namespace {
+namespace sonix_tables {
 
 using mcu_other::SonixKind;
 using mcu_other::SonixRow;
@@ -227,4 +228,5 @@ TEST(SonixTables, DoubledBitsAndTheMonitorsBlockReads) {
   }
 }
 
+}  // namespace sonix_tables
 }  // namespace

@@ -20,6 +20,7 @@
 #include "support/OverCurrentTrips.h"
 
 namespace {
+namespace sonix_window {
 
 using sonixtest::Bench;
 namespace text = mcu_other::sonix_text;
@@ -258,4 +259,5 @@ TEST_F(SonixWindow, WithoutLenEveryOperationRefusesBeforeTheSupplies) {
   if (FileWin) EXPECT_EQ(FileWin->EndAddress, 0xFFFF) << "the buffer window keeps its usual end";
 }
 
+}  // namespace sonix_window
 }  // namespace

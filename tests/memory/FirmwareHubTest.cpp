@@ -12,6 +12,7 @@
 #include "platform/ui/Dialogs.h"
 
 namespace {
+namespace firmware_hub {
 
 namespace op = family::op;
 
@@ -282,4 +283,5 @@ TEST(FirmwareHubRows, EveryRowIsConsistent) {
   EXPECT_EQ(sst[2].StartOffset, 0x20000) << "the SST49LF003A's 384 KB at 20000h-7FFFFh";
 }
 
+}  // namespace firmware_hub
 }  // namespace

@@ -13,6 +13,7 @@
 #include "families/common/RangeField.h"
 
 namespace {
+namespace memory_failures {
 
 using memtest::Bench;
 
@@ -141,10 +142,6 @@ TEST_F(MemoryFailures, RangeFieldsStayInsideTheBufferAndTheChip) {
   EXPECT_EQ(chip->array()[0x7FF00], DataBuffer[0]);
 }
 
-}  // namespace
-
-namespace {
-
 TEST_F(MemoryFailures, BentPinStopsAtTheContactCheckAndReversedChipAtOverCurrent) {
   struct Case {
     const char* name;
@@ -218,4 +215,5 @@ TEST_F(MemoryFailures, MassProductionCountsGoodChipsAndStopsAtTheBadOne) {
   EXPECT_EQ(chips[2]->goodPulses(), 0);
 }
 
+}  // namespace memory_failures
 }  // namespace

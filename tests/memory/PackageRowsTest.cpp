@@ -19,6 +19,7 @@
 #include "sim/PackageImage.h"
 
 namespace {
+namespace package_rows {
 
 using memory::PackageRow;
 
@@ -145,4 +146,5 @@ TEST(PackageRows, EachListedPartsEraseFitsItsRowsBound) {
   }
 }
 
+}  // namespace package_rows
 }  // namespace

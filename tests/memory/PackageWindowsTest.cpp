@@ -21,6 +21,7 @@
 #include "support/OverCurrentTrips.h"
 
 namespace {
+namespace package_windows {
 
 using pkgtest::Bench;
 namespace op = family::op;
@@ -578,4 +579,5 @@ TEST_F(PackageWindows, MassProductionCountsAndStampsEveryChip) {
   EXPECT_NE(serials[1], serials[2]);
 }
 
+}  // namespace package_windows
 }  // namespace

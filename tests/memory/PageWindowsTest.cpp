@@ -29,6 +29,7 @@
 #include "support/ProgramBench.h"
 
 namespace {
+namespace page_windows {
 
 namespace op = family::op;
 
@@ -529,9 +530,6 @@ TEST_F(PageWindows, AutoWithTheWriteTickedAndNoBufferWindowRunsNothing) {
   EXPECT_EQ(Passes(), passes);
 }
 
-}  // namespace
-
-namespace {
 
 // The pages go out queued together: a transfer per read-back (each 1 KB on
 // the AT29C256 window) and when the queue is full, never one per page.
@@ -553,4 +551,5 @@ TEST_F(PageWindows, AWriteQueuesItsPagesTogether) {
   EXPECT_LE(wholeChip - onePage, 31u + 4u) << onePage << " and " << wholeChip << " transfers";
 }
 
+}  // namespace page_windows
 }  // namespace

@@ -20,6 +20,7 @@
 #include "link/ErrorFlag.h"
 
 namespace {
+namespace calibration_windows {
 
 const char* kList =
     "# calibration-keeping and OTP PIC test list\n"
@@ -488,4 +489,5 @@ TEST_F(CalibrationWindows, AForeignC48FileSurvivesAndAnOddStateByteLeavesTheGrid
   DeleteWindows();
 }
 
+}  // namespace calibration_windows
 }  // namespace

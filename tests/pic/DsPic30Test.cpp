@@ -29,6 +29,7 @@
 #include "support/WindowBench.h"
 
 namespace {
+namespace ds_pic30 {
 
 namespace s30 = pic::pic30;
 
@@ -509,4 +510,5 @@ TEST_F(DsPic30, EveryFailureStopsAutoWithoutAPass) {
   }
 }
 
+}  // namespace ds_pic30
 }  // namespace

@@ -20,6 +20,7 @@
 #include "support/Gputils.h"
 
 namespace {
+namespace fixed_rows {
 
 using pic::ConfigLayout;
 using pic::MidrangeRow;
@@ -230,4 +231,5 @@ TEST(FixedRows, ConfigurationEdgesOfTheWindows) {
   EXPECT_EQ(back.oscillator, 7) << "no ninth item";
 }
 
+}  // namespace fixed_rows
 }  // namespace

@@ -25,6 +25,7 @@
 #include "platform/ui/Dialogs.h"
 
 namespace {
+namespace fixed_windows {
 
 // The bytes of a file as they are on the disk.
 std::string FileText(const std::string& path) {
@@ -296,4 +297,5 @@ TEST_F(FixedWindows, TheDispatcherRefusesAVariantOutsideTheTable) {
   }
 }
 
+}  // namespace fixed_windows
 }  // namespace

@@ -17,6 +17,7 @@
 #include "link/ErrorFlag.h"
 
 namespace {
+namespace hex_load_state {
 
 const char* kList = "MPU MICROCHIP PIC16F877A,PIC1687XA 8#0e,20 fla=8192 ee=256 dly=1 cfg=1 pkg=40\n";
 
@@ -179,4 +180,5 @@ TEST_F(HexLoadState, TheAssemblersConfigurationWordIsNamedOnceWithWhereTheWindow
   EXPECT_EQ(w->StatusText().find("不写入器件"), std::string::npos) << w->StatusText();
 }
 
+}  // namespace hex_load_state
 }  // namespace

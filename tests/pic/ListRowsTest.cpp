@@ -11,6 +11,7 @@
 #include "support/Gputils.h"
 
 namespace {
+namespace list_rows {
 
 using pic::CaptionTable;
 
@@ -180,4 +181,5 @@ TEST(ListRows, ConfigurationCaptionsNameTheBitsGputilsHeadersClear) {
   }
 }
 
+}  // namespace list_rows
 }  // namespace

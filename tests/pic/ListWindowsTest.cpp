@@ -24,6 +24,7 @@
 #include "platform/ui/Dialogs.h"
 
 namespace {
+namespace list_windows {
 
 const char* kList =
     "# list-driven 14-bit PIC test list\n"
@@ -291,4 +292,5 @@ TEST_F(ListWindows, EveryFailureStopsAutoWithoutAPassAndWithTheSuppliesOff) {
       [this](const std::string& model) { return Choose(model); });
 }
 
+}  // namespace list_windows
 }  // namespace

@@ -14,6 +14,7 @@
 #include "support/SimLink.h"
 
 namespace {
+namespace midrange_icsp {
 
 using Bytes = std::vector<uint8_t>;
 using pic::MidrangeIcsp;
@@ -188,4 +189,5 @@ TEST_F(Icsp, EraseRecipesMatchTheParts) {
   }
 }
 
+}  // namespace midrange_icsp
 }  // namespace

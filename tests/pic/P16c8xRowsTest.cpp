@@ -11,6 +11,7 @@
 #include "support/Gputils.h"
 
 namespace {
+namespace p16c8x_rows {
 
 using pic::ConfigBoxes;
 using pic::ConfigLayout;
@@ -134,4 +135,5 @@ TEST(P16c8xRows, IdRuleAndSideFileBytes) {
   }
 }
 
+}  // namespace p16c8x_rows
 }  // namespace

@@ -24,6 +24,7 @@
 #include "support/WindowBench.h"
 
 namespace {
+namespace p17c4x {
 
 family::Selection Select(int variant, std::string params) {
   family::Selection s;
@@ -256,4 +257,5 @@ TEST_F(P17, EveryFailureStopsAutoWithoutAPass) {
   }
 }
 
+}  // namespace p17c4x
 }  // namespace

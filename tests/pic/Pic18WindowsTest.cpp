@@ -32,6 +32,7 @@
 #include "support/ProgramBench.h"
 
 namespace {
+namespace pic18_windows {
 
 namespace op = family::op;
 
@@ -384,4 +385,5 @@ TEST(Pic18Parts, ConfigurationMasksAndSizesAgreeWithGputils) {
   }
 }
 
+}  // namespace pic18_windows
 }  // namespace

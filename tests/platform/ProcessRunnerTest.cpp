@@ -20,6 +20,7 @@
 #include "support/TempDir.h"
 
 namespace {
+namespace process_runner {
 
 using platform::ProcessResult;
 
@@ -123,4 +124,5 @@ TEST_F(ProcessRunner, ProgramsAreFoundOnlyInTheProgramDirectoryWithoutRegardToCa
   platform::SetProgramDir(before);
 }
 
+}  // namespace process_runner
 }  // namespace

@@ -17,6 +17,7 @@
 #include "support/RecordingTransport.h"
 
 namespace {
+namespace jtag_scan {
 
 using Bytes = std::vector<uint8_t>;
 
@@ -225,4 +226,5 @@ TEST(JtagDelay, QuantisesAsTheWindowsDoAndNeverWaitsShort) {
   }
 }
 
+}  // namespace jtag_scan
 }  // namespace

@@ -18,11 +18,10 @@
 #include "support/JtagTools.h"
 
 namespace {
+namespace row_jtag_window {
 
 using cpldtest::Bench;
-}  // namespace
 using Lines = std::vector<std::string>;
-namespace {
 
 class RowJtagWindows : public Bench {
  public:
@@ -227,7 +226,7 @@ TEST_F(AlteraWindow, RunAndOpenocdLeaveTheSameShiftLogAndStopAtTheSameStatement)
     ASSERT_GE(ours.size(), 32u);  // our 32 tries of the failing statement, openocd's one
     ours.resize(ours.size() - 31);
     ASSERT_LE(ours.size(), theirs->updates.size());
-    EXPECT_EQ(ours, ::Lines(theirs->updates.begin(), theirs->updates.begin() + std::ptrdiff_t(ours.size())));
+    EXPECT_EQ(ours, row_jtag_window::Lines(theirs->updates.begin(), theirs->updates.begin() + std::ptrdiff_t(ours.size())));
   }
 }
 
@@ -261,4 +260,5 @@ TEST_F(AlteraWindow, SigrokDecodesTheCommandFormWalks) {
   EXPECT_EQ(tdi, expected);
 }
 
+}  // namespace row_jtag_window
 }  // namespace

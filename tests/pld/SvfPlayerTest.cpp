@@ -11,6 +11,7 @@
 #include "sim/Tap.h"
 
 namespace {
+namespace svf_player {
 
 using Lines = std::vector<std::string>;
 
@@ -342,4 +343,5 @@ TEST(JtagVectors, RunRefusesWithoutAnSvfFileAndSendsNothing) {
   }
 }
 
+}  // namespace svf_player
 }  // namespace

@@ -15,6 +15,7 @@
 #include "support/JtagTools.h"
 
 namespace {
+namespace xc95_window {
 
 using cpldtest::Bench;
 
@@ -305,4 +306,5 @@ TEST_F(Xc95Window, SigrokDecodesTheConnectWalkAndTheScans) {
   EXPECT_EQ(ids.front().hex, "9604093");
 }
 
+}  // namespace xc95_window
 }  // namespace

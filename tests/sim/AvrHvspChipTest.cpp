@@ -8,6 +8,7 @@
 #include "sim/Programmer.h"
 
 namespace {
+namespace avr_hvsp_chip {
 
 using Pins = sim::AvrHvspPins;
 
@@ -180,4 +181,5 @@ TEST(AvrHvspChip, WritesKeepTheirTimeAndTheTwelveVoltsOffLosesThem) {
   }
 }
 
+}  // namespace avr_hvsp_chip
 }  // namespace

@@ -11,6 +11,7 @@
 #include "sim/ChipModel.h"
 
 namespace {
+namespace chip_model {
 
 using sim::Programmer;
 
@@ -297,4 +298,5 @@ TEST(SetupHold, DataStillForTheSetupBeforeTheStrobeAndTheHoldAfterIt) {
   EXPECT_EQ(*setup, "data set 1.999 us before the strobe (setup at least 2.000 us)");
 }
 
+}  // namespace chip_model
 }  // namespace

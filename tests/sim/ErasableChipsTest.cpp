@@ -20,6 +20,7 @@
 #include "support/SimLink.h"
 
 namespace {
+namespace erasable_chips {
 
 constexpr int kFlashMap[11] = {31, 30, 27, 29, 8, 32, 33, 7, 6, 34, 5};  // A8..A18, 32-pin parts
 constexpr int k28Map[7] = {31, 30, 27, 29, 8, 32, 7};                  // A8..A14, 28-pin parts
@@ -263,4 +264,5 @@ TEST(BootBlockFlash, TheBootBlockIsLockedWithoutTwelveVoltsOnOe) {
   EXPECT_TRUE(chip->violations().empty()) << chip->violations().front();
 }
 
+}  // namespace erasable_chips
 }  // namespace

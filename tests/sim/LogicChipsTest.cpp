@@ -13,6 +13,7 @@
 #include "sim/Programmer.h"
 
 namespace {
+namespace logic_chips {
 
 // A programmer with one chip seated at the bottom of the socket.
 struct Bench {
@@ -255,4 +256,5 @@ TEST(IcTestImage, SamplesReadChipOutputsOverTheWeakDrive) {
   EXPECT_EQ(b.image->applies(), 4u);
 }
 
+}  // namespace logic_chips
 }  // namespace

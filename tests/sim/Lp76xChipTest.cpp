@@ -14,6 +14,7 @@
 #include "sim/Programmer.h"
 
 namespace {
+namespace lp76x_chip {
 
 struct Drive {
   explicit Drive(const char* part) : chip(sim::ChipCatalog::seat(p, part)) {}
@@ -112,4 +113,5 @@ TEST(Lp76xChip, SecurityBitsHideTheCodeButNotTheConfigurationOrTheUserCode) {
   EXPECT_EQ(d.chip->violations().size(), 2u);
 }
 
+}  // namespace lp76x_chip
 }  // namespace

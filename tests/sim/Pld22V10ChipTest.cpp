@@ -13,6 +13,7 @@
 #include "sim/Programmer.h"
 
 namespace {
+namespace pld22v10_chip {
 
 using sim::Pld22V10Chip;
 
@@ -208,4 +209,5 @@ TEST(Ami22cv10ChipSpecDerivedSignals, ARowProgramsAndReadsBackByColumnGroups) {
   EXPECT_TRUE(chip->violations().empty());
 }
 
+}  // namespace pld22v10_chip
 }  // namespace

@@ -12,6 +12,7 @@
 
 namespace testsupport {
 namespace {
+namespace gputils {
 
 std::optional<std::string> Run(const QString& program, const QStringList& args, const QString& dir = {}) {
   QProcess proc;
@@ -36,12 +37,13 @@ std::string HeaderDir() {
   return {};
 }
 
+}  // namespace gputils
 }  // namespace
 
-bool GputilsAvailable() { return Run("gpasm", {"-v"}).has_value(); }
+bool GputilsAvailable() { return gputils::Run("gpasm", {"-v"}).has_value(); }
 
 std::optional<GpasmSummary> GpasmPartSummary(const std::string& part) {
-  auto out = Run("gpasm", {"-s", "-p", QString::fromStdString(part)});
+  auto out = gputils::Run("gpasm", {"-s", "-p", QString::fromStdString(part)});
   if (!out) return std::nullopt;
   GpasmSummary s;
   std::istringstream lines(*out);
@@ -84,7 +86,7 @@ std::optional<GpasmSummary> GpasmPartSummary(const std::string& part) {
 
 std::map<std::string, uint32_t> GpasmHeaderSymbols(const std::string& part) {
   std::map<std::string, uint32_t> symbols;
-  const std::string dir = HeaderDir();
+  const std::string dir = gputils::HeaderDir();
   if (dir.empty()) return symbols;
   std::ifstream in(dir + "/p" + part + ".inc");
   std::string line;
@@ -106,7 +108,7 @@ std::optional<std::string> GpasmAssemble(const std::string& dir, const std::stri
     std::ofstream out(asmPath);
     out << "        processor " << part << "\n" << source << "\n        end\n";
   }
-  if (!Run("gpasm", {"-a", QString::fromStdString(format), "-p", QString::fromStdString(part), "fixture.asm"}, QString::fromStdString(dir)))
+  if (!gputils::Run("gpasm", {"-a", QString::fromStdString(format), "-p", QString::fromStdString(part), "fixture.asm"}, QString::fromStdString(dir)))
     return std::nullopt;
   const std::string hex = dir + "/fixture.hex";
   if (!std::filesystem::exists(hex)) return std::nullopt;
