@@ -110,6 +110,11 @@ Frame::Frame(const Recipe& recipe, Job& job) : recipe_(recipe), job_(job), targe
 
 // ---- Pin sequences -------------------------------------------------------------------
 
+int& Frame::levelOf(int pin) {
+  if (pin >= 0 && size_t(pin) < levels_.size()) return levels_[size_t(pin)];
+  return otherLevels_[pin];
+}
+
 void Frame::Play(const Sequence& steps, uint8_t byte, int address) {
   lnk::Link& l = job_.link;
   const PackageColumn& p = target_.package;
@@ -125,14 +130,14 @@ void Frame::Play(const Sequence& steps, uint8_t byte, int address) {
     switch (s.kind) {
       case StepKind::High:
         l.PinHigh(socketPin(s.a));
-        levels_[socketPin(s.a)] = 1;
+        levelOf(socketPin(s.a)) = 1;
         break;
       case StepKind::Low:
         l.PinLow(socketPin(s.a));
-        levels_[socketPin(s.a)] = 0;
+        levelOf(socketPin(s.a)) = 0;
         break;
       case StepKind::Toggle: {
-        int& level = levels_[socketPin(s.a)];
+        int& level = levelOf(socketPin(s.a));
         level = level ? 0 : 1;
         l.SetPinLevel(level, socketPin(s.a));
         break;
@@ -215,7 +220,8 @@ void Frame::Play(const Sequence& steps, uint8_t byte, int address) {
         break;
       case StepKind::PowerDown:
         switchOff();
-        levels_.clear();
+        levels_.fill(0);
+        otherLevels_.clear();
         break;
     }
   }

@@ -161,7 +161,11 @@ class Frame {
   family::Job& job_;
   const CapturedRow& target_;
   int address_ = 0;  // the address put out last (its low byte steps with NextAddress)
-  std::map<int, int> levels_;  // the level each pin was driven to last (Toggle)
+  // The level each pin was driven to last (Toggle): socket pins in the
+  // array (read on every step), any other number a recipe names in the map.
+  int& levelOf(int pin);
+  std::array<int, 64> levels_{};
+  std::map<int, int> otherLevels_;
   bool down_ = false;          // switched off and not powered up since
   bool vccOn_ = false, vppOn_ = false, vpp2On_ = false;  // supplies on a pin since the last switch-off
   bool riseUnchecked_ = false;  // a supply rose after the last over-current check
