@@ -57,6 +57,10 @@ class Selection : public ::testing::Test {
  protected:
   void SetUp() override {
     app::SelectedDevice::ResetToDefaults();
+    // The factories found are put back after the test, so that a later
+    // test in this process still opens the program's own windows.
+    for (const char* cls : {"TP27x", "TAt89c5x"})
+      if (const app::FamilyFactory* f = app::FindFamilyFactory(cls)) saved_[cls] = *f;
     app::RegisterFamilyWindow("TP27x", P27x);
     app::RegisterFamilyWindow("TAt89c5x", At89c5x);
     MainForm = new TMainForm();  // sets the program directory from the working directory
@@ -68,6 +72,7 @@ class Selection : public ::testing::Test {
     // Family windows first: they sit in the main window's document area.
     app::UnregisterFamilyFactory("TP27x");
     app::UnregisterFamilyFactory("TAt89c5x");
+    for (const auto& [cls, factory] : saved_) app::RegisterFamilyFactory(cls, factory);
     delete P27x;
     P27x = nullptr;
     delete At89c5x;
@@ -87,6 +92,7 @@ class Selection : public ::testing::Test {
     emit TypeDlg->ListBox2->itemDoubleClicked(TypeDlg->ListBox2->item(row));
   }
   testsupport::TempDir dir;
+  std::map<std::string, app::FamilyFactory> saved_;
   testsupport::ScriptedDialogs dialogs;
 };
 

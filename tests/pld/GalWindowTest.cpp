@@ -275,6 +275,9 @@ TEST_F(GalRoad, ABentPinStopsAtTheContactCheck) {
 }
 
 TEST_F(GalRoad, TheKeyOpensTheWindowAndOverCurrentEndsAutoWithoutAPass) {
+  // The registry is left as found: a later test in this process may open
+  // the window through the program's one-time registration.
+  const bool registered = app::HasFamilyFactory("TGALx");
   pld::RegisterPldWindows();
   sim::GalChip& gal = Seat(sim::kGal20V8BPart);
   LoadJedec(testsupport::MakeGalFuseMap(40, 4, "OC"), 24);
@@ -291,7 +294,7 @@ TEST_F(GalRoad, TheKeyOpensTheWindowAndOverCurrentEndsAutoWithoutAPass) {
   EXPECT_TRUE(dialogs.saw("超过了限制的电流"));
   EXPECT_EQ(gal.bulkErases() + gal.rowsProgrammed(), 0);
   ExpectPinsOff();
-  app::UnregisterFamilyFactory("TGALx");
+  if (!registered) app::UnregisterFamilyFactory("TGALx");
 }
 
 // Vpp goes on anew for every row and is checked there: a trip at any rise
