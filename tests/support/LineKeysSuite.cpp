@@ -285,13 +285,9 @@ TEST_P(LineKeys, AKeyTheWindowDoesNotDeclareChangesNothingItDoes) {
     work.pins.reserve(events.size() * 10);
     for (const sim::TraceEvent& e : events) {
       work.pins += names[size_t(e.signal)].name;
-      if (e.value >= -1 && e.value <= 1) {
-        work.pins += e.value < 0 ? "=-1 " : e.value == 0 ? "=0 " : "=1 ";
-      } else {
-        work.pins += '=';
-        work.pins += std::to_string(e.value);
-        work.pins += ' ';
-      }
+      work.pins += '=';
+      work.pins += std::to_string(e.value);
+      work.pins += ' ';
     }
     EXPECT_TRUE(SuppliesOff());
     return work;
