@@ -44,6 +44,10 @@ const std::vector<AvrPagePart> kParts = {
      AvrPagePackage::Dip28, kBusyNs, kEraseBusyNs, kMegaMinMv},
     {"ATmega16", {0x1E, 0x94, 0x03}, {0x9F, 0xA3, 0xA6, 0xAB}, 4, 16384, 512, 128, 4, 2, 0xE1, 0x99, 0xFF, 0x00, 0x08,
      AvrPagePackage::Dip40, kBusyNs, kEraseBusyNs, kMegaMinMv},
+    // ATmega8535 (2502): the ATmega16's pinout and fuses (S8535C in place
+    // of OCDEN, WDTON of JTAGEN; high default D9h), 8 KB in 64-byte pages.
+    {"ATmega8535", {0x1E, 0x93, 0x08}, {0xA0, 0xA4, 0xA8, 0xAC}, 4, 8192, 512, 64, 4, 2, 0xE1, 0xD9, 0xFF, 0x00, 0x08,
+     AvrPagePackage::Dip40, kBusyNs, kEraseBusyNs, kMegaMinMv},
     {"ATmega32", {0x1E, 0x95, 0x02}, {0xA1, 0xA4, 0xA9, 0xAE}, 4, 32768, 1024, 128, 4, 2, 0xE1, 0x99, 0xFF, 0x00, 0x08,
      AvrPagePackage::Dip40, kBusyNs, kEraseBusyNs, kMegaMinMv},
     {"ATmega64", {0x1E, 0x96, 0x02}, {0xB2, 0xB5, 0xB9, 0xBC}, 4, 65536, 2048, 256, 8, 3, 0xE1, 0x99, 0xFD, 0x03, 0x08,
@@ -463,6 +467,7 @@ std::vector<std::string> PageListings(const AvrPagePart& part) {
                               {"ATmega8", "ATmega8", "AT90S2333", 3, 0},
                               {"ATmega16", "ATmega16", "ATMEGAX", 2, 41},
                               {"ATmega32", "ATmega32", "ATMEGAX", 3, 41},
+                              {"ATmega8535", "AT90S8535", "ATMEGAX", 7, 41},
                               {"ATmega64", "ATmega64*TQFP", "ATMEGAX", 4, 41},
                               {"ATmega128", "ATmega128*TQFP", "ATMEGAX", 5, 41},
                               {"ATtiny26", "ATtiny26", "ATTINY26PARA", 1, 0},

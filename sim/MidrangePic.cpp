@@ -473,11 +473,13 @@ void MidrangePic::decode(Programmer& p, uint8_t raw) {
   const uint8_t cmd = part_.programOnlyCommand ? raw : uint8_t(raw & 0x0F);
   settle(p.clock().nowNs());
   commands_.push_back(cmd);
-  if (part_.allSupplyPins && !secondPairFed(p) && !pairUnfedLogged_) {
-    // Strict: the chip takes nothing more until the next entry.
+  if ((pins_.vdd2 != 0 || pins_.vss2 != 0) && !secondPairFed(p) && !pairUnfedLogged_) {
+    // Every supply pin is fed; where the programming document asks for
+    // all of them, strict, the chip takes nothing more until the next entry.
     pairUnfedLogged_ = true;
     if (violation(p, "a command with the second VDD (chip pin " + std::to_string(pins_.vdd2) + ") or VSS (chip pin " +
-                         std::to_string(pins_.vss2) + ") unfed")) {
+                         std::to_string(pins_.vss2) + ") unfed") &&
+        part_.allSupplyPins) {
       leaveMode(p);
       return;
     }

@@ -16,11 +16,12 @@
 //   is a fixed window or VDD + 3.5 V up to 13.5 V (PIC16F87x, F62x, F7x).
 //   Dropping VDD, VSS or MCLR leaves the mode; there is no leave command.
 //   The larger packages have two VDD and two VSS pins, bonded inside: one
-//   of each suffices to enter, except on a part whose programming document
-//   lists every VDD and VSS pin as the programming supply (the PIC16F87xA,
-//   DS39589): there a command while the second VDD or VSS is unfed (a
-//   supply, a ground, or a pin driver high or low) is a violation, logged
-//   once an entry, and in strict mode the command is lost.
+//   of each suffices to enter, but every supply pin is to be fed, so a
+//   command while the second VDD or VSS is unfed (a supply, a ground, or a
+//   pin driver high or low) is a violation, logged once an entry; on a part
+//   whose programming document lists every VDD and VSS pin as the
+//   programming supply (the PIC16F87xA, DS39589), in strict mode the
+//   command is lost.
 // - 6-bit commands and 16-bit data frames (start bit, 14 bits, stop bit),
 //   least significant bit first, latched on the falling clock edge; read
 //   data goes out from the rising edges. Bits 4 and 5 of most commands are

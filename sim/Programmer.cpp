@@ -115,6 +115,7 @@ int Programmer::bulkRead(std::span<uint8_t> dest) {
     --faults_.failNextReads;
     fail = true;
   }
+
   if (fail) {
     ++counters_.failedReads;
     if (!faults_.unplugged) clock_.advanceNs(timing_.readTimeoutNs);
@@ -351,13 +352,25 @@ void Programmer::noteSupplyRises() {
   // (A programmer without an FPGA has no scan mode: the register write
   // that would set it lands nowhere.)
   const bool scanning = fpgaPresent_ && regs_[FpgaScanMode] == 0xFF;
+  // A step after a trip: counted unless it came in the tripping transfer.
+  const uint64_t write = counters_.writeTransfers;
+  const auto stepTaken = [&] {
+    if (tripWrite_ != 0 && write != tripWrite_) ++stepsAfterTrip_;
+  };
+  bool stepped = false;
   for (Supply s : {Supply::Vpp, Supply::Vcc}) {
     const size_t i = size_t(s);
     const int level = effectiveLevel(s);
     if (level > lastLevel_[i] && !scanning) {
       ++rises_[i];
       riseReported_[i].push_back(0);
-      if (tripAt_[i] != 0 && rises_[i] == tripAt_[i]) tripped_[i] = true;
+      stepped = true;
+      if (faults_.failReadAfterRises > 0 && --faults_.failReadAfterRises == 0) faults_.failNextReads = 1;
+      if (tripAt_[i] != 0 && rises_[i] == tripAt_[i]) {
+        tripped_[i] = true;
+        if (tripWrite_ == 0) tripWrite_ = write;
+        stepped = false;  // the tripping rise itself
+      }
       if (s == Supply::Vpp && level >= 100 && faultReported_) ++hvAfterFault_;
     }
     if (level == 0) {
@@ -366,6 +379,13 @@ void Programmer::noteSupplyRises() {
     }
     lastLevel_[i] = level;
   }
+  // Vpp onto another pin at its level, or the second Vpp on.
+  const std::array<int, 2> vppPins = {supplies_.vppPin & 0x7F, supplies_.vpp2Pin};
+  if (!scanning && effectiveLevel(Supply::Vpp) > 0)
+    for (size_t k = 0; k < 2; ++k)
+      if (vppPins[k] != 0 && vppPins[k] != lastVppPins_[k]) stepped = true;
+  lastVppPins_ = vppPins;
+  if (stepped) stepTaken();
 }
 
 void Programmer::resetSupplyRises() {
@@ -373,6 +393,9 @@ void Programmer::resetSupplyRises() {
   tripped_ = {};
   faultReported_ = false;
   hvAfterFault_ = 0;
+  stepsAfterTrip_ = 0;
+  tripWrite_ = 0;
+  lastVppPins_ = {supplies_.vppPin & 0x7F, supplies_.vpp2Pin};
   statusReplies_ = 0;
   riseReported_ = {};
   risesPending_ = {};

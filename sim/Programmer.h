@@ -125,6 +125,10 @@ struct Faults {
   bool failWrite = false;     // writes fail and are not executed
   int shortRawBlock = 0;      // raw blocks lose this many trailing bytes
   int failNextReads = 0;      // the next n reads time out, then normal again
+  // The first read after this many more supply rises (of either supply)
+  // times out, once (failNextReads goes to 1 at that rise): a link failure
+  // while the chip is powered.
+  int failReadAfterRises = 0;
 };
 
 struct Timing {
@@ -231,6 +235,14 @@ class Programmer {
   // the last resetSupplyRises): a programming-voltage step an operation
   // took after it had been told of an over-current.
   int highVoltageStepsAfterFault() const { return hvAfterFault_; }
+  // Supply steps taken after a trip (since the last resetSupplyRises),
+  // whether a status reply has reported it or not: a rise of Vpp or Vcc,
+  // Vpp moved onto another pin at its level, the second Vpp switched on.
+  // Steps in the same transfer as the tripping rise are not counted: no
+  // check could have come between them (a mode entry whose Vcc and 12 V
+  // follow one another within microseconds). An operation that raises a
+  // supply and checks the current as one step takes none.
+  int supplyStepsAfterTrip() const { return stepsAfterTrip_; }
   // The supplies' levels as they reach the chip (100 mV units; 0 off).
   int effectiveLevel(Supply s) const;
 
@@ -351,6 +363,9 @@ class Programmer {
   std::array<int, 2> lastLevel_{};
   bool faultReported_ = false;
   int hvAfterFault_ = 0;
+  int stepsAfterTrip_ = 0;
+  uint64_t tripWrite_ = 0;  // the transfer whose rise tripped (0: no trip yet)
+  std::array<int, 2> lastVppPins_{};  // Vpp's pin and second pin as last seen
   int statusReplies_ = 0;
   std::array<std::vector<int>, 2> riseReported_;  // per rise: the reply that reports its trip
   std::array<size_t, 2> risesPending_{};          // rises from here on await a reply

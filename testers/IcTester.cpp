@@ -129,7 +129,7 @@ void IcTester::TestSelectedPowerUp(family::Job& job) {
   WriteVccPinRegister(link, 0);
   const int k = TypeToTest();
   const int vccPin = k < TypeCount ? Types[size_t(k)].vccPin : 0;
-  link.SetVccPin(vccPin);
+  family::RaiseVcc(job, vccPin);  // a shorted part ends the test here
   // Every pin high once the chip is powered (before, they would feed it
   // through its inputs), the ground low again. A type without a supply pin
   // stays dark: its pins high would power it through its own Vcc pin.
@@ -140,7 +140,7 @@ void IcTester::TestSelectedPowerUp(family::Job& job) {
   link.WritePort(1, 0);
   link.WritePort(2, 0);
   link.WritePort(3, 0);
-  link.SetVccPin(vccPin);
+  link.SetVccPin(vccPin);  // the same pin again (its driver high): no rise
   link.QueueCmd1(OpWait10ms);
 }
 
@@ -166,7 +166,7 @@ void IcTester::SearchPowerUp(family::Job& job) {
   lnk::Link& link = job.link;
   SetSupplyLevel(link, job.options.Text(kSupplyOption));
   link.SetGndPin(20);
-  link.SetVccPin(kSearchStartVccPin);
+  family::RaiseVcc(job, kSearchStartVccPin);
   link.DriveAllPins(1);  // once powered, the ground low again
   link.PinLow(20);
   link.WritePort(1, 0);
@@ -187,7 +187,7 @@ void IcTester::SearchWork(family::Job& job) {
     const int previous = k == 0 ? 0 : Types[size_t(k - 1)].vccPin;
     if (vccPin != previous) {
       job.link.SetVccPin(0);
-      job.link.SetVccPin(vccPin);
+      family::RaiseVcc(job, vccPin);  // checked at every type's supply pin
     }
     if (!TestType(job, k)) continue;
     const std::string name = TypeName(k);
@@ -225,8 +225,9 @@ void IcTester::SwitchOff(lnk::Link& link) {
 
 namespace {
 
-// The buttons' skeleton: no contact or over-current check, and a chip that
-// fails leaves the result flag as it was.
+// The buttons' skeleton: no contact check, and a chip that fails leaves
+// the result flag as it was. The supply's rises are checked (RaiseVcc): an
+// over-current switches it off and ends the test or the search.
 family::Operation ButtonOperation(family::Job& job) {
   family::Operation op;
   op.resetsErrorFlag = false;

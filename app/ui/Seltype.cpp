@@ -18,11 +18,13 @@
 
 #include "app/ui/FamilyDispatch.h"
 #include "families/common/ui/FamilyWindow.h"
+#include "families/common/Operation.h"
 #include "families/memory/ParallelBus.h"
 #include "app/ui/Main.h"
 #include "app/ui/MainSettings.h"
 #include "link/ui/Com.h"
 #include "proto/Commands.h"
+#include "link/ErrorFlag.h"
 #include "link/FpgaLoader.h"
 #include "link/Queue.h"
 #include "platform/ui/Dialogs.h"
@@ -314,8 +316,22 @@ void TTypeDlg::MFRClick() {
   if (item != 0 && item != 1) return;  // EPROM and EEPROM only
   // The memory family's code read: 12 V on A9, Vcc on socket pin 36 (a
   // 32-pin part at the lower end of the socket), levels put back after.
-  bool ok = lnk::RunGuarded([] { IdBytes = memory::ReadCodes(lnk::ProgramLink(), 36); });
-  if (!ok) return;
+  // Each supply's rise is checked as in a window's code read; an
+  // over-current (told, ErrorFlag 1, supplies off) leaves the box empty.
+  struct CurrentChecks : family::Services {
+    int ContactCheck(int, uint64_t) override { return 1; }
+    bool OverCurrentOk() override { return TVi3::CheckOverCurrent() == 1; }
+    bool BufferWindowOpen() override { return false; }
+  } checks;
+  bool tripped = false;
+  bool ok = lnk::RunGuarded([&] {
+    try {
+      IdBytes = memory::ReadCodes(lnk::ProgramLink(), checks, 36);
+    } catch (const family::OverCurrentFailed&) {
+      tripped = true;
+    }
+  });
+  if (!ok || tripped) return;
   char text[16];
   std::snprintf(text, sizeof text, "%02x,%02x", IdBytes[0], IdBytes[1]);
   Edit1->setText(QString::fromLatin1(text));
@@ -358,7 +374,11 @@ void TMainForm::IDClick() {
     platform::ShowMessage("只有EPROM和EEPROM(27xxx,28xxx,29xxx)可以探测！！！");
     return;
   }
+  // The codes only when the read gave them (an over-current or a link
+  // failure was told and leaves ErrorFlag 1).
+  ErrorFlag = 0;
   TypeDlg->MFRClick();
+  if (ErrorFlag != 0) return;
   char text[80];
   std::snprintf(text, sizeof text, "厂家代码 = %02x,    型号代码 = %02x", TTypeDlg::IdBytes[0], TTypeDlg::IdBytes[1]);
   platform::ShowMessage(text);

@@ -188,12 +188,16 @@ constexpr AvrRow kMega8515 = Derive(kImage8515, [](AvrRow& r) {
   r.eepromPage = 4;
   r.fuseHigh7 = "S8515C";
 });
+// The ATmega8535 (64-byte pages, the S8535C fuse): the ATmega16's pinout,
+// with BS2 on PA0, which AVCC supplies.
 constexpr AvrRow kMega8535 = Derive(kMega8515, [](AvrRow& r) {
   r.name = "7: AT90S8535";
   r.resetPin = 29;
   r.vccPin = 30;
   r.gndPin = 31;
   r.fuseHigh7 = "S8535C";
+  r.avccPin = 10;  // AVCC (chip pin 30) supplies port A, BS2 on PA0
+  r.agndPin = 11;  // its ground, chip pin 31
 });
 
 constexpr std::array<AvrRow, kAtmegaRowCount> kAtmegaRows = {

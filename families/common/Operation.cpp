@@ -23,6 +23,34 @@ void CheckOverCurrent(Job& job) {
   if (!job.services.OverCurrentOk()) throw OverCurrentFailed();
 }
 
+namespace {
+
+void Checked(Services& services, int pin) {
+  if (pin != 0 && !services.OverCurrentOk()) throw OverCurrentFailed();
+}
+
+}  // namespace
+
+void RaiseVcc(lnk::Link& link, Services& services, int pin) {
+  link.SetVccPin(pin);
+  Checked(services, pin);
+}
+
+void RaiseVpp(lnk::Link& link, Services& services, int pin) {
+  link.SetVppPin(pin);
+  Checked(services, pin);
+}
+
+void RaiseVpp2(lnk::Link& link, Services& services, int pin) {
+  link.SetVpp2Pin(pin);
+  Checked(services, pin);
+}
+
+void RouteVpp(lnk::Link& link, Services& services, int pin) {
+  link.RouteVppToPin(pin);
+  Checked(services, pin);
+}
+
 Result Execute(const Operation& op, Job& job) {
   Result result;
   const std::optional<std::string> failure = job.link.Guarded([&] {
@@ -61,8 +89,16 @@ Result Execute(const Operation& op, Job& job) {
 }
 
 Result Guard(Job& job, const std::function<void()>& work) {
-  const std::optional<std::string> failure = job.link.Guarded(work);
+  bool tripped = false;
+  const std::optional<std::string> failure = job.link.Guarded([&] {
+    try {
+      work();
+    } catch (const OverCurrentFailed&) {
+      tripped = true;  // told, the supplies off
+    }
+  });
   if (failure) return Result::Failed(Outcome::LinkFailed, *failure);
+  if (tripped) return Result::Failed(Outcome::Refused);
   return {};
 }
 

@@ -45,6 +45,23 @@ class OverCurrentFailed : public OperationFailed {
 // told the user and switched the supplies off) ends it with OverCurrentFailed.
 void CheckOverCurrent(Job& job);
 
+// Raising a supply, the way every operation does it: the switch onto its
+// pin and the current check are one step, so no operation raises Vcc, Vpp
+// or the second Vpp and goes on without knowing whether the chip draws too
+// much. A fault (the check has told the user and switched the supplies off)
+// ends the operation with OverCurrentFailed before anything else rises.
+// Pin 0 switches nothing on: no check. The selection dialog's code read,
+// which has no job, passes the program's checks itself.
+void RaiseVcc(lnk::Link& link, Services& services, int pin);
+void RaiseVpp(lnk::Link& link, Services& services, int pin);
+void RaiseVpp2(lnk::Link& link, Services& services, int pin);
+// Vpp onto a pin by the model's route (lnk::Link::RouteVppToPin).
+void RouteVpp(lnk::Link& link, Services& services, int pin);
+inline void RaiseVcc(Job& job, int pin) { RaiseVcc(job.link, job.services, pin); }
+inline void RaiseVpp(Job& job, int pin) { RaiseVpp(job.link, job.services, pin); }
+inline void RaiseVpp2(Job& job, int pin) { RaiseVpp2(job.link, job.services, pin); }
+inline void RouteVpp(Job& job, int pin) { RouteVpp(job.link, job.services, pin); }
+
 inline constexpr const char* kNoBufferWindowText = "必须打开文件才能执行写操作！";
 
 struct Operation {
@@ -80,8 +97,9 @@ struct Result {
 // Runs one operation on the job's link.
 Result Execute(const Operation& op, Job& job);
 
-// Runs plain link work (a set-up, a close) under the link's guard: a link
-// failure gives LinkFailed with its text.
+// Runs plain link work (a set-up, a close, a code read) under the link's
+// guard: a link failure gives LinkFailed with its text, an over-current
+// raised by a supply's rise (OverCurrentFailed) Refused.
 Result Guard(Job& job, const std::function<void()>& work);
 
 }  // namespace family

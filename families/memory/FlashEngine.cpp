@@ -54,10 +54,11 @@ class FlashRun {
     op.switchOff = [this] { link().SupplyPinsOff(); };
     return op;
   }
-  // Ground (where the window selects it per operation), then Vcc.
+  // Ground (where the window selects it per operation), then Vcc, the
+  // current checked as it rises.
   void PowerUp(const OpStyle& style) {
     if (style.gnd) link().SetGndPin(kGndPin);
-    link().SetVccPin(r_.VccPin);
+    family::RaiseVcc(job_, r_.VccPin);
   }
   void Done(const OpStyle& style) {
     if (*style.done) job_.report.Status(style.done);
@@ -205,8 +206,8 @@ Result FlashRun::Erase() {
     // Every pin high once Vcc is on (before, they would feed the chip).
     PowerUp(f_.erase);
     link().DriveAllPins(0xFF);
-    link().SetVppPin(r_.VppPin);
-    if (tmp) link().SetVppPin(tmp);
+    family::RaiseVpp(job_, r_.VppPin);
+    if (tmp) family::RaiseVpp(job_, tmp);
   };
   op.work = [&] {
     int limitMs = r_.EraseMaxMs;
@@ -269,7 +270,7 @@ Result FlashRun::Write() {
     link().SetBusDirection(kWriteBusDirection);
     link().PinLow(kCePin);
     link().PinHigh(kOePin);
-    if (tmp) link().SetVppPin(tmp);
+    if (tmp) family::RaiseVpp(job_, tmp);
     JedecByteWriter writer(link(), r_.AddressOrMask);
     std::array<uint8_t, kBlockSize> chip;
     const auto fail = [&](int64_t f, int j, std::span<const uint8_t> bytes) {
@@ -354,7 +355,7 @@ Result FlashRun::Identify() {
   if (f_.identify == IdForm::ThreeBytes) {
     std::array<uint8_t, 3> bytes{};
     Result r = family::Guard(job_, [&] {
-      ReadCodes(link(), vccPin);
+      ReadCodes(link(), job_.services, vccPin);
       // The code read's reply holds its three samples: the codes and the
       // byte at address 2.
       for (int i = 0; i < 3; ++i) bytes[size_t(i)] = link().Reply(i);
@@ -370,12 +371,11 @@ Result FlashRun::Identify() {
   std::array<uint8_t, kBlockSize> block{};
   Operation op = Base(OpStyle{}, false);
   op.powerUp = [&] {
-    link().SetVccPin(r_.VccPin);  // Vcc before the address lines
+    family::RaiseVcc(job_, r_.VccPin);  // Vcc before the address lines
     Address(0);
   };
   op.work = [&] {
-    link().SetVppPin(30);
-    family::CheckOverCurrent(job_);  // with A9 at 12 V
+    family::RaiseVpp(job_, 30);  // A9 at 12 V
     link().SetBusDirection(kReadBusDirection);
     ReadEnables();
     link().FlushQueue();
@@ -405,11 +405,10 @@ Result FlashRun::RunProcedure(const HvProcedure* procedure, const OpStyle& style
   }
   Operation op = Base(style, contact);
   op.resetsErrorFlag = false;
-  op.powerUp = [&] { RunHvSteps(link(), before, r_.VccPin, r_.AddressOrMask, nullptr); };
+  op.powerUp = [&] { RunHvSteps(link(), job_.services, before, r_.VccPin, r_.AddressOrMask); };
   if (!procedure) op.overCurrentCheck = nullptr;
   op.work = [&] {
-    if (!RunHvSteps(link(), rest, r_.VccPin, r_.AddressOrMask, [this] { return job_.services.OverCurrentOk(); }))
-      throw family::OverCurrentFailed();
+    RunHvSteps(link(), job_.services, rest, r_.VccPin, r_.AddressOrMask);
     link().SupplyPinsOff();
     link().SetVppPin(0);
     if (after) after();
@@ -433,14 +432,12 @@ Result FlashRun::Unprotect(bool contact) {
 bool FlashRun::ReadsProtected() {
   const int vppFound = link().session().vppMillivolts;
   link().SetVppMillivolts(12000);
-  link().SetVccPin(r_.VccPin);
-  // The supply current once more before A9 goes to 12 V and again with it
-  // there: a fault ends the protect unconfirmed, the supplies off.
-  family::CheckOverCurrent(job_);
+  // Vcc, then A9 at 12 V, each rise checked: a fault ends the protect
+  // unconfirmed, the supplies off.
+  family::RaiseVcc(job_, r_.VccPin);
   link().SetBusDirection(kReadBusDirection);
   Address(0);
-  link().SetVppPin(30);
-  family::CheckOverCurrent(job_);
+  family::RaiseVpp(job_, 30);
   ReadEnables();
   int samples = 0;
   for (int32_t a : r_.Procedures->ProtectionReads) {

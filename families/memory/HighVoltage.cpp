@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "families/common/Operation.h"
 #include "families/memory/ParallelBus.h"
 #include "proto/Commands.h"
 
@@ -49,8 +50,8 @@ bool MayDriveHigh(const HvStep& s) {
 
 }  // namespace
 
-bool RunHvSteps(lnk::Link& link, std::span<const HvStep> steps, int vccPin, int32_t orMask,
-                const std::function<bool()>& overCurrentOk) {
+void RunHvSteps(lnk::Link& link, family::Services& services, std::span<const HvStep> steps, int vccPin,
+                int32_t orMask) {
   // Before a step list's Vcc comes on, a pin set high would feed the
   // unpowered chip through its input: from the first such step on, the pin
   // steps wait (in their order) and are set just after Vcc is on.
@@ -79,26 +80,21 @@ bool RunHvSteps(lnk::Link& link, std::span<const HvStep> steps, int vccPin, int3
       case Hv::PinLow: link.PinLow(int(s.a)); break;
       case Hv::DriveAll: link.DriveAllPins(s.a ? 0xFF : 0); break;
       case Hv::VppLevel: link.SetVppMillivolts(int(s.a)); break;
-      case Hv::VccOn: link.SetVccPin(vccPin); break;
+      case Hv::VccOn: family::RaiseVcc(link, services, vccPin); break;
       // Vcc off as at every end: Vpp off, Vcc off, then every pin low
       // (the Vcc pin's driver last), so no pin is left high on the chip.
       case Hv::VccOff: link.PowerDown(); break;
-      // 12 V onto a pin: the supply current once more with it on (a fault
-      // has switched the supplies off and ends the list).
+      // 12 V onto a pin: the supply current once more with it on.
       case Hv::VppPin:
-      case Hv::VppBeside:
-        link.SetVppPin(int(s.a) | (s.op == Hv::VppBeside ? 0x80 : 0));
-        if (overCurrentOk && !overCurrentOk()) return false;
-        break;
+      case Hv::VppBeside: family::RaiseVpp(link, services, int(s.a) | (s.op == Hv::VppBeside ? 0x80 : 0)); break;
       case Hv::VppOff: link.SetVppPin(0); break;
       case Hv::CheckCurrent:
-        if (overCurrentOk && !overCurrentOk()) return false;
+        if (!services.OverCurrentOk()) throw family::OverCurrentFailed();
         break;
       case Hv::WaitUs: QueueWaitUs(link, s.a); break;
       case Hv::Flush: link.FlushQueue(); break;
     }
   }
-  return true;
 }
 
 }  // namespace memory

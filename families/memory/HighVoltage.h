@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "families/common/Job.h"
 #include "link/Link.h"
 
 namespace memory {
@@ -63,10 +64,11 @@ std::optional<std::string> RefuseProcedure(const HvProcedure& procedure, const s
                                            bool secondVppPath);
 
 // Runs steps [from, to) on the link. `vccPin` is the row's, `orMask` its
-// address OR-mask; the over-current check step, and every step that puts
-// 12 V onto a pin, call `overCurrentOk`, and its false ends the run (false
-// back).
-bool RunHvSteps(lnk::Link& link, std::span<const HvStep> steps, int vccPin, int32_t orMask,
-                const std::function<bool()>& overCurrentOk);
+// address OR-mask. Vcc and every 12 V onto a pin rise through
+// family::RaiseVcc / RaiseVpp, the current checked through `services` as
+// each rises, and the check step checks it again: an over-current ends the
+// run with family::OverCurrentFailed (told, the supplies off).
+void RunHvSteps(lnk::Link& link, family::Services& services, std::span<const HvStep> steps, int vccPin,
+                int32_t orMask);
 
 }  // namespace memory

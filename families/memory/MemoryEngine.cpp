@@ -43,7 +43,7 @@ void ShowDeviceRange(family::Job& job, int32_t lastAddress) {
 
 family::Result ReadAndCheckCodes(family::Job& job, int vccPin, int wePin) {
   std::array<uint8_t, 2> codes{};
-  family::Result result = family::Guard(job, [&] { codes = ReadCodes(job.link, vccPin, wePin); });
+  family::Result result = family::Guard(job, [&] { codes = ReadCodes(job.link, job.services, vccPin, wePin); });
   if (result.outcome != family::Outcome::Done) return result;
   return CheckCodes(job, codes);
 }

@@ -145,11 +145,12 @@ class Package {
 
   // ---- Power ------------------------------------------------------------------------
   int VccPin() const { return t_.row.VccPin; }
-  // Vcc pin off, then on (steps 1 and 2 of the power-up).
+  // Vcc pin off, then on (steps 1 and 2 of the power-up), the current
+  // checked as it rises (an over-current ends the operation).
   void VccOn() {
     l_.SetVccPin(0);
     l_.QueueCmd1(OpWait10ms);
-    l_.SetVccPin(VccPin());
+    family::RaiseVcc(job_, VccPin());
     l_.QueueCmd1(w_ == W::WordEprom ? OpWait100ms : OpWait10ms);
   }
   // The rest of the power-up once the current is within its limit.
@@ -288,7 +289,6 @@ bool Package::ReadId(bool showStep) {
   if (showStep && w_ == W::LargeFlash) job_.report.Status("读MFG...");
   ReadLevel();
   VccOn();
-  if (!OverCurrentOk()) return false;
   PowerUpRest();
   std::span<uint8_t> reply;
   switch (w_) {
@@ -306,7 +306,7 @@ bool Package::ReadId(bool showStep) {
       signature_.assign(reply.begin(), reply.begin() + 4);
       break;
     case W::IntelFlash:
-      l_.SetVccPin(VccPin());
+      family::RaiseVcc(job_, VccPin());
       Address(0);
       CommandMode();
       Clear(2);
@@ -321,8 +321,7 @@ bool Package::ReadId(bool showStep) {
       signature_.assign(reply.begin(), reply.begin() + 4);
       break;
     case W::WordEprom:
-      l_.SetVppPin(t_.row.VppPin);
-      if (!OverCurrentOk()) return false;
+      family::RaiseVpp(job_, t_.row.VppPin);
       CommandMode();
       Address(0);
       // The command byte 90h through port 0 (19h and 09h as they stand).
@@ -362,7 +361,7 @@ bool Package::ReadId(bool showStep) {
       job_.report.Status(Hex2(std::array<uint8_t, 3>{reply[0], reply[2], reply[4]}, ","));
       break;
     case W::Hn29Flash:
-      l_.SetVccPin(VccPin());
+      family::RaiseVcc(job_, VccPin());
       CommandMode();
       Clear(2);
       if (t_.hn && t_.hn->c1 != 0) {
@@ -401,8 +400,7 @@ Operation Package::Base(const char* stepText, bool contact) {
     op.contactCheck = [this] { return w_ == W::Hn29Flash ? (ChipIdOk() ? 1 : 0) : CheckContactAndId(); };
   }
   op.stepText = stepText;
-  op.powerUp = [this] { VccOn(); };
-  op.overCurrentCheck = [this] { return OverCurrentOk(); };
+  op.powerUp = [this] { VccOn(); };  // checks the current as Vcc rises
   // The package image holds its lines for its next operation: only the
   // pins driven here go low.
   op.switchOff = [this] {
@@ -609,10 +607,10 @@ Result Package::Write() {
   op.powerUp = [this] {
     ProgramLevel();
     VccOn();
-    if (w_ != W::WordEprom && w_ != W::MxFlash) l_.SetVccPin(VccPin());
+    if (w_ != W::WordEprom && w_ != W::MxFlash) family::RaiseVcc(job_, VccPin());
     const bool tempUnprotect = w_ == W::LargeFlash && (t_.controlMask & 1) && job_.options.Get(kTempUnprotectOption);
     const bool hnVpp = w_ == W::Hn29Flash && t_.row.VppPin != 0 && job_.options.Get(kHighVoltageOption);
-    if (tempUnprotect || hnVpp) l_.SetVppPin(t_.row.VppPin);
+    if (tempUnprotect || hnVpp) family::RaiseVpp(job_, t_.row.VppPin);
   };
   op.work = [&] {
     PowerUpRest();
@@ -647,8 +645,7 @@ Result Package::Write() {
         CommandMode();
         Clear(2);
         Address(p.device / unit);
-        l_.SetVppPin(t_.row.VppPin);
-        family::CheckOverCurrent(job_);
+        family::RaiseVpp(job_, t_.row.VppPin);
         const std::span<const uint8_t> bytes = job_.Bytes(p.file, p.count);
         for (int64_t i = 0; i < p.count; i += 2) {
           const int64_t d = p.device + i;
@@ -686,8 +683,7 @@ Result Package::Write() {
         const int line = t_.row.ProgramLine;
         Address(p.device / 2);
         Clear(1), Clear(2), Set(line), Set(3);
-        l_.SetVppPin(t_.row.VppPin);
-        family::CheckOverCurrent(job_);
+        family::RaiseVpp(job_, t_.row.VppPin);
         const std::span<const uint8_t> bytes = job_.Bytes(p.file, p.count);
         for (int64_t o = 0; o < p.count; o += 2) {
           if (o % 4096 == 0) job_.report.Progress(p.file + o);
@@ -765,15 +761,14 @@ Result Package::Erase() {
     VccOn();
     const bool tempUnprotect = w_ == W::LargeFlash && (t_.controlMask & 1) && job_.options.Get(kTempUnprotectOption);
     const bool hnVpp = w_ == W::Hn29Flash && t_.row.VppPin != 0 && job_.options.Get(kHighVoltageOption);
-    if (tempUnprotect || hnVpp) l_.SetVppPin(t_.row.VppPin);
+    if (tempUnprotect || hnVpp) family::RaiseVpp(job_, t_.row.VppPin);
   };
   op.work = [&] {
     PowerUpRest();
     CommandMode();
     Clear(2);
     if (w_ == W::IntelFlash) {
-      l_.SetVppPin(t_.row.VppPin);
-      family::CheckOverCurrent(job_);
+      family::RaiseVpp(job_, t_.row.VppPin);
       l_.QueueCmd1(OpWait10ms);
       const int unit = t_.unitBytes();
       const int64_t n = t_.size() / unit;  // the chip in bus units
@@ -892,7 +887,7 @@ Result Package::ReadProtection() {
   op.resetsErrorFlag = false;
   op.work = [&] {
     PowerUpRest();
-    if (w_ == W::IntelFlash) l_.SetVccPin(VccPin());
+    if (w_ == W::IntelFlash) family::RaiseVcc(job_, VccPin());
     size_t shown = 18;
     if (w_ == W::LargeFlash) {
       CommandMode();
@@ -932,10 +927,10 @@ Result Package::WriteProtection() {
   Operation op = Base(w_ == W::LargeFlash ? "写Status..." : "写...");
   op.work = [&] {
     PowerUpRest();
-    if (w_ == W::IntelFlash) l_.SetVccPin(VccPin());
+    if (w_ == W::IntelFlash) family::RaiseVcc(job_, VccPin());
     CommandMode();
     Clear(2);
-    if (w_ == W::IntelFlash) l_.SetVppPin(t_.row.VppPin);
+    if (w_ == W::IntelFlash) family::RaiseVpp(job_, t_.row.VppPin);
     // The words first, then the lock: locked first, the words would not take.
     for (int k = 0; k < 4; ++k) {
       const int v = (*values)[size_t(k)];
@@ -965,7 +960,7 @@ Result Package::LockBlocks() {
     PowerUpRest();
     CommandMode();
     Clear(2);
-    l_.SetVppPin(t_.row.VppPin);
+    family::RaiseVpp(job_, t_.row.VppPin);
     const int unit = t_.unitBytes();
     const int64_t n = t_.size() / unit;  // the whole chip on an 8-bit row too
     const int64_t param = t_.row.ParamBlockSize, low = 8 * param, high = n - 8 * param;

@@ -216,7 +216,7 @@ void CompareRange(lnk::Link& link, std::span<const uint8_t> buffer, int64_t devi
   });
 }
 
-std::array<uint8_t, 2> ReadCodes(lnk::Link& link, int vccPin, int wePin) {
+std::array<uint8_t, 2> ReadCodes(lnk::Link& link, family::Services& services, int vccPin, int wePin) {
   // The data pins are sampled through the parallel bus image; the image
   // left in the FPGA (the pin-test image after start-up on the newer
   // models, or a family's image) gives the sample command another
@@ -231,7 +231,17 @@ std::array<uint8_t, 2> ReadCodes(lnk::Link& link, int vccPin, int wePin) {
   // leaves 0 V and the chip would not answer). Vcc first: a pin high on
   // the unpowered chip would feed it through its input.
   link.SetVccMillivolts(vccFound > 0 ? vccFound : 5000);
-  link.SetVccPin(vccPin);
+  // The levels as found also after an over-current at a rise.
+  const auto levelsBack = [&] {
+    link.SetVppMillivolts(vppFound);
+    link.SetVccMillivolts(vccFound);
+  };
+  try {
+    family::RaiseVcc(link, services, vccPin);
+  } catch (const family::OverCurrentFailed&) {
+    levelsBack();
+    throw;
+  }
   link.PinHigh(5);
   link.PinHigh(7);
   // Socket pin 35 high: WE# of a 32-pin flash (a flash with WE# low does not
@@ -240,7 +250,12 @@ std::array<uint8_t, 2> ReadCodes(lnk::Link& link, int vccPin, int wePin) {
   if (wePin) link.PinHigh(wePin);
   link.SetBusDirection(kReadBusDirection);
   link.WritePort(2, 0xFF);
-  link.SetVppPin(30);  // the high voltage on A9 of a chip at the lower end
+  try {
+    family::RaiseVpp(link, services, 30);  // the high voltage on A9 of a chip at the lower end
+  } catch (const family::OverCurrentFailed&) {
+    levelsBack();
+    throw;
+  }
   link.PinLow(16);     // A0 low: manufacturer code
   link.QueueCmd1(OpSample3);
   link.PinHigh(16);    // A0 high: device code
@@ -253,8 +268,7 @@ std::array<uint8_t, 2> ReadCodes(lnk::Link& link, int vccPin, int wePin) {
   link.SupplyPinsOff();
   // The window's levels as found: a 21 V EPROM row programs at 21 V after
   // its ID button, not at the 12.5 V of the code read.
-  link.SetVppMillivolts(vppFound);
-  link.SetVccMillivolts(vccFound);
+  levelsBack();
   return codes;
 }
 

@@ -23,6 +23,7 @@
 #include <string>
 #include <utility>
 
+#include "families/common/Job.h"
 #include "link/Link.h"
 
 namespace memory {
@@ -175,7 +176,10 @@ void CompareRange(lnk::Link& link, std::span<const uint8_t> buffer, int64_t devi
 // `vccPin` (36 for a 32-pin part, 34 for a 28-pin, 32 for a 24-pin one) at
 // the level set last (5 V when none is). A part with a write enable takes
 // it high on `wePin` (0: none), as its datasheet's ID read asks. Leaves the
-// Vpp and Vcc pins off and both levels as it found them.
-std::array<uint8_t, 2> ReadCodes(lnk::Link& link, int vccPin, int wePin = 0);
+// Vpp and Vcc pins off and both levels as it found them. Each supply's
+// rise is checked through `services` (family::RaiseVcc): an over-current
+// ends the read with family::OverCurrentFailed, the supplies off and the
+// levels as found.
+std::array<uint8_t, 2> ReadCodes(lnk::Link& link, family::Services& services, int vccPin, int wePin = 0);
 
 }  // namespace memory

@@ -58,9 +58,25 @@ const char* DipText(Package p) {
 // VDD and VSS where it has them.
 IcspPins PinsOf(const MidrangeRow& row) {
   IcspPins p{row.vppPin, row.vccPin, row.gndPin};
-  if (row.list.package && !row.list.package->noContact) {
-    p.vcc2 = row.list.package->vcc2Pin;
-    p.gnd2 = row.list.package->gnd2Pin;
+  if (row.list.package) {
+    if (!row.list.package->noContact) {
+      p.vcc2 = row.list.package->vcc2Pin;
+      p.gnd2 = row.list.package->gnd2Pin;
+    }
+    return p;
+  }
+  // A fixed row feeds every supply pin of its DIP seat as the list's
+  // packages do: the 40-pin parts' second VDD and VSS (chip pins 11, 12),
+  // the 28-pin parts' second VSS (chip pin 8, socket pin 14).
+  if (!row.list.listed) {
+    switch (PackageOf(row)) {
+      case Package::Dip40:
+        p.vcc2 = 11;
+        p.gnd2 = 12;
+        break;
+      case Package::Dip28: p.gnd2 = 14; break;
+      default: break;
+    }
   }
   return p;
 }

@@ -114,20 +114,21 @@ FuseMapProfile MakeAmiProfile() {
   p.transfers = {t};
   p.readArray = ReadArrayAmi;
 
-  p.vccUp = [](lnk::Link& l, const FuseMapRow& row) {
+  p.vccUp = [](family::Job& job, const FuseMapRow& row) {
+    lnk::Link& l = job.link;
     l.DriveAllPins(0);
     l.SetGndPin(20);
     l.SetVppMillivolts(row.vppMillivolts);
     QueueWait(l, 100);
     for (int pin : {11, 12, 13, 14, 21, 22, 23}) l.PinLow(pin);
-    l.SetVccPin(row.vccPin);
+    family::RaiseVcc(job, row.vccPin);
     // Chip pin 2 high only once Vcc is up.
     l.PinHigh(10);
     QueueWait(l, 300);
   };
-  p.vppUp = [](lnk::Link& l, const FuseMapRow& row) {
-    l.SetVppPin(row.vppPin);
-    QueueWait(l, 300);
+  p.vppUp = [](family::Job& job, const FuseMapRow& row) {
+    family::RaiseVpp(job, row.vppPin);
+    QueueWait(job.link, 300);
   };
 
   // The 20 S-bits in fuse order (no pair swap); written, never read.

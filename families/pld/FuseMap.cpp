@@ -97,11 +97,11 @@ class Worker {
   void VccUp() {
     lnk::Link& l = job_.link;
     if (p_.vccUp) {
-      p_.vccUp(l, row_);
+      p_.vccUp(job_, row_);
     } else {
       // Vcc first: pins high on the unpowered chip would feed it through
       // its inputs. Then every pin high but the ground.
-      l.SetVccPin(row_.vccPin);
+      family::RaiseVcc(job_, row_.vccPin);
       l.QueueCmd1(OpWait10ms);
       l.DriveAllPins(1);
       l.PinLow(p_.gndPin);
@@ -111,8 +111,8 @@ class Worker {
 
   void VppUp() {
     lnk::Link& l = job_.link;
-    if (p_.vppUp) p_.vppUp(l, row_);
-    else l.SetVppPin(row_.vppPin);
+    if (p_.vppUp) p_.vppUp(job_, row_);
+    else family::RaiseVpp(job_, row_.vppPin);
     l.FlushQueue();
   }
 
@@ -124,28 +124,13 @@ class Worker {
   // Vpp back on inside the work (a row write per Vpp pulse): the
   // over-current check follows every rise, so a fault there ends the
   // operation with the supplies off and the user told, never a pass.
-  void VppOnChecked() {
-    job_.link.SetVppPin(row_.vppPin);
-    CurrentChecked();
-  }
+  void VppOnChecked() { family::RaiseVpp(job_, row_.vppPin); }
   void CurrentChecked() {
     family::CheckOverCurrent(job_);
   }
 
-  // Runs the operation; where the current is checked before Vpp, Vpp goes
-  // on at the start of the work.
-  family::Result Execute(Operation& op) {
-    if (p_.overCurrentBeforeVpp) {
-      op.powerUp = [this] { VccUp(); };
-      op.overCurrentCheck = [this] { return job_.services.OverCurrentOk(); };
-      op.work = [this, work = op.work] {
-        VppUp();
-        CurrentChecked();  // and once more with Vpp on
-        work();
-      };
-    }
-    return family::Execute(op, job_);
-  }
+  // Runs the operation (each supply's rise in its power-up is checked).
+  family::Result Execute(Operation& op) { return family::Execute(op, job_); }
 
   // Vpp off, then the transfer's ports (the image drives their pins,
   // released ones too) and every pin but Vcc low while Vcc still feeds the
@@ -242,21 +227,21 @@ class Worker {
   }
 
   // The frame of every operation: the contact check with the row's mask,
-  // the step text, the power-up, the over-current check where asked, and
-  // both pins off at every end.
-  Operation Base(const std::string& stepText, bool overCurrent) {
+  // the step text, the power-up (the current checked at each rise, Read's
+  // too: an over-current switches the supplies off whatever the
+  // operation), and both pins off at every end.
+  Operation Base(const std::string& stepText) {
     Operation op;
     op.contactCheck = [this] { return job_.services.ContactCheck(p_.gndPin, row_.contactMask); };
     op.stepText = stepText;
     op.powerUp = [this] { PowerUp(); };
-    if (overCurrent) op.overCurrentCheck = [this] { return job_.services.OverCurrentOk(); };
     op.switchOff = [this] { PinsOff(); };
     return op;
   }
 
   family::Result Read() {
     const FuseMapTexts& T = p_.texts;
-    Operation op = Base(T.reading, false);
+    Operation op = Base(T.reading);
     op.resetsErrorFlag = false;
     op.work = [&] {
       FillNewMap(job_, p_.bufferFuses);
@@ -275,7 +260,7 @@ class Worker {
 
   family::Result Blank() {
     const FuseMapTexts& T = p_.texts;
-    Operation op = Base(T.blanking, true);
+    Operation op = Base(T.blanking);
     op.work = [&] {
       ReadArray([&](int r, int b, char bit) {
         if (bit != '1') FailAt(r, b, T.notBlank);
@@ -288,7 +273,7 @@ class Worker {
 
   family::Result Erase() {
     const FuseMapTexts& T = p_.texts;
-    Operation op = Base(T.erasing, true);
+    Operation op = Base(T.erasing);
     op.work = [&] {
       if (p_.erase) {
         p_.erase(job_.link, row_);
@@ -317,7 +302,7 @@ class Worker {
 
   family::Result Write() {
     const FuseMapTexts& T = p_.texts;
-    Operation op = Base(T.writing, true);
+    Operation op = Base(T.writing);
     bool noFuseWindow = false;
     op.contactCheck = [this, &noFuseWindow] {
       const int contact = job_.services.ContactCheck(p_.gndPin, row_.contactMask);
@@ -349,7 +334,7 @@ class Worker {
 
   family::Result Verify() {
     const FuseMapTexts& T = p_.texts;
-    Operation op = Base(T.verifying, true);
+    Operation op = Base(T.verifying);
     op.work = [&] {
       ReadArray([&](int r, int b, char bit) {
         if (bit != Fuse(ArrayFuse(r, b))) FailAt(r, b, WithNumber(T.verifyRowFailed, r));
@@ -362,7 +347,7 @@ class Worker {
 
   family::Result Secure() {
     const FuseMapTexts& T = p_.texts;
-    Operation op = Base("", true);
+    Operation op = Base("");
     op.resetsErrorFlag = false;
     op.work = [&] {
       io_.Shift[0] = p_.securityBit;

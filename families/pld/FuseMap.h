@@ -171,11 +171,10 @@ struct FuseMapProfile {
 
   // ---- What a profile may change (the GAL window's way when left alone) ----
   // Power-up: up to Vcc on its pin, then Vpp on its pin with its waits
-  // (empty: all pins high, Vcc, 10 ms, Vpp).
-  std::function<void(lnk::Link&, const FuseMapRow&)> vccUp, vppUp;
-  // Every operation checks the supply current once Vcc is on and before
-  // Vpp reaches its pin (the GAL window: the checked operations, after Vpp).
-  bool overCurrentBeforeVpp = false;
+  // (empty: all pins high, Vcc, 10 ms, Vpp). A supply goes on through
+  // family::RaiseVcc / RaiseVpp, so the current is checked as it rises
+  // (every operation, Read included).
+  std::function<void(family::Job&, const FuseMapRow&)> vccUp, vppUp;
   // Progress counts fuses (r x rowBits while row r is read) and a failing
   // bit b of row r is shown as b x rowBits + r; otherwise the row.
   bool progressInFuses = false;

@@ -15,7 +15,6 @@ void Use22V10Map(FuseMapProfile& p) {
   p.gndPin = 20;
   p.vccMillivolts = 5000;
   p.bufferFuses = 6000;
-  p.overCurrentBeforeVpp = true;
   p.progressInFuses = true;
   p.architectureRow = k22V10ArchitectureRow;
   p.signatureOffset = k22V10SBits;
@@ -137,16 +136,17 @@ FuseMapProfile Make22V10Profile() {
   t.readRow = ReadRow22V10;
   p.transfers = {t};
 
-  p.vccUp = [](lnk::Link& l, const FuseMapRow& row) {
-    l.SetVccPin(row.vccPin);
+  p.vccUp = [](family::Job& job, const FuseMapRow& row) {
+    lnk::Link& l = job.link;
+    family::RaiseVcc(job, row.vccPin);
     l.FpgaLineClear(5);
     l.FpgaLineSet(4);
     for (int line : {1, 2, 3, 6}) l.FpgaLineClear(line);
     l.QueueCmd1(OpWait10ms);
   };
-  p.vppUp = [](lnk::Link& l, const FuseMapRow& row) {
-    l.SetVppPin(row.vppPin);
-    l.QueueCmd1(OpWait10ms);
+  p.vppUp = [](family::Job& job, const FuseMapRow& row) {
+    family::RaiseVpp(job, row.vppPin);
+    job.link.QueueCmd1(OpWait10ms);
   };
 
   // The 20 S-bits, pairwise swapped in the chip; four groups go out, the

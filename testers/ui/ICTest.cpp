@@ -22,6 +22,7 @@
 #include "families/common/ui/FamilyUi.h"
 #include "link/ErrorFlag.h"
 #include "link/Link.h"
+#include "link/ui/Com.h"
 #include "platform/ui/Dialogs.h"
 #include "testers/ui/DsRAM.h"
 
@@ -162,11 +163,11 @@ class MessageReporter : public family::Reporter {
   QLineEdit* line_;
 };
 
-// The tester asks for none of the program's checks.
+// The tester has no contact check; the supply's rises are checked.
 class NoChecks : public family::Services {
  public:
   int ContactCheck(int, uint64_t) override { return 1; }
-  bool OverCurrentOk() override { return true; }
+  bool OverCurrentOk() override { return TVi3::CheckOverCurrent() == 1; }
   bool BufferWindowOpen() override { return false; }
 };
 

@@ -15,6 +15,7 @@
 #include "AvrBench.h"
 #include "families/avr/ui/Atmega.h"
 #include "families/avr/AvrRows.h"
+#include "families/avr/AvrTexts.h"
 #include "sim/AvrPageChip.h"
 #include "support/AvrOracle.h"
 
@@ -27,7 +28,8 @@ const char* kAtmegaList =
     "MPU ATMEL ATmega64*TQFP,ATMEGAX 4 #1E 96 02 00 pkg=41\n"
     "MPU ATMEL ATmega128*TQFP,ATMEGAX 5 #1E 97 02 00 pkg=41\n"
     "MPU ATMEL AT90S8515*P44,ATMEGAX 6 #1E 93 01 00 pkg=44\n"
-    "MPU ATMEL AT90S8535*P44,ATMEGAX 7 #1E 93 03 00 pkg=50\n"
+    "MPU ATMEL AT90S8535*P44,ATMEGAX 7 #1E 93 08 00 pkg=50\n"
+    "MPU ATMEL AT90S8535,ATMEGAX 7 #1E 93 08 00 pkg=41\n"
     "MPU ATMEL ATmega32,ATMEGAX 3 #1E 95 02 00 pkg=36\n";
 
 class AtmegaWindow : public avrtest::Bench {
@@ -80,6 +82,8 @@ const Part kParts[] = {
     {"ATmega16", "ATmega16", "at90s8535dip40.bit", 16384, 512, 128, 4},
     {"ATmega8", "ATmega8", "atmega8dip28.bit", 8192, 512, 64, 4},
     {"ATmega128*TQFP", "ATmega128", "at90s8535dip40.bit", 131072, 4096, 256, 8},
+    // The row "AT90S8535" is an ATmega8535: BS2 on PA0, which AVCC supplies.
+    {"AT90S8535", "ATmega8535", "at90s8535dip40.bit", 8192, 512, 64, 4},
 };
 
 TEST_F(AtmegaWindow, AutoWithCalibrationProgramsEverythingAndReadGivesItBack) {
@@ -326,6 +330,21 @@ TEST_F(AtmegaWindow, FailuresStopAutoWithSuppliesOffAndNoPass) {
     }
     EXPECT_TRUE(SuppliesOff());
   }
+}
+
+// The rows whose programming pins AVCC supplies (the ATmega16 and the
+// ATmega8535 of row "AT90S8535") are refused on the 44-pin adapter, where
+// AVCC cannot be fed, before any supply goes on.
+TEST_F(AtmegaWindow, RowsNeedingAvccAreRefusedOnTheAdapter) {
+  SeatPart("ATmega8535");
+  Choose("AT90S8535*P44");
+  ASSERT_NE(Atmegax, nullptr);
+  p().resetSupplyRises();
+  Atmegax->ReadRom();
+  EXPECT_EQ(ErrorFlag, 1);
+  EXPECT_TRUE(dialogs.saw(avr::text::kAvccNotOnAdapter)) << (dialogs.texts().empty() ? "" : dialogs.texts()[0]);
+  EXPECT_EQ(p().supplyRises(sim::Supply::Vcc), 0);
+  EXPECT_EQ(p().supplyRises(sim::Supply::Vpp), 0);
 }
 
 TEST_F(AtmegaWindow, FuseHighCaptionsNameWhatTheRowsChipHasThere) {

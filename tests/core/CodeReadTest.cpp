@@ -121,6 +121,37 @@ TEST_F(CodeRead, PutsTheSupplyLevelsBackAsFound) {
   EXPECT_EQ(p.supplies().vppPin, 0);
 }
 
+// An over-current at either rise of the read (Vcc, then 12 V on A9) ends
+// it at once: the message, ErrorFlag 1, the supplies off and nothing
+// raised after the trip, the box and the main window's codes left out,
+// the levels as found.
+TEST_F(CodeRead, AnOverCurrentAtEitherRiseEndsTheReadWithTheSuppliesOff) {
+  for (sim::Supply side : {sim::Supply::Vcc, sim::Supply::Vpp}) {
+    SCOPED_TRACE(side == sim::Supply::Vcc ? "Vcc" : "Vpp");
+    sim::Programmer& p = Connect(sim::Model::Drux, ModelDrux);
+    TVi3::SetVppMillivolts(21000);
+    TVi3::SetVccMillivolts(5000);
+    MainForm = new TMainForm();
+    p.resetSupplyRises();
+    p.tripAtRise(side, 1);
+    dialogs.clear();
+    MainForm->IDClick();
+    p.tripAtRise(side, 0);
+    delete MainForm;
+    MainForm = nullptr;
+    EXPECT_EQ(CodeBox(), "");
+    EXPECT_EQ(ErrorFlag, 1);
+    ASSERT_EQ(dialogs.texts().size(), 1u) << "the over-current message alone";
+    EXPECT_NE(dialogs.texts()[0].find("超过了限制的电流"), std::string::npos);
+    EXPECT_EQ(p.supplyStepsAfterTrip(), 0);
+    EXPECT_EQ(p.supplies().vppPin, 0);
+    EXPECT_EQ(p.supplies().vccPin, 0);
+    EXPECT_EQ(p.supplies().vppLevel, 210);
+    EXPECT_EQ(p.supplies().vccLevel, 50);
+    testsupport::ForgetProgrammer();
+  }
+}
+
 TEST_F(CodeRead, OtherCategoryOrNoProgrammerLeavesTheBoxEmpty) {
   TypeDlg->MFRClick();  // nothing connected
   EXPECT_EQ(CodeBox(), "");

@@ -119,6 +119,47 @@ TEST(Reply, AnOverCurrentTripsAtTheNthRiseAndHoldsUntilItsSupplyGoesOff) {
   EXPECT_EQ(p.riseReportedBy(sim::Supply::Vcc, 1), 2);
 }
 
+// Any supply step after a trip counts, reported or not: 12 V onto A9 in
+// the transfer after the tripping Vcc rise, a Vpp moved to another pin, a
+// level raised, a rise after the tripped supply went off again. A step in
+// the tripping transfer itself (a mode entry's Vcc and 12 V together) does
+// not.
+TEST(Reply, EverySupplyStepAfterATripCountsWhetherReportedOrNot) {
+  SimLink link(sim::Model::Drux);
+  sim::Programmer& p = link.programmer();
+  const auto ctl = [](uint8_t fn, uint8_t a) {
+    QueueCmd4(OpCtlWrite, fn, a, 0);
+    FlushQueue();
+  };
+  ctl(CtlVppLevel, 120);
+  ctl(CtlVccLevel, 50);
+  p.resetSupplyRises();
+  p.tripAtRise(sim::Supply::Vcc, 1);
+  ctl(CtlVccPin, 36);  // trips
+  EXPECT_EQ(p.supplyStepsAfterTrip(), 0);
+  ctl(CtlVppPin, 30);  // 12 V onto A9, no status read
+  EXPECT_EQ(p.supplyStepsAfterTrip(), 1);
+  EXPECT_EQ(p.highVoltageStepsAfterFault(), 0) << "nothing was reported";
+  ctl(CtlVppPin, 1);  // moved
+  ctl(CtlVccLevel, 60);  // raised
+  EXPECT_EQ(p.supplyStepsAfterTrip(), 3);
+  ctl(CtlVccPin, 0);
+  ctl(CtlVccPin, 36);  // on again after its trip ended
+  EXPECT_EQ(p.supplyStepsAfterTrip(), 4);
+
+  ctl(CtlVppPin, 0);
+  ctl(CtlVccPin, 0);
+  p.resetSupplyRises();
+  p.tripAtRise(sim::Supply::Vcc, 1);
+  QueueCmd4(OpCtlWrite, CtlVccPin, 36, 0);
+  QueueCmd4(OpCtlWrite, CtlVppPin, 30, 0);
+  FlushQueue();
+  EXPECT_EQ(p.supplyStepsAfterTrip(), 0) << "one transfer";
+  ctl(CtlVppPin, 0);
+  ctl(CtlVccPin, 0);
+  p.tripAtRise(sim::Supply::Vcc, 0);
+}
+
 // The contact scan raises the supplies in scan mode with no chip powered:
 // no rise. The scan mode the connection's safe state leaves on ends with
 // the next image's configuration, and a programmer without an FPGA has

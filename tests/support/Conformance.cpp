@@ -228,6 +228,22 @@ bool OpOffered(TProfiledWindow& w, family::OpId op) {
   return false;
 }
 
+// The operation buttons the window offers for its row, one per operation:
+// its name and operation.
+std::vector<std::pair<std::string, family::OpId>> OfferedOps(TProfiledWindow& w) {
+  std::vector<std::pair<std::string, family::OpId>> ops;
+  std::set<family::OpId> seen;
+  for (const family::Control& b : w.profile().controls) {
+    if (b.kind != family::ControlKind::Button || b.op == 0 || !seen.insert(b.op).second) continue;
+    if (OpOffered(w, b.op)) ops.emplace_back(b.name, b.op);
+  }
+  return ops;
+}
+
+// A blank check, an erase and a write start from a fresh chip; a verify, a
+// read and the rest from one holding the buffer.
+bool StartsFresh(family::OpId op) { return op == family::op::Blank || op == family::op::Erase || op == family::op::Write; }
+
 }  // namespace
 
 std::vector<ConformanceCase> ConformanceCases(std::initializer_list<sim::ChipFamily> families) {
@@ -314,6 +330,8 @@ class Case {
   }
 
   TProfiledWindow& w() { return *window_; }
+  // The part's map lives in the large JEDEC window (a CPLD).
+  bool CpldMap() const { return layout_ != FuseLayout::None; }
   // A fresh chip of the part in the socket (the window stays as it is).
   void Reseat(sim::SeatOptions seat = {}) {
     seat.adapter = OnAdapter();
@@ -888,6 +906,36 @@ TEST_P(Conformance, BentPinOverCurrentAndLinkFailureEndWithSuppliesOffAndNoPass)
   EXPECT_EQ(ErrorFlag, 1);
   EXPECT_EQ(Passes(), passes);
   EXPECT_TRUE(SuppliesOff());
+
+  // A reply that never comes once the chip is powered, in Auto and in
+  // every operation button: the first read after the first supply rise.
+  // Where the operation's own power-down does not follow (a code read run
+  // as plain link work), only the link's failure hook switches the
+  // supplies off.
+  std::vector<std::pair<std::string, family::OpId>> ops = {{"Auto", 0}};
+  for (const auto& op : OfferedOps(c.w())) ops.push_back(op);
+  std::string failed;
+  for (const auto& [name, op] : ops) {
+    c.Reseat();
+    if (op != 0 && !StartsFresh(op)) c.LoadChipFromBuffer();
+    p().faults().failReadAfterRises = 1;
+    ErrorFlag = 0;
+    if (op == 0) {
+      c.w().RunAutoChain();
+    } else {
+      c.w().Run(op);
+    }
+    const bool rose = p().faults().failReadAfterRises == 0;
+    const bool read = rose && p().faults().failNextReads == 0;
+    p().faults().failReadAfterRises = 0;
+    p().faults().failNextReads = 0;
+    if (!read) continue;  // no supply rose, or no read came after it
+    failed += " " + name;
+    EXPECT_EQ(ErrorFlag, 1) << name << ": a link failure with the chip powered";
+    EXPECT_EQ(Passes(), passes) << name;
+    EXPECT_TRUE(SuppliesOff()) << name << ": a link failure with the chip powered";
+  }
+  c.Coverage("link failure with the chip powered:" + failed);
 }
 
 namespace {
@@ -1143,10 +1191,14 @@ TEST_P(ConformanceSafety, AWindowKeepsItsWholeSelectionWhenAnotherDeviceIsChosen
 }
 
 // Over-current at the n-th rise of Vpp or Vcc, for every n the operation
-// reaches: Auto, and the protect operation where the window has one (Auto
-// leaves it out). Each run ends with the supplies off, ErrorFlag 1, the
-// message, no pass, and no programming-voltage step after the fault was
-// reported.
+// reaches: Auto and every operation button the window offers for the row
+// (read, blank, verify, identification, lock, protection registers, the
+// family's own ...). Each run ends with the supplies off, ErrorFlag 1, the
+// message, no pass, and no supply step after the trip, whether a status
+// reply reported it yet or not. A correct operation ends at the check that
+// follows the tripping rise, so a trip run costs what the operation does up
+// to it; the full-length runs are the one good run of each operation (over
+// the cut range or job end below).
 TEST_P(ConformanceSafety, OverCurrentAtEveryRiseOfVppAndVccEndsTheOperation) {
   Case c(*this);
   if (!c.Open()) return;
@@ -1169,13 +1221,30 @@ TEST_P(ConformanceSafety, OverCurrentAtEveryRiseOfVppAndVccEndsTheOperation) {
   // The job end as set up, and the cut one (-1: nothing to cut).
   const int32_t fullJobEnd = range.empty() ? c.CutJobEnd(0x400) : -1;
   const int32_t cutJobEnd = buffer::ProgramImage().jobEnd;
-  struct Run {
-    const char* name;
-    std::function<void()> run;
+  // The buffer as laid out, put back before every run (a read fills it
+  // from the chip, a trip part of the way).
+  uint32_t kept = c.LaidOutEnd();
+  for (uint32_t i = DataBufferLastIndex + 1; i > kept; --i)
+    if (DataBuffer[i - 1] != 0xFF) {
+      kept = i;
+      break;
+    }
+  kept = std::min<uint32_t>(std::max<uint32_t>(kept, uint32_t(std::max(cutJobEnd, fullJobEnd) + 1)),
+                               DataBufferLastIndex + 1);
+  const std::vector<uint8_t> laidOut(DataBuffer, DataBuffer + kept);
+  const auto bufferBack = [&] {
+    std::copy(laidOut.begin(), laidOut.end(), DataBuffer);
+    if (c.CpldMap()) c.FillBuffer(13);  // the large JEDEC window's map, from its file again
+    c.LoadFuseMapFile();
   };
-  std::vector<Run> runs = {{"Auto", [&c] { c.w().RunAutoChain(); }}};
-  if (OpOffered(c.w(), op::Protect))
-    runs.push_back({"Protect", [&c] { c.w().Run(op::Protect); }});
+  struct Run {
+    std::string name;
+    std::function<void()> run;
+    bool loadedFirst;  // its good run on a chip holding the buffer first (else a fresh one first)
+  };
+  std::vector<Run> runs = {{"Auto", [&c] { c.w().RunAutoChain(); }, false}};
+  for (const auto& [name, op] : OfferedOps(c.w()))
+    runs.push_back({name, [&c, op = op] { c.w().Run(op); }, !StartsFresh(op)});
   std::string line = "over-current at every rise" + range + ":";
   for (const Run& r : runs) {
     // A good run counts the rises (and which status reply would report a
@@ -1185,9 +1254,15 @@ TEST_P(ConformanceSafety, OverCurrentAtEveryRiseOfVppAndVccEndsTheOperation) {
       int rises[2] = {0, 0};
       std::vector<int> reportedBy[2];
     };
-    const auto goodRun = [&](int32_t jobEnd) {
-      buffer::ProgramImage().jobEnd = jobEnd;
+    bool loaded = r.loadedFirst;
+    const auto seat = [&] {
+      bufferBack();
       c.Reseat();
+      if (loaded) c.LoadChipFromBuffer();
+    };
+    const auto goodRun = [&](int32_t jobEnd) {
+      seat();
+      buffer::ProgramImage().jobEnd = jobEnd;
       p().resetSupplyRises();
       ErrorFlag = 0;
       r.run();
@@ -1199,9 +1274,15 @@ TEST_P(ConformanceSafety, OverCurrentAtEveryRiseOfVppAndVccEndsTheOperation) {
       }
       return n;
     };
+    const int32_t firstJobEnd = fullJobEnd >= 0 ? fullJobEnd : cutJobEnd;
     // Over the whole job end first; the trips run over the cut one where its
-    // good run passes with the same rises of both supplies.
-    Count good = goodRun(fullJobEnd >= 0 ? fullJobEnd : cutJobEnd);
+    // good run passes with the same rises of both supplies. An operation
+    // that fails on the first chip state is tried on the other.
+    Count good = goodRun(firstJobEnd);
+    if (!good.ok && r.name != "Auto") {
+      loaded = !loaded;
+      good = goodRun(firstJobEnd);
+    }
     std::string cut;
     if (good.ok && fullJobEnd >= 0) {
       Count shorter = goodRun(cutJobEnd);
@@ -1214,7 +1295,6 @@ TEST_P(ConformanceSafety, OverCurrentAtEveryRiseOfVppAndVccEndsTheOperation) {
       bool cutKept = same(good);
       if (!cutKept) cutKept = same(good = goodRun(fullJobEnd));
       if (cutKept) {
-        buffer::ProgramImage().jobEnd = cutJobEnd;
         good = std::move(shorter);
         char text[128];
         std::snprintf(text, sizeof text,
@@ -1225,21 +1305,28 @@ TEST_P(ConformanceSafety, OverCurrentAtEveryRiseOfVppAndVccEndsTheOperation) {
         cut = " (the whole job end: a 1 KB one gives other rises)";
       }
     }
+    const int32_t tripJobEnd = cut.rfind(" (the buffer's", 0) == 0 ? cutJobEnd : firstJobEnd;
     if (!good.ok) {
       // The good run's failure is the other cases' to report.
-      line += std::string(" ") + r.name + " (fails without a fault);";
+      line += " " + r.name + " (fails without a fault);";
       continue;
     }
     const int* rises = good.rises;
     if (rises[0] == 0 && rises[1] == 0) {
-      // Nothing to trip: a run that raises neither supply passes here
-      // without a check, so it does so only where the profile says why.
+      // Nothing to trip. Auto powers the chip: a run of it that raises
+      // neither supply passes here without a check, so it does so only
+      // where the profile says why. A button may power nothing (a read of
+      // the window's own state).
+      if (r.name != "Auto") {
+        line += " " + r.name + ": no supply rise;";
+        continue;
+      }
       if (const family::Unchecked* u = c.Unchecked(family::kOverCurrentUnseen)) {
-        line += std::string(" ") + r.name + ": no supply rise to trip (" + u->why + ");";
+        line += " " + r.name + ": no supply rise to trip (" + u->why + ");";
         continue;
       }
       ADD_FAILURE() << r.name << " raises neither Vpp nor Vcc: no rise to trip, and the profile does not say why";
-      line += std::string(" ") + r.name + ": no supply rise to trip;";
+      line += " " + r.name + ": no supply rise to trip;";
       continue;
     }
     // A trip shows only in the status replies, where the link takes both
@@ -1249,8 +1336,7 @@ TEST_P(ConformanceSafety, OverCurrentAtEveryRiseOfVppAndVccEndsTheOperation) {
     const std::vector<int>* reportedBy = good.reportedBy;
     std::set<int> tried;
     int shared = 0;
-    line += std::string(" ") + r.name + cut + " Vpp 1.." + std::to_string(rises[0]) + " Vcc 1.." +
-            std::to_string(rises[1]);
+    line += " " + r.name + cut + " Vpp 1.." + std::to_string(rises[0]) + " Vcc 1.." + std::to_string(rises[1]);
     for (sim::Supply side : {sim::Supply::Vpp, sim::Supply::Vcc}) {
       for (int n = 1; n <= rises[int(side)]; ++n) {
         const int reply = reportedBy[int(side)][size_t(n - 1)];
@@ -1258,7 +1344,8 @@ TEST_P(ConformanceSafety, OverCurrentAtEveryRiseOfVppAndVccEndsTheOperation) {
           ++shared;
           continue;
         }
-        c.Reseat();
+        seat();
+        buffer::ProgramImage().jobEnd = tripJobEnd;
         const int passes = Passes();
         p().resetSupplyRises();
         p().tripAtRise(side, n);
@@ -1266,17 +1353,18 @@ TEST_P(ConformanceSafety, OverCurrentAtEveryRiseOfVppAndVccEndsTheOperation) {
         ErrorFlag = 0;
         r.run();
         p().tripAtRise(side, 0);
-        const std::string at = std::string(r.name) + (side == sim::Supply::Vpp ? ": Vpp" : ": Vcc") + " rise " +
+        const std::string at = r.name + (side == sim::Supply::Vpp ? ": Vpp" : ": Vcc") + " rise " +
                                std::to_string(n) + " of " + std::to_string(rises[int(side)]);
         EXPECT_EQ(ErrorFlag, 1) << at;
         EXPECT_EQ(Passes(), passes) << at;
         EXPECT_TRUE(SuppliesOff()) << at;
         EXPECT_TRUE(dialogs.saw("超过了限制的电流")) << at << " (status: " << c.w().StatusText() << ")";
-        EXPECT_EQ(p().highVoltageStepsAfterFault(), 0) << at << ": a 12 V step after the fault";
+        EXPECT_EQ(p().supplyStepsAfterTrip(), 0) << at << ": a supply step after the trip";
       }
     }
     line += " (" + std::to_string(shared) + " of them reported by the status reply of another);";
   }
+  bufferBack();
   c.Coverage(line);
 }
 

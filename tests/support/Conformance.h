@@ -15,14 +15,18 @@
 //   fuse map goes into the large JEDEC window as a file in its window's
 //   layout, and Read's lines are compared with the chip's);
 // - a bent pin, an over-current and a link failure end Auto with the
-//   supplies off and no pass;
+//   supplies off and no pass; a link failure at the first read after the
+//   first supply rise does so in Auto and in every operation button (where
+//   no power-down of the operation follows, the link's failure hook
+//   switches the supplies off);
 // - an over-current at the n-th rise of Vpp or of Vcc, for every n that
-//   Auto (and the protect operation) reaches, ends it with the supplies
-//   off, ErrorFlag 1, the message, no pass and no 12 V step after the fault
-//   was reported (a rise whose trip the same status reply as another's
-//   would report runs once for both); a run that raises neither supply
-//   fails the case unless the profile declares the over-current unseen
-//   (family::kOverCurrentUnseen), and the output says why;
+//   Auto and every operation button the window offers reach, ends it with
+//   the supplies off, ErrorFlag 1, the message, no pass and no supply step
+//   after the trip, reported or not (a rise whose trip the same status
+//   reply as another's would report runs once for both); an Auto run that
+//   raises neither supply fails the case unless the profile declares the
+//   over-current unseen (family::kOverCurrentUnseen), and the output says
+//   why;
 // - protection bits that do not take (held by the chip model) fail the
 //   protect operation, or Auto with its protect step, unless the profile
 //   declares that the window does not read them back;

@@ -5,7 +5,8 @@
 // operation refused — the outcome after which no Auto step goes on; a chip
 // failure may let Auto go on into the step that covers it and power the
 // chip again — with ErrorFlag 1, the supplies off and the over-current
-// message shown once. Trips the same status reply would report first run
+// message shown once, and no supply step after the trip (reported or not).
+// Trips the same status reply would report first run
 // the operation the same way: one of them stands for the others.
 #include <gtest/gtest.h>
 
@@ -63,7 +64,7 @@ void ExpectEveryTripRefuses(Bench& b, TProfiledWindow& w, family::OpId op, const
       int told = 0;
       for (const std::string& t : b.dialogs.texts()) told += t.find(kOverCurrentText) != std::string::npos;
       EXPECT_EQ(told, 1) << at << ": the over-current message once";
-      EXPECT_EQ(b.p().highVoltageStepsAfterFault(), 0) << at;
+      EXPECT_EQ(b.p().supplyStepsAfterTrip(), 0) << at << ": a supply step after the trip";
     }
   }
   EXPECT_GT(runs, 0) << "no supply rose";

@@ -433,6 +433,45 @@ TEST_F(IcTester, LinkFailureEndsTheTestWithItsMessageAndTheSupplyOff) {
   EXPECT_EQ(p().supplies().vccPin, 0);
 }
 
+// A shorted part: an over-current at any rise of the supply, in the test
+// and at every supply pin of the type search, switches it off and ends the
+// run with ErrorFlag 1 and the message, never "好!" or a type found, and
+// nothing rises after the trip.
+TEST_F(IcTester, AnOverCurrentAtAnyRiseEndsTheTestAndTheSearch) {
+  Seat("7400");
+  Setup(0);
+  Choose("74xx00");
+  struct Button {
+    const char* what;
+    void (TICTestx::*click)();
+  };
+  for (const Button& b : {Button{"test", &TICTestx::Test1Click}, Button{"search", &TICTestx::Button1Click}}) {
+    p().resetSupplyRises();
+    (window->*b.click)();
+    ASSERT_EQ(ErrorFlag, 0) << b.what;
+    const int rises = p().supplyRises(sim::Supply::Vcc);
+    ASSERT_GT(rises, 0) << b.what;
+    for (int n = 1; n <= rises; ++n) {
+      SCOPED_TRACE(std::string(b.what) + " rise " + std::to_string(n) + " of " + std::to_string(rises));
+      p().resetSupplyRises();
+      p().tripAtRise(sim::Supply::Vcc, n);
+      dialogs.clear();
+      window->ListBox2->clear();
+      ErrorFlag = 0;
+      (window->*b.click)();
+      p().tripAtRise(sim::Supply::Vcc, 0);
+      EXPECT_EQ(ErrorFlag, 1);
+      ASSERT_EQ(dialogs.texts().size(), 1u);
+      EXPECT_NE(dialogs.texts()[0].find("超过了限制的电流"), std::string::npos);
+      EXPECT_NE(window->MessageText(), "好!");
+      EXPECT_EQ(Found(), std::vector<std::string>{});
+      EXPECT_EQ(p().supplyStepsAfterTrip(), 0);
+      ExpectSwitchedOff(b.what);
+    }
+    ErrorFlag = 0;
+  }
+}
+
 TEST_F(IcTester, DispatcherOpensTheWindowForTheKey) {
   delete window;
   window = nullptr;
