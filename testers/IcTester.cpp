@@ -187,7 +187,14 @@ void IcTester::SearchWork(family::Job& job) {
     const int previous = k == 0 ? 0 : Types[size_t(k - 1)].vccPin;
     if (vccPin != previous) {
       job.link.SetVccPin(0);
-      family::RaiseVcc(job, vccPin);  // checked at every type's supply pin
+      try {
+        family::RaiseVcc(job, vccPin);  // checked at every type's supply pin
+      } catch (const family::OverCurrentFailed&) {
+        // The search did not end: nothing it found stands.
+        SearchListCleared();
+        NumberText(" ");
+        throw;
+      }
     }
     if (!TestType(job, k)) continue;
     const std::string name = TypeName(k);

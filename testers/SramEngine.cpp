@@ -45,7 +45,7 @@ void PowerUpIdle(Job& job, bool settle) {
     job.link.PinHigh(pin);  // taken into the latch only
   }
   if (settle) job.link.QueueCmd1(OpWait100ms);
-  job.link.SetVccPin(RowOf(job).VccPin);
+  family::RaiseVcc(job, RowOf(job).VccPin);  // a fault ends here, CE# and WE# still released
   for (int pin : pins) job.link.SetPinReleased(pin, 0);
 }
 

@@ -34,7 +34,7 @@ family::Result TruthTableScanner::Scan(family::Job& job, int supplyItem) {
   op.powerUp = [&] {
     job.link.SetVccMillivolts(kScanMillivolts[supplyItem >= 0 && supplyItem < 3 ? supplyItem : 0]);
     job.link.SetGndPin(kScanGndPin);
-    job.link.SetVccPin(kScanVccPin);
+    family::RaiseVcc(job, kScanVccPin);
   };
   op.overCurrentCheck = [&] { return job.services.OverCurrentOk(); };
   op.work = [&] {

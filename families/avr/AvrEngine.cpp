@@ -154,12 +154,13 @@ class Chip {
     if (row.wiring != Wiring::ImageLines && row.pins.rdy != 0) link().SetPinReleased(row.pins.rdy, 0);
   }
 
-  // The skeleton: the entry as the check, the over-current check, the
-  // switch-off at every end. Writes leave the result flag as it was.
-  Operation Base(bool overCurrent) {
+  // The skeleton: the entry as the check, the over-current check (every
+  // operation: the fuse and signature reads too), the switch-off at every
+  // end. Writes leave the result flag as it was.
+  Operation Base() {
     Operation op;
     op.contactCheck = [this] { return Enter(); };
-    if (overCurrent) op.overCurrentCheck = [this] { return job.services.OverCurrentOk(); };
+    op.overCurrentCheck = [this] { return job.services.OverCurrentOk(); };
     op.switchOff = [this] { SwitchOff(); };
     op.resetsErrorFlag = false;
     return op;
@@ -351,7 +352,7 @@ uint8_t ReadFuseLockInto(Chip& chip, const AvrStyle& style);
 Result ReadFlashOp(Chip& chip, const AvrStyle& style) {
   const AvrTexts& t = style.texts;
   chip.Status(t.readStart);
-  Operation op = chip.Base(true);
+  Operation op = chip.Base();
   op.work = [&] {
     chip.ReadLevel();
     ReadFlash(chip.proto, chip.layout(), chip.job.buffer, chip.ShowProgress());
@@ -365,7 +366,7 @@ Result ReadFlashOp(Chip& chip, const AvrStyle& style) {
 }
 
 Result BlankOp(Chip& chip, const AvrTexts& t) {
-  Operation op = chip.Base(true);
+  Operation op = chip.Base();
   if (t.blankTextAfterEntry) op.stepText = t.blankStart;
   else chip.Status(t.blankStart);
   op.resetsErrorFlag = true;
@@ -380,7 +381,7 @@ Result BlankOp(Chip& chip, const AvrTexts& t) {
 Result VerifyOp(Chip& chip, const AvrStyle& style) {
   const AvrTexts& t = style.texts;
   chip.Status(t.verifyStart);
-  Operation op = chip.Base(true);
+  Operation op = chip.Base();
   op.resetsErrorFlag = true;
   op.work = [&] {
     // The chosen verify level for the comparison; the switch-off returns to 5 V.
@@ -396,7 +397,7 @@ Result VerifyOp(Chip& chip, const AvrStyle& style) {
 Result WriteOp(Chip& chip, const AvrTexts& t) {
   if (auto refused = RefusedWithoutBufferWindow(chip.job)) return *refused;
   chip.Status(t.writeStart);
-  Operation op = chip.Base(true);
+  Operation op = chip.Base();
   op.work = [&] {
     if (chip.row.writes == Writes::Pages) {
       WriteFlashPages(chip.proto, chip.layout(), chip.job.buffer, chip.row.flashPage, chip.PageWaitMs(),
@@ -414,7 +415,7 @@ Result WriteOp(Chip& chip, const AvrTexts& t) {
 
 Result ReadDataOp(Chip& chip) {
   chip.Status("读EEPROM...");
-  Operation op = chip.Base(true);
+  Operation op = chip.Base();
   op.work = [&] {
     ReadEeprom(chip.proto, chip.layout(), chip.job.buffer, chip.ShowProgress());
     chip.ProgressAt(chip.row.flashLast);
@@ -427,7 +428,7 @@ Result ReadDataOp(Chip& chip) {
 Result WriteDataOp(Chip& chip) {
   if (auto refused = RefusedWithoutBufferWindow(chip.job)) return *refused;
   chip.Status("写EEPROM...");
-  Operation op = chip.Base(true);
+  Operation op = chip.Base();
   op.work = [&] {
     if (chip.row.writes == Writes::Pages && chip.row.eepromPage > 0)
       WriteEepromPages(chip.proto, chip.layout(), chip.job.buffer, chip.row.eepromPage, chip.PageWaitMs(), {},
@@ -448,7 +449,7 @@ Result WriteNamedFuses(Chip& chip, const std::array<uint8_t, 3>& bytes);
 // The page-mode fuse write; the high byte's cycle ends before the supplies
 // go off.
 Result WriteFuseBytes(Chip& chip, const AvrTexts& t, uint8_t low, uint8_t high) {
-  Operation op = chip.Base(true);
+  Operation op = chip.Base();
   op.work = [&, low, high] {
     WriteFuseLowHigh(chip.proto, low, high, chip.flags.writeWaitMs);
     chip.link().QueueWaitMs(chip.PageWaitMs() - chip.flags.writeWaitMs);
@@ -476,7 +477,7 @@ Result EraseOp(Chip& chip, const AvrStyle& style) {
     fusesNow = named && NamedFuseCount(chip) > 2 ? "ff,ff,ff" : "ff,ff";
   }
   if (!t.eraseTextAfterEntry) chip.Status(t.eraseStart);
-  Operation op = chip.Base(true);
+  Operation op = chip.Base();
   op.powerUp = [&] { chip.link().SetVppPin(chip.row.resetPin); };
   op.work = [&] {
     if (t.eraseTextAfterEntry) chip.Status(t.eraseStart);
@@ -509,7 +510,7 @@ Result WriteFuseOp(Chip& chip, const AvrStyle& style) {
     return WriteFuseBytes(chip, t, uint8_t(~ticked), uint8_t(~ticked >> 8));
   const uint8_t fuses = FuseByteFor(chip.row, ticked);
   if (!t.fuseTextAfterEntry) StatusUnlessEmpty(chip, t.fuseStart);
-  Operation op = chip.Base(true);
+  Operation op = chip.Base();
   op.work = [&, fuses] {
     if (t.fuseTextAfterEntry) StatusUnlessEmpty(chip, t.fuseStart);
     chip.proto.WriteFuseCommand(fuses);
@@ -522,7 +523,7 @@ Result WriteFuseOp(Chip& chip, const AvrStyle& style) {
 
 Result ReadFuseOp(Chip& chip, const AvrStyle& style) {
   family::Options& o = chip.job.options;
-  Operation op = chip.Base(false);
+  Operation op = chip.Base();
   switch (chip.row.fuseAccess) {
     case FuseAccess::LowHigh:
       op.work = [&] {
@@ -570,7 +571,7 @@ Result LockOp(Chip& chip, const AvrStyle& style) {
                            ? uint8_t(~chip.job.options.Get(kLockBoxes) & 0x3F)
                            : LockByteFor(std::span(chip.row.lockBytes.data(), size_t(std::clamp(items, 0, 4))),
                                          int(chip.job.options.Get(kLockMode, -1)));
-  Operation op = chip.Base(true);
+  Operation op = chip.Base();
   op.work = [&, lock] {
     if (chip.row.lockEntry == LockEntry::Second) chip.EnterAgainChecked();
     if (style.lockBoxes) chip.Status("Fuse...");
@@ -630,7 +631,7 @@ Result WriteNamedFuses(Chip& chip, const std::array<uint8_t, 3>& bytes) {
   const AvrTexts& t = chip.style.texts;
   const int count = NamedFuseCount(chip);
   if (!t.fuseTextAfterEntry) StatusUnlessEmpty(chip, t.fuseStart);
-  Operation op = chip.Base(true);
+  Operation op = chip.Base();
   op.work = [&chip, &t, bytes, count] {
     if (t.fuseTextAfterEntry) StatusUnlessEmpty(chip, t.fuseStart);
     for (int k = 0; k < count; ++k) {
@@ -663,7 +664,7 @@ ByteSelect ReadSelect(char which) {
 
 Result ReadNamedFuseOp(Chip& chip) {
   const std::string order = chip.style.texts.fuseReadOrder;
-  Operation op = chip.Base(false);
+  Operation op = chip.Base();
   op.work = [&chip, order] {
     chip.ReadLevel();
     AvrTransport& t = chip.proto.transport();
@@ -704,7 +705,7 @@ Result NamedLockOp(Chip& chip) {
   const uint8_t lock = NamedLock(chip);
   const bool noMode = (lock & 0x03) == 0x03;  // LB1 and LB2 unprogrammed
   if (noMode && chip.style.lockGuard) return {Outcome::Done, std::nullopt, chip.style.lockGuard};
-  Operation op = chip.Base(true);
+  Operation op = chip.Base();
   op.work = [&chip, lock] {
     if (chip.row.lockEntry == LockEntry::Second) chip.EnterAgainChecked();
     chip.Status("Fuse...");
@@ -719,7 +720,7 @@ Result NamedLockOp(Chip& chip) {
 // ---- ID and calibration --------------------------------------------------------------
 
 Result IdentifyOp(Chip& chip, const AvrStyle& style) {
-  Operation op = chip.Base(style.identifyChecksCurrent);
+  Operation op = chip.Base();
   op.work = [&] {
     const std::array<uint8_t, 3> id = ReadSignatureBytes(chip.proto);
     chip.job.options.Set(kReadSignature, int64_t(id[0]) | int64_t(id[1]) << 8 | int64_t(id[2]) << 16);
@@ -740,7 +741,7 @@ void PlaceCalibration(Chip& chip, uint8_t value) {
 Result ChosenCalibrationOp(Chip& chip) {
   const std::vector<const char*>& items = chip.style.calibrationItems;
   const int index = int(std::clamp<int64_t>(chip.job.options.Get(kCalibrationChoice), 0, int64_t(items.size()) - 1));
-  Operation op = chip.Base(true);
+  Operation op = chip.Base();
   op.contactCheck = [&] {
     if (chip.Enter() == 0) return 0;
     if (!chip.job.services.OverCurrentOk()) return 0;
@@ -763,7 +764,7 @@ Result ChosenCalibrationOp(Chip& chip) {
 // Bytes 0 to 3 in one reply; the first is shown and placed. The entry has
 // its over-current check (the read is Auto's first step).
 Result FirstOfFourCalibrationOp(Chip& chip) {
-  Operation op = chip.Base(true);
+  Operation op = chip.Base();
   op.stepText = "读RC震荡校准...";
   op.resetsErrorFlag = true;
   op.work = [&] {

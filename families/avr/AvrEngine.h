@@ -94,7 +94,6 @@ struct AvrStyle {
   std::vector<const char*> lockItems{};  // one-byte rows: the lock radio group
   bool lockBoxes = false;          // the lock byte bit by bit (CheckBox17..24)
   bool eraseUnprogramsFuses = false;  // page-mode rows: fuses FFh, FFh before the erase
-  bool identifyChecksCurrent = true;
   bool setupTellsLink = false;     // "OK " / "通讯失败!" at set-up
   Calibration calibration = Calibration::None;  // and the calibration address field
   std::vector<const char*> calibrationItems = kCalibrationItems;  // Calibration::Chosen: byte i for item i

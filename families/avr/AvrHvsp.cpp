@@ -225,10 +225,12 @@ class HvspChip : public AvrChipAccess {
     link().SupplyPinsOff();
   }
 
-  Operation Base(bool overCurrent) {
+  // Every operation checks the current once the chip is entered (the
+  // signature, fuse and calibration reads too).
+  Operation Base() {
     Operation op;
     op.contactCheck = [this] { return Enter(); };
-    if (overCurrent) op.overCurrentCheck = [this] { return job.services.OverCurrentOk(); };
+    op.overCurrentCheck = [this] { return job.services.OverCurrentOk(); };
     op.switchOff = [this] { SwitchOff(); };
     op.resetsErrorFlag = false;
     return op;
@@ -284,7 +286,7 @@ uint8_t FuseByte(const HvspStyle& style, const HvspRow& row, int64_t ticked) {
 // ---- Operations --------------------------------------------------------------------------
 
 Result EraseOp(HvspChip& chip) {
-  Operation op = chip.Base(true);
+  Operation op = chip.Base();
   op.work = [&] {
     chip.Status("擦除...");
     chip.Run(chip.table.erase);
@@ -313,7 +315,7 @@ Result WriteDataOp(HvspChip& chip) {
 }
 
 Result ReadFuseOp(HvspChip& chip) {
-  Operation op = chip.Base(false);
+  Operation op = chip.Base();
   op.work = [&] {
     chip.Run(chip.table.readFuse);
     chip.SwitchOff();
@@ -330,7 +332,7 @@ Result ReadFuseOp(HvspChip& chip) {
 
 Result WriteFuseOp(HvspChip& chip) {
   const uint8_t fuse = FuseByte(chip.style, chip.row, chip.job.options.Get(kFuseBoxes));
-  Operation op = chip.Base(true);
+  Operation op = chip.Base();
   op.work = [&, fuse] {
     chip.Status("Fuse...");
     chip.Run(chip.table.writeFuse, 0, fuse);
@@ -343,7 +345,7 @@ Result LockOp(HvspChip& chip) {
   const int64_t ticked = chip.job.options.Get(kLockBoxes);
   const HvspTable& t = chip.table;
   const uint8_t lock = uint8_t(t.lockBase | ((ticked & 1) ? 0 : t.lb1Unticked) | ((ticked & 2) ? 0 : t.lb2Unticked));
-  Operation op = chip.Base(true);
+  Operation op = chip.Base();
   op.work = [&, lock] {
     chip.Run(t.writeLock, 0, lock);
     chip.Status("OK");
@@ -362,7 +364,7 @@ Result CalibrationOp(HvspChip& chip) {
     return r;
   }
   // The entry has its over-current check (the read is Auto's first step).
-  Operation op = chip.Base(true);
+  Operation op = chip.Base();
   op.stepText = "读RC震荡校准...";
   op.resetsErrorFlag = true;
   op.work = [&] {

@@ -1,7 +1,7 @@
 #pragma once
 // The operations the serial AVR engines (SPI, high-voltage serial) share,
 // over their own view of the chip: a class with `job`, `row` (its layout()
-// and flashLast), Status(text), Base(overCurrent) -> the operation skeleton
+// and flashLast), Status(text), Base() -> the operation skeleton (its current checked)
 // with the engine's entry and switch-off, Execute(op) and ShowProgress(),
 // that is an AvrChipAccess for the block loops. Plain C++, no Qt.
 #include <array>
@@ -30,7 +30,7 @@ inline std::optional<family::Result> RefusedWithoutBufferWindow(family::Job& job
 template <class Chip>
 family::Result ReadFlashOp(Chip& chip) {
   chip.Status("读...");
-  family::Operation op = chip.Base(true);
+  family::Operation op = chip.Base();
   op.work = [&] {
     ReadFlash(chip, chip.row.layout(), chip.job.buffer, chip.ShowProgress());
     chip.Status("OK");
@@ -40,7 +40,7 @@ family::Result ReadFlashOp(Chip& chip) {
 
 template <class Chip>
 family::Result BlankOp(Chip& chip) {
-  family::Operation op = chip.Base(true);
+  family::Operation op = chip.Base();
   op.stepText = "检查...";
   op.resetsErrorFlag = true;
   op.work = [&] {
@@ -53,7 +53,7 @@ family::Result BlankOp(Chip& chip) {
 template <class Chip>
 family::Result VerifyOp(Chip& chip) {
   chip.Status("校对...");
-  family::Operation op = chip.Base(true);
+  family::Operation op = chip.Base();
   op.resetsErrorFlag = true;
   op.work = [&] {
     VerifyFlash(chip, chip.row.layout(), chip.job.buffer, chip.ShowProgress());
@@ -65,7 +65,7 @@ family::Result VerifyOp(Chip& chip) {
 template <class Chip>
 family::Result ReadDataOp(Chip& chip) {
   chip.Status("读EEPROM...");
-  family::Operation op = chip.Base(true);
+  family::Operation op = chip.Base();
   op.work = [&] {
     ReadEeprom(chip, chip.row.layout(), chip.job.buffer, chip.ShowProgress());
     chip.job.report.Progress(chip.row.flashLast);
@@ -82,7 +82,7 @@ template <class Chip, class Write>
 family::Result WriteFromBufferOp(Chip& chip, const char* start, Write write) {
   if (auto refused = RefusedWithoutBufferWindow(chip.job)) return *refused;
   chip.Status(start);
-  family::Operation op = chip.Base(true);
+  family::Operation op = chip.Base();
   op.work = [&] {
     write();
     chip.job.report.Progress(chip.row.flashLast);
@@ -93,7 +93,7 @@ family::Result WriteFromBufferOp(Chip& chip, const char* start, Write write) {
 
 template <class Chip>
 family::Result IdentifyOp(Chip& chip) {
-  family::Operation op = chip.Base(false);
+  family::Operation op = chip.Base();
   op.work = [&] {
     const std::array<uint8_t, 3> id = ReadSignatureBytes(chip);
     chip.job.options.Set(kReadSignature, int64_t(id[0]) | int64_t(id[1]) << 8 | int64_t(id[2]) << 16);

@@ -132,10 +132,12 @@ class SpiChip : public AvrChipAccess {
   }
   void SwitchOff() { link().SupplyPinsOff(); }
 
-  Operation Base(bool overCurrent) {
+  // Every operation checks the current once the chip is entered (the
+  // signature, fuse and calibration reads too).
+  Operation Base() {
     Operation op;
     op.contactCheck = [this] { return Enter(); };
-    if (overCurrent) op.overCurrentCheck = [this] { return job.services.OverCurrentOk(); };
+    op.overCurrentCheck = [this] { return job.services.OverCurrentOk(); };
     op.switchOff = [this] { SwitchOff(); };
     op.resetsErrorFlag = false;
     return op;
@@ -199,7 +201,7 @@ Result WriteDataOp(SpiChip& chip) {
 
 // The erase, with the over-current check after the entry.
 Result EraseOp(SpiChip& chip) {
-  Operation op = chip.Base(true);
+  Operation op = chip.Base();
   op.work = [&] {
     chip.Status("擦除...");
     chip.Instruction(0xAC, 0x80, 0x00, 0x00);
@@ -214,7 +216,7 @@ Result WriteFuseOp(SpiChip& chip) {
   if (chip.row.fuses == SpiFuses::LowHigh && chip.style.fuseResetGuard && ((ticked >> 12) & 1) &&
       chip.job.options.Get(kResetGuard) != 0)
     return Result::Failed(Outcome::Refused, text::kResetPinKept);
-  Operation op = chip.Base(true);
+  Operation op = chip.Base();
   op.work = [&, ticked] {
     chip.Status("Fuse...");
     if (chip.row.fuses == SpiFuses::OneBit) {
@@ -235,7 +237,7 @@ Result WriteFuseOp(SpiChip& chip) {
 }
 
 Result ReadFuseOp(SpiChip& chip) {
-  Operation op = chip.Base(false);
+  Operation op = chip.Base();
   family::Options& o = chip.job.options;
   op.work = [&] {
     if (chip.row.fuses == SpiFuses::OneBit) {
@@ -262,7 +264,7 @@ Result ReadFuseOp(SpiChip& chip) {
 Result LockOp(SpiChip& chip) {
   const int64_t ticked = chip.job.options.Get(kLockBoxes);
   const bool lb1 = ticked & 1, lb2 = (ticked >> 1) & 1;
-  Operation op = chip.Base(true);
+  Operation op = chip.Base();
   op.work = [&, lb1, lb2] {
     if (chip.row.lock == SpiLock::Byte2) {
       chip.Instruction(0xAC, uint8_t(0xF9 | (lb1 ? 0 : 0x02) | (lb2 ? 0 : 0x04)), 0x00, 0x00);
@@ -277,7 +279,7 @@ Result LockOp(SpiChip& chip) {
 
 // "Rst": the entry alone, Vcc off in both outcomes.
 Result ResetTestOp(SpiChip& chip) {
-  Operation op = chip.Base(false);
+  Operation op = chip.Base();
   op.work = [] {};
   return chip.Execute(op);
 }
@@ -285,7 +287,7 @@ Result ResetTestOp(SpiChip& chip) {
 // The four calibration bytes into the buffer from the address field; all
 // four inside the device image.
 Result CalibrationOp(SpiChip& chip) {
-  Operation op = chip.Base(false);
+  Operation op = chip.Base();
   op.stepText = "读RC震荡校准...";
   op.resetsErrorFlag = true;
   op.work = [&] {

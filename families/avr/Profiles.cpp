@@ -55,7 +55,6 @@ const AvrStyle kAt90s2333Style = {
       t.eraseOk = "OK";
     }),
     .lockItems = kTwoLockItems,
-    .identifyChecksCurrent = false,
     .setupTellsLink = true,
 };
 
@@ -82,7 +81,6 @@ const AvrStyle kAtmega48Style = {
                             }),
     .lockBoxes = true,
     .eraseUnprogramsFuses = true,
-    .identifyChecksCurrent = false,
     .setupTellsLink = true,
     .calibration = Calibration::Chosen,
     .namedFuseBytes = 3,
@@ -145,7 +143,6 @@ const AvrStyle kAtmegaStyle = {
               .eraseOk = "Erase OK", .fuseStart = "", .fuseOk = "Fuse OK!"},
     .lockBoxes = true,
     .eraseUnprogramsFuses = true,
-    .identifyChecksCurrent = false,
     .setupTellsLink = true,
     .calibration = Calibration::Chosen,
 };

@@ -694,7 +694,7 @@ Result LpcEngine::Run(family::OpId op, Job& job) {
       o.switchOff = nullptr;
       o.resetsErrorFlag = false;
       o.work = [&] {
-        job.link.SetVccPin(t.row.vccPin);
+        family::RaiseVcc(job, t.row.vccPin);  // a short is not left running
         for (int line : {1, 3, 2}) job.link.FpgaLineSet(line);
         job.link.FlushQueue();
         job.report.Status("OK");

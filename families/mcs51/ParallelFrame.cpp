@@ -176,16 +176,19 @@ void Frame::Play(const Sequence& steps, uint8_t byte, int address) {
         SupplyOnto(vccOn_, socketPin(s.a));
         l.SetVccPin(socketPin(s.a));
         if (socketPin(s.a) != 0) down_ = false;
+        CheckRises();  // before any other supply steps
         break;
       case StepKind::VppPin:
         SupplyOnto(vppOn_, socketPin(s.a));
         l.SetVppPin(socketPin(s.a));
+        CheckRises();
         break;
       case StepKind::GndPin: l.SetGndPin(socketPin(s.a)); break;
       case StepKind::ClockPin: l.SetClockPin(socketPin(s.a)); break;
       case StepKind::Vpp2Pin:
         SupplyOnto(vpp2On_, socketPin(s.a));
         l.SetVpp2Pin(socketPin(s.a));
+        CheckRises();
         break;
       case StepKind::Pin18: l.SetCtl18Pin(socketPin(s.a)); break;
       case StepKind::VccLevel:
@@ -217,6 +220,7 @@ void Frame::Play(const Sequence& steps, uint8_t byte, int address) {
       case StepKind::RouteVpp:
         SupplyOnto(vppOn_, socketPin(s.a));
         l.RouteVppToPin(socketPin(s.a));
+        CheckRises();
         break;
       case StepKind::PowerDown:
         switchOff();
@@ -233,11 +237,12 @@ int Frame::speedItem() const { return Item(job_, kSpeedOption, recipe_.defaultWr
 
 // ---- Supply rises ---------------------------------------------------------------------
 //
-// Every rise of a supply is followed by an over-current check before the
-// chip's bytes are judged and before that supply goes off again (the
-// programmer's limit holds only while the supply is on): a short that came
-// with a rise no sequence checks ends the operation all the same. The check
-// waits while read samples are queued (their reply comes first).
+// Every rise of a supply is followed by an over-current check, as one step
+// with the rise: before any other supply steps, before the chip's bytes
+// are judged and before that supply goes off again (the programmer's limit
+// holds only while the supply is on): a short that came with a rise no
+// sequence checks ends the operation all the same. The check waits while
+// read samples are queued (their reply comes first).
 
 void Frame::CheckOverCurrent() {
   riseUnchecked_ = false;

@@ -89,7 +89,9 @@ class Work {
   const char* Refusal() const;
   int64_t Size() const { return c_.params.length; }
 
-  Operation Base(const char* stepText, bool overCurrent = true);
+  // The frame of every operation; the power-up checks the current as Vcc
+  // rises (every operation, the ID and status reads too).
+  Operation Base(const char* stepText);
   void EnterProgramMode();
   void SendOpcodeAddress(uint8_t opcode, uint32_t a);
   void SendWordAddress(uint8_t opcode, uint32_t a);
@@ -142,14 +144,14 @@ void Work::EnterProgramMode() {
   l.QueueCmd1(OpWait10ms);
   // Vcc first, then the lines: a line high on the unpowered chip would feed
   // it through its input. The chip takes no command for its power-up time.
-  l.SetVccPin(c_.row.VccPin);
+  family::RaiseVcc(job_, c_.row.VccPin);
   l.FpgaLineClear(2);
   e_.Deselect();
   if (Words()) l.FpgaLineClear(3);
   if (Flash()) l.QueueCmd1(OpWait100ms);
 }
 
-Operation Work::Base(const char* stepText, bool overCurrent) {
+Operation Work::Base(const char* stepText) {
   Operation op;
   if (!Words()) {
     op.contactCheck = [this] {
@@ -159,7 +161,6 @@ Operation Work::Base(const char* stepText, bool overCurrent) {
   }
   op.stepText = stepText;
   op.powerUp = [this] { EnterProgramMode(); };
-  if (overCurrent) op.overCurrentCheck = [this] { return job_.services.OverCurrentOk(); };
   op.switchOff = [this] {
     if (VccPinOn(job_.link)) e_.Deselect();  // CS# high ends a command; never onto an unpowered chip
     job_.link.SupplyPinsOff();
@@ -548,7 +549,7 @@ family::Result Work::WriteStatus(bool unprotect) {
 }
 
 family::Result Work::Identify() {
-  Operation op = Base("", false);
+  Operation op = Base("");
   op.resetsErrorFlag = false;
   op.work = [this] {
     e_.Select();

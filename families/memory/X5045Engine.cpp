@@ -41,14 +41,15 @@ class Work {
  public:
   explicit Work(Job& job) : job_(job), r_(RowOf(job)), b_(job.link, kWiring) {}
 
-  Operation Base(const char* stepText, bool overCurrent = true) {
+  // The frame of every operation; the power-up checks the current as Vcc
+  // rises (the status read too).
+  Operation Base(const char* stepText) {
     Operation op;
     op.contactCheck = [this] {
       return job_.services.ContactCheck(20, uint64_t(r_.ContactMaskLow) | uint64_t(r_.ContactMaskHigh) << 32);
     };
     op.stepText = stepText;
     op.powerUp = [this] { PowerUp(); };
-    if (overCurrent) op.overCurrentCheck = [this] { return job_.services.OverCurrentOk(); };
     op.switchOff = [this] {
       if (VccPinOn(job_.link)) b_.Deselect();  // CS# high ends a command; never onto an unpowered chip
       job_.link.SupplyPinsOff();
@@ -62,7 +63,7 @@ class Work {
     b_.ClockLow();
     l.SetVccMillivolts(5000);
     l.SetGndPin(r_.GndPin);
-    l.SetVccPin(r_.VccPin);
+    family::RaiseVcc(job_, r_.VccPin);
     b_.Deselect();  // once powered: CS# high before would feed the chip
     l.FlushQueue();
   }
@@ -191,7 +192,7 @@ class Work {
   }
 
   family::Result ReadStatus() {
-    Operation op = Base("读Status...", false);
+    Operation op = Base("读Status...");
     op.resetsErrorFlag = false;
     op.work = [this] {
       b_.Select();

@@ -124,7 +124,7 @@ uint16_t Word12(std::span<const uint8_t> bytes, size_t at) {
 class Work {
  public:
   Work(const BaselineWindow& w, Job& job)
-      : w_(w), job_(job), row_(RowOf(job)), icsp_(job.link, Profile(w), {row_.vppPin, row_.vccPin, row_.gndPin}) {}
+      : w_(w), job_(job), row_(RowOf(job)), icsp_(job.link, Profile(w), {row_.vppPin, row_.vccPin, row_.gndPin}, &job.services) {}
 
   family::Result Read();
   family::Result Blank();
@@ -176,6 +176,8 @@ class Work {
   const MidrangeIcsp icsp_;
 };
 
+// Each supply's rise is checked as it comes (an over-current ends the
+// operation before the other supply goes on).
 void Work::Enter(bool modeSelect) const {
   lnk::Link& l = job_.link;
   const IcspPins& p = icsp_.pins();
@@ -184,17 +186,17 @@ void Work::Enter(bool modeSelect) const {
       l.QueueCmd1(IcspStart);
       l.QueueCmd1(IcspStart);
       l.SetGndPin(p.gnd);
-      l.SetVppPin(p.vpp);
-      l.SetVccPin(p.vcc);
+      family::RaiseVpp(job_, p.vpp);
+      family::RaiseVcc(job_, p.vcc);
       l.FlushQueue();
       break;
     case BaselineEntry::VccFirstWait:
       l.SetGndPin(p.gnd);
-      l.SetVccPin(p.vcc);
+      family::RaiseVcc(job_, p.vcc);
       l.QueueCmd1(OpWait10ms);
       l.QueueCmd1(IcspStart);
       l.FlushQueue();
-      l.SetVppPin(p.vpp);
+      family::RaiseVpp(job_, p.vpp);
       l.PinHigh(p.vpp);
       break;
     case BaselineEntry::VccFirst:
@@ -202,16 +204,16 @@ void Work::Enter(bool modeSelect) const {
       l.FlushQueue();
       l.QueueCmd1(IcspStart);
       if (w_.entry == BaselineEntry::VccFirst) l.SetGndPin(p.gnd);
-      l.SetVccPin(p.vcc);
-      l.SetVppPin(p.vpp);
+      family::RaiseVcc(job_, p.vcc);
+      family::RaiseVpp(job_, p.vpp);
       l.FlushQueue();
       break;
     case BaselineEntry::VccFirstMode:
-      l.SetVccPin(p.vcc);
+      family::RaiseVcc(job_, p.vcc);
       l.QueueCmd1(OpWait10ms);
       l.QueueCmd1(IcspStart);
       l.FlushQueue();
-      l.SetVppPin(p.vpp);
+      family::RaiseVpp(job_, p.vpp);
       if (modeSelect && w_.modeSelect) icsp_.SelectPicIcspMode();
       break;
   }

@@ -1,6 +1,8 @@
 // The midrange ICSP engine.
 #include "families/pic/MidrangeIcsp.h"
 
+#include "families/common/Operation.h"
+
 
 namespace pic {
 
@@ -73,8 +75,18 @@ void MidrangeIcsp::QueueRecipe(const Recipe& recipe) const {
 
 void MidrangeIcsp::SelectPicIcspMode() const { link_.WriteFpgaRegister(FpgaIcspMode, 0x84); }
 
+void MidrangeIcsp::RaiseVcc(int pin) const {
+  if (services_) family::RaiseVcc(link_, *services_, pin);
+  else link_.SetVccPin(pin);
+}
+
+void MidrangeIcsp::RaiseVpp(int pin) const {
+  if (services_) family::RaiseVpp(link_, *services_, pin);
+  else link_.SetVppPin(pin);
+}
+
 void MidrangeIcsp::SupplyOn() const {
-  link_.SetVccPin(pins_.vcc);
+  RaiseVcc(pins_.vcc);
   if (pins_.vcc2 != 0) link_.PinHigh(pins_.vcc2);
 }
 
@@ -99,7 +111,7 @@ void MidrangeIcsp::EnterProgramMode() const {
       link_.FlushQueue();
       link_.QueueCmd1(IcspStart);
       link_.SetGndPin(pins_.gnd);
-      link_.SetVppPin(pins_.vpp);
+      RaiseVpp(pins_.vpp);
       SelectPicIcspMode();
       link_.FlushQueue();
       SupplyOn();
@@ -108,7 +120,7 @@ void MidrangeIcsp::EnterProgramMode() const {
     case EntryOrder::VppFirstNoGround:
       link_.FlushQueue();
       link_.QueueCmd1(IcspStart);
-      link_.SetVppPin(pins_.vpp);
+      RaiseVpp(pins_.vpp);
       SelectPicIcspMode();
       SupplyOn();
       link_.FlushQueue();
@@ -124,10 +136,10 @@ void MidrangeIcsp::VppAndMode() const {
     case EntryOrder::VppFirstNoGround:
       return;  // done by EnterProgramMode
     case EntryOrder::VccFirstNoMode:
-      link_.SetVppPin(pins_.vpp);
+      RaiseVpp(pins_.vpp);
       return;
     default:
-      link_.SetVppPin(pins_.vpp);
+      RaiseVpp(pins_.vpp);
       SelectPicIcspMode();
       return;
   }

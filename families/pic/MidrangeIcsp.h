@@ -26,6 +26,7 @@
 #include <span>
 #include <vector>
 
+#include "families/common/Job.h"
 #include "link/Link.h"
 #include "proto/Commands.h"
 
@@ -140,8 +141,11 @@ struct IcspPins {
 
 class MidrangeIcsp {
  public:
-  MidrangeIcsp(lnk::Link& link, const IcspProfile& profile, IcspPins pins)
-      : link_(link), profile_(profile), pins_(pins) {}
+  // With `services`, every supply rise of the entry checks the current
+  // (family::RaiseVcc, RaiseVpp): an over-current ends the operation with
+  // family::OverCurrentFailed before the other supply goes on.
+  MidrangeIcsp(lnk::Link& link, const IcspProfile& profile, IcspPins pins, family::Services* services = nullptr)
+      : link_(link), profile_(profile), pins_(pins), services_(services) {}
 
   const IcspProfile& profile() const { return profile_; }
   const IcspPins& pins() const { return pins_; }
@@ -195,6 +199,9 @@ class MidrangeIcsp {
 
  private:
   lnk::Link& link_;
+  family::Services* services_;
+  void RaiseVcc(int pin) const;
+  void RaiseVpp(int pin) const;
   IcspProfile profile_;
   IcspPins pins_;
 };

@@ -132,6 +132,7 @@ TEST_F(CodeRead, AnOverCurrentAtEitherRiseEndsTheReadWithTheSuppliesOff) {
     TVi3::SetVppMillivolts(21000);
     TVi3::SetVccMillivolts(5000);
     MainForm = new TMainForm();
+    platform::SetProgramDir(dir.path());
     p.resetSupplyRises();
     p.tripAtRise(side, 1);
     dialogs.clear();

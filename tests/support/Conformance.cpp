@@ -26,6 +26,7 @@
 #include "families/common/ui/ProfiledWindow.h"
 #include "families/memory/SpiEngine.h"
 #include "link/ErrorFlag.h"
+#include "link/Link.h"
 #include "link/LoadTest.h"
 #include "link/Session.h"
 #include "sim/ChipModel.h"
@@ -1247,6 +1248,13 @@ TEST_P(ConformanceSafety, OverCurrentAtEveryRiseOfVppAndVccEndsTheOperation) {
     runs.push_back({name, [&c, op = op] { c.w().Run(op); }, !StartsFresh(op)});
   std::string line = "over-current at every rise" + range + ":";
   for (const Run& r : runs) {
+    // An operation whose supply rises are known to go unchecked is listed
+    // (its entry names the operation: "over-current: <button>").
+    if (const KnownDeviation* known =
+            KnownCaseFailure(c.WindowClass(), GetParam().part, "over-current: " + r.name)) {
+      line += " " + r.name + ": known deviation (" + known->issue + ": " + known->what + ");";
+      continue;
+    }
     // A good run counts the rises (and which status reply would report a
     // trip at each).
     struct Count {
@@ -1255,8 +1263,11 @@ TEST_P(ConformanceSafety, OverCurrentAtEveryRiseOfVppAndVccEndsTheOperation) {
       std::vector<int> reportedBy[2];
     };
     bool loaded = r.loadedFirst;
+    // Every run from the supplies off, as a run after a failure finds
+    // them (a successful operation may leave Vcc on: no rise there).
     const auto seat = [&] {
       bufferBack();
+      lnk::ProgramLink().SupplyPinsOff();
       c.Reseat();
       if (loaded) c.LoadChipFromBuffer();
     };

@@ -443,11 +443,12 @@ TEST_F(IcTester, AnOverCurrentAtAnyRiseEndsTheTestAndTheSearch) {
   Choose("74xx00");
   struct Button {
     const char* what;
-    void (TICTestx::*click)();
+    std::function<void()> click;
   };
-  for (const Button& b : {Button{"test", &TICTestx::Test1Click}, Button{"search", &TICTestx::Button1Click}}) {
+  const Button buttons[] = {{"test", [this] { window->Test1Click(); }}, {"search", [this] { window->Button1Click(); }}};
+  for (const Button& b : buttons) {
     p().resetSupplyRises();
-    (window->*b.click)();
+    b.click();
     ASSERT_EQ(ErrorFlag, 0) << b.what;
     const int rises = p().supplyRises(sim::Supply::Vcc);
     ASSERT_GT(rises, 0) << b.what;
@@ -457,14 +458,15 @@ TEST_F(IcTester, AnOverCurrentAtAnyRiseEndsTheTestAndTheSearch) {
       p().tripAtRise(sim::Supply::Vcc, n);
       dialogs.clear();
       window->ListBox2->clear();
+      window->Message->setText("x");
       ErrorFlag = 0;
-      (window->*b.click)();
+      b.click();
       p().tripAtRise(sim::Supply::Vcc, 0);
       EXPECT_EQ(ErrorFlag, 1);
       ASSERT_EQ(dialogs.texts().size(), 1u);
       EXPECT_NE(dialogs.texts()[0].find("超过了限制的电流"), std::string::npos);
       EXPECT_NE(window->MessageText(), "好!");
-      EXPECT_EQ(Found(), std::vector<std::string>{});
+      EXPECT_EQ(Found(), std::vector<std::string>{}) << "nothing a search that tripped found stands";
       EXPECT_EQ(p().supplyStepsAfterTrip(), 0);
       ExpectSwitchedOff(b.what);
     }
