@@ -1298,6 +1298,13 @@ TEST_P(ConformanceSafety, ProtectionThatDoesNotTakeFailsTheOperation) {
   const auto protect = [&c, inAuto] {
     c.FillBuffer(17);
     c.LoadFuseMapFile();
+    // A window whose lock bits are boxes of their own (the AVR windows,
+    // unticked at start on the page-mode rows) asks for LB1 and LB2.
+    for (const family::Control& k : c.w().profile().controls) {
+      if (k.kind != family::ControlKind::Bits || std::string(k.option) != "lockBoxes") continue;
+      for (size_t i = 0; i < k.itemNames.size() && i < 2; ++i)
+        if (QCheckBox* box = c.w().Find<QCheckBox>(k.itemNames[i])) box->setChecked(true);
+    }
     if (!inAuto) {
       c.LoadChipFromBuffer();
       c.w().Run(op::Protect);
