@@ -135,6 +135,12 @@ void AvrHvSocket::setNeverFinishes(bool on) {
   core().setNeverFinishes(on);
 }
 
+std::optional<ChipModel::Memory> AvrHvSocket::protection() {
+  AvrHvCore& c = core();
+  return Memory{"lock", 1, 8, [&c](uint32_t) { return uint32_t(c.lockByte()); },
+                [&c](uint32_t, uint32_t v) { c.setLockByte(uint8_t(v)); }};
+}
+
 std::vector<ChipModel::Memory> AvrHvSocket::memories() {
   AvrHvCore& c = core();
   std::vector<Memory> m = {{"flash", uint32_t(c.flash().size()), 8, [&c](uint32_t a) { return uint32_t(c.flash()[a]); },

@@ -82,6 +82,10 @@ class AvrHvCore {
   const std::vector<std::string>& violations() const { return log_->texts(); }
   void clearViolations() { log_->clear(); }
 
+  // The lock byte as the part keeps it (its lock bits in their places).
+  virtual uint8_t lockByte() const = 0;
+  virtual void setLockByte(uint8_t v) = 0;
+
  protected:
   struct Layout {
     std::array<uint8_t, 3> signature;
@@ -172,6 +176,7 @@ class AvrHvSocket : public ChipModel {
   bool reversePowered(const Programmer& p) const;
   void setNeverFinishes(bool on) override;
   std::vector<Memory> memories() override;
+  std::optional<Memory> protection() override;
 
  protected:
   AvrHvSocket(std::string name, Seat seat, AvrHvPins pins);

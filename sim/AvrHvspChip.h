@@ -92,6 +92,10 @@ class AvrHvspChip : public ChipModel {
   const AvrHvspPart& part() const { return part_; }
   static constexpr AvrHvspPins pins() { return {}; }
   std::vector<Memory> memories() override;
+  std::optional<Memory> protection() override {
+    return Memory{"lock", 1, 8, [this](uint32_t) { return uint32_t(lock_); },
+                  [this](uint32_t, uint32_t v) { lock_ = uint8_t(v); }};
+  }
   std::vector<uint8_t>& flash() { return flash_; }
   std::vector<uint8_t>& eeprom() { return eeprom_; }
   uint8_t fuseLow() const { return fuseLow_; }

@@ -113,6 +113,8 @@ class AvrPageChip : public AvrHvCore {
   uint8_t lock() const { return lock_; }
   void setFuses(uint8_t low, uint8_t high, uint8_t ext = 0xFF);
   void setLock(uint8_t v) { lock_ = uint8_t(v | 0xC0); }
+  uint8_t lockByte() const override { return lock_; }
+  void setLockByte(uint8_t v) override { setLock(v); }
 
   void settle(uint64_t nowNs) override;
 

@@ -98,6 +98,8 @@ class AvrParallelChip : public AvrHvCore {
   void setFuses(uint8_t v) { fuses_ = uint8_t(v | ~part_.fuseMask); }
   void setLocks(uint8_t v) { locks_ = uint8_t(v | ~kLockMask); }
   int lockMode() const;                      // 1 none, 2 write protected, 3 read and write protected
+  uint8_t lockByte() const override { return locks_; }
+  void setLockByte(uint8_t v) override { setLocks(v); }
 
   int cyclesStarted() const { return cycles_; }
   int erases() const { return erases_; }

@@ -149,6 +149,10 @@ class AvrSerialChip : public ChipModel, private AvrSerialMemory {
   const AvrSpiPins& spiPins() const { return pins_; }
   AvrSpiPort& spi() { return spi_; }
   std::vector<Memory> memories() override;
+  std::optional<Memory> protection() override {
+    return Memory{"lock", 1, 2, [this](uint32_t) { return uint32_t(lockBits() & 3); },
+                  [this](uint32_t, uint32_t v) { setLockBits(uint8_t(v)); }};
+  }
   uint8_t fuses() const { return fuses_; }  // SPIEN bit 5, FSTRT/RCEN bit 0, others 1
   uint8_t locks() const { return locks_; }  // bit 0 LB1, bit 1 LB2, others 1
   void setFuses(uint8_t v) { fuses_ = uint8_t(v | 0xDE); }

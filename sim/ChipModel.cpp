@@ -340,7 +340,24 @@ void ChipModel::stickBits(int memory, uint32_t address, uint32_t mask, int level
   holdStuckBits();
 }
 
+std::optional<ChipModel::Memory> ChipModel::protection() {
+  for (Memory& m : memories())
+    if (m.name == "lock" || m.name == "security" || m.name == "hsb" || m.name == "protect") return std::move(m);
+  return std::nullopt;
+}
+
+bool ChipModel::holdProtection() {
+  heldProtection_ = protection();
+  heldValues_.clear();
+  if (!heldProtection_) return false;
+  for (uint32_t i = 0; i < heldProtection_->cells; ++i) heldValues_.push_back(heldProtection_->read(i));
+  return true;
+}
+
 void ChipModel::holdStuckBits() {
+  if (heldProtection_)
+    for (uint32_t i = 0; i < heldProtection_->cells; ++i)
+      if (heldProtection_->read(i) != heldValues_[i]) heldProtection_->write(i, heldValues_[i]);
   if (stuck_.empty()) return;
   for (const Stuck& s : stuck_) {
     const Memory& m = stuckMemories_[size_t(s.memory)];

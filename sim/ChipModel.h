@@ -168,6 +168,17 @@ class ChipModel : public SocketDevice {
   // The chip's memories, main array first (none for logic chips).
   virtual std::vector<Memory> memories() { return {}; }
 
+  // ---- Protection ------------------------------------------------------------
+  // The chip's protection (lock bits, security bits, a read-protect flag)
+  // as one memory a test reads and holds: by default the memory of
+  // memories() named "lock", "security", "hsb" or "protect"; a model whose
+  // protection is a flag or a byte of its own reports it here.
+  virtual std::optional<Memory> protection();
+  // Protection that does not take: from now on the chip keeps its
+  // protection as it stands, whatever it is told (erases included). False
+  // when the model reports no protection.
+  bool holdProtection();
+
   // The chip's own time for the work it was given, by its datasheet
   // figures (self-timed writes and erases, program pulses), for the
   // benchmarks; 0 where the model keeps no such account.
@@ -310,6 +321,8 @@ class ChipModel : public SocketDevice {
   bool up_ = false;
   std::vector<Stuck> stuck_;
   std::vector<Memory> stuckMemories_;
+  std::optional<Memory> heldProtection_;
+  std::vector<uint32_t> heldValues_;
   bool neverFinishes_ = false;
 };
 

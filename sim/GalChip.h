@@ -100,6 +100,11 @@ class GalChip : public ChipModel {
   const std::vector<std::string>& voltageFaults() const { return violations(); }
 
   std::vector<Memory> memories() override;
+  // The security cell: 1 while the chip is secured.
+  std::optional<Memory> protection() override {
+    return Memory{"security", 1, 1, [this](uint32_t) { return uint32_t(secured_ ? 1 : 0); },
+                  [this](uint32_t, uint32_t v) { secured_ = (v & 1) != 0; }};
+  }
 
  private:
   void onPin(Programmer& p, int chipPin, int level) override;

@@ -170,6 +170,18 @@ std::vector<ChipModel::Memory> OtpMcuChip::memories() {
   return m;
 }
 
+std::optional<ChipModel::Memory> OtpMcuChip::protection() {
+  if (part_.bus == OtpBus::SonixOtp) return std::nullopt;
+  const std::vector<Memory> m = OtpWordChip::memories();
+  if (m.size() < 2 || m[1].cells < 3) return std::nullopt;
+  const Memory config = m[1];
+  const uint32_t at = part_.bus == OtpBus::Holtek ? 0 : 2;
+  const uint32_t mask = part_.bus == OtpBus::Holtek ? 1 : part().blank;
+  return Memory{"security", 1, part_.bus == OtpBus::Holtek ? 1 : config.cellBits,
+                [config, at, mask](uint32_t) { return config.read(at) & mask; },
+                [config, at, mask](uint32_t, uint32_t v) { config.write(at, (config.read(at) & ~mask) | (v & mask)); }};
+}
+
 uint32_t OtpMcuChip::data(Programmer& p) const {
   uint32_t v = 0;
   for (size_t j = 0; j < dataChipPin_.size(); ++j) v |= uint32_t(lv(p, dataChipPin_[j])) << j;

@@ -111,6 +111,10 @@ class OtpMcuChip : public OtpWordChip {
   static constexpr uint8_t kHoltekId = 0xAD;
   // "program", and "config" where the part has one.
   std::vector<Memory> memories() override;
+  // The security: the Holtek's OPTION word 0 bit 0, the CR80P's security
+  // row (its first word); none on the Sonix OTP parts (their protection is
+  // an option bit of the program's last word).
+  std::optional<Memory> protection() override;
   // Knob: a short from the n-th entry into programming mode on (the
   // programmer reports over-current while VDD is on).
   void setShortFromEntry(int n) { shortFromEntry_ = n; }

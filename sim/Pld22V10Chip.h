@@ -87,6 +87,11 @@ class Pld22V10Chip : public ChipModel {
 
   // [0] "fuses": the array and the S-bits (fuse order); [1] "ues".
   std::vector<Memory> memories() override;
+  // The security cell: 1 while the chip is secured.
+  std::optional<Memory> protection() override {
+    return Memory{"security", 1, 1, [this](uint32_t) { return uint32_t(secured_ ? 1 : 0); },
+                  [this](uint32_t, uint32_t v) { secured_ = (v & 1) != 0; }};
+  }
 
  private:
   void onPin(Programmer& p, int chipPin, int level) override;

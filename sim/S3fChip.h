@@ -74,6 +74,18 @@ class S3fChip : public ChipModel {
 
   const S3fPart& part() const { return part_; }
   std::vector<Memory> memories() override;
+  // The protections: bit 0 read, bit 1 write, bit 2 LCD.
+  std::optional<Memory> protection() override {
+    return Memory{"protect", 1, 3,
+                  [this](uint32_t) {
+                    return uint32_t(readProtect_) | uint32_t(writeProtect_) << 1 | uint32_t(lcdProtect_) << 2;
+                  },
+                  [this](uint32_t, uint32_t v) {
+                    readProtect_ = v & 1;
+                    writeProtect_ = (v >> 1) & 1;
+                    lcdProtect_ = (v >> 2) & 1;
+                  }};
+  }
 
   uint8_t byte(int address) const { return flash_.at(size_t(address)); }
   void setByte(int address, uint8_t value) { flash_.at(size_t(address)) = value; }

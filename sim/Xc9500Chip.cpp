@@ -86,14 +86,44 @@ void Xc9500Chip::setCell(int fb, int row, int column, uint8_t value) {
 
 uint8_t Xc9500Chip::uimCell(int fb, int sub, int row, int column) const { return uim_.at(uimIndex(fb, sub, row, column)); }
 
+std::vector<Xc9500Chip::ProtectFuse> Xc9500Chip::protectFuses() const {
+  if (part_.xl) return {{0, kProtectRow, kWriteProtectColumn, false}, {0, kProtectRow, kReadProtectColumn, true}};
+  std::vector<ProtectFuse> fuses;
+  for (int fb = 0; fb < part_.fbs; ++fb) {
+    fuses.push_back({fb, kProtectRow, kReadProtectColumn, true});
+    fuses.push_back({fb, kFiveVoltProtectRowB, kReadProtectColumn, true});
+    fuses.push_back({fb, kFiveVoltProtectRowB, kWriteProtectColumn, false});
+  }
+  return fuses;
+}
+
 bool Xc9500Chip::readProtected() const {
-  const bool bit = (cell(0, kProtectRow, kReadProtectColumn) >> kProtectBit) & 1;
-  return part_.xl ? bit : !bit;
+  for (const ProtectFuse& f : protectFuses()) {
+    const bool bit = (cell(f.fb, f.row, f.column) >> kProtectBit) & 1;
+    if (f.read && (part_.xl ? bit : !bit)) return true;
+  }
+  return false;
 }
 
 bool Xc9500Chip::writeProtected() const {
-  const bool bit = (cell(0, kProtectRow, kWriteProtectColumn) >> kProtectBit) & 1;
-  return part_.xl ? bit : !bit;
+  for (const ProtectFuse& f : protectFuses()) {
+    const bool bit = (cell(f.fb, f.row, f.column) >> kProtectBit) & 1;
+    if (!f.read && (part_.xl ? bit : !bit)) return true;
+  }
+  return false;
+}
+
+std::optional<ChipModel::Memory> Xc9500Chip::protection() {
+  return Memory{"protect", uint32_t(protectFuses().size()), 1,
+                [this](uint32_t i) {
+                  const ProtectFuse f = protectFuses().at(i);
+                  return uint32_t((cell(f.fb, f.row, f.column) >> kProtectBit) & 1);
+                },
+                [this](uint32_t i, uint32_t v) {
+                  const ProtectFuse f = protectFuses().at(i);
+                  const uint8_t now = cell(f.fb, f.row, f.column);
+                  setCell(f.fb, f.row, f.column, uint8_t((now & ~(1u << kProtectBit)) | (v & 1) << kProtectBit));
+                }};
 }
 
 std::vector<ChipModel::Memory> Xc9500Chip::memories() {
@@ -108,21 +138,6 @@ std::vector<ChipModel::Memory> Xc9500Chip::memories() {
                    uim_.at(i) = uint8_t(v & ((1u << uimColumnBits(int(i % kUimColumns))) - 1));
                  }});
   }
-  // The protect fuses of the array as one cell: bit 0 the write protect,
-  // bit 1 the read protect, each as the fuse stands (programmed: 1 on the
-  // XL, 0 on the 5 V part).
-  const auto fuse = [this](int column) { return index(0, kProtectRow, column); };
-  m.push_back({"protect", 1, 2,
-               [this, fuse](uint32_t) {
-                 return uint32_t((main_.at(fuse(kWriteProtectColumn)) >> kProtectBit) & 1) |
-                        uint32_t((main_.at(fuse(kReadProtectColumn)) >> kProtectBit) & 1) << 1;
-               },
-               [this, fuse](uint32_t, uint32_t v) {
-                 for (const auto& [column, bit] : {std::pair{kWriteProtectColumn, 0}, std::pair{kReadProtectColumn, 1}}) {
-                   uint8_t& cell = main_.at(fuse(column));
-                   cell = uint8_t((cell & ~(1u << kProtectBit)) | ((v >> bit) & 1) << kProtectBit);
-                 }
-               }});
   return m;
 }
 
@@ -377,10 +392,10 @@ void Xc9500Chip::program(uint32_t address) {
   }
   if (refusesProtection_) {
     // The protect fuses stay as they were (erased on a part just erased).
-    for (int column : {kWriteProtectColumn, kReadProtectColumn}) {
+    for (const ProtectFuse& f : protectFuses()) {
       const uint8_t bit = uint8_t(1u << kProtectBit);
-      uint8_t& now = main_[index(0, kProtectRow, column)];
-      now = uint8_t((now & ~bit) | (before[index(0, kProtectRow, column)] & bit));
+      uint8_t& now = main_[index(f.fb, f.row, f.column)];
+      now = uint8_t((now & ~bit) | (before[index(f.fb, f.row, f.column)] & bit));
     }
   }
   page_.assign(kColumns, std::nullopt);
@@ -414,7 +429,6 @@ ChipEntry Entry(const Xc9500Part& part, std::vector<std::string> listings) {
               .make = [&part](bool) { return std::make_shared<Xc9500Chip>(part); },
               .listings = std::move(listings)};
   if (!part.xl) e.memories.push_back({"uim", uint32_t(part.fbs * part.fbs * kUimRows * kUimColumns), 8});
-  e.memories.push_back({"protect", 1, 2});
   return e;
 }
 

@@ -48,10 +48,14 @@
 //   and the protection of reads and programs follow that latch, so a
 //   protect programmed in ISP mode shows (and takes effect) only once the
 //   part has left it (the family's public JTAG description says so).
-// - Protection (spec-derived): bit 6 of row 11, column 0 (write protect)
-//   and column 3 (read protect) of FB 0, programmed. memories() shows them
-//   once more as "protect" (bit 0 write, bit 1 read) for the tests that
-//   hold protection bits.
+// - Protection. XL (spec-derived): bit 6 of row 11, column 0 (write
+//   protect) and column 3 (read protect) of FB 0, programmed. 5 V (the
+//   public XC9500 bitstream notes): in every FB, bit 6 of row 11 column 3
+//   (READ_PROT_A), of row 68 column 3 (READ_PROT_B) and of row 68 column 0
+//   (WRITE_PROT); the part is read protected while any read-protect fuse
+//   is programmed (0), write protected while any write-protect fuse is.
+//   protection() shows the protect fuses, one cell each (the fuse bit as
+//   it stands), for the tests that hold them.
 // - A scan whose length is not the register's, or an ISP instruction
 //   outside ISP mode, is a violation.
 // Plain C++, no Qt.
@@ -95,6 +99,7 @@ inline constexpr int kProtectRow = 11;
 inline constexpr int kWriteProtectColumn = 0;
 inline constexpr int kReadProtectColumn = 3;
 inline constexpr int kProtectBit = 6;
+inline constexpr int kFiveVoltProtectRowB = 68;
 }  // namespace xc9500
 
 class Xc9500Chip : public JtagChip {
@@ -130,6 +135,13 @@ class Xc9500Chip : public JtagChip {
   int erases() const { return erases_; }
 
   std::vector<Memory> memories() override;
+  std::optional<Memory> protection() override;
+  // A protect fuse: where it sits and what it protects.
+  struct ProtectFuse {
+    int fb, row, column;
+    bool read;
+  };
+  std::vector<ProtectFuse> protectFuses() const;
 
  protected:
   std::optional<TapRegister> registerFor(uint32_t instruction) override;

@@ -116,6 +116,22 @@ void WriteEeprom(AvrChipAccess& proto, const AvrMemoryLayout& layout, std::span<
   }
 }
 
+void VerifyEeprom(AvrChipAccess& proto, const AvrMemoryLayout& layout, std::span<const uint8_t> buffer,
+                  const Progress& progress) {
+  if (layout.eepromSize() == 0) return;
+  proto.setEepromLast(layout.eepromLast);
+  StartReads(proto);
+  for (int a = 0; a <= layout.eepromLast; a += kReplyBytes) {
+    Show(progress, a);
+    const int count = std::min(kReplyBytes, layout.eepromLast + 1 - a);
+    const std::span<const uint8_t> want = At(buffer, int64_t(layout.eepromOffset()) + a, count);
+    for (int i = 0; i < count; ++i) proto.ReadEepromByte(a + i);
+    proto.link().ReadReply();
+    const std::span<const uint8_t> in = proto.link().ReplyBuffer().first(size_t(count));
+    if (!std::equal(in.begin(), in.end(), want.begin())) throw family::OperationFailed(text::kEepromVerifyFailed);
+  }
+}
+
 std::array<uint8_t, 3> ReadSignatureBytes(AvrChipAccess& proto) {
   for (int i = 0; i < 3; ++i) proto.ReadSignatureByte(i);
   proto.link().ReadReply();

@@ -71,6 +71,11 @@ void ReadEeprom(AvrChipAccess& proto, const AvrMemoryLayout& layout, std::span<u
 // flush at each of the access's marks.
 void WriteEeprom(AvrChipAccess& proto, const AvrMemoryLayout& layout, std::span<const uint8_t> buffer,
                  const Progress& progress);
+// The EEPROM against the buffer at the EEPROM offset, every byte to the
+// last, one reply (64 bytes) per block: a write reads its bytes back, and
+// the first difference throws text::kEepromVerifyFailed.
+void VerifyEeprom(AvrChipAccess& proto, const AvrMemoryLayout& layout, std::span<const uint8_t> buffer,
+                  const Progress& progress);
 // Signature bytes 0..2, one reply.
 std::array<uint8_t, 3> ReadSignatureBytes(AvrChipAccess& proto);
 

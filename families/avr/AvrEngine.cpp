@@ -435,6 +435,7 @@ Result WriteDataOp(Chip& chip) {
                        chip.ShowProgress());
     else
       WriteEeprom(chip.proto, chip.layout(), chip.job.buffer, chip.ShowProgress());
+    VerifyEeprom(chip.proto, chip.layout(), chip.job.buffer, chip.ShowProgress());
     chip.ProgressAt(chip.row.flashLast);
     chip.Status("OK");
   };
@@ -562,6 +563,29 @@ uint8_t ReadFuseLockInto(Chip& chip, const AvrStyle& style) {
   return v;
 }
 
+// The lock bits read back after their write (before the supplies go off):
+// every bit the write programmed (0) reads programmed, or the lock did not
+// take. The one-byte rows read LB1 in bit 7 and LB2 in bit 6 with BS1 high
+// (written in bits 1 and 2); the page-mode rows read the lock byte as
+// written (bits 0-5), the AT90S2333/4433 rows LB1 and LB2 in bits 1 and 2.
+void CheckLockTook(Chip& chip, uint8_t written) {
+  uint8_t read = 0xFF;
+  if (chip.row.fuseAccess == FuseAccess::LowHigh) {
+    ReadFuseLowHighLock(chip.proto);
+    chip.link().ReadReply();
+    read = chip.link().Reply(2);
+  } else {
+    chip.proto.ReadFuseLockCommand(true);
+    chip.proto.transport().set(Signal::Oe, true);
+    const uint8_t v = chip.link().ReadReply();
+    read = chip.row.fuseAccess == FuseAccess::WithLock
+               ? uint8_t(0xF9 | ((v >> 7) & 1) << 1 | ((v >> 6) & 1) << 2)
+               : v;
+  }
+  const uint8_t mask = chip.row.writes == Writes::Pages ? 0x3F : 0x06;
+  if (read & ~written & mask) throw family::OperationFailed(family::kProtectionNotTakenText);
+}
+
 Result LockOp(Chip& chip, const AvrStyle& style) {
   const bool pages = chip.row.writes == Writes::Pages;
   // The lock boxes: bits 0..5 from the boxes, bits 6 and 7 written 0. The
@@ -578,6 +602,7 @@ Result LockOp(Chip& chip, const AvrStyle& style) {
     chip.proto.WriteLockCommand(lock);
     // The lock cycle ends before the supplies go off.
     if (pages) chip.link().QueueWaitMs(chip.PageWaitMs() - chip.flags.writeWaitMs);
+    CheckLockTook(chip, lock);
     if (!style.lockBoxes) chip.link().SetVppPin(0);
     chip.Status("OK");
   };
@@ -710,6 +735,7 @@ Result NamedLockOp(Chip& chip) {
     if (chip.row.lockEntry == LockEntry::Second) chip.EnterAgainChecked();
     chip.Status("Fuse...");
     chip.proto.WriteLockCommand(lock);
+    CheckLockTook(chip, lock);
     chip.Status("OK");
   };
   Result r = chip.Execute(op);

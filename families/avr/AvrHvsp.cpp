@@ -54,6 +54,7 @@ const HvspTable kWordWiseSet = {
                    W(T::Eeprom, 2)},
     .writeFuse = {F(0x40, 0x4C), F(0, 0x2C, A::DataLow), F(0x00, 0x64), F(0x00, 0x6C), W(T::Fuse, 2)},
     .writeLock = {F(0x20, 0x4C), F(0, 0x2C, A::DataLow), F(0x00, 0x64), F(0x00, 0x6C), W(T::Lock, 2)},
+    .readLock = {F(0x04, 0x4C), F(0x00, 0x78), F(0x00, 0x7C), S()},
 };
 
 // The ATtiny13 (its datasheet's instruction table): 16-word flash pages and
@@ -311,6 +312,7 @@ Result WriteDataOp(HvspChip& chip) {
     if (layout.eepromSize() > 0)
       chip.WritePaged(t.eepromBegin, t.eepromLoad, t.eepromProgram, t.eepromEnd, t.eepromPageBytes, 1, 0,
                       chip.row.eepromLast, layout.eepromOffset());
+    VerifyEeprom(chip, layout, chip.job.buffer, chip.ShowProgress());
   });
 }
 
@@ -348,6 +350,10 @@ Result LockOp(HvspChip& chip) {
   Operation op = chip.Base();
   op.work = [&, lock] {
     chip.Run(t.writeLock, 0, lock);
+    // Read back: every lock bit the write programmed reads programmed.
+    chip.Run(t.readLock);
+    const uint8_t read = chip.link().ReadReply();
+    if (read & ~lock & (t.lb1Unticked | t.lb2Unticked)) throw family::OperationFailed(family::kProtectionNotTakenText);
     chip.Status("OK");
   };
   return chip.Execute(op);

@@ -47,7 +47,7 @@ struct HvspTable {
                readFuse = {};
   HvspSequence flashBegin = {}, flashLoad = {}, flashProgram = {}, flashEnd = {};
   HvspSequence eepromBegin = {}, eepromLoad = {}, eepromProgram = {}, eepromEnd = {};
-  HvspSequence writeFuse = {}, writeLock = {};
+  HvspSequence writeFuse = {}, writeLock = {}, readLock = {};
   int flashPageBytes = 2, eepromPageBytes = 1;
   // The lock byte: `lockBase` with these bits set for an unticked box.
   uint8_t lockBase = 0x00, lb1Unticked = 0x02, lb2Unticked = 0x04;

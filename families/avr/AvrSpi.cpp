@@ -196,6 +196,7 @@ Result WriteDataOp(SpiChip& chip) {
   return serial::WriteFromBufferOp(chip, "写EEPROM...", [&] {
     WriteEeprom(chip, chip.row.layout(), chip.job.buffer, chip.ShowProgress());
     chip.link().FlushQueue();
+    VerifyEeprom(chip, chip.row.layout(), chip.job.buffer, chip.ShowProgress());
   });
 }
 
@@ -272,6 +273,14 @@ Result LockOp(SpiChip& chip) {
       chip.Instruction(0xAC, 0xE0, 0x00, uint8_t(0xFC | (lb1 ? 0 : 0x01) | (lb2 ? 0 : 0x02)));
     }
     chip.Wait(chip.row.lockMs);
+    // Read back (58h): LB1 in bit 7 and LB2 in bit 6 on the parts that
+    // write them in byte 2, in bits 0 and 1 on the others; a box ticked
+    // reads programmed (0), or the lock did not take.
+    chip.ReadInstruction(0x58, 0x00, 0x00);
+    const uint8_t v = chip.link().ReadReply();
+    const bool lb1Read = chip.row.lock == SpiLock::Byte2 ? !(v & 0x80) : !(v & 0x01);
+    const bool lb2Read = chip.row.lock == SpiLock::Byte2 ? !(v & 0x40) : !(v & 0x02);
+    if ((lb1 && !lb1Read) || (lb2 && !lb2Read)) throw family::OperationFailed(family::kProtectionNotTakenText);
     chip.Status("OK");
   };
   return chip.Execute(op);

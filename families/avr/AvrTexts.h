@@ -13,6 +13,8 @@ inline constexpr const char* kEraseFusesUnprogrammed = "%s, 熔丝已改为未�
 // A part without an RC calibration byte (the ATtiny11): the calibration
 // read leaves the buffer as it is.
 inline constexpr const char* kNoCalibrationByte = "该器件没有RC校准字节，缓冲区不变";
+// The data EEPROM read back after its write differs from the buffer.
+inline constexpr const char* kEepromVerifyFailed = "EEPROM数据校对出错!";
 // The wrong-insertion probe and the calibration address.
 inline constexpr const char* kWrongInsertion = "没有正确安放器件！";
 inline constexpr const char* kCalibrationAddressZero = "校准地址不能等于0";

@@ -63,6 +63,11 @@ inline void RaiseVpp2(Job& job, int pin) { RaiseVpp2(job.link, job.services, pin
 inline void RouteVpp(Job& job, int pin) { RouteVpp(job.link, job.services, pin); }
 
 inline constexpr const char* kNoBufferWindowText = "必须打开文件才能执行写操作！";
+// A lock, protect or security write the chip's read-back shows did not
+// take; a chip that reports itself protected where a read, blank check or
+// verify would otherwise compare bytes that are not its own.
+inline constexpr const char* kProtectionNotTakenText = "加密失败: 器件没有接受保护!";
+inline constexpr const char* kChipProtectedText = "器件已加密(保护), 不能读出或查空!";
 
 struct Operation {
   std::function<int()> contactCheck;       // none when empty; 0 ends, 1 good, 2 ignored

@@ -292,6 +292,10 @@ family::Result Work::Protect() {
     bus_.WriteWord(0, PulseCount());
     job_.link.FlushQueue();
     bus_.Line(r_.LineD, false);
+    // Read back from a new entry into the security row: its first word
+    // reads programmed (0), or the security did not take.
+    Reenter(5);
+    if (SampledWord(ReadRow(1), 0) != 0) throw family::OperationFailed(family::kProtectionNotTakenText);
     job_.report.Status(text::kOk);
   };
   return family::Execute(op, job_);

@@ -149,13 +149,19 @@ family::Result Hc908Engine::RunOp(family::OpId op, Job& job) {
     job.link.SetVppPin(row.VppPin);
     job.link.QueueWaitMs(60);
   };
-  // Out of reset into the monitor with the security bytes; true when the
-  // part does not tell or tells that they matched.
+  // Out of reset into the monitor with the security bytes; true only when
+  // they matched the part's. The QT4 says so in bit 6 of RAM 80h; on the
+  // others every flash location reads an invalid value after a failed
+  // entry, so the part's own security bytes read back as sent only when
+  // the entry passed.
   auto attempt = [&](const SecurityBytes& bytes) {
     lines.LineHigh(3);
     job.link.QueueWaitMs(2);
     mon.SendSecurity(bytes);
-    return !part.securityFlag || (mon.Read(kSecurityFlagAddress) & kSecurityFlagBit) != 0;
+    if (part.securityFlag) return (mon.Read(kSecurityFlagAddress) & kSecurityFlagBit) != 0;
+    SecurityBytes back{};
+    mon.ReadBlock(kSecurityBytesAddress, back);
+    return back == bytes;
   };
   // The buffer's security bytes when the image holds them.
   auto bufferSecurity = [&]() -> std::optional<SecurityBytes> {
@@ -167,21 +173,23 @@ family::Result Hc908Engine::RunOp(family::OpId op, Job& job) {
     return b;
   };
   auto enter = [&] {
-    // A part that does not tell whether the bytes matched (JL8/JK8) is
-    // verified with the buffer's bytes: a part equal to the buffer holds
-    // them (a program's vectors, after Write).
-    const std::optional<SecurityBytes> image = part.securityFlag ? std::nullopt : bufferSecurity();
-    if (op == family::op::Verify && image) {
-      if (attempt(*image)) return;
-    } else if (attempt(*security)) {
-      return;
+    // The window's bytes, then the buffer's where they differ (a part equal
+    // to the buffer holds them: a program's vectors, after Write); a verify
+    // of the JL8/JK8 tries the buffer's first. Each try after the first
+    // from a power-on reset. A part neither opens is secured: nothing is
+    // read from it.
+    std::vector<SecurityBytes> tries = {*security};
+    if (const std::optional<SecurityBytes> written = bufferSecurity(); written && *written != *security) {
+      if (op == family::op::Verify && !part.securityFlag) tries.insert(tries.begin(), *written);
+      else tries.push_back(*written);
     }
-    const std::optional<SecurityBytes> written = bufferSecurity();
-    if (written && *written != *security) {
-      lines.Off();
-      powerUp(hc908::kWorkingTiming);
-      family::CheckOverCurrent(job);
-      if (attempt(*written)) return;
+    for (size_t i = 0; i < tries.size(); ++i) {
+      if (i > 0) {
+        lines.Off();
+        powerUp(hc908::kWorkingTiming);
+        family::CheckOverCurrent(job);
+      }
+      if (attempt(tries[i])) return;
     }
     throw OperationFailed(text::kSecurityFailed);
   };

@@ -81,8 +81,12 @@ family::WindowProfile MakeS3f() {
       {.name = "blank", .boxName = "CheckBoxBlank", .caption = "检查空片", .op = op::Blank},
       {.name = "write", .boxName = "CheckBoxWrite", .caption = "写程序", .op = op::Write},
       {.name = "verify", .boxName = "CheckBoxVer", .caption = "校对", .op = op::Verify},
-      {.name = "protect", .boxName = "CheckBoxProtect", .caption = "加保护", .op = op::Protect},
+      // The part gives no read of its protections: Auto leaves the step
+      // unticked unless the user asks for it.
+      {.name = "protect", .boxName = "CheckBoxProtect", .caption = "加保护", .op = op::Protect, .ticked = false},
   };
+  p.unchecked.push_back({.what = family::kProtectionUnread,
+                         .why = "the protection codes are sent and not read back (the part gives no read of them)"});
   return p;
 }
 

@@ -310,7 +310,9 @@ class Pic18Work {
   void WriteCodeCxxx();
   void WriteIds();
   void WriteConfig(const ConfigBytes& c);
-  void ReadData();
+  // The data EEPROM into the buffer, or (compare) against it: the first
+  // byte that differs throws text18::kDataVerifyError.
+  void ReadData(bool compare = false);
   void WriteData();
 
   family::Result Identify();
@@ -668,7 +670,7 @@ family::Result Pic18Work::WriteConfigOp() {
   return family::Execute(o, job_);
 }
 
-void Pic18Work::ReadData() {
+void Pic18Work::ReadData(bool compare) {
   const int32_t lastEe = LastEe();
   const auto image = job_.Bytes(size_t(row_.eeBase), size_t(lastEe) + 1);
   link().FpgaLineSet(3);
@@ -691,7 +693,16 @@ void Pic18Work::ReadData() {
       frames_.ReadFrame(p18::kShiftOutTablat);
     }
     link().ReadReply(reply);
-    for (int32_t i = 0; i < kReplyFrames && start + i <= lastEe; ++i) image[size_t(start + i)] = reply[size_t(i)];
+    for (int32_t i = 0; i < kReplyFrames && start + i <= lastEe; ++i) {
+      if (!compare) image[size_t(start + i)] = reply[size_t(i)];
+      else if (image[size_t(start + i)] != reply[size_t(i)])
+      {
+        char text[96];
+        std::snprintf(text, sizeof text, text18::kDataVerifyError, unsigned(row_.eeBase + start + i),
+                      unsigned(image[size_t(start + i)]), unsigned(reply[size_t(i)]));
+        throw family::OperationFailed(text);
+      }
+    }
   }
   link().FlushQueue();
 }
@@ -755,7 +766,12 @@ family::Result Pic18Work::WriteDataOp() {
   family::Operation o = Base(text18::kWritingData, true, true);
   o.needsBufferWindow = true;
   o.work = [this] {
-    if (LastEe() >= 0) WriteData();
+    // The bytes read back, every one to the last: an EEPROM that did not
+    // take fails the write (and Auto's step with it).
+    if (LastEe() >= 0) {
+      WriteData();
+      ReadData(true);
+    }
     frames_.PowerOff();
     job_.report.ProgressRange(-1);
     job_.report.Status(text18::kOk);

@@ -16,6 +16,8 @@ inline constexpr const char* kWriting = "写代码(code)...";
 inline constexpr const char* kWritingConfig = "写配置...";
 inline constexpr const char* kReadingData = "读数据(EEPROM)...";
 inline constexpr const char* kWritingData = "写数据(EEPROM)...";
+// The data EEPROM read back after its write: address, buffer byte, chip byte.
+inline constexpr const char* kDataVerifyError = "EEPROM校对出错! 地址%05xh: 缓冲区%02x, 器件%02x";
 inline constexpr const char* kDataRead = "OK,Data 存放在文件缓冲区%xh开始";
 inline constexpr const char* kEeDataRead = "OK,EE Data 存放在%06x";
 inline constexpr const char* kEeRange = "EE数据存放的地址为%05xh to %05xh";

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <span>
 #include <stdexcept>
 
 #include "families/pic/PackageSetup.h"
@@ -57,6 +59,7 @@ class Work {
   family::Result ReadConfig();
   family::Result WriteConfig();
   family::Result ReadData();
+  void ReadDataBlocks(const std::function<void(int start, std::span<const uint8_t> bytes)>& block);
   family::Result WriteData();
   family::Result Identify();
   family::Result Isp();
@@ -280,6 +283,21 @@ family::Result Work::WriteConfig() {
   return family::Execute(op, job_);
 }
 
+// The data EEPROM, 64 bytes a reply, each block to `block` with its
+// first byte's offset.
+void Work::ReadDataBlocks(const std::function<void(int start, std::span<const uint8_t> bytes)>& block) {
+  link_.FpgaLineSet(3);
+  Run(s30::ReadDataStart(row_.ee));
+  for (int start = 0; start < row_.ee; start += 64) {
+    job_.report.Progress(start);
+    Run(s30::ReadDataBlock());
+    link_.ReadReply();
+    block(start, link_.ReplyBuffer());
+  }
+  Run(s30::ExitResetVector());
+  link_.FlushQueue();
+}
+
 family::Result Work::ReadData() {
   Operation op = Base(text30::kReadingData);
   op.powerUp = [&] { Enter(); };
@@ -287,17 +305,9 @@ family::Result Work::ReadData() {
   op.work = [&] {
     job_.report.ProgressRange(row_.ee);
     const auto image = job_.Bytes(row_.eeBase(), row_.ee);
-    link_.FpgaLineSet(3);
-    Run(s30::ReadDataStart(row_.ee));
-    for (int start = 0; start < row_.ee; start += 64) {
-      job_.report.Progress(start);
-      Run(s30::ReadDataBlock());
-      link_.ReadReply();
-      const auto r = link_.ReplyBuffer();
+    ReadDataBlocks([&](int start, std::span<const uint8_t> r) {
       std::copy_n(r.begin(), std::min(64, row_.ee - start), image.begin() + start);
-    }
-    Run(s30::ExitResetVector());
-    link_.FlushQueue();
+    });
     job_.report.Progress(row_.ee);
     PowerOff();
     job_.report.Status(Format(text30::kDataRead, unsigned(row_.eeBase())));
@@ -325,6 +335,14 @@ family::Result Work::WriteData() {
     }
     Run(s30::ExitResetVector());
     link_.FlushQueue();
+    // Read back to the last byte: an EEPROM that did not take fails the
+    // write (and Auto's step with it).
+    ReadDataBlocks([&](int start, std::span<const uint8_t> r) {
+      for (int i = 0; i < std::min(64, row_.ee - start); ++i)
+        if (r[size_t(i)] != image[size_t(start + i)])
+          throw family::OperationFailed(Format(text30::kDataVerifyError, unsigned(row_.eeBase() + start + i),
+                                               unsigned(image[size_t(start + i)]), unsigned(r[size_t(i)])));
+    });
     job_.report.Progress(row_.ee);
     PowerOff();
     job_.report.Status(text30::kOk);

@@ -18,6 +18,8 @@ inline constexpr const char* kWritingConfig = "Wrintting config...";
 inline constexpr const char* kReadingData = "读数据(EEPROM)...";
 inline constexpr const char* kDataRead = "OK,EE Data buffer at:%06x";
 inline constexpr const char* kWritingData = "写数据(EEPROM)...";
+// The data EEPROM read back after its write: address, buffer byte, chip byte.
+inline constexpr const char* kDataVerifyError = "EEPROM校对出错! 地址%05xh: 缓冲区%02x, 器件%02x";
 inline constexpr const char* kDeviceId = "Device ID: %02x%02x,  Version:%02x%02x";
 inline constexpr const char* kExecutive = "有内部下载程序: %02x";
 inline constexpr const char* kNoExecutive = "没有内部下载程序!!!(%02x)";

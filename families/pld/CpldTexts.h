@@ -54,9 +54,6 @@ inline constexpr const char* kBadJbs = "器件参数jbs=%d不对: 须为8的倍�
 inline constexpr const char* kNoTable = "缺AddrTab文件！";
 inline constexpr const char* kNoTableSvf = "不能打开9536.svf";
 inline constexpr const char* kProtectStatusError = "Protect status error";
-// Our own: Protect of the 5 V parts refused (their protect layout is in no
-// public document; the XL layout does not fit their 27-bit register).
-inline constexpr const char* kFiveVoltProtectUnknown = "5V XC9500的加密格式没有公开资料, 本窗口不能加密!";
 inline constexpr const char* kFirstEraseFailed5v = "E1 失败";
 inline constexpr const char* kSecondEraseFailed5v = "E2 失败";
 inline constexpr const char* kNotBlankAt = "器件不空 at dev %04x";

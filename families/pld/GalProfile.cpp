@@ -110,6 +110,9 @@ FuseMapProfile MakeGalProfile() {
   p.mapExtraFuses = 146;
   p.securityRow = 61;
   p.securityBit = '0';
+  // A secured part reads ones from the array: Secure reads it back, and a
+  // fuse that still reads '0' is a security that did not take.
+  p.checkSecurity = true;
   p.eraseRow = 63;
   p.eraseBit = '1';
   p.eraseTries = 10;

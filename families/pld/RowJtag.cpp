@@ -150,15 +150,29 @@ void Identify(RowWork& w) {
   w.Status(first + text::Format(text::kUserIdText, user[0], user[1], user[2], user[3]));
 }
 
+// True when a captured row holds a 1 in any of its fuses.
+bool RowHasOne(const std::vector<uint8_t>& row) {
+  const int whole = G.RowBits / 8;
+  const uint8_t lastMask = uint8_t((1u << (G.RowBits % 8)) - 1);
+  return std::any_of(row.begin(), row.begin() + whole, [](uint8_t b) { return b != 0; }) ||
+         (row[size_t(whole)] & lastMask) != 0;
+}
+
 void Read(RowWork& w) {
   w.EnterIsp();
   w.Status(text::kReading);
   const std::span<uint8_t> image = w.job.Bytes(0, int64_t(G.RowBytes) * G.RowCount);
+  bool anyOne = false;
   for (int i = 0; i < G.RowCount; ++i) {
     w.job.report.Progress(i);
     const std::vector<uint8_t> row = w.ReadRow(i);
+    anyOne = anyOne || RowHasOne(row);
     UnpackRow(row, image.subspan(size_t(i) * size_t(G.RowBytes), size_t(G.RowBytes)));
   }
+  // A secured part reads every row as 0, and gives no other sign of it: an
+  // array without a single 1 is not taken as the part's (a part with every
+  // fuse programmed holds no logic).
+  if (!anyOne) RowWork::Fail(family::kChipProtectedText);
   buffer::JedecText out;
   if (auto error = buffer::StreamsToJedec(out, image, G.RowBits, G.RowCount)) w.Fail("", *error);
   if (w.document) w.document->SetText(std::move(out));
@@ -239,14 +253,6 @@ void Verify(RowWork& w) {
     }
   }
   w.Status(text::kOk);
-}
-
-// True when a captured row holds a 1 in any of its fuses.
-bool RowHasOne(const std::vector<uint8_t>& row) {
-  const int whole = G.RowBits / 8;
-  const uint8_t lastMask = uint8_t((1u << (G.RowBits % 8)) - 1);
-  return std::any_of(row.begin(), row.begin() + whole, [](uint8_t b) { return b != 0; }) ||
-         (row[size_t(whole)] & lastMask) != 0;
 }
 
 void Secure(RowWork& w) {

@@ -2,6 +2,7 @@
 #include "families/pld/Xc95Engine.h"
 
 #include <algorithm>
+#include <array>
 #include <stdexcept>
 
 #include "families/common/Operation.h"
@@ -61,7 +62,16 @@ class Xc95Work {
   void ClearLog() { job_.options.SetText(kXc95Log, ""); }
 
   void Connect() {
-    if (!Xc95Connect(jtag_)) Fail("", kind_ == Xc95Kind::Xl ? text::kNoChain : text::kNoChain5v);
+    if (!Xc95Connect(jtag_, &status_)) Fail("", kind_ == Xc95Kind::Xl ? text::kNoChain : text::kNoChain5v);
+  }
+  // A part that reports itself read protected (the status it latched at the
+  // chain's reset) reads zeros: a read, blank check or verify of it is
+  // refused, never "OK" over bytes that are not the part's.
+  void RefuseReadProtected() {
+    if (status_ & kXc95ReadProtectStatus) {
+      Log(text::kProtectLog + HexByteList(std::span(&status_, 1)));
+      Fail(family::kChipProtectedText);
+    }
   }
 
   // ---- Scans --------------------------------------------------------------------
@@ -205,6 +215,7 @@ class Xc95Work {
   JedecDocument* document_;
   const std::vector<uint32_t>& table_;
   std::vector<uint8_t> capture_;
+  uint8_t status_ = 0;  // the instruction capture at the last Connect
   JtagCommands jtag_;
   DelayQuantiser delay_;
   Xc95Geometry g_;
@@ -231,6 +242,7 @@ void Identify(Xc95Work& w) {
 
 void XlRead(Xc95Work& w) {
   w.Connect();
+  w.RefuseReadProtected();
   w.Status(text::kReading);
   buffer::JedecText out;
   out.Append(text::kBitMapTitle);
@@ -248,6 +260,7 @@ void XlRead(Xc95Work& w) {
 
 void XlBlank(Xc95Work& w) {
   w.Connect();
+  w.RefuseReadProtected();
   w.Status(text::kBlankChecking);
   std::vector<uint8_t> scan = w.EnterRead();
   w.ReadXlRows(scan, [&](int32_t, int, const std::vector<uint8_t>& row) {
@@ -282,6 +295,7 @@ void XlWrite(Xc95Work& w) {
 void XlVerify(Xc95Work& w) {
   const auto lines = w.FuseLines(w.Blocks() * kXc95RowsPerBlock, true);
   w.Connect();
+  w.RefuseReadProtected();
   w.Status(text::kVerifying);
   std::vector<uint8_t> scan = w.EnterRead();
   size_t k = 0;
@@ -370,6 +384,7 @@ void FiveVoltIdentify(Xc95Work& w) { Identify(w); }
 
 void FiveVoltRead(Xc95Work& w) {
   w.Connect();
+  w.RefuseReadProtected();
   w.Status(text::kReading);
   buffer::JedecText out;
   out.Append(text::kBitMapTitle);
@@ -385,6 +400,7 @@ void FiveVoltRead(Xc95Work& w) {
 
 void FiveVoltBlank(Xc95Work& w) {
   w.Connect();
+  w.RefuseReadProtected();
   w.Status(text::kBlankChecking);
   w.Ir(kXc95Enable);
   w.Dr(6, "01");
@@ -405,6 +421,7 @@ void FiveVoltVerify(Xc95Work& w) {
   if (t && c.error.empty() && w.document_) w.document_->ShowSummary(c.caption);
   if (!c.error.empty() || c.value == 0 || size_t(c.value) != n) Xc95Work::Fail("", text::kJedecBad);
   w.Connect();
+  w.RefuseReadProtected();
   w.Status(text::kVerifying);
   w.BeginTableScans("07");
   w.ReadTable([&](size_t k, const std::vector<uint8_t>& r) {
@@ -441,6 +458,49 @@ void FiveVoltWrite(Xc95Work& w) {
       w.link_.FlushQueue();
     }
   }
+  w.Status(text::kOk);
+}
+
+// The 5 V protect, from the public XC9500 bitstream notes: in every
+// function block READ_PROT_A (row 11, column 3), READ_PROT_B (row 68,
+// column 3) and WRITE_PROT (row 68, column 0), bit 6 programmed (0), each
+// byte with its own strobe in the 27-bit register (valid, strobe, 8 data
+// bits, 17 address bits: FB << 13 | row << 5 | column / 5 << 3 | column % 5).
+// The part latches its protection when it leaves ISP mode; the instruction
+// capture then carries it (bit 2 write, bit 3 read). A protection the part
+// does not report is a failure, so a layout the part does not follow fails
+// safe.
+void FiveVoltProtect(Xc95Work& w) {
+  const int64_t asked = w.job_.options.Get(kXc95Protect, kXc95DisRead | kXc95DisPro);
+  int fbs = 1;
+  for (uint32_t e : w.table_) fbs = std::max(fbs, int(((e >> 10) >> 13) & 0xF) + 1);
+  struct Fuse {
+    int row, column;
+    bool read;
+  };
+  static constexpr Fuse kFuses[] = {{11, 3, true}, {68, 3, true}, {68, 0, false}};
+  w.Connect();
+  w.Ir(kXc95Program);
+  for (int fb = 0; fb < fbs; ++fb) {
+    for (const Fuse& f : kFuses) {
+      if (!(asked & (f.read ? kXc95DisRead : kXc95DisPro))) continue;
+      const uint32_t address = uint32_t(fb) << 13 | uint32_t(f.row) << 5 | uint32_t(f.column / 5) << 3 |
+                               uint32_t(f.column % 5);
+      const uint32_t scan = 0x3u | uint32_t(0xBF) << 2 | address << 10;
+      const std::array<uint8_t, 4> bytes = {uint8_t(scan), uint8_t(scan >> 8), uint8_t(scan >> 16),
+                                            uint8_t(scan >> 24)};
+      w.DrBytes(27, bytes);
+      w.jtag_.WaitMs(kFiveVoltProgramWaitMs);
+    }
+    w.link_.FlushQueue();
+  }
+  LeaveIsp(w, 100);
+  w.IrCaptured(kXc95Bypass);
+  const uint8_t status = w.capture_.at(0);
+  w.Log(text::kProtectLog + HexByteList(std::span(w.capture_).first(1)));
+  if (((asked & kXc95DisRead) && !(status & kXc95ReadProtectStatus)) ||
+      ((asked & kXc95DisPro) && !(status & kXc95WriteProtectStatus)))
+    Xc95Work::Fail(text::kProtectNotTaken);
   w.Status(text::kOk);
 }
 
@@ -736,11 +796,10 @@ family::Result Xc95Engine::Run(family::OpId op, family::Job& job) {
     case family::op::Erase: fn = xl ? XlErase : FiveVoltErase; break;
     case family::op::Protect:
       if (!xl) {
-        // No public document gives the 5 V parts' protect layout: the
-        // window refuses before it sends anything (the XL layout's 50-bit
-        // values never reach the 27-bit register).
-        job.report.Status(cpldtext::kFiveVoltProtectUnknown);
-        return family::Result::Failed(family::Outcome::Refused);
+        if (!(job.options.Get(kXc95Protect, kXc95DisRead | kXc95DisPro) & (kXc95DisRead | kXc95DisPro)))
+          return {family::Outcome::Done, 0, {}};
+        fn = FiveVoltProtect;
+        break;
       }
       if (!(job.options.Get(kXc95Protect, kXc95DisRead | kXc95DisPro) & kXc95DisRead)) return {family::Outcome::Done, 0, {}};
       fn = XlProtect;
@@ -839,7 +898,6 @@ family::WindowProfile MakeXl() {
 family::WindowProfile MakeFiveVolt() {
   family::WindowProfile p = Base(Xc95Kind::FiveVolt, "TXc95xxx5v1", "Xc95xxx5v1");
   p.autoSteps[1].ticked = false;  // "检查空" unticked
-  p.autoSteps[4].ticked = false;  // "保护" unticked: Protect refuses (no public 5 V protect layout)
   p.controls.push_back({.kind = ControlKind::Label, .name = "Label1", .caption = "调试区域:"});
   for (const Control& c : std::initializer_list<Control>{
            OperationButton("ID", "ID", xc95op::TestId),

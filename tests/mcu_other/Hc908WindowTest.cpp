@@ -182,6 +182,20 @@ TEST_F(Hc908Window, Jl8AndJk8AreWrittenThroughRamRoutinesVerifiedAndReadBack) {
     FreeScale1->ReadRom();
     EXPECT_EQ(FreeScale1->StatusText(), "OK");
     EXPECT_EQ(BufferCopy(0, kJl8Bytes), file);
+    // With the default FF x 8 the part stays secured (its flash reads an
+    // invalid value, its security bytes too): Read says so and backs up
+    // nothing, never "OK" over bytes that are not the part's.
+    buffer::FillBuffer(0, DataBufferLastIndex, 0xFF);
+    FreeScale1->EditSecurity->setText(mcu_other::kHc908SecurityDefault);
+    FreeScale1->ReadRom();
+    EXPECT_EQ(ErrorFlag, 1);
+    EXPECT_EQ(FreeScale1->StatusText(), text::kSecurityFailed);
+    EXPECT_EQ(BufferCopy(0, kJl8Bytes), std::vector<uint8_t>(size_t(kJl8Bytes), 0xFF));
+    EXPECT_EQ(Passes(), before + 1);
+    buffer::FillBuffer(0, DataBufferLastIndex, 0x00);
+    FreeScale1->EditSecurity->setText(QString::fromStdString(SecurityText(file, kJl8Security)));
+    FreeScale1->ReadRom();
+    EXPECT_EQ(BufferCopy(0, kJl8Bytes), file);
 
     // Written again over itself with another image: the erase comes first.
     const std::vector<uint8_t> second = LoadHex(kJl8Bytes, 3);

@@ -12,6 +12,7 @@
 #include "CpldBench.h"
 #include "buffer/ui/PldLoad.h"
 #include "buffer/ui/SvfFile.h"
+#include "families/common/Operation.h"
 #include "families/pld/RowJtag.h"
 #include "link/ErrorFlag.h"
 #include "sim/RowJtagChip.h"
@@ -62,6 +63,13 @@ TEST_F(RowJtagWindows, SpecDerivedAutoProgramsTheRowsAndSecuresAndReadGivesTheLi
   EXPECT_EQ(closing.size(), 378u - pld::kClosingFuses.size()) << "the closing value programmed the configuration row";
   EXPECT_TRUE(VccPinOff());
   EXPECT_TRUE(Unlisted("TLatticePld").empty()) << Unlisted("TLatticePld").front();
+  // The secured chip reads every row as 0: Read says the part is protected
+  // and leaves the fuse window as it was, never "OK".
+  w->ReadJedClick();
+  EXPECT_EQ(ErrorFlag, 1);
+  EXPECT_EQ(w->StatusText(), family::kChipProtectedText);
+  EXPECT_EQ(Bench::Lines("L"), jed.fuseLines);
+  EXPECT_EQ(Passes(), before + 1);
 
   // A secured chip reads nothing: Read on a second chip, not secured.
   Seat("ROWJTAG-80X378");

@@ -11,6 +11,7 @@
 #include "CpldBench.h"
 #include "buffer/DataBuffer.h"
 #include "buffer/ui/FileW.h"
+#include "families/common/Operation.h"
 #include "families/pld/Xc95AddressTable.h"
 #include "link/ErrorFlag.h"
 #include "sim/Xc9500Chip.h"
@@ -91,10 +92,11 @@ TEST_F(Xc95FiveVolt, SpecDerivedAutoRunsFromTheTableBuiltFromOurSvfAndReadGivesT
   const testsupport::Xc95Image img = testsupport::MakeXc95Image(false, 2, 11);
   const testsupport::JedecFile jed = testsupport::Xc95FiveVoltJedec(img, order);
   LoadJedec(jed.text);
-  // The default chain: erase, write, verify; neither the blank check nor
-  // the protect, whose layout for these parts no public document gives.
+  // The default chain: erase, write, verify and protect, not the blank
+  // check; the protect is left out here so that Read gives the lines back.
   EXPECT_FALSE(w->CheckBox2->isChecked());
-  EXPECT_FALSE(w->CheckBox5->isChecked());
+  EXPECT_TRUE(w->CheckBox5->isChecked());
+  w->CheckBox5->setChecked(false);
   const int before = Passes();
   w->Button1Click();
   EXPECT_EQ(ErrorFlag, 0) << w->StatusText();
@@ -104,26 +106,52 @@ TEST_F(Xc95FiveVolt, SpecDerivedAutoRunsFromTheTableBuiltFromOurSvfAndReadGivesT
   EXPECT_TRUE(VccPinOff());
   EXPECT_TRUE(Chip().violations().empty()) << Chip().violations().front();
 
-  // Protect refuses before anything reaches the chain, ticked in Auto too.
-  const size_t scans = Chip().tap().updates().size();
-  w->ProtectClick();
-  EXPECT_EQ(ErrorFlag, 1);
-  EXPECT_EQ(w->StatusText(), "5V XC9500的加密格式没有公开资料, 本窗口不能加密!");
-  EXPECT_EQ(Chip().tap().updates().size(), scans);
-  w->CheckBox5->setChecked(true);
-  w->Button1Click();
-  EXPECT_EQ(ErrorFlag, 1);
-  EXPECT_EQ(Passes(), before + 1);
-  EXPECT_FALSE(Chip().readProtected());
-  for (size_t i = scans; i < Chip().tap().updates().size(); ++i)
-    EXPECT_NE(Chip().tap().updates()[i].length, 50) << "an XL protect scan reached the 5 V part";
-  w->CheckBox5->setChecked(false);
-
   w->ReadJedClick();
   EXPECT_EQ(ErrorFlag, 0);
   EXPECT_EQ(w->StatusText(), "OK");
   EXPECT_EQ(Lines("L"), jed.fuseLines);
   EXPECT_TRUE(Lines("C").empty()) << "no checksum line";
+
+  // Protect programs the protect fuses of every function block (the public
+  // XC9500 bitstream notes: READ_PROT_A row 11 column 3, READ_PROT_B and
+  // WRITE_PROT row 68 columns 3 and 0, bit 6 programmed to 0) and reads the
+  // status back; then Read and Blank refuse the part, never "OK".
+  w->ProtectClick();
+  EXPECT_EQ(ErrorFlag, 0) << w->StatusText();
+  for (int fb = 0; fb < 2; ++fb) {
+    EXPECT_EQ(Chip().cell(fb, 11, 3) & 0x40, 0) << "FB " << fb;
+    EXPECT_EQ(Chip().cell(fb, 68, 3) & 0x40, 0) << "FB " << fb;
+    EXPECT_EQ(Chip().cell(fb, 68, 0) & 0x40, 0) << "FB " << fb;
+  }
+  EXPECT_TRUE(Chip().readProtected());
+  EXPECT_TRUE(Chip().writeProtected());
+  for (auto run : {&TXc95xxx5v1::ReadJedClick, &TXc95xxx5v1::BlankClick}) {
+    (w->*run)();
+    EXPECT_EQ(ErrorFlag, 1);
+    EXPECT_EQ(w->StatusText(), family::kChipProtectedText);
+  }
+  EXPECT_EQ(Passes(), before + 1);
+  EXPECT_TRUE(Chip().violations().empty()) << Chip().violations().front();
+}
+
+// A part that does not take the protect fuses: Protect reads the status
+// back and fails, and Auto with "保护" ticked counts no pass.
+TEST_F(Xc95FiveVolt, ProtectThatDoesNotTakeFailsAuto) {
+  Seat("XC9536");
+  const auto order = Order(30);
+  WriteTableOf(order);
+  TXc95xxx5v1* w = Open();
+  const testsupport::Xc95Image img = testsupport::MakeXc95Image(false, 2, 5);
+  LoadJedec(testsupport::Xc95FiveVoltJedec(img, order).text);
+  Chip().setRefusesProtection(true);
+  ASSERT_TRUE(w->CheckBox5->isChecked());
+  const int before = Passes();
+  w->Button1Click();
+  EXPECT_EQ(ErrorFlag, 1);
+  EXPECT_EQ(w->StatusText(), "加密失败: 器件没有接受保护!");
+  EXPECT_EQ(Passes(), before);
+  EXPECT_FALSE(Chip().readProtected());
+  EXPECT_TRUE(VccPinOff());
 }
 
 // A table of 20 entries: every operation stops at its end entry, inside

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "CpldBench.h"
+#include "families/common/Operation.h"
 #include "families/pld/Xc95.h"
 #include "link/ErrorFlag.h"
 #include "sim/Xc9500Chip.h"
@@ -69,6 +70,14 @@ TEST_F(Xc95Window, SpecDerivedAutoProgramsTheFileAndReadProtectsAndReadGivesTheL
     // reply: far fewer transfers than the 1,620 rows read twice.
     EXPECT_LT(p().counters().writeTransfers - transfers, 700u);
     EXPECT_TRUE(Unlisted("TXc95x").empty()) << Unlisted("TXc95x").front();
+    // The protected part reads zeros (the erased state): Read, Blank and
+    // Verify refuse it with the status it reports, never "OK".
+    for (auto run : {&TXc95x::ReadJedClick, &TXc95x::BlankClick, &TXc95x::VerifyClick}) {
+      (w->*run)();
+      EXPECT_EQ(ErrorFlag, 1);
+      EXPECT_EQ(w->StatusText(), family::kChipProtectedText);
+    }
+    EXPECT_EQ(Passes(), before + 1);
 
     // A protected part reads zeros: Read on a second chip, unprotected.
     Seat(c.part);

@@ -150,11 +150,6 @@ bool OnlyVccKept(const sim::ChipEntry& e, const sim::Supplies& s) {
   return e.family == sim::ChipFamily::Sram && s.vppPin == 0 && s.vpp2Pin == 0;
 }
 
-// The names the chip models give their protection bits.
-bool IsProtectionMemory(const std::string& name) {
-  return name == "lock" || name == "security" || name == "hsb" || name == "protect";
-}
-
 // The families the suite knows how to lay out in the buffer.
 bool Supported(const sim::ChipEntry& e) { return !PlacementsFor(e).empty(); }
 
@@ -350,14 +345,6 @@ class Case {
   void Coverage(const std::string& text) const {
     std::printf("[coverage] %s %s: %s\n", WindowClass().c_str(), bench_.GetParam().part.c_str(), text.c_str());
     std::fflush(stdout);
-  }
-  // The index of the chip's protection bits (lock, security bits) among its
-  // memories; -1 when the model keeps none.
-  int ProtectionMemory() {
-    auto memories = chip_->memories();
-    for (size_t i = 0; i < memories.size(); ++i)
-      if (IsProtectionMemory(memories[i].name)) return int(i);
-    return -1;
   }
   // A listing for the 44-pin adapter ("*P44", "*Q44" in the model's name)
   // seats the part on its adapter.
@@ -1379,20 +1366,6 @@ TEST_P(ConformanceSafety, OverCurrentAtEveryRiseOfVppAndVccEndsTheOperation) {
   c.Coverage(line);
 }
 
-namespace {
-
-// The chip keeps every bit of `memory` at `value(cell)` whatever it is told.
-void StickCells(sim::ChipModel& chip, int memory, const std::function<uint32_t(uint32_t)>& value) {
-  auto m = chip.memories()[size_t(memory)];
-  const uint32_t all = m.cellBits >= 32 ? 0xFFFFFFFFu : (1u << m.cellBits) - 1;
-  for (uint32_t i = 0; i < m.cells; ++i) {
-    const uint32_t v = value(i) & all;
-    if (v != 0) chip.stickBits(memory, i, v, 1);
-    if ((~v & all) != 0) chip.stickBits(memory, i, ~v & all, 0);
-  }
-}
-
-}  // namespace
 
 // Protection that does not take: the chip keeps its protection bits as
 // they were whatever it is told. Where the window reads them back the
@@ -1409,10 +1382,12 @@ TEST_P(ConformanceSafety, ProtectionThatDoesNotTakeFailsTheOperation) {
   }
   if (const KnownDeviation* known = KnownCaseFailure(c.WindowClass(), GetParam().part, "protection"))
     GTEST_SKIP() << "known deviation (" << known->issue << "): " << known->what;
-  const int lock = c.ProtectionMemory();
-  if (lock < 0) {
+  // The chip's protection as its model reports it (lock bits, security
+  // bits, a read-protect flag).
+  if (!c.chip().protection()) {
     c.Coverage("protection: the chip model keeps no protection bits to refuse");
-    GTEST_SKIP() << "the chip model keeps no protection bits";
+    ADD_FAILURE() << "the window protects, but the chip model reports no protection";
+    return;
   }
   const bool inAuto = std::any_of(c.w().profile().autoSteps.begin(), c.w().profile().autoSteps.end(),
                                   [](const family::AutoStepSpec& s) { return s.op == op::Protect; });
@@ -1422,6 +1397,13 @@ TEST_P(ConformanceSafety, ProtectionThatDoesNotTakeFailsTheOperation) {
   const auto protect = [&c, inAuto] {
     c.FillBuffer(17);
     c.LoadFuseMapFile();
+    // A window whose lock bits are boxes of their own (the AVR windows,
+    // unticked at start on the page-mode rows) asks for LB1 and LB2.
+    for (const family::Control& k : c.w().profile().controls) {
+      if (k.kind != family::ControlKind::Bits || std::string(k.option) != "lockBoxes") continue;
+      for (size_t i = 0; i < k.itemNames.size() && i < 2; ++i)
+        if (QCheckBox* box = c.w().Find<QCheckBox>(k.itemNames[i])) box->setChecked(true);
+    }
     if (!inAuto) {
       c.LoadChipFromBuffer();
       c.w().Run(op::Protect);
@@ -1438,28 +1420,22 @@ TEST_P(ConformanceSafety, ProtectionThatDoesNotTakeFailsTheOperation) {
 
   // The protect operation takes on a sound chip: the bits change.
   c.Reseat();
-  const std::string name = c.chip().memories()[size_t(lock)].name;
-  std::vector<uint32_t> before;
-  {
-    auto m = c.chip().memories()[size_t(lock)];
-    for (uint32_t i = 0; i < m.cells; ++i) before.push_back(m.read(i));
-  }
+  const auto read = [&c] {
+    std::vector<uint32_t> v;
+    const auto m = c.chip().protection();
+    for (uint32_t i = 0; i < m->cells; ++i) v.push_back(m->read(i));
+    return v;
+  };
+  const std::string name = c.chip().protection()->name;
+  const std::vector<uint32_t> before = read();
   ErrorFlag = 0;
   protect();
   ASSERT_EQ(ErrorFlag, 0) << "protect on a sound chip: " << c.w().StatusText();
-  {
-    auto m = c.chip().memories()[size_t(lock)];
-    bool changed = false;
-    for (uint32_t i = 0; i < m.cells; ++i) changed = changed || m.read(i) != before[i];
-    ASSERT_TRUE(changed) << "the protect operation changed nothing of " << name;
-  }
+  ASSERT_NE(read(), before) << "the protect operation changed nothing of " << name;
 
-  // A chip whose protection bits do not take.
+  // A chip whose protection does not take.
   c.Reseat();
-  {
-    auto m = c.chip().memories()[size_t(lock)];
-    StickCells(c.chip(), lock, [&m](uint32_t i) { return m.read(i); });
-  }
+  ASSERT_TRUE(c.chip().holdProtection());
   const int passes = Passes();
   ErrorFlag = 0;
   protect();
@@ -1480,30 +1456,47 @@ TEST_P(ConformanceSafety, ProtectionThatDoesNotTakeFailsTheOperation) {
 
 namespace {
 
-// The windows whose configuration write reads the word back (the MDT
-// windows): there a word the chip did not take fails the write.
-bool ConfigurationReadBack(const sim::ChipEntry& e) {
-  return e.family == sim::ChipFamily::Mdt || e.family == sim::ChipFamily::MdtIsp;
+// The index of the chip memory named `name` (-1: none).
+int MemoryNamed(sim::ChipModel& chip, const std::string& name) {
+  auto memories = chip.memories();
+  for (size_t i = 0; i < memories.size(); ++i)
+    if (memories[i].name == name) return int(i);
+  return -1;
+}
+
+// The lowest and the highest bit of cell p that the chip keeps.
+std::vector<uint32_t> EdgeBits(const sim::ChipModel::Memory& m, uint32_t p) {
+  const uint32_t was = m.read(p);
+  std::vector<uint32_t> kept;
+  for (int b = 0; b < m.cellBits && b < 32; ++b) {
+    m.write(p, was ^ (1u << b));
+    if (m.read(p) != was) kept.push_back(1u << b);
+    m.write(p, was);
+  }
+  if (kept.size() > 2) kept.erase(kept.begin() + 1, kept.end() - 1);
+  return kept;
 }
 
 }  // namespace
 
-// A configuration word that does not take: the chip keeps the opposite of
-// every bit a sound chip took from the same write.
+// A configuration word that does not take, one bit at a time: the chip
+// keeps the opposite of the lowest and of the highest bit a sound chip took
+// from the same write, in its first and its last configuration word. The
+// write reads the word back and fails (a read-back that drops bit 0 or the
+// top bit passes none of them).
 TEST_P(ConformanceSafety, ConfigurationThatDoesNotTakeFailsTheWrite) {
-  const sim::ChipEntry* entry = sim::ChipCatalog::find(GetParam().part);
-  if (!entry || !ConfigurationReadBack(*entry)) GTEST_SKIP() << "no configuration write read back";
   Case c(*this);
   if (!c.Open()) return;
   KNOWN_FAILURE_SKIPS(c);
-  if (!HasOp(c.w().profile(), op::WriteConfig)) GTEST_SKIP() << "no configuration write";
-  int config = -1;
-  {
-    auto memories = c.chip().memories();
-    for (size_t i = 0; i < memories.size(); ++i)
-      if (memories[i].name == "config") config = int(i);
+  if (!HasOp(c.w().profile(), op::WriteConfig) || !OpOffered(c.w(), op::WriteConfig))
+    GTEST_SKIP() << "no configuration write";
+  const int config = MemoryNamed(c.chip(), "config");
+  if (config < 0) GTEST_SKIP() << "the chip model keeps no configuration";
+  if (const family::Unchecked* u = c.Unchecked("config")) {
+    c.Coverage("configuration: not read back by design: " + std::string(u->why));
+    GTEST_SKIP() << u->why;
   }
-  ASSERT_GE(config, 0) << "the chip model keeps no configuration";
+  c.FillBuffer(19);
   c.Reseat();
   ErrorFlag = 0;
   c.w().Run(op::WriteConfig);
@@ -1513,13 +1506,52 @@ TEST_P(ConformanceSafety, ConfigurationThatDoesNotTakeFailsTheWrite) {
     auto m = c.chip().memories()[size_t(config)];
     for (uint32_t i = 0; i < m.cells; ++i) taken.push_back(m.read(i));
   }
+  std::string held;
+  for (uint32_t cell : std::set<uint32_t>{0, uint32_t(taken.size() - 1)}) {
+    c.Reseat();
+    const std::vector<uint32_t> bits = EdgeBits(c.chip().memories()[size_t(config)], cell);
+    for (uint32_t bit : bits) {
+      c.Reseat();
+      c.chip().stickBits(config, cell, bit, (taken[cell] & bit) ? 0 : 1);
+      ErrorFlag = 0;
+      c.w().Run(op::WriteConfig);
+      char at[64];
+      std::snprintf(at, sizeof at, "word %u bit %X", unsigned(cell), unsigned(bit));
+      EXPECT_EQ(ErrorFlag, 1) << "a configuration that did not take (" << at << ") counted as written";
+      EXPECT_TRUE(SuppliesOff());
+      held += std::string(" ") + at + ";";
+    }
+  }
+  c.Coverage("configuration refused, one bit held at a time:" + held);
+}
+
+// A data memory (EEPROM) that does not take at its last byte: the data
+// write reads every byte back, to the last, and fails.
+TEST_P(ConformanceSafety, DataMemoryThatDoesNotTakeAtItsLastByteFailsTheWrite) {
+  Case c(*this);
+  if (!c.Open()) return;
+  KNOWN_FAILURE_SKIPS(c);
+  if (!HasOp(c.w().profile(), op::WriteData) || !OpOffered(c.w(), op::WriteData)) GTEST_SKIP() << "no data write";
+  const Placement* data = nullptr;
+  for (const Placement& pl : c.placements()) {
+    const std::string name = c.chip().memories()[size_t(pl.memory)].name;
+    if (pl.memory > 0 && (name == "eeprom" || name == "data")) data = &pl;
+  }
+  if (!data) GTEST_SKIP() << "no data memory laid out";
+  c.FillBuffer(23);
   c.Reseat();
-  StickCells(c.chip(), config, [&taken](uint32_t i) { return ~taken[i]; });
+  const uint32_t last = c.chip().memories()[size_t(data->memory)].cells - 1;
+  const uint32_t want = ReadBuffer(*data, last);
+  // The chip keeps the opposite of every bit the buffer asks for there.
+  c.chip().stickBits(data->memory, last, ~want & 0xFF, 1);
+  c.chip().stickBits(data->memory, last, want & 0xFF, 0);
+  const int passes = Passes();
   ErrorFlag = 0;
-  c.w().Run(op::WriteConfig);
-  EXPECT_EQ(ErrorFlag, 1) << "a configuration that did not take counted as written";
+  c.w().Run(op::WriteData);
+  EXPECT_EQ(ErrorFlag, 1) << "a data byte that did not take (the last) counted as written: " << c.w().StatusText();
+  EXPECT_EQ(Passes(), passes);
   EXPECT_TRUE(SuppliesOff());
-  c.Coverage("configuration refused: the write fails");
+  c.Coverage("data memory: the last byte that did not take fails the write");
 }
 
 TEST_P(WindowRows, EveryRowSetsUpAndOnePastTheLastIsRefused) {

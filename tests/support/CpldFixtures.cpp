@@ -1,6 +1,8 @@
 // Fuse maps and files of our own for the CPLD windows; see CpldFixtures.h.
 #include "support/CpldFixtures.h"
 
+#include <utility>
+
 #include <cstdio>
 #include <sstream>
 
@@ -72,9 +74,14 @@ Xc95Image MakeXc95Image(bool xl, int fbs, unsigned seed) {
   // The last cell of the last row with every bit programmed, the first cell too.
   img.at(fbs - 1, img.rows - 1, 8) = xl ? 0xFF : 0x00;
   img.at(0, 0, 0) = xl ? 0xFF : 0x00;
-  for (int c : {0, 3}) {
-    if (xl) img.at(0, 11, c) &= uint8_t(~0x40);
-    else img.at(0, 11, c) |= 0x40;
+  // The protect fuses unprogrammed: the image is a design, not a protected
+  // part (XL: row 11 columns 0 and 3 of FB 0; 5 V: in every FB row 11
+  // column 3 and row 68 columns 0 and 3).
+  if (xl) {
+    for (int c : {0, 3}) img.at(0, 11, c) &= uint8_t(~0x40);
+  } else {
+    for (int f = 0; f < fbs; ++f)
+      for (const auto& [r, c] : {std::pair{11, 3}, std::pair{68, 3}, std::pair{68, 0}}) img.at(f, r, c) |= 0x40;
   }
   return img;
 }

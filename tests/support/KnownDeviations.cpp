@@ -23,13 +23,6 @@ bool SamePart(const std::string& a, const char* b) {
 const std::vector<KnownDeviation>& KnownDeviations() {
   static const std::vector<KnownDeviation> list = {
       // ---- Refused by design ---------------------------------------------------------------
-      // Refused until a public document gives the 5 V parts'
-      // protect layout: the XL layout's 50-bit values do not fit the 27-bit
-      // register, so Protect refuses before any scan and Auto's "保护"
-      // starts unticked (every other operation of the window works and
-      // runs the conformance suite).
-      {"XC9500 5 V protection", "TXc95xxx5v1", "XC9536", "conformance: protection",
-       "Protect is refused before any scan: no public 5 V protect layout, the part cannot be read-protected here"},
       // Refused by design: no public document gives the SM89D0x entry bytes,
       // so the window as shipped enters no programming mode (its own tests
       // run it over a stand-in key the chip model shares).
