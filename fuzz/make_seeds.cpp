@@ -18,7 +18,7 @@
 #include "families/mcu_other/Em78SideFiles.h"
 #include "families/mcu_other/MdtSideFile.h"
 #include "families/pic/ConFile.h"
-#include "support/IcLibraryWriter.h"
+#include "sim/tool/IcLibraryWriter.h"
 
 namespace fs = std::filesystem;
 
@@ -99,8 +99,8 @@ int main(int argc, char** argv) {
   Seed("settings", "ours", app::FormatSettings(record));
 
   // Tester libraries of our own.
-  Seed("ic_library", "ttl", testsupport::IcLibraryBytes(testsupport::OurLibrary(0)));
-  Seed("ic_library", "cmos", testsupport::IcLibraryBytes(testsupport::OurLibrary(1)));
+  Seed("ic_library", "ttl", simtool::IcLibraryBytes(simtool::OurLibrary(0)));
+  Seed("ic_library", "cmos", simtool::IcLibraryBytes(simtool::OurLibrary(1)));
 
   // FPGA images: header, then data from an FFh byte.
   std::string image(40, 'h');
