@@ -132,6 +132,7 @@ class Work {
   struct Calibration {
     uint16_t word = 0x3FFF;    // the last program word
     uint16_t config = 0x3FFF;  // 2007h as read
+    uint16_t deviceId = 0;     // 2006h as read
   };
   Calibration ReadCalibration();
   Calibration CalibrationToKeep();
@@ -396,6 +397,7 @@ void Work::EraseListed() {
   }
   job_.options.values.erase(option::kHeldCalibration);
   job_.options.values.erase(option::kHeldConfig);
+  job_.options.values.erase(option::kHeldDeviceId);
   CheckErased(kept, program, data);
 }
 
@@ -413,14 +415,17 @@ Work::Calibration Work::ReadCalibration() {
   icsp_.Leave();
   icsp_.Enter();
   OverCurrent();
-  c.config = icsp_.ReadConfigurationArea()[7];
+  const std::array<uint16_t, 8> area = icsp_.ReadConfigurationArea();
+  c.deviceId = area[6];
+  c.config = area[7];
   icsp_.Leave();
   return c;
 }
 
 // What the erase writes back: the chip's calibration word when it holds a
-// calibration instruction, else the word a failed erase left with the
-// window. A protected chip (its program memory reads 0000h) or a word that
+// calibration instruction, else the word a failed erase on this same chip
+// left with the window (same device ID, 2007h as held or erased; the
+// chip's own band-gap bits where it still has them). A protected chip (its program memory reads 0000h) or a word that
 // is no calibration instruction is refused with the value read. The word
 // kept is shown at once and stays with the window until written back.
 Work::Calibration Work::CalibrationToKeep() {
@@ -429,12 +434,19 @@ Work::Calibration Work::CalibrationToKeep() {
   if (l.cpMask != 0 && (c.config & l.cpMask) == 0) throw OperationFailed(Printf(text::kCalibrationProtected, c.word));
   if (!IsRetlw(c.word)) {
     const int64_t held = job_.options.Get(option::kHeldCalibration, -1);
-    if (held < 0 || !IsRetlw(uint16_t(held))) throw OperationFailed(Printf(text::kCalibrationNotRetlw, c.word));
+    const int64_t heldConfig = job_.options.Get(option::kHeldConfig, -1);
+    const bool sameChip = job_.options.Get(option::kHeldDeviceId, -1) == c.deviceId &&
+                          (c.config == heldConfig || c.config == 0x3FFF);
+    if (held < 0 || !IsRetlw(uint16_t(held)) || !sameChip)
+      throw OperationFailed(Printf(text::kCalibrationNotRetlw, c.word));
     c.word = uint16_t(held);
-    c.config = uint16_t(job_.options.Get(option::kHeldConfig, 0x3FFF));
+    // The band-gap bits the failed erase cleared; a chip that still has
+    // its own keeps them.
+    if (c.config == 0x3FFF && heldConfig >= 0) c.config = uint16_t(heldConfig);
   }
   job_.options.Set(option::kHeldCalibration, c.word);
   job_.options.Set(option::kHeldConfig, c.config);
+  job_.options.Set(option::kHeldDeviceId, c.deviceId);
   job_.report.Status(Printf(text::kCalibrationHeld, c.word, (c.config >> 12) & 3u));
   return c;
 }
@@ -841,6 +853,10 @@ void SetupListed(const MidrangeWindow& w, Job& job) {
 }  // namespace
 
 family::Result MidrangeEngine::Setup(Job& job) {
+  // What an erase held belongs to the chip it read: a new set-up (a device
+  // chosen, a chip changed) starts with none.
+  for (const char* held : {option::kHeldCalibration, option::kHeldConfig, option::kHeldDeviceId})
+    job.options.values.erase(held);
   if (window_.list) {
     family::Result r = family::Guard(job, [&] { SetupListed(window_, job); });
     if (r.outcome == family::Outcome::Done && RowOf(job).list.pkg == 0) r.message = text::kBadPackage;

@@ -57,11 +57,15 @@ inline constexpr const char* kHasConfig2 = "hasConfig2";
 // The bit-grid window: the configuration words, and 2007h as last read.
 inline constexpr const char* kConfigWords = "configWords";
 inline constexpr const char* kSavedConfig = "savedConfig";
-// The calibration-keeping erases: the calibration word and 2007h as read
-// before an erase, kept until the erase has written them back (absent: none
-// held). A later erase of a chip whose last word holds no calibration
-// instruction (one the failed erase left blank) writes these back.
+// The calibration-keeping erases: the calibration word, 2007h and the
+// device ID as read before an erase, kept until the erase has written them
+// back (absent: none held) and dropped at every set-up. A later erase
+// writes them back only to the chip they came from: its last word holds no
+// calibration instruction (the failed erase left it blank), its device ID
+// is the same and its 2007h still reads as it did or erased (3FFFh); the
+// band-gap bits it still has are never replaced.
 inline constexpr const char* kHeldCalibration = "heldCalibration";
+inline constexpr const char* kHeldDeviceId = "heldDeviceId";
 // Never set: the write-speed radios of the one-time-programmable windows
 // stay disabled (their words take the programming document's pulses and
 // over-programming whatever the radio says).

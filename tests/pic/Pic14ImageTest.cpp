@@ -39,7 +39,7 @@ TEST(Pic14Image, SideFileNamesAndTextMode) {
   const std::string id = bytes.substr(4) + '\0';
   const pic::ConfigBoxes boxes{true, false, true, 3};
   const std::string body = pic::ConFileBytes(boxes, id);
-  const family::SideFileFormat f = pic::ConBoxFormat();
+  const family::SideFileFormat f = pic::ConBoxFormat("TP16c8x");
   const auto span = std::span(reinterpret_cast<const uint8_t*>(body.data()), body.size());
   EXPECT_EQ(family::EncodeSideFile(f, span), std::string("1013\r\n\r\x1A\0", 9));
   testsupport::TempDir dir;

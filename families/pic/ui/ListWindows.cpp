@@ -173,10 +173,12 @@ TP16f882n::TP16f882n(QWidget* owner)
   if (layout()) layout()->addWidget(StringGrid1);
   connect(StringGrid1, &QTableWidget::cellClicked, this, [this](int, int) { StringGrid1Click(); });
   // 2007h as last read; the grid then shows the words still 0.
-  if (const auto body = family::ReadOwnSideFile(family::DataFileName(), pic::ConWordFormat())) {
+  std::string note;
+  if (const auto body = family::ReadOwnSideFile(family::DataFileName(), pic::ConWordFormat(profile().windowClass), note)) {
     SavedConfig = (*body)[0] << 8 | (*body)[1];
     ShowGrid();
   }
+  if (!note.empty()) Status(note);
 }
 TP16f882n::~TP16f882n() {
   if (P16f882n == this) P16f882n = nullptr;
@@ -246,7 +248,8 @@ void TP16f882n::OptionChanged(const std::string& controlName) {
 void TP16f882n::closeEvent(QCloseEvent* event) {
   TListPicWindow::closeEvent(event);
   const uint8_t bytes[2] = {uint8_t(SavedConfig >> 8), uint8_t(SavedConfig & 0xFF)};
-  if (const auto note = family::SaveSideFile(family::DataFileName(), pic::ConWordFormat(), bytes)) Status(*note);
+  if (const auto note = family::SaveSideFile(family::DataFileName(), pic::ConWordFormat(profile().windowClass), bytes))
+    Status(*note);
 }
 
 // ---- TP16cxxx1 ----------------------------------------------------------------------
