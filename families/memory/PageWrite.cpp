@@ -401,10 +401,12 @@ void LoadPage(Chip& c, int64_t device, int64_t file, std::span<const uint8_t> by
   if (c.style.unlockEachPage) {
     // The program unlock's command cycles strobe WE# with CE# low (the
     // chip takes no command while CE# is high); CE# goes high again for the
-    // page load it strobes.
+    // page load it strobes. CE# rises first, so that neither WE# nor OE#
+    // rising after it makes a write cycle of whatever the bus holds.
     link.SetBusDirection(kWriteBusDirection);
-    link.PinHigh(kOePin);
+    link.PinHigh(kCePin);
     link.PinHigh(c.r.WePin);
+    link.PinHigh(kOePin);
     link.PinLow(kCePin);
     QueueJedecCycles(link, kJedecProgramUnlock);
     link.PinHigh(kCePin);

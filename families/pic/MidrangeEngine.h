@@ -26,6 +26,7 @@
 #include <optional>
 #include <random>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "families/common/Engine.h"
@@ -66,6 +67,15 @@ inline constexpr const char* kSavedConfig = "savedConfig";
 // band-gap bits it still has are never replaced.
 inline constexpr const char* kHeldCalibration = "heldCalibration";
 inline constexpr const char* kHeldDeviceId = "heldDeviceId";
+// A code-protected chip (its calibration word reads 0000h): the erase sets
+// "calibrationUnreadable" and refuses; the window asks the user for the
+// word and runs the erase again with it in "givenCalibration" (used by
+// that one erase, which then takes the whole chip from the configuration
+// area). "lastCalibration": the last calibration word an erase read, the
+// window's suggestion.
+inline constexpr const char* kCalibrationUnreadable = "calibrationUnreadable";
+inline constexpr const char* kGivenCalibration = "givenCalibration";
+inline constexpr const char* kLastCalibration = "lastCalibration";
 // Never set: the write-speed radios of the one-time-programmable windows
 // stay disabled (their words take the programming document's pulses and
 // over-programming whatever the radio says).
@@ -205,6 +215,10 @@ struct MidrangeWindow {
   bool speed = false;              // a Speed group multiplies the word-write waits
   std::optional<ListDriven> list;  // the list-driven windows
 };
+
+// A calibration word as the user types it: four hex digits (a leading
+// "0x" or a trailing "h" allowed) of a RETLW (34xxh); nothing otherwise.
+std::optional<uint16_t> ParseRetlw(std::string_view text);
 
 // The ICSP profile of a window for a row (its erase recipes).
 IcspProfile IcspProfileFor(const MidrangeWindow& window, const MidrangeRow& row);
