@@ -18,7 +18,7 @@
 #include "families/mcu_other/Em78SideFiles.h"
 #include "families/mcu_other/MdtSideFile.h"
 #include "families/pic/ConFile.h"
-#include "support/IcLibraryWriter.h"
+#include "sim/tool/IcLibraryWriter.h"
 
 namespace fs = std::filesystem;
 
@@ -99,8 +99,8 @@ int main(int argc, char** argv) {
   Seed("settings", "ours", app::FormatSettings(record));
 
   // Tester libraries of our own.
-  Seed("ic_library", "ttl", testsupport::IcLibraryBytes(testsupport::OurLibrary(0)));
-  Seed("ic_library", "cmos", testsupport::IcLibraryBytes(testsupport::OurLibrary(1)));
+  Seed("ic_library", "ttl", simtool::IcLibraryBytes(simtool::OurLibrary(0)));
+  Seed("ic_library", "cmos", simtool::IcLibraryBytes(simtool::OurLibrary(1)));
 
   // FPGA images: header, then data from an FFh byte.
   std::string image(40, 'h');
@@ -117,12 +117,13 @@ int main(int argc, char** argv) {
   auto side = [](const std::string& name, char layout, const family::SideFileFormat& f, const std::string& body) {
     Seed("side_file", name, layout + family::EncodeSideFile(f, std::span(reinterpret_cast<const uint8_t*>(body.data()), body.size())));
   };
-  side("con_boxes", 0, pic::ConBoxFormat(), pic::ConFileBytes({true, false, true, 6}, "a\n7"));
-  side("con_word", 2, pic::ConWordFormat(), std::string("\x3F\x0A", 2));
-  side("con_word_as_boxes", 0, pic::ConWordFormat(), std::string("\x31\x30", 2));
+  side("con_boxes", 0, pic::ConBoxFormat("TP16c8x"), pic::ConFileBytes({true, false, true, 6}, "a\n7"));
+  side("con_word", 2, pic::ConWordFormat("TP16f628a1"), std::string("\x3F\x0A", 2));
+  side("con_word_as_boxes", 0, pic::ConWordFormat("TP16f628a1"), std::string("\x31\x30", 2));
+  side("con_word_of_another", 2, pic::ConWordFormat("TP12fxxx"), std::string("\x3F\x7F", 2));
   side("c48_em78", 7, mcu_other::Em78p458Format(), std::string(31, '\1') + '\0');
   side("c48_pic18_as_em78", 7, family::C48Format("P18fxx2", 16, family::ByteSet::Any()), std::string(16, '\x0A'));
   side("mdt", 10, mcu_other::MdtFormat(mcu_other::MdtKind::P20xx), std::string("10032ab\0\0", 9));
-  side("emc", 9, mcu_other::EmcFormat(), std::string("\x1A\x5C", 2));
+  side("emc", 9, mcu_other::EmcFormat("TEm78p156"), std::string("\x1A\x5C", 2));
   return 0;
 }

@@ -32,22 +32,22 @@ struct Layout {
 std::vector<Layout> Layouts() {
   auto text = [](const std::vector<uint8_t>& b) { return std::string(b.begin(), b.end()); };
   return {
-      {pic::ConBoxFormat(),
+      {pic::ConBoxFormat("TP16c8x"),
        [&](const std::vector<uint8_t>& b) {
          pic::ConfigBoxes boxes;
          FUZZ_CHECK(pic::ApplyConFile(text(b), boxes, 8));
          FUZZ_CHECK(boxes.codeProtect == (b[0] == '1'));
          FUZZ_CHECK(boxes.oscillator >= 0 && boxes.oscillator < 8);
        }},
-      {pic::ConSevenBoxFormat(), nullptr},
-      {pic::ConWordFormat(), nullptr},
-      {pic::ConWordFormat(".fee"), nullptr},
+      {pic::ConSevenBoxFormat("TP16c505x"), nullptr},
+      {pic::ConWordFormat("TP16f628a1"), nullptr},
+      {pic::ConWordFormat("TP16fEEx", ".fee"), nullptr},
       {family::C48Format("P16cxxx1", 16), nullptr},
       {family::C48Format("P18fxx2", 16, family::ByteSet::Any()), nullptr},
       {family::C48Format("P17c4x", 8), nullptr},
       {mcu_other::Em78p458Format(), nullptr},
       {family::C48Format("Atmega162x", 32), nullptr},
-      {mcu_other::EmcFormat(), nullptr},
+      {mcu_other::EmcFormat("TEm78p156"), nullptr},
       {mcu_other::MdtFormat(mcu_other::MdtKind::P20xx),
        [&](const std::vector<uint8_t>& b) {
          const mcu_other::MdtSideSettings s = mcu_other::DecodeMdtFile(mcu_other::MdtKind::P20xx, text(b));

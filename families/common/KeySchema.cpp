@@ -31,6 +31,10 @@ std::optional<LineRefusal> CheckKey(const KeyRule& rule, const Selection& s) {
     return std::nullopt;
   }
   const int64_t v = s.GetParam(rule.key);
+  if (v == 0 && rule.zeroIsAbsent) {
+    if (rule.required) return refuse(key_text::Missing(rule.key));
+    return std::nullopt;
+  }
   if (v < rule.min || v > rule.max) return refuse(key_text::Outside(rule.key, v, rule.min, rule.max));
   if (rule.multiple > 1 && v % rule.multiple != 0) return refuse(key_text::NotMultiple(rule.key, v, rule.multiple));
   if (!rule.values.empty() && std::find(rule.values.begin(), rule.values.end(), v) == rule.values.end()) {

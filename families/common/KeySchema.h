@@ -38,6 +38,9 @@ struct KeyRule {
   // A given value must lie in [min, max] ...
   int64_t min = INT_MIN;
   int64_t max = INT_MAX;
+  // ... or be 0 where the window reads 0 as "not given" (its own level),
+  // as it reads a line without the key ...
+  bool zeroIsAbsent = false;
   // ... be a multiple of this (a whole code row, an even write buffer) ...
   int64_t multiple = 1;
   // ... and, when the list is not empty, be one of these (the packages the

@@ -90,8 +90,8 @@ std::optional<std::vector<uint8_t>> Body(const std::string& file, const SideFile
   std::vector<uint8_t> bytes =
       f.mode == SideFileMode::Text ? DecodeText(file) : std::vector<uint8_t>(file.begin(), file.end());
   size_t at = 0;
-  if (!f.owner.empty()) {
-    // The form name, then the line's end (LF; CR LF became LF above, a
+  if (!f.owner.empty() && !(f.takesUntagged && bytes.size() == f.body.size())) {
+    // The window's name, then the line's end (LF; CR LF became LF above, a
     // raw file has LF after the name).
     if (bytes.size() <= f.owner.size() || std::string_view(reinterpret_cast<const char*>(bytes.data()), f.owner.size()) != f.owner ||
         bytes[f.owner.size()] != '\n')
@@ -117,8 +117,17 @@ SideFileRead ReadSideFile(const std::string& path, const SideFileFormat& format)
 }
 
 std::optional<std::vector<uint8_t>> ReadOwnSideFile(const std::string& dataFile, const SideFileFormat& format) {
+  std::string note;
+  return ReadOwnSideFile(dataFile, format, note);
+}
+
+std::optional<std::vector<uint8_t>> ReadOwnSideFile(const std::string& dataFile, const SideFileFormat& format,
+                                                    std::string& note) {
+  note.clear();
   if (dataFile.empty()) return std::nullopt;
-  SideFileRead r = ReadSideFile(SideFileName(dataFile, format.extension), format);
+  const std::string path = SideFileName(dataFile, format.extension);
+  SideFileRead r = ReadSideFile(path, format);
+  if (r.state == SideFileState::Foreign) note = SideFileIgnoredText(path);
   if (r.state != SideFileState::Own) return std::nullopt;
   return std::move(r.body);
 }
@@ -161,6 +170,10 @@ SideFileWrite WriteSideFile(const std::string& dataFile, const SideFileFormat& f
 
 std::string SideFileLeftAloneText(const std::string& path) {
   return "文件 " + path + " 不是本窗口的配置文件, 没有覆盖它, 配置没有保存";
+}
+
+std::string SideFileIgnoredText(const std::string& path) {
+  return "文件 " + path + " 不是本窗口写的配置文件, 没有读它";
 }
 
 std::optional<std::string> SaveSideFile(const std::string& dataFile, const SideFileFormat& format,

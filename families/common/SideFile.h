@@ -25,8 +25,15 @@
 // cut the file there). Raw files (".cfg", ".EMC", ".MDT") are taken byte
 // for byte.
 //
-// A ".c48" file starts with a line holding the form name of the window that
-// wrote it; the body follows that line. Plain C++.
+// Every side file starts with a line naming the window that wrote it (its
+// form name in a ".c48" file, its window class in the others); the body
+// follows that line, and a window takes only a file with its own name
+// there. Windows that share an extension and a layout (the word-form
+// ".CON" of the list-driven PIC windows, the ".EMC" of the EM78 windows)
+// give their bits different meanings, so a file of one never ticks a box
+// of another. An older file without the line (the layout's bytes alone) is
+// taken only by a window whose layout no other window shares; any other
+// window ignores it and says so in its status line. Plain C++.
 #include <bitset>
 #include <cstdint>
 #include <optional>
@@ -58,7 +65,8 @@ enum class SideFileMode { Raw, Text };
 struct SideFileFormat {
   std::string extension;              // ".CON"
   SideFileMode mode = SideFileMode::Raw;
-  std::string owner;                  // ".c48": the form name on the first line; empty: no such line
+  std::string owner;                  // the writing window's name on the first line; empty: no such line
+  bool takesUntagged = false;         // an older file without that line (the body alone) is also the window's
   std::vector<ByteSet> body;          // exactly one byte per entry, each in its set
 
   // True when `body` (decoded) is exactly this layout.
@@ -106,6 +114,13 @@ SideFileWrite WriteSideFile(const std::string& dataFile, const SideFileFormat& f
 
 // The status line of a window that left a foreign file alone.
 std::string SideFileLeftAloneText(const std::string& path);
+// The status line of a window that ignored a file of that name it does not
+// take (another window's, an older one without the writing window's name).
+std::string SideFileIgnoredText(const std::string& path);
+// ReadOwnSideFile, with that status line in `note` when the window ignored
+// a file (empty otherwise).
+std::optional<std::vector<uint8_t>> ReadOwnSideFile(const std::string& dataFile, const SideFileFormat& format,
+                                                    std::string& note);
 // WriteSideFile, and the status line to show when it left a foreign file
 // alone (nothing otherwise).
 std::optional<std::string> SaveSideFile(const std::string& dataFile, const SideFileFormat& format,

@@ -58,4 +58,15 @@ family::KeySchema VccKeys(int minMv, int maxMv, int fallbackMv,
           .vcc = {.key = "vcc=", .fallbackMv = fallbackMv, .rating = std::move(rating)}};
 }
 
+family::KeySchema VccKeysZeroIsDefault(int minMv, int maxMv, int fallbackMv) {
+  family::KeySchema k = VccKeys(minMv, maxMv, fallbackMv);
+  k.keys.front().zeroIsAbsent = true;
+  return k;
+}
+
+int VccOfLine(const family::Selection& s, int fallbackMv) {
+  const int v = family::LineValue(s, "vcc=", 0);
+  return v > 0 ? v : fallbackMv;
+}
+
 }  // namespace mcs51

@@ -40,5 +40,10 @@ std::optional<uint8_t> ParseHexEdit(std::string_view text, HexEditForm form);
 // without it) within [minMv, maxMv]; the part's rating when given.
 family::KeySchema VccKeys(int minMv, int maxMv, int fallbackMv,
                           std::function<family::SupplyRating(const family::Selection&)> rating = {});
+// The same for a window that reads "vcc=0" as a line without the key (its
+// own level), and that level: the key's value when above 0, else
+// `fallbackMv`.
+family::KeySchema VccKeysZeroIsDefault(int minMv, int maxMv, int fallbackMv);
+int VccOfLine(const family::Selection& s, int fallbackMv);
 
 }  // namespace mcs51

@@ -42,13 +42,14 @@ void LockBitBoxes(family::WindowProfile& p) {
                      Check("CheckBox7", "禁止外部程序", option::kLockExternal, 1, option::kExternalLockRow)});
 }
 
-// Vcc from the device list ("vcc=", within 2.7-5.5 V), else 5 V.
+// Vcc from the device list ("vcc=", within 2.7-5.5 V), else (without it or
+// at 0) 5 V.
 void VccFromList(family::WindowProfile& p) {
-  family::AddKeys(p.keys, VccKeys(2700, 5500, 5000));
+  family::AddKeys(p.keys, VccKeysZeroIsDefault(2700, 5500, 5000));
   const auto base = p.capture;
   p.capture = [base](const family::Selection& s) -> std::any {
     std::any row = base(s);
-    std::any_cast<CapturedRow&>(row).vccMv = family::LineValue(s, "vcc=", 5000);
+    std::any_cast<CapturedRow&>(row).vccMv = VccOfLine(s, 5000);
     return row;
   };
 }

@@ -6,8 +6,10 @@
 namespace mcs51 {
 
 family::SideFileFormat Lp76xSideFormat() {
-  return {.extension = kLp76xSideExtension, .mode = family::SideFileMode::Raw,
-          .body = family::Repeat(family::ByteSet::Any(), 2)};
+  // Under the window's class; an older file without it is the window's too
+  // (no other window writes a ".cfg").
+  return {.extension = kLp76xSideExtension, .mode = family::SideFileMode::Raw, .owner = "TPhi87lpx",
+          .takesUntagged = true, .body = family::Repeat(family::ByteSet::Any(), 2)};
 }
 
 std::optional<uint16_t> ReadLp76xSideFile(const std::string& dataFile) {

@@ -189,7 +189,7 @@ Phi51IspTarget CapturePhi51Isp(const family::Selection& s) {
   }
   // Declared in the window's schema (Phi51IspKeys).
   t.length = s.GetParam("len=");
-  t.vccMv = family::LineValue(s, "vcc=", 5000);
+  t.vccMv = VccOfLine(s, 5000);
   return t;
 }
 
@@ -470,8 +470,8 @@ const family::WindowProfile& Spi51PhiProfile() {
                    {.name = "security", .boxName = "CheckSec", .caption = "加密", .op = fop::Protect}};
     p.rowCount = kPhi51IspRowCount;
     // The code size every loop walks by, within the 64 KB code space; the
-    // parts' 4.5-5.5 V.
-    family::AddKeys(p.keys, VccKeys(4500, 5500, 5000));
+    // parts' 4.5-5.5 V (5 V without "vcc=" or at 0).
+    family::AddKeys(p.keys, VccKeysZeroIsDefault(4500, 5500, 5000));
     p.keys.keys.push_back({.key = "len=", .required = true, .min = 1, .max = 0x10000});
     p.capture = [](const family::Selection& s) -> std::any { return CapturePhi51Isp(s); };
     p.contactGnd = [](const std::any&) { return kPhi51GndPin; };

@@ -142,12 +142,13 @@ const family::WindowProfile& Phi89rx2Profile() {
 const family::WindowProfile& Phi89rx2xxProfile() {
   static const family::WindowProfile profile = [] {
     family::WindowProfile p = Rx2Window("TPhi89c51rx2xx1", Phi89rx2xxRecipe());
-    // Vcc from the device list ("vcc=", within 2.7-5.5 V), else 5 V.
-    family::AddKeys(p.keys, VccKeys(2700, 5500, 5000));
+    // Vcc from the device list ("vcc=", within 2.7-5.5 V), else (without it
+    // or at 0) 5 V.
+    family::AddKeys(p.keys, VccKeysZeroIsDefault(2700, 5500, 5000));
     const auto base = p.capture;
     p.capture = [base](const family::Selection& s) -> std::any {
       std::any row = base(s);
-      std::any_cast<CapturedRow&>(row).vccMv = family::LineValue(s, "vcc=", 5000);
+      std::any_cast<CapturedRow&>(row).vccMv = VccOfLine(s, 5000);
       return row;
     };
     return p;

@@ -183,13 +183,14 @@ const family::WindowProfile& At89c5xWdProfile() {
 const family::WindowProfile& At89s8253Profile() {
   static const family::WindowProfile profile = [] {
     family::WindowProfile p = ParallelWindowBase("TAt89s8253x", "", At89s8253Recipe(), At89s8253Rows());
-    // Vcc from the device list ("vcc=", within the part's 2.7-5.5 V), else 5 V.
-    family::AddKeys(p.keys, VccKeys(2700, 5500, 5000));
+    // Vcc from the device list ("vcc=", within the part's 2.7-5.5 V), else
+    // (without it or at 0) 5 V.
+    family::AddKeys(p.keys, VccKeysZeroIsDefault(2700, 5500, 5000));
     const auto base = p.capture;
     p.capture = [base](const family::Selection& s) -> std::any {
       std::any row = base(s);
       CapturedRow& c = std::any_cast<CapturedRow&>(row);
-      c.vccMv = family::LineValue(s, "vcc=", 5000);
+      c.vccMv = VccOfLine(s, 5000);
       return row;
     };
     Control(p, "Read1").caption = "读";

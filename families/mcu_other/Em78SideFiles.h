@@ -1,10 +1,12 @@
 #pragma once
 // The EM78P windows' side files beside the data file, in their layouts for
 // families/common/SideFile.h:
-// - ".EMC": exactly two raw bytes, the configuration word's bits 15..8 then
-//   bits 7..0 (the EM78P156, EM78P447 and EM78P451 windows read and write
-//   it, the EM78P153 window only writes it; the windows share the layout,
-//   so a file of one loads in another).
+// - ".EMC": a line with the class name of the window that wrote it, then
+//   two raw bytes, the configuration word's bits 15..8 then bits 7..0 (the
+//   EM78P156, EM78P447 and EM78P451 windows read and write it, the
+//   EM78P153 window only writes it). The windows give the word's bits
+//   different meanings, so each reads only its own file; an older file of
+//   the two bytes alone is no window's.
 // - ".c48" (the EM78P458 window): a text file: one line holding the window's
 //   form name ("Em78p458x"), then 32 bytes, byte k the value of grid row k
 //   (00h or 01h). A file whose first line is another form's (a PIC18
@@ -22,12 +24,13 @@ inline constexpr const char* kEmcExtension = ".EMC";
 inline constexpr const char* kEm78p458FormName = "Em78p458x";
 inline constexpr int kC48Rows = 32;
 
-family::SideFileFormat EmcFormat();
+family::SideFileFormat EmcFormat(const std::string& window);
 family::SideFileFormat Em78p458Format();
 
-// The word of the data file's ".EMC" when it is a window's own.
-std::optional<uint16_t> ReadEmcFile(const std::string& dataFile);
-// Writes it unless a file there is not the windows': then the status line.
-std::optional<std::string> SaveEmcFile(const std::string& dataFile, uint16_t word);
+// The word of the data file's ".EMC" when it is `window`'s own; `note` the
+// status line when a file there was ignored.
+std::optional<uint16_t> ReadEmcFile(const std::string& dataFile, const std::string& window, std::string& note);
+// Writes it unless a file there is not the window's: then the status line.
+std::optional<std::string> SaveEmcFile(const std::string& dataFile, const std::string& window, uint16_t word);
 
 }  // namespace mcu_other

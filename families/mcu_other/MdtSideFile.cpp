@@ -22,7 +22,10 @@ family::SideFileFormat MdtFormat(MdtKind kind) {
   body.push_back(item);
   if (kind == MdtKind::P20xx) body.push_back(item);
   for (int i = 0; i < 4; ++i) body.push_back(family::ByteSet::Any());
-  return {.extension = kMdtExtension, .mode = family::SideFileMode::Raw, .body = body};
+  // Under the writing window's class; an older file without it is taken
+  // (each layout is one window's).
+  return {.extension = kMdtExtension, .mode = family::SideFileMode::Raw,
+          .owner = kind == MdtKind::P20xx ? "TMdt20xx" : "TMdt2051x", .takesUntagged = true, .body = body};
 }
 
 std::string EncodeMdtFile(MdtKind kind, const MdtSideSettings& s) {

@@ -512,7 +512,9 @@ family::Result FlashEngine::Setup(Job& job) {
     job.options.Set(kTmpPinOption, f.tmp == TmpKey::AnyPin ? tmp : f.tmp == TmpKey::Pin5 && tmp == 5 ? 5 : 0);
     const int era = job.selection.GetParam("era=");
     job.options.Set(kEraSecondsOption, f.eraKey ? (era > 0 ? era : 10) : 0);
-    job.options.Set(kProcedureOption, f.uprKey ? job.selection.GetParam("upr=") : 0);
+    // A procedure the window does not have is mode 0 (supplies off, nothing else).
+    const int upr = job.selection.GetParam("upr=");
+    job.options.Set(kProcedureOption, f.uprKey && upr >= 1 && upr <= 3 ? upr : 0);
   });
   if (r.outcome == family::Outcome::Done && !connected) r.outcome = family::Outcome::Refused;  // nothing set up
   return r;

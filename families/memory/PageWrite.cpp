@@ -399,12 +399,17 @@ int PageQueueBytes(int page) { return 4 * page + 256; }
 void LoadPage(Chip& c, int64_t device, int64_t file, std::span<const uint8_t> bytes) {
   lnk::Link& link = c.link;
   if (c.style.unlockEachPage) {
+    // The program unlock's command cycles strobe WE# with CE# low (the
+    // chip takes no command while CE# is high); CE# goes high again for the
+    // page load it strobes. CE# rises first, so that neither WE# nor OE#
+    // rising after it makes a write cycle of whatever the bus holds.
     link.SetBusDirection(kWriteBusDirection);
     link.PinHigh(kCePin);
-    link.PinHigh(kOePin);
-    link.PinLow(c.r.WePin);
-    QueueJedecCycles(link, kJedecProgramUnlock);
     link.PinHigh(c.r.WePin);
+    link.PinHigh(kOePin);
+    link.PinLow(kCePin);
+    QueueJedecCycles(link, kJedecProgramUnlock);
+    link.PinHigh(kCePin);
   }
   link.SetBusDirection(kWriteBusDirection);
   c.Address(device);

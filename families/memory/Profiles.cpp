@@ -45,7 +45,8 @@ family::KeySchema FlashKeySchema(const FlashFlavour& f) {
   if (f.tmp == TmpKey::AnyPin) k.keys.push_back({.key = "tmp=", .min = 0, .max = 40});
   if (f.tmp == TmpKey::Pin5) k.keys.push_back({.key = "tmp="});  // only 5 counts
   if (f.eraKey) k.keys.push_back({.key = "era="});                // seconds, 10 when 0 or less
-  if (f.uprKey) k.keys.push_back({.key = "upr=", .min = 0, .max = 3});  // the unprotect procedure
+  // The unprotect procedure: 1 to 3 name one, any other value is mode 0.
+  if (f.uprKey) k.keys.push_back({.key = "upr="});
   return k;
 }
 

@@ -215,9 +215,10 @@ family::WindowProfile ThreeWireProfile(const char* windowClass, const char* capt
       {.name = "verify", .boxName = "CheckBoxVer", .caption = "校对", .op = op::Verify},
   };
   SpiRowsOf(p, ThreeWireRowTable());
-  // Whole 16-bit words: up to 512 bytes swapped, else 256, 512 or 1024 words.
+  // Whole 16-bit words: up to 512 bytes swapped (or 255, the 256-byte part
+  // whose address the window doubles), else 256, 512 or 1024 words.
   p.keys = framing == WordFraming::ByteSwap
-               ? SpiKeys({}, 512, 2)
+               ? SpiKeys([](const family::Selection&, int64_t n) { return n % 2 == 0 || n == 255; }, 512)
                : SpiKeys([](const family::Selection&, int64_t n) { return n <= 512 || n == 1024 || n == 2048; }, 2048, 2);
   p.contactMask = nullptr;  // these windows make no contact check
   p.engine = std::make_shared<SerialByteEngine>(SpiWindowSpec{.kind = SpiWindowKind::Words, .framing = framing});

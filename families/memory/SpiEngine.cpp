@@ -329,7 +329,8 @@ family::Result Work::Blank() {
 // the reply with the pages after it, 64 pages to a reply. A page still busy
 // after the wait is waited for (read back every 1 ms up to the part's
 // longest time; still busy: the write fails), and the pages sent after it,
-// which a busy chip ignores, go again.
+// which a busy chip ignores, go again. A page (with its wait) larger than
+// one transfer goes alone, in pieces: the chip stays selected between them.
 family::Result Work::Write() {
   if (Words()) return WriteWords();
   if (spec_.kind == SpiWindowKind::ByteFlash) return WriteBytes();
@@ -349,21 +350,25 @@ family::Result Work::Write() {
     while (next < pages) {
       std::vector<int64_t> batch;
       while (next < pages && batch.size() < size_t(kChunk) &&
-             l.QueueLength() + pageBytes < lnk::kCommandQueueLimit) {
+             (batch.empty() || l.QueueLength() + pageBytes < lnk::kCommandQueueLimit)) {
         const int64_t a = next * page;
         job_.report.Progress(a);
+        FlushIfFull(l, 64);
         e_.Frame({kWren});
         e_.Select();
         SendOpcodeAddress(kWrite, uint32_t(a));
-        for (uint8_t b : job_.Bytes(a, std::min(page, Size() - a))) e_.Out(b);
+        for (uint8_t b : job_.Bytes(a, std::min(page, Size() - a))) {
+          FlushIfFull(l, 2);
+          e_.Out(b);
+        }
         e_.Deselect();
-        l.QueueWaitMs(wait);
+        for (int ms = 0; ms < wait; ++ms) {
+          FlushIfFull(l, 1);
+          l.QueueCmd1(OpWait1ms);
+        }
+        FlushIfFull(l, 64);
         QueueStatusRead();
         batch.push_back(next++);
-      }
-      if (batch.empty()) {  // a page larger than the queue's room: sent alone
-        l.FlushQueue();
-        continue;
       }
       l.ReadReply();
       for (size_t i = 0; i < batch.size(); ++i) {

@@ -418,13 +418,23 @@ family::Result Work::Erase() {
       return;
     }
     const auto isMovlw = [](uint16_t w) { return (w & 0x0F00) == 0x0C00; };
-    Increment(words());  // from the configuration word to the last program word
+    // The configuration word first (where the counter starts), then the
+    // last program word.
+    const uint16_t configNow = ReadOne() & 0x0FFF;  // the counter then at address 0
+    Increment(words() - 1);  // to the last program word
     uint16_t calibration = ReadOne() & 0x0FFF;
     Leave();
     if (!isMovlw(calibration)) {
+      // Only the word this chip lost in a failed erase: its configuration
+      // word still reads as it did then, or erased.
       const int64_t held = job_.options.Get(option::kHeldCalibration, -1);
-      if (held < 0 || !isMovlw(uint16_t(held))) throw OperationFailed(Format(text::kCalibrationNotMovlw, calibration));
+      const int64_t heldConfig = job_.options.Get(option::kHeldConfig, -1);
+      const bool sameChip = configNow == heldConfig || configNow == 0x0FFF;
+      if (held < 0 || !isMovlw(uint16_t(held)) || !sameChip)
+        throw OperationFailed(Format(text::kCalibrationNotMovlw, calibration));
       calibration = uint16_t(held);
+    } else {
+      job_.options.Set(option::kHeldConfig, configNow);
     }
     job_.options.Set(option::kHeldCalibration, calibration);
     job_.report.Status(Format(text::kBaselineCalibrationHeld, calibration));
@@ -444,6 +454,7 @@ family::Result Work::Erase() {
       throw;
     }
     job_.options.values.erase(option::kHeldCalibration);
+    job_.options.values.erase(option::kHeldConfig);
     // The erased chip: the configuration word and every program word
     // erased, the calibration word as written back.
     Enter(false);
@@ -535,6 +546,10 @@ family::Result Work::Identify() {
 }  // namespace
 
 family::Result BaselineEngine::Setup(Job& job) {
+  // What an erase held belongs to the chip it read: a new set-up starts
+  // with none.
+  job.options.values.erase(option::kHeldCalibration);
+  job.options.values.erase(option::kHeldConfig);
   family::Result r = family::Guard(job, [&] {
     const BaselineRow& r = RowOf(job);
     int vcc = r.vccMv > 0 ? r.vccMv : window_.vccMv, vpp = window_.vppMv;

@@ -16,25 +16,26 @@ std::string ConFileBytes(const ConfigBoxes& b, const std::string& idText) {
   return bytes;
 }
 
-family::SideFileFormat ConBoxFormat() {
+family::SideFileFormat ConBoxFormat(const std::string& window) {
   std::vector<family::ByteSet> body = family::Repeat(family::Flag(), 3);
   body.push_back(family::ByteSet::Range('0', '7'));
   for (int i = 0; i < 4; ++i) body.push_back(family::ByteSet::Any());
-  return {.extension = ".CON", .mode = family::SideFileMode::Text, .body = body};
+  return {.extension = ".CON", .mode = family::SideFileMode::Text, .owner = window, .takesUntagged = true, .body = body};
 }
 
-family::SideFileFormat ConSevenBoxFormat() {
+family::SideFileFormat ConSevenBoxFormat(const std::string& window) {
   std::vector<family::ByteSet> body = family::Repeat(family::Flag(), 7);
   for (int i = 0; i < 4; ++i) body.push_back(family::ByteSet::Any());
-  return {.extension = ".CON", .mode = family::SideFileMode::Text, .body = body};
+  return {.extension = ".CON", .mode = family::SideFileMode::Text, .owner = window, .takesUntagged = true, .body = body};
 }
 
-family::SideFileFormat ConWordFormat(const char* extension) {
-  return {.extension = extension, .mode = family::SideFileMode::Text, .body = family::Repeat(family::ByteSet::Any(), 2)};
+family::SideFileFormat ConWordFormat(const std::string& window, const char* extension) {
+  return {.extension = extension, .mode = family::SideFileMode::Text, .owner = window,
+          .takesUntagged = std::string(extension) == ".fee", .body = family::Repeat(family::ByteSet::Any(), 2)};
 }
 
 bool ApplyConFile(const std::string& bytes, ConfigBoxes& b, int oscillatorItems) {
-  if (!ConBoxFormat().Accepts(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()))) return false;
+  if (!ConBoxFormat("").Accepts(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()))) return false;
   b.codeProtect = bytes[0] == '1';
   b.watchdog = bytes[1] == '1';
   b.powerUpTimer = bytes[2] == '1';

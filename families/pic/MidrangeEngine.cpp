@@ -45,6 +45,26 @@ std::string Printf(const char* format, unsigned a, unsigned b = 0) {
 // The factory's oscillator calibration: RETLW k (34xxh).
 bool IsRetlw(uint16_t word) { return (word & 0x3F00) == 0x3400; }
 
+}  // namespace
+
+std::optional<uint16_t> ParseRetlw(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) text.remove_prefix(2);
+  else if (!text.empty() && (text.back() == 'h' || text.back() == 'H')) text.remove_suffix(1);
+  if (text.size() != 4) return std::nullopt;
+  uint16_t word = 0;
+  for (char c : text) {
+    const int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+    if (d < 0) return std::nullopt;
+    word = uint16_t(word << 4 | d);
+  }
+  if (!IsRetlw(word)) return std::nullopt;
+  return word;
+}
+
+namespace {
+
 const char* DipText(Package p) {
   switch (p) {
     case Package::Dip40: return "封装：DIP40";
@@ -148,9 +168,10 @@ class Work {
   struct Calibration {
     uint16_t word = 0x3FFF;    // the last program word
     uint16_t config = 0x3FFF;  // 2007h as read
+    uint16_t deviceId = 0;     // 2006h as read
   };
   Calibration ReadCalibration();
-  Calibration CalibrationToKeep();
+  Calibration CalibrationToKeep(bool program);
   void RestoreCalibration(const Calibration& c);
   void CheckErased(const Calibration& c, bool program, bool data);
   void ReadListedConfig();
@@ -378,9 +399,6 @@ void Work::EraseListed() {
     for (int which : l.eraseItems[size_t(item)]) QueueErase(recipe(which), which != 1);
     return;
   }
-  // The calibration word and 2007h first; a chip whose word cannot be kept
-  // is refused before anything is erased.
-  const Calibration kept = CalibrationToKeep();
   bool program = chipErase, data = false;
   std::vector<std::pair<Recipe, bool>> erases;  // the sequence, and whether Vcc goes off after it
   if (chipErase) {
@@ -391,7 +409,21 @@ void Work::EraseListed() {
       data = data || which != 0;
       erases.push_back({recipe(which), which != 1});
     }
-    if (data && l.cpdMask != 0 && (kept.config & l.cpdMask) == 0) {
+  }
+  // The calibration word and 2007h first; a chip whose word cannot be kept
+  // is refused before anything is erased.
+  const Calibration kept = CalibrationToKeep(program);
+  const bool codeProtected = l.cpMask != 0 && (kept.config & l.cpMask) == 0;
+  if (!chipErase) {
+    if (codeProtected) {
+      // Protected program memory (the word to write back given by the
+      // user) takes only the erase from the configuration area.
+      Recipe whole = {CmdData(cmd::LoadConfiguration, 0x3FFF)};
+      whole.insert(whole.end(), l.program.begin(), l.program.end());
+      if (row_.list.eeBytes > 0) whole.insert(whole.end(), l.data.begin(), l.data.end());
+      erases = {{whole, true}};
+      data = row_.list.eeBytes > 0;
+    } else if (data && l.cpdMask != 0 && (kept.config & l.cpdMask) == 0) {
       // A protected data EEPROM takes only the erase from the configuration
       // area, which takes the program memory with it.
       if (!program) throw OperationFailed(text::kDataProtectedItem);
@@ -412,6 +444,7 @@ void Work::EraseListed() {
   }
   job_.options.values.erase(option::kHeldCalibration);
   job_.options.values.erase(option::kHeldConfig);
+  job_.options.values.erase(option::kHeldDeviceId);
   CheckErased(kept, program, data);
 }
 
@@ -429,28 +462,59 @@ Work::Calibration Work::ReadCalibration() {
   icsp_.Leave();
   icsp_.Enter();
   OverCurrent();
-  c.config = icsp_.ReadConfigurationArea()[7];
+  const std::array<uint16_t, 8> area = icsp_.ReadConfigurationArea();
+  c.deviceId = area[6];
+  c.config = area[7];
   icsp_.Leave();
   return c;
 }
 
+// The bits of 2007h an erase of the configuration area sets: the band-gap
+// bits 12-13 and the configuration bits 0-7 (bits 9-11 read 0 on these
+// parts).
+constexpr uint16_t kErasedConfigBits = 0x30FF;
+
 // What the erase writes back: the chip's calibration word when it holds a
-// calibration instruction, else the word a failed erase left with the
-// window. A protected chip (its program memory reads 0000h) or a word that
+// calibration instruction, else the word a failed erase on this same chip
+// left with the window (same device ID, 2007h as held or erased; the
+// chip's own band-gap bits where it still has them). A protected chip (its program memory reads 0000h) or a word that
 // is no calibration instruction is refused with the value read. The word
 // kept is shown at once and stays with the window until written back.
-Work::Calibration Work::CalibrationToKeep() {
+Work::Calibration Work::CalibrationToKeep(bool program) {
   const ListDriven& l = *w_.list;
+  // A word the user gave serves this one erase.
+  const int64_t given = job_.options.Get(option::kGivenCalibration, -1);
+  job_.options.values.erase(option::kGivenCalibration);
   Calibration c = ReadCalibration();
-  if (l.cpMask != 0 && (c.config & l.cpMask) == 0) throw OperationFailed(Printf(text::kCalibrationProtected, c.word));
+  if (l.cpMask != 0 && (c.config & l.cpMask) == 0) {
+    // Protected: the word reads 0000h. The program memory erase writes
+    // back the word the user gave; without one the window asks for it.
+    if (!program || given < 0 || !IsRetlw(uint16_t(given))) {
+      if (program) job_.options.Set(option::kCalibrationUnreadable, 1);
+      throw OperationFailed(Printf(text::kCalibrationProtected, c.word));
+    }
+    c.word = uint16_t(given);
+  } else if (IsRetlw(c.word)) {
+    job_.options.Set(option::kLastCalibration, c.word);
+  }
   if (!IsRetlw(c.word)) {
     const int64_t held = job_.options.Get(option::kHeldCalibration, -1);
-    if (held < 0 || !IsRetlw(uint16_t(held))) throw OperationFailed(Printf(text::kCalibrationNotRetlw, c.word));
+    const int64_t heldConfig = job_.options.Get(option::kHeldConfig, -1);
+    // 2007h as an erase of the configuration area leaves it: the band-gap
+    // bits and the configuration bits all ones.
+    const bool erased = (c.config & kErasedConfigBits) == kErasedConfigBits;
+    const bool sameChip = job_.options.Get(option::kHeldDeviceId, -1) == c.deviceId &&
+                          (c.config == heldConfig || erased);
+    if (held < 0 || heldConfig < 0 || !IsRetlw(uint16_t(held)) || !sameChip)
+      throw OperationFailed(Printf(text::kCalibrationNotRetlw, c.word));
     c.word = uint16_t(held);
-    c.config = uint16_t(job_.options.Get(option::kHeldConfig, 0x3FFF));
+    // The band-gap bits the failed erase cleared (a chip that still reads
+    // its 2007h as held has them anyway).
+    c.config = uint16_t(heldConfig);
   }
   job_.options.Set(option::kHeldCalibration, c.word);
   job_.options.Set(option::kHeldConfig, c.config);
+  job_.options.Set(option::kHeldDeviceId, c.deviceId);
   job_.report.Status(Printf(text::kCalibrationHeld, c.word, (c.config >> 12) & 3u));
   return c;
 }
@@ -857,6 +921,11 @@ void SetupListed(const MidrangeWindow& w, Job& job) {
 }  // namespace
 
 family::Result MidrangeEngine::Setup(Job& job) {
+  // What an erase held belongs to the chip it read: a new set-up (a device
+  // chosen, a chip changed) starts with none.
+  for (const char* held : {option::kHeldCalibration, option::kHeldConfig, option::kHeldDeviceId,
+                           option::kGivenCalibration, option::kCalibrationUnreadable})
+    job.options.values.erase(held);
   if (window_.list) {
     family::Result r = family::Guard(job, [&] { SetupListed(window_, job); });
     if (r.outcome == family::Outcome::Done && RowOf(job).list.pkg == 0) r.message = text::kBadPackage;

@@ -26,6 +26,7 @@
 #include <optional>
 #include <random>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "families/common/Engine.h"
@@ -57,11 +58,24 @@ inline constexpr const char* kHasConfig2 = "hasConfig2";
 // The bit-grid window: the configuration words, and 2007h as last read.
 inline constexpr const char* kConfigWords = "configWords";
 inline constexpr const char* kSavedConfig = "savedConfig";
-// The calibration-keeping erases: the calibration word and 2007h as read
-// before an erase, kept until the erase has written them back (absent: none
-// held). A later erase of a chip whose last word holds no calibration
-// instruction (one the failed erase left blank) writes these back.
+// The calibration-keeping erases: the calibration word, 2007h and the
+// device ID as read before an erase, kept until the erase has written them
+// back (absent: none held) and dropped at every set-up. A later erase
+// writes them back only to the chip they came from: its last word holds no
+// calibration instruction (the failed erase left it blank), its device ID
+// is the same and its 2007h still reads as it did or erased (3FFFh); the
+// band-gap bits it still has are never replaced.
 inline constexpr const char* kHeldCalibration = "heldCalibration";
+inline constexpr const char* kHeldDeviceId = "heldDeviceId";
+// A code-protected chip (its calibration word reads 0000h): the erase sets
+// "calibrationUnreadable" and refuses; the window asks the user for the
+// word and runs the erase again with it in "givenCalibration" (used by
+// that one erase, which then takes the whole chip from the configuration
+// area). "lastCalibration": the last calibration word an erase read, the
+// window's suggestion.
+inline constexpr const char* kCalibrationUnreadable = "calibrationUnreadable";
+inline constexpr const char* kGivenCalibration = "givenCalibration";
+inline constexpr const char* kLastCalibration = "lastCalibration";
 // Never set: the write-speed radios of the one-time-programmable windows
 // stay disabled (their words take the programming document's pulses and
 // over-programming whatever the radio says).
@@ -201,6 +215,10 @@ struct MidrangeWindow {
   bool speed = false;              // a Speed group multiplies the word-write waits
   std::optional<ListDriven> list;  // the list-driven windows
 };
+
+// A calibration word as the user types it: four hex digits (a leading
+// "0x" or a trailing "h" allowed) of a RETLW (34xxh); nothing otherwise.
+std::optional<uint16_t> ParseRetlw(std::string_view text);
 
 // The ICSP profile of a window for a row (its erase recipes).
 IcspProfile IcspProfileFor(const MidrangeWindow& window, const MidrangeRow& row);

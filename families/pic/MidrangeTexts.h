@@ -61,6 +61,13 @@ inline constexpr const char* kBaselineCalibrationHeld = "校准字=%03x: 擦除�
 inline constexpr const char* kCalibrationProtected = "器件已加密(CP): 校准字读出为%04x, 无法保存, 未擦除!";
 inline constexpr const char* kCalibrationNotRetlw = "校准字%04x不是RETLW(34xxh), 未擦除!";
 inline constexpr const char* kCalibrationNotMovlw = "校准字%03x不是MOVLW(Cxxh), 未擦除!";
+// A protected chip: the window asks for the word to write back after the
+// erase (prefilled with one read earlier in the window), before anything
+// is switched on; a word that is no RETLW is asked for again.
+inline constexpr const char* kCalibrationTitle = "校准字";
+inline constexpr const char* kAskCalibration =
+    "器件已加密(CP), 校准字无法读出. 请输入擦除后写回的校准字(RETLW, 34xxh), 或取消:";
+inline constexpr const char* kGivenNotRetlw = "输入的校准字\"%s\"不是RETLW(34xxh)!";
 inline constexpr const char* kDataProtectedItem = "数据区已加密(CPD): 请选择\"程序+数据\"整片擦除, 未擦除!";
 // A failure between the erase and the write-back: the word is kept by the
 // window and the next erase writes it back.

@@ -881,10 +881,10 @@ family::WindowProfile Base(Xc95Kind kind, const char* windowClass, const char* c
   // "jbs=": the data bits of a scan, whole bytes up to the register's 128
   // (0: the part's own); "edt=": the erase time.
   p.keys.keys = {{.key = "jbs=", .min = 0, .max = kXc95MaxDataBits, .multiple = 8}, {.key = "edt=", .min = 0}};
-  // The low-voltage parts take their level from "vcc=" (without it the
-  // window would set 0 V), at most the XL's 3.6 V; the 5 V window sets 5 V
-  // whatever the line says.
-  if (kind == Xc95Kind::Xl) p.keys.keys.push_back({.key = "vcc=", .required = true, .min = 2300, .max = 3600});
+  // The low-voltage parts take their level from "vcc=", at most the XL's
+  // 3.6 V; a line without it (or at 0) sets none: the board powers the part
+  // in system. The 5 V window sets 5 V whatever the line says.
+  if (kind == Xc95Kind::Xl) p.keys.keys.push_back({.key = "vcc=", .min = 2300, .max = 3600, .zeroIsAbsent = true});
   return p;
 }
 

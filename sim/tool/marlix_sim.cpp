@@ -16,7 +16,7 @@
 
 #include "sim/ChipCatalog.h"
 #include "sim/Image.h"
-#include "support/IcLibraryWriter.h"
+#include "sim/tool/IcLibraryWriter.h"
 
 namespace {
 
@@ -49,7 +49,7 @@ int PrintChips() {
 int WriteLibraries(const std::string& dir) {
   const char* const names[] = {"TTL74.LIB", "CMOS40.LIB", "CMOS45.LIB"};
   for (int series = 0; series < 3; ++series) {
-    const std::string path = testsupport::WriteOurLibrary(dir, series, names[series]);
+    const std::string path = simtool::WriteOurLibrary(dir, series, names[series]);
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) {
       std::fprintf(stderr, "marlix-sim: cannot write %s\n", path.c_str());

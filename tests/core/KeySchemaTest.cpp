@@ -80,6 +80,25 @@ TEST(KeySchema, AnImageMustEndInsideTheBuffer) {
   EXPECT_NE(past->text.find("ee=" + std::to_string(ee + 1)), std::string::npos) << past->text;
 }
 
+// A key whose 0 the window reads as "not given" (its own level): 0 is
+// kept like a line without the key, a required key at 0 is missing, and
+// every other value still lies in the range.
+TEST(KeySchema, AZeroThatMeansTheWindowsOwnValueIsKeptLikeAnAbsentKey) {
+  const KeySchema optional = {.keys = {{.key = "vcc=", .min = 2700, .max = 5500, .zeroIsAbsent = true}}};
+  const KeySchema required = {
+      .keys = {{.key = "vcc=", .required = true, .min = 2700, .max = 5500, .zeroIsAbsent = true}}};
+  EXPECT_FALSE(CheckLine(optional, Line("K 1 vcc=0")));
+  EXPECT_FALSE(CheckLine(optional, Line("K 1")));
+  EXPECT_FALSE(CheckLine(optional, Line("K 1 vcc=3300")));
+  for (const char* bad : {"K 1 vcc=1", "K 1 vcc=-1", "K 1 vcc=2699", "K 1 vcc=5501"})
+    EXPECT_TRUE(CheckLine(optional, Line(bad))) << bad;
+  const auto missing = CheckLine(required, Line("K 1 vcc=0"));
+  ASSERT_TRUE(missing);
+  EXPECT_NE(missing->text.find("缺少 vcc="), std::string::npos) << missing->text;
+  // Without the flag 0 is a value like any other.
+  EXPECT_TRUE(CheckLine({.keys = {{.key = "vcc=", .min = 2700, .max = 5500}}}, Line("K 1 vcc=0")));
+}
+
 TEST(KeySchema, TheVccGivenOrDefaultedMustLieInThePartsRating) {
   const KeySchema schema = {
       .vcc = {.key = "vcc=",

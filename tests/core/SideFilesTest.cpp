@@ -1,10 +1,11 @@
 // The side files beside the data file, over every window that keeps one:
 // each kind (".CON" in its three layouts, ".fee", ".c48" of each form,
 // ".EMC", ".MDT", ".cfg") under every window that uses its name. A window's
-// own file fills its boxes; the file of a window of another layout, a short
-// file, a long file, a folder and a pipe of that name leave the boxes as
-// the form has them (no protection ticked from them) and survive the
-// window's closing, which says so in the status line. Then the two cases
+// own file fills its boxes; the file of any other window of that
+// extension (of its own layout too: the same bytes mean other bits there),
+// a short file, a long file, a folder and a pipe of that name leave the
+// boxes as the form has them (no protection ticked from them) and survive
+// the window's closing, which says so in the status line. Then the two cases
 // end to end: a word-form ".CON" under a box-form OTP window programs the
 // form's default word into a simulated PIC16C64, and the EM78P458 window
 // leaves a PIC18 window's ".c48" unchanged.
@@ -53,7 +54,11 @@ namespace fs = std::filesystem;
 struct SideWindow {
   const char* cls;
   const char* extension;
-  const char* layout;  // windows of one layout share their files by design
+  // The layout's name: an older file without the writing window's name is
+  // taken where the layout's boxes mean the same in every window that has
+  // it (the box forms) or the layout is one window's; never in the word
+  // forms of ".CON" and ".EMC", whose bits differ from window to window.
+  const char* layout;
   std::function<TProfiledWindow*()> make;
   // Makes the window's state differ from the form's (protection ticked
   // where the window has such a box).
@@ -230,6 +235,39 @@ TEST(SideFile, ReadsOnlyTheExactLayoutAndWritesThroughATemporaryFile) {
   EXPECT_EQ(files, 2u) << "a temporary file left";
 }
 
+// A file under the name of the window that wrote it: another window's name
+// (the same layout) is foreign, and so is an older file without the name,
+// unless the layout takes one; the window says which file it ignored.
+TEST(SideFile, AFileCarriesTheNameOfTheWindowThatWroteIt) {
+  testsupport::TempDir dir;
+  const std::string data = dir.path() + "/job.hex";
+  const auto format = [](const char* window, bool takesUntagged) {
+    return family::SideFileFormat{.extension = ".CON", .mode = family::SideFileMode::Text, .owner = window,
+                                  .takesUntagged = takesUntagged, .body = family::Repeat(family::ByteSet::Any(), 2)};
+  };
+  const std::vector<uint8_t> body = {0x0A, 0x80};
+  ASSERT_EQ(family::WriteSideFile(data, format("TA", false), body), family::SideFileWrite::Written);
+  EXPECT_EQ(FileBytes(dir.path() + "/job.CON"), std::string("TA\r\n\r\n\x80", 7));
+  std::string note = "x";
+  EXPECT_EQ(family::ReadOwnSideFile(data, format("TA", false), note), body);
+  EXPECT_EQ(note, "");
+  EXPECT_EQ(family::ReadOwnSideFile(data, format("TB", true), note), std::nullopt);
+  EXPECT_EQ(note, family::SideFileIgnoredText(dir.path() + "/job.CON"));
+  EXPECT_EQ(family::WriteSideFile(data, format("TB", true), body), family::SideFileWrite::Foreign);
+  // An older file: the two bytes alone.
+  WriteFile(dir.path() + "/job.CON", std::string("\x12\x80", 2));
+  EXPECT_EQ(family::ReadOwnSideFile(data, format("TA", false), note), std::nullopt);
+  EXPECT_EQ(note, family::SideFileIgnoredText(dir.path() + "/job.CON"));
+  EXPECT_EQ(family::ReadOwnSideFile(data, format("TA", true), note), (std::vector<uint8_t>{0x12, 0x80}));
+  EXPECT_EQ(note, "");
+  // A window that takes the older file writes it back under its name.
+  EXPECT_EQ(family::WriteSideFile(data, format("TA", true), body), family::SideFileWrite::Written);
+  EXPECT_EQ(FileBytes(dir.path() + "/job.CON"), std::string("TA\r\n\r\n\x80", 7));
+  // No file: nothing to say.
+  EXPECT_EQ(family::ReadOwnSideFile(dir.path() + "/none.hex", format("TA", false), note), std::nullopt);
+  EXPECT_EQ(note, "");
+}
+
 class SideFiles : public testsupport::WindowBench {
  protected:
   SideFiles() : WindowBench("") {}
@@ -281,6 +319,19 @@ TEST_F(SideFiles, EachWindowTakesOnlyItsOwnFileAndLeavesEveryOtherOne) {
       w->close();  // over its own file: written again
       EXPECT_EQ(FileBytes(SidePath(s)), own);
     }
+    // The same bytes without the name line, as earlier versions wrote them.
+    const size_t line = own.find('\n');
+    ASSERT_NE(line, std::string::npos) << "no name line";
+    if (s.reads && std::string(s.extension) != ".c48") {
+      SCOPED_TRACE("an older file");
+      NewDataFile();
+      WriteFile(SidePath(s), own.substr(line + 1));
+      const bool taken = std::string(s.layout) != "word" || std::string(s.extension) == ".fee" ||
+                         std::string(s.extension) == ".cfg";
+      std::unique_ptr<TProfiledWindow> w(s.make());
+      EXPECT_EQ(State(s, w.get()), taken ? changed : defaults);
+      if (!taken) EXPECT_EQ(w->StatusText(), family::SideFileIgnoredText(SidePath(s)));
+    }
 
     // What is not its own, under its name.
     struct Other {
@@ -294,7 +345,7 @@ TEST_F(SideFiles, EachWindowTakesOnlyItsOwnFileAndLeavesEveryOtherOne) {
         {"pipe", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
     };
     for (const SideWindow& writer : windows) {
-      if (std::string(writer.extension) != s.extension || std::string(writer.layout) == s.layout) continue;
+      if (std::string(writer.extension) != s.extension || std::string(writer.cls) == s.cls) continue;
       others.push_back({std::string(writer.cls) + "'s file", [&, writer](const std::string&) { OwnFile(writer); }});
     }
     for (const Other& o : others) {

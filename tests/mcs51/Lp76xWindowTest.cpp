@@ -120,8 +120,12 @@ TEST(Lp76xSideFile, TheWordGoesHighByteFirstAndOnlyIntoATwoByteFileOfItsOwn) {
   const std::string data = dir.path() + "/job.hex", side = dir.path() + "/job.cfg";
   // Written high byte first through a temporary file that does not stay.
   EXPECT_EQ(mcs51::WriteLp76xSideFile(data, 0x3F1A), mcs51::SideFileWrite::Written);
-  EXPECT_EQ(FileBytes(side), std::string("\x3F\x1A", 2));
+  EXPECT_EQ(FileBytes(side), std::string("TPhi87lpx\n\x3F\x1A", 12));
   EXPECT_EQ(mcs51::ReadLp76xSideFile(data), uint16_t(0x3F1A));
+  // An older file of the two bytes alone is the window's too (no other
+  // window writes a ".cfg").
+  dir.write("job.cfg", std::string("\x3F\x1B", 2));
+  EXPECT_EQ(mcs51::ReadLp76xSideFile(data), uint16_t(0x3F1B));
   // A side file of ours is replaced.
   EXPECT_EQ(mcs51::WriteLp76xSideFile(data, 0xFF83), mcs51::SideFileWrite::Written);
   EXPECT_EQ(mcs51::ReadLp76xSideFile(data), uint16_t(0xFF83));
@@ -233,7 +237,7 @@ TEST_F(Lp76xWindow, TheWordRoundTripsThroughTheSideFileHighByteFirst) {
   w->CheckRPD->setChecked(false);
   ASSERT_EQ(w->ConfigWord(), 0x3FB0);
   w->close();
-  EXPECT_EQ(FileBytes(side), std::string("\x3F\xB0", 2));
+  EXPECT_EQ(FileBytes(side), std::string("TPhi87lpx\n\x3F\xB0", 12));
   EXPECT_TRUE(SuppliesOff());
   // A new window reads it back into its controls.
   app::DeleteFamilyWindows();
@@ -249,7 +253,7 @@ TEST_F(Lp76xWindow, TheWordRoundTripsThroughTheSideFileHighByteFirst) {
   Chip().config() = {0x13, 0xFF};
   w->RdConfigClick();
   w->close();
-  EXPECT_EQ(FileBytes(side), std::string("\xFF\x13", 2));
+  EXPECT_EQ(FileBytes(side), std::string("TPhi87lpx\n\xFF\x13", 12));
 }
 
 TEST_F(Lp76xWindow, AFileOfTheSideFilesNameThatIsNotOneSurvivesAClose) {

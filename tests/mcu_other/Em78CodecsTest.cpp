@@ -115,18 +115,27 @@ TEST(Em78Configuration, GridLayoutsCutTheirWordsFromTheRows) {
 TEST(Em78SideFiles, EmcAndC48Layouts) {
   testsupport::TempDir dir;
   const std::string data = dir.path() + "/a.hex";
-  EXPECT_EQ(mcu_other::SaveEmcFile(data, 0x1A5C), std::nullopt);
-  EXPECT_EQ(dir.read("a.EMC"), std::string("\x1A\x5C", 2));
-  EXPECT_EQ(mcu_other::ReadEmcFile(data), 0x1A5C);
-  // Only exactly two bytes are an ".EMC": a short, empty or long file is
-  // left alone, and no file is nothing.
-  for (const std::string other : {std::string("\x12", 1), std::string(), std::string("\x12\x34\x56", 3)}) {
+  std::string note;
+  EXPECT_EQ(mcu_other::SaveEmcFile(data, "TEm78p156", 0x1A5C), std::nullopt);
+  EXPECT_EQ(dir.read("a.EMC"), std::string("TEm78p156\n\x1A\x5C", 12));
+  EXPECT_EQ(mcu_other::ReadEmcFile(data, "TEm78p156", note), 0x1A5C);
+  EXPECT_EQ(note, "");
+  // Another window's file is not read (its bits mean other options).
+  EXPECT_FALSE(mcu_other::ReadEmcFile(data, "TEm78p447", note));
+  EXPECT_NE(note, "");
+  // Only the name line and exactly two bytes are an ".EMC": a short, empty
+  // or long file, or the two bytes alone (an older file no window can
+  // claim), is left alone, and no file is nothing.
+  for (const std::string other : {std::string("\x12", 1), std::string(), std::string("\x12\x34\x56", 3),
+                                  std::string("\x12\x34", 2), std::string("TEm78p156\n\x12", 11)}) {
     dir.write("b.EMC", other);
-    EXPECT_FALSE(mcu_other::ReadEmcFile(dir.path() + "/b.hex")) << other.size();
-    EXPECT_TRUE(mcu_other::SaveEmcFile(dir.path() + "/b.hex", 0x1234)) << other.size();
+    EXPECT_FALSE(mcu_other::ReadEmcFile(dir.path() + "/b.hex", "TEm78p156", note)) << other.size();
+    EXPECT_NE(note, "") << other.size();
+    EXPECT_TRUE(mcu_other::SaveEmcFile(dir.path() + "/b.hex", "TEm78p156", 0x1234)) << other.size();
     EXPECT_EQ(dir.read("b.EMC"), other);
   }
-  EXPECT_FALSE(mcu_other::ReadEmcFile(dir.path() + "/none.hex"));
+  EXPECT_FALSE(mcu_other::ReadEmcFile(dir.path() + "/none.hex", "TEm78p156", note));
+  EXPECT_EQ(note, "");
 
   std::vector<uint8_t> rows(32, 1);
   rows[0] = rows[31] = 0;

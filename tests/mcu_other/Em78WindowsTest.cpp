@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QTableWidget>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -229,7 +230,13 @@ TEST_F(Em78Windows, TheDefaultAutoOfThe156DoesNotVerifyAndThe451sTicksEveryStep)
 }
 
 TEST_F(Em78Windows, SideFilesRoundTripThroughClosingAndANewWindow) {
-  // ".EMC": two bytes, high first; the 156 and 451 read it back when made.
+  // ".EMC": the writing window's class, then two bytes, high first; the 156
+  // and 451 read their own back when made.
+  uint32_t defaults447 = 0;
+  {
+    TEm78p447 fresh(nullptr);
+    defaults447 = fresh.ConfigWord();
+  }
   Seat("EM78P156");
   auto* w = static_cast<TEm78OptionWindow*>(Choose("EM78P156"));
   w->RadioGroup1->SetItemIndex(0);  // "内部RC振荡": bits 12 and 7 clear
@@ -237,7 +244,7 @@ TEST_F(Em78Windows, SideFilesRoundTripThroughClosingAndANewWindow) {
   w->CheckWtdClick();
   EXPECT_EQ(w->StatusText(), "Config = 077f");
   w->close();
-  EXPECT_EQ(FileBytes(SideFile(".EMC")), std::string("\x07\x7f", 2));
+  EXPECT_EQ(FileBytes(SideFile(".EMC")), std::string("TEm78p156\n\x07\x7f", 12));
   EXPECT_TRUE(SuppliesOff());
   DeleteWindows();
   auto* again = new TEm78p156(nullptr);
@@ -245,12 +252,13 @@ TEST_F(Em78Windows, SideFilesRoundTripThroughClosingAndANewWindow) {
   EXPECT_EQ(again->RadioGroup1->ItemIndex(), 0);
   EXPECT_TRUE(again->CheckWtd->isChecked());
   EXPECT_EQ(again->ConfigWord(), 0x077Fu);
-  // The same file under the 447's layout: bit 7 is its HLP box there.
+  // The 447 gives bit 7 another meaning (its HLP box): it leaves the 156's
+  // file alone and says so.
   auto* other = new TEm78p447(nullptr);
   Em78p447 = other;
-  EXPECT_TRUE(other->CheckHLP->isChecked());
-  EXPECT_FALSE(other->CheckTYP->isChecked());
-  EXPECT_EQ(other->RadioGroup1->ItemIndex(), 0);
+  EXPECT_EQ(other->ConfigWord(), defaults447);
+  EXPECT_EQ(other->StatusText(), family::SideFileIgnoredText(SideFile(".EMC")));
+  std::filesystem::remove(SideFile(".EMC"));
 
   // The 153 writes ".EMC" with its grid word and never reads it back.
   Seat("EM78P153");
@@ -259,7 +267,7 @@ TEST_F(Em78Windows, SideFilesRoundTripThroughClosingAndANewWindow) {
   ClickGridRow(w153, 15);
   EXPECT_EQ(w153->StatusText(), "Config = 7ffd");
   w153->close();
-  EXPECT_EQ(FileBytes(SideFile(".EMC")), std::string("\x7f\xfd", 2));
+  EXPECT_EQ(FileBytes(SideFile(".EMC")), std::string("TEm78p153x\n\x7f\xfd", 13));
   DeleteWindows();
   Em78p153x = new TEm78p153x(nullptr);
   EXPECT_EQ(Em78p153x->ConfigWord(), 0xFFFFu);

@@ -191,6 +191,23 @@ TEST_F(PageWindows, AutoProgramsTheHexFileAndReadGivesItBack) {
   }
 }
 
+// The EMTC write leads every page with the program unlock (AA 55 A0): its
+// command cycles reach the chip only with CE# low, so a chip whose data
+// protection is on takes each page of the first 4 KB and refuses none.
+TEST_F(PageWindows, TheEmtcUnlockReachesAProtectedChip) {
+  TPageWindow* w = Open("EM29SF002", "W29C020");
+  ASSERT_NE(w, nullptr);
+  chipModel->setProtectedState(true);
+  FillChip(1);
+  LoadHexPattern(chipModel->size(), 5);
+  w->WriteClick();
+  EXPECT_EQ(ErrorFlag, 0) << w->StatusText();
+  EXPECT_EQ(chipModel->protectedLoadsRefused(), 0);
+  EXPECT_TRUE(ChipEqualsBuffer(0, 0x1000)) << "the first 4 KB";
+  EXPECT_EQ(chipModel->array()[0xFFF], DataBuffer[0xFFF]);
+  EXPECT_TRUE(SuppliesOff());
+}
+
 TEST_F(PageWindows, FailuresStopWithTheirTextSuppliesOffAndNoPass) {
   enum class Fault { NotBlank, Mismatch, StuckBit, BentPin, OverCurrent, LinkFailure };
   struct Window {
@@ -288,7 +305,8 @@ TEST_F(PageWindows, W29cIdentifiesTheChipAgainstTheList) {
 }
 
 // Protect, then a plain write leaves the chip as it was; Unprotect, then it
-// takes. Neither code loses page 0.
+// takes. Neither code loses page 0. The EMTC write leads each page with the
+// program unlock: a protected chip takes it and stays protected.
 TEST_F(PageWindows, DataProtectionGuardsTheChipAndKeepsPage0) {
   struct Case {
     const char* model;
@@ -305,7 +323,7 @@ TEST_F(PageWindows, DataProtectionGuardsTheChipAndKeepsPage0) {
     TPageWindow* w = Open(c.model, c.part);
     ASSERT_NE(w, nullptr);
     FillChip(3);
-    const std::vector<uint8_t> before = chipModel->array();
+    std::vector<uint8_t> before = chipModel->array();
     LoadHexPattern(0x400, 11);
     SetRange(w, "0", "0", "3ff");
     w->Run(op::Protect);
@@ -313,9 +331,16 @@ TEST_F(PageWindows, DataProtectionGuardsTheChipAndKeepsPage0) {
     EXPECT_TRUE(chipModel->protectedState());
     EXPECT_EQ(chipModel->array(), before) << "page 0 kept";
     w->WriteClick();
-    EXPECT_EQ(chipModel->array(), before) << "a plain write does not take";
-    EXPECT_TRUE(ErrorFlag == 1 || w->profile().windowClass == std::string("TEmtc29sf00x"))  // EMTC reads nothing back
-        << w->StatusText();
+    if (w->profile().windowClass == std::string("TEmtc29sf00x")) {
+      EXPECT_EQ(ErrorFlag, 0) << w->StatusText();
+      EXPECT_TRUE(ChipEqualsBuffer(0, 0x400)) << "the unlocked write takes";
+      EXPECT_EQ(chipModel->protectedLoadsRefused(), 0);
+      EXPECT_TRUE(chipModel->protectedState());
+      before = chipModel->array();
+    } else {
+      EXPECT_EQ(chipModel->array(), before) << "a plain write does not take";
+      EXPECT_EQ(ErrorFlag, 1) << w->StatusText();
+    }
     w->Run(op::Unprotect);
     EXPECT_EQ(w->StatusText(), "已解除保护!");
     EXPECT_FALSE(chipModel->protectedState());

@@ -13,6 +13,7 @@
 
 #include "families/common/KeyTexts.h"
 #include "SerialFixture.h"
+#include "support/PartLines.h"
 #include "buffer/ui/RadioGroup.h"
 #include "families/memory/SerialTexts.h"
 #include "families/memory/SpiEngine.h"
@@ -189,6 +190,28 @@ TEST_F(SerialSpi, UnusableDeviceListParametersAreRefusedBeforeAnySupply) {
     EXPECT_EQ(dynamic_cast<sim::SerialChip&>(*chip).writeCycles(), 0);
     p().trace().setEnabled(false);
   }
+}
+
+// A "pag=" whose page (with its wait) is larger than one transfer: the page
+// goes out in pieces with the chip selected throughout, and the write ends
+// with the supplies off. The AT25256 takes 64-byte pages and wraps a longer
+// one inside the page, so its page 0 ends up holding the page's last 64
+// bytes: the chip saw the whole page in one select.
+TEST_F(SerialSpi, APageLargerThanOneTransferGoesOutInPiecesAndTheWriteEnds) {
+  Seat("AT25256");
+  TProfiledWindow* w = testsupport::ChooseParams("AT25SPI 1 len=32768 pag=32768 dly=3 vcc=5000");
+  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(w->HasRow()) << w->StatusText();
+  const std::vector<uint8_t> image = Pattern(32768, 3);
+  LoadHex(image);
+  p().resetCounters();
+  ErrorFlag = 0;
+  w->Run(op::Write);
+  EXPECT_EQ(ErrorFlag, 0) << w->StatusText();
+  EXPECT_TRUE(SuppliesOff());
+  EXPECT_GE(p().counters().writeTransfers, 2u) << "one page in more than one transfer";
+  const std::vector<uint8_t> chipBytes = ChipBytes();
+  EXPECT_TRUE(std::equal(image.end() - 64, image.end(), chipBytes.begin())) << "page 0 holds the page's last 64 bytes";
 }
 
 TEST_F(SerialSpi, TheAddressFormatFollowsTheChipSize) {

@@ -415,6 +415,56 @@ TEST_F(Baseline, TheCalibrationWordIsKeptUntilWrittenBack) {
   }
 }
 
+// What a failed erase held belongs to the chip it came from: another
+// PIC12F509 whose last word reads blank and whose configuration word is not
+// erased is refused untouched; a new set-up drops the word.
+TEST_F(Baseline, AHeldWordGoesOnlyToTheChipItCameFrom) {
+  struct OverCurrentAfterErase : sim::SocketDevice {
+    explicit OverCurrentAfterErase(sim::BaselinePic* c) : chip(c) {}
+    void suppliesChanged(sim::Programmer& p) override {
+      if (armed && chip->bulkErases() > 0) {
+        armed = false;
+        p.setOverCurrent(true);
+      }
+    }
+    sim::BaselinePic* chip;
+    bool armed = true;
+  };
+  Seat("PIC12F509");
+  chip->setProgramWord(chip->part().words - 1, 0x0C55);
+  chip->setConfigWord(0x0FEA);
+  auto watch = std::make_shared<OverCurrentAfterErase>(chip);
+  p().addDevice(watch);
+  TBaselineWindow* w = Choose("PIC12F509");
+  ErrorFlag = 0;
+  w->EraseClick();
+  p().setOverCurrent(false);
+  p().removeDevice(watch.get());
+  ASSERT_EQ(w->StatusText(), "校准字c55未写回! 请重新擦除");
+
+  Seat("PIC12F509");  // another chip, its word lost, its configuration its own
+  chip->setProgramWord(chip->part().words - 1, 0x0FFF);
+  chip->setProgramWord(0, 0x0123);
+  chip->setConfigWord(0x0FE2);
+  ErrorFlag = 0;
+  w->EraseClick();
+  EXPECT_EQ(ErrorFlag, 1);
+  EXPECT_EQ(w->StatusText(), "校准字fff不是MOVLW(Cxxh), 未擦除!");
+  EXPECT_EQ(chip->bulkErases(), 0);
+  EXPECT_EQ(chip->calibrationWord(), 0x0FFF);
+  EXPECT_EQ(chip->programWord(0), 0x0123);
+  EXPECT_TRUE(SuppliesOff());
+
+  // The first chip as the failed erase left it (all erased), under a new set-up.
+  Seat("PIC12F509");
+  chip->setProgramWord(chip->part().words - 1, 0x0FFF);
+  w = Choose("PIC12F509");
+  w->EraseClick();
+  EXPECT_EQ(ErrorFlag, 1);
+  EXPECT_EQ(chip->bulkErases(), 0);
+  DeleteWindows();
+}
+
 // What the flash windows show at set-up and after a configuration read:
 // the 14- and 20-pin seats drawn, "Bad Package! " for a line without
 // "pkg=", the 8M/4M box the PIC12F510's alone, and the calibration word

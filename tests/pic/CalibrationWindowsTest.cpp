@@ -5,6 +5,7 @@
 // window's grid goes into the configuration word and through its ".c48"
 // file; every failure stops without a pass and with the supplies off.
 #include <QCheckBox>
+#include <QDialog>
 #include <QLineEdit>
 #include <QTableWidget>
 #include <cstdio>
@@ -16,6 +17,7 @@
 #include "buffer/ui/RadioGroup.h"
 #include "families/common/SideFile.h"
 #include "families/pic/ListProfiles.h"
+#include "families/pic/MidrangeEngine.h"
 #include "families/pic/ui/ListWindows.h"
 #include "link/ErrorFlag.h"
 
@@ -310,6 +312,142 @@ TEST_F(CalibrationWindows, AFailureAfterTheEraseKeepsTheWordAndARetryWritesItBac
   }
 }
 
+// What a failed erase held belongs to the chip it came from. Another
+// PIC12F629 in the socket, its last word blank and its own band-gap bits
+// intact, is refused and left as it was (it never gets the first chip's
+// 3455h and BG = 3); a new set-up drops the word, so the first chip's next
+// erase is refused too.
+TEST_F(CalibrationWindows, AHeldWordGoesOnlyToTheChipItCameFrom) {
+  Seat("PIC12F629");
+  chip->setConfigWord(0x31FF);
+  chip->setProgramWord(1023, 0x3455);
+  chip->setProgramWord(0, 0x0000);
+  auto watch = std::make_shared<OverCurrentAfterErase>(chip);
+  p().addDevice(watch);
+  auto* w = static_cast<TListPicWindow*>(Choose("PIC12F629"));
+  ErrorFlag = 0;
+  w->EraseClick();
+  Settle();
+  p().setOverCurrent(false);
+  p().removeDevice(watch.get());
+  ASSERT_EQ(w->StatusText(), "校准字3455(BG=3)未写回! 请重新擦除");
+
+  // A chip change: the next PIC12F629, BG = 1, its last word blank.
+  Seat("PIC12F629");
+  chip->setConfigWord(0x11FF);
+  chip->setProgramWord(1023, 0x3FFF);
+  chip->setProgramWord(0, 0x0000);
+  ErrorFlag = 0;
+  w->EraseClick();
+  Settle();
+  EXPECT_EQ(ErrorFlag, 1);
+  EXPECT_EQ(w->StatusText(), "校准字3fff不是RETLW(34xxh), 未擦除!");
+  EXPECT_EQ(chip->bulkErases(), 0);
+  EXPECT_EQ(chip->oscCalWord(), 0x3FFF);
+  EXPECT_EQ(chip->configWord() & 0x3000, 0x1000) << "its own band-gap bits";
+  EXPECT_EQ(chip->programWord(0), 0x0000);
+  EXPECT_TRUE(SuppliesOff());
+  DeleteWindows();
+
+  // The first chip as the failed erase left it, under a new set-up.
+  Seat("PIC12F629");
+  chip->setConfigWord(0x31FF);
+  chip->setProgramWord(1023, 0x3FFF);
+  auto* again = static_cast<TListPicWindow*>(Choose("PIC12F629"));
+  again->EraseClick();
+  Settle();
+  EXPECT_EQ(ErrorFlag, 1);
+  EXPECT_EQ(chip->bulkErases(), 0);
+  DeleteWindows();
+}
+
+// A code-protected chip reads its calibration word as 0000h: the window
+// asks (the supplies off) for the word to write back, prefilled with the
+// last one an erase read; a typed word that is no RETLW is asked for again,
+// and the erase then takes the whole chip and writes the given word back
+// with the chip's own band-gap bits. Cancel leaves the chip as it was.
+TEST_F(CalibrationWindows, AProtectedChipsEraseWritesBackTheWordTheUserGives) {
+  for (const bool cancel : {true, false}) {
+    SCOPED_TRACE(cancel ? "cancelled" : "given");
+    Seat("PIC12F675");
+    chip->setProgramWord(1023, 0x3455);
+    auto* w = static_cast<TListPicWindow*>(Choose("PIC12F675"));
+    // An erase of an unprotected chip first: its word is the suggestion.
+    w->EraseClick();
+    Settle();
+    ASSERT_EQ(ErrorFlag, 0) << w->StatusText();
+    chip->setProgramWord(5, 0x0000);
+    chip->setConfigWord(0x1000 | 0x017F);  // CP (bit 7) programmed, BG 01
+    std::vector<std::string> prefilled;
+    std::vector<std::string> typed = {"12AB", "3456h"};
+    dialogs.onModal = [&](QDialog& d) {
+      auto* edit = d.findChild<QLineEdit*>("CalibrationEdit");
+      if (!edit) return int(QDialog::Rejected);
+      EXPECT_TRUE(SuppliesOff()) << "asked with a supply on";
+      prefilled.push_back(edit->text().toStdString());
+      if (cancel || typed.empty()) return int(QDialog::Rejected);
+      edit->setText(QString::fromStdString(typed.front()));
+      typed.erase(typed.begin());
+      return int(QDialog::Accepted);
+    };
+    dialogs.clear();
+    ErrorFlag = 0;
+    w->EraseClick();
+    Settle();
+    dialogs.onModal = nullptr;
+    if (cancel) {
+      EXPECT_EQ(prefilled, std::vector<std::string>{"3455"});
+      EXPECT_EQ(ErrorFlag, 1);
+      EXPECT_EQ(w->StatusText(), "器件已加密(CP): 校准字读出为0000, 无法保存, 未擦除!");
+      EXPECT_EQ(chip->programWord(5), 0x0000);
+      EXPECT_EQ(chip->configWord() & 0x0080, 0) << "still protected";
+    } else {
+      EXPECT_EQ(prefilled, (std::vector<std::string>{"3455", "12AB"}));
+      EXPECT_TRUE(dialogs.saw("输入的校准字\"12AB\"不是RETLW(34xxh)!"));
+      EXPECT_EQ(ErrorFlag, 0) << w->StatusText();
+      EXPECT_EQ(w->StatusText(), "OK");
+      EXPECT_EQ(chip->oscCalWord(), 0x3456);
+      EXPECT_EQ(chip->configWord() & 0x3000, 0x1000) << "the chip's own band-gap bits";
+      EXPECT_NE(chip->configWord() & 0x0080, 0) << "no longer protected";
+      EXPECT_EQ(chip->programWord(5), 0x3FFF);
+    }
+    EXPECT_TRUE(SuppliesOff());
+    EXPECT_TRUE(chip->violations().empty()) << chip->violations().front();
+    DeleteWindows();
+  }
+}
+
+TEST(CalibrationWord, TheTypedWordMustBeARetlw) {
+  EXPECT_EQ(pic::ParseRetlw("3455"), 0x3455);
+  EXPECT_EQ(pic::ParseRetlw(" 34ab "), 0x34AB);
+  EXPECT_EQ(pic::ParseRetlw("0x34FF"), 0x34FF);
+  EXPECT_EQ(pic::ParseRetlw("3400h"), 0x3400);
+  for (const char* bad : {"", "3455x", "345", "34555", "1234", "3555", "0x3455h", "zz55", "0000"})
+    EXPECT_EQ(pic::ParseRetlw(bad), std::nullopt) << bad;
+}
+
+// The PIC16F628A window's ".CON" with its LVP box (bit 7) ticked: bit 7 is
+// CP in the PIC12F675 window, which takes no file another window wrote, so
+// its box stays as the form has it and its configuration write leaves the
+// chip unprotected.
+TEST_F(CalibrationWindows, AnotherWindowsConFileNeverProtectsThe12F675) {
+  P16f628a1 = new TP16f628a1(nullptr);
+  P16f628a1->ConfigBox(8)->setChecked(true);
+  P16f628a1->close();
+  DeleteWindows();
+  Seat("PIC12F675");
+  auto* w = static_cast<TListPicWindow*>(Choose("PIC12F675"));
+  ASSERT_NE(w, nullptr);
+  EXPECT_FALSE(w->ConfigBox(8)->isChecked()) << "CP ticked from the 16F628A window's file";
+  ErrorFlag = 0;
+  w->WtConfigClick();
+  Settle();
+  EXPECT_EQ(ErrorFlag, 0) << w->StatusText();
+  EXPECT_NE(chip->configWord() & 0x0080, 0) << std::hex << chip->configWord();
+  EXPECT_TRUE(SuppliesOff());
+  DeleteWindows();
+}
+
 // An erase that says "OK" has erased the chip: a program bit that stays
 // programmed (the high bit of the last word the user programs) fails it.
 TEST_F(CalibrationWindows, AnEraseThatLeavesAProgrammedBitFails) {
@@ -382,7 +520,7 @@ TEST_F(CalibrationWindows, TheConFileKeepsTheWordLastReadWithItsLineFeedByte) {
   w->close();
   std::ifstream raw(pic::SideFileName(MainForm->FileName, ".CON"), std::ios::binary);
   EXPECT_EQ(std::string((std::istreambuf_iterator<char>(raw)), std::istreambuf_iterator<char>()),
-            std::string("\x3F\x0D\x0A", 3));
+            std::string("TP16f882n\r\n\x3F\x0D\x0A", 14));
   DeleteWindows();
   P16f882n = new TP16f882n(nullptr);
   EXPECT_EQ(P16f882n->SavedConfig, 0x3F0A);

@@ -17,7 +17,7 @@
 #include "platform/Paths.h"
 #include "sim/LogicChips.h"
 #include "sim/SimTransport.h"
-#include "support/IcLibraryWriter.h"
+#include "sim/tool/IcLibraryWriter.h"
 #include "support/ScriptedDialogs.h"
 #include "support/StandInImages.h"
 #include "support/TempDir.h"
@@ -33,7 +33,7 @@ TEST(IcTesterClose, CancelSwitchesTheSuppliesOffAndTheWindowStaysUsable) {
   platform::SetProgramDir(dir.path());
   testsupport::WriteBaseImages(dir.path(), ModelDrux);
   testsupport::WriteStandInImage(dir.path(), ModelDrux, "ictest");
-  testsupport::WriteOurLibrary(dir.path(), 0, "TTL74.LIB");
+  simtool::WriteOurLibrary(dir.path(), 0, "TTL74.LIB");
   auto transport = std::make_unique<sim::SimTransport>(sim::Model::Drux);
   lnk::SetCurrentTransport(transport.get());
   sim::Programmer& p = transport->programmer();

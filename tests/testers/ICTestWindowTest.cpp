@@ -34,7 +34,7 @@
 #include "platform/Paths.h"
 #include "sim/LogicChips.h"
 #include "sim/SimTransport.h"
-#include "support/IcLibraryWriter.h"
+#include "sim/tool/IcLibraryWriter.h"
 #include "support/ScriptedDialogs.h"
 #include "support/StandInImages.h"
 #include "support/TempDir.h"
@@ -42,8 +42,8 @@
 
 namespace {
 
-using testsupport::IcLibraryBytes;
-using testsupport::IcTypeRecord;
+using simtool::IcLibraryBytes;
+using simtool::IcTypeRecord;
 
 class IcTester : public ::testing::Test {
  protected:
@@ -54,8 +54,8 @@ class IcTester : public ::testing::Test {
     testsupport::WriteBaseImages(dir.path(), ModelDrux);
     testsupport::WriteStandInImage(dir.path(), ModelDrux, "ictest");
     // Our libraries, spelt in another case than the program asks for.
-    dir.write("ttl74.lib", IcLibraryBytes(testsupport::OurLibrary(0)));
-    dir.write("Cmos40.Lib", IcLibraryBytes(testsupport::OurLibrary(1)));
+    dir.write("ttl74.lib", IcLibraryBytes(simtool::OurLibrary(0)));
+    dir.write("Cmos40.Lib", IcLibraryBytes(simtool::OurLibrary(1)));
     transport = std::make_unique<sim::SimTransport>(sim::Model::Drux);
     lnk::SetCurrentTransport(transport.get());
     p().trace().setEnabled(false);
@@ -277,7 +277,7 @@ TEST_F(IcTester, FlipFlopPassesWithItsLoopVectorsAndFailsWithoutThem) {
 
   // The same record with the loop's repeat count at 0: the clock edge the
   // loop gives never comes, and the last vector fails.
-  IcTypeRecord noLoop = testsupport::TruthTableRecord("4013");
+  IcTypeRecord noLoop = simtool::TruthTableRecord("4013");
   for (auto& v : noLoop.vectors)
     if (v.flags == 0x40) v.drive = 0;
   dir.write("CMOS40.LIB", IcLibraryBytes({noLoop}));
@@ -292,8 +292,8 @@ TEST_F(IcTester, FlipFlopPassesWithItsLoopVectorsAndFailsWithoutThem) {
 // the tester busy for minutes: "终止" (the exit button during a run) stops
 // it, and so does closing the window, with the supply off either way.
 TEST_F(IcTester, LongLoopIsStoppedByTheStopButtonOrByClosing) {
-  IcTypeRecord looping = testsupport::TruthTableRecord("7400");
-  looping.vectors.push_back(testsupport::LoopVector(0xFFFF));
+  IcTypeRecord looping = simtool::TruthTableRecord("7400");
+  looping.vectors.push_back(simtool::LoopVector(0xFFFF));
   dir.write("ttl74.lib", IcLibraryBytes({looping, looping, looping}));
   Seat("7400");
   Setup(0);
@@ -327,11 +327,11 @@ TEST_F(IcTester, LongLoopIsStoppedByTheStopButtonOrByClosing) {
 TEST_F(IcTester, TwoPassingTypesAndATypeWithoutVectors) {
   // 7400's vectors under two numbers, and a type without vectors before
   // 7486 (it shares 7486's record but can never pass).
-  IcTypeRecord nand = testsupport::TruthTableRecord("7400");
+  IcTypeRecord nand = simtool::TruthTableRecord("7400");
   IcTypeRecord alias = nand;
   alias.number = 37;
   IcTypeRecord empty{99, 14, {}};
-  IcTypeRecord xorGate = testsupport::TruthTableRecord("7486");
+  IcTypeRecord xorGate = simtool::TruthTableRecord("7486");
   dir.write("ttl74.lib", IcLibraryBytes({nand, empty, xorGate, alias}));
   Setup(0);
   ASSERT_EQ(window->TypeCount, 4);
@@ -355,9 +355,9 @@ TEST_F(IcTester, TwoPassingTypesAndATypeWithoutVectors) {
 TEST_F(IcTester, RefusedOrMissingLibraryKeepsTheOneInUse) {
   Setup(0);
   ASSERT_EQ(window->TypeCount, 10);
-  IcTypeRecord loopFirst = testsupport::TruthTableRecord("7400");
-  loopFirst.vectors.insert(loopFirst.vectors.begin(), testsupport::LoopVector(2));
-  std::string tooLarge = IcLibraryBytes(testsupport::OurLibrary(0));
+  IcTypeRecord loopFirst = simtool::TruthTableRecord("7400");
+  loopFirst.vectors.insert(loopFirst.vectors.begin(), simtool::LoopVector(2));
+  std::string tooLarge = IcLibraryBytes(simtool::OurLibrary(0));
   tooLarge.resize(30001, 'E');
   std::string tooMany;
   for (int i = 0; i < 1001; ++i) tooMany += IcLibraryBytes({IcTypeRecord{i % 100, 14, {}}}, false);
@@ -371,7 +371,7 @@ TEST_F(IcTester, RefusedOrMissingLibraryKeepsTheOneInUse) {
       {"larger than the image", tooLarge,
        "CMOS40.LIB: larger than the 30000 bytes the tester holds; the library is not loaded."},
       {"more types than the index", tooMany, "CMOS40.LIB: more than 1000 types; the library is not loaded."},
-      {"no end mark", IcLibraryBytes(testsupport::OurLibrary(1), false),
+      {"no end mark", IcLibraryBytes(simtool::OurLibrary(1), false),
        "CMOS40.LIB: no end mark 'E' after the last type (the file may be cut short); the library is not loaded."},
       {"loop vector first", IcLibraryBytes({loopFirst}),
        "CMOS40.LIB: type 4000 has a loop vector at position 0, before two vectors it could repeat; the library is "
@@ -400,7 +400,7 @@ TEST_F(IcTester, LibrariesAreFoundInTheProgramDirectoryNotTheCurrentFolder) {
   const std::filesystem::path before = std::filesystem::current_path();
   std::filesystem::current_path(elsewhere.path());
   // A library in the current folder only is not taken.
-  elsewhere.write("CMOS45.LIB", IcLibraryBytes(testsupport::OurLibrary(1)));
+  elsewhere.write("CMOS45.LIB", IcLibraryBytes(simtool::OurLibrary(1)));
   window->SetRadioIndex(2);
   window->Gr1OnClick();
   EXPECT_EQ(window->MessageText(), "缺库文件");
@@ -415,7 +415,7 @@ TEST_F(IcTester, LibrariesAreFoundInTheProgramDirectoryNotTheCurrentFolder) {
 TEST_F(IcTester, SetupWithoutAProgrammerSaysSoAndLeavesTheLibrary) {
   Setup(0);
   TVi3::Connected = 0;
-  dir.write("ttl74.lib", IcLibraryBytes({testsupport::TruthTableRecord("7400")}));
+  dir.write("ttl74.lib", IcLibraryBytes({simtool::TruthTableRecord("7400")}));
   Setup(1);
   EXPECT_EQ(window->MessageText(), "连接出错!");
   EXPECT_EQ(window->TypeCount, 10);

@@ -7,16 +7,16 @@
 #include <string>
 #include <vector>
 
-#include "support/IcLibraryWriter.h"
+#include "sim/tool/IcLibraryWriter.h"
 #include "testers/IcLibrary.h"
 
 namespace {
 
 using testers::IcLibraryLoad;
 using testers::ParseIcLibrary;
-using testsupport::IcLibraryBytes;
-using testsupport::IcTypeRecord;
-using testsupport::IcVector;
+using simtool::IcLibraryBytes;
+using simtool::IcTypeRecord;
+using simtool::IcVector;
 
 IcLibraryLoad Parse(const std::string& bytes, int series = 0) {
   return ParseIcLibrary({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}, "TTL74.LIB", series);
@@ -27,7 +27,7 @@ uint32_t GroupAt(const std::vector<uint8_t>& image, size_t at) {
 }
 
 TEST(IcLibrary, OurLibrariesGiveTheIndexInLibraryOrder) {
-  const IcLibraryLoad ttl = Parse(IcLibraryBytes(testsupport::OurLibrary(0)));
+  const IcLibraryLoad ttl = Parse(IcLibraryBytes(simtool::OurLibrary(0)));
   ASSERT_TRUE(ttl.ok) << ttl.error;
   struct Want {
     const char* name;
@@ -46,7 +46,7 @@ TEST(IcLibrary, OurLibrariesGiveTheIndexInLibraryOrder) {
   }
   EXPECT_EQ(ttl.library.image[size_t(position)], 'E');
 
-  const IcLibraryLoad cmos = Parse(IcLibraryBytes(testsupport::OurLibrary(1)), 1);
+  const IcLibraryLoad cmos = Parse(IcLibraryBytes(simtool::OurLibrary(1)), 1);
   ASSERT_TRUE(cmos.ok);
   ASSERT_EQ(cmos.library.types.size(), 3u);
   EXPECT_EQ(testers::IcTypeName(1, cmos.library.types[0].number), "4001");
@@ -80,7 +80,7 @@ TEST(IcLibrary, ConversionDropsBit11OncePerRecordAndLeavesLoopVectors) {
   IcTypeRecord full{6, 16, {}};
   IcVector plain;
   plain.drive = 0xA5F8A5, plain.expect = 0x5A075A;
-  full.vectors = {plain, plain, testsupport::LoopVector(0x1234)};
+  full.vectors = {plain, plain, simtool::LoopVector(0x1234)};
   const IcLibraryLoad l = Parse(IcLibraryBytes({empty, full}));
   ASSERT_TRUE(l.ok) << l.error;
   ASSERT_EQ(l.library.types.size(), 2u);
@@ -98,11 +98,11 @@ TEST(IcLibrary, ConversionDropsBit11OncePerRecordAndLeavesLoopVectors) {
 }
 
 TEST(IcLibrary, RefusesFilesItCannotHoldOrWalkSafely) {
-  IcTypeRecord small = testsupport::TruthTableRecord("7400");
+  IcTypeRecord small = simtool::TruthTableRecord("7400");
   IcTypeRecord loopAt0 = small, loopAt1 = small, loopAt2 = small;
-  loopAt0.vectors.insert(loopAt0.vectors.begin(), testsupport::LoopVector(1));
-  loopAt1.vectors.insert(loopAt1.vectors.begin() + 1, testsupport::LoopVector(1));
-  loopAt2.vectors.insert(loopAt2.vectors.begin() + 2, testsupport::LoopVector(1));
+  loopAt0.vectors.insert(loopAt0.vectors.begin(), simtool::LoopVector(1));
+  loopAt1.vectors.insert(loopAt1.vectors.begin() + 1, simtool::LoopVector(1));
+  loopAt2.vectors.insert(loopAt2.vectors.begin() + 2, simtool::LoopVector(1));
   const std::string good = IcLibraryBytes({small});
   const std::string withoutEnd = IcLibraryBytes({small}, false);
 

@@ -10,16 +10,16 @@
 #include "link/ui/Com.h"
 #include "sim/IcTestImage.h"
 #include "sim/LogicChips.h"
-#include "support/IcLibraryWriter.h"
+#include "sim/tool/IcLibraryWriter.h"
 #include "support/PlainJob.h"
 #include "support/SimLink.h"
 #include "testers/IcTester.h"
 
 namespace {
 
-using testsupport::IcLibraryBytes;
-using testsupport::IcTypeRecord;
-using testsupport::IcVector;
+using simtool::IcLibraryBytes;
+using simtool::IcTypeRecord;
+using simtool::IcVector;
 
 // A tester that takes its library from bytes (the window reads them from a
 // file).
@@ -61,7 +61,7 @@ class IcTesterWork : public ::testing::Test {
 };
 
 TEST_F(IcTesterWork, ProgressEvery16VectorsThenTheCount) {
-  IcTypeRecord nand = testsupport::TruthTableRecord("7400");
+  IcTypeRecord nand = simtool::TruthTableRecord("7400");
   IcTypeRecord longer{0, 14, {}};
   for (int i = 0; i < 5; ++i) longer.vectors.insert(longer.vectors.end(), nand.vectors.begin(), nand.vectors.end());
   tester.Use(IcLibraryBytes({longer}));
@@ -73,10 +73,10 @@ TEST_F(IcTesterWork, ProgressEvery16VectorsThenTheCount) {
 TEST_F(IcTesterWork, LoopVectorRepeatsTheTwoBeforeItAndIgnoresTheirResults) {
   // Vector 1 expects the impossible (1Y high with both inputs high) but is
   // compared only once; its repeats in the loop are not compared.
-  IcTypeRecord nand = testsupport::TruthTableRecord("7400");
+  IcTypeRecord nand = simtool::TruthTableRecord("7400");
   for (int repeats : {0, 3}) {
-    IcTypeRecord r{0, 14, {nand.vectors[0], nand.vectors[1], testsupport::LoopVector(repeats), nand.vectors[2]}};
-    IcVector wrong = testsupport::MakeVector(14, {{1, 1}, {2, 1}}, {{3, 1}}, 0x80);
+    IcTypeRecord r{0, 14, {nand.vectors[0], nand.vectors[1], simtool::LoopVector(repeats), nand.vectors[2]}};
+    IcVector wrong = simtool::MakeVector(14, {{1, 1}, {2, 1}}, {{3, 1}}, 0x80);
     r.vectors[1] = wrong;  // applied without compare
     tester.Use(IcLibraryBytes({r}));
     const uint64_t before = image->applies();
@@ -86,7 +86,7 @@ TEST_F(IcTesterWork, LoopVectorRepeatsTheTwoBeforeItAndIgnoresTheirResults) {
     EXPECT_EQ(tester.VectorCounter, 3 + 2 * repeats) << repeats;
   }
   // The same wrong vector compared fails the type at its index.
-  IcTypeRecord compared{0, 14, {nand.vectors[0], testsupport::MakeVector(14, {{1, 1}, {2, 1}}, {{3, 1}})}};
+  IcTypeRecord compared{0, 14, {nand.vectors[0], simtool::MakeVector(14, {{1, 1}, {2, 1}}, {{3, 1}})}};
   tester.Use(IcLibraryBytes({compared}));
   TestButton(0);
   EXPECT_EQ(messages().back(), "坏!!! (第1组测试向量)");
@@ -95,10 +95,10 @@ TEST_F(IcTesterWork, LoopVectorRepeatsTheTwoBeforeItAndIgnoresTheirResults) {
 TEST_F(IcTesterWork, LongLoopIsFlushedBeforeTheQueueFills) {
   // 2 x 6,000 applies of about a dozen queued bytes each: far more than the
   // queue holds, so the tester must flush between vectors.
-  IcTypeRecord nand = testsupport::TruthTableRecord("7400");
+  IcTypeRecord nand = simtool::TruthTableRecord("7400");
   IcVector a = nand.vectors[0], b = nand.vectors[1];
   a.flags = b.flags = 0x80;
-  IcTypeRecord r{0, 14, {a, b, testsupport::LoopVector(6000), nand.vectors[3]}};
+  IcTypeRecord r{0, 14, {a, b, simtool::LoopVector(6000), nand.vectors[3]}};
   tester.Use(IcLibraryBytes({r}));
   link.programmer().resetCounters();
   EXPECT_EQ(TestButton(0).outcome, family::Outcome::Done);
@@ -117,9 +117,9 @@ TEST_F(IcTesterWork, LongLoopStopsWhenTheWindowAsks) {
    protected:
     bool StopRequested() override { return ++asked == 10; }
   } stopping;
-  IcTypeRecord nand = testsupport::TruthTableRecord("7400");
-  nand.vectors.push_back(testsupport::LoopVector(0xFFFF));
-  stopping.Use(IcLibraryBytes({nand, testsupport::TruthTableRecord("7400")}));
+  IcTypeRecord nand = simtool::TruthTableRecord("7400");
+  nand.vectors.push_back(simtool::LoopVector(0xFFFF));
+  stopping.Use(IcLibraryBytes({nand, simtool::TruthTableRecord("7400")}));
   const uint64_t before = image->applies();
   stopping.SelectedType = 0;
   plain.options.SetText(testers::kSupplyOption, "测试电压=5.0V");
@@ -140,10 +140,10 @@ TEST_F(IcTesterWork, LongLoopStopsWhenTheWindowAsks) {
 }
 
 TEST_F(IcTesterWork, TypeWithAnUnknownVccCodeRunsWithoutSupply) {
-  IcTypeRecord nand = testsupport::TruthTableRecord("7400");
+  IcTypeRecord nand = simtool::TruthTableRecord("7400");
   nand.pinCount = 18;  // no Vcc code for it: the chip stays dark
   // Nor does a vector feed it: its Vcc pin driven high would power it.
-  for (IcVector& v : nand.vectors) v.drive &= ~(1u << testsupport::FileBitOfChipPin(14, 14));
+  for (IcVector& v : nand.vectors) v.drive &= ~(1u << simtool::FileBitOfChipPin(14, 14));
   tester.Use(IcLibraryBytes({nand}));
   EXPECT_EQ(tester.Types[0].vccPin, 0);
   TestButton(0);
@@ -152,7 +152,7 @@ TEST_F(IcTesterWork, TypeWithAnUnknownVccCodeRunsWithoutSupply) {
 }
 
 TEST_F(IcTesterWork, TypesOutsideTheLibraryAndWithoutVectorsFailAtOnce) {
-  tester.Use(IcLibraryBytes({IcTypeRecord{7, 14, {}}, testsupport::TruthTableRecord("7400")}));
+  tester.Use(IcLibraryBytes({IcTypeRecord{7, 14, {}}, simtool::TruthTableRecord("7400")}));
   const uint64_t before = image->applies();
   EXPECT_EQ(tester.TestType(plain.job, 0), 0);   // no vectors
   EXPECT_EQ(tester.TestType(plain.job, 2), 0);   // outside

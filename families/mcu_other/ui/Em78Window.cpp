@@ -73,8 +73,12 @@ void TEm78Window::LoadSideFile() {
     case Em78Kind::P156:
     case Em78Kind::P447:
     case Em78Kind::P451:
-      if (auto word = mcu_other::ReadEmcFile(data)) ShowConfig(*word);
+    {
+      std::string note;
+      if (auto word = mcu_other::ReadEmcFile(data, profile().windowClass, note)) ShowConfig(*word);
+      if (!note.empty()) Status(note);
       break;
+    }
     case Em78Kind::P153:
       break;  // written on closing, never read back: the grid starts with every row "1"
     case Em78Kind::P458:
@@ -102,7 +106,7 @@ void TEm78Window::SaveSideFile() {
     for (size_t k = 0; k < rows.size(); ++k) rows[k] = uint8_t((word >> k) & 1);
     note = family::SaveSideFile(data, mcu_other::Em78p458Format(), rows);
   } else {
-    note = mcu_other::SaveEmcFile(data, uint16_t(word & 0xFFFF));
+    note = mcu_other::SaveEmcFile(data, profile().windowClass, uint16_t(word & 0xFFFF));
   }
   if (note) Status(*note);
 }

@@ -64,16 +64,18 @@ TBaselineWindow::TBaselineWindow(const family::WindowProfile& profile, BaselineS
   CheckBoxVer = Find<QCheckBox>("CheckBoxVer");
   CheckBoxConfig = Find<QCheckBox>("CheckBoxConfig");
   if (sideFile_ == BaselineSideFile::None) return;
-  // Only a file in this window's own layout fills the boxes.
-  if (const auto body = family::ReadOwnSideFile(family::DataFileName(), SideFileFormat()))
+  // Only a file this window wrote (in its own layout) fills the boxes.
+  std::string note;
+  if (const auto body = family::ReadOwnSideFile(family::DataFileName(), SideFileFormat(), note))
     ApplySideFile(std::string(body->begin(), body->end()));
+  if (!note.empty()) Status(note);
 }
 
 family::SideFileFormat TBaselineWindow::SideFileFormat() const {
   switch (sideFile_) {
-    case BaselineSideFile::Boxes7: return pic::ConSevenBoxFormat();
-    case BaselineSideFile::Word: return pic::ConWordFormat();
-    default: return pic::ConBoxFormat();
+    case BaselineSideFile::Boxes7: return pic::ConSevenBoxFormat(profile().windowClass);
+    case BaselineSideFile::Word: return pic::ConWordFormat(profile().windowClass);
+    default: return pic::ConBoxFormat(profile().windowClass);
   }
 }
 

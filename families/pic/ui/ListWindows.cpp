@@ -3,18 +3,23 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QTableWidget>
+#include <QVBoxLayout>
 
 #include "app/SelectedDevice.h"
 #include "families/common/SideFile.h"
 #include "families/common/ui/FamilyWindow.h"
 #include "families/pic/ConFile.h"
 #include "families/pic/ListProfiles.h"
+#include "families/pic/MidrangeEngine.h"
 #include "families/pic/Pic14Image.h"
+#include "platform/ui/Dialogs.h"
 
 TP16fEEx* P16fEEx = nullptr;
 TP16f87xa1* P16f87xa1 = nullptr;
@@ -80,6 +85,47 @@ void TListPicWindow::SetupDevice() {
   if (p && p->drawPins && p->drawFirst) ShowPlacement(p->drawRow, p->drawPins, 0, p->drawFlag);
   TMidrangeWindow::SetupDevice();
   if (HasRow() && p && p->drawPins && !p->drawFirst) ShowPlacement(p->drawRow, p->drawPins, 0, p->drawFlag);
+}
+
+std::optional<uint16_t> TListPicWindow::AskCalibration() {
+  const family::Options o = CurrentOptions();
+  QString typed = o.values.count(pic::option::kLastCalibration)
+                      ? QString::asprintf("%04X", unsigned(o.Get(pic::option::kLastCalibration)))
+                      : QString();
+  for (;;) {
+    QDialog dialog(this);
+    dialog.setObjectName("CalibrationDialog");
+    dialog.setWindowTitle(QString::fromUtf8(pic::text::kCalibrationTitle));
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(new QLabel(QString::fromUtf8(pic::text::kAskCalibration), &dialog));
+    auto* edit = new QLineEdit(typed, &dialog);
+    edit->setObjectName("CalibrationEdit");
+    layout->addWidget(edit);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    if (platform::RunModal(dialog) != QDialog::Accepted) return std::nullopt;
+    typed = edit->text();
+    if (const auto word = pic::ParseRetlw(typed.toStdString())) return word;
+    platform::ShowMessageBox(QString::asprintf(pic::text::kGivenNotRetlw, typed.toUtf8().constData()));
+  }
+}
+
+void TListPicWindow::AfterRun(family::OpId op, const family::Result& result) {
+  TFlashPicWindow::AfterRun(op, result);
+  family::Options o = CurrentOptions();
+  if (op != family::op::Erase || !o.values.count(pic::option::kCalibrationUnreadable)) return;
+  o.values.erase(pic::option::kCalibrationUnreadable);
+  ShowOptions(o);
+  // Auto's erase step stops the chain as it is; the Erase button asks.
+  if (o.values.count(family::kAutoChainOption)) return;
+  // The engine has switched the supplies off: the question waits on nothing.
+  const auto word = AskCalibration();
+  if (!word) return;
+  o.Set(pic::option::kGivenCalibration, *word);
+  ShowOptions(o);
+  Run(family::op::Erase);
 }
 
 void TListPicWindow::AfterJob(const family::Options& options) {
@@ -173,10 +219,12 @@ TP16f882n::TP16f882n(QWidget* owner)
   if (layout()) layout()->addWidget(StringGrid1);
   connect(StringGrid1, &QTableWidget::cellClicked, this, [this](int, int) { StringGrid1Click(); });
   // 2007h as last read; the grid then shows the words still 0.
-  if (const auto body = family::ReadOwnSideFile(family::DataFileName(), pic::ConWordFormat())) {
+  std::string note;
+  if (const auto body = family::ReadOwnSideFile(family::DataFileName(), pic::ConWordFormat(profile().windowClass), note)) {
     SavedConfig = (*body)[0] << 8 | (*body)[1];
     ShowGrid();
   }
+  if (!note.empty()) Status(note);
 }
 TP16f882n::~TP16f882n() {
   if (P16f882n == this) P16f882n = nullptr;
@@ -246,7 +294,8 @@ void TP16f882n::OptionChanged(const std::string& controlName) {
 void TP16f882n::closeEvent(QCloseEvent* event) {
   TListPicWindow::closeEvent(event);
   const uint8_t bytes[2] = {uint8_t(SavedConfig >> 8), uint8_t(SavedConfig & 0xFF)};
-  if (const auto note = family::SaveSideFile(family::DataFileName(), pic::ConWordFormat(), bytes)) Status(*note);
+  if (const auto note = family::SaveSideFile(family::DataFileName(), pic::ConWordFormat(profile().windowClass), bytes))
+    Status(*note);
 }
 
 // ---- TP16cxxx1 ----------------------------------------------------------------------

@@ -3,6 +3,8 @@
 // (families/pic/ListProfiles.h), with the control and handler names of
 // their forms.
 #include <array>
+#include <cstdint>
+#include <optional>
 
 #include "families/common/BitGrid.h"
 #include "families/pic/ui/MidrangeWindow.h"
@@ -36,8 +38,16 @@ class TListPicWindow : public TFlashPicWindow {
   QLabel* Label3 = nullptr;  // "Config = ffff"
   QComboBox* Speed = nullptr;
 
+  // A code-protected chip whose calibration word cannot be read: the word
+  // to write back after the erase, asked with the supplies off (prefilled
+  // with one read earlier in the window); nothing when the user cancels.
+  std::optional<uint16_t> AskCalibration();
+
  protected:
   void AfterJob(const family::Options& options) override;
+  // An erase the engine refused for want of the calibration word runs
+  // again with the word the user gives.
+  void AfterRun(family::OpId op, const family::Result& result) override;
 };
 
 class TP16fEEx : public TListPicWindow {

@@ -180,14 +180,18 @@ void TFlashPicWindow::WrDataClick() { Run(op::WriteData); }
 // ---- The ".CON" side file -------------------------------------------------------
 
 family::SideFileFormat TMidrangeWindow::SideFileFormat() const {
-  return sideFile_ == PicSideFile::Boxes ? pic::ConBoxFormat()
-                                          : pic::ConWordFormat(sideFile_ == PicSideFile::WordFee ? ".fee" : ".CON");
+  const std::string& window = profile().windowClass;
+  return sideFile_ == PicSideFile::Boxes
+             ? pic::ConBoxFormat(window)
+             : pic::ConWordFormat(window, sideFile_ == PicSideFile::WordFee ? ".fee" : ".CON");
 }
 
 void TMidrangeWindow::ReadSideFile() {
   if (sideFile_ == PicSideFile::None) return;
-  // Only a file in this window's own layout fills the boxes.
-  const auto body = family::ReadOwnSideFile(family::DataFileName(), SideFileFormat());
+  // Only a file this window wrote (in its own layout) fills the boxes.
+  std::string note;
+  const auto body = family::ReadOwnSideFile(family::DataFileName(), SideFileFormat(), note);
+  if (!note.empty()) Status(note);
   if (!body) return;
   family::Options shown = CurrentOptions();
   if (sideFile_ != PicSideFile::Boxes) {

@@ -1,8 +1,9 @@
 #pragma once
 // Writes small logic-IC test libraries of our own in the tester's file
 // layout (testers/IcLibrary.h), from the datasheet truth tables and pinouts
-// of a few 74- and 40-series types. The vendor's libraries are not ours and
-// do not exist here; these stand in for them in tests.
+// of a few 74- and 40-series types: the stand-in tool (marlix-sim) writes
+// them for trying the IC tester without the vendor's libraries, and the
+// tester tests use them.
 //
 // Groups are written as the file stores them: group bit j = socket pin
 // 9 + j, with the chip at the lower end of the socket (ground on pin 20).
@@ -15,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-namespace testsupport {
+namespace simtool {
 
 struct IcVector {
   uint8_t flags = 0;
@@ -59,4 +60,4 @@ std::vector<IcTypeRecord> OurLibrary(int series);
 // Writes OurLibrary(series) into dir under the given file name; returns the path.
 std::string WriteOurLibrary(const std::string& dir, int series, const std::string& fileName);
 
-}  // namespace testsupport
+}  // namespace simtool

@@ -1,12 +1,12 @@
 // Our own logic-IC test libraries from datasheet truth tables.
-#include "support/IcLibraryWriter.h"
+#include "sim/tool/IcLibraryWriter.h"
 
 #include <array>
 #include <fstream>
 #include <functional>
 #include <tuple>
 
-namespace testsupport {
+namespace simtool {
 
 namespace {
 
@@ -288,4 +288,4 @@ std::string WriteOurLibrary(const std::string& dir, int series, const std::strin
   return path;
 }
 
-}  // namespace testsupport
+}  // namespace simtool
