@@ -16,8 +16,10 @@
 #include <QVBoxLayout>
 #include <cstdio>
 
+#include "app/Texts.h"
 #include "app/ui/FamilyDispatch.h"
 #include "families/common/ui/FamilyWindow.h"
+#include "families/memory/CodeRead.h"
 #include "families/memory/ParallelBus.h"
 #include "app/ui/Main.h"
 #include "app/ui/MainSettings.h"
@@ -304,21 +306,43 @@ void TTypeDlg::OpenDeviceForm() {
   if (result.parsed && MainForm && MainForm->Label4) MainForm->Label4->setText(Q(result.adapterLabel));
 }
 
-void TTypeDlg::MFRClick() {
+bool TTypeDlg::MFRClick() {
   Edit1->setText(QString());
   if (TVi3::Connected == 0) {
     TVi3::PowerOnDefaults();
-    if (TVi3::Connected == 0) return;  // no programmer: the code box stays empty
+    if (TVi3::Connected == 0) return false;  // no programmer: the code box stays empty
   }
   int item = CategoryItem();
-  if (item != 0 && item != 1) return;  // EPROM and EEPROM only
-  // The memory family's code read: 12 V on A9, Vcc on socket pin 36 (a
-  // 32-pin part at the lower end of the socket), levels put back after.
-  bool ok = lnk::RunGuarded([] { IdBytes = memory::ReadCodes(lnk::ProgramLink(), 36); });
-  if (!ok) return;
+  if (item != 0 && item != 1) return false;  // EPROM and EEPROM only
+  // The memory family's code read: 12 V on A9, Vcc on the top pin of the
+  // chosen device's package at the lower end of the socket (the model under
+  // the cursor, else the one confirmed), levels put back after. Without a
+  // known package nothing is switched on.
+  family::Selection device;
+  const int row = ListBox2->currentRow();
+  if (row >= 0 && static_cast<std::size_t>(row) < DeviceParams.size() && ListBox2->currentItem()) {
+    device.params = DeviceParams[static_cast<std::size_t>(row)];
+    device.model = S(ListBox2->currentItem()->text());
+  } else {
+    device.params = ParamString;
+    device.model = SelectedModel;
+  }
+  const std::optional<int> vccPin = memory::CodeReadVccPin(device);
+  if (!vccPin) {
+    platform::ShowMessageBox(app::texts::kCodeReadNeedsPackage);
+    return false;
+  }
+  bool ok = lnk::RunGuarded([&] { IdBytes = memory::ReadCodes(lnk::ProgramLink(), *vccPin); });
+  if (!ok) return false;
+  if (memory::NoCodeRead(IdBytes)) {
+    Edit1->setText(QString::fromUtf8(app::texts::kNoCodeReadShort));
+    platform::ShowMessageBox(app::texts::kNoCodeRead);
+    return false;
+  }
   char text[16];
   std::snprintf(text, sizeof text, "%02x,%02x", IdBytes[0], IdBytes[1]);
   Edit1->setText(QString::fromLatin1(text));
+  return true;
 }
 
 void TTypeDlg::FormClose() {
@@ -358,7 +382,7 @@ void TMainForm::IDClick() {
     platform::ShowMessage("只有EPROM和EEPROM(27xxx,28xxx,29xxx)可以探测！！！");
     return;
   }
-  TypeDlg->MFRClick();
+  if (!TypeDlg->MFRClick()) return;  // refused or nothing read: told there
   char text[80];
   std::snprintf(text, sizeof text, "厂家代码 = %02x,    型号代码 = %02x", TTypeDlg::IdBytes[0], TTypeDlg::IdBytes[1]);
   platform::ShowMessage(text);
