@@ -315,18 +315,11 @@ bool TTypeDlg::MFRClick() {
   int item = CategoryItem();
   if (item != 0 && item != 1) return false;  // EPROM and EEPROM only
   // The memory family's code read: 12 V on A9, Vcc on the top pin of the
-  // chosen device's package at the lower end of the socket (the model under
-  // the cursor, else the one confirmed), levels put back after. Without a
-  // known package nothing is switched on.
+  // chosen device's package at the lower end of the socket, levels put back
+  // after. Without a known package nothing is switched on.
   family::Selection device;
-  const int row = ListBox2->currentRow();
-  if (row >= 0 && static_cast<std::size_t>(row) < DeviceParams.size() && ListBox2->currentItem()) {
-    device.params = DeviceParams[static_cast<std::size_t>(row)];
-    device.model = S(ListBox2->currentItem()->text());
-  } else {
-    device.params = ParamString;
-    device.model = SelectedModel;
-  }
+  device.params = ParamString;
+  device.model = SelectedModel;
   const std::optional<int> vccPin = memory::CodeReadVccPin(device);
   if (!vccPin) {
     platform::ShowMessageBox(app::texts::kCodeReadNeedsPackage);

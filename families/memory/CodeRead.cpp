@@ -2,6 +2,7 @@
 #include "families/memory/CodeRead.h"
 
 #include <bit>
+#include <stdexcept>
 #include <string_view>
 
 #include "app/Dispatcher.h"

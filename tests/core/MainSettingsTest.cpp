@@ -113,7 +113,7 @@ TEST_F(MainSettings, DamagedFileKeepsDefaultsAndSaysSo) {
   EXPECT_EQ(app::SelectedDevice::DeviceName, "ATMEL: AT89C51");  // what the file does give
   EXPECT_EQ(FileWin->EndAddress, 0xffff);
   EXPECT_TRUE(dialogs_.saw("kivdrux.cfg" + std::string(app::texts::kSettingsDamagedTail)));
-  EXPECT_TRUE(dialogs_.saw("line 3 (category item)"));
+  EXPECT_TRUE(dialogs_.saw("第 3 行(类别)"));
 }
 
 TEST_F(MainSettings, AnUnwritableFileIsReported) {

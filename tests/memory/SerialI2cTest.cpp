@@ -216,7 +216,7 @@ TEST_F(I2c, AReadEndsAFailedLoadWithOrWithoutAHexWindow) {
 // loads its own again, with its set-up, and reads its chip.
 class QuibI2c : public SerialBench {
  public:
-  QuibI2c() : SerialBench(SerialDeviceList(kFixtureLines), sim::Model::Quib) {}
+  QuibI2c() : SerialBench(serialtest::SerialDeviceList(serialtest::kFixtureLines), sim::Model::Quib) {}
 };
 
 TEST_F(QuibI2c, TheNextReadAfterTheLoadTestReadsTheChip) {
