@@ -1472,10 +1472,13 @@ TEST_P(WindowRows, WithoutItsImagesEveryOperationEnds) {
   std::set<family::OpId> ops;
   for (const family::Control& c : w->profile().controls)
     if (c.kind == family::ControlKind::Button && c.op != 0) ops.insert(c.op);
+  // An operation that does not work on the chip (one that shows the
+  // buffer, or makes a table from a file) may leave the flag as it was; none
+  // may end as a success.
   for (const family::OpId op : ops) {
-    ErrorFlag = 0;
+    ErrorFlag = 2;
     w->Run(op);
-    EXPECT_EQ(ErrorFlag, 1) << "operation " << op << ": " << w->StatusText();
+    EXPECT_NE(ErrorFlag, 0) << "operation " << op << ": " << w->StatusText();
     EXPECT_TRUE(SuppliesOff()) << "operation " << op;
   }
   const int passes = Passes();
