@@ -1,6 +1,7 @@
 // The per-model settings file: formatting, parsing with range checks, and
 // the file I/O around them.
 #include "app/SettingsFile.h"
+#include "app/Texts.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -29,11 +30,7 @@ constexpr const char* kFileNames[] = {
 };
 
 // What each line holds, for messages.
-constexpr const char* kLineNames[15] = {
-    "caption",        "search text",   "category item",  "algorithm key", "device name",
-    "data file",      "variant index", "manufacturer",   "category code", "manufacturer index",
-    "model index",    "model",         "adapter",        "parameters",    "end address",
-};
+constexpr const auto& kLineNames = app::texts::kSettingsLineNames;
 
 std::string OneLine(const std::string& value) {
   std::string out = value;
@@ -117,19 +114,20 @@ SettingsReadResult ParseSettings(const std::string& bytes, const SettingsRecord&
   SettingsRecord& r = result.record;
   std::vector<std::string> lines = SplitLines(bytes);
   if (lines.size() < 15) {
-    result.problems.push_back("the file has " + std::to_string(lines.size()) +
-                              " of its 15 lines; the missing values keep their defaults");
+    result.problems.push_back(app::texts::kSettingsShortHead + std::to_string(lines.size()) +
+                              app::texts::kSettingsShortTail);
   }
 
   auto problem = [&](int line, const std::string& what) {
-    result.problems.push_back("line " + std::to_string(line) + " (" + kLineNames[line - 1] + "): " + what);
+    result.problems.push_back(app::texts::kSettingsLine + std::to_string(line) + app::texts::kSettingsLineTail + "(" +
+                              kLineNames[line - 1] + "): " + what);
   };
   // Each line index is checked before use.
   auto text = [&](int line, std::string& field, size_t keep = SettingsLineMax) {
     if (size_t(line) > lines.size()) return;
     const std::string& value = lines[line - 1];
     if (value.size() > SettingsLineMax || value.find('\0') != std::string::npos) {
-      problem(line, "not a text line; kept the default");
+      problem(line, app::texts::kSettingsNotText);
       return;
     }
     field = value.substr(0, keep);
@@ -143,8 +141,8 @@ SettingsReadResult ParseSettings(const std::string& bytes, const SettingsRecord&
     if (!v || *v < lo || *v > hi) {
       if (report) {
         std::string shown = lines[line - 1].substr(0, 40);
-        problem(line, "\"" + shown + "\" is not a number from " + std::to_string(lo) + " to " +
-                          std::to_string(hi) + "; kept the default");
+        problem(line, "\"" + shown + "\"" + app::texts::kSettingsNotNumberMiddle + std::to_string(lo) +
+                          app::texts::kSettingsNumberTo + std::to_string(hi) + app::texts::kSettingsNumberTail);
       }
       return;
     }
@@ -178,18 +176,18 @@ std::string WriteSettingsFile(const std::string& path, const SettingsRecord& rec
   const std::string bytes = FormatSettings(record);
   {
     std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out) return "Can not create " + temp + ": " + std::strerror(errno);
+    if (!out) return app::texts::kCannotCreateFile + temp + ": " + std::strerror(errno);
     out.write(bytes.data(), std::streamsize(bytes.size()));
     out.close();
     if (!out) {
       std::remove(temp.c_str());
-      return "Can not write " + temp;
+      return app::texts::kCannotWriteFile + temp;
     }
   }
   if (std::rename(temp.c_str(), path.c_str()) != 0) {
     std::string why = std::strerror(errno);
     std::remove(temp.c_str());
-    return "Can not replace " + path + ": " + why;
+    return app::texts::kCannotReplaceFile + path + ": " + why;
   }
   return {};
 }

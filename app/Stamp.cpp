@@ -1,5 +1,6 @@
 // Serial-number and date stamping into a byte span.
 #include "app/Stamp.h"
+#include "app/Texts.h"
 
 #include <cstdio>
 
@@ -88,10 +89,10 @@ StampOutcome StampSerial(std::span<uint8_t> buffer, const SerialStampInput& in, 
   };
 
   std::optional<int32_t> address = ParseNumberText(in.addressText, in.baseItem);
-  if (!address) return stop("Serial number address \"" + in.addressText + "\" is not a number; no serial number written");
+  if (!address) return stop(app::texts::kSerialAddressNotNumber + in.addressText);
   if (*address == 0) out.messages.push_back("Address=0000?");
   std::optional<int32_t> value = ParseNumberText(in.valueText, in.baseItem);
-  if (!value) return stop("Serial number \"" + in.valueText + "\" is not a number; no serial number written");
+  if (!value) return stop(app::texts::kSerialNotNumber + in.valueText);
   std::optional<int32_t> length = ParseStrictInt(in.lengthText);
   if (!length) return stop(NotAnIntegerText(in.lengthText));
   std::optional<int32_t> increment = ParseStrictInt(in.incrementText);
@@ -103,9 +104,9 @@ StampOutcome StampSerial(std::span<uint8_t> buffer, const SerialStampInput& in, 
     const int64_t first = *address;
     const int64_t end = first + int64_t(*length);  // one past the last byte
     if (first < 0 || end > int64_t(buffer.size())) {
-      out.messages.push_back("The serial number (" + std::to_string(*length) + " bytes at " + Hex(uint32_t(*address)) +
-                             ") does not fit in the buffer (last address " + Hex(int64_t(buffer.size()) - 1) +
-                             "); no serial number written");
+      out.messages.push_back(app::texts::kSerialOutside + std::to_string(*length) + app::texts::kStampBytesAt +
+                             Hex(uint32_t(*address)) + app::texts::kStampLastAddress +
+                             Hex(int64_t(buffer.size()) - 1));
       return out;
     }
   }
@@ -150,13 +151,12 @@ StampOutcome StampDate(std::span<uint8_t> buffer, const std::string& addressText
   StampOutcome out;
   std::optional<int32_t> address = ParseNumberText(addressText, baseItem);
   if (!address) {
-    out.messages.push_back("Date stamp address \"" + addressText + "\" is not a number; no date written");
+    out.messages.push_back(app::texts::kDateAddressNotNumber + addressText);
     return out;
   }
   if (*address < 0 || int64_t(*address) + int64_t(DateStampLength) > int64_t(buffer.size())) {
-    out.messages.push_back("The date stamp (16 bytes at " + Hex(uint32_t(*address)) +
-                           ") does not fit in the buffer (last address " + Hex(int64_t(buffer.size()) - 1) +
-                           "); no date written");
+    out.messages.push_back(app::texts::kDateOutside + std::to_string(DateStampLength) + app::texts::kStampBytesAt +
+                           Hex(uint32_t(*address)) + app::texts::kStampLastAddress + Hex(int64_t(buffer.size()) - 1));
     return out;
   }
   const size_t base = static_cast<size_t>(*address);

@@ -69,6 +69,8 @@ class KeptChecksum {
   uint32_t For(int64_t end);
   // The byte at `index` changed from `before` to `after`.
   void ByteChanged(int64_t index, uint8_t before, uint8_t after);
+  // The buffer was written by someone else: the next For sums afresh.
+  void Invalidate() { valid_ = false; }
 
  private:
   uint32_t sum_ = 0;

@@ -9,7 +9,6 @@
 
 
 #include "link/Link.h"
-#include "platform/Messages.h"
 #include "link/FpgaImage.h"
 #include "platform/FileRead.h"
 #include "platform/Paths.h"
@@ -22,6 +21,7 @@ namespace {
 // Forgets the remembered image when the programmer arrived again (or
 // another transport is in use): its FPGA is empty now.
 void ForgetIfReattached(lnk::Session& s) {
+  if (s.lastImagePath.empty()) return;
   lnk::Transport* t = s.transport;
   if (t) t->attached();  // notices an unplug and a new arrival
   if (!t || t != s.imageLoadedOn || t->arrivals() != s.imageLoadedArrival) s.lastImagePath.clear();
@@ -51,14 +51,10 @@ void Link::ForgetLoadedImage() {
 
 namespace {
 
-// The image cannot be loaded. On the models without an image cache the
-// family cannot work without its image: the operation ends. On the others
-// the family goes on with the image loaded before, as it always has.
-bool Fail(const lnk::ModelTraits& t, const std::string& text) {
-  if (t.loader == lnk::LoaderKind::Checked) throw lnk::LinkError(text);
-  platform::ShowMessageBox(text);
-  return false;
-}
+// The image cannot be loaded: the family cannot work without it, so the
+// operation ends on every model (the text is the window's to show, after
+// the supplies are off).
+[[noreturn]] void Fail(const std::string& text) { throw lnk::LinkError(text); }
 
 // Sends the configuration packets of `data` (already past the header).
 void SendPackets(lnk::Link& link, const std::string& data, int maxPackets) {
@@ -91,42 +87,40 @@ bool Link::LoadFpgaImage(const std::string& name) {
   const ModelTraits& t = Traits();
   if (!t.hasFpga || t.loader == LoaderKind::None) return false;
 
-  if (name.empty()) return Fail(t, kNoImageNamedText);
+  if (name.empty()) Fail(kNoImageNamedText);
 
   std::string relative = std::string(t.imageFolder) + "\\" + name;
   std::string path = platform::ProgramPath(relative);
-  if (t.loader == LoaderKind::Cached) {
-    ForgetIfReattached(s_);
-    if (path == s_.lastImagePath) return true;  // the FPGA holds it
-  }
+  ForgetIfReattached(s_);
+  if (t.loader == LoaderKind::Cached && path == s_.lastImagePath) return true;  // the FPGA holds it
 
   // Never more than the header, the model's limit and one byte to tell an
   // oversize image (a wrong file may be large); a folder is not an image.
   size_t limit = static_cast<size_t>(t.maxConfigPackets) * ImageBytesPerPacket;
   std::string bytes;
   if (platform::ReadFilePrefix(path, 100 + limit + 1, bytes) != platform::ReadFailure::None)
-    return Fail(t, MissingImageText(name, platform::ProgramPath(t.imageFolder)));
+    Fail(MissingImageText(name, platform::ProgramPath(t.imageFolder)));
 
   const ImageData image = ImageConfigData(bytes, limit);
   // No configuration data after the header (an empty or cut file): nothing
   // would reach the FPGA but zeros, so the image is refused, not remembered.
-  if (image.check == ImageCheck::Empty) return Fail(t, std::string(kEmptyImageText) + "\n" + path);
+  if (image.check == ImageCheck::Empty) Fail(std::string(kEmptyImageText) + "\n" + path);
   if (image.check == ImageCheck::TooLarge) {
-    return Fail(t, "FPGA配置文件太大, 没有装载: " + path + "\n配置数据 " + std::to_string(image.data.size()) +
+    Fail("FPGA配置文件太大, 没有装载: " + path + "\n配置数据 " + std::to_string(image.data.size()) +
                        " 字节, 这个编程器最多 " + std::to_string(limit) + " 字节");
   }
   const std::string data(image.data);
 
+  // From here the FPGA's image is another one, and unknown until the load
+  // has taken: a failed load is not remembered, the next request tries
+  // again.
+  s_.lastImagePath.clear();
+  ++s_.imageLoads;
   if (t.loader == LoaderKind::Cached) {
-    // A failed load is not remembered: the next request tries again.
-    s_.lastImagePath.clear();
     WriteCtlRegister(CtlFpgaConfigStart, 0);
     FlushQueue();
     ReadReply();
-    if (s_.reply[0] == 0) {
-      platform::ShowMessageBox("No FPGA!");
-      return false;
-    }
+    if (s_.reply[0] == 0) Fail(kNoFpgaText);
     SendPackets(*this, data, t.maxConfigPackets);
     RememberLoaded(s_, path);
     return true;
@@ -138,10 +132,18 @@ bool Link::LoadFpgaImage(const std::string& name) {
   SendPackets(*this, data, t.maxConfigPackets);
   WriteCtlRegister(CtlFpgaConfigDone, 0);
   ReadReply();
-  bool loaded = s_.reply[0] != 0;
-  if (!loaded) platform::ShowMessageBox("Load bit status error!");
+  const bool loaded = s_.reply[0] != 0;
   SetVppPin(0);
-  return loaded;
+  if (!loaded) Fail(kLoadStatusText);
+  RememberLoaded(s_, path);
+  return true;
+}
+
+uint64_t Link::ImageMark() {
+  const ModelTraits& t = Traits();
+  if (s_.connected == 0 || !t.hasFpga || t.loader == LoaderKind::None) return kNoImageNeeded;
+  ForgetIfReattached(s_);
+  return s_.lastImagePath.empty() ? 0 : s_.imageLoads;
 }
 
 }  // namespace lnk

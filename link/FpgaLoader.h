@@ -19,8 +19,11 @@
 //   of being cut; an empty name loads nothing and says so; an image with no
 //   configuration data after its header (an empty file, or one under 100
 //   bytes without an FFh byte) is refused and not remembered;
-// - a missing image on Werl, Xafo and Quib ends the operation (LinkError),
-//   not the process.
+// - every failure (no name, a missing, empty or oversize image, no FPGA, a
+//   bad load status) ends the operation on every model (LinkError), never
+//   the process: a family must not go on under another window's image.
+// The link knows which image the FPGA holds (Link::ImageMark): a window
+// notes it after each of its jobs and sets up again when another went in.
 #include <string>
 
 #include "link/FpgaImage.h"
@@ -30,9 +33,10 @@
 // link session's.
 extern std::string& LastImagePath;
 
-// Loads the image named, on the program's link (lnk::Link::LoadFpgaImage); (bare file name such as "vudorur.bit"). Returns true
-// when the image is in the FPGA afterwards (loaded now, or remembered);
-// callers that go on regardless may ignore it.
+// Loads the image named, on the program's link (lnk::Link::LoadFpgaImage);
+// (bare file name such as "vudorur.bit"). Returns true when the image is
+// in the FPGA afterwards (loaded now, or remembered), false when there is
+// nothing to load (no programmer, no FPGA); a failure throws LinkError.
 bool LoadFpgaImage(const std::string& name);
 
 namespace lnk {
@@ -41,6 +45,8 @@ namespace lnk {
 inline constexpr const char* kMissingImageText = "缺文件(bit)!";
 inline constexpr const char* kEmptyImageText = "FPGA配置文件中没有配置数据(bit)!";
 inline constexpr const char* kNoImageNamedText = "没有指定FPGA配置文件(bit), 没有装载!";
+inline constexpr const char* kNoFpgaText = "No FPGA!";
+inline constexpr const char* kLoadStatusText = "Load bit status error!";
 // "缺文件(bit)!" with the file and the folder it was looked for in.
 std::string MissingImageText(const std::string& name, const std::string& folder);
 

@@ -224,8 +224,17 @@ class Link {
   // Loads the image named (bare file name such as "vudorur.bit") from the
   // model's image folder. True when the image is in the FPGA afterwards.
   // See link/FpgaLoader.h for the two loader generations.
+  // Every failure (no name, a missing, empty or oversize file, no FPGA, a
+  // bad load status) throws LinkError: the operation ends.
   bool LoadFpgaImage(const std::string& name);
   void ForgetLoadedImage();
+  // A mark of the image the FPGA holds now. It changes whenever a load
+  // begins (another window's, the load test's) and when the programmer was
+  // attached again; 0 when the link does not know the image (none loaded
+  // yet, or the last load failed); kNoImageNeeded where there is nothing to
+  // load (no programmer, or a model without FPGA).
+  uint64_t ImageMark();
+  static constexpr uint64_t kNoImageNeeded = ~uint64_t(0);
 
   // ---- Stopwatch on the monotonic clock -----------------------------------------
   void StartStopwatch();

@@ -102,9 +102,12 @@ struct Session {
   int vppFeedsChipPin = 0;
 
   // ---- FPGA image cache -----------------------------------------------------
-  std::string lastImagePath;                // last image loaded on a caching model
+  std::string lastImagePath;                // the image the FPGA holds (both generations); empty: unknown
   const Transport* imageLoadedOn = nullptr; // where and when it went in
   uint64_t imageLoadedArrival = 0;
+  // Counts the loads begun (never reset, not even by Reset): a window that
+  // noted it after its own job knows whether another image went in since.
+  uint64_t imageLoads = 0;
 
   // ---- Contact check -------------------------------------------------------
   int badPins[64] = {};                     // mask pins that did not answer, 0-ended

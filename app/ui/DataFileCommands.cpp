@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QString>
 #include <cstdio>
+#include <algorithm>
 #include <istream>
 #include <iterator>
 #include <ostream>
@@ -112,6 +113,17 @@ bool LoadHex() {
   return true;
 }
 
+// A JEDEC file replaces the buffer's fuse map: a failed data-file load
+// that the buffer held before is gone (the hex window's title follows).
+bool LoadJedec(const std::string& path) {
+  const bool loaded = buffer::LoadJedecFile(path);
+  if (loaded) {
+    if (FileWin) FileWin->BufferEdited();
+    buffer::ClearPartialLoad();
+  }
+  return loaded;
+}
+
 // Writes the HEX file of DataBuffer[0 .. end].
 bool SaveHexTo(const std::string& path, int64_t end) {
   buffer::FileResult r = buffer::SaveIntelHexFile(path, end);
@@ -134,15 +146,22 @@ bool HexSaveEnd(int64_t& end) {
   return false;
 }
 
-// Writes DataBuffer[start .. end] of the format dialog; a negative start
-// counts as 0, a negative end writes an empty file, indices past the
-// buffer are cut to its last index.
+// Writes DataBuffer[start .. end] of the format dialog. Both are read as
+// the unsigned numbers typed (an end of 80000000h or more is no negative
+// number) and cut to the buffer's last index; a start above the end, or no
+// range typed at all, writes nothing and says so (the file name stays).
 bool SaveBinTo(const std::string& path) {
-  int32_t start = FileFormat ? FileFormat->StartValue : 0;
-  int32_t end = FileFormat ? FileFormat->EndValue : -1;
-  if (start < 0) start = 0;
-  buffer::FileResult r = end < 0 ? buffer::SaveBinFile(path, 1, 0)
-                                 : buffer::SaveBinFile(path, static_cast<uint32_t>(start), static_cast<uint32_t>(end));
+  if (!FileFormat || !FileFormat->EndParsed) {
+    platform::ShowMessageBox(QString::fromUtf8(NoSaveRange));
+    return false;
+  }
+  const uint32_t start = std::min(static_cast<uint32_t>(FileFormat->StartValue), DataBufferLastIndex);
+  const uint32_t end = std::min(static_cast<uint32_t>(FileFormat->EndValue), DataBufferLastIndex);
+  if (start > end) {
+    platform::ShowMessageBox(QString::fromUtf8(NoSaveRange));
+    return false;
+  }
+  buffer::FileResult r = buffer::SaveBinFile(path, start, end);
   Show(r);
   return r.ok;
 }
@@ -190,7 +209,7 @@ void TMainForm::LoadFileClick() {
     switch (static_cast<buffer::FormatItem>(item)) {
       case buffer::FormatItem::Hex:
       case buffer::FormatItem::Mhx: loaded = LoadHex(); break;
-      case buffer::FormatItem::Jed: loaded = buffer::LoadJedecFile(path); break;
+      case buffer::FormatItem::Jed: loaded = LoadJedec(path); break;
       case buffer::FormatItem::Cds: loaded = LoadCds(); break;
       case buffer::FormatItem::Bin: loaded = LoadBin(dlg->LaneMask, dlg->LaneValue); break;
     }
@@ -243,6 +262,7 @@ bool TMainForm::ReadIntelHex(std::istream& in) {
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   buffer::HexCapture stored = buffer::HexLoadCapture();
   buffer::FileResult r = buffer::ReadIntelHex(text, static_cast<uint32_t>(LoadStart), CurrentPreFill(), &stored);
+  if (FileWin) FileWin->BufferWritten();  // whether or not the end moves
   if (r.endSet) {
     LoadedEnd = r.loadedEnd;
     if (FileWin) FileWin->EndAddress = r.loadedEnd;
@@ -270,6 +290,6 @@ void TMainForm::WriteIntelHex(std::ostream& out, const uint8_t* data, int32_t en
   });
 }
 
-void TMainForm::LoadJedecFile() { buffer::LoadJedecFile(FileName); }
+void TMainForm::LoadJedecFile() { LoadJedec(FileName); }
 
 void TMainForm::LoadSvfFile() { buffer::LoadSvfFile(FileName); }

@@ -183,6 +183,7 @@ void TMainForm::OnRePlace() {
     return;
   }
   (FileWin->Data ? FileWin->Data : DataBuffer)[index] = check.byte;
+  FileWin->BufferWritten();
   // The two characters from the caret on give way to the replacement; the
   // text is then set anew, which puts the caret at the start.
   QTextCursor c = area.cursor();

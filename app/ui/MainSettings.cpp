@@ -2,6 +2,7 @@
 // and the settings-menu openers. The file format lives in app/SettingsFile.h,
 // the stamping in app/Setting.h.
 #include "app/ui/MainSettings.h"
+#include "app/Texts.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -72,7 +73,7 @@ void TMainForm::SaveSettings() {
   r.endAddress = FileWin ? FileWin->EndAddress : app::SettingsNoHexWindowEnd;
   const std::string error = app::WriteSettingsFile(path, r);
   // The settings would be lost without a word: say so.
-  if (!error.empty()) platform::ShowMessage("The settings were not saved. " + error);
+  if (!error.empty()) platform::ShowMessage(std::string(app::texts::kSettingsNotSaved) + error);
 }
 
 void TMainForm::LoadSettings() {
@@ -106,7 +107,7 @@ void TMainForm::LoadSettings() {
   if (read.present[14] && FileWin) FileWin->EndAddress = int32_t(r.endAddress);
 
   if (!read.problems.empty()) {
-    std::string text = "The settings file " + path + " is damaged; what it could not give keeps its default:";
+    std::string text = app::texts::kSettingsDamagedHead + path + app::texts::kSettingsDamagedTail;
     for (const auto& p : read.problems) text += "\n" + p;
     platform::ShowMessage(text);
   }

@@ -1,5 +1,6 @@
 // The placement picture window.
 #include "app/ui/Place.h"
+#include "app/Texts.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -39,12 +40,12 @@ bool TPlace1::ShowPicture(const std::string& name) {
   const std::string relative = PictureFolder() + name;
   std::optional<std::string> found = platform::FindNoCase(platform::ProgramDir(), relative);
   if (!found) {
-    platform::ShowMessage("Can not find " + platform::ProgramPath(relative));
+    platform::ShowMessage(app::texts::kPictureMissing + platform::ProgramPath(relative));
     return false;
   }
   QImage picture;
   if (!picture.load(QString::fromStdString(*found))) {
-    platform::ShowMessage("Can not read the picture " + *found);
+    platform::ShowMessage(app::texts::kPictureUnreadable + *found);
     return false;
   }
   QPainter painter(&canvas_);

@@ -16,9 +16,11 @@
 #include <QVBoxLayout>
 #include <cstdio>
 
+#include "app/Texts.h"
 #include "app/ui/FamilyDispatch.h"
 #include "families/common/ui/FamilyWindow.h"
 #include "families/common/Operation.h"
+#include "families/memory/CodeRead.h"
 #include "families/memory/ParallelBus.h"
 #include "app/ui/Main.h"
 #include "app/ui/MainSettings.h"
@@ -306,18 +308,27 @@ void TTypeDlg::OpenDeviceForm() {
   if (result.parsed && MainForm && MainForm->Label4) MainForm->Label4->setText(Q(result.adapterLabel));
 }
 
-void TTypeDlg::MFRClick() {
+bool TTypeDlg::MFRClick() {
   Edit1->setText(QString());
   if (TVi3::Connected == 0) {
     TVi3::PowerOnDefaults();
-    if (TVi3::Connected == 0) return;  // no programmer: the code box stays empty
+    if (TVi3::Connected == 0) return false;  // no programmer: the code box stays empty
   }
   int item = CategoryItem();
-  if (item != 0 && item != 1) return;  // EPROM and EEPROM only
-  // The memory family's code read: 12 V on A9, Vcc on socket pin 36 (a
-  // 32-pin part at the lower end of the socket), levels put back after.
-  // Each supply's rise is checked as in a window's code read; an
-  // over-current (told, ErrorFlag 1, supplies off) leaves the box empty.
+  if (item != 0 && item != 1) return false;  // EPROM and EEPROM only
+  // The memory family's code read: 12 V on A9, Vcc on the top pin of the
+  // chosen device's package at the lower end of the socket, levels put back
+  // after. Without a known package nothing is switched on. Each supply's
+  // rise is checked as in a window's code read; an over-current (told,
+  // ErrorFlag 1, supplies off) leaves the box empty.
+  family::Selection device;
+  device.params = ParamString;
+  device.model = SelectedModel;
+  const std::optional<int> vccPin = memory::CodeReadVccPin(device);
+  if (!vccPin) {
+    platform::ShowMessageBox(app::texts::kCodeReadNeedsPackage);
+    return false;
+  }
   struct CurrentChecks : family::Services {
     int ContactCheck(int, uint64_t) override { return 1; }
     bool OverCurrentOk() override { return TVi3::CheckOverCurrent() == 1; }
@@ -326,15 +337,21 @@ void TTypeDlg::MFRClick() {
   bool tripped = false;
   bool ok = lnk::RunGuarded([&] {
     try {
-      IdBytes = memory::ReadCodes(lnk::ProgramLink(), checks, 36);
+      IdBytes = memory::ReadCodes(lnk::ProgramLink(), checks, *vccPin);
     } catch (const family::OverCurrentFailed&) {
       tripped = true;
     }
   });
-  if (!ok || tripped) return;
+  if (!ok || tripped) return false;
+  if (memory::NoCodeRead(IdBytes)) {
+    Edit1->setText(QString::fromUtf8(app::texts::kNoCodeReadShort));
+    platform::ShowMessageBox(app::texts::kNoCodeRead);
+    return false;
+  }
   char text[16];
   std::snprintf(text, sizeof text, "%02x,%02x", IdBytes[0], IdBytes[1]);
   Edit1->setText(QString::fromLatin1(text));
+  return true;
 }
 
 void TTypeDlg::FormClose() {
@@ -374,11 +391,10 @@ void TMainForm::IDClick() {
     platform::ShowMessage("只有EPROM和EEPROM(27xxx,28xxx,29xxx)可以探测！！！");
     return;
   }
-  // The codes only when the read gave them (an over-current or a link
-  // failure was told and leaves ErrorFlag 1).
+  // The codes only when the read gave them (a refusal, an over-current or
+  // a link failure was told there and leaves the box empty).
   ErrorFlag = 0;
-  TypeDlg->MFRClick();
-  if (ErrorFlag != 0) return;
+  if (!TypeDlg->MFRClick() || ErrorFlag != 0) return;
   char text[80];
   std::snprintf(text, sizeof text, "厂家代码 = %02x,    型号代码 = %02x", TTypeDlg::IdBytes[0], TTypeDlg::IdBytes[1]);
   platform::ShowMessage(text);

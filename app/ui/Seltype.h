@@ -52,7 +52,9 @@ class TTypeDlg : public QDialog, public app::SelectedDevice {
   void ListBox1MouseUp();        // manufacturer list: mouse released
   void OnChange2();              // search text changed
   void OKBtnClick();             // confirm (OK, double click on a model)
-  void MFRClick();               // code read "自动探测厂家代码"
+  // Code read "自动探测厂家代码": true when a code was read (shown in
+  // Edit1); false when nothing was switched on or nothing answered (told).
+  bool MFRClick();
   void FormClose();              // close the list, hide
 
   // The dispatcher: parses ParamString, opens the family window of its key

@@ -72,30 +72,42 @@ int TAutoPro1::CheckOnce() {
 }
 
 void TAutoPro1::Timer1Timer() {
-  if (State == 0) {
-    Edit1->setText(QStringLiteral("OK,请取走写好的器件"));
-    Edit1->repaint();
-    const int contact = CheckOnce();
-    if (contact < 0) return Finish(0);
-    if (contact == 0) State = 1;  // the chip is out (or moved)
-  } else if (State == 1) {
-    Edit1->setText(QStringLiteral("放置下一片..."));
-    Edit1->repaint();
-    const int contact = CheckOnce();
-    if (contact < 0) return Finish(0);
-    if (contact != 0) {
-      State = 2;
-      return Finish(1);
+  // A failed check shows its message: no tick may come while that box is
+  // open (each would check again and stack another box). The timer runs on
+  // only while the wait goes on.
+  Timer1->SetEnabled(false);
+  const auto finish = [this](int result) {
+    Finish(result);
+    return false;
+  };
+  const auto step = [&]() -> bool {
+    if (State == 0) {
+      Edit1->setText(QStringLiteral("OK,请取走写好的器件"));
+      Edit1->repaint();
+      const int contact = CheckOnce();
+      if (contact < 0) return finish(0);
+      if (contact == 0) State = 1;  // the chip is out (or moved)
+    } else if (State == 1) {
+      Edit1->setText(QStringLiteral("放置下一片..."));
+      Edit1->repaint();
+      const int contact = CheckOnce();
+      if (contact < 0) return finish(0);
+      if (contact != 0) {
+        State = 2;
+        return finish(1);
+      }
+      if (NoPinAnswered) {
+        setFixedSize(kClientWidth, kHeightNoChip);  // empty socket: no pin text
+        Label2->hide();  // the window's lower edge would cut it
+      } else {
+        setFixedSize(kClientWidth, kHeightBadPins);
+        Label2->setText(QString::fromStdString("有" + std::to_string(BadPinCount) + "个引脚接触不良！"));
+        Label2->show();
+      }
     }
-    if (NoPinAnswered) {
-      setFixedSize(kClientWidth, kHeightNoChip);  // empty socket: no pin text
-      Label2->hide();  // the window's lower edge would cut it
-    } else {
-      setFixedSize(kClientWidth, kHeightBadPins);
-      Label2->setText(QString::fromStdString("有" + std::to_string(BadPinCount) + "个引脚接触不良！"));
-      Label2->show();
-    }
-  }
+    return true;
+  };
+  if (step()) Timer1->SetEnabled(true);
 }
 
 void TAutoPro1::Finish(int result) {

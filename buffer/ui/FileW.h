@@ -73,6 +73,10 @@ class TFileWin : public TBufferWindow {
   // The user changed the buffer (typed over a byte, filled a range): it no
   // longer holds a failed load, and the title stops saying so.
   void BufferEdited();
+  // The buffer was written other than by typing in this window (a replace,
+  // a read from a stream): the kept checksum no longer holds and is summed
+  // afresh when it is next shown.
+  void BufferWritten() { checksum_.Invalidate(); }
 
   // Text of the page as shown (tests).
   QString PageText() const;

@@ -64,17 +64,22 @@ bool TSvfFileW::LoadFile(const std::string& path) {
   if (text.endsWith(QLatin1Char('\n'))) text.chop(1);
   RichEdit1->setWordWrapMode(buffer::WrapsAnywhere(bytes) ? QTextOption::WrapAnywhere
                                                           : QTextOption::WrapAtWordBoundaryOrAnywhere);
+  laidOut_ = 0;
   RichEdit1->setPlainText(text);
   return true;
 }
 
+void TSvfFileW::LayOut(const QTextBlock& block) const {
+  RichEdit1->document()->documentLayout()->blockBoundingRect(block);
+  laidOut_ += block.length();
+}
+
 int64_t TSvfFileW::DisplayedLine(int line, int rowInLine) const {
   QTextDocument* document = RichEdit1->document();
-  QAbstractTextDocumentLayout* layout = document->documentLayout();
   std::vector<int32_t> rows;
   QTextBlock block = document->firstBlock();
   for (int i = 0; i < line && block.isValid(); ++i, block = block.next()) {
-    layout->blockBoundingRect(block);  // lays the block out when it was not yet
+    LayOut(block);
     rows.push_back(block.layout() ? block.layout()->lineCount() : 1);
   }
   return buffer::DisplayedLineNumber(rows, size_t(std::max(line, 0)), rowInLine);
@@ -83,7 +88,7 @@ int64_t TSvfFileW::DisplayedLine(int line, int rowInLine) const {
 int64_t TSvfFileW::CaretDisplayedLine() const {
   QTextCursor caret = RichEdit1->textCursor();
   QTextBlock block = caret.block();
-  RichEdit1->document()->documentLayout()->blockBoundingRect(block);
+  LayOut(block);
   int row = 0;
   if (QTextLayout* layout = block.layout()) {
     QTextLine line = layout->lineForTextPosition(caret.positionInBlock());

@@ -33,6 +33,10 @@ class TSvfFileW : public TBufferWindow {
   int64_t DisplayedLine(int line, int rowInLine = 0) const;
   // The displayed line of the caret.
   int64_t CaretDisplayedLine() const;
+  // The characters of the text lines the numbering laid out and counted
+  // rows of since the last load: the work it did, which a test compares
+  // between a text and one four times as long.
+  int64_t CharactersLaidOut() const { return laidOut_; }
 
   // Handlers: the panel follows the caret after a mouse press and after
   // every key release.
@@ -44,6 +48,9 @@ class TSvfFileW : public TBufferWindow {
 
  private:
   void ShowCaretLine();
+  // Lays `block` out (when it was not yet) and counts its characters.
+  void LayOut(const class QTextBlock& block) const;
+  mutable int64_t laidOut_ = 0;
 };
 
 extern TSvfFileW* SvfFileW;

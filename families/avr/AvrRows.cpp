@@ -217,13 +217,15 @@ constexpr AvrRow ExitOf(AvrRow r) {
 
 // ---- TAt90s8515x_kivwux: the Wux model, pin 1 in socket pin 1 --------------------
 
-// No contact check; the lock written in an entry of its own.
+// No contact check; the lock written in an entry of its own. The ports are
+// the parallel bus image's: the Wux has them in its fixed logic, a model
+// with an FPGA loads the image first.
 constexpr void OnWux(AvrRow& r) {
   r.contactMask = 0;
   r.wiring = Wiring::WuxPort;
   r.entry = Entry::WuxPinLevel;
   r.lockEntry = LockEntry::Second;
-  r.image = nullptr;
+  r.image = "vudorur.bit";
 }
 constexpr AvrRow kWux4414 = Derive(k4414, [](AvrRow& r) {
   OnWux(r);

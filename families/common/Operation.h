@@ -107,4 +107,26 @@ Result Execute(const Operation& op, Job& job);
 // raised by a supply's rise (OverCurrentFailed) Refused.
 Result Guard(Job& job, const std::function<void()>& work);
 
+// The image a window's last job left in the FPGA (lnk::Link::ImageMark),
+// 0 before its first job and after a job whose link failed.
+struct WindowImage {
+  uint64_t mark = 0;
+  // Notes the image after one of the window's jobs.
+  void Note(lnk::Link& link, const Result& result) {
+    mark = result.outcome == Outcome::LinkFailed ? 0 : link.ImageMark();
+  }
+  // True when the FPGA no longer holds it: another image went in since
+  // (another window's, the load test's), the programmer was attached again,
+  // or the window's own load failed.
+  bool Replaced(lnk::Link& link) const { return mark == 0 || link.ImageMark() != mark; }
+};
+
+// Runs one operation of a window on its own image: where the FPGA holds
+// another one (WindowImage::Replaced), the window's set-up runs again
+// first (its image, and the image's registers and levels that set-up
+// gives), with the window's options left as they are; a set-up that fails
+// ends the operation before any supply. Notes the image afterwards.
+Result RunOnWindowImage(Job& job, WindowImage& image, const std::function<Result(Job&)>& setup,
+                        const std::function<Result(Job&)>& operation);
+
 }  // namespace family

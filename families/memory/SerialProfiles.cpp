@@ -318,8 +318,10 @@ const family::WindowProfile& P93WuxProfile() {
     p.controls.push_back({.kind = ControlKind::Label, .name = "Label1", .caption = "位置如下:"});
     p.autoSteps = MicrowireAutoSteps();
     MicrowireRowsOf(p, P93WuxRowTable());
+    // The Wux has no FPGA; elsewhere the sample command is the parallel bus
+    // image's, which goes in first (as for the Wux I2C window).
     p.engine = std::make_shared<MicrowireEngine>(MicrowireWindow{
-        .image = "", .sampleCommand = 0x03, .sampleBit = 1, .vccThroughVpp = true});
+        .image = "vudorur.bit", .sampleCommand = 0x03, .sampleBit = 1, .vccThroughVpp = true});
     return p;
   }();
   return profile;
@@ -333,7 +335,7 @@ const family::WindowProfile& P93x16WuxProfile() {
     p.controls.push_back({.kind = ControlKind::Label, .name = "Label1", .caption = "位置如下:"});
     p.autoSteps = MicrowireAutoSteps();
     MicrowireRowsOf(p, P93x16WuxRowTable());
-    MicrowireWindow w{.image = "",
+    MicrowireWindow w{.image = "vudorur.bit",  // nothing on the Wux, as above
                       .sampleCommand = 0x03,
                       .sampleBit = 1,
                       .layout = WordLayout::TwoBytesPerWord,

@@ -738,6 +738,10 @@ family::Result Xc95Engine::Setup(family::Job& job) {
   const int jbs = job.selection.GetParam("jbs=");
   if (jbs > 0 && !Xc95DataBitsOk(jbs))
     return family::Result::Failed(family::Outcome::Refused, cpldtext::Format(cpldtext::kBadJbs, jbs));
+  // The JTAG image first: the diagnostic buttons work without the address
+  // table, and must not run under the image another window left.
+  const family::Result image = family::Guard(job, [&] { job.link.LoadFpgaImage(kJtagImage); });
+  if (image.outcome != family::Outcome::Done) return image;
   if (kind_ == Xc95Kind::FiveVolt) {
     table_.clear();
     job.options.Set(kXc95AddressLimit, 0);
@@ -758,7 +762,6 @@ family::Result Xc95Engine::Setup(family::Job& job) {
     job.options.Set(kXc95AddressLimit, int64_t(table_.size()));
   }
   return family::Guard(job, [&] {
-    job.link.LoadFpgaImage(kJtagImage);
     job.link.FpgaLineSet(kJtagLineTms);
     job.link.FpgaLineSet(kJtagLineEnable);
     job.link.FlushQueue();

@@ -1,6 +1,7 @@
 // Window timers over QTimer, with a manual mode for tests.
 #include "platform/ui/Timer.h"
 
+#include <QPointer>
 #include <QTimer>
 #include <algorithm>
 #include <vector>
@@ -33,6 +34,7 @@ void Timer::SetInterval(int ms) {
 }
 
 void Timer::SetEnabled(bool on) {
+  if (on == enabled_) return;  // a running timer keeps its countdown
   enabled_ = on;
   Restart();
 }
@@ -44,8 +46,13 @@ void Timer::Restart() {
 }
 
 void Timer::Fire() {
-  if (!enabled_ || !OnTimer) return;
+  // A tick that comes while this timer's handler still runs (its message
+  // box, a modal loop) is dropped: one tick is handled at a time.
+  if (!enabled_ || !OnTimer || firing_) return;
+  const QPointer<Timer> self(this);  // a handler may delete its timer
+  firing_ = true;
   RunHandler(OnTimer);
+  if (self) firing_ = false;
 }
 
 void SetManualTimers(bool manual) {

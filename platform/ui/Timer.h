@@ -18,13 +18,15 @@ class Timer : public QObject {
 
   void SetInterval(int ms);
   int Interval() const { return interval_; }
+  // Enabling a running timer changes nothing (its countdown goes on).
   void SetEnabled(bool on);
   bool Enabled() const { return enabled_; }
 
   // The tick handler; a failure in it is shown, never thrown on.
   std::function<void()> OnTimer;
 
-  // Runs one tick now (when enabled).
+  // Runs one tick now (when enabled, and not while a tick of this timer is
+  // still being handled).
   void Fire();
 
  private:
@@ -34,6 +36,7 @@ class Timer : public QObject {
   QTimer* timer_ = nullptr;
   int interval_;
   bool enabled_ = false;
+  bool firing_ = false;
   long long elapsed_ = 0;  // manual mode: time since the last tick
 };
 

@@ -183,7 +183,15 @@ family::Result TICTestx::RunJob(family::Result (testers::IcTester::*operation)(f
   family::Job job{lnk::ProgramLink(), buffer::ProgramImage().bytes(), buffer::ProgramImage().jobEnd, row,
                   selection,          options,                        report,
                   services};
-  const family::Result result = (this->*operation)(job);
+  family::Result result;
+  if (operation == &testers::IcTester::Setup) {
+    result = Setup(job);
+    image_.Note(job.link, result);
+  } else {
+    result = family::RunOnWindowImage(
+        job, image_, [this](family::Job& j) { return Setup(j); },
+        [&](family::Job& j) { return (this->*operation)(j); });
+  }
   if (result.errorFlag) ErrorFlag = *result.errorFlag;
   if (!result.message.empty()) platform::ShowMessageBox(result.message);
   return result;

@@ -17,6 +17,7 @@
 // the window does; every other input waits until the run ends.
 #include <string>
 
+#include "families/common/Operation.h"
 #include "families/common/ui/FamilyWindow.h"
 #include "testers/IcTester.h"
 
@@ -87,6 +88,9 @@ class TICTestx : public TFamilyWindow, public testers::IcTester {
   // Runs one of the work's operations and applies its result (ErrorFlag,
   // its message once the supply is off).
   family::Result RunJob(family::Result (testers::IcTester::*operation)(family::Job&));
+  // The image the window's last job left in the FPGA (a test sets up again
+  // where another went in since).
+  family::WindowImage image_;
   // Runs a test or search with the stop button live.
   void RunStoppable(family::Result (testers::IcTester::*operation)(family::Job&));
   bool running_ = false;

@@ -2,6 +2,8 @@
 // through the windows, on the offscreen platform with scripted dialogs.
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
+
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextBlock>
@@ -16,6 +18,7 @@
 #include "buffer/ui/FileW.h"
 #include "app/ui/FindReplace.h"
 #include "buffer/HexFile.h"
+#include "buffer/LoadState.h"
 #include "buffer/ui/InputDlg.h"
 #include "buffer/ui/fformat.h"
 #include "support/ScriptedDialogs.h"
@@ -226,6 +229,12 @@ TEST_F(DataFileCommandsTest, AFailedLoadIsNamedInTheTitle) {
   const std::string whole = dir_.write("whole.hex", ":0100000011EE\r\n:00000001FF");
   Load(whole);
   EXPECT_EQ(FileWin->windowTitle().toStdString(), whole);
+  // A JEDEC file replaces the buffer as well: the failed load is gone, and
+  // no write asks about it.
+  Load(cut);
+  ASSERT_TRUE(buffer::CurrentPartialLoad());
+  Load(dir_.write("small.jed", "\x02GAL16V8*\nQF2194*\nL0032 01000000 1*\nN 1111*\nC0000*\x03"));
+  EXPECT_FALSE(buffer::CurrentPartialLoad());
 }
 
 TEST_F(DataFileCommandsTest, SavesThatWriteNothingTellTheUserAndKeepTheName) {
@@ -261,12 +270,28 @@ TEST_F(DataFileCommandsTest, SaveRangesAreClampedAndHexNeedsARangeWithoutHexWind
   };
   Save(dir_.path() + "/tail.bin");
   EXPECT_EQ(dir_.read("tail.bin").size(), 2u);  // 1000000 .. 1000001
+  // An end of 80000000h or more is no negative number: it is cut to the
+  // buffer as well, the last byte included.
+  for (const char* end : {"80000000", "ffffffff"}) {
+    SCOPED_TRACE(end);
+    onFormat = [end](TFileFormat& f) {
+      f.Edit1->setText("1000000");
+      f.Edit2->setText(end);
+    };
+    Save(dir_.path() + "/high.bin");
+    EXPECT_EQ(dir_.read("high.bin"), std::string("\x0e\x0f", 2));
+    EXPECT_EQ(main_->FileName, dir_.path() + "/high.bin");
+  }
+  // A start above the end writes nothing, says so and keeps the file name.
+  script_.clear();
   onFormat = [](TFileFormat& f) {
-    f.Edit1->setText("0");
-    f.Edit2->setText("ffffffff");  // read as -1, as the job end of an empty load: nothing to write
+    f.Edit1->setText("20");
+    f.Edit2->setText("1f");
   };
   Save(dir_.path() + "/none.bin");
-  EXPECT_EQ(dir_.read("none.bin").size(), 0u);
+  EXPECT_TRUE(script_.saw("没有存盘"));
+  EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(dir_.path() + "/none.bin")));
+  EXPECT_EQ(main_->FileName, dir_.path() + "/high.bin");
 
   // No hex window: the HEX save takes the dialog's end, or refuses.
   CloseBufferWindows();
@@ -337,6 +362,9 @@ TEST_F(DataFileCommandsTest, FindWalksTheMatchesAndReplaceSetsAByte) {
   PlaceCaret(2, 12);  // cell 1 of line 2
   main_->OnRePlace();
   EXPECT_EQ(DataBuffer[0x21], 0x7F);
+  // The checksum the window keeps follows the replaced byte (ff0000 less 80h).
+  PlaceCaret(3, 9);
+  EXPECT_EQ(FileWin->Edit2->text(), "  feff80");
   script_.clear();
   ReplaceDialog1()->SetReplaceText("7ff");
   main_->OnRePlace();
@@ -371,6 +399,15 @@ TEST_F(DataFileCommandsTest, StreamReaderAndWriterOfTheMainWindow) {
   EXPECT_TRUE(main_->ReadIntelHex(in));
   EXPECT_EQ(main_->LoadedEnd, 1);
   EXPECT_EQ(FileWin->EndAddress, 1);
+  // A stream that leaves the end where it was: the checksum shown is the
+  // new bytes', not the one kept from before.
+  FileWin->Redraw();
+  ASSERT_EQ(FileWin->Edit2->text(), "       3");
+  std::istringstream again(":02000000A0B0AE\r\n:00000001FF");
+  EXPECT_TRUE(main_->ReadIntelHex(again));
+  EXPECT_EQ(FileWin->EndAddress, 1);
+  PlaceCaret(0, 12);
+  EXPECT_EQ(FileWin->Edit2->text(), "     150");
   const uint8_t two[2] = {0x01, 0x02};
   std::ostringstream out;
   main_->WriteIntelHex(out, two, 1);

@@ -255,11 +255,19 @@ TEST_F(PldWindows, MillionDigitSvfLineOpensAndIsNavigatedQuickly) {
       QApplication::processEvents();
     }
   };
-  // The last run is the million-digit one the checks below look at. The
-  // least of three runs of each size: a single run on a loaded machine,
-  // where the larger text misses the cache more often, grew past the limit.
-  const double growth = testsupport::GrowthFactor(openAndWalk, 250000, 3);
-  EXPECT_LT(growth, testsupport::kLinearGrowthLimit);
+  // The work counted, not the time: the characters the numbering laid out
+  // at n and at 4n digits grow as the text does (a walk that laid the long
+  // line out again for every row it crossed would grow with its square).
+  // The last run is the million-digit one the checks below look at.
+  openAndWalk(250000);
+  const int64_t small = SvfFileW->CharactersLaidOut();
+  openAndWalk(1000000);
+  const int64_t large = SvfFileW->CharactersLaidOut();
+  ASSERT_GT(small, 250000);
+  EXPECT_LT(double(large) / double(small), testsupport::kLinearGrowthLimit);
+  // The long word is wrapped anywhere: wrapped at blanks, the layout of a
+  // line without blanks costs the square of its length.
+  EXPECT_EQ(SvfFileW->RichEdit1->wordWrapMode(), QTextOption::WrapAnywhere);
   QPlainTextEdit* edit = SvfFileW->RichEdit1;
   EXPECT_GT(rows, 1000);  // the line is wrapped, not one row
   EXPECT_EQ(edit->textCursor().blockNumber(), 2);

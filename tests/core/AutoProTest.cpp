@@ -188,3 +188,27 @@ TEST_F(MassProductionWait, ALinkFailureEndsTheWaitAsStopped) {
   EXPECT_EQ(dialogs.shown[1].kind, platform::DialogKind::MessageBox);
   EXPECT_FALSE(dialogs.shown[1].text.empty());
 }
+
+// The failure's message box keeps the event loop running for as long as the
+// user takes to read it: the wait's ticks that fall due meanwhile check no
+// chip and raise no second box.
+TEST_F(MassProductionWait, OneFailureGivesOneMessageWhileItsBoxIsOpen) {
+  attach(sim::Model::Drux, ModelDrux);
+  board->package = sim::DipAtBottom(28);
+  const uint64_t mask = MaskOf(*board->package);
+  int boxes = 0;
+  dialogs.onShow = [&](const testsupport::ShownDialog& d) {
+    if (d.kind != platform::DialogKind::MessageBox || ++boxes > 3) return;
+    for (int i = 0; i < 4; ++i) Tick();  // two seconds with the box open
+  };
+  dialogs.onModal = [&](QDialog& d) {
+    auto& w = dynamic_cast<TAutoPro1&>(d);
+    transport->programmer().faults().unplugged = true;
+    Tick();
+    EXPECT_FALSE(w.Timer1->Enabled());
+    return w.result();
+  };
+  EXPECT_EQ(TVi3::WaitForChipPlaced(20, 0, 0, mask), 0);
+  EXPECT_EQ(ErrorFlag, 1);
+  EXPECT_EQ(boxes, 1);
+}

@@ -1,7 +1,10 @@
 // The code read of the selection dialog against the simulated programmer
-// with a 32-pin EPROM at the lower end of the socket: its manufacturer and
-// device code come back as "%02x,%02x"; in another category, or without a
-// programmer, the code box stays empty.
+// with a 32-pin EPROM at the lower end of the socket, chosen as such: its
+// manufacturer and device code come back as "%02x,%02x"; in another
+// category, or without a programmer, the code box stays empty. Vcc goes to
+// the chosen package's pin: a 28-pin part is fed on its own, a device of no
+// known package is not read at all, and a socket that answers FFh or 00h
+// twice gave no code.
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
@@ -9,6 +12,8 @@
 #include <memory>
 
 #include "app/DeviceList.h"
+#include "app/SelectedDevice.h"
+#include "app/Texts.h"
 #include "families/common/ui/FamilyWindow.h"
 #include "app/ui/Main.h"
 #include "app/ui/Seltype.h"
@@ -37,9 +42,10 @@ class CodeRead : public ::testing::Test {
     TVi3::Connected = 0;
     TVi3::Model = ModelNone;
     platform::SetProgramDir(dir.path());
-    for (int m = 0; m <= 9; ++m) dir.write(app::DeviceListFileName(m), "EPR ATMEL AT27C010,P27 1\n");
+    for (int m = 0; m <= 9; ++m) dir.write(app::DeviceListFileName(m), "EPR ATMEL AT27C010,P27 16\n");
     TypeDlg = new TTypeDlg();
     TypeDlg->SetCategoryItem(0);  // "紫外擦除存储器"
+    app::SelectedDevice::SetParamString("P27 16");  // the 27010 row: 32 pins
   }
   void TearDown() override {
     delete TypeDlg;
@@ -218,6 +224,63 @@ TEST_F(CodeRead, MainWindowIdCommandShowsTheCodes) {
   delete MainForm;
   MainForm = nullptr;
   EXPECT_EQ(dialogs.texts(), (std::vector<std::string>{"厂家代码 = 1e,    型号代码 = 05"}));
+}
+
+// A 27C256 (28 pins) sits with its pin 1 in socket pin 7: chosen as such,
+// it gets its Vcc on socket pin 34 before any of its pins goes high and
+// before A9 gets 12 V, and answers with its codes.
+TEST_F(CodeRead, FeedsTheVccPinOfTheChosenPackage) {
+  sim::Programmer& p = Connect(sim::Model::Drux, ModelDrux);
+  p.unseat();
+  auto eprom = std::make_shared<sim::ByteWideEprom>(sim::EpromKind::C256);
+  eprom->setSignature(0x1E, 0x8C);
+  p.addDevice(eprom);
+  app::SelectedDevice::SetParamString("P27 13");  // 27c256
+  EXPECT_TRUE(TypeDlg->MFRClick());
+  EXPECT_EQ(CodeBox(), "1e,8c");
+  EXPECT_EQ(eprom->violations(), std::vector<std::string>{});
+  EXPECT_FALSE(eprom->overRated());
+  EXPECT_EQ(p.supplies().vccPin, 0);
+  EXPECT_TRUE(dialogs.shown.empty());
+}
+
+// A chosen device whose package is not known (no memory of the code read,
+// a row without pins) switches nothing on, and says why.
+TEST_F(CodeRead, NoKnownPackageSwitchesNothingOn) {
+  sim::Programmer& p = Connect(sim::Model::Zeph, ModelZeph);
+  for (const char* params : {"P27 0", "P27 99", "AT89C 2", "---", ""}) {
+    SCOPED_TRACE(params);
+    app::SelectedDevice::SetParamString(params);
+    dialogs.clear();
+    const auto writes = p.counters().writeTransfers;
+    EXPECT_FALSE(TypeDlg->MFRClick());
+    EXPECT_EQ(p.counters().writeTransfers, writes);
+    EXPECT_EQ(CodeBox(), "");
+    EXPECT_EQ(dialogs.texts(), std::vector<std::string>{app::texts::kCodeReadNeedsPackage});
+  }
+}
+
+// An empty socket answers FFh twice, a socket whose lines are held low 00h
+// twice: no code was read, and the box and the main window say so instead
+// of showing them as codes.
+TEST_F(CodeRead, BothBytesFFOr00SayNoCodeWasRead) {
+  sim::Programmer& p = Connect(sim::Model::Drux, ModelDrux);
+  MainForm = new TMainForm();
+  platform::SetProgramDir(dir.path());
+  for (const uint8_t both : {uint8_t(0xFF), uint8_t(0x00)}) {
+    SCOPED_TRACE(int(both));
+    p.unseat();
+    p.addDevice(std::make_shared<sim::EpromIdChip>(both, both));
+    dialogs.clear();
+    EXPECT_FALSE(TypeDlg->MFRClick());
+    EXPECT_EQ(CodeBox(), app::texts::kNoCodeReadShort);
+    EXPECT_EQ(dialogs.texts(), std::vector<std::string>{app::texts::kNoCodeRead});
+    dialogs.clear();
+    MainForm->IDClick();
+    EXPECT_EQ(dialogs.texts(), std::vector<std::string>{app::texts::kNoCodeRead});
+  }
+  delete MainForm;
+  MainForm = nullptr;
 }
 
 }  // namespace

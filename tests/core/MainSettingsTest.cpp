@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "app/Texts.h"
 #include "app/ui/Main.h"
 #include "app/ui/MainSettings.h"
 #include "app/SelectedDevice.h"
@@ -111,14 +112,14 @@ TEST_F(MainSettings, DamagedFileKeepsDefaultsAndSaysSo) {
   main_->LoadSettings();
   EXPECT_EQ(app::SelectedDevice::DeviceName, "ATMEL: AT89C51");  // what the file does give
   EXPECT_EQ(FileWin->EndAddress, 0xffff);
-  EXPECT_TRUE(dialogs_.saw("kivdrux.cfg is damaged"));
-  EXPECT_TRUE(dialogs_.saw("line 3 (category item)"));
+  EXPECT_TRUE(dialogs_.saw("kivdrux.cfg" + std::string(app::texts::kSettingsDamagedTail)));
+  EXPECT_TRUE(dialogs_.saw("第 3 行(类别)"));
 }
 
 TEST_F(MainSettings, AnUnwritableFileIsReported) {
   std::filesystem::create_directories(dir_.path() + "/kivdrux.cfg");
   main_->SaveSettings();
-  EXPECT_TRUE(dialogs_.saw("The settings were not saved."));
+  EXPECT_TRUE(dialogs_.saw(app::texts::kSettingsNotSaved));
 }
 
 TEST_F(MainSettings, ReloadsTheRememberedDataFileByItsExtension) {

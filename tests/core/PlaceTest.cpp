@@ -5,6 +5,7 @@
 #include <QImage>
 #include <algorithm>
 
+#include "app/Texts.h"
 #include "app/ui/Place.h"
 #include "app/PlaceDrawing.h"
 #include "link/ui/Com.h"
@@ -109,7 +110,7 @@ TEST_F(PlaceWindow, PicturesComeFromTheModelsFolderWithoutRegardToCase) {
   // Missing: the full path, and the previous picture stays.
   TVi3::Model = ModelWux;
   EXPECT_FALSE(w.ShowPicture("none.bmp"));
-  EXPECT_EQ(dialogs.texts(), std::vector<std::string>{"Can not find " + dir.path() + "/Place2/none.bmp"});
+  EXPECT_EQ(dialogs.texts(), std::vector<std::string>{app::texts::kPictureMissing + dir.path() + "/Place2/none.bmp"});
   EXPECT_EQ(w.Canvas().pixelColor(5, 5), QColor(Qt::red));
   // A name cannot climb out of the folder.
   dir.write("secret.bmp", "");

@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QLineEdit>
 
+#include "app/Texts.h"
 #include "app/ui/Setting.h"
 #include "app/Stamp.h"
 #include "buffer/DataBuffer.h"
@@ -83,7 +84,7 @@ TEST_F(SettingWindow, ASerialNumberPastTheBufferIsReported) {
   w.Edit1->setText("1000000");  // the last two bytes of the buffer hold only half of it
   w.Edit5->setText("4");
   w.StampBuffer(true);
-  EXPECT_TRUE(dialogs.saw("does not fit in the buffer"));
+  EXPECT_TRUE(dialogs.saw(app::texts::kSerialOutside));
   EXPECT_EQ(w.Edit2->text(), "0");
   for (uint32_t i = DataBufferLastIndex - 3; i <= DataBufferLastIndex; ++i) EXPECT_EQ(DataBuffer[i], 0xAA);
 }
@@ -98,6 +99,15 @@ TEST(SettingClock, TicksOnTheSteppedTimerWhileShown) {
     platform::AdvanceTimers(1);
     EXPECT_TRUE(w.Edit3->text().startsWith(QString::number(QDate::currentDate().year()) + "-"))
         << w.Edit3->text().toStdString();
+    // Painted over and over (a text box with the focus, its caret
+    // blinking): the clock goes on.
+    w.show();
+    w.Edit3->setText("z");
+    for (int i = 0; i < 8; ++i) {
+      w.repaint();
+      platform::AdvanceTimers(250);
+    }
+    EXPECT_NE(w.Edit3->text(), "z");
     // Hidden (closed): the clock stops.
     w.show();
     w.hide();

@@ -8,6 +8,7 @@
 #include "link/ui/Com.h"
 #include "link/ErrorFlag.h"
 #include "link/FpgaLoader.h"
+#include "link/Link.h"
 #include "link/Queue.h"
 #include "link/Session.h"
 #include "platform/Paths.h"
@@ -60,6 +61,11 @@ class Loader : public ::testing::Test {
   void use(ProgrammerModel m) {
     TVi3::Model = m;
     usb.writes.clear();
+  }
+  // A load as an operation runs it: false when a failure ended it (shown,
+  // ErrorFlag 1).
+  static bool Load(const std::string& name) {
+    return lnk::RunGuarded([name] { LoadFpgaImage(name); });
   }
 
   testsupport::TempDir dir;
@@ -114,12 +120,15 @@ TEST_F(Loader, OlderModelsLoadEveryTimeAndCheckTheDoneStatus) {
     std::vector<Bytes> expected = {kStart, Packet(data, 0), Packet(data, 60), kDone, kSendReply, {0x0E, 0x14, 0, 0}};
     EXPECT_EQ(usb.writes, expected);
   }
-  // A failed configuration is reported; the Vpp pin is still switched off.
+  // A failed configuration ends the operation; the Vpp pin is still
+  // switched off, and the image is not taken as loaded.
   usb.writes.clear();
   usb.reply({0});
-  EXPECT_FALSE(LoadFpgaImage("vudorur.bit"));
+  EXPECT_FALSE(Load("vudorur.bit"));
   EXPECT_TRUE(dialogs.saw("Load bit status error!"));
+  EXPECT_EQ(ErrorFlag, 1);
   EXPECT_EQ(usb.writes.back(), (Bytes{0x0E, 0x14, 0, 0}));
+  EXPECT_EQ(lnk::ProgramLink().ImageMark(), 0u);
 }
 
 TEST_F(Loader, HeaderWithoutFFStartsAtTheHundredthByte) {
@@ -141,8 +150,10 @@ TEST_F(Loader, NoFpgaIsReportedAndNotRemembered) {
   dir.write("BLib2/a.bit", ImageFile(4, 10));
   use(ModelYomi);
   usb.reply({0});
-  EXPECT_FALSE(LoadFpgaImage("a.bit"));
+  EXPECT_FALSE(Load("a.bit"));
   EXPECT_TRUE(dialogs.saw("No FPGA!"));
+  EXPECT_EQ(ErrorFlag, 1);
+  EXPECT_EQ(lnk::ProgramLink().ImageMark(), 0u);
   EXPECT_EQ(usb.writes, (std::vector<Bytes>{kStart, kSendReply})) << "no data after a missing FPGA";
   // The next request tries again instead of taking the failed one as loaded.
   usb.writes.clear();
@@ -152,14 +163,15 @@ TEST_F(Loader, NoFpgaIsReportedAndNotRemembered) {
 }
 
 TEST_F(Loader, MissingImageFile) {
+  // No family can work without its image, on either generation: the
+  // operation ends (not the program).
   use(ModelZeph);
-  EXPECT_FALSE(LoadFpgaImage("none.bit"));
+  EXPECT_FALSE(Load("none.bit"));
   // The message names the file and the folder it was looked for in.
   EXPECT_TRUE(dialogs.saw("缺文件(bit)!\n文件: none.bit\n文件夹: " + platform::ProgramPath("BLib2")));
   EXPECT_TRUE(usb.writes.empty());
-  EXPECT_EQ(ErrorFlag, 0);
-  // On the older models the family cannot work without it: the operation
-  // ends (not the program).
+  EXPECT_EQ(ErrorFlag, 1);
+  ErrorFlag = 0;
   dialogs.clear();
   use(ModelXafo);
   EXPECT_FALSE(lnk::RunGuarded([] { LoadFpgaImage("none.bit"); }));
@@ -183,11 +195,11 @@ TEST_F(Loader, OversizeAndUnnamedImagesAreRefused) {
   EXPECT_EQ(usb.writes.size(), 2u + 533u);
   dir.write("BLib2/over.bit", ImageFile(3, 533 * 60 + 1));
   usb.writes.clear();
-  EXPECT_FALSE(LoadFpgaImage("over.bit"));
+  EXPECT_FALSE(Load("over.bit"));
   EXPECT_TRUE(dialogs.saw("最多 31980 字节"));
   EXPECT_TRUE(usb.writes.empty());
   dialogs.clear();
-  EXPECT_FALSE(LoadFpgaImage(""));
+  EXPECT_FALSE(Load(""));
   EXPECT_TRUE(dialogs.saw(lnk::kNoImageNamedText));
   EXPECT_TRUE(usb.writes.empty());
 }
@@ -211,16 +223,16 @@ TEST_F(Loader, ImagesWithoutDataAreRefusedAndNotRemembered) {
     const std::string path = dir.write(std::string("BLib2/") + e.name, e.bytes);
     usb.writes.clear();
     dialogs.clear();
-    EXPECT_FALSE(LoadFpgaImage(e.name));
+    EXPECT_FALSE(Load(e.name));
     EXPECT_TRUE(dialogs.saw(lnk::kEmptyImageText));
     EXPECT_TRUE(usb.writes.empty());
     EXPECT_EQ(LastImagePath, good);
-    EXPECT_FALSE(LoadFpgaImage(e.name));  // asked again: refused again, not taken as loaded
+    EXPECT_FALSE(Load(e.name));  // asked again: refused again, not taken as loaded
     EXPECT_TRUE(usb.writes.empty());
   }
   dir.write("BLib2/folder.bit/x", "");
   dialogs.clear();
-  EXPECT_FALSE(LoadFpgaImage("folder.bit"));
+  EXPECT_FALSE(Load("folder.bit"));
   EXPECT_TRUE(dialogs.saw(lnk::kMissingImageText));
   // On the older models the operation ends.
   dir.write("BLib/empty.bit", "");
@@ -278,6 +290,52 @@ TEST(LoaderReplug, AProgrammerAttachedAgainGetsItsImageAgain) {
   lnk::ForgetLoadedImage();
   TVi3::Connected = 0;
   TVi3::Model = ModelNone;
+}
+
+// The link knows which image the FPGA holds: the mark a window notes after
+// its job stays while nothing else is loaded, changes with every load that
+// begins (on the caching models only when another image goes in), and is
+// 0 while the FPGA's image is unknown (a load failed after it began).
+TEST_F(Loader, TheImageMarkChangesWhenAnotherImageGoesIn) {
+  lnk::Link& link = lnk::ProgramLink();
+  dir.write("BLib2/a.bit", ImageFile(4, 10));
+  dir.write("BLib2/b.bit", ImageFile(4, 10));
+  use(ModelDrux);
+  usb.reply({1});
+  ASSERT_TRUE(LoadFpgaImage("a.bit"));
+  const uint64_t a = link.ImageMark();
+  EXPECT_NE(a, 0u);
+  EXPECT_TRUE(LoadFpgaImage("a.bit"));  // held: nothing sent, same mark
+  EXPECT_EQ(link.ImageMark(), a);
+  usb.reply({1});
+  ASSERT_TRUE(LoadFpgaImage("b.bit"));
+  const uint64_t b = link.ImageMark();
+  EXPECT_NE(b, a);
+  usb.reply({1});
+  ASSERT_TRUE(LoadFpgaImage("a.bit"));
+  EXPECT_NE(link.ImageMark(), a) << "a again, after b: not the load a window noted";
+  EXPECT_NE(link.ImageMark(), b);
+  // A refusal before anything was sent leaves the FPGA as it was.
+  const uint64_t held = link.ImageMark();
+  EXPECT_FALSE(Load("none.bit"));
+  EXPECT_EQ(link.ImageMark(), held);
+  // The older models load at every call: each load is another.
+  dir.write("BLib/a.bit", ImageFile(4, 10));
+  use(ModelXafo);
+  usb.reply({1});
+  ASSERT_TRUE(LoadFpgaImage("a.bit"));
+  const uint64_t x = link.ImageMark();
+  EXPECT_NE(x, 0u);
+  usb.reply({1});
+  ASSERT_TRUE(LoadFpgaImage("a.bit"));
+  EXPECT_NE(link.ImageMark(), x);
+  // Nothing to load: no programmer, or a model without FPGA.
+  use(ModelWux);
+  EXPECT_EQ(link.ImageMark(), lnk::Link::kNoImageNeeded);
+  use(ModelDrux);
+  TVi3::Connected = 0;
+  EXPECT_EQ(link.ImageMark(), lnk::Link::kNoImageNeeded);
+  TVi3::Connected = 1;
 }
 
 TEST_F(Loader, StandInImagesCarryTheirTag) {

@@ -8,11 +8,16 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <algorithm>
+#include <filesystem>
 #include <regex>
 
 #include "SerialFixture.h"
+#include "buffer/LoadState.h"
+#include "buffer/ui/BufferWindows.h"
 #include "buffer/ui/RadioGroup.h"
 #include "families/memory/I2c.h"
+#include "link/LoadTest.h"
+#include "link/Queue.h"
 #include "families/memory/SerialTexts.h"
 #include "families/memory/X28c.h"
 #include "families/memory/ui/Xicor28c.h"
@@ -153,6 +158,92 @@ TEST_F(I2c, SigrokReadsStopsDeviceBytesAndTheX24c01Form) {
     }
   EXPECT_TRUE(contains(d->events, {"S", "W FC", "D 74", "D 7B", "P"})) << "the last chunk at 7Eh";
   EXPECT_TRUE(contains(d->events, {"Sr", "R FF"})) << "the read of 7Fh";
+}
+
+// ---- The window's own image ------------------------------------------------------------
+
+// Without its image the window cannot work: set-up and every operation end
+// with ErrorFlag 1, nothing goes to the chip under the image left in the
+// FPGA (the programmer runs strict: a code the loaded image does not define
+// fails TearDown) and the buffer keeps what it held.
+TEST_F(I2c, AMissingImageEndsTheSetUpAndEveryOperation) {
+  ASSERT_TRUE(std::filesystem::remove(dir.path() + "/BLib2/i2c24c.bit"));
+  TProfiledWindow* w = Open("AT24C02", ListingOf("AT24C02"));
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(ErrorFlag, 1);
+  EXPECT_TRUE(dialogs.saw("缺文件(bit)!"));
+  auto* i2c = chip.as<sim::I2cEeprom>();
+  const std::vector<uint8_t> before = i2c->array();
+  buffer::FillBuffer(0, DataBufferLastIndex, 0x5A);
+  for (const family::OpId op : {op::Read, op::Verify, op::Write}) {
+    SCOPED_TRACE(op);
+    ErrorFlag = 0;
+    dialogs.clear();
+    w->Run(op);
+    EXPECT_EQ(ErrorFlag, 1);
+    EXPECT_TRUE(dialogs.saw("缺文件(bit)!"));
+    EXPECT_TRUE(SuppliesOff());
+  }
+  ErrorFlag = 0;
+  const int passes = Passes();
+  w->RunAutoChain();
+  EXPECT_EQ(ErrorFlag, 1);
+  EXPECT_EQ(Passes(), passes);
+  EXPECT_EQ(i2c->array(), before);
+  EXPECT_EQ(BufferCopy(256), std::vector<uint8_t>(256, 0x5A));
+  ASSERT_NE(p().image(), nullptr);
+  EXPECT_NE(p().image()->name(), "i2c24c.bit");
+}
+
+// A chip Read replaces the part of a failed load the buffer held, whether a
+// hex window shows it or not: the next write asks nothing about the file.
+TEST_F(I2c, AReadEndsAFailedLoadWithOrWithoutAHexWindow) {
+  TProfiledWindow* w = Open("AT24C02", ListingOf("AT24C02"));
+  ASSERT_NE(w, nullptr);
+  for (const bool hexWindow : {true, false}) {
+    SCOPED_TRACE(hexWindow);
+    LoadHexFile(dir.write("cut.hex", ":0100000011EE\r\n:0100010022"));
+    ASSERT_TRUE(buffer::CurrentPartialLoad());
+    if (!hexWindow) CloseBufferWindows();
+    w->Run(op::Read);
+    ASSERT_EQ(ErrorFlag, 0) << w->StatusText();
+    EXPECT_FALSE(buffer::CurrentPartialLoad());
+  }
+}
+
+// The load test of the connection window puts the parallel bus image into
+// the FPGA (the older models test with it); the open window's next Read
+// loads its own again, with its set-up, and reads its chip.
+class QuibI2c : public SerialBench {
+ public:
+  QuibI2c() : SerialBench(serialtest::SerialDeviceList(serialtest::kFixtureLines), sim::Model::Quib) {}
+};
+
+TEST_F(QuibI2c, TheNextReadAfterTheLoadTestReadsTheChip) {
+  TProfiledWindow* w = Open("AT24C02", ListingOf("AT24C02"));
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(ErrorFlag, 0) << w->StatusText();
+  auto* i2c = chip.as<sim::I2cEeprom>();
+  const std::vector<uint8_t> image = Pattern(uint32_t(i2c->array().size()), 9);
+  LoadHex(image);
+  w->Run(op::Write);
+  ASSERT_EQ(ErrorFlag, 0) << w->StatusText();
+  ASSERT_EQ(i2c->array(), image);
+
+  ASSERT_TRUE(lnk::RunGuarded([] { lnk::RunLoadTest(lnk::ProgramLink(), [](const std::string&) {}); }));
+  ASSERT_NE(p().image(), nullptr);
+  ASSERT_EQ(p().image()->name(), "vudorur.bit");
+  buffer::FillBuffer(0, DataBufferLastIndex, 0x00);
+  w->Run(op::Read);
+  EXPECT_EQ(ErrorFlag, 0) << w->StatusText();
+  EXPECT_EQ(p().image()->name(), "i2c24c.bit");
+  EXPECT_EQ(BufferCopy(uint32_t(image.size())), image);
+  EXPECT_TRUE(SuppliesOff());
+  // Nothing went in since: the next operation loads nothing.
+  const sim::ImageModel* loaded = p().image();
+  w->Run(op::Verify);
+  EXPECT_EQ(ErrorFlag, 0) << w->StatusText();
+  EXPECT_EQ(p().image(), loaded);
 }
 
 // ---- The Wux model -----------------------------------------------------------------

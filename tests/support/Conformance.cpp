@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <set>
@@ -1574,6 +1575,48 @@ TEST_P(WindowRows, EveryRowSetsUpAndOnePastTheLastIsRefused) {
   app::SelectedDevice::SetParamString(key + " " + std::to_string(rows));
   EXPECT_EQ(app::DispatchSelectedDevice().window, nullptr);
   EXPECT_TRUE(dialogs.saw(app::VariantRefusedText(rows, rows)));
+  EXPECT_TRUE(SuppliesOff());
+}
+
+// Without its FPGA images the window cannot work: its set-up and every
+// operation of its buttons and its Auto end with ErrorFlag 1 and the
+// supplies off, and nothing runs under the image left in the FPGA.
+TEST_P(WindowRows, WithoutItsImagesEveryOperationEnds) {
+  const std::string cls = GetParam();
+  std::string key;
+  for (const app::DispatchKey& k : app::DispatchTable())
+    if (cls == k.windowClass) key = k.key;
+  ASSERT_FALSE(key.empty());
+  for (const char* folder : {"BLib", "BLib2", "BLib3"}) std::filesystem::remove_all(dir.path() + "/" + folder);
+  app::SelectedDevice::SetParamString(key + " 1");
+  ErrorFlag = 0;
+  TFamilyWindow* window = app::DispatchSelectedDevice().window;
+  if (!window) {
+    app::SelectedDevice::SetParamString(key + " 0");
+    window = app::DispatchSelectedDevice().window;
+  }
+  ASSERT_NE(window, nullptr);
+  auto* w = dynamic_cast<TProfiledWindow*>(window);
+  if (!w || !w->HasRow()) GTEST_SKIP() << "no profiled window with a row";
+  EXPECT_EQ(ErrorFlag, 1) << "set-up";
+  EXPECT_TRUE(SuppliesOff());
+  std::set<family::OpId> ops;
+  for (const family::Control& c : w->profile().controls)
+    if (c.kind == family::ControlKind::Button && c.op != 0) ops.insert(c.op);
+  // An operation that does not work on the chip (one that shows the
+  // buffer, or makes a table from a file) may leave the flag as it was; none
+  // may end as a success.
+  for (const family::OpId op : ops) {
+    ErrorFlag = 2;
+    w->Run(op);
+    EXPECT_NE(ErrorFlag, 0) << "operation " << op << ": " << w->StatusText();
+    EXPECT_TRUE(SuppliesOff()) << "operation " << op;
+  }
+  const int passes = Passes();
+  ErrorFlag = 0;
+  w->RunAutoChain();
+  EXPECT_EQ(ErrorFlag, 1) << "Auto";
+  EXPECT_EQ(Passes(), passes);
   EXPECT_TRUE(SuppliesOff());
 }
 

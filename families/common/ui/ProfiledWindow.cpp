@@ -21,6 +21,7 @@
 
 #include "app/SelectedDevice.h"
 #include "buffer/DataBuffer.h"
+#include "buffer/LoadState.h"
 #include "buffer/ui/FileW.h"
 #include "buffer/ui/PldFile.h"
 #include "buffer/ui/RadioGroup.h"
@@ -539,6 +540,10 @@ void TProfiledWindow::CommitRangeField(int index) {
   family::ShowRangeField(edit, int32_t(options_.Get(names[index])));
 }
 
+std::function<family::Result(family::Job&)> TProfiledWindow::SetupAgain() {
+  return [this](family::Job& job) { return profile_.engine->Setup(job); };
+}
+
 family::Result TProfiledWindow::RunJob(const std::function<family::Result(family::Job&)>& body) {
   WindowReporter report(*this);
   WindowServices services(*this);
@@ -591,10 +596,17 @@ family::Result TProfiledWindow::Run(family::OpId op) {
     Apply(refused);
     return refused;
   }
-  const family::Result result = RunJob([&](family::Job& job) { return profile_.engine->Run(op, job); });
+  const family::Result result = RunJob([&](family::Job& job) {
+    return family::RunOnWindowImage(job, image_, SetupAgain(),
+                                    [&](family::Job& j) { return profile_.engine->Run(op, j); });
+  });
   lastOutcome_ = result.outcome;
-  // A chip read into the buffer replaces the failed load's part.
-  if (op == family::op::Read && result.ok() && FileWin) FileWin->BufferEdited();
+  // A chip read into the buffer replaces the failed load's part, whichever
+  // buffer window shows it (or none).
+  if (op == family::op::Read && result.ok()) {
+    if (FileWin) FileWin->BufferEdited();
+    buffer::ClearPartialLoad();
+  }
   AfterRun(op, result);
   return result;
 }
@@ -624,6 +636,7 @@ void TProfiledWindow::SetupDevice() {
   options_.texts.erase(family::kModel);
   const family::Result result = RunJob([&](family::Job& job) {
     family::Result r = profile_.engine->Setup(job);
+    image_.Note(job.link, r);
     if (r.outcome != family::Outcome::Done) return r;
     switch (profile_.bufferWindow) {
       case family::BufferWindow::NewHex:
@@ -709,7 +722,9 @@ family::AutoResult TProfiledWindow::RunAutoChain() {
       const family::Result r = RunJob([&](family::Job& job) {
         for (const family::AutoStepSpec& spec : profile_.autoSteps)
           job.options.Set(std::string(family::kAutoStepOption) + spec.name, ticked(spec.name) ? 1 : 0);
-        return profile_.engine->Run(profile_.autoPreCheck, job);
+        return family::RunOnWindowImage(job, image_, SetupAgain(), [&](family::Job& j) {
+          return profile_.engine->Run(profile_.autoPreCheck, j);
+        });
       });
       return r.ok() ? 1 : 0;
     };

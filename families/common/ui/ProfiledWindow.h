@@ -137,6 +137,10 @@ class TProfiledWindow : public TFamilyWindow {
   // Shows the pending HEX note (NoteHexLoad) in the status line, once.
   void ShowHexNote();
   friend void family::NoteHexLoad(std::vector<std::pair<uint32_t, uint32_t>> runs);
+  // The image the window's last job left in the FPGA: an operation sets
+  // up again first where another went in since.
+  family::WindowImage image_;
+  std::function<family::Result(family::Job&)> SetupAgain();
   family::Result RunJob(const std::function<family::Result(family::Job&)>& body);
   void Build();
   void Apply(const family::Result& result);
