@@ -421,7 +421,7 @@ TEST(LargeJedecText, LinesAndStreamCountsBeyondFixedWorkAreas) {
   streams[8999] = 0x01;  // fuse 0 of the last stream
   JedecText text;
   ASSERT_FALSE(StreamsToJedec(text, streams, 8, 9000));
-  ASSERT_EQ(text.LineCount(), 14u);
+  ASSERT_EQ(text.LineCount(), 13u);  // the title, QF, F, 8 fuse lines, C, ETX
   EXPECT_EQ(text.LineText(3).size(), 8u + 9000u + 1u);
   EXPECT_EQ(text.LineText(3).substr(text.LineText(3).size() - 2), "1*");
   EXPECT_EQ(text.LineText(4), "L009000 " + std::string(9000, '0') + "*");

@@ -59,7 +59,7 @@ TEST_F(Xc95Window, SpecDerivedAutoProgramsTheFileAndReadProtectsAndReadGivesTheL
     EXPECT_EQ(ErrorFlag, 0) << w->StatusText();
     EXPECT_EQ(w->StatusText(), "正常结束");
     EXPECT_EQ(Passes(), before + 1);
-    EXPECT_EQ(w->findChild<QProgressBar*>()->value(), 100) << "the progress reaches the end";
+    EXPECT_EQ(w->findChild<QProgressBar*>()->value(), w->findChild<QProgressBar*>()->maximum()) << "the progress reaches the end";
     // The read protect: bit 6 of row 11, column 3 in every FB.
     testsupport::Xc95Image protectedImg = img;
     for (int f = 0; f < c.fbs; ++f) protectedImg.at(f, 11, 3) |= 0x40;
@@ -80,7 +80,7 @@ TEST_F(Xc95Window, SpecDerivedAutoProgramsTheFileAndReadProtectsAndReadGivesTheL
     EXPECT_FALSE(As<sim::Xc9500Chip>().readProtected());
     w->ReadJedClick();
     EXPECT_EQ(ErrorFlag, 0);
-    EXPECT_EQ(w->findChild<QProgressBar*>()->value(), 100) << "the progress reaches the end";
+    EXPECT_EQ(w->findChild<QProgressBar*>()->value(), w->findChild<QProgressBar*>()->maximum()) << "the progress reaches the end";
     EXPECT_EQ(w->StatusText().rfind("OK,sum=", 0), 0u) << w->StatusText();
     EXPECT_EQ(Lines("L"), jed.fuseLines);
     const std::vector<std::string> sum = Lines("C");

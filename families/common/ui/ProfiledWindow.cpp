@@ -45,6 +45,7 @@ namespace {
 // whether it has seen the load; and the window set up last.
 struct HexLoad {
   int serial = 0;
+  std::string file;  // the data file loaded: another one since ends the load's part
   std::vector<std::pair<uint32_t, uint32_t>> runs;
   family::HexBytes bytes;
 };
@@ -70,6 +71,7 @@ namespace family {
 void NoteHexLoad(std::vector<std::pair<uint32_t, uint32_t>> runs) {
   HexLoad& load = LastHexLoad();
   ++load.serial;
+  load.file = family::DataFileName();
   load.bytes = {};
   for (const auto& [first, last] : kKeptAreas) load.bytes.Keep(runs, buffer::ProgramImage().bytes(), first, last);
   load.runs = std::move(runs);
@@ -90,9 +92,12 @@ void TProfiledWindow::ShowHexNote() {
   const HexLoad& load = LastHexLoad();
   if (HasRow() && load.serial != hexSerial_) {
     hexSerial_ = load.serial;
-    // What the window takes into its controls first, then what is left.
-    const std::string taken = TakeFromHex(load.bytes);
-    const std::string left = family::UnprogrammedHexNote(load.runs, HexRecords(), buffer::ProgramImage().bytes());
+    // What the window takes into its controls first, then what is left;
+    // nothing once the program works on another data file.
+    const bool current = load.file == family::DataFileName();
+    const std::string taken = current ? TakeFromHex(load.bytes) : std::string();
+    const std::string left =
+        current ? family::UnprogrammedHexNote(load.runs, HexRecords(), buffer::ProgramImage().bytes()) : std::string();
     const std::string before = hexNote_;
     hexNote_ = taken.empty() ? left : left.empty() ? taken : taken + "; " + left;
     // A later file with nothing to name takes the earlier file's note away.
