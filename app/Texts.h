@@ -52,8 +52,6 @@ inline constexpr const char* kStampBytesAt = " 字节, 地址 ";       // "n 字
 inline constexpr const char* kStampLastAddress = "; 缓冲区最后地址 ";
 
 // The placement picture of the chosen chip: not there, or not readable.
-inline constexpr const char* kPictureMissing = "找不到图片文件: ";
-inline constexpr const char* kPictureUnreadable = "不能读图片文件: ";
 
 // The status line of a family window after an operation that failed and
 // left no text of its own in it (a refusal, a failure without a message).
@@ -65,5 +63,14 @@ inline constexpr const char* kOperationFailed = "操作失败";
 inline constexpr const char* kNoAlgorithm = "器件列表中这一行没有算法参数(\",\"后的算法名和变体号), 不能打开: ";
 inline constexpr const char* kUnknownAlgorithm = "器件列表中这一行的算法 \"%s\" 本程序不认识, 不能打开: ";
 inline constexpr const char* kAlgorithmWithoutWindow = "算法 \"%s\" 的窗口本程序还没有, 不能打开: ";
+
+// The placement window when the chip's picture file is missing or cannot be
+// read: drawn in the window instead of the picture, the file's path after it.
+inline constexpr const char* kPlacePictureMissing = "找不到安放位置图片, 请按芯片资料放入插座: ";
+inline constexpr const char* kPlacePictureUnreadable = "安放位置图片无法读取, 请按芯片资料放入插座: ";
+
+// Before a message of the start-up's reload of the remembered data file
+// (a load error), naming the file.
+inline constexpr const char* kReloadMessage = "启动时装载上次的数据文件 %s:\n";
 
 }  // namespace app::texts

@@ -64,6 +64,7 @@ int32_t ParseJedecFuses(std::string_view text, std::span<uint8_t> fuses, int64_t
   };
   while (i < text.size()) {
     char c = text[i++];
+    if (c == kJedecEtx) break;                // the end of the transmission
     if (previous == '*' && c == 'C') break;  // the checksum field ends the fuse data
     if (previous == '*' && c == 'F') {       // default state of the fuses no L field sets
       while (i < text.size() && uint8_t(text[i]) <= 0x20) ++i;
@@ -163,53 +164,55 @@ std::string JedecDeviceForVariant(int variantIndex) {
   return "";
 }
 
-std::string FormatJedec(int32_t fuseCount, int32_t rowLength, int variantIndex, int32_t keptFuses) {
-  return FormatJedecForDevice(fuseCount, rowLength, JedecDeviceForVariant(variantIndex), keptFuses);
+uint16_t JedecTransmissionChecksum(std::string_view framed) {
+  uint16_t sum = 0;
+  for (char c : framed) sum = uint16_t(sum + uint8_t(c));
+  return sum;
 }
 
-std::string FormatJedecForDevice(int32_t fuseCount, int32_t rowLength, const std::string& device,
-                                 int32_t keptFuses) {
-  std::string out;
+namespace {
+
+// ETX and the transmission checksum after `body` (which starts with STX).
+std::string Framed(std::string body) {
+  body += kJedecEtx;
+  body += Format("%04X\n", unsigned(JedecTransmissionChecksum(body)));
+  return body;
+}
+
+}  // namespace
+
+std::string FormatJedec(int32_t fuseCount, int32_t rowLength, int variantIndex) {
+  return FormatJedecForDevice(fuseCount, rowLength, JedecDeviceForVariant(variantIndex));
+}
+
+std::string FormatJedecForDevice(int32_t fuseCount, int32_t rowLength, const std::string& device) {
+  const int64_t count = std::clamp<int64_t>(fuseCount, 0, int64_t(DataBufferLastIndex) + 1);
+  std::string out(1, kJedecStx);
   if (!device.empty()) out += device + "\n";
   out += std::string(JedecDesignName) + "*\n";
-  out += "L0000 \n";
-  // A fuse is written as '0' or '1' from bit 0 of its byte, as the view and
-  // the checksum read it, so that a byte that is not a fuse character cannot
-  // shift the fuses that follow it in the file.
-  // A map loaded from a file keeps all its fuses, however many rows of the
-  // window's length that takes.
-  const int64_t maxRows =
-      rowLength > 0 ? std::max<int64_t>(SmallJedecMaxRows, (int64_t(keptFuses) + rowLength - 1) / rowLength)
-                    : SmallJedecMaxRows;
-  std::vector<uint8_t> written;
-  for (int64_t r = 0; r < maxRows; ++r) {
-    int64_t first = r * rowLength;
-    if (rowLength > 0 && first < fuseCount) {
-      auto row = BufferSpan(uint64_t(first), uint64_t(rowLength));
-      for (uint8_t fuse : row) {
-        out += char('0' + (fuse & 1));
-        written.push_back(fuse);
-      }
+  out += Format("QF%lld*\nF0*\n", static_cast<long long>(count));
+  const auto fuses = BufferSpan(0, uint64_t(count));
+  if (count > 0) {
+    out += "L0000 \n";
+    const int64_t line = rowLength > 0 ? rowLength : count;
+    for (int64_t f = 0; f < count; ++f) {
+      out += char('0' + (fuses[size_t(f)] & 1));
+      if (f + 1 == count) out += "*\n";
+      else if ((f + 1) % line == 0) out += "\n";
     }
-    if ((r + 1) * rowLength >= fuseCount || r + 1 == maxRows) {
-      out += "*\n";
-      break;
-    }
-    out += "\n";
   }
-  out += Format("C%04X*", unsigned(JedecChecksum(written)));
-  return out;
+  out += Format("C%04X*\n", unsigned(JedecChecksum(fuses)));
+  return Framed(std::move(out));
 }
 
-bool WriteJedec(const std::string& path, int32_t fuseCount, int32_t rowLength, int variantIndex, int32_t keptFuses) {
-  return WriteJedecForDevice(path, fuseCount, rowLength, JedecDeviceForVariant(variantIndex), keptFuses);
+bool WriteJedec(const std::string& path, int32_t fuseCount, int32_t rowLength, int variantIndex) {
+  return WriteJedecForDevice(path, fuseCount, rowLength, JedecDeviceForVariant(variantIndex));
 }
 
-bool WriteJedecForDevice(const std::string& path, int32_t fuseCount, int32_t rowLength, const std::string& device,
-                         int32_t keptFuses) {
+bool WriteJedecForDevice(const std::string& path, int32_t fuseCount, int32_t rowLength, const std::string& device) {
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
   if (!file) return false;
-  file << FormatJedecForDevice(fuseCount, rowLength, device, keptFuses);
+  file << FormatJedecForDevice(fuseCount, rowLength, device);
   file.close();
   return bool(file);
 }
@@ -331,15 +334,46 @@ JedecConversion FusesToStreams(const JedecText& text, std::span<uint8_t> out, in
   return result;
 }
 
+uint16_t CloseJedecText(JedecText& text) {
+  constexpr uint64_t kLargestMap = 1u << 26;  // fuses, far beyond any part's
+  // The fuses of the L lines, by number.
+  std::vector<uint8_t> fuses;
+  for (const auto& line : text.Lines()) {
+    const std::string& l = line.text;
+    if (l.empty() || l[0] != 'L') continue;
+    size_t i = 1;
+    uint64_t number = 0;
+    while (i < l.size() && IsDigit(l[i]) && number < kLargestMap) number = number * 10 + uint64_t(l[i++] - '0');
+    if (number >= kLargestMap) continue;
+    for (; i < l.size() && l[i] != '*' && number < kLargestMap; ++i) {
+      if (l[i] != '0' && l[i] != '1') continue;
+      if (number >= fuses.size()) fuses.resize(size_t(number) + 1, '0');
+      fuses[size_t(number++)] = uint8_t(l[i]);
+    }
+  }
+  const uint16_t checksum = JedecChecksum(fuses);
+  std::vector<JedecText::Line> lines = text.Lines();
+  if (lines.empty()) lines.push_back({"", "\n"});
+  std::string& spec = lines.front().text;
+  if (spec.empty() || spec.front() != kJedecStx) spec.insert(spec.begin(), kJedecStx);
+  if (spec.back() != '*') spec += '*';
+  lines.insert(lines.begin() + 1, {{Format("QF%zu*", fuses.size()), "\n"}, {"F0*", "\n"}});
+  lines.push_back({Format("C%04X*", unsigned(checksum)), "\n"});
+  text.Clear();
+  for (auto& line : lines) text.Append(std::move(line.text));
+  // Every line ends with "\n" now; ETX and the transmission checksum last.
+  const std::string body = text.Bytes() + kJedecEtx;
+  text.Append(kJedecEtx + Format("%04X", unsigned(JedecTransmissionChecksum(body))));
+  return checksum;
+}
+
 std::optional<std::string> StreamsToJedec(JedecText& text, std::span<const uint8_t> data, int32_t fusesPerStream,
                                           int32_t streams) {
   if (fusesPerStream < 0 || streams < 0) return std::string(JedecFormatBad);
   const uint64_t perStream = (uint64_t(fusesPerStream) + 7) / 8;
   if (uint64_t(streams) * perStream > data.size()) return std::string(JedecFormatBad);
-  uint32_t sum = 0;
-  for (uint64_t i = 0; i < uint64_t(streams) * perStream; ++i) sum += data[i];
   text.Clear();
-  text.Append("N Marlix Ver 3.xxx");
+  text.Append("Marlix Jedec Bit Map");
   for (int64_t j = 0; j < fusesPerStream; ++j) {
     std::string line = Format("L%06lld ", static_cast<long long>(int64_t(streams) * j));
     line.reserve(line.size() + size_t(streams) + 1);
@@ -350,7 +384,7 @@ std::optional<std::string> StreamsToJedec(JedecText& text, std::span<const uint8
     line += '*';
     text.Append(std::move(line));
   }
-  text.Append(Format("C%04X", unsigned(sum & 0xFFFF)));
+  CloseJedecText(text);
   return std::nullopt;
 }
 

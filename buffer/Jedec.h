@@ -26,7 +26,6 @@ namespace buffer {
 
 // ---------------------------------------------------------------- small maps
 
-constexpr int32_t SmallJedecMaxRows = 135;         // rows WriteJedec writes at most
 constexpr uint64_t SmallJedecMaxFileBytes = 8192;  // longer files go to the large window
 inline constexpr char JedecDesignName[] = "Halvo";
 
@@ -65,25 +64,30 @@ int32_t ParseJedecFuses(std::string_view text, std::span<uint8_t> fuses, int64_t
 // file cannot be read (the buffer is then untouched).
 std::optional<int32_t> ReadJedec(const std::string& path, int32_t rowLength, int32_t rowCount);
 
-// The JEDEC text of the fuse map in DataBuffer: the device line ("GAL16V8"
-// for variant 0, "GAL20V8" for variant 1, none otherwise), "Halvo*",
-// "L0000 ", rows of rowLength fuses while the row's first fuse is below
-// fuseCount (at most 135 rows, or as many as `keptFuses` fuses take), "*"
-// after the last row, then "C%04X*" with the checksum of the fuses written
-// and no line break.
-std::string FormatJedec(int32_t fuseCount, int32_t rowLength, int variantIndex, int32_t keptFuses = 0);
+// The framing of a JEDEC transmission: STX before the design specification,
+// ETX after the last field, then the transmission checksum (the 16-bit sum
+// of every byte from STX to ETX, both counted) as four hex digits.
+inline constexpr char kJedecStx = '\x02';
+inline constexpr char kJedecEtx = '\x03';
+uint16_t JedecTransmissionChecksum(std::string_view framed);
+
+// The JEDEC file of the first `fuseCount` fuses of DataBuffer (the part's
+// fuses, nothing past them): STX, the device line ("GAL16V8" for variant 0,
+// "GAL20V8" for variant 1, none otherwise), "Halvo*", "QF<count>*", "F0*",
+// "L0000 " and the fuses in lines of rowLength (the last one shorter where
+// the count ends inside it), "*", "C%04X*" with the standard fuse checksum,
+// then ETX and the transmission checksum. A fuse is written from bit 0 of
+// its byte, as the view and the checksum read it.
+std::string FormatJedec(int32_t fuseCount, int32_t rowLength, int variantIndex);
 // The same with the device line given by the caller (a device window that
 // knows the chip; an empty name writes no device line).
-std::string FormatJedecForDevice(int32_t fuseCount, int32_t rowLength, const std::string& device,
-                                 int32_t keptFuses = 0);
+std::string FormatJedecForDevice(int32_t fuseCount, int32_t rowLength, const std::string& device);
 // The device line FormatJedec writes for a VariantIndex ("" for none).
 std::string JedecDeviceForVariant(int variantIndex);
 
 // Writes FormatJedec to path; false when the file cannot be written.
-bool WriteJedec(const std::string& path, int32_t fuseCount, int32_t rowLength, int variantIndex,
-                int32_t keptFuses = 0);
-bool WriteJedecForDevice(const std::string& path, int32_t fuseCount, int32_t rowLength, const std::string& device,
-                         int32_t keptFuses = 0);
+bool WriteJedec(const std::string& path, int32_t fuseCount, int32_t rowLength, int variantIndex);
+bool WriteJedecForDevice(const std::string& path, int32_t fuseCount, int32_t rowLength, const std::string& device);
 
 // The fuse window's checksum: JedecChecksum of DataBuffer fuses 0 to
 // rowCount * rowLength - 1, the count rounded up to a multiple of 8.
@@ -156,10 +160,18 @@ JedecConversion GroupsToBytes(const JedecText& text, std::span<uint8_t> out);
 // value = number of lines that contributed fuses.
 JedecConversion FusesToStreams(const JedecText& text, std::span<uint8_t> out, int32_t n);
 
+// Makes a fuse list built as lines a standard JEDEC file: `text` holds the
+// design specification (its first line) and the fuse lines ("L<number>
+// <fuses>*", blanks between groups allowed). The first line gets STX before
+// it and '*' after it; "QF<count>*" (one past the highest fuse the lines
+// set) and "F0*" follow it; at the end "C%04X*" with the standard fuse
+// checksum, ETX and the transmission checksum. Returns the fuse checksum.
+uint16_t CloseJedecText(JedecText& text);
+
 // Replaces text with a fuse map made from n streams of ceil(F / 8) bytes
-// each: a note line, F lines "L%06d " of n * j followed by fuse j of every
-// stream and "*", and "C%04X" of the byte sum. Returns the message when the
-// arguments do not fit data (text is then left alone).
+// each: F lines "L%06d " of n * j followed by fuse j of every stream and
+// "*", closed by CloseJedecText. Returns the message when the arguments do
+// not fit data (text is then left alone).
 std::optional<std::string> StreamsToJedec(JedecText& text, std::span<const uint8_t> data, int32_t fusesPerStream,
                                           int32_t streams);
 

@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Written from the buffer in rows and read back: the same fuses.
   const int32_t written = std::min<int32_t>(count, int32_t(mapSize));
   for (int32_t i = 0; i < written; ++i) DataBuffer[i] = fuses[size_t(i)] == '1' ? '1' : '0';
-  const std::string text = FormatJedec(written, rowLength, 2, written);
+  const std::string text = FormatJedec(written, rowLength, 2);
   std::vector<uint8_t> back(size_t(written) + size_t(rowLength), 'x');
   const int32_t again = ParseJedecFuses(text, back);
   FUZZ_CHECK(again >= written);

@@ -14,7 +14,8 @@ void InstallMessagePresenter(MessagePresenter* presenter) { g_presenter = presen
 Answer CautiousAnswer(Buttons buttons) {
   switch (buttons) {
     case Buttons::Ok: return Answer::Ok;
-    case Buttons::YesNo: return Answer::No;
+    case Buttons::YesNo:
+    case Buttons::YesNoDefaultNo: return Answer::No;
     case Buttons::YesCancel:
     case Buttons::OkCancel:
     case Buttons::YesNoCancel:

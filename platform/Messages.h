@@ -12,7 +12,9 @@ namespace platform {
 enum class Answer { Ok, Yes, No, Cancel, Retry, Ignore, Abort };
 
 // What a question offers; the answer is one of its buttons.
-enum class Buttons { Ok, YesNo, YesCancel, OkCancel, YesNoCancel, RetryIgnoreCancel, AbortRetryIgnore };
+// YesNoDefaultNo: Yes and No with No the default, so that Enter and Esc
+// both answer No (a question whose Yes does something the user cannot undo).
+enum class Buttons { Ok, YesNo, YesCancel, OkCancel, YesNoCancel, RetryIgnoreCancel, AbortRetryIgnore, YesNoDefaultNo };
 
 class MessagePresenter {
  public:

@@ -30,7 +30,7 @@ if [ ${#names[@]} -eq 0 ] && [ -z "$tool" ]; then
     "$src/scripts/install-deps.sh"
     cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMARLIX_TESTS=OFF -DMARLIX_BENCH=OFF >/dev/null
   fi
-  cmake --build "$build" --target marlix-sim >/dev/null
+  cmake --build "$build" --target marlix-sim ${MARLIX_JOBS:+-j"$MARLIX_JOBS"} >/dev/null
   tool="$build/marlix-sim"
 fi
 

@@ -11,5 +11,6 @@ src="$(cd "$(dirname "$0")/.." && pwd)"
 if [ ! -f "$src/build/build.ninja" ]; then
   cmake -S "$src" -B "$src/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMARLIX_TESTS=OFF -DMARLIX_BENCH=OFF >/dev/null
 fi
-cmake --build "$src/build" --target marlix
+# MARLIX_JOBS limits the compile jobs (ninja runs one per core and two more).
+cmake --build "$src/build" --target marlix ${MARLIX_JOBS:+-j"$MARLIX_JOBS"}
 exec "$src/build/marlix" "$@"

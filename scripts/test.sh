@@ -11,7 +11,7 @@ t0=$(date +%s)
 cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMARLIX_SANITIZE=ON \
       -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DMARLIX_UNITY=ON -DMARLIX_QUICK_BUILD=ON >/dev/null
 t1=$(date +%s)
-cmake --build "$build" -j"$(nproc)"
+cmake --build "$build" -j"${MARLIX_JOBS:-$(nproc)}"
 t2=$(date +%s)
 export QT_QPA_PLATFORM=offscreen
 cd "$build"

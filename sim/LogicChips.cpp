@@ -148,6 +148,33 @@ class Transceiver245 : public LogicChip {
   }
 };
 
+// ---- 4511: BCD-to-seven-segment latch/decoder/driver --------------------------------------
+// B 1, C 2, LT# 3, BI# 4, LE 5, D 6, A 7, Vss 8, e 9, d 10, c 11, b 12, a 13, g 14, f 15,
+// Vdd 16. LT# low lights every segment; else BI# low blanks them; LE high
+// holds the code latched while it was low; codes above 9 blank.
+class Decoder4511 : public LogicChip {
+ public:
+  Decoder4511() : LogicChip("4511", 16, kCmosMin, kCmosMax) {}
+
+  // Segments a..g (bit 0 = a) of a BCD code; the 6 and 9 without tails.
+  static int Segments(int code) {
+    static constexpr int kDigits[10] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7C, 0x07, 0x7F, 0x67};
+    return code >= 0 && code < 10 ? kDigits[code] : 0;
+  }
+
+ protected:
+  void evaluate(Programmer& p, Outputs& out, bool poweredUp) override {
+    static constexpr int kSegmentPins[7] = {13, 12, 11, 10, 9, 15, 14};  // a..g
+    if (poweredUp) latched_ = 0;
+    if (!in(p, 5)) latched_ = in(p, 7) | in(p, 1) << 1 | in(p, 2) << 2 | in(p, 6) << 3;
+    const int segments = !in(p, 3) ? 0x7F : !in(p, 4) ? 0 : Segments(latched_);
+    for (int i = 0; i < 7; ++i) out[size_t(kSegmentPins[i])] = int8_t((segments >> i) & 1);
+  }
+
+ private:
+  int latched_ = 0;
+};
+
 // ---- Dual D flip-flops ----------------------------------------------------------------------
 struct FlipFlopPins {
   int d, clock, set, reset, q, qBar;
@@ -226,6 +253,7 @@ const std::vector<TypeMaker>& Catalogue() {
          return std::make_shared<DualFlipFlop>("4013", true, FlipFlopPins{5, 3, 6, 4, 1, 2},
                                                FlipFlopPins{9, 11, 8, 10, 13, 12}, kCmosMin, kCmosMax);
        }},
+      {"4511", [] { return std::make_shared<Decoder4511>(); }},
   };
   return kTypes;
 }

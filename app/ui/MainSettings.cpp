@@ -13,6 +13,7 @@
 #include "app/SelectedDevice.h"
 #include "app/ui/Setting.h"
 #include "app/SettingsFile.h"
+#include "app/Texts.h"
 #include "app/ui/Seltype.h"
 #include "buffer/DataBuffer.h"
 #include "buffer/ui/FileW.h"
@@ -30,12 +31,43 @@ std::string SettingsFilePath() {
   return name ? platform::ProgramPath(*name) : std::string();
 }
 
+namespace {
+
+// Passes every dialog on with the text after `prefix`: a message the
+// start-up's reload shows names the file it is about.
+class PrefixedDialogs : public platform::DialogProvider {
+ public:
+  explicit PrefixedDialogs(QString prefix) : prefix_(std::move(prefix)), previous_(platform::InstallDialogProvider(this)) {}
+  ~PrefixedDialogs() override { platform::InstallDialogProvider(previous_); }
+  void message(const QString& text) override { Next().message(prefix_ + text); }
+  void messageBox(const QString& text, const QString& caption) override { Next().messageBox(prefix_ + text, caption); }
+  platform::Answer question(const QString& text, const QString& caption, platform::Buttons buttons) override {
+    return Next().question(prefix_ + text, caption, buttons);
+  }
+  std::optional<QString> openFileName(const QString& t, const QString& d, const QString& f) override {
+    return Next().openFileName(t, d, f);
+  }
+  std::optional<QString> saveFileName(const QString& t, const QString& d, const QString& f) override {
+    return Next().saveFileName(t, d, f);
+  }
+  int runModal(QDialog& dialog) override { return Next().runModal(dialog); }
+
+ private:
+  platform::DialogProvider& Next() { return previous_ ? *previous_ : qt_; }
+  QString prefix_;
+  platform::DialogProvider* previous_;
+  platform::QtDialogProvider qt_;
+};
+
+}  // namespace
+
 bool ReloadRememberedDataFile() {
   if (!MainForm) return false;
-  const std::string& path = MainForm->FileName;
+  const std::string path = MainForm->FileName;
   std::error_code ec;
   if (path.empty() || !std::filesystem::is_regular_file(path, ec)) return false;
   const std::string ext = platform::UpperExtension(path);
+  const PrefixedDialogs naming(QString::asprintf(texts::kReloadMessage, path.c_str()));
   if (ext == "JED") {
     MainForm->LoadJedecFile();
   } else if (ext == "HEX" || ext == "MHX") {

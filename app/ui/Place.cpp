@@ -7,6 +7,7 @@
 #include <QPainter>
 
 #include "app/PlaceDrawing.h"
+#include "app/Texts.h"
 #include "link/ui/Com.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/Paths.h"
@@ -40,14 +41,15 @@ bool TPlace1::ShowPicture(const std::string& name) {
   const std::string relative = PictureFolder() + name;
   std::optional<std::string> found = platform::FindNoCase(platform::ProgramDir(), relative);
   if (!found) {
-    platform::ShowMessage(app::texts::kPictureMissing + platform::ProgramPath(relative));
+    ShowNote(app::texts::kPlacePictureMissing + platform::ProgramPath(relative));
     return false;
   }
   QImage picture;
   if (!picture.load(QString::fromStdString(*found))) {
-    platform::ShowMessage(app::texts::kPictureUnreadable + *found);
+    ShowNote(app::texts::kPlacePictureUnreadable + *found);
     return false;
   }
+  note_.clear();
   QPainter painter(&canvas_);
   painter.drawImage(0, 0, picture);
   painter.end();
@@ -55,7 +57,19 @@ bool TPlace1::ShowPicture(const std::string& name) {
   return true;
 }
 
+void TPlace1::ShowNote(const std::string& note) {
+  note_ = note;
+  canvas_.fill(Qt::white);
+  QPainter painter(&canvas_);
+  painter.setPen(Qt::black);
+  painter.drawText(canvas_.rect().adjusted(4, 4, -4, -4), Qt::AlignCenter | Qt::TextWrapAnywhere,
+                   QString::fromStdString(note));
+  painter.end();
+  ShowCanvas();
+}
+
 void TPlace1::DrawSocket(int firstRow, int pinCount, int /*spare*/, int pinOneEnd) {
+  note_.clear();
   app::PlaceSocket socket;
   socket.upsideDown = TVi3::Model == ModelWux || TVi3::Model == ModelXafo || TVi3::Model == ModelYomi;
   socket.pins48 = TVi3::Model == ModelQuib || TVi3::Model == ModelDrux || TVi3::Model == ModelPelt;
@@ -86,7 +100,7 @@ void CreatePlace1(QWidget* owner) {
 // The link object's wrappers: draw, then show the window modally.
 void ShowPlacementPicture(const std::string& name) {
   if (!Place1) return;
-  Place1->ShowPicture(name);  // a missing file is reported; the old picture is shown
+  Place1->ShowPicture(name);  // a missing file is noted in the window
   platform::RunModal(*Place1);
 }
 

@@ -17,8 +17,9 @@ class TPlace1 : public QDialog {
 
   // Draws the picture file `name` from the model's picture folder ("Place2"
   // on the Wux and Xafo models, "Place" on the others), found without regard
-  // to case. A missing file shows "Can not find " + its path and leaves the
-  // previous picture. Returns true when the picture was drawn.
+  // to case. A missing or unreadable file is said in the window itself: the
+  // picture area shows the note with the file's path (Note()) instead of
+  // the previous chip's picture. Returns true when the picture was drawn.
   bool ShowPicture(const std::string& name);
   // Draws the socket with the chip (firstRow 1 to 20, pinCount 8 to 40,
   // pinOneEnd 0 or 1; spare is not used).
@@ -30,6 +31,9 @@ class TPlace1 : public QDialog {
   QLabel* Image1 = nullptr;
   // What Image1 shows (tests read it).
   const QImage& Canvas() const { return canvas_; }
+  // The note drawn in place of a picture that could not be shown ("" when
+  // the window shows a picture or a socket).
+  const std::string& Note() const { return note_; }
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
@@ -37,7 +41,9 @@ class TPlace1 : public QDialog {
 
  private:
   void ShowCanvas();
+  void ShowNote(const std::string& note);
   QImage canvas_;
+  std::string note_;
 };
 
 extern TPlace1* Place1;

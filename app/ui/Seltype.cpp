@@ -20,6 +20,7 @@
 #include "app/ui/FamilyDispatch.h"
 #include "families/common/ui/FamilyWindow.h"
 #include "families/common/Operation.h"
+#include "families/common/ui/ProfiledWindow.h"
 #include "families/memory/CodeRead.h"
 #include "families/memory/ParallelBus.h"
 #include "app/ui/Main.h"
@@ -299,13 +300,22 @@ void TTypeDlg::OKBtnClick() {
   SelectedModel = model;
   SetParamString(DeviceParams[row]);
   hide();
-  OpenDeviceForm();
+  // A row the program refuses (no algorithm, a row or a key it cannot
+  // take) is no chosen model: the status bar names none.
+  if (!OpenDeviceForm() && MainForm) {
+    if (MainForm->Label2) MainForm->Label2->setText(QStringLiteral("型号："));
+    MainForm->SetStatusPanel(2, QString());
+    MainForm->SetStatusPanel(3, QString());
+  }
 }
 
-void TTypeDlg::OpenDeviceForm() {
+bool TTypeDlg::OpenDeviceForm() {
   if (MainForm && MainForm->Label4) MainForm->Label4->setText(QString());
   app::DispatchResult result = app::DispatchSelectedDevice();
   if (result.parsed && MainForm && MainForm->Label4) MainForm->Label4->setText(Q(result.adapterLabel));
+  // A profiled window refuses a line its keys do not take: it has no row then.
+  const auto* profiled = dynamic_cast<const TProfiledWindow*>(result.window);
+  return result.window && (!profiled || profiled->HasRow());
 }
 
 bool TTypeDlg::MFRClick() {

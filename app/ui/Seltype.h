@@ -59,7 +59,8 @@ class TTypeDlg : public QDialog, public app::SelectedDevice {
 
   // The dispatcher: parses ParamString, opens the family window of its key
   // and sets the adapter label of the main window.
-  static void OpenDeviceForm();
+  // True when a window opened and took the row.
+  static bool OpenDeviceForm();
 
   // Category item of RadioGroup1 (-1 when none); setting a different item
   // runs Radio1OnClick like a click does.

@@ -110,8 +110,9 @@ void TPldFileW::ReadJedec(const std::string& path) {
 }
 
 bool TPldFileW::WriteJedec(const std::string& path) {
-  if (!DeviceLine.empty()) return buffer::WriteJedecForDevice(path, FuseCount, RowLength, DeviceLine, LoadedFuses);
-  return buffer::WriteJedec(path, FuseCount, RowLength, VariantIndex, LoadedFuses);
+  const int32_t fuses = PartFuses > 0 ? PartFuses : LoadedFuses > 0 ? LoadedFuses : FuseCount;
+  if (!DeviceLine.empty()) return buffer::WriteJedecForDevice(path, fuses, RowLength, DeviceLine);
+  return buffer::WriteJedec(path, fuses, RowLength, VariantIndex);
 }
 
 void TPldFileW::ShowFuseChecksum() {

@@ -40,7 +40,8 @@ class TPldFileW : public TBufferWindow {
   int32_t CursorColumn = 0;  // caret column in its row line
   int32_t CursorLine = 0;    // caret row
   int32_t CursorFuse = 0;    // fuse number under the caret
-  int32_t FuseCount = 0;     // fuses held; bounds WriteJedec
+  int32_t FuseCount = 0;     // fuses held (the view's rows)
+  int32_t PartFuses = 0;     // fuses of the chosen part (0: unknown); a save writes exactly these
   int32_t LoadedFuses = 0;   // fuses of the file loaded (0: the map came from elsewhere);
                              // the view and a save keep them all, whatever the row geometry
   int32_t RowLength = 32;    // fuses per row
@@ -54,7 +55,9 @@ class TPldFileW : public TBufferWindow {
   // Reads a JEDEC file into DataBuffer; a file that cannot be opened changes
   // nothing.
   void ReadJedec(const std::string& path);
-  // Writes the fuse map as a JEDEC file; false when it cannot be written.
+  // Writes the fuse map as a JEDEC file: the part's fuses, or without a
+  // part the loaded file's (or all the view holds); false when it cannot
+  // be written.
   bool WriteJedec(const std::string& path);
   // The fuse checksum into Edit2 ("%04x").
   void ShowFuseChecksum();

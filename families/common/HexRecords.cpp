@@ -12,6 +12,7 @@ constexpr HexArea kPic14[] = {
     {0x4000, 0x4007, "ID(2000h-2003h)"},
     {0x400E, 0x400F, "配置字(2007h)"},
     {0x4010, 0x4011, "第二配置字(2008h)"},
+    {0x4200, 0x43FF, "数据EEPROM(2100h)"},
 };
 
 constexpr HexArea kPic18[] = {
@@ -35,6 +36,38 @@ std::string Hex(uint32_t v) {
 std::span<const HexArea> Pic14HexAreas() { return kPic14; }
 std::span<const HexArea> Pic18HexAreas() { return kPic18; }
 
+std::vector<HexArea> AreasBut(std::span<const HexArea> areas, std::initializer_list<uint32_t> taken) {
+  std::vector<HexArea> left;
+  for (const HexArea& a : areas)
+    if (std::find(taken.begin(), taken.end(), a.first) == taken.end()) left.push_back(a);
+  return left;
+}
+
+void HexBytes::Keep(const std::vector<std::pair<uint32_t, uint32_t>>& runs, std::span<const uint8_t> buffer,
+                    uint32_t first, uint32_t last) {
+  for (const auto& r : runs) {
+    const uint32_t from = std::max(r.first, first), to = std::min(r.second, last);
+    for (uint64_t a = from; a <= to && a < buffer.size(); ++a) bytes_[uint32_t(a)] = buffer[size_t(a)];
+  }
+}
+
+std::optional<uint8_t> HexBytes::Byte(uint32_t address) const {
+  const auto it = bytes_.find(address);
+  if (it == bytes_.end()) return std::nullopt;
+  return it->second;
+}
+
+std::optional<uint16_t> HexBytes::Word(uint32_t address) const {
+  const auto low = Byte(address), high = Byte(address + 1);
+  if (!low || !high) return std::nullopt;
+  return uint16_t(*low | *high << 8);
+}
+
+bool HexBytes::Any(uint32_t first, uint32_t last) const {
+  const auto it = bytes_.lower_bound(first);
+  return it != bytes_.end() && it->first <= last;
+}
+
 std::string UnprogrammedHexNote(const std::vector<std::pair<uint32_t, uint32_t>>& runs, const HexRecordsPlan& plan,
                                 std::span<const uint8_t> buffer) {
   std::vector<std::string> named;
@@ -57,6 +90,7 @@ std::string UnprogrammedHexNote(const std::vector<std::pair<uint32_t, uint32_t>>
       const uint32_t to = r.second;
       bool inArea = false;
       for (const HexArea& a : plan.areas) inArea |= from >= a.first && to <= a.last;
+      for (const HexArea& a : plan.taken) inArea |= from >= a.first && to <= a.last;
       if (inArea) continue;
       beyondFirst = std::min(beyondFirst, from);
       beyondLast = std::max(beyondLast, to);

@@ -10,6 +10,9 @@
 // configuration from. Plain code: the window gives the runs of buffer
 // indices the load stored and its own areas.
 #include <cstdint>
+#include <initializer_list>
+#include <map>
+#include <optional>
 #include <span>
 #include <string>
 #include <utility>
@@ -27,9 +30,30 @@ struct HexArea {
 // of the PIC18 (IDs, configuration bytes, data EEPROM).
 std::span<const HexArea> Pic14HexAreas();
 std::span<const HexArea> Pic18HexAreas();
+// The areas but those starting at `taken` (what a window took into its
+// own controls).
+std::vector<HexArea> AreasBut(std::span<const HexArea> areas, std::initializer_list<uint32_t> taken);
+
+// The bytes a HEX load stored, as the load left them: a window takes its
+// configuration from here, not from a buffer edited since.
+class HexBytes {
+ public:
+  HexBytes() = default;
+  // The stored bytes of `runs` inside [first, last], from `buffer`.
+  void Keep(const std::vector<std::pair<uint32_t, uint32_t>>& runs, std::span<const uint8_t> buffer, uint32_t first,
+            uint32_t last);
+  std::optional<uint8_t> Byte(uint32_t address) const;
+  // The little-endian word at `address` when the file holds both its bytes.
+  std::optional<uint16_t> Word(uint32_t address) const;
+  bool Any(uint32_t first, uint32_t last) const;
+
+ private:
+  std::map<uint32_t, uint8_t> bytes_;
+};
 
 struct HexRecordsPlan {
-  std::span<const HexArea> areas;  // named when the file has bytes there
+  std::vector<HexArea> areas;      // named when the file has bytes there
+  std::vector<HexArea> taken;      // programmed from the window's controls, which took them: not named
   std::string configFrom;          // where the window's configuration comes from ("" : not said)
   int64_t jobEnd = -1;             // bytes beyond it are not programmed either (-1: not checked)
 };

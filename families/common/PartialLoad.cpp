@@ -2,6 +2,7 @@
 #include "families/common/PartialLoad.h"
 
 #include "buffer/LoadState.h"
+#include "platform/Messages.h"
 
 namespace family {
 
@@ -10,6 +11,10 @@ std::string PartialLoadQuestion(const std::string& file, const std::string& reas
   text.replace(text.find("%s"), 2, file);
   text.replace(text.find("%s"), 2, reason);
   return text;
+}
+
+bool AskPartialLoad(const std::string& question) {
+  return platform::Ask(question, platform::Buttons::YesNoDefaultNo) == platform::Answer::Yes;
 }
 
 bool ConfirmPartialLoad(const std::function<bool(const std::string&)>& ask) {

@@ -14,6 +14,10 @@ inline constexpr const char* kPartialLoadRefusedText = "文件装载出错，没
 // The question for the buffer's failed load (file and reason filled in).
 std::string PartialLoadQuestion(const std::string& file, const std::string& reason);
 
+// The question put to the user: Yes and No with No the default, so that
+// Enter or Esc programs nothing.
+bool AskPartialLoad(const std::string& question);
+
 // True when the buffer may be programmed: it holds a whole file, or the
 // user, asked now or before, said to program it. Asks through `ask`.
 bool ConfirmPartialLoad(const std::function<bool(const std::string&)>& ask);

@@ -28,6 +28,19 @@ inline constexpr const char* kEraseOk = "擦除OK";
 inline constexpr const char* kAutoDone = "正常结束";
 inline constexpr const char* kJedecBad = "JEDEC格式不对!";
 
+// Our own: the captions of the windows' buttons (the control names stay).
+inline constexpr const char* kIdButton = "读ID";
+inline constexpr const char* kReadButton = "读出";
+inline constexpr const char* kWriteButton = "写入";
+inline constexpr const char* kBlankButton = "查空";
+inline constexpr const char* kVerifyButton = "校对";
+inline constexpr const char* kProtectButton = "加密";
+inline constexpr const char* kEraseAllButton = "全部擦除";
+inline constexpr const char* kEraseButton = "擦除";
+inline constexpr const char* kShowBufferButton = "显示缓冲区";
+inline constexpr const char* kJedToBinButton = "JEDEC转换";
+inline constexpr const char* kTestScansButton = "测试扫描";
+
 // ---- XC9500 -------------------------------------------------------------------
 inline constexpr const char* kNoChain = "没有连接好可编程器件!";
 inline constexpr const char* kNoChain5v = "没有连接可编程器件!";
@@ -41,7 +54,6 @@ inline constexpr const char* kBulkEraseFailed = "B擦除失败!";
 inline constexpr const char* kIdLog = "ID: ";
 inline constexpr const char* kProtectLog = "Protect: ";
 inline constexpr const char* kBitMapTitle = "Programmer Jedec Bit Map";
-inline constexpr const char* kChecksumLine = "C%04X ";
 inline constexpr const char* kReadOkSum = "OK,sum=%04X ";
 inline constexpr const char* kIdBytes = "%02x,%02x,%02x,%02x,";
 // Our own: the protection the part reports after Protect (XC9500XL) or

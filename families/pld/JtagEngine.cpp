@@ -1,5 +1,6 @@
 // The SVF player window's engine and profile; see JtagEngine.h.
 #include "families/pld/JtagEngine.h"
+#include "families/pld/CpldTexts.h"
 
 #include <stdexcept>
 
@@ -160,10 +161,10 @@ const family::WindowProfile& JtagProfile() {
     // The player compares TDO values whatever this box says.
     p.autoSteps = {{.name = "verify", .boxName = "CheckBoxVer", .caption = "校对", .op = 0}};
     p.controls = {
-        {.kind = ControlKind::Button, .name = "ID", .caption = "ID", .op = family::op::Identify, .place = Place::Buttons},
-        {.kind = ControlKind::Button, .name = "Erase", .caption = "Erase", .op = family::op::Erase, .place = Place::Buttons},
-        {.kind = ControlKind::Button, .name = "Blank", .caption = "Blank", .op = family::op::Blank, .place = Place::Buttons},
-        {.kind = ControlKind::Button, .name = "Button2", .caption = "Button2", .op = jtagop::TestScans,
+        {.kind = ControlKind::Button, .name = "ID", .caption = cpldtext::kIdButton, .op = family::op::Identify, .place = Place::Buttons},
+        {.kind = ControlKind::Button, .name = "Erase", .caption = cpldtext::kEraseButton, .op = family::op::Erase, .place = Place::Buttons},
+        {.kind = ControlKind::Button, .name = "Blank", .caption = cpldtext::kBlankButton, .op = family::op::Blank, .place = Place::Buttons},
+        {.kind = ControlKind::Button, .name = "Button2", .caption = cpldtext::kTestScansButton, .op = jtagop::TestScans,
          .place = Place::Buttons},
         {.kind = ControlKind::Button, .name = "Verify", .caption = "校 对", .op = jtagop::Nothing, .place = Place::Buttons},
         {.kind = ControlKind::Label, .name = "Label1", .caption = "RunTest:"},

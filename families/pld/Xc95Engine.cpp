@@ -141,6 +141,7 @@ class Xc95Work {
         [&](int k) {
           if (k % kXc95RowsPerBlock == 0) job_.report.Progress((k / kXc95RowsPerBlock) * kXc95BlockSize);
         });
+    job_.report.Progress(Limit());  // the last block is done too
   }
   int Blocks() const { return int((int64_t(Limit()) + kXc95BlockSize - 1) / kXc95BlockSize); }
   // The fuse bits of a row scan: the control bits and the address cleared.
@@ -203,6 +204,7 @@ class Xc95Work {
         [&](int k) {
           if (k % kXc95RowsPerBlock == 0) job_.report.Progress(k);
         });
+    job_.report.Progress(Limit());  // the last entries are done too
   }
   static uint16_t EntryAddress(uint32_t entry) { return uint16_t(entry >> 8); }
 
@@ -253,9 +255,10 @@ void XlRead(Xc95Work& w) {
   w.ReadXlRows(scan, [&](int32_t, int i, const std::vector<uint8_t>& row) {
     out.Append(FormatJedLine(row, Xc95GroupWidth(i), groups, fuse, sum));
   });
-  out.Append(text::Format(text::kChecksumLine, unsigned(sum & 0xFFFF)));
+  // The file's fuse checksum is the standard one, shown as the read's sum.
+  const uint16_t checksum = buffer::CloseJedecText(out);
   if (w.document_) w.document_->SetText(std::move(out));
-  w.Status(text::Format(text::kReadOkSum, unsigned(sum & 0xFFFF)));
+  w.Status(text::Format(text::kReadOkSum, unsigned(checksum)));
 }
 
 void XlBlank(Xc95Work& w) {
@@ -289,6 +292,7 @@ void XlWrite(Xc95Work& w) {
     w.jtag_.WaitMs(kXlProgramWaitMs);
     w.link_.FlushQueue();
   }
+  w.job_.report.Progress(w.Limit());
   w.Status(text::kOk);
 }
 
@@ -394,6 +398,7 @@ void FiveVoltRead(Xc95Work& w) {
   w.ReadTable([&](size_t k, const std::vector<uint8_t>& row) {
     out.Append(FormatJedLine(row, Xc95GroupWidth(int(k % kXc95RowsPerBlock)), 1, fuse, sum));
   });
+  buffer::CloseJedecText(out);
   if (w.document_) w.document_->SetText(std::move(out));
   w.Status(text::kOk);
 }
@@ -458,6 +463,7 @@ void FiveVoltWrite(Xc95Work& w) {
       w.link_.FlushQueue();
     }
   }
+  w.job_.report.Progress(w.Limit());
   w.Status(text::kOk);
 }
 
@@ -580,6 +586,7 @@ void BinRows(Xc95Work& w, const std::function<bool(int32_t at, std::span<const u
       previous = offset;
     }
   }
+  w.job_.report.Progress(w.Limit());
 }
 
 void BlankBin(Xc95Work& w) {
@@ -869,13 +876,13 @@ namespace op = family::op;
 family::WindowProfile Base(Xc95Kind kind, const char* windowClass, const char* caption) {
   family::WindowProfile p = CpldProfileBase(windowClass, caption);
   p.controls = {
-      OperationButton("ID1", "ID", op::Identify),
-      OperationButton("ReadJed", "ReadJed", op::Read),
-      OperationButton("WriteJed", "WriteJed", op::Write),
-      OperationButton("Blank", "Blank", op::Blank),
-      OperationButton("Verify", "Verify", op::Verify),
-      OperationButton("Protect", "Protect", op::Protect),
-      OperationButton("EraseAll", "EraseAll", op::Erase),
+      OperationButton("ID1", text::kIdButton, op::Identify),
+      OperationButton("ReadJed", text::kReadButton, op::Read),
+      OperationButton("WriteJed", text::kWriteButton, op::Write),
+      OperationButton("Blank", text::kBlankButton, op::Blank),
+      OperationButton("Verify", text::kVerifyButton, op::Verify),
+      OperationButton("Protect", text::kProtectButton, op::Protect),
+      OperationButton("EraseAll", text::kEraseAllButton, op::Erase),
       {.kind = ControlKind::Bits, .name = "RadioGroup1", .caption = "保护方式", .option = kXc95Protect,
        .items = {"禁止读", "防止误写"}, .itemNames = {"DisRead", "DisPro"}, .initial = kXc95DisRead | kXc95DisPro},
       {.kind = ControlKind::Log, .name = "RichEdit1", .option = kXc95Log},

@@ -41,8 +41,10 @@ QWidget* ActiveParent() {
 // A message box wide enough for its caption: the window manager cuts a
 // caption wider than the box to "...".
 int RunMessageBox(QMessageBox::Icon icon, const QString& caption, const QString& text,
-                  QMessageBox::StandardButtons buttons) {
+                  QMessageBox::StandardButtons buttons,
+                  QMessageBox::StandardButton defaultButton = QMessageBox::NoButton) {
   QMessageBox box(icon, caption, text, buttons, ActiveParent());
+  if (defaultButton != QMessageBox::NoButton) box.setDefaultButton(defaultButton);
   if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
     QFont bold = box.font();
     bold.setBold(true);
@@ -83,7 +85,8 @@ Answer QtDialogProvider::question(const QString& text, const QString& caption, B
   QMessageBox::StandardButtons set;
   switch (buttons) {
     case Buttons::Ok: set = QMessageBox::Ok; break;
-    case Buttons::YesNo: set = QMessageBox::Yes | QMessageBox::No; break;
+    case Buttons::YesNo:
+    case Buttons::YesNoDefaultNo: set = QMessageBox::Yes | QMessageBox::No; break;
     case Buttons::YesCancel: set = QMessageBox::Yes | QMessageBox::Cancel; break;
     case Buttons::OkCancel: set = QMessageBox::Ok | QMessageBox::Cancel; break;
     case Buttons::YesNoCancel: set = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel; break;
@@ -91,7 +94,8 @@ Answer QtDialogProvider::question(const QString& text, const QString& caption, B
     case Buttons::AbortRetryIgnore: set = QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore; break;
   }
   const QString cap = caption.isEmpty() ? g_title : caption;
-  switch (RunMessageBox(QMessageBox::Question, cap, text, set)) {
+  const auto defaultButton = buttons == Buttons::YesNoDefaultNo ? QMessageBox::No : QMessageBox::NoButton;
+  switch (RunMessageBox(QMessageBox::Question, cap, text, set, defaultButton)) {
     case QMessageBox::Yes: return Answer::Yes;
     case QMessageBox::No: return Answer::No;
     case QMessageBox::Cancel: return Answer::Cancel;
@@ -147,7 +151,8 @@ Answer LoggingDialogProvider::question(const QString& text, const QString&, Butt
   Log("question", text);
   switch (buttons) {
     case Buttons::Ok: return Answer::Ok;
-    case Buttons::YesNo: return Answer::No;
+    case Buttons::YesNo:
+    case Buttons::YesNoDefaultNo: return Answer::No;
     case Buttons::AbortRetryIgnore: return Answer::Abort;
     default: return Answer::Cancel;
   }

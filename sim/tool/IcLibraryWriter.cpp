@@ -164,6 +164,27 @@ std::vector<IcVector> DualFlipFlop(const FlipFlop (&ff)[2], bool activeHigh, boo
   return v;
 }
 
+// ---- 4511: B 1, C 2, LT# 3, BI# 4, LE 5, D 6, A 7, segments e 9, d 10, c 11,
+// b 12, a 13, g 14, f 15 (the datasheet's truth table; the digits whose
+// tails differ between makers, 6 and 9, are left out).
+std::vector<IcVector> Decoder4511() {
+  static const int kSegmentPins[7] = {13, 12, 11, 10, 9, 15, 14};  // a..g
+  static const int kDigits[10] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, -1, 0x07, 0x7F, -1};
+  std::vector<IcVector> v;
+  auto row = [&](int lt, int bi, int code, int segments) {
+    Pins in = {{3, lt}, {4, bi}, {5, 0}, {7, code & 1}, {1, (code >> 1) & 1}, {2, (code >> 2) & 1}, {6, (code >> 3) & 1}};
+    Pins out;
+    for (int i = 0; i < 7; ++i) out[kSegmentPins[i]] = (segments >> i) & 1;
+    v.push_back(MakeVector(16, in, out));
+  };
+  for (int code = 0; code < 10; ++code)
+    if (kDigits[code] >= 0) row(1, 1, code, kDigits[code]);
+  row(1, 1, 12, 0);    // above 9: blank
+  row(0, 1, 1, 0x7F);  // lamp test: every segment
+  row(1, 0, 8, 0);     // blanking
+  return v;
+}
+
 constexpr FlipFlop k7474[2] = {{2, 3, 4, 1, 5, 6}, {12, 11, 10, 13, 9, 8}};
 constexpr FlipFlop k4013[2] = {{5, 3, 6, 4, 1, 2}, {9, 11, 8, 10, 13, 12}};
 
@@ -189,6 +210,7 @@ const std::vector<TypeTable>& Types() {
       {"4001", 1, 14, [] { return QuadGate(kPinout4011, kNor); }},
       {"4011", 11, 14, [] { return QuadGate(kPinout4011, kNand); }},
       {"4013", 13, 14, [] { return DualFlipFlop(k4013, true, true); }},
+      {"4511", 11, 16, [] { return Decoder4511(); }},
   };
   return kTypes;
 }
@@ -274,11 +296,14 @@ std::vector<IcTypeRecord> OurLibrary(int series) {
   static const char* const kTtl[] = {"7400", "7402", "7404", "7408", "7432",
                                      "7474", "7486", "74138", "74157", "74245"};
   static const char* const kCmos40[] = {"4001", "4011", "4013"};
+  static const char* const kCmos45[] = {"4511"};
   std::vector<IcTypeRecord> records;
   if (series == 0)
     for (const char* t : kTtl) records.push_back(TruthTableRecord(t));
   if (series == 1)
     for (const char* t : kCmos40) records.push_back(TruthTableRecord(t));
+  if (series == 2)
+    for (const char* t : kCmos45) records.push_back(TruthTableRecord(t));
   return records;
 }
 

@@ -46,7 +46,7 @@ IcVector LoopVector(int repeats);
 
 // The record of a type from its truth table: "7400", "7402", "7404", "7408",
 // "7432", "7486", "74138", "74157", "74245", "7474", "4001", "4011",
-// "4013". Empty vectors for a type it does not know.
+// "4013", "4511". Empty vectors for a type it does not know.
 IcTypeRecord TruthTableRecord(std::string_view type);
 
 // The bytes of a library: the records, then the end mark unless `endMark`
@@ -55,7 +55,7 @@ std::string IcLibraryBytes(const std::vector<IcTypeRecord>& records, bool endMar
 
 // Our libraries by series: 0 = TTL74.LIB (7400, 7402, 7404, 7408, 7432,
 // 7474, 7486, 74138, 74157, 74245), 1 = CMOS40.LIB (4001, 4011, 4013),
-// 2 = CMOS45.LIB (empty: only the end mark).
+// 2 = CMOS45.LIB (4511).
 std::vector<IcTypeRecord> OurLibrary(int series);
 // Writes OurLibrary(series) into dir under the given file name; returns the path.
 std::string WriteOurLibrary(const std::string& dir, int series, const std::string& fileName);

@@ -5,6 +5,7 @@
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <random>
 
 #include "buffer/ui/BufferWindows.h"
@@ -124,35 +125,61 @@ TEST(SmallJedecReader, ReadJedecClearsTheMapAndLeavesTheBufferAloneWithoutAFile)
 
 // ---------------------------------------------------------------- small writer
 
-TEST(SmallJedecWriter, WritesHeaderRowsAndChecksum) {
-  SetBufferFuses("0110000010000001" "1111");
-  // 8 fuses a row; the row that reaches the fuse count is the last.
-  EXPECT_EQ(FormatJedec(16, 8, 0), "GAL16V8\nHalvo*\nL0000 \n01100000\n10000001*\nC0087*");
-  EXPECT_EQ(FormatJedec(16, 8, 1).substr(0, 8), "GAL20V8\n");
-  EXPECT_EQ(FormatJedec(16, 8, 2).substr(0, 7), "Halvo*\n");
-  // A partial last row is written whole and counted in the checksum.
-  EXPECT_EQ(FormatJedec(10, 8, 5), "Halvo*\nL0000 \n01100000\n10000001*\nC0087*");
-  // All fuses 0.
-  SetBufferFuses(std::string(64, '0'));
-  EXPECT_EQ(FormatJedec(64, 32, 3), "Halvo*\nL0000 \n" + std::string(32, '0') + "\n" + std::string(32, '0') + "*\nC0000*");
+// The file between STX and ETX, after checking the framing and the
+// transmission checksum after ETX.
+std::string Unframed(const std::string& file) {
+  EXPECT_EQ(file.front(), '\x02');
+  const size_t etx = file.find('\x03');
+  if (etx == std::string::npos) {
+    ADD_FAILURE() << "no ETX";
+    return file;
+  }
+  char sum[8];
+  std::snprintf(sum, sizeof sum, "%04X\n", unsigned(JedecTransmissionChecksum(file.substr(0, etx + 1))));
+  EXPECT_EQ(file.substr(etx + 1), sum);
+  return file.substr(1, etx - 1);
 }
 
-TEST(SmallJedecWriter, RowCountsAndTheRowCap) {
+// STX, the body, ETX and the body's transmission checksum.
+std::string Framed(const std::string& body) {
+  std::string file = "\x02" + body + "\x03";
+  char sum[8];
+  std::snprintf(sum, sizeof sum, "%04X\n", unsigned(JedecTransmissionChecksum(file)));
+  return file + sum;
+}
+
+TEST(SmallJedecWriter, WritesHeaderRowsAndChecksum) {
+  SetBufferFuses("0110000010000001" "1111");
+  EXPECT_EQ(Unframed(FormatJedec(16, 8, 0)), "GAL16V8\nHalvo*\nQF16*\nF0*\nL0000 \n01100000\n10000001*\nC0087*\n");
+  EXPECT_EQ(Unframed(FormatJedec(16, 8, 1)).substr(0, 8), "GAL20V8\n");
+  EXPECT_EQ(Unframed(FormatJedec(16, 8, 2)).substr(0, 7), "Halvo*\n");
+  // Only the part's fuses: the last line stops at the count, and the
+  // checksum counts no more.
+  EXPECT_EQ(Unframed(FormatJedec(10, 8, 5)), "Halvo*\nQF10*\nF0*\nL0000 \n01100000\n10*\nC0007*\n");
+  // All fuses 0.
+  SetBufferFuses(std::string(64, '0'));
+  EXPECT_EQ(Unframed(FormatJedec(64, 32, 3)),
+            "Halvo*\nQF64*\nF0*\nL0000 \n" + std::string(32, '0') + "\n" + std::string(32, '0') + "*\nC0000*\n");
+}
+
+TEST(SmallJedecWriter, WritesThePartsFusesWhateverTheRowLength) {
   auto rows = [](const std::string& text) {
     size_t n = 0;
     for (size_t p = text.find("L0000 \n") + 7; p < text.size() && text[p] != 'C'; p = text.find('\n', p) + 1) ++n;
     return n;
   };
   SetBufferFuses(std::string(8000, '1'));
-  // GAL16V8 view: 32 fuses by (64 + 6) rows.
-  std::string gal = FormatJedec((64 + 6) * 32, 32, 0);
-  EXPECT_EQ(rows(gal), 70u);
-  // 22V10: 44 by (132 + 6) rows is cut to 135 rows, the last closed by "*".
-  std::string v10 = FormatJedec((132 + 6) * 44, 44, 2);
-  EXPECT_EQ(rows(v10), 135u);
-  EXPECT_NE(v10.find(std::string(44, '1') + "*\nC"), std::string::npos);
-  // 5,940 fuses of 1: 742 full bytes and a nibble, (742 * 255 + 15) mod 10000h.
-  EXPECT_TRUE(v10.ends_with("CE329*"));
+  // GAL16V8: 2,194 fuses in lines of 32, the last of 18.
+  const std::string gal = Unframed(FormatJedec(Gal16V8Fuses, 32, 0));
+  EXPECT_EQ(rows(gal), 69u);
+  EXPECT_NE(gal.find("QF2194*"), std::string::npos);
+  EXPECT_NE(gal.find("\n" + std::string(18, '1') + "*\nC"), std::string::npos);
+  // 22V10: 5,892 fuses in lines of 44, the last of 40.
+  const std::string v10 = Unframed(FormatJedec(Gal22V10Fuses, 44, 2));
+  EXPECT_EQ(rows(v10), 134u);
+  EXPECT_NE(v10.find("\n" + std::string(40, '1') + "*\nC"), std::string::npos);
+  // 5,892 fuses of 1: 736 full bytes and a nibble, (736 * 255 + 15) mod 10000h.
+  EXPECT_TRUE(v10.ends_with("CDD2F*\n")) << v10.substr(v10.size() - 10);
 }
 
 TEST(SmallJedecWriter, WritesFusesFromBitZeroSoNonFuseBytesCannotShiftTheMap) {
@@ -160,7 +187,7 @@ TEST(SmallJedecWriter, WritesFusesFromBitZeroSoNonFuseBytesCannotShiftTheMap) {
   FillBuffer(0, 15, 0xFF);
   DataBuffer[3] = '0';
   std::string text = FormatJedec(16, 8, 3);
-  EXPECT_EQ(text, "Halvo*\nL0000 \n11101111\n11111111*\nC01F6*");
+  EXPECT_EQ(Unframed(text), "Halvo*\nQF16*\nF0*\nL0000 \n11101111\n11111111*\nC01F6*\n");
   std::string back(16, '0');
   ParseJedecFuses(text, {reinterpret_cast<uint8_t*>(back.data()), back.size()});
   EXPECT_EQ(back, "1110111111111111");
@@ -174,9 +201,12 @@ TEST(SmallJedecWriter, RoundTripThroughAFile) {
   FillBuffer(0, 0x4000, 0xFF);
   auto count = ReadJedec(dir.path() + "/r.jed", 32, 80);
   ASSERT_TRUE(count);
-  EXPECT_EQ(*count, 2720);  // 85 whole rows
+  EXPECT_EQ(*count, 2706);
   EXPECT_EQ(BufferFuses(0, 2706), fuses);
   EXPECT_FALSE(WriteJedec(dir.path() + "/no/such/dir/r.jed", 10, 8, 0));
+  // The older layout (no framing, no QF) still reads.
+  ASSERT_TRUE(ReadJedec(dir.write("old.jed", "GAL16V8\nHalvo*\nL0000 \n0110\n1*\nC0006*"), 8, 2));
+  EXPECT_EQ(BufferFuses(0, 6), "011010");
 }
 
 TEST(SmallJedecWriter, FuseViewRowsAndChecksum) {
@@ -209,18 +239,17 @@ TEST(SmallJedecJedutil, AcceptsOurFilesAndTheirChecksums) {
     FillBuffer(0, 0x4000, '0');
     SetBufferFuses(fuses);
     std::string text = FormatJedec(d.fuses, d.rowLength, d.variant);
-    std::string jed = dir.write(std::string(d.name) + ".jed", "\x02" + text + "\x03");
+    std::string jed = dir.write(std::string(d.name) + ".jed", text);
     std::string bin = dir.path() + "/" + d.name + ".bin";
     ASSERT_TRUE(JedutilConvert(jed, bin)) << d.name << " refused:\n" << text.substr(0, 200);
     std::string got = JedutilFuses(dir.read(std::string(d.name) + ".bin"));
-    int32_t whole = (d.fuses + d.rowLength - 1) / d.rowLength * d.rowLength;
-    EXPECT_EQ(got, fuses + std::string(size_t(whole - d.fuses), '0')) << d.name;
+    EXPECT_EQ(got, fuses) << d.name;
 
-    // A checksum one off is refused, so the check above means something.
-    std::string bad = text;
-    size_t c = bad.rfind('C');
+    // A fuse checksum one off is refused, so the check above means something.
+    std::string bad = Unframed(text);
+    size_t c = bad.rfind("\nC") + 1;
     bad[c + 4] = bad[c + 4] == '0' ? '1' : '0';
-    std::string badJed = dir.write(std::string(d.name) + "-bad.jed", "\x02" + bad + "\x03");
+    std::string badJed = dir.write(std::string(d.name) + "-bad.jed", Framed(bad));
     EXPECT_FALSE(JedutilConvert(badJed, dir.path() + "/bad.bin")) << d.name;
   }
 }
@@ -266,13 +295,8 @@ TEST(SmallJedecJedutil, MapLoadedAndSavedWithoutADeviceWindowKeepsAllItsFuses) {
   ASSERT_NE(PldFileW, nullptr);
   ASSERT_TRUE(SaveJedecFile(dir.path() + "/saved.jed"));
   CloseBufferWindows();
-  // jedutil wants the STX and ETX that frame a transmitted file.
-  dir.write("framed.jed", "\x02" + dir.read("saved.jed") + "\x03");
-  ASSERT_TRUE(JedutilConvert(dir.path() + "/framed.jed", dir.path() + "/saved.bin"));
-  const std::string back = JedutilFuses(dir.read("saved.bin"));
-  ASSERT_GE(back.size(), fuses.size());
-  EXPECT_EQ(back.substr(0, fuses.size()), fuses);
-  EXPECT_EQ(back.substr(fuses.size()), std::string(back.size() - fuses.size(), '0'));  // rest of the last row
+  ASSERT_TRUE(JedutilConvert(dir.path() + "/saved.jed", dir.path() + "/saved.bin"));
+  EXPECT_EQ(JedutilFuses(dir.read("saved.bin")), fuses);
 }
 
 // ---------------------------------------------------------------- large maps
@@ -349,21 +373,26 @@ TEST(LargeJedecText, StreamsToJedecAndBack) {
   JedecText text;
   const uint8_t two[] = {0x80, 0x01};
   ASSERT_FALSE(StreamsToJedec(text, two, 9, 1));
-  ASSERT_EQ(text.LineCount(), 11u);
-  EXPECT_EQ(text.LineText(0), "N Marlix Ver 3.xxx");
-  EXPECT_EQ(text.LineText(1), "L000000 0*");
-  EXPECT_EQ(text.LineText(8), "L000007 1*");
-  EXPECT_EQ(text.LineText(9), "L000008 1*");
-  EXPECT_EQ(text.LineText(10), "C0081");
+  ASSERT_EQ(text.LineCount(), 14u);
+  EXPECT_EQ(text.LineText(0), "\x02Marlix Jedec Bit Map*");
+  EXPECT_EQ(text.LineText(1), "QF9*");
+  EXPECT_EQ(text.LineText(2), "F0*");
+  EXPECT_EQ(text.LineText(3), "L000000 0*");
+  EXPECT_EQ(text.LineText(10), "L000007 1*");
+  EXPECT_EQ(text.LineText(11), "L000008 1*");
+  EXPECT_EQ(text.LineText(12), "C0081*");
+  Unframed(text.Bytes());
 
   ASSERT_FALSE(StreamsToJedec(text, two, 8, 2));
-  EXPECT_EQ(text.LineText(8), "L000014 10*");  // fuse 7 of stream 0, fuse 7 of stream 1
-  EXPECT_EQ(text.LineText(1), "L000000 01*");
+  EXPECT_EQ(text.LineText(10), "L000014 10*");  // fuse 7 of stream 0, fuse 7 of stream 1
+  EXPECT_EQ(text.LineText(3), "L000000 01*");
+  // The standard checksum of the fuses in file order (fuses 1 and 14), not a byte sum of the streams.
+  EXPECT_EQ(text.LineText(11), "C0042*");
 
   // Streams the data cannot hold are refused and the text stays.
   EXPECT_TRUE(StreamsToJedec(text, two, 9, 2));
   EXPECT_TRUE(StreamsToJedec(text, two, -1, 1));
-  EXPECT_EQ(text.LineCount(), 10u);
+  EXPECT_EQ(text.LineCount(), 13u);
 
   // Round trip through the text: 5 streams of 40 fuses.
   std::mt19937 gen(3);
@@ -392,10 +421,10 @@ TEST(LargeJedecText, LinesAndStreamCountsBeyondFixedWorkAreas) {
   streams[8999] = 0x01;  // fuse 0 of the last stream
   JedecText text;
   ASSERT_FALSE(StreamsToJedec(text, streams, 8, 9000));
-  ASSERT_EQ(text.LineCount(), 10u);
-  EXPECT_EQ(text.LineText(1).size(), 8u + 9000u + 1u);
-  EXPECT_EQ(text.LineText(1).substr(text.LineText(1).size() - 2), "1*");
-  EXPECT_EQ(text.LineText(2), "L009000 " + std::string(9000, '0') + "*");
+  ASSERT_EQ(text.LineCount(), 13u);  // the title, QF, F, 8 fuse lines, C, ETX
+  EXPECT_EQ(text.LineText(3).size(), 8u + 9000u + 1u);
+  EXPECT_EQ(text.LineText(3).substr(text.LineText(3).size() - 2), "1*");
+  EXPECT_EQ(text.LineText(4), "L009000 " + std::string(9000, '0') + "*");
 }
 
 }  // namespace jedec

@@ -109,11 +109,14 @@ TEST_F(PldWindows, TypingInTheFuseWindowSetsOneFuse) {
   EXPECT_EQ(DataBuffer[64], '0');
 
   // The map saves through the .JED save as a JEDEC file.
-  PldFileW->FuseCount = 64;
+  // A device window names the part's fuses; the file holds those only.
+  PldFileW->PartFuses = 64;
   VariantIndex = 0;
   ASSERT_TRUE(buffer::SaveJedecFile(dir.path() + "/out.jed"));
-  EXPECT_EQ(dir.read("out.jed"), "GAL16V8\nHalvo*\nL0000 \n" + std::string(32, '0') + "\n1000000010000000" +
-                                     std::string(16, '0') + "*\nC0002*");
+  const std::string out = dir.read("out.jed");
+  EXPECT_EQ(out.substr(0, out.find('\x03') + 1),
+            "\x02GAL16V8\nHalvo*\nQF64*\nF0*\nL0000 \n" + std::string(32, '0') + "\n1000000010000000" +
+                std::string(16, '0') + "*\nC0002*\n\x03");
   // A file that cannot be written is a failed save, with a message.
   dialogs.clear();
   EXPECT_FALSE(buffer::SaveJedecFile(dir.path() + "/no/such/dir/out.jed"));
@@ -165,8 +168,8 @@ TEST_F(PldWindows, LargeJedecOpensTheTextWindowAndKeepsItsBytes) {
   // A chip read back as streams becomes the text.
   const uint8_t streams[] = {0x80, 0x01};
   LargePldFileW->StreamsToJedec(streams, 16, 1);
-  EXPECT_EQ(LargePldFileW->RichEdit1->document()->blockCount(), 18);
-  EXPECT_EQ(LargePldFileW->RichEdit1->document()->lastBlock().text(), "C0081");
+  EXPECT_EQ(LargePldFileW->RichEdit1->document()->blockCount(), 21);
+  EXPECT_EQ(LargePldFileW->RichEdit1->document()->findBlockByNumber(19).text(), "C0081*");
 }
 
 TEST_F(PldWindows, TheSizeDecidesTheWindow) {

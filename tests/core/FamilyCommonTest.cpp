@@ -221,18 +221,22 @@ TEST(HexRecords, NamesTheAreasTheFileHoldsAndWhereTheConfigurationComesFrom) {
   buffer[0x400E] = 0x32;
   buffer[0x400F] = 0x3F;
   using Runs = std::vector<std::pair<uint32_t, uint32_t>>;
-  family::HexRecordsPlan pic14{family::Pic14HexAreas(), "配置字取自本窗口的配置位", 0x4300};
-  EXPECT_EQ(family::UnprogrammedHexNote(Runs{{0, 0x7FF}, {0x4200, 0x423F}}, pic14, buffer), "");
+  // A window that takes the data EEPROM: not named, and not beyond its job end either.
+  const family::HexArea eeprom{0x4200, 0x43FF, "数据EEPROM(2100h)"};
+  family::HexRecordsPlan pic14{family::AreasBut(family::Pic14HexAreas(), {0x4200}), {eeprom}, "配置字取自本窗口的配置位",
+                               0x4300};
+  EXPECT_EQ(family::UnprogrammedHexNote(Runs{{0, 0x7FF}, {0x4200, 0x43FF}}, pic14, buffer), "");
   EXPECT_EQ(family::UnprogrammedHexNote(Runs{{0, 0x7FF}, {0x4000, 0x4007}, {0x400E, 0x400F}}, pic14, buffer),
             "HEX文件中ID(2000h-2003h)、配置字(2007h)=3f32不写入器件; 配置字取自本窗口的配置位");
   // Only the last byte of an area counts too.
   EXPECT_NE(family::UnprogrammedHexNote(Runs{{0x400F, 0x400F}}, pic14, buffer).find("配置字(2007h)"),
             std::string::npos);
-  family::HexRecordsPlan pic18{family::Pic18HexAreas(), "配置取自本窗口的配置位表格", 0x7FFF};
+  const auto pic18Areas = family::Pic18HexAreas();
+  family::HexRecordsPlan pic18{{pic18Areas.begin(), pic18Areas.end()}, {}, "配置取自本窗口的配置位表格", 0x7FFF};
   EXPECT_EQ(family::UnprogrammedHexNote(Runs{{0, 0x7FFF}, {0x300000, 0x30000D}, {0xF00000, 0xF000FF}}, pic18, buffer),
             "HEX文件中配置字节(300000h-30000Fh)、数据EEPROM(F00000h)不写入器件; 配置取自本窗口的配置位表格");
   // A window without areas: what lies beyond its job end.
-  family::HexRecordsPlan plain{{}, "", 0x1FFF};
+  family::HexRecordsPlan plain{{}, {}, "", 0x1FFF};
   EXPECT_EQ(family::UnprogrammedHexNote(Runs{{0, 0x1FFF}}, plain, buffer), "");
   EXPECT_EQ(family::UnprogrammedHexNote(Runs{{0, 0x2000}, {0x8000, 0x80FF}}, plain, buffer),
             "HEX文件中器件范围之外(2000h-80ffh)的数据不写入器件");

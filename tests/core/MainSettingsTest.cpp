@@ -141,6 +141,14 @@ TEST_F(MainSettings, ReloadsTheRememberedDataFileByItsExtension) {
   // An extension without a loader.
   main_->FileName = dir_.write("notes.txt", "x");
   EXPECT_FALSE(app::ReloadRememberedDataFile());
+
+  // A file that fails to load: its message names the file.
+  main_->FileName = dir_.write("job.hex", ":020000000102FB\n:0200000001\n");
+  dialogs_.clear();
+  EXPECT_TRUE(app::ReloadRememberedDataFile());
+  ASSERT_FALSE(dialogs_.shown.empty());
+  EXPECT_NE(dialogs_.shown.back().text.find(main_->FileName), std::string::npos) << dialogs_.shown.back().text;
+  EXPECT_NE(dialogs_.shown.back().text.find("行"), std::string::npos) << dialogs_.shown.back().text;
 }
 
 TEST_F(MainSettings, PartDoneDoesNothingWhileErrorFlagIsSet) {

@@ -107,11 +107,15 @@ TEST_F(PlaceWindow, PicturesComeFromTheModelsFolderWithoutRegardToCase) {
   EXPECT_EQ(w.Canvas().pixelColor(5, 5), QColor(Qt::red));
   EXPECT_TRUE(dialogs.shown.empty());
 
-  // Missing: the full path, and the previous picture stays.
+  // Missing: the window says so itself, in the program's language, with
+  // the full path, and the previous chip's picture is gone; no message box.
   TVi3::Model = ModelWux;
   EXPECT_FALSE(w.ShowPicture("none.bmp"));
-  EXPECT_EQ(dialogs.texts(), std::vector<std::string>{app::texts::kPictureMissing + dir.path() + "/Place2/none.bmp"});
-  EXPECT_EQ(w.Canvas().pixelColor(5, 5), QColor(Qt::red));
+  EXPECT_TRUE(dialogs.shown.empty());
+  EXPECT_EQ(w.Note(), app::texts::kPlacePictureMissing + dir.path() + "/Place2/none.bmp");
+  EXPECT_EQ(w.Canvas().pixelColor(5, 5), QColor(Qt::white));
+  EXPECT_TRUE(w.ShowPicture("AT89C51.bmp"));
+  EXPECT_EQ(w.Note(), "");
   // A name cannot climb out of the folder.
   dir.write("secret.bmp", "");
   EXPECT_FALSE(w.ShowPicture("../secret.bmp"));

@@ -167,6 +167,9 @@ TEST_F(Selection, ModelsThatCannotBeConfirmed) {
   EXPECT_EQ(TTypeDlg::DeviceName, "ATMEL: AT27C256 NOPARAM");
   EXPECT_EQ(P27x, nullptr);
   EXPECT_EQ(MainForm->Label4->text().toStdString(), "");
+  // The refused row is no chosen model in the status bar.
+  EXPECT_EQ(MainForm->StatusPanel(3)->text().toStdString(), "");
+  EXPECT_EQ(MainForm->Label2->text().toStdString(), "型号：");
   // OK with no model selected does nothing.
   TypeDlg->Edit2->setText("no such chip");
   EXPECT_EQ(TypeDlg->ListBox1->count(), 0);

@@ -110,6 +110,17 @@ def pic14_words(words, seed):
     return data
 
 
+def with_config(data, word):
+    """The 14-bit PIC's configuration word where gpasm and MPLAB put it: 2007h, bytes 400Eh-400Fh."""
+    data = dict(data)
+    data[0x400E], data[0x400F] = word & 0xFF, word >> 8
+    return data
+
+
+# p16f84a.inc: _HS_OSC & _WDT_OFF & _PWRTE_ON & _CP_OFF, not the window's own default.
+PIC_CONFIG = 0x3FF2
+
+
 def avr_words(size, seed):
     # Flash bytes; 0xFFFF words are left out so that a page is never all blank.
     r = random.Random(seed)
@@ -127,7 +138,8 @@ CASES = [
     ("8051", "AT89C2051", 2, "ATMEL|AT89C2051", ("hex", bytes_file(0x800, 6)), 0x7FF),
     ("AVR parallel", "ATMEGA16", 2, "ATMEL|ATmega16", ("hex", avr_words(0x4000, 7)), 0x3FFF),
     ("AVR serial", "ATTINY13", 2, "ATMEL|ATtiny13", ("hex", avr_words(0x400, 8)), 0x3FF),
-    ("PIC midrange", "PIC16F84A", 2, "MICROCHIP|PIC16F84A", ("hex", pic14_words(1024, 9)), 0x7FF),
+    ("PIC midrange", "PIC16F84A", 2, "MICROCHIP|PIC16F84A", ("hex", with_config(pic14_words(1024, 9), PIC_CONFIG)),
+     0x7FF),
     ("PIC18", "PIC18F452", 2, "MICROCHIP|PIC18F452", ("hex", bytes_file(0x8000, 10)), 0x7FFF),
     ("GAL", "GAL16V8", 4, "LATTICE|GAL16V8", ("jedec", 32), 32 * 64 + 146 - 1),
     ("SRAM", "DS1220AB", 5, "DALLAS|DS1220AB", ("hex", bytes_file(0x800, 11)), 0x7FF),
@@ -152,7 +164,10 @@ def script_for(case, work):
         lines += [f"load {path}"]
     # The snapshot after Auto: what it programmed (an AVR window puts the
     # chip's RC calibration byte into the buffer first, by design).
-    lines += ["noprotect", "auto", "report", "snapshot", "fill 0" if data[0] == "jedec" else "fill 5a", "op read", "report",
+    lines += ["noprotect", "auto", "report"]
+    if part == "PIC16F84A":  # the file's configuration word reached the chip
+        lines += ["click 读配置位", "report"]
+    lines += ["snapshot", "fill 0" if data[0] == "jedec" else "fill 5a", "op read", "report",
               f"compare 0 {last:x}", "windows", "quit"]
     return lines
 
@@ -202,6 +217,10 @@ def run_case(case, work, log_dir):
         after_auto = reports[1] if len(reports) > 1 else ""
         if "errorflag=0" not in after_auto or "passes=1" not in after_auto:
             problems.append("Auto did not end with one pass: " + after_auto)
+        if part == "PIC16F84A":
+            read = reports[2] if len(reports) > 2 else ""
+            if f"config = {PIC_CONFIG:04x}" not in read.lower():
+                problems.append(f"the chip's configuration is not the file's {PIC_CONFIG:04x}: " + read)
     print(f"{family:13s} chip={part:10s} {seconds:6.1f} s  {'ok' if not problems else 'FAILED'}")
     if problems:
         failures.append(f"{family} ({part}): " + "; ".join(problems) + f"\n--- {log_path}:\n" + out[-3000:])

@@ -2,17 +2,23 @@
 // short is not programmed with a pass unless the user says so, and the
 // assembler's configuration word, which the window takes from its boxes,
 // is named in the status line once.
+#include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QTimer>
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "FixedBench.h"
 #include "buffer/LoadState.h"
 #include "buffer/ui/FileW.h"
 #include "families/common/PartialLoad.h"
+#include "families/pic/ConfigWord.h"
 #include "families/pic/ui/ListWindows.h"
 #include "link/ErrorFlag.h"
 
@@ -57,6 +63,26 @@ class HexLoadState : public pictest::Bench {
   }
 };
 
+// Runs `click` with the program's own message boxes and answers the first
+// question with a key press, as a user at the keyboard would; returns the
+// button the box offered as its default.
+QMessageBox::StandardButton AnswerByKey(int key, const std::function<void()>& click) {
+  platform::QtDialogProvider qt;
+  platform::DialogProvider* previous = platform::InstallDialogProvider(&qt);
+  QMessageBox::StandardButton shownDefault = QMessageBox::NoButton;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) return;
+    shownDefault = box->standardButton(box->defaultButton());
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(box, &press);
+    if (box->isVisible()) box->done(QMessageBox::Yes);  // the key did nothing: let the test see a yes
+  });
+  click();
+  platform::InstallDialogProvider(previous);
+  return shownDefault;
+}
+
 // Code over several records, so that the cut leaves the first ones loaded.
 std::string LongSource() {
   std::string s = "        org 0\n";
@@ -80,6 +106,18 @@ TEST_F(HexLoadState, ACutFileIsProgrammedOnlyWhenTheUserSaysSo) {
   ASSERT_NE(FileWin, nullptr);
   EXPECT_TRUE(FileWin->windowTitle().contains(QStringLiteral("装载出错: 3行错误格式！"))) << FileWin->windowTitle().toStdString();
   dialogs.clear();
+
+  // Enter or Esc on the question: No, nothing is programmed.
+  for (const int key : {int(Qt::Key_Return), int(Qt::Key_Escape)}) {
+    const int passes = Passes();
+    EXPECT_EQ(AnswerByKey(key, [&] { w->Button1Click(); }), QMessageBox::No);
+    EXPECT_EQ(ErrorFlag, 1);
+    EXPECT_EQ(Passes(), passes);
+    EXPECT_EQ(w->StatusText(), family::kPartialLoadRefusedText);
+    EXPECT_EQ(chip->programWord(0), 0x3FFF) << "the chip was not touched";
+    AnswerByKey(key, [&] { w->WriteClick(); });
+    EXPECT_EQ(chip->programWord(0), 0x3FFF);
+  }
 
   // No: nothing is programmed, no pass, the status line says why.
   const int before = Passes();
@@ -141,43 +179,71 @@ TEST_F(HexLoadState, AWholeLoadOrAnEditEndsTheFailedLoad) {
   EXPECT_EQ(Questions(), 0);
 }
 
-// gpasm puts the configuration word at 2007h (byte 400Eh) and the IDs at
-// 2000h; the window programs the word of its boxes and the ID of its field,
-// and says so once, with the file's word, whether the file is loaded after
-// the window is set up or before.
-TEST_F(HexLoadState, TheAssemblersConfigurationWordIsNamedOnceWithWhereTheWindowTakesItsOwn) {
+// gpasm puts the configuration word at 2007h (byte 400Eh), the IDs at
+// 2000h and the data EEPROM words at 2100h (4200h): the window takes the
+// word into its boxes, the IDs into its field and the EEPROM into its data
+// area, says so in its own status line, and Auto programs them; the line
+// is still there when the user comes back to the window (读写), also when
+// the file was loaded before the window was set up.
+TEST_F(HexLoadState, TheAssemblersConfigurationIdsAndEepromAreProgrammed) {
   if (!testsupport::GputilsAvailable()) GTEST_SKIP() << "gputils not installed";
-  const uint16_t fileWord = pictest::GputilsWord("16f877a", {"_HS_OSC", "_WDT_OFF", "_PWRTE_ON", "_LVP_OFF"});
+  // Brown-out off and the high bits of the word as the boxes make them.
+  const uint16_t fileWord = pictest::GputilsWord("16f877a", {"_HS_OSC", "_WDT_OFF", "_PWRTE_ON", "_LVP_OFF", "_BODEN_OFF"});
   char word[8];
   std::snprintf(word, sizeof word, "%04x", fileWord);
   const std::string source = std::string("        __config 0x") + word +
                              "\n"
                              "        __idlocs 0x1234\n"
+                             "        org 0x2100\n"
+                             "        de 0x5a, 0xa5\n"
                              "        org 0\n"
                              "        goto 0\n";
   Seat("PIC16F877A");
   TListPicWindow* w = Choose();
+  const uint16_t boxesBefore = pic::ComposeConfig(w->CurrentOptions(), w->Row().layout);
+  ASSERT_NE(boxesBefore, fileWord) << "the file's word must differ from the window's own";
   ASSERT_TRUE(LoadHex("16f877a", source));
   const std::string note = w->StatusText();
-  EXPECT_NE(note.find(std::string("配置字(2007h)=") + word), std::string::npos) << note;
-  EXPECT_NE(note.find("ID(2000h-2003h)"), std::string::npos) << note;
-  EXPECT_NE(note.find("不写入器件"), std::string::npos) << note;
-  EXPECT_NE(note.find("配置字取自本窗口的配置位"), std::string::npos) << note;
+  EXPECT_NE(note.find(std::string("配置字(2007h)=") + word + "已装入配置位"), std::string::npos) << note;
+  EXPECT_NE(note.find("ID(2000h-2003h)=1234"), std::string::npos) << note;
+  EXPECT_NE(note.find("数据EEPROM(2100h)"), std::string::npos) << note;
+  EXPECT_EQ(note.find("不写入器件"), std::string::npos) << note;
   EXPECT_TRUE(dialogs.shown.empty()) << "told in the status line, not in a box";
+  EXPECT_EQ(pic::ComposeConfig(w->CurrentOptions(), w->Row().layout), fileWord);
 
-  // Once: a later set-up does not repeat it.
+  // 读写 brings the window back with the line kept.
   w->SetupDevice();
-  EXPECT_EQ(w->StatusText().find("2007h"), std::string::npos);
+  EXPECT_EQ(w->StatusText(), note);
+  w->CheckBoxConfig->setChecked(true);
+  ExpectAutoPasses(w);
+  EXPECT_EQ(chip->configWord(), fileWord) << "the chip's configuration is the file's";
+  for (int k = 0; k < 4; ++k) EXPECT_EQ(chip->idWord(k), pic::IdLocations(0x1234)[size_t(k)]);
+  EXPECT_EQ(chip->dataByte(0), 0x5A);
+  EXPECT_EQ(chip->dataByte(1), 0xA5);
 
-  // Loaded before the window is set up: the set-up names it.
+  // Loaded before the window is set up: the set-up takes it.
   DeleteWindows();
   ASSERT_TRUE(LoadHex("16f877a", source));
   w = Choose();
   EXPECT_NE(w->StatusText().find("配置字(2007h)"), std::string::npos) << w->StatusText();
+  EXPECT_EQ(pic::ComposeConfig(w->CurrentOptions(), w->Row().layout), fileWord);
 
-  // A file of code only leaves nothing to name.
+  // A file of code only leaves nothing to name, and the ID is the checksum again.
   ASSERT_TRUE(LoadHex("16f877a", "        org 0\n        goto 0\n"));
-  EXPECT_EQ(w->StatusText().find("不写入器件"), std::string::npos) << w->StatusText();
+  EXPECT_EQ(w->StatusText().find("配置字(2007h)"), std::string::npos) << w->StatusText();
+}
+
+// A word the window's boxes cannot express is named with the word the
+// boxes make, and the second word (2008h), which the window has no boxes
+// for, is named as not written.
+TEST_F(HexLoadState, WhatTheWindowCannotTakeIsNamed) {
+  if (!testsupport::GputilsAvailable()) GTEST_SKIP() << "gputils not installed";
+  Seat("PIC16F877A");
+  TListPicWindow* w = Choose();
+  ASSERT_TRUE(LoadHex("16f877a", "        __config 0x3fff\n        org 0x2008\n        dw 0x3ffe\n        org 0\n        goto 0\n"));
+  const std::string note = w->StatusText();
+  EXPECT_NE(note.find("第二配置字(2008h)=3ffe"), std::string::npos) << note;
+  EXPECT_NE(note.find("不写入器件"), std::string::npos) << note;
 }
 
 }  // namespace hex_load_state

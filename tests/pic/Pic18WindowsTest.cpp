@@ -57,11 +57,26 @@ std::string DeviceList() {
   return s;
 }
 
-// Code at 0 and in the last word, the configuration and two ID bytes.
+// The data EEPROM image where the toolchains put it (F00000h): byte e is e * 7 + 3.
+std::string EepromSource() {
+  std::string s = "        org 0xF00000\n";
+  for (int line = 0; line < 16; ++line) {
+    s += "        db ";
+    for (int i = 0; i < 16; ++i) {
+      char value[8];
+      std::snprintf(value, sizeof value, "0x%02x", ((line * 16 + i) * 7 + 3) & 0xFF);
+      s += value + std::string(i < 15 ? ", " : "\n");
+    }
+  }
+  return s;
+}
+
+// Code at 0 and in the last word, the configuration, two ID bytes and the
+// data EEPROM.
 std::string Source(const char* config, uint32_t lastWord) {
   char last[32];
   std::snprintf(last, sizeof last, "0x%X", lastWord);
-  return std::string("        CONFIG ") + config +
+  return EepromSource() + "        CONFIG " + config +
          "\n"
          "        __idlocs 0x200000, 0x41\n"
          "        __idlocs 0x200007, 0x48\n"
@@ -96,16 +111,11 @@ class Pic18Windows : public testsupport::ProgramBench {
     MainForm->LoadHexFile();
     return true;
   }
-  // The configuration bytes the HEX file put at 300000h, into the window's grid.
-  pic::ConfigBytes ConfigFromHex(TPic18Window* w) {
+  // The configuration bytes the HEX file put at 300000h.
+  static pic::ConfigBytes ConfigOfFile() {
     pic::ConfigBytes c;
     for (size_t i = 0; i < c.size(); ++i) c[i] = DataBuffer[0x300000 + i];
-    std::copy(c.begin(), c.end(), w->ConfigBuffer.begin());
-    w->ShowConfigGrid();
     return c;
-  }
-  void FillEeprom(uint32_t base) {
-    for (uint32_t e = 0; e < 256; ++e) DataBuffer[base + e] = uint8_t(e * 7 + 3);
   }
 };
 
@@ -135,8 +145,14 @@ TEST_F(Pic18Windows, AutoProgramsCodeDataIdsAndConfigurationAndReadGivesThemBack
     TPic18Window* w = Open(c.line);
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(FileWin->EndAddress, c.jobEnd);
-    FillEeprom(c.eeBase);
-    const pic::ConfigBytes config = ConfigFromHex(w);
+    // The file's configuration went into the grid and its EEPROM into the
+    // window's data area at the set-up, and the status line says so.
+    const pic::ConfigBytes config = ConfigOfFile();
+    for (size_t k = 0; k < 14; ++k)
+      EXPECT_EQ(w->ConfigBuffer[k] & chip->part().configMask[k], config[k] & chip->part().configMask[k]) << k;
+    EXPECT_NE(w->StatusText().find("配置字节(300000h-30000Fh)已装入配置位表格"), std::string::npos) << w->StatusText();
+    EXPECT_NE(w->StatusText().find("数据EEPROM(F00000h)已装入"), std::string::npos) << w->StatusText();
+    EXPECT_EQ(DataBuffer[c.eeBase + 255], uint8_t(255 * 7 + 3));
     if (auto* id = w->Find<QLineEdit>("Edit1")) id->setText("ABCDEFGH");
     const int passes = Passes();
     w->RunAutoChain();
@@ -145,7 +161,7 @@ TEST_F(Pic18Windows, AutoProgramsCodeDataIdsAndConfigurationAndReadGivesThemBack
     EXPECT_TRUE(SuppliesOff());
     for (uint32_t a : {0u, 1u, 5u, c.code - 2, c.code - 1}) EXPECT_EQ(chip->code(a), DataBuffer[a]) << std::hex << a;
     EXPECT_EQ(chip->code(c.code - 1), 0xA5);
-    for (uint32_t e : {0u, 63u, 64u, 255u}) EXPECT_EQ(chip->eeprom(e), DataBuffer[c.eeBase + e]) << e;
+    for (uint32_t e : {0u, 63u, 64u, 255u}) EXPECT_EQ(chip->eeprom(e), uint8_t(e * 7 + 3)) << e;
     for (int k = 0; k < 14; ++k) EXPECT_EQ(chip->config(k), config[size_t(k)] & chip->part().configMask[size_t(k)]) << k;
     EXPECT_EQ(chip->id(0), 'A');
     EXPECT_EQ(chip->id(7), 'H');

@@ -13,7 +13,7 @@ TEST(LoggingDialogs, GivesTheCautiousAnswer) {
       {Buttons::Ok, Answer::Ok},           {Buttons::YesNo, Answer::No},
       {Buttons::YesCancel, Answer::Cancel}, {Buttons::OkCancel, Answer::Cancel},
       {Buttons::YesNoCancel, Answer::Cancel}, {Buttons::RetryIgnoreCancel, Answer::Cancel},
-      {Buttons::AbortRetryIgnore, Answer::Abort}};
+      {Buttons::AbortRetryIgnore, Answer::Abort}, {Buttons::YesNoDefaultNo, Answer::No}};
   for (const auto& c : cases) EXPECT_EQ(log.question("erase?", "", c.buttons), c.answer);
   QDialog dialog;
   EXPECT_EQ(log.runModal(dialog), QDialog::Rejected);

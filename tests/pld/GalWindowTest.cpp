@@ -114,14 +114,15 @@ TEST_F(GalRoad, ReadGivesTheMapBackAndSavesAJedecFileTheOraclesAccept) {
     const std::string saved = dir.path() + "/read.jed";
     ASSERT_TRUE(buffer::SaveJedecFile(saved));
     const std::string text = dir.read("read.jed");
-    EXPECT_EQ(text.rfind(k.pins == 20 ? "GAL16V8\n" : "GAL20V8\n", 0), 0u) << "named by the selected row";
+    EXPECT_EQ(text.rfind(k.pins == 20 ? "\x02GAL16V8\n" : "\x02GAL20V8\n", 0), 0u) << "named by the selected row";
     if (!testsupport::HaveTool("jedutil")) GTEST_SKIP() << "jedutil (mame-tools) not installed";
-    // The writer's own format has no STX/ETX framing; the oracle wants it.
-    const std::string framed = dir.write("framed.jed", testsupport::FrameJedec(text));
+    // The saved file as other tools read it: the part's fuses (2,194 for a
+    // GAL16V8), framed, with its checksums.
     std::string why;
-    const auto fuses = testsupport::JedutilFuses(framed, &why);
+    const auto fuses = testsupport::JedutilFuses(saved, &why);
     ASSERT_TRUE(fuses) << why;
-    EXPECT_EQ(fuses->substr(0, map.size()), map);
+    EXPECT_EQ(*fuses, map);
+    EXPECT_EQ(testsupport::JedecparseFuseCount(saved, &why), testsupport::GalFuseCount(k.rows)) << why;
     delete GALx;
     GALx = nullptr;
     CloseBufferWindows();
@@ -246,7 +247,7 @@ TEST_F(GalRoad, ASavedMapNamesTheDeviceOfTheSelectedRow) {
     Open(row);
     EXPECT_EQ(Buffer(6000), std::string(6000, '1')) << "choosing the device first gives an erased map";
     ASSERT_TRUE(buffer::SaveJedecFile(dir.path() + "/s.jed"));
-    EXPECT_EQ(dir.read("s.jed").rfind(device, 0), 0u);
+    EXPECT_EQ(dir.read("s.jed").rfind("\x02" + std::string(device), 0), 0u);
   }
 }
 

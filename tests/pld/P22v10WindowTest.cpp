@@ -162,11 +162,12 @@ TEST_F(V10Road, ReadGivesTheMapBackAndASavedFileGivesJedutilTheSameFuses) {
   const std::string saved = dir.path() + "/read.jed";
   ASSERT_TRUE(buffer::SaveJedecFile(saved));
   if (!testsupport::HaveTool("jedutil")) GTEST_SKIP() << "jedutil (mame-tools) not installed";
-  const std::string framed = dir.write("framed.jed", testsupport::FrameJedec(dir.read("read.jed")));
+  // The saved file as other tools read it: the part's 5,892 fuses, framed, with its checksums.
   std::string why;
-  const auto fuses = testsupport::JedutilFuses(framed, &why);
+  const auto fuses = testsupport::JedutilFuses(saved, &why);
   ASSERT_TRUE(fuses) << why;
-  EXPECT_EQ(fuses->substr(0, size_t(kFuses)), map);
+  EXPECT_EQ(*fuses, map);
+  EXPECT_EQ(testsupport::JedecparseFuseCount(saved, &why), kFuses) << why;
 }
 
 // Every failure ends with ErrorFlag 1, no pass and the supplies off.

@@ -3,6 +3,7 @@
 // fuse lines back, every failure ends without a pass with the Vcc pin off.
 // The status bits and the protect location of the model are spec-derived.
 #include <QCheckBox>
+#include <QProgressBar>
 #include <QPlainTextEdit>
 
 #include <map>
@@ -59,6 +60,7 @@ TEST_F(Xc95Window, SpecDerivedAutoProgramsTheFileAndReadProtectsAndReadGivesTheL
     EXPECT_EQ(ErrorFlag, 0) << w->StatusText();
     EXPECT_EQ(w->StatusText(), "正常结束");
     EXPECT_EQ(Passes(), before + 1);
+    EXPECT_EQ(w->findChild<QProgressBar*>()->value(), w->findChild<QProgressBar*>()->maximum()) << "the progress reaches the end";
     // The read protect: bit 6 of row 11, column 3 in every FB.
     testsupport::Xc95Image protectedImg = img;
     for (int f = 0; f < c.fbs; ++f) protectedImg.at(f, 11, 3) |= 0x40;
@@ -87,13 +89,15 @@ TEST_F(Xc95Window, SpecDerivedAutoProgramsTheFileAndReadProtectsAndReadGivesTheL
     EXPECT_FALSE(As<sim::Xc9500Chip>().readProtected());
     w->ReadJedClick();
     EXPECT_EQ(ErrorFlag, 0);
+    EXPECT_EQ(w->findChild<QProgressBar*>()->value(), w->findChild<QProgressBar*>()->maximum()) << "the progress reaches the end";
     EXPECT_EQ(w->StatusText().rfind("OK,sum=", 0), 0u) << w->StatusText();
     EXPECT_EQ(Lines("L"), jed.fuseLines);
     const std::vector<std::string> sum = Lines("C");
     ASSERT_EQ(sum.size(), 1u);
-    EXPECT_EQ(sum[0].size(), 6u) << "C%04X and a blank, no QF";
+    EXPECT_EQ(sum[0].size(), 6u) << "C%04X*";
     EXPECT_EQ(sum[0].substr(1, 4), w->StatusText().substr(7, 4));
-    EXPECT_EQ(LargePldFileW->Text().LineText(0), "Programmer Jedec Bit Map");
+    EXPECT_EQ(LargePldFileW->Text().LineText(0), "\x02Programmer Jedec Bit Map*");
+    EXPECT_EQ(Lines("QF").size(), 1u);
     w->CheckBox5->setChecked(true);
   }
 }

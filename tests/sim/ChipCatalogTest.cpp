@@ -1639,19 +1639,18 @@ TEST(SimProgrammerValue, ModelAndChipOrTheReasonWhyNot) {
 // Where two lines name one part, the list tells them apart with the
 // algorithm in brackets after the model ("AM29F040 [P29F]"); the lines of
 // the IC tester choose its series (its chips are chosen in its window).
-TEST(ChipCatalog, TheTryingListNamesCataloguedRows) {
-  std::ifstream in(std::string(MARLIX_TEST_DATA) + "/devlist/simulated.lst");
-  ASSERT_TRUE(in);
-  std::set<std::string> listed, wanted;
-  bool logicParts = false;
-  for (const sim::ChipEntry* e : sim::ChipCatalog::entries()) {
-    for (const std::string& l : e->listings) {
-      listed.insert(l);
-      if (e->programmer != sim::Model::Wux) wanted.insert(l);
-    }
-    logicParts |= e->family == sim::ChipFamily::Logic;
-  }
-  std::set<std::string> names, testerSeries;
+namespace {
+
+// The lines of a trying list: each names a catalogued listing (the
+// bracket after a shared model names the line's algorithm), no two show
+// one name; returns the listings named and the tester series chosen.
+void ReadTryingList(const std::string& file, std::set<std::string>& named, std::set<std::string>& testerSeries) {
+  std::ifstream in(std::string(MARLIX_TEST_DATA) + "/devlist/" + file);
+  ASSERT_TRUE(in) << file;
+  std::set<std::string> listed;
+  for (const sim::ChipEntry* e : sim::ChipCatalog::entries())
+    for (const std::string& l : e->listings) listed.insert(l);
+  std::set<std::string> names;
   int lines = 0;
   for (std::string line; std::getline(in, line);) {
     if (line.empty() || line[0] == '#') continue;
@@ -1659,7 +1658,7 @@ TEST(ChipCatalog, TheTryingListNamesCataloguedRows) {
     const size_t comma = line.find(',');
     ASSERT_NE(comma, std::string::npos) << line;
     std::string name = line.substr(0, comma);
-    EXPECT_TRUE(names.insert(name).second) << "two lines show the same name: " << name;
+    EXPECT_TRUE(names.insert(name).second) << file << ": two lines show the same name: " << name;
     if (line.rfind("TES ", 0) == 0 && line.compare(comma + 1, 7, "ICTEST ") == 0) {
       testerSeries.insert(line.substr(comma + 8));
       continue;
@@ -1672,12 +1671,43 @@ TEST(ChipCatalog, TheTryingListNamesCataloguedRows) {
       name.erase(open);
     }
     const std::string listing = name + line.substr(comma);
-    EXPECT_TRUE(listed.count(listing)) << line;
-    wanted.erase(listing);
+    EXPECT_TRUE(listed.count(listing)) << file << ": " << line;
+    named.insert(listing);
   }
-  EXPECT_GT(lines, 0);
+  EXPECT_GT(lines, 0) << file;
+}
+
+}  // namespace
+
+TEST(ChipCatalog, TheTryingListNamesCataloguedRows) {
+  std::set<std::string> wanted;
+  bool logicParts = false;
+  for (const sim::ChipEntry* e : sim::ChipCatalog::entries()) {
+    for (const std::string& l : e->listings)
+      if (e->programmer != sim::Model::Wux) wanted.insert(l);
+    logicParts |= e->family == sim::ChipFamily::Logic;
+  }
+  std::set<std::string> named, testerSeries;
+  ReadTryingList("simulated.lst", named, testerSeries);
+  for (const std::string& l : named) wanted.erase(l);
   for (const std::string& l : wanted) ADD_FAILURE() << "not in simulated.lst: " << l;
   if (logicParts) {
-    EXPECT_EQ(testerSeries, (std::set<std::string>{"0", "1"})) << "the 74 and 40 series of the tester";
+    EXPECT_EQ(testerSeries, (std::set<std::string>{"0", "1", "2"})) << "the 74, 40 and 45 series of the tester";
   }
+}
+
+// The Wux model's list holds the listings of its chips, the README's
+// example line among them, each name once.
+TEST(ChipCatalog, TheWuxTryingListNamesTheWuxRows) {
+  std::set<std::string> named, testerSeries;
+  ReadTryingList("simulated-wux.lst", named, testerSeries);
+  EXPECT_TRUE(named.count("SER ATMEL AT93C46,P93CWUX 1"));
+  std::set<std::string> wux;
+  for (const sim::ChipEntry* e : sim::ChipCatalog::entries())
+    if (e->programmer == sim::Model::Wux)
+      for (const std::string& l : e->listings) wux.insert(l);
+  for (const std::string& l : named) EXPECT_TRUE(wux.count(l)) << "not a Wux chip's listing: " << l;
+  size_t missing = 0;
+  for (const std::string& l : wux) missing += !named.count(l);
+  EXPECT_LE(missing, 1u) << "only the miswired AT90S8535 stand-in shares its name and is left out";
 }

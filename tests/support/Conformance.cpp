@@ -1,8 +1,14 @@
 // The conformance suite of the family windows.
 #include "support/Conformance.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTableWidget>
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
@@ -19,6 +25,7 @@
 #include "app/ui/FamilyDispatch.h"
 #include "app/ui/Setting.h"
 #include "app/ui/Main.h"
+#include "platform/ui/ScreenFit.h"
 #include "buffer/DataBuffer.h"
 #include "families/mcu_other/OtpFile.h"
 #include "families/common/KeySchema.h"
@@ -34,6 +41,7 @@
 #include "sim/HubFlash.h"
 #include "buffer/ui/BufferWindows.h"
 #include "buffer/ui/LargePldFile.h"
+#include "buffer/ui/PldFile.h"
 #include "buffer/ui/PldLoad.h"
 #include "families/pld/Xc95AddressTable.h"
 #include "sim/RowJtagChip.h"
@@ -444,6 +452,24 @@ class Case {
     const int pins = fuses > 2194 ? 24 : 20;
     ASSERT_TRUE(buffer::LoadJedecFile(bench_.dir.write("conformance.jed", FormatJedecFile(map, pins, v10 ? 64 : 32))));
   }
+  // A fuse map read from the chip and saved as the user saves it: the other
+  // tools' JEDEC readers take the file, with the part's fuses (the fuse
+  // window's as the buffer holds them) and both checksums.
+  void ExpectSavedFuseMapReadElsewhere() {
+    if ((!PldFileW && !LargePldFileW) || !HaveTool("jedutil")) return;
+    const std::string path = bench_.dir.path() + "/read-back.jed";
+    ASSERT_TRUE(buffer::SaveJedecFile(path));
+    std::string why;
+    const auto fuses = JedutilFuses(path, &why);
+    ASSERT_TRUE(fuses) << "jedutil refused the saved file: " << why;
+    if (PldFileW) {
+      ASSERT_GT(PldFileW->PartFuses, 0);
+      std::string buffer;
+      for (int i = 0; i < PldFileW->PartFuses; ++i) buffer += char('0' + (DataBuffer[i] & 1));
+      EXPECT_EQ(*fuses, buffer);
+    }
+    if (HaveTool("jedecparse")) EXPECT_EQ(JedecparseFuseCount(path, &why), int(fuses->size())) << why;
+  }
   // The chip holds what the buffer holds.
   void LoadChipFromBuffer() {
     if (layout_ != FuseLayout::None) {
@@ -726,6 +752,7 @@ TEST_P(Conformance, AutoProgramsTheBufferAndReadGivesItBack) {
   if (HasOp(c.w().profile(), op::ReadData)) c.w().Run(op::ReadData);
   EXPECT_EQ(c.Difference(cells), "") << "after Read";
   EXPECT_TRUE(c.SuppliesOffAfterSuccess());
+  c.ExpectSavedFuseMapReadElsewhere();
 }
 
 TEST_P(Conformance, VerifyAndBlankFindAMismatchWhereverItIs) {
@@ -1618,6 +1645,42 @@ TEST_P(WindowRows, WithoutItsImagesEveryOperationEnds) {
   EXPECT_EQ(ErrorFlag, 1) << "Auto";
   EXPECT_EQ(Passes(), passes);
   EXPECT_TRUE(SuppliesOff());
+}
+
+// On a 1024 x 768 desktop the window, set up, shows every one of its
+// buttons without being moved or scrolled, and its grids more than two
+// rows.
+TEST_P(WindowRows, FitsA1024x768ScreenWithItsButtonsInView) {
+  const std::string cls = GetParam();
+  std::string key;
+  for (const app::DispatchKey& k : app::DispatchTable())
+    if (cls == k.windowClass) key = k.key;
+  ASSERT_FALSE(key.empty());
+  const QRect screen(0, 0, 1024, 768);
+  platform::FitInto(MainForm, screen);
+  MainForm->show();
+  app::SelectedDevice::SetParamString(key + " 0");
+  TFamilyWindow* w = app::DispatchSelectedDevice().window;
+  ASSERT_NE(w, nullptr);
+  QApplication::processEvents();
+  // What the user sees of the window: the document area, and the window's
+  // own scroll area where it has one.
+  const auto global = [](const QWidget* x) { return QRect(x->mapToGlobal(QPoint(0, 0)), x->size()); };
+  QRect seen = global(MainForm->MdiArea()->viewport()) & global(w);
+  if (w->ContentsScrollArea()) seen &= global(w->ContentsScrollArea()->viewport());
+  EXPECT_TRUE(QRect(MainForm->mapToGlobal(QPoint(0, 0)), MainForm->size()).height() <= 768);
+  for (const QPushButton* b : w->findChildren<QPushButton*>()) {
+    if (!b->isVisibleTo(w) || b->text().isEmpty()) continue;
+    EXPECT_TRUE(seen.contains(global(b))) << "button " << b->objectName().toStdString() << " \""
+                                          << b->text().toStdString() << "\" at (" << global(b).x() << ","
+                                          << global(b).y() << ") outside the view, window " << w->width() << "x"
+                                          << w->height() << " natural height " << w->sizeHint().height();
+  }
+  for (const QTableWidget* grid : w->findChildren<QTableWidget*>()) {
+    if (!grid->isVisibleTo(w) || grid->rowCount() <= 3) continue;
+    const int rowHeight = grid->verticalHeader()->defaultSectionSize();
+    EXPECT_GT(grid->viewport()->height() / std::max(rowHeight, 1), 2) << grid->objectName().toStdString();
+  }
 }
 
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(Conformance);

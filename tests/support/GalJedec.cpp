@@ -107,7 +107,6 @@ std::string FormatJedecFile(const std::string& fuses, int pins, int lineLength) 
   return out.str();
 }
 
-std::string FrameJedec(const std::string& text) { return std::string(1, '\x02') + text + "\n\x03" + "0000"; }
 
 bool HaveTool(const std::string& name) {
   return !QStandardPaths::findExecutable(QString::fromStdString(name)).isEmpty();

@@ -29,8 +29,6 @@ inline int GalFuseCount(int rows) { return rows * 64 + 146; }
 // checksum.
 std::string FormatJedecFile(const std::string& fuses, int pins, int lineLength = 32);
 
-// Wraps JEDEC text without framing in STX .. ETX (as the oracles want).
-std::string FrameJedec(const std::string& text);
 
 bool HaveTool(const std::string& name);
 

@@ -42,6 +42,7 @@ platform::Answer ScriptedDialogs::question(const QString& text, const QString& c
     case platform::Buttons::OkCancel: return platform::Answer::Ok;
     case platform::Buttons::RetryIgnoreCancel: return platform::Answer::Cancel;
     case platform::Buttons::AbortRetryIgnore: return platform::Answer::Abort;
+    case platform::Buttons::YesNoDefaultNo: return platform::Answer::No;
     default: return platform::Answer::Yes;
   }
 }

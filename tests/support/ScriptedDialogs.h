@@ -24,7 +24,8 @@ class ScriptedDialogs : public platform::DialogProvider {
   ~ScriptedDialogs() override;
 
   // Answers to questions, taken in order; when none is left the default
-  // answer is used: Yes for yes/no and yes/cancel questions, Cancel for
+  // answer is used: Yes for yes/no and yes/cancel questions (No where No is
+  // the dialog's default), Cancel for
   // retry/ignore/cancel, Abort for abort/retry/ignore, Ok for Ok.
   std::deque<platform::Answer> answers;
   // Paths returned by the open and save dialogs in order; empty = cancel.

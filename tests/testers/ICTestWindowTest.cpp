@@ -38,6 +38,7 @@
 #include "support/ScriptedDialogs.h"
 #include "support/StandInImages.h"
 #include "support/TempDir.h"
+#include "testers/IcLibrary.h"
 #include "testers/ui/ICTest.h"
 
 namespace {
@@ -56,6 +57,7 @@ class IcTester : public ::testing::Test {
     // Our libraries, spelt in another case than the program asks for.
     dir.write("ttl74.lib", IcLibraryBytes(simtool::OurLibrary(0)));
     dir.write("Cmos40.Lib", IcLibraryBytes(simtool::OurLibrary(1)));
+    dir.write("CMOS45.LIB", IcLibraryBytes(simtool::OurLibrary(2)));
     transport = std::make_unique<sim::SimTransport>(sim::Model::Drux);
     lnk::SetCurrentTransport(transport.get());
     p().trace().setEnabled(false);
@@ -186,11 +188,16 @@ class OutputSpy : public sim::SocketDevice {
 };
 
 // One output stuck, at either level, for each output pin of each type of
-// our libraries that the simulator models: the type's test fails.
+// our libraries that the simulator models: the type's test fails. Every
+// series the window offers has types in our libraries.
 TEST_F(IcTester, EveryOutputStuckAtEitherLevelFailsItsType) {
   const std::vector<std::pair<int, std::vector<std::string>>> libraries = {
       {0, {"7400", "7402", "7404", "7408", "7432", "7474", "7486", "74138", "74157", "74245"}},
-      {1, {"4001", "4011", "4013"}}};
+      {1, {"4001", "4011", "4013"}},
+      {2, {"4511"}}};
+  ASSERT_EQ(libraries.size(), size_t(testers::kSeriesCount));
+  for (int series = 0; series < testers::kSeriesCount; ++series)
+    EXPECT_FALSE(testsupport::OurLibrary(series).empty()) << "series " << series << " offered with no type";
   for (const auto& [series, types] : libraries) {
     Setup(series);
     for (const std::string& type : types) {

@@ -14,6 +14,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -39,22 +41,41 @@ using family::ControlKind;
 
 namespace {
 
-// The runs of the last HEX load not yet named by a window, and the window
-// set up last.
-std::optional<std::vector<std::pair<uint32_t, uint32_t>>>& PendingHexRuns() {
-  static std::optional<std::vector<std::pair<uint32_t, uint32_t>>> runs;
-  return runs;
+// The last HEX load: its runs of buffer indices, the bytes it stored in
+// the toolchains' configuration areas, and a serial that tells a window
+// whether it has seen the load; and the window set up last.
+struct HexLoad {
+  int serial = 0;
+  std::string file;  // the data file loaded: another one since ends the load's part
+  std::vector<std::pair<uint32_t, uint32_t>> runs;
+  family::HexBytes bytes;
+};
+HexLoad& LastHexLoad() {
+  static HexLoad load;
+  return load;
 }
 TProfiledWindow*& LastSetUp() {
   static TProfiledWindow* window = nullptr;
   return window;
 }
 
+// Where the toolchains put what a window may take into its controls: the
+// 14-bit PICs' IDs, configuration words and data EEPROM words (2000h-21FFh
+// as bytes 4000h-43FFh), the PIC18's IDs, configuration bytes and data
+// EEPROM.
+constexpr std::pair<uint32_t, uint32_t> kKeptAreas[] = {
+    {0x4000, 0x43FF}, {0x200000, 0x200007}, {0x300000, 0x30000F}, {0xF00000, 0xF003FF}};
+
 }  // namespace
 
 namespace family {
 void NoteHexLoad(std::vector<std::pair<uint32_t, uint32_t>> runs) {
-  PendingHexRuns() = std::move(runs);
+  HexLoad& load = LastHexLoad();
+  ++load.serial;
+  load.file = family::DataFileName();
+  load.bytes = {};
+  for (const auto& [first, last] : kKeptAreas) load.bytes.Keep(runs, buffer::ProgramImage().bytes(), first, last);
+  load.runs = std::move(runs);
   if (LastSetUp()) LastSetUp()->ShowHexNote();
 }
 }  // namespace family
@@ -69,18 +90,47 @@ family::HexRecordsPlan TProfiledWindow::HexRecords() const {
 }
 
 void TProfiledWindow::ShowHexNote() {
-  auto& pending = PendingHexRuns();
-  if (!pending) return;
-  const std::string note = family::UnprogrammedHexNote(*pending, HexRecords(), buffer::ProgramImage().bytes());
-  pending.reset();
-  // A later file with nothing to name takes the earlier file's note away.
-  static std::string shown;
-  if (!note.empty()) Status(note);
-  else if (!shown.empty() && StatusText() == shown) Status({});
-  shown = note;
+  const HexLoad& load = LastHexLoad();
+  if (HasRow() && load.serial != hexSerial_) {
+    hexSerial_ = load.serial;
+    // What the window takes into its controls first, then what is left;
+    // nothing once the program works on another data file.
+    const bool current = load.file == family::DataFileName();
+    const std::string taken = current ? TakeFromHex(load.bytes) : std::string();
+    const std::string left =
+        current ? family::UnprogrammedHexNote(load.runs, HexRecords(), buffer::ProgramImage().bytes()) : std::string();
+    const std::string before = hexNote_;
+    hexNote_ = taken.empty() ? left : left.empty() ? taken : taken + "; " + left;
+    // A later file with nothing to name takes the earlier file's note away.
+    if (hexNote_.empty() && !before.empty() && StatusText() == before) Status({});
+  }
+  // The note stays the window's until the next load: a set-up (the way
+  // back to the window) shows it again.
+  if (!hexNote_.empty()) Status(hexNote_);
 }
 
 namespace {
+
+// The options column's scroll area: at its natural size it asks for all of
+// its contents (no scroll bar); it can be made as low as a few lines, never
+// narrower than its contents and a scroll bar.
+class OptionsArea : public QScrollArea {
+ public:
+  using QScrollArea::QScrollArea;
+  QSize sizeHint() const override {
+    const QWidget* contents = widget();
+    if (!contents) return QScrollArea::sizeHint();
+    const int frame = 2 * frameWidth();
+    return contents->sizeHint().expandedTo(contents->minimumSizeHint()) + QSize(frame, frame);
+  }
+  QSize minimumSizeHint() const override {
+    const QWidget* contents = widget();
+    if (!contents) return QScrollArea::minimumSizeHint();
+    const QSize least = contents->minimumSizeHint();
+    return QSize(least.width() + verticalScrollBar()->sizeHint().width() + 2 * frameWidth(),
+                 std::min(least.height(), 120));
+  }
+};
 
 // Takes the Enter keys of a range edit that has no Enter handler: the field
 // is read when the edit is left, not on Enter.
@@ -211,7 +261,10 @@ class TProfiledWindow::WindowServices : public family::Services {
     return FileWin != nullptr;
   }
   bool BufferWritable(family::Job& job) override {
-    return family::ConfirmPartialLoad([&](const std::string& q) { return job.Ask(q); });
+    return family::ConfirmPartialLoad([&](const std::string& q) {
+      job.link.SupplyPinsOff();  // nothing waits on the answer powered
+      return family::AskPartialLoad(q);
+    });
   }
 
  private:
@@ -419,13 +472,26 @@ void TProfiledWindow::Build() {
     }
   }));
   if (profile_.autoSteps.empty()) AutoGroup->hide();
-  left->addWidget(AutoGroup);
   left->addStretch();
 
+  // The buttons, the Auto group and Cancel stay in view whatever the
+  // window's height: where the screen is lower than the options, the
+  // options column scrolls beside them.
+  buttons->addWidget(AutoGroup);
   buttons->addStretch();
   buttons->addWidget(Cancel);
+  optionColumn_ = left;
+  auto* options = new QWidget(this);
+  options->setObjectName(QStringLiteral("Options"));
+  left->setContentsMargins(0, 0, 0, 0);
+  options->setLayout(left);
+  auto* optionsArea = new OptionsArea(this);
+  optionsArea->setObjectName(QStringLiteral("OptionsScrollArea"));
+  optionsArea->setFrameShape(QFrame::NoFrame);
+  optionsArea->setWidgetResizable(true);
+  optionsArea->setWidget(options);
   auto* row = new QHBoxLayout;
-  row->addLayout(left, 1);
+  row->addWidget(optionsArea, 1);
   row->addLayout(buttons);
   auto* outer = new QVBoxLayout(this);
   outer->addLayout(row);
@@ -572,7 +638,7 @@ void TProfiledWindow::Apply(const family::Result& result) {
 }
 
 bool TProfiledWindow::PartialLoadAccepted() {
-  if (family::ConfirmPartialLoad([](const std::string& q) { return platform::AskYesNo(q); })) return true;
+  if (family::ConfirmPartialLoad(family::AskPartialLoad)) return true;
   ErrorFlag = 1;
   Status(family::kPartialLoadRefusedText);
   return false;
@@ -658,6 +724,11 @@ void TProfiledWindow::SetupDevice() {
   ModelField->setText(QString::fromStdString(options_.texts.count(family::kModel) ? options_.Text(family::kModel)
                                                                                   : selection_.deviceName));
   if (family::CurrentHost().showChild) family::CurrentHost().showChild(this);
+}
+
+void TProfiledWindow::AddToOptions(QWidget* control) {
+  // Before the column's closing stretch.
+  optionColumn_->insertWidget(std::max(0, optionColumn_->count() - 1), control);
 }
 
 void TProfiledWindow::RefuseLine(const family::LineRefusal& refusal) {

@@ -36,8 +36,11 @@ class QVBoxLayout;
 
 namespace family {
 // After a HEX load: the runs of buffer indices it stored. The window set up
-// last names, once, in its status line, what of the file it will not
-// program; when none is set up yet, the next set-up does.
+// last takes what it programs from its own controls (a configuration word)
+// out of the file and says in its status line what it took and what of the
+// file it will not program; a window set up later does so at its set-up.
+// The note stays in the window's status line at every set-up until the
+// next load.
 void NoteHexLoad(std::vector<std::pair<uint32_t, uint32_t>> runs);
 }  // namespace family
 
@@ -109,10 +112,19 @@ class TProfiledWindow : public TFamilyWindow {
   // configuration comes from. By default: bytes beyond the job end of a
   // window over the hex buffer.
   virtual family::HexRecordsPlan HexRecords() const;
+  // Takes what the window programs from its own controls out of a HEX file
+  // just loaded (its configuration into its boxes) and says what it took;
+  // "" when it takes nothing. Runs once per load, with a captured row.
+  virtual std::string TakeFromHex(const family::HexBytes& file) { return {}; }
   // Runs after the user (or code standing in for the user) changed an
   // option control — a box, a radio item, a combo item, a grid cell — not
   // while the window shows what an operation left.
   virtual void OptionChanged(const std::string& controlName) {}
+
+  // Adds a control of the window's own (a configuration grid) at the end of
+  // the option controls' column, which scrolls where the window is lower
+  // than it.
+  void AddToOptions(QWidget* control);
 
   QLineEdit* StatusLine = nullptr;
   QLineEdit* AddressField = nullptr;
@@ -134,7 +146,8 @@ class TProfiledWindow : public TFamilyWindow {
   // False (ErrorFlag 1, told in the status line) when the buffer holds a
   // failed load and the user does not want it programmed.
   bool PartialLoadAccepted();
-  // Shows the pending HEX note (NoteHexLoad) in the status line, once.
+  // Takes from and notes the last HEX load (NoteHexLoad) when the window
+  // has not seen it, and shows the window's note in the status line.
   void ShowHexNote();
   friend void family::NoteHexLoad(std::vector<std::pair<uint32_t, uint32_t>> runs);
   // The image the window's last job left in the FPGA: an operation sets
@@ -157,6 +170,9 @@ class TProfiledWindow : public TFamilyWindow {
   int statusWrites_ = 0;          // status texts shown since the job began
   family::Outcome lastOutcome_ = family::Outcome::Done;  // of the last Run
   std::vector<Binding*> bindings_;
+  QVBoxLayout* optionColumn_ = nullptr;
+  int hexSerial_ = 0;             // the HEX load the window took from and noted
+  std::string hexNote_;           // its note
   // Auto boxes shown unticked while disabled (untickedWhileDisabled): the
   // user's choice, by box name, shown again once the box is enabled.
   std::map<std::string, bool> heldTicks_;

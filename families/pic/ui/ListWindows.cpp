@@ -216,7 +216,7 @@ TP16f882n::TP16f882n(QWidget* owner)
   for (int r = 1; r <= kGridRows; ++r)
     StringGrid1->item(r, 0)->setText(QString::asprintf("%04xh:", 0x2006 + r));
   for (int c = 1; c <= kGridBits; ++c) StringGrid1->item(0, c)->setText(QString::number(kGridBits - c));
-  if (layout()) layout()->addWidget(StringGrid1);
+  AddToOptions(StringGrid1);
   connect(StringGrid1, &QTableWidget::cellClicked, this, [this](int, int) { StringGrid1Click(); });
   // 2007h as last read; the grid then shows the words still 0.
   std::string note;
@@ -285,6 +285,13 @@ void TP16f882n::AfterRun(family::OpId op, const family::Result& result) {
   for (int k = 0; k < kGridRows; ++k) ConfigWords[size_t(k)] = uint16_t((packed >> (14 * k)) & 0x3FFF);
   SavedConfig = int(o.Get(pic::option::kSavedConfig) & 0x3FFF);
   ShowGrid();
+}
+
+std::optional<uint16_t> TP16f882n::TakeConfigWord(uint16_t word) {
+  WordsFromGrid();
+  ConfigWords[0] = word;
+  ShowGrid();
+  return ConfigWords[0];
 }
 
 void TP16f882n::OptionChanged(const std::string& controlName) {

@@ -2,6 +2,7 @@
 // The list-driven 14-bit PIC windows over their profiles
 // (families/pic/ListProfiles.h), with the control and handler names of
 // their forms.
+#include <optional>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -136,6 +137,8 @@ class TP16f882n : public TListPicWindow {
   void AfterRun(family::OpId op, const family::Result& result) override;
   void OptionChanged(const std::string& controlName) override;
   void closeEvent(QCloseEvent* event) override;
+  // 2007h goes into the grid's first row.
+  std::optional<uint16_t> TakeConfigWord(uint16_t word) override;
 
  private:
   void Paint();
@@ -160,6 +163,8 @@ class TP16cxxx1 : public TFixedPicWindow {
  protected:
   void closeEvent(QCloseEvent* event) override;
   void OptionChanged(const std::string& controlName) override;
+  // The grid of named values takes no file word: it is named as not written.
+  std::optional<uint16_t> TakeConfigWord(uint16_t) override { return std::nullopt; }
 };
 
 extern TP16fEEx* P16fEEx;

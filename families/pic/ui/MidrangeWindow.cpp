@@ -1,6 +1,8 @@
 // The fixed-table 14-bit PIC window base.
 #include "families/pic/ui/MidrangeWindow.h"
 
+#include <algorithm>
+#include <array>
 #include <map>
 
 #include <QCheckBox>
@@ -98,16 +100,63 @@ void TMidrangeWindow::SetupDevice() {
       FileWin->Redraw();
     pending.reset();
   }
-  if (auto* id = Find<QLineEdit>("Edit1")) id->setText(Hex4(FileWin ? FileWin->Checksum : 0));
+  // The ID field: the HEX file's IDs where it had them, else the checksum.
+  if (auto* id = Find<QLineEdit>("Edit1")) id->setText(Hex4(fileId_ ? *fileId_ : FileWin ? FileWin->Checksum : 0));
 }
 
 family::HexRecordsPlan TMidrangeWindow::HexRecords() const {
   family::HexRecordsPlan plan = TProfiledWindow::HexRecords();
-  plan.areas = family::Pic14HexAreas();
-  if (HasRow())
+  for (const family::HexArea& a : family::Pic14HexAreas())
+    (std::find(takenAreas_.begin(), takenAreas_.end(), a.first) == takenAreas_.end() ? plan.areas : plan.taken)
+        .push_back(a);
+  if (HasRow() && std::find(takenAreas_.begin(), takenAreas_.end(), 0x400Eu) == takenAreas_.end())
     plan.configFrom = ("配置字取自本窗口的配置位 (现为 Config = " + Hex4(pic::ComposeConfig(CurrentOptions(), Row().layout)) +
                        ")").toStdString();
   return plan;
+}
+
+std::optional<uint16_t> TMidrangeWindow::TakeConfigWord(uint16_t word) {
+  family::Options shown = CurrentOptions();
+  pic::ShowConfig(word, Row().layout, shown);
+  ShowOptions(shown);
+  CollectConfig();  // the word beside the boxes
+  return pic::ComposeConfig(CurrentOptions(), Row().layout);
+}
+
+std::string TMidrangeWindow::TakeFromHex(const family::HexBytes& file) {
+  takenAreas_.clear();
+  fileId_.reset();
+  std::vector<std::string> taken;
+  const auto word = file.Word(0x400E);
+  if (const auto made = word ? TakeConfigWord(uint16_t(*word & 0x3FFF)) : std::nullopt) {
+    takenAreas_.push_back(0x400E);
+    const uint16_t now = *made;
+    std::string text = "配置字(2007h)=" + Hex4(*word).toStdString() + "已装入配置位";
+    // Bits the window's boxes cannot express are written as the boxes make them.
+    if (now != (*word & 0x3FFF)) text += " (配置位只能表示为 Config = " + Hex4(now).toStdString() + ")";
+    taken.push_back(text);
+  }
+  std::array<uint16_t, 4> ids{};
+  bool allIds = true;
+  for (int k = 0; k < 4; ++k) {
+    const auto w = file.Word(0x4000 + 2 * uint32_t(k));
+    allIds = allIds && w.has_value();
+    if (w) ids[size_t(k)] = *w;
+  }
+  if (allIds && Find<QLineEdit>("Edit1")) {
+    fileId_ = pic::IdFromLocations(ids);
+    Find<QLineEdit>("Edit1")->setText(Hex4(*fileId_));
+    takenAreas_.push_back(0x4000);
+    taken.push_back("ID(2000h-2003h)=" + Hex4(*fileId_).toStdString() + "已装入ID");
+  }
+  if (file.Any(pic::kDataEepromBase, pic::kAssemblerEepromLast) && Row().hasData()) {
+    takenAreas_.push_back(pic::kDataEepromBase);
+    taken.push_back("数据EEPROM(2100h)已装入缓冲区" + Hex4(pic::kDataEepromBase).toStdString() + "h起");
+  }
+  if (taken.empty()) return {};
+  std::string text = "HEX文件中";
+  for (size_t i = 0; i < taken.size(); ++i) text += (i ? "、" : "") + taken[i];
+  return text + ", 写入器件";
 }
 
 void TMidrangeWindow::AfterJob(const family::Options& options) {

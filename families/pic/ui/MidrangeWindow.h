@@ -7,7 +7,9 @@
 // the set-up disables, the buffer view after a read, and the assembler's
 // data-EEPROM words of a HEX file folded for the windows with a data area.
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "families/common/SideFile.h"
 #include "families/common/ui/ProfiledWindow.h"
@@ -60,8 +62,15 @@ class TMidrangeWindow : public TProfiledWindow {
   void AfterJob(const family::Options& options) override;
   void OptionChanged(const std::string& controlName) override;
   // The toolchain's configuration word and IDs are not programmed from the
-  // buffer: the word comes from the boxes.
+  // buffer: a HEX file's word goes into the boxes, its IDs into the ID
+  // field, its EEPROM words are folded into the data area (where the part
+  // has one); what the window cannot take is named.
   family::HexRecordsPlan HexRecords() const override;
+  std::string TakeFromHex(const family::HexBytes& file) override;
+  // Puts a HEX file's configuration word (2007h) into the controls the
+  // window writes it from and returns the word they make now; nothing when
+  // the window has no controls for it.
+  virtual std::optional<uint16_t> TakeConfigWord(uint16_t word);
 
  private:
   // The layout of the window's side file (".CON" box or word form, ".fee").
@@ -70,6 +79,8 @@ class TMidrangeWindow : public TProfiledWindow {
   void WriteSideFile();
 
   std::string key_;
+  std::vector<uint32_t> takenAreas_;  // of the last HEX file, by first index
+  std::optional<uint16_t> fileId_;    // the last HEX file's ID, shown at set-up
   int oscillatorItems_;
   bool viewAfterRead_;
   PicSideFile sideFile_;

@@ -4,8 +4,11 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QHeaderView>
 #include <QTableWidget>
+#include <algorithm>
 
+#include "buffer/DataBuffer.h"
 #include "buffer/ui/FileW.h"
 #include "families/common/ui/FamilyWindow.h"
 #include "families/pic/Pic18Profiles.h"
@@ -30,7 +33,10 @@ TPic18Window::TPic18Window(const family::WindowProfile& profile, const char* for
     StringGrid1->item(0, c + 1)->setText(QString::fromStdString(pic::ConfigColumnHeader(c, bHeaders)));
   for (int r = 0; r < pic::kConfigRows; ++r)
     StringGrid1->item(r + 1, 0)->setText(QString::fromStdString(pic::ConfigRowHeader(r)));
-  if (layout()) layout()->addWidget(StringGrid1);
+  // Every configuration byte's row in view (16 and the header row).
+  StringGrid1->setMinimumHeight(StringGrid1->verticalHeader()->defaultSectionSize() * (pic::kConfigRows + 1) +
+                                StringGrid1->horizontalHeader()->sizeHint().height() + 2 * StringGrid1->frameWidth());
+  AddToOptions(StringGrid1);
   connect(StringGrid1, &QTableWidget::cellClicked, this, [this](int, int) { StringGrid1Click(); });
   ConfigBuffer.fill(0xFF);
   // The configuration kept beside the data file. It goes into the grid at
@@ -66,9 +72,44 @@ void TPic18Window::StringGrid1Click() {
 
 family::HexRecordsPlan TPic18Window::HexRecords() const {
   family::HexRecordsPlan plan = TProfiledWindow::HexRecords();
-  plan.areas = family::Pic18HexAreas();
-  plan.configFrom = "配置取自本窗口的配置位表格";
+  for (const family::HexArea& a : family::Pic18HexAreas())
+    (std::find(takenAreas_.begin(), takenAreas_.end(), a.first) == takenAreas_.end() ? plan.areas : plan.taken)
+        .push_back(a);
+  if (std::find(takenAreas_.begin(), takenAreas_.end(), pic::kConfigBase) == takenAreas_.end())
+    plan.configFrom = "配置取自本窗口的配置位表格";
   return plan;
+}
+
+std::string TPic18Window::TakeFromHex(const family::HexBytes& file) {
+  takenAreas_.clear();
+  std::vector<std::string> taken;
+  // The configuration bytes the file holds go into the grid (the others
+  // keep the grid's); the grid is what a configuration write takes.
+  if (file.Any(pic::kConfigBase, pic::kConfigBase + pic::kConfigRows - 1)) {
+    ReadConfigGrid();
+    for (int r = 0; r < pic::kConfigRows; ++r)
+      if (const auto b = file.Byte(pic::kConfigBase + uint32_t(r))) ConfigBuffer[size_t(r)] = *b;
+    ShowConfigGrid();
+    takenAreas_.push_back(pic::kConfigBase);
+    taken.push_back("配置字节(300000h-30000Fh)已装入配置位表格");
+  }
+  // The data EEPROM goes where the window's data operations take it from.
+  const auto& row = RowAs<pic::Pic18Row>();
+  const int ee = row.record.eeField + 1;
+  if (file.Any(pic::kHexEepromBase, pic::kHexEepromBase + 0x3FF) && ee > 0 &&
+      !file.Any(pic::kHexEepromBase + uint32_t(ee), pic::kHexEepromBase + 0x3FF)) {
+    const auto image = buffer::ProgramImage().bytes();
+    for (int i = 0; i < ee; ++i)
+      if (const auto b = file.Byte(pic::kHexEepromBase + uint32_t(i)); b && size_t(row.eeBase) + size_t(i) < image.size())
+        image[size_t(row.eeBase) + size_t(i)] = *b;
+    if (FileWin) FileWin->Redraw();
+    takenAreas_.push_back(pic::kHexEepromBase);
+    taken.push_back(QString::asprintf("数据EEPROM(F00000h)已装入缓冲区%xh起", unsigned(row.eeBase)).toStdString());
+  }
+  if (taken.empty()) return {};
+  std::string text = "HEX文件中";
+  for (size_t i = 0; i < taken.size(); ++i) text += (i ? "、" : "") + taken[i];
+  return text + ", 写入器件";
 }
 
 void TPic18Window::SetupDevice() {

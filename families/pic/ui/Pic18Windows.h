@@ -6,6 +6,8 @@
 // file that keeps it between sessions.
 #include <array>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "families/common/BitGrid.h"
 #include "families/common/ui/ProfiledWindow.h"
@@ -49,8 +51,12 @@ class TPic18Window : public TProfiledWindow {
   // The toolchain's IDs, configuration bytes and data EEPROM are not
   // programmed from their addresses: the configuration comes from the grid.
   family::HexRecordsPlan HexRecords() const override;
+  // A HEX file's configuration bytes go into the grid, its data EEPROM
+  // into the window's data area; what the window cannot take is named.
+  std::string TakeFromHex(const family::HexBytes& file) override;
 
  private:
+  std::vector<uint32_t> takenAreas_;  // of the last HEX file, by first index
   void Paint();
   const char* formName_;
   family::BitGrid grid_;

@@ -45,12 +45,10 @@ TPic30fx::TPic30fx(QWidget* owner)
   fromFile->setObjectName("ReadCfgFromFile");
   auto* eeFromFile = new QPushButton("读文件中的数据", this);
   eeFromFile->setObjectName("ReadEEFromFile");
-  if (layout()) {
-    layout()->addWidget(StringGrid1);
-    layout()->addWidget(ConfigMsg);
-    layout()->addWidget(fromFile);
-    layout()->addWidget(eeFromFile);
-  }
+  AddToOptions(StringGrid1);
+  AddToOptions(ConfigMsg);
+  AddToOptions(fromFile);
+  AddToOptions(eeFromFile);
   connect(StringGrid1, &QTableWidget::cellClicked, this, [this](int, int) { StringGrid1Click(); });
   connect(fromFile, &QPushButton::clicked, this, [this] { ReadCfgFromFileClick(); });
   connect(eeFromFile, &QPushButton::clicked, this, [this] { ReadEEFromFileClick(); });

@@ -29,6 +29,7 @@ void TFuseMapWindow::ShowRowInFuseWindow() {
   PldFileW->RowLength = row.rowCount;
   PldFileW->RowCount = row.rowBits;
   PldFileW->DeviceLine = row.jedecDevice;
+  PldFileW->PartFuses = engine_.MapFuses(row);
 }
 
 void TFuseMapWindow::SetupDevice() {
