@@ -197,7 +197,7 @@ TEST_F(IcTester, EveryOutputStuckAtEitherLevelFailsItsType) {
       {2, {"4511"}}};
   ASSERT_EQ(libraries.size(), size_t(testers::kSeriesCount));
   for (int series = 0; series < testers::kSeriesCount; ++series)
-    EXPECT_FALSE(testsupport::OurLibrary(series).empty()) << "series " << series << " offered with no type";
+    EXPECT_FALSE(simtool::OurLibrary(series).empty()) << "series " << series << " offered with no type";
   for (const auto& [series, types] : libraries) {
     Setup(series);
     for (const std::string& type : types) {
