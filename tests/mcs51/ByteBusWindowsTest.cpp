@@ -206,15 +206,18 @@ TEST_F(ByteBusWindows, A2051ReadsIn32RepliesAndProgramsAt12Volts) {
   // it: no byte took).
   EXPECT_EQ(p().supplies().vppLevel, 120);
   EXPECT_EQ(Chip<sim::TwentyPinChip>().writesDone(), 0x800);
-  // The contact and over-current checks read too: the erase has them and
-  // no reply of its own.
+  // The contact check and the over-current check at each supply rise read
+  // too: the erase has them and no reply of its own.
+  const auto rises = [this] { return uint64_t(p().supplyRises(sim::Supply::Vpp) + p().supplyRises(sim::Supply::Vcc)); };
   p().resetCounters();
+  p().resetSupplyRises();
   w->EraseClick();
-  const uint64_t checks = p().counters().readTransfers;
+  const uint64_t contact = p().counters().readTransfers - rises();
   w->WriteClick();
   p().resetCounters();
+  p().resetSupplyRises();
   w->ReadRom();
-  EXPECT_EQ(p().counters().readTransfers - checks, 32u) << "64 samples a reply";
+  EXPECT_EQ(p().counters().readTransfers - contact - rises(), 32u) << "64 samples a reply";
   EXPECT_TRUE(std::equal(DataBuffer, DataBuffer + 0x800, Chip<sim::TwentyPinChip>().memory().begin()));
   w->IDClick();
   EXPECT_EQ(w->StatusText(), "1e,21");
@@ -292,18 +295,22 @@ TEST_F(ByteBusWindows, TheSyncMosWindowReadsByFramesAndErasesAt5Volts) {
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->ID, nullptr) << "no identification";
   auto& chip = Chip<sim::TwentyPinChip>();
-  // The erase has the contact and over-current checks and no reply of its own.
+  // The erase has the contact check and the over-current check at each
+  // supply rise, and no reply of its own.
+  const auto rises = [this] { return uint64_t(p().supplyRises(sim::Supply::Vpp) + p().supplyRises(sim::Supply::Vcc)); };
   p().resetCounters();
+  p().resetSupplyRises();
   w->EraseClick();
-  const uint64_t checks = p().counters().readTransfers;
+  const uint64_t contact = p().counters().readTransfers - rises();
   EXPECT_EQ(chip.erasesDone(), 1);
   EXPECT_EQ(w->StatusText(), "OK");
   EXPECT_EQ(p().supplies().vccLevel, 44) << "Vcc back at 4.4 V";
   chip.memory()[0xFFF] = 0x12;
   p().resetCounters();
+  p().resetSupplyRises();
   w->ReadRom();
-  // 64 replies and the over-current check after Vpp rises at the read's start.
-  EXPECT_EQ(p().counters().readTransfers - checks, 65u) << "a frame a byte, 64 bytes a reply";
+  // 64 replies and an over-current check at each rise.
+  EXPECT_EQ(p().counters().readTransfers - contact - rises(), 64u) << "a frame a byte, 64 bytes a reply";
   EXPECT_EQ(DataBuffer[0xFFF], 0x12);
   w->SecrityClick();
   EXPECT_EQ(chip.lockBits(), 3);

@@ -846,10 +846,9 @@ std::vector<uint8_t> PicIdentity(Probe& b) {
   for (const auto& pkg : sim::IcspPackageImages())
     if (pkg.clock == b.at(pins.clock) && pkg.data == b.at(pins.data)) b.p.loadImage(pkg.image);
   b.p.image()->execute(b.p, {IcspStart, 0, 0, 0, 1});
-  // A part that wants every supply pin fed: its second VSS low, its second
-  // VDD high once VDD is on.
-  const bool allSupplies = b.chip.as<sim::MidrangePic>()->part().allSupplyPins;
-  if (allSupplies) b.drive(pins.vss2, 0);
+  // Every supply pin fed: the second VSS low, the second VDD high once VDD
+  // is on.
+  if (pins.vss2 != 0) b.drive(pins.vss2, 0);
   if (b.chip.as<sim::MidrangePic>()->part().vppFirst) {  // ground, MCLR at Vihh, then VDD
     b.p.mutableSupplies().gndPin = b.at(pins.vss);
     b.vpp(pins.mclr, 12500);
@@ -858,7 +857,7 @@ std::vector<uint8_t> PicIdentity(Probe& b) {
     b.power(pins.vdd, pins.vss);
     b.vpp(pins.mclr, 12500);
   }
-  if (allSupplies) b.drive(pins.vdd2, 1);
+  if (pins.vdd2 != 0) b.drive(pins.vdd2, 1);
   if (!b.chip.entry->identity.empty()) {
     b.p.image()->execute(b.p, {IcspCommandData, 0x00, 0xFE, 0x7F, 4});  // Load Configuration: 2000h
     for (int i = 0; i < 6; ++i) b.p.image()->execute(b.p, {IcspCommand, 0x06, 0, 0, 2});

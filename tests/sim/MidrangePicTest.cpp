@@ -58,12 +58,18 @@ class Host {
     add({OpCtlWrite, fn, a, 0});
     flush();
   }
-  // The Vcc-first entry (the 18-pin rows: ground 16, Vcc 25, start, Vpp 15).
+  // The Vcc-first entry (the 18-pin rows: ground 16, Vcc 25, start, Vpp 15),
+  // the second VDD and VSS of the larger packages fed by pin drivers (every
+  // supply pin is fed) unless a case leaves them to itself.
+  bool feedsSecondPair = true;
+  int SecondPin(int chipPin) const { return feedsSecondPair && chipPin != 0 ? chip->socketPin(chipPin) : 0; }
   void enter(int vccMv = 5000, int vppMv = 12500) {
     ctl(CtlVccLevel, uint8_t(vccMv / 100));
     ctl(CtlVppLevel, uint8_t(vppMv / 100));
     ctl(CtlGndPin, gnd);
+    if (const int vss2 = SecondPin(chip->pins().vss2)) add({OpPinLow, uint8_t(vss2)});
     ctl(CtlVccPin, vcc);
+    if (const int vdd2 = SecondPin(chip->pins().vdd2)) add({OpPinHigh, uint8_t(vdd2)});
     add({OpWait10ms});
     add({IcspStart});
     flush();
@@ -72,6 +78,7 @@ class Host {
   }
   void leave() {
     ctl(CtlVppPin, 0);
+    if (const int vdd2 = SecondPin(chip->pins().vdd2)) add({OpPinLow, uint8_t(vdd2)});
     ctl(CtlVccPin, 0);
   }
   void cmd(uint8_t c) { add({IcspCommand, c}); }
@@ -552,6 +559,7 @@ TEST(MidrangePic, ThePic16f877aWantsBothSupplyPairs) {
   for (bool fed : {true, false}) {
     SCOPED_TRACE(fed ? "both pairs" : "one pair");
     Host h("PIC16F877A");
+    h.feedsSecondPair = false;  // fed here, or not
     h.chip->setStrict(true);
     if (fed) {
       h.add({OpPinLow, uint8_t(h.chip->socketPin(h.chip->pins().vss2))});
