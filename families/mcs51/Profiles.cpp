@@ -120,9 +120,13 @@ family::WindowProfile ParallelWindowBase(const char* windowClass, const char* ca
       recipe.lockRead || recipe.lockReadBack ||
       std::any_of(recipe.configActions.begin(), recipe.configActions.end(),
                   [](const ConfigAction& a) { return a.op == fop::Protect && !a.readBack.empty(); });
-  if (!lockReadBack)
+  if (!lockReadBack) {
     p.unchecked.push_back({.what = family::kProtectionUnread,
                            .why = "the lock bits are programmed and not read back (the window has no lock read)"});
+    // Nothing shows whether they took: Auto locks only when the user asks.
+    for (family::AutoStepSpec& step : p.autoSteps)
+      if (step.op == fop::Protect) step.ticked = false;
+  }
   return p;
 }
 

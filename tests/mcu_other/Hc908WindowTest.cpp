@@ -192,6 +192,7 @@ TEST_F(Hc908Window, Jl8AndJk8AreWrittenThroughRamRoutinesVerifiedAndReadBack) {
     EXPECT_EQ(FreeScale1->StatusText(), text::kSecurityFailed);
     EXPECT_EQ(BufferCopy(0, kJl8Bytes), std::vector<uint8_t>(size_t(kJl8Bytes), 0xFF));
     EXPECT_EQ(Passes(), before + 1);
+    ErrorFlag = 0;
     buffer::FillBuffer(0, DataBufferLastIndex, 0x00);
     FreeScale1->EditSecurity->setText(QString::fromStdString(SecurityText(file, kJl8Security)));
     FreeScale1->ReadRom();
