@@ -473,12 +473,14 @@ void TProfiledWindow::Build() {
   if (profile_.autoSteps.empty()) AutoGroup->hide();
   left->addStretch();
 
-  // The buttons, the Auto group and Cancel stay in view whatever the
-  // window's height: where the screen is lower than the options, the
-  // options column scrolls beside them.
-  buttons->addWidget(AutoGroup);
+  // The buttons, the Auto group beside them and Cancel stay in view
+  // whatever the window's height: where the screen is lower than the
+  // options, the options column scrolls beside them.
   buttons->addStretch();
   buttons->addWidget(Cancel);
+  auto* autoColumn2 = new QVBoxLayout;
+  autoColumn2->addWidget(AutoGroup);
+  autoColumn2->addStretch();
   optionColumn_ = left;
   auto* options = new QWidget(this);
   options->setObjectName(QStringLiteral("Options"));
@@ -491,6 +493,7 @@ void TProfiledWindow::Build() {
   optionsArea->setWidget(options);
   auto* row = new QHBoxLayout;
   row->addWidget(optionsArea, 1);
+  row->addLayout(autoColumn2);
   row->addLayout(buttons);
   auto* outer = new QVBoxLayout(this);
   outer->addLayout(row);
