@@ -478,9 +478,9 @@ void TProfiledWindow::Build() {
   // options, the options column scrolls beside them.
   buttons->addStretch();
   buttons->addWidget(Cancel);
-  auto* autoColumn2 = new QVBoxLayout;
-  autoColumn2->addWidget(AutoGroup);
-  autoColumn2->addStretch();
+  auto* autoBeside = new QVBoxLayout;
+  autoBeside->addWidget(AutoGroup);
+  autoBeside->addStretch();
   optionColumn_ = left;
   auto* options = new QWidget(this);
   options->setObjectName(QStringLiteral("Options"));
@@ -493,7 +493,7 @@ void TProfiledWindow::Build() {
   optionsArea->setWidget(options);
   auto* row = new QHBoxLayout;
   row->addWidget(optionsArea, 1);
-  row->addLayout(autoColumn2);
+  row->addLayout(autoBeside);
   row->addLayout(buttons);
   auto* outer = new QVBoxLayout(this);
   outer->addLayout(row);
