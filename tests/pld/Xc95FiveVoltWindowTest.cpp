@@ -110,7 +110,9 @@ TEST_F(Xc95FiveVolt, SpecDerivedAutoRunsFromTheTableBuiltFromOurSvfAndReadGivesT
   EXPECT_EQ(ErrorFlag, 0);
   EXPECT_EQ(w->StatusText(), "OK");
   EXPECT_EQ(Lines("L"), jed.fuseLines);
-  EXPECT_TRUE(Lines("C").empty()) << "no checksum line";
+  // A standard file: the fuse count and the standard fuse checksum.
+  EXPECT_EQ(Lines("QF").size(), 1u);
+  EXPECT_EQ(Lines("C").size(), 1u);
 
   // Protect programs the protect fuses of every function block (the public
   // XC9500 bitstream notes: READ_PROT_A row 11 column 3, READ_PROT_B and

@@ -407,6 +407,7 @@ TEST_F(IcTester, LibrariesAreFoundInTheProgramDirectoryNotTheCurrentFolder) {
   const std::filesystem::path before = std::filesystem::current_path();
   std::filesystem::current_path(elsewhere.path());
   // A library in the current folder only is not taken.
+  std::filesystem::remove(dir.path() + "/CMOS45.LIB");
   elsewhere.write("CMOS45.LIB", IcLibraryBytes(simtool::OurLibrary(1)));
   window->SetRadioIndex(2);
   window->Gr1OnClick();

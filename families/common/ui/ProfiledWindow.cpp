@@ -474,12 +474,14 @@ void TProfiledWindow::Build() {
   if (profile_.autoSteps.empty()) AutoGroup->hide();
   left->addStretch();
 
-  // The buttons, the Auto group and Cancel stay in view whatever the
-  // window's height: where the screen is lower than the options, the
-  // options column scrolls beside them.
-  buttons->addWidget(AutoGroup);
+  // The buttons, the Auto group beside them and Cancel stay in view
+  // whatever the window's height: where the screen is lower than the
+  // options, the options column scrolls beside them.
   buttons->addStretch();
   buttons->addWidget(Cancel);
+  auto* autoBeside = new QVBoxLayout;
+  autoBeside->addWidget(AutoGroup);
+  autoBeside->addStretch();
   optionColumn_ = left;
   auto* options = new QWidget(this);
   options->setObjectName(QStringLiteral("Options"));
@@ -492,6 +494,7 @@ void TProfiledWindow::Build() {
   optionsArea->setWidget(options);
   auto* row = new QHBoxLayout;
   row->addWidget(optionsArea, 1);
+  row->addLayout(autoBeside);
   row->addLayout(buttons);
   auto* outer = new QVBoxLayout(this);
   outer->addLayout(row);
