@@ -15,12 +15,21 @@
 #include "sim/PicIcspImage.h"
 #include "support/PlainJob.h"
 #include "support/SimLink.h"
+#include "support/StandInImages.h"
+#include "support/TempDir.h"
+#include "platform/Paths.h"
+#include "sim/Image.h"
 
 namespace {
 
 class ListEngine : public ::testing::Test {
  protected:
+  testsupport::TempDir dir;
+ protected:
   void SetUp() override {
+    // The images the engine loads at set-up (a missing one ends it).
+    platform::SetProgramDir(dir.path());
+    for (const std::string& image : sim::RegisteredImages()) testsupport::WriteStandInImage(dir.path(), ModelYomi, image);
     TVi3::Model = ModelYomi;
     TVi3::Connected = 1;
   }

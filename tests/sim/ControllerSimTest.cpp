@@ -77,17 +77,18 @@ TEST_F(SimController, StandInImagesAreRecognisedByTheirTag) {
 }
 
 TEST_F(SimController, ConfigurationOutcomes) {
-  // No FPGA answering the start: nothing sent, message.
+  // No FPGA answering the start: nothing sent, the operation ends with the
+  // message (as every failure of the loader).
   sim::Programmer& zeph = attach(sim::Model::Zeph, ModelZeph, nullptr);
   zeph.setFpgaPresent(false);
-  EXPECT_FALSE(LoadFpgaImage("testpin.bit"));
+  EXPECT_FALSE(lnk::RunGuarded([] { LoadFpgaImage("testpin.bit"); }));
   EXPECT_TRUE(dialogs.saw("No FPGA!"));
   EXPECT_TRUE(zeph.fpgaConfig().empty());
   // A configuration that does not take on an older model.
   dialogs.clear();
   sim::Programmer& quib = attach(sim::Model::Quib, ModelQuib, nullptr);
   quib.controller().configFails = true;
-  EXPECT_FALSE(LoadFpgaImage("vudorur.bit"));
+  EXPECT_FALSE(lnk::RunGuarded([] { LoadFpgaImage("vudorur.bit"); }));
   EXPECT_TRUE(dialogs.saw("Load bit status error!"));
   EXPECT_EQ(quib.image(), nullptr);
   quib.controller().configFails = false;
