@@ -91,6 +91,7 @@ TEST_F(ListEngine, TheFastWriteBoxHalvesTheWaitButNeverBelowOneStep) {
     WriteWords(pic::P12f16f6xxWindow(), pic::P12f16f6xxTable(), params, 0, fast);
     return link.programmer().clock().nowNs() - start;
   };
+  timeOf("fla=16 dly=1 pkg=14", 1);  // the first run loads the image; the runs compared find it in place
   const uint64_t one = timeOf("fla=16 dly=1 pkg=14", 1);
   EXPECT_EQ(one, timeOf("fla=16 dly=2 pkg=14", 1)) << "a wait of 1 keeps its step";
   EXPECT_EQ(one, timeOf("fla=16 dly=1 pkg=14", 0));
