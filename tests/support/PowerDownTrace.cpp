@@ -66,7 +66,6 @@ TEST_P(PowerDownTrace, NoPinDrivesTheUnpoweredChipAndNoClockRunsAfterAnyOperatio
   // Hears every pin and supply event from here on.
   auto watch = std::make_shared<UnpoweredPinWatch>(*chip);
   p().addDevice(watch);
-  if (getenv("S10DBG")) p().trace().setEnabled(true);
   auto* w = dynamic_cast<TProfiledWindow*>(Choose(GetParam().listing));
   ASSERT_NE(w, nullptr) << "no profiled window for " << GetParam().listing;
   const std::string cls = w->profile().windowClass;
@@ -109,12 +108,6 @@ TEST_P(PowerDownTrace, NoPinDrivesTheUnpoweredChipAndNoClockRunsAfterAnyOperatio
   // At every instant, not only at rest: no pin high once the supplies are
   // off, and no supply onto a pin its driver holds low.
   EXPECT_EQ(watch->found(), std::vector<std::string>{});
-  if (getenv("S10DBG") && !p().contentions().empty()) {
-    const double t0 = std::atof(p().contentions()[0].c_str()) * 1e6;
-    for (const auto& e : p().trace().events())
-      if (double(e.timeNs) > t0 - 30e6 && double(e.timeNs) < t0 + 1e5)
-        printf("%.6f %s=%d\n", e.timeNs / 1e6, p().trace().signalList()[size_t(e.signal)].name.c_str(), e.value);
-  }
   EXPECT_EQ(p().contentions(), std::vector<std::string>{});
 }
 
