@@ -1250,6 +1250,9 @@ TEST_P(ConformanceSafety, OverCurrentAtEveryRiseOfVppAndVccEndsTheOperation) {
   const std::vector<uint8_t> laidOut(DataBuffer, DataBuffer + kept);
   const auto bufferBack = [&] {
     std::copy(laidOut.begin(), laidOut.end(), DataBuffer);
+    // A button that shows the buffer closes the large JEDEC window: the
+    // row's set-up opens it again.
+    if (c.CpldMap() && !LargePldFileW) app::DispatchSelectedDevice();
     if (c.CpldMap()) c.FillBuffer(13);  // the large JEDEC window's map, from its file again
     c.LoadFuseMapFile();
   };
