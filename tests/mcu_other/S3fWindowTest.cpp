@@ -69,6 +69,7 @@ TEST_F(S3fWindow, AutoErasesWritesVerifiesAndProtectsEveryPackageAsTheWindowDriv
     Choose("SAMSUNG", c.part);
     family::SetHost(host);
     ASSERT_NE(Samsug3x, nullptr);
+    Samsug3x->Find<QCheckBox>("CheckBoxProtect")->setChecked(true);  // unticked unless asked for
     EXPECT_EQ(drawn, c.placement);
     EXPECT_EQ(FileWin->EndAddress, 0xFFF);
     const std::vector<uint8_t> file = LoadBin(4096, 2);
@@ -159,12 +160,15 @@ TEST_F(S3fWindow, MassProductionOverThreeChipsCountsThreePasses) {
   SeatS3f("S3F94C4");
   Choose("SAMSUNG", "S3F94C4");
   LoadBin(4096, 7);
+  // Each chip is counted by its protection: Auto's protect step ticked
+  // (the window leaves it unticked, its protection cannot be read back).
+  Samsug3x->Find<QCheckBox>("CheckBoxProtect")->setChecked(true);
   Setting1->CheckBox3->setChecked(true);
   std::vector<sim::S3fChip*> done;
   std::vector<std::shared_ptr<sim::ChipModel>> kept;
   lnk::SetMassProductionWait([&](int, int, int, uint64_t) {
     if (s3f && !s3f->protections().empty()) done.push_back(s3f);
-    if (done.size() == 3) return 0;
+    if (done.size() == 3 || kept.size() > 5) return 0;  // a chip left unprotected ends the loop
     kept.push_back(chip);
     SeatS3f("S3F94C4");
     return 1;
