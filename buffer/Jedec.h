@@ -64,7 +64,7 @@ int32_t ParseJedecFuses(std::string_view text, std::span<uint8_t> fuses, int64_t
 // file cannot be read (the buffer is then untouched).
 std::optional<int32_t> ReadJedec(const std::string& path, int32_t rowLength, int32_t rowCount);
 
-// The framing of a JEDEC transmission: STX before the design specification,
+// The framing of a JEDEC transmission: STX before the design header,
 // ETX after the last field, then the transmission checksum (the 16-bit sum
 // of every byte from STX to ETX, both counted) as four hex digits.
 inline constexpr char kJedecStx = '\x02';
@@ -161,7 +161,7 @@ JedecConversion GroupsToBytes(const JedecText& text, std::span<uint8_t> out);
 JedecConversion FusesToStreams(const JedecText& text, std::span<uint8_t> out, int32_t n);
 
 // Makes a fuse list built as lines a standard JEDEC file: `text` holds the
-// design specification (its first line) and the fuse lines ("L<number>
+// design header (its first line) and the fuse lines ("L<number>
 // <fuses>*", blanks between groups allowed). The first line gets STX before
 // it and '*' after it; "QF<count>*" (one past the highest fuse the lines
 // set) and "F0*" follow it; at the end "C%04X*" with the standard fuse
