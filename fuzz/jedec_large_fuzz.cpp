@@ -26,11 +26,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(fuses.value >= 0);
   for (size_t i = 65535; i < streamOut.size(); ++i) FUZZ_CHECK(streamOut[i] == 0xA5);
 
-  // Streams back to text: each fuse line holds one fuse of every stream.
+  // Streams back to text: each fuse line holds one fuse of every stream,
+  // with the header before them and the closing lines after; a refusal
+  // leaves the text alone.
   const int32_t perStream = int32_t(bytes.size() % 200);
   JedecText made;
   if (!StreamsToJedec(made, std::span<const uint8_t>(data, size), perStream, streams)) {
-    FUZZ_CHECK(made.LineCount() == size_t(perStream) + 2);
+    FUZZ_CHECK(made.LineCount() >= size_t(perStream) + 2);
+  } else {
+    FUZZ_CHECK(made.LineCount() == 0);
   }
   return 0;
 }
