@@ -5,6 +5,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <algorithm>
 #include <climits>
 
@@ -76,6 +78,41 @@ bool RangeEditBinding::eventFilter(QObject* watched, QEvent* event) {
     }
   }
   return QObject::eventFilter(watched, event);
+}
+
+namespace {
+
+class ContentsArea : public QScrollArea {
+ public:
+  ContentsArea(QWidget* parent, bool shrinkable) : QScrollArea(parent), shrinkable_(shrinkable) {}
+  QSize sizeHint() const override {
+    const QWidget* contents = widget();
+    if (!contents) return QScrollArea::sizeHint();
+    const int frame = 2 * frameWidth();
+    const QSize least = shrinkable_ ? contents->minimumSizeHint() : contents->minimumSize();
+    return contents->sizeHint().expandedTo(least) + QSize(frame, frame);
+  }
+  QSize minimumSizeHint() const override {
+    const QWidget* contents = widget();
+    if (!shrinkable_ || !contents) return QScrollArea::minimumSizeHint();
+    const QSize least = contents->minimumSizeHint();
+    return QSize(least.width() + verticalScrollBar()->sizeHint().width() + 2 * frameWidth(),
+                 std::min(least.height(), 120));
+  }
+
+ private:
+  bool shrinkable_;
+};
+
+}  // namespace
+
+QScrollArea* ContentsScrollArea(QWidget* parent, QWidget* contents, const char* name, bool shrinkable) {
+  auto* area = new ContentsArea(parent, shrinkable);
+  area->setObjectName(QString::fromLatin1(name));
+  area->setFrameShape(QFrame::NoFrame);
+  area->setWidgetResizable(true);
+  area->setWidget(contents);
+  return area;
 }
 
 }  // namespace family

@@ -13,6 +13,7 @@
 
 class QLineEdit;
 class QProgressBar;
+class QScrollArea;
 class QWidget;
 
 namespace family {
@@ -53,6 +54,13 @@ class ProgressDisplay {
   int width_ = 6;
   std::function<int64_t()> maximum_;
 };
+
+// A frameless, resizable scroll area named `name` around `contents`. At its
+// natural size it asks for all of the contents, so a window with room for
+// them shows no scroll bar. A `shrinkable` area can be made as low as a few
+// lines (never narrower than its contents and a scroll bar); otherwise it
+// asks for at least the contents' minimum size.
+QScrollArea* ContentsScrollArea(QWidget* parent, QWidget* contents, const char* name, bool shrinkable);
 
 // Binds a range edit to a field: leaving the edit or pressing Enter parses
 // its text with "%x" into the field (a text without a hexadecimal prefix

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 #include <map>
 
+#include "families/common/ui/FamilyUi.h"
 #include "link/ui/Com.h"
 #include "link/Queue.h"
 
@@ -110,23 +111,6 @@ bool TFamilyWindow::AcceptsVariant(int variant) const {
   return variant >= 0 && variant < rows;
 }
 
-namespace {
-
-// A scroll area that asks for the whole of its contents, so that a window
-// with room for them shows no scroll bar.
-class ContentsArea : public QScrollArea {
- public:
-  using QScrollArea::QScrollArea;
-  QSize sizeHint() const override {
-    const QWidget* contents = widget();
-    if (!contents) return QScrollArea::sizeHint();
-    const int frame = 2 * frameWidth();
-    return contents->sizeHint().expandedTo(contents->minimumSize()) + QSize(frame, frame);
-  }
-};
-
-}  // namespace
-
 void TFamilyWindow::ScrollContents() {
   if (scroll_ || !layout()) return;
   const bool fixed = minimumSize() == maximumSize();
@@ -140,11 +124,7 @@ void TFamilyWindow::ScrollContents() {
     w->setParent(contents);
     w->setVisible(!hidden);
   }
-  scroll_ = new ContentsArea(this);
-  scroll_->setObjectName(QStringLiteral("ContentsScrollArea"));
-  scroll_->setFrameShape(QFrame::NoFrame);
-  scroll_->setWidgetResizable(true);
-  scroll_->setWidget(contents);
+  scroll_ = family::ContentsScrollArea(this, contents, "ContentsScrollArea", false);
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   outer->addWidget(scroll_);

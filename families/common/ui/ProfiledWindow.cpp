@@ -15,7 +15,6 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -110,27 +109,6 @@ void TProfiledWindow::ShowHexNote() {
 }
 
 namespace {
-
-// The options column's scroll area: at its natural size it asks for all of
-// its contents (no scroll bar); it can be made as low as a few lines, never
-// narrower than its contents and a scroll bar.
-class OptionsArea : public QScrollArea {
- public:
-  using QScrollArea::QScrollArea;
-  QSize sizeHint() const override {
-    const QWidget* contents = widget();
-    if (!contents) return QScrollArea::sizeHint();
-    const int frame = 2 * frameWidth();
-    return contents->sizeHint().expandedTo(contents->minimumSizeHint()) + QSize(frame, frame);
-  }
-  QSize minimumSizeHint() const override {
-    const QWidget* contents = widget();
-    if (!contents) return QScrollArea::minimumSizeHint();
-    const QSize least = contents->minimumSizeHint();
-    return QSize(least.width() + verticalScrollBar()->sizeHint().width() + 2 * frameWidth(),
-                 std::min(least.height(), 120));
-  }
-};
 
 // Takes the Enter keys of a range edit that has no Enter handler: the field
 // is read when the edit is left, not on Enter.
@@ -487,11 +465,8 @@ void TProfiledWindow::Build() {
   options->setObjectName(QStringLiteral("Options"));
   left->setContentsMargins(0, 0, 0, 0);
   options->setLayout(left);
-  auto* optionsArea = new OptionsArea(this);
-  optionsArea->setObjectName(QStringLiteral("OptionsScrollArea"));
-  optionsArea->setFrameShape(QFrame::NoFrame);
-  optionsArea->setWidgetResizable(true);
-  optionsArea->setWidget(options);
+  // The options column scrolls; it can be made as low as a few lines.
+  auto* optionsArea = family::ContentsScrollArea(this, options, "OptionsScrollArea", true);
   auto* row = new QHBoxLayout;
   row->addWidget(optionsArea, 1);
   row->addLayout(autoBeside);
