@@ -4,11 +4,12 @@
 // file at addresses of their own (gpasm and MPLAB: the 14-bit PIC's
 // configuration word 2007h and IDs 2000h-2003h at byte addresses 400Eh and
 // 4000h; the PIC18's IDs at 200000h, configuration at 300000h and data
-// EEPROM at F00000h). A window that takes these from its own controls
-// leaves such records unprogrammed; the user is told once, after the load,
-// in the window's status line, with where the window takes its
-// configuration from. Plain code: the window gives the runs of buffer
-// indices the load stored and its own areas.
+// EEPROM at F00000h). A window takes what it can of these into its own
+// controls, which it programs from (HexTakes); the records it cannot take
+// stay unprogrammed. The user is told once, after the load, in the
+// window's status line, with where the window takes its configuration
+// from. Plain code: the window gives the runs of buffer indices the load
+// stored and its own areas.
 #include <cstdint>
 #include <initializer_list>
 #include <map>
