@@ -21,6 +21,19 @@ constexpr HexArea kPic18[] = {
     {0xF00000, 0xF003FF, "数据EEPROM(F00000h)"},
 };
 
+constexpr HexArea kBaseline[] = {
+    {0x1FFE, 0x1FFF, "配置字(0FFFh)"},
+};
+
+constexpr HexArea kPic17[] = {
+    {0x1FC00, 0x1FC1F, "配置字(FE00h-FE0Fh)"},
+};
+
+constexpr HexArea kPic30[] = {
+    {0xF80000, 0xF8000D, "配置寄存器(F80000h-F8000Dh)"},
+    {0xF7F000, 0xF7FFFF, "数据EEPROM(F7F000h-F7FFFFh)"},
+};
+
 bool Overlaps(const std::pair<uint32_t, uint32_t>& run, uint32_t first, uint32_t last) {
   return run.first <= last && run.second >= first;
 }
@@ -35,6 +48,40 @@ std::string Hex(uint32_t v) {
 
 std::span<const HexArea> Pic14HexAreas() { return kPic14; }
 std::span<const HexArea> Pic18HexAreas() { return kPic18; }
+std::span<const HexArea> BaselineHexAreas() { return kBaseline; }
+std::span<const HexArea> Pic17HexAreas() { return kPic17; }
+std::span<const HexArea> Pic30HexAreas() { return kPic30; }
+
+std::vector<std::pair<uint32_t, uint32_t>> KeptHexAreas() {
+  std::vector<std::pair<uint32_t, uint32_t>> kept;
+  for (const auto areas : {Pic14HexAreas(), Pic18HexAreas(), BaselineHexAreas(), Pic17HexAreas(), Pic30HexAreas()})
+    for (const HexArea& a : areas) kept.emplace_back(a.first, a.last);
+  for (const uint32_t id : kBaselineIdBytes) kept.emplace_back(id, id + 7);
+  return kept;
+}
+
+void HexTakes::Clear() {
+  areas_.clear();
+  texts_.clear();
+}
+
+void HexTakes::Took(uint32_t area, std::string text) {
+  areas_.push_back(area);
+  texts_.push_back(std::move(text));
+}
+
+bool HexTakes::Has(uint32_t area) const { return std::find(areas_.begin(), areas_.end(), area) != areas_.end(); }
+
+void HexTakes::Sort(std::span<const HexArea> areas, HexRecordsPlan& plan) const {
+  for (const HexArea& a : areas) (Has(a.first) ? plan.taken : plan.areas).push_back(a);
+}
+
+std::string HexTakes::Text() const {
+  if (texts_.empty()) return {};
+  std::string text = "HEX文件中";
+  for (size_t i = 0; i < texts_.size(); ++i) text += (i ? "、" : "") + texts_[i];
+  return text + ", 写入器件";
+}
 
 std::vector<HexArea> AreasBut(std::span<const HexArea> areas, std::initializer_list<uint32_t> taken) {
   std::vector<HexArea> left;
@@ -81,19 +128,26 @@ std::string UnprogrammedHexNote(const std::vector<std::pair<uint32_t, uint32_t>>
     }
     named.push_back(text);
   }
-  // Bytes beyond the job end that no area names.
+  // Bytes beyond the job end that no area holds (a run may cross several
+  // areas: gpasm writes 2007h and 2008h in one record).
   uint32_t beyondFirst = UINT32_MAX, beyondLast = 0;
   if (plan.jobEnd >= 0) {
-    for (const auto& r : runs) {
-      if (int64_t(r.second) <= plan.jobEnd) continue;
-      uint32_t from = uint32_t(std::max<int64_t>(r.first, plan.jobEnd + 1));
-      const uint32_t to = r.second;
-      bool inArea = false;
-      for (const HexArea& a : plan.areas) inArea |= from >= a.first && to <= a.last;
-      for (const HexArea& a : plan.taken) inArea |= from >= a.first && to <= a.last;
-      if (inArea) continue;
+    std::vector<HexArea> all(plan.areas);
+    all.insert(all.end(), plan.taken.begin(), plan.taken.end());
+    std::sort(all.begin(), all.end(), [](const HexArea& a, const HexArea& b) { return a.first < b.first; });
+    const auto beyond = [&](uint32_t from, uint32_t to) {
       beyondFirst = std::min(beyondFirst, from);
       beyondLast = std::max(beyondLast, to);
+    };
+    for (const auto& r : runs) {
+      if (int64_t(r.second) <= plan.jobEnd) continue;
+      uint64_t at = uint64_t(std::max<int64_t>(r.first, plan.jobEnd + 1));
+      for (const HexArea& a : all) {
+        if (a.last < at || a.first > r.second) continue;
+        if (a.first > at) beyond(uint32_t(at), a.first - 1);
+        at = std::max<uint64_t>(at, uint64_t(a.last) + 1);
+      }
+      if (at <= r.second) beyond(uint32_t(at), r.second);
     }
   }
   if (named.empty() && beyondFirst == UINT32_MAX) return {};

@@ -4,11 +4,12 @@
 // file at addresses of their own (gpasm and MPLAB: the 14-bit PIC's
 // configuration word 2007h and IDs 2000h-2003h at byte addresses 400Eh and
 // 4000h; the PIC18's IDs at 200000h, configuration at 300000h and data
-// EEPROM at F00000h). A window that takes these from its own controls
-// leaves such records unprogrammed; the user is told once, after the load,
-// in the window's status line, with where the window takes its
-// configuration from. Plain code: the window gives the runs of buffer
-// indices the load stored and its own areas.
+// EEPROM at F00000h). A window takes what it can of these into its own
+// controls, which it programs from (HexTakes); the records it cannot take
+// stay unprogrammed. The user is told once, after the load, in the
+// window's status line, with where the window takes its configuration
+// from. Plain code: the window gives the runs of buffer indices the load
+// stored and its own areas.
 #include <cstdint>
 #include <initializer_list>
 #include <map>
@@ -27,9 +28,21 @@ struct HexArea {
 };
 
 // The toolchains' areas of the 14-bit PICs (IDs, configuration word) and
-// of the PIC18 (IDs, configuration bytes, data EEPROM).
+// of the PIC18 (IDs, configuration bytes, data EEPROM); of the 12-bit PICs
+// (the configuration word gpasm puts at 0FFFh, byte 1FFEh); of the PIC17
+// (the configuration word at FE00h, bytes 1FC00h-1FC1Fh); of the dsPIC30F
+// window's file (the seven configuration registers at F80000h and the data
+// EEPROM below F80000h, a byte an address, as its file buttons read them).
 std::span<const HexArea> Pic14HexAreas();
 std::span<const HexArea> Pic18HexAreas();
+std::span<const HexArea> BaselineHexAreas();
+std::span<const HexArea> Pic17HexAreas();
+std::span<const HexArea> Pic30HexAreas();
+// The 12-bit PICs' four ID words follow the last program word: at byte
+// 400h, 800h or 1000h (512, 1024 or 2048 words).
+inline constexpr uint32_t kBaselineIdBytes[] = {0x400, 0x800, 0x1000};
+// Every area a load keeps the file's bytes of (HexBytes), as index ranges.
+std::vector<std::pair<uint32_t, uint32_t>> KeptHexAreas();
 // The areas but those starting at `taken` (what a window took into its
 // own controls).
 std::vector<HexArea> AreasBut(std::span<const HexArea> areas, std::initializer_list<uint32_t> taken);
@@ -49,6 +62,25 @@ class HexBytes {
 
  private:
   std::map<uint32_t, uint8_t> bytes_;
+};
+
+struct HexRecordsPlan;
+
+// What a window took of a HEX file into what it programs, by the first
+// index of each area, with the words for its status line.
+class HexTakes {
+ public:
+  void Clear();
+  void Took(uint32_t area, std::string text);
+  bool Has(uint32_t area) const;
+  // Each of `areas` into the plan's taken areas or the ones it names.
+  void Sort(std::span<const HexArea> areas, HexRecordsPlan& plan) const;
+  // "HEX文件中<what>、<what>, 写入器件"; "" when nothing was taken.
+  std::string Text() const;
+
+ private:
+  std::vector<uint32_t> areas_;
+  std::vector<std::string> texts_;
 };
 
 struct HexRecordsPlan {

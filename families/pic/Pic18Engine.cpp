@@ -2,6 +2,7 @@
 #include "families/pic/Pic18Engine.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <stdexcept>
 
@@ -28,7 +29,6 @@ constexpr uint16_t kBsfWren = 0x84A6, kBcfWren = 0x94A6, kBsfWr = 0x82A6, kBsfRd
 constexpr uint16_t kIncfTblptrL = 0x2AF6;
 constexpr uint16_t kGoto100000First = 0xEF00, kGoto100000Second = 0xF800;
 
-constexpr uint32_t kIdBase = 0x200000;
 constexpr uint32_t kDeviceIdAddress = 0x3FFFFE;
 constexpr uint32_t kEraseKeyLow = 0x3C0004, kEraseKeyHigh = 0x3C0005, kPanelMode = 0x3C0006;
 constexpr int kReplyFrames = 64;
@@ -572,11 +572,23 @@ family::Result Pic18Work::Write() {
   return family::Execute(o, job_);
 }
 
-// The eight ID bytes from the ID text; a character the text lacks is
-// written erased (FFh).
+// The eight ID bytes: those a HEX file gave, else the ID text's
+// characters, a character the text lacks written erased (FFh).
 void Pic18Work::WriteIds() {
   const std::string t = job_.options.Text(p18opt::kIdText);
-  auto c = [&](size_t i) { return i < t.size() ? uint8_t(t[i]) : uint8_t(0xFF); };
+  std::array<uint8_t, 8> id{};
+  for (size_t i = 0; i < id.size(); ++i) id[i] = i < t.size() ? uint8_t(t[i]) : uint8_t(0xFF);
+  const std::string given = job_.options.Text(p18opt::kIdBytes);
+  if (given.size() == 2 * id.size()) {
+    std::array<uint8_t, 8> bytes{};
+    bool digits = true;
+    for (size_t i = 0; i < bytes.size() && digits; ++i) {
+      const auto [end, ec] = std::from_chars(given.data() + 2 * i, given.data() + 2 * i + 2, bytes[i], 16);
+      digits = ec == std::errc() && end == given.data() + 2 * i + 2;
+    }
+    if (digits) id = bytes;
+  }
+  auto c = [&](size_t i) { return id[i]; };
   link().FpgaLineSet(3);
   PanelWriteSetUp(false);
   frames_.SetTablePointer(kIdBase);

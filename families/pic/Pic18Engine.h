@@ -121,6 +121,9 @@ inline bool Pic18RegionChoice(const Pic18Row& row) {
 namespace p18opt {
 inline constexpr const char* kConfig = "config";   // text: the 16 configuration bytes as 32 hex digits
 inline constexpr const char* kIdText = "idText";   // text: Edit1, the user ID
+// text: the eight ID bytes (200000h first) as 16 hex digits, written in
+// place of the ID text's characters while set (a HEX file's IDs)
+inline constexpr const char* kIdBytes = "idBytes";
 inline constexpr const char* kRegion = "region";   // erase region item
 inline constexpr const char* kHasEe = "hasEe";     // 1 when the chip has data EEPROM
 inline constexpr const char* kRegionChoice = "regionChoice";  // 1 while the erase-region choice is enabled

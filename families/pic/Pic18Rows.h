@@ -76,6 +76,7 @@ constexpr uint64_t kPic18Dip28Mask = PinMask(7, 33);
 constexpr int kConfigRows = 16;
 constexpr int kConfigBits = 8;
 constexpr uint32_t kConfigBase = 0x300000;
+constexpr uint32_t kIdBase = 0x200000;  // the eight ID bytes
 constexpr uint32_t kHexEepromBase = 0xF00000;  // where the toolchains put the data EEPROM in a HEX file
 using ConfigBytes = std::array<uint8_t, kConfigRows>;
 

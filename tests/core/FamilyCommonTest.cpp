@@ -240,6 +240,15 @@ TEST(HexRecords, NamesTheAreasTheFileHoldsAndWhereTheConfigurationComesFrom) {
   EXPECT_EQ(family::UnprogrammedHexNote(Runs{{0, 0x1FFF}}, plain, buffer), "");
   EXPECT_EQ(family::UnprogrammedHexNote(Runs{{0, 0x2000}, {0x8000, 0x80FF}}, plain, buffer),
             "HEX文件中器件范围之外(2000h-80ffh)的数据不写入器件");
+  // Beyond a short job end, one run over two taken areas (gpasm's record
+  // of 2007h and 2008h) names nothing; a run reaching out of an area names
+  // only the bytes outside it.
+  family::HexRecordsPlan taken{{}, {{0x400E, 0x400F, "a"}, {0x4010, 0x4011, "b"}}, "", 0x1FFF};
+  EXPECT_EQ(family::UnprogrammedHexNote(Runs{{0, 0x1FFF}, {0x400E, 0x4011}}, taken, buffer), "");
+  EXPECT_EQ(family::UnprogrammedHexNote(Runs{{0x400C, 0x4013}}, taken, buffer),
+            "HEX文件中器件范围之外(400ch-4013h)的数据不写入器件");
+  EXPECT_EQ(family::UnprogrammedHexNote(Runs{{0x400E, 0x4013}}, taken, buffer),
+            "HEX文件中器件范围之外(4012h-4013h)的数据不写入器件");
 }
 
 // ---- Auto runner -------------------------------------------------------------------

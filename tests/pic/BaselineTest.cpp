@@ -345,6 +345,53 @@ TEST_F(Baseline, AutoProgramsCodeIdsAndConfigurationAndReadGivesThemBack) {
   }
 }
 
+// gpasm's configuration word (0FFFh, byte 1FFEh) and IDs (after the last
+// program word) go into the window's boxes and ID field at the load, with
+// the status line saying so (kept over 读写); Auto, the controls untouched,
+// leaves the file's word and IDs in the chip. The PIC16F5x window, which
+// writes no IDs, names them.
+TEST_F(Baseline, TheFilesConfigurationAndIdsAreProgrammed) {
+  if (!testsupport::GputilsAvailable()) GTEST_SKIP() << "gputils not installed";
+  struct Case {
+    const char* model;
+    const char* gpasm;
+    const char* config;
+    bool ids;  // the window writes the IDs
+  };
+  for (const Case& c : {Case{"PIC16C54", "16c54", "_CP_OFF & _WDT_OFF & _HS_OSC", true},
+                        Case{"PIC12C508A", "12c508a", "_CP_OFF & _WDT_ON & _MCLRE_OFF & _XT_OSC", true},
+                        Case{"PIC16C505", "16c505", "_WDT_OFF & _MCLRE_OFF & _XT_OSC", true},
+                        Case{"PIC12F509", "12f509", "_CP_OFF & _WDT_OFF & _MCLRE_ON & _ExtRC_OSC", true},
+                        Case{"PIC16F505", "16f505", "_WDT_OFF & _MCLRE_OFF & _HS_OSC", true},
+                        Case{"PIC16F57", "16f57", "_CP_OFF & _WDT_OFF & _XT_OSC", false}}) {
+    SCOPED_TRACE(c.model);
+    Seat(c.model);
+    const int words = chip->part().words;
+    TBaselineWindow* w = Choose(c.model);
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(LoadHex(c.gpasm, Source(c.gpasm, words, c.config)));
+    const uint16_t fileWord = uint16_t(DataBuffer[0x1FFE] | DataBuffer[0x1FFF] << 8);
+    const std::string note = w->StatusText();
+    char taken[64];
+    std::snprintf(taken, sizeof taken, "配置字(0FFFh)=%04x已装入配置位", fileWord);
+    EXPECT_NE(note.find(taken), std::string::npos) << note;
+    std::snprintf(taken, sizeof taken, "ID(%03Xh-%03Xh)=1234已装入ID", words, words + 3);
+    EXPECT_EQ(note.find(taken) != std::string::npos, c.ids) << note;
+    EXPECT_EQ(note.find("不写入器件") != std::string::npos, !c.ids) << note;
+    w->SetupDevice();  // 读写
+    EXPECT_EQ(w->StatusText(), note);
+    const int before = Passes();
+    w->Button1Click();
+    ASSERT_EQ(ErrorFlag, 0) << w->StatusText();
+    EXPECT_EQ(Passes(), before + 1);
+    const uint16_t stored = chip->part().configStored;
+    EXPECT_EQ(chip->configWord() & stored & 0x0FFF, fileWord & stored & 0x0FFF) << "the chip's word is the file's";
+    if (c.ids)
+      for (int k = 0; k < 4; ++k) EXPECT_EQ(chip->idWord(k) & 0x0F, (0x1234 >> (12 - 4 * k)) & 0x0F) << k;
+    DeleteWindows();
+  }
+}
+
 // The flash erase keeps the calibration word: every word but the last reads
 // FFFh after it, the last one what it held.
 TEST_F(Baseline, FlashEraseKeepsTheCalibrationWord) {

@@ -411,6 +411,51 @@ TEST_F(DsPic30, FileButtonsTakeAllFourteenConfigurationBytesAndTheEeprom) {
   EXPECT_TRUE(SuppliesOff());
 }
 
+// A HEX data file with the registers at F80000h and the EEPROM below
+// F80000h, where the file buttons read them: the load puts them into the
+// grid and the EEPROM image, the status line says so (kept over 读写), and
+// Auto, the grid untouched, leaves them in the chip. EEPROM bytes outside
+// the chip's are named and nothing of the EEPROM is taken.
+TEST_F(DsPic30, TheFilesRegistersAndEepromAreProgrammedAtTheLoad) {
+  Seat("DSPIC30F2010");
+  TPic30fx* w = Choose("dsPIC30F2010");
+  ASSERT_NE(w, nullptr);
+  // FOSC0 of F80000h, FWPSA1 of F80002h and BKBUG of F8000Ch at 0; the
+  // others erased. The last 16 of the 1 KB of EEPROM (F7FC00h-F7FFFFh).
+  const std::vector<uint16_t> registers = {0xFEFF, 0xFFFF, 0xFFFB, 0xFFFF, 0xFFFF, 0xFFFF, 0x7FFF};
+  std::vector<uint8_t> config;
+  for (uint16_t r : registers) config.insert(config.end(), {uint8_t(r), uint8_t(r >> 8)});
+  std::vector<uint8_t> ee(16);
+  for (int i = 0; i < 16; ++i) ee[size_t(i)] = uint8_t(0x35 * i + 7);
+  const std::string code = Record(0, 0, {0x00, 0x00, 0x04, 0x00, 0x00, 0x00, 0x00, 0x00});  // goto 0
+  const auto load = [&](const std::string& hex) {
+    MainForm->FileName = dir.write("prog.hex", hex);
+    MainForm->LoadStart = 0;
+    MainForm->LoadHexFile();
+  };
+  load(code + Record(0, 4, {0x00, 0xF8}) + Record(0, 0, config) + Record(0, 4, {0x00, 0xF7}) + Record(0xFFF0, 0, ee) +
+       Record(0, 1, {}));
+  const std::string note = w->StatusText();
+  EXPECT_NE(note.find("配置寄存器(F80000h-F8000Dh)已装入配置位表格"), std::string::npos) << note;
+  EXPECT_NE(note.find("数据EEPROM(F7FC00h)已装入缓冲区4000h起"), std::string::npos) << note;
+  EXPECT_EQ(note.find("不写入器件"), std::string::npos) << note;
+  w->SetupDevice();  // 读写
+  EXPECT_EQ(w->StatusText(), note);
+  Tick(w, {"CheckBoxErase", "CheckBoxBlank", "CheckBoxWrite", "CheckBoxVer", "CheckBoxrWrData", "CheckBoxConfig"});
+  const int before = Passes();
+  w->Button1Click();
+  ASSERT_EQ(ErrorFlag, 0) << w->StatusText();
+  EXPECT_EQ(Passes(), before + 1);
+  for (int k = 0; k < 7; ++k) EXPECT_EQ(chip->config(k), registers[size_t(k)]) << "register " << k;
+  auto mem = chip->memories();
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(mem[1].read(uint32_t(1008 + i)), ee[size_t(i)]) << i;
+
+  // An EEPROM byte below the chip's 1 KB: named, none taken.
+  load(code + Record(0, 4, {0x00, 0xF7}) + Record(0xF000, 0, {0x11}) + Record(0xFFF0, 0, ee) + Record(0, 1, {}));
+  EXPECT_NE(w->StatusText().find("数据EEPROM(F7F000h-F7FFFFh)"), std::string::npos) << w->StatusText();
+  EXPECT_NE(w->StatusText().find("不写入器件"), std::string::npos) << w->StatusText();
+}
+
 TEST_F(DsPic30, ExecutiveTestAndDeviceId) {
   Seat("DSPIC30F2010");
   TPic30fx* w = Choose("dsPIC30F2010");

@@ -13,6 +13,8 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <string>
+#include <vector>
 
 #include "FixedBench.h"
 #include "buffer/LoadState.h"
@@ -25,7 +27,10 @@
 namespace {
 namespace hex_load_state {
 
-const char* kList = "MPU MICROCHIP PIC16F877A,PIC1687XA 8#0e,20 fla=8192 ee=256 dly=1 cfg=1 pkg=40\n";
+const char* kList =
+    "MPU MICROCHIP PIC16F877A,PIC1687XA 8#0e,20 fla=8192 ee=256 dly=1 cfg=1 pkg=40\n"
+    "MPU MICROCHIP PIC16F737,PIC16F 4#0b,a0 fla=4096 cfg=7 cf2=1 pkg=28\n"
+    "MPU MICROCHIP PIC16F886,PIC16F882 4#20,60 fla=8192 ee=256 dly=3 pkg=28\n";
 
 using platform::Answer;
 using platform::DialogKind;
@@ -244,6 +249,47 @@ TEST_F(HexLoadState, WhatTheWindowCannotTakeIsNamed) {
   const std::string note = w->StatusText();
   EXPECT_NE(note.find("第二配置字(2008h)=3ffe"), std::string::npos) << note;
   EXPECT_NE(note.find("不写入器件"), std::string::npos) << note;
+}
+
+// The second configuration word (2008h) goes where the window has it: the
+// PIC16F7x7's three boxes (a "cf2=" line), the PIC16F88x grid's second
+// row; Auto writes it, also after 读写 (the grid's set-up marks its named
+// bits again).
+TEST_F(HexLoadState, TheSecondConfigurationWordIsProgrammedWhereTheWindowHasIt) {
+  if (!testsupport::GputilsAvailable()) GTEST_SKIP() << "gputils not installed";
+  struct Case {
+    const char* model;
+    const char* gpasm;
+    std::vector<const char*> config1;
+    uint16_t config2;  // FCMEN, IESO, BORSEN off (PIC16F737); BOR 2.1 V, WRT half (PIC16F886)
+  };
+  for (const Case& c : {Case{"PIC16F737", "16f737", {"_HS_OSC", "_WDT_OFF", "_PWRTE_ON", "_BOREN_OFF"}, 0x3FBC},
+                        Case{"PIC16F886", "16f886", {"_HS_OSC", "_WDT_OFF", "_LVP_OFF", "_BOR_OFF"}, 0x38FF}}) {
+    SCOPED_TRACE(c.model);
+    const uint16_t config1 = pictest::GputilsWord(c.gpasm, c.config1);
+    char words[128];
+    std::snprintf(words, sizeof words, "        __config 0x2007, 0x%04x\n        __config 0x2008, 0x%04x\n", config1,
+                  c.config2);
+    Seat(c.model);
+    TypeDlg->SetCategoryItem(2);  // MPU
+    TypeDlg->Radio1OnClick();
+    PickInLists("MICROCHIP", c.model);
+    TListPicWindow* w = c.model == std::string("PIC16F737") ? static_cast<TListPicWindow*>(P16fx) : P16f882n;
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(LoadHex(c.gpasm, std::string(words) + "        org 0\n        goto 0\n"));
+    const std::string note = w->StatusText();
+    char taken[64];
+    std::snprintf(taken, sizeof taken, "第二配置字(2008h)=%04x已装入配置位", c.config2);
+    EXPECT_NE(note.find(taken), std::string::npos) << note;
+    EXPECT_EQ(note.find("不写入器件"), std::string::npos) << note;
+    w->SetupDevice();  // 读写
+    EXPECT_EQ(w->StatusText(), note);
+    w->CheckBoxConfig->setChecked(true);
+    ExpectAutoPasses(w);
+    EXPECT_EQ(chip->configWord(), config1);
+    EXPECT_EQ(chip->configWord2(), c.config2) << "the chip's second word is the file's";
+    DeleteWindows();
+  }
 }
 
 }  // namespace hex_load_state

@@ -188,6 +188,46 @@ TEST_F(P17, AutoProgramsAGpasmFileAndTheTickedBitsAndReadGivesThemBack) {
   EXPECT_TRUE(SuppliesOff());
 }
 
+// gpasm's configuration word (FE00h, bytes 1FC00h-1FC01h) goes into the
+// boxes at the load, with the status line saying so (kept over 读写); Auto,
+// the boxes untouched, leaves the file's word in the chip. A word at
+// FE01h-FE0Fh, which no toolchain writes, is named and nothing is taken.
+TEST_F(P17, TheFilesConfigurationWordIsProgrammed) {
+  if (!testsupport::GputilsAvailable()) GTEST_SKIP() << "gputils not installed";
+  Seat();
+  TP17c4x* w = Choose();
+  ASSERT_NE(w, nullptr);
+  Boxes(w, {});
+  const auto load = [&](const char* extra) {
+    const auto hex = testsupport::GpasmAssemble(dir.path(), "17c44",
+                                                std::string("        include p17c44.inc\n"
+                                                            "        __config _MC_MODE & _WDT_64 & _RC_OSC\n") +
+                                                    extra + "        org 0\n        goto 0\n",
+                                                "inhx32");
+    ASSERT_TRUE(hex);
+    MainForm->FileName = *hex;
+    MainForm->LoadStart = 0;
+    MainForm->LoadHexFile();
+  };
+  load("");
+  const uint16_t fileWord = uint16_t(DataBuffer[0x1FC00] | DataBuffer[0x1FC01] << 8);
+  ASSERT_EQ(fileWord, 0xFFE5);  // PM0 (bit 4), WDTPS1 (bit 3), FOSC1 (bit 1) at 0
+  const std::string note = w->StatusText();
+  EXPECT_NE(note.find("配置字(FE00h)=ffe5已装入配置位"), std::string::npos) << note;
+  EXPECT_EQ(note.find("不写入器件"), std::string::npos) << note;
+  w->SetupDevice();  // 读写
+  EXPECT_EQ(w->StatusText(), note);
+  const int before = Passes();
+  w->Button1Click();
+  ASSERT_EQ(ErrorFlag, 0) << w->StatusText();
+  EXPECT_EQ(Passes(), before + 1);
+  EXPECT_EQ(chip->configWord(), fileWord) << "the chip's word is the file's";
+
+  load("        org 0xfe03\n        dw 0xfffe\n");
+  EXPECT_NE(w->StatusText().find("配置字(FE00h-FE0Fh)"), std::string::npos) << w->StatusText();
+  EXPECT_NE(w->StatusText().find("不写入器件"), std::string::npos) << w->StatusText();
+}
+
 // Every box ticked: the seven locations with a box are programmed; FE05h
 // ("-") and FE07h-FE0Eh keep their 1.
 TEST_F(P17, OnlyTheBoxedLocationsArePulsed) {

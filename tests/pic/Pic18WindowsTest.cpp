@@ -186,6 +186,51 @@ TEST_F(Pic18Windows, AutoProgramsCodeDataIdsAndConfigurationAndReadGivesThemBack
   }
 }
 
+// The HEX file's eight ID bytes (200000h-200007h) are what the flash
+// windows write, bytes no text could hold included; the ID field shows
+// them as a read does, also after 读写 (whose set-up puts the checksum
+// there). The PIC18C window, which writes no IDs, names them.
+TEST_F(Pic18Windows, TheFilesIdLocationsAreProgrammed) {
+  if (!testsupport::GputilsAvailable()) GTEST_SKIP() << "gputils not installed";
+  const uint8_t ids[8] = {0x00, 0x41, 0x7E, 0x80, 0xC3, 0x20, 0x5A, 0xFE};
+  std::string source = "        CONFIG OSC=HS, WDT=OFF, LVP=OFF\n";
+  for (int k = 0; k < 8; ++k) {
+    char line[48];
+    std::snprintf(line, sizeof line, "        __idlocs 0x%X, 0x%02X\n", 0x200000 + k, ids[k]);
+    source += line;
+  }
+  source += "        org 0\n        goto 0\n";
+  struct Case {
+    const char* line;
+    const char* part;
+    const char* gpasm;
+  };
+  for (const Case& c : {Case{kF452, "PIC18F452", "18f452"}, Case{kF4520, "PIC18F4520", "18f4520"}}) {
+    SCOPED_TRACE(c.part);
+    sim::Pic18Chip* chip = SeatPart(c.part);
+    TPic18Window* w = Open(c.line);
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(LoadHex(c.gpasm, source));
+    const std::string note = w->StatusText();
+    EXPECT_NE(note.find("ID(200000h-200007h)=00417e80c3205afe已装入ID"), std::string::npos) << note;
+    EXPECT_EQ(note.find("不写入器件"), std::string::npos) << note;
+    w->SetupDevice();  // 读写
+    EXPECT_EQ(w->StatusText(), note);
+    EXPECT_EQ(w->Find<QLineEdit>("Edit1")->text().toStdString(), ".A~...Z.");
+    w->RunAutoChain();
+    ASSERT_EQ(ErrorFlag, 0) << w->StatusText();
+    for (int k = 0; k < 8; ++k) EXPECT_EQ(chip->id(k), ids[k]) << "ID byte " << k;
+    w->close();
+    app::DeleteFamilyWindows();
+  }
+  SeatPart("PIC18C452");
+  TPic18Window* c = Open(kC452);
+  ASSERT_NE(c, nullptr);
+  ASSERT_TRUE(LoadHex("18c452", "        __idlocs 0x200000, 0x12\n        org 0\n        goto 0\n"));
+  EXPECT_NE(c->StatusText().find("ID(200000h-200007h)"), std::string::npos) << c->StatusText();
+  EXPECT_NE(c->StatusText().find("不写入器件"), std::string::npos) << c->StatusText();
+}
+
 TEST_F(Pic18Windows, F4520WriteBufferHoldsAndLabel) {
   sim::Pic18Chip* chip = SeatPart("PIC18F4520");
   TPic18Window* w = Open(kF4520);

@@ -58,13 +58,6 @@ TProfiledWindow*& LastSetUp() {
   return window;
 }
 
-// Where the toolchains put what a window may take into its controls: the
-// 14-bit PICs' IDs, configuration words and data EEPROM words (2000h-21FFh
-// as bytes 4000h-43FFh), the PIC18's IDs, configuration bytes and data
-// EEPROM.
-constexpr std::pair<uint32_t, uint32_t> kKeptAreas[] = {
-    {0x4000, 0x43FF}, {0x200000, 0x200007}, {0x300000, 0x30000F}, {0xF00000, 0xF003FF}};
-
 }  // namespace
 
 namespace family {
@@ -73,7 +66,7 @@ void NoteHexLoad(std::vector<std::pair<uint32_t, uint32_t>> runs) {
   ++load.serial;
   load.file = family::DataFileName();
   load.bytes = {};
-  for (const auto& [first, last] : kKeptAreas) load.bytes.Keep(runs, buffer::ProgramImage().bytes(), first, last);
+  for (const auto& [first, last] : family::KeptHexAreas()) load.bytes.Keep(runs, buffer::ProgramImage().bytes(), first, last);
   load.runs = std::move(runs);
   if (LastSetUp()) LastSetUp()->ShowHexNote();
 }

@@ -5,11 +5,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <array>
 
 #include "buffer/ui/FileW.h"
 #include "buffer/ui/RadioGroup.h"
 #include "families/common/SideFile.h"
 #include "families/common/ui/FamilyWindow.h"
+#include "families/pic/BaselineEngine.h"
 #include "families/pic/BaselineProfiles.h"
 #include "families/pic/ConFile.h"
 #include "families/pic/ConfigWord.h"
@@ -82,7 +84,8 @@ family::SideFileFormat TBaselineWindow::SideFileFormat() const {
 void TBaselineWindow::SetupDevice() {
   TProfiledWindow::SetupDevice();
   if (!HasRow()) return;
-  if (Edit1) Edit1->setText(Hex4(FileWin ? FileWin->Checksum : 0));
+  // The ID field: the HEX file's IDs where it had them, else the checksum.
+  if (Edit1) Edit1->setText(Hex4(fileId_ ? *fileId_ : FileWin ? FileWin->Checksum : 0));
   // The 14- and 20-pin seats: their drawing right after the image, with
   // the supplies off.
   const auto& row = RowAs<pic::BaselineRow>();
@@ -102,6 +105,66 @@ void TBaselineWindow::Radio1Click() {
   const QString text = "Config = " + Hex4(pic::BaselineConfigFromOptions(LayoutOf(profile()), CurrentOptions()));
   Status(text.toStdString());
   if (auto* label = Find<QLabel>("Label3")) label->setText(text + " ");
+}
+
+namespace {
+
+// The IDs a row's chip keeps after its last program word.
+family::HexArea IdArea(const pic::BaselineRow& row) {
+  return {uint32_t(row.programLast) + 1, uint32_t(row.programLast) + 8, "ID"};
+}
+
+}  // namespace
+
+family::HexRecordsPlan TBaselineWindow::HexRecords() const {
+  family::HexRecordsPlan plan = TProfiledWindow::HexRecords();
+  takes_.Sort(family::BaselineHexAreas(), plan);
+  if (!HasRow()) return plan;
+  // IDs not taken are named with the bytes beyond the program.
+  if (const family::HexArea ids = IdArea(RowAs<pic::BaselineRow>()); takes_.Has(ids.first)) plan.taken.push_back(ids);
+  if (!takes_.Has(0x1FFE))
+    plan.configFrom = ("配置字取自本窗口的配置位 (现为 Config = " +
+                       Hex4(pic::BaselineConfigFromOptions(LayoutOf(profile()), CurrentOptions())) + ")")
+                          .toStdString();
+  return plan;
+}
+
+std::string TBaselineWindow::TakeFromHex(const family::HexBytes& file) {
+  takes_.Clear();
+  fileId_.reset();
+  if (const auto word = file.Word(0x1FFE)) {
+    const pic::BaselineLayout layout = LayoutOf(profile());
+    family::Options shown = CurrentOptions();
+    int64_t boxes = shown.Get(pic::option::kConfig);
+    int oscillator = int(shown.Get(pic::option::kOscillator, 1));
+    pic::DecomposeBaselineConfig(layout, *word, boxes, oscillator);
+    shown.Set(pic::option::kConfig, boxes);
+    shown.Set(pic::option::kOscillator, oscillator);
+    ShowOptions(shown);
+    Radio1Click();  // the word beside the boxes
+    const uint16_t made = pic::BaselineConfigFromOptions(layout, CurrentOptions());
+    std::string text = "配置字(0FFFh)=" + Hex4(*word).toStdString() + "已装入配置位";
+    // Of the 12 bits, those the controls cannot express are written as they make them.
+    if ((made ^ *word) & 0x0FFF) text += " (配置位只能表示为 Config = " + Hex4(made & 0x0FFF).toStdString() + ")";
+    takes_.Took(0x1FFE, text);
+  }
+  const auto* engine = dynamic_cast<const pic::BaselineEngine*>(profile().engine.get());
+  const family::HexArea ids = IdArea(RowAs<pic::BaselineRow>());
+  std::array<uint16_t, 4> words{};
+  bool all = true;
+  for (int k = 0; k < 4; ++k) {
+    const auto w = file.Word(ids.first + 2 * uint32_t(k));
+    all = all && w.has_value();
+    if (w) words[size_t(k)] = *w;
+  }
+  if (all && Edit1 && engine && engine->window().readsIds) {
+    fileId_ = pic::IdFromLocations(words);
+    Edit1->setText(Hex4(*fileId_));
+    const unsigned first = ids.first / 2;
+    takes_.Took(ids.first, QString::asprintf("ID(%03Xh-%03Xh)=%04x已装入ID", first, first + 3, unsigned(*fileId_))
+                               .toStdString());
+  }
+  return takes_.Text();
 }
 
 std::string TBaselineWindow::SideFileBytes() const {

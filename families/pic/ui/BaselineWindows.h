@@ -13,6 +13,10 @@
 // oscillator and the ID text; TP16f5x the configuration word), shows the
 // configuration word as the boxes are clicked and fills the ID with the
 // buffer's checksum at set-up.
+#include <cstdint>
+#include <optional>
+
+#include "families/common/HexRecords.h"
 #include "families/common/SideFile.h"
 #include "families/common/ui/ProfiledWindow.h"
 
@@ -78,9 +82,16 @@ class TBaselineWindow : public TProfiledWindow {
  protected:
   void closeEvent(QCloseEvent* event) override;
   void OptionChanged(const std::string& controlName) override;
+  // gpasm's configuration word (0FFFh) goes into the boxes and oscillator,
+  // the four ID words after the last program word into the ID field where
+  // the window writes the IDs; what the window cannot take is named.
+  family::HexRecordsPlan HexRecords() const override;
+  std::string TakeFromHex(const family::HexBytes& file) override;
 
  private:
   BaselineSideFile sideFile_;
+  family::HexTakes takes_;          // of the last HEX file
+  std::optional<uint16_t> fileId_;  // the last HEX file's ID, shown at set-up
 };
 
 class TP16c54x : public TBaselineWindow {

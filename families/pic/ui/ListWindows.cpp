@@ -171,6 +171,15 @@ TP16fx::~TP16fx() {
   if (P16fx == this) P16fx = nullptr;
 }
 
+std::optional<uint16_t> TP16fx::TakeConfigWord2(uint16_t word) {
+  if (Row().list.cf2 == 0) return std::nullopt;
+  // A ticked box writes its bit 0.
+  family::Options shown = CurrentOptions();
+  shown.Set(pic::option::kConfig2, ((word & 0x01) ? 0 : 1) | ((word & 0x02) ? 0 : 2) | ((word & 0x40) ? 0 : 4));
+  ShowOptions(shown);
+  return word;  // the boxes hold every bit the window writes
+}
+
 TP12fxxx::TP12fxxx(QWidget* owner) : TListPicWindow(pic::P12fProfile(), "PIC12F", PicSideFile::WordCon, owner) {
   CheckBox17 = Find<QCheckBox>("CheckBox17");
 }
@@ -243,6 +252,13 @@ void TP16f882n::SetupDevice() {
   grid_.SetNames(GridNames(Row().list.cfg));
   grid_.MarkNamed();
   Paint();
+  if (fileWords_[0] || fileWords_[1]) {
+    WordsFromGrid();
+    for (size_t k = 0; k < fileWords_.size(); ++k)
+      if (fileWords_[k]) ConfigWords[k] = *fileWords_[k];
+    grid_.Show({ConfigWords[0], ConfigWords[1], ConfigWords[2]});  // the status line keeps the file's note
+    Paint();
+  }
 }
 
 void TP16f882n::ShowGrid() {
@@ -287,11 +303,25 @@ void TP16f882n::AfterRun(family::OpId op, const family::Result& result) {
   ShowGrid();
 }
 
+std::string TP16f882n::TakeFromHex(const family::HexBytes& file) {
+  fileWords_ = {};
+  return TListPicWindow::TakeFromHex(file);
+}
+
 std::optional<uint16_t> TP16f882n::TakeConfigWord(uint16_t word) {
   WordsFromGrid();
   ConfigWords[0] = word;
+  fileWords_[0] = word;
   ShowGrid();
   return ConfigWords[0];
+}
+
+std::optional<uint16_t> TP16f882n::TakeConfigWord2(uint16_t word) {
+  WordsFromGrid();
+  ConfigWords[1] = word;
+  fileWords_[1] = word;
+  ShowGrid();
+  return ConfigWords[1];
 }
 
 void TP16f882n::OptionChanged(const std::string& controlName) {

@@ -91,6 +91,11 @@ class TP16fx : public TListPicWindow {
   QCheckBox* CheckBox17 = nullptr;  // the second configuration word's boxes
   QCheckBox* CheckBox18 = nullptr;
   QCheckBox* CheckBox19 = nullptr;
+
+ protected:
+  // 2008h into the three boxes (FCMEN bit 0, IESO bit 1, BORSEN bit 6) on
+  // a line with "cf2=".
+  std::optional<uint16_t> TakeConfigWord2(uint16_t word) override;
 };
 
 // The calibration-keeping windows: the last program word and the band-gap
@@ -137,12 +142,16 @@ class TP16f882n : public TListPicWindow {
   void AfterRun(family::OpId op, const family::Result& result) override;
   void OptionChanged(const std::string& controlName) override;
   void closeEvent(QCloseEvent* event) override;
-  // 2007h goes into the grid's first row.
+  // 2007h goes into the grid's first row, 2008h into its second; a set-up
+  // marks the named bits again and then shows the file's words.
+  std::string TakeFromHex(const family::HexBytes& file) override;
   std::optional<uint16_t> TakeConfigWord(uint16_t word) override;
+  std::optional<uint16_t> TakeConfigWord2(uint16_t word) override;
 
  private:
   void Paint();
   family::BitGrid grid_;
+  std::array<std::optional<uint16_t>, 2> fileWords_;  // the last HEX file's 2007h and 2008h
 };
 
 // The list-driven OTP window: the configuration word in a grid of sixteen

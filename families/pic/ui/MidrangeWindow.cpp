@@ -106,10 +106,8 @@ void TMidrangeWindow::SetupDevice() {
 
 family::HexRecordsPlan TMidrangeWindow::HexRecords() const {
   family::HexRecordsPlan plan = TProfiledWindow::HexRecords();
-  for (const family::HexArea& a : family::Pic14HexAreas())
-    (std::find(takenAreas_.begin(), takenAreas_.end(), a.first) == takenAreas_.end() ? plan.areas : plan.taken)
-        .push_back(a);
-  if (HasRow() && std::find(takenAreas_.begin(), takenAreas_.end(), 0x400Eu) == takenAreas_.end())
+  takes_.Sort(family::Pic14HexAreas(), plan);
+  if (HasRow() && !takes_.Has(0x400E))
     plan.configFrom = ("配置字取自本窗口的配置位 (现为 Config = " + Hex4(pic::ComposeConfig(CurrentOptions(), Row().layout)) +
                        ")").toStdString();
   return plan;
@@ -123,19 +121,27 @@ std::optional<uint16_t> TMidrangeWindow::TakeConfigWord(uint16_t word) {
   return pic::ComposeConfig(CurrentOptions(), Row().layout);
 }
 
+namespace {
+
+// "<what>=<word>已装入配置位", and the word the controls make where they
+// cannot express the file's.
+std::string TakenWord(const char* what, uint16_t word, uint16_t made) {
+  std::string text = std::string(what) + "=" + Hex4(word).toStdString() + "已装入配置位";
+  if (made != (word & 0x3FFF)) text += " (配置位只能表示为 Config = " + Hex4(made).toStdString() + ")";
+  return text;
+}
+
+}  // namespace
+
 std::string TMidrangeWindow::TakeFromHex(const family::HexBytes& file) {
-  takenAreas_.clear();
+  takes_.Clear();
   fileId_.reset();
-  std::vector<std::string> taken;
   const auto word = file.Word(0x400E);
-  if (const auto made = word ? TakeConfigWord(uint16_t(*word & 0x3FFF)) : std::nullopt) {
-    takenAreas_.push_back(0x400E);
-    const uint16_t now = *made;
-    std::string text = "配置字(2007h)=" + Hex4(*word).toStdString() + "已装入配置位";
-    // Bits the window's boxes cannot express are written as the boxes make them.
-    if (now != (*word & 0x3FFF)) text += " (配置位只能表示为 Config = " + Hex4(now).toStdString() + ")";
-    taken.push_back(text);
-  }
+  if (const auto made = word ? TakeConfigWord(uint16_t(*word & 0x3FFF)) : std::nullopt)
+    takes_.Took(0x400E, TakenWord("配置字(2007h)", *word, *made));
+  const auto word2 = file.Word(0x4010);
+  if (const auto made = word2 ? TakeConfigWord2(uint16_t(*word2 & 0x3FFF)) : std::nullopt)
+    takes_.Took(0x4010, TakenWord("第二配置字(2008h)", *word2, *made));
   std::array<uint16_t, 4> ids{};
   bool allIds = true;
   for (int k = 0; k < 4; ++k) {
@@ -146,17 +152,12 @@ std::string TMidrangeWindow::TakeFromHex(const family::HexBytes& file) {
   if (allIds && Find<QLineEdit>("Edit1")) {
     fileId_ = pic::IdFromLocations(ids);
     Find<QLineEdit>("Edit1")->setText(Hex4(*fileId_));
-    takenAreas_.push_back(0x4000);
-    taken.push_back("ID(2000h-2003h)=" + Hex4(*fileId_).toStdString() + "已装入ID");
+    takes_.Took(0x4000, "ID(2000h-2003h)=" + Hex4(*fileId_).toStdString() + "已装入ID");
   }
-  if (file.Any(pic::kDataEepromBase, pic::kAssemblerEepromLast) && Row().hasData()) {
-    takenAreas_.push_back(pic::kDataEepromBase);
-    taken.push_back("数据EEPROM(2100h)已装入缓冲区" + Hex4(pic::kDataEepromBase).toStdString() + "h起");
-  }
-  if (taken.empty()) return {};
-  std::string text = "HEX文件中";
-  for (size_t i = 0; i < taken.size(); ++i) text += (i ? "、" : "") + taken[i];
-  return text + ", 写入器件";
+  if (file.Any(pic::kDataEepromBase, pic::kAssemblerEepromLast) && Row().hasData())
+    takes_.Took(pic::kDataEepromBase,
+                "数据EEPROM(2100h)已装入缓冲区" + Hex4(pic::kDataEepromBase).toStdString() + "h起");
+  return takes_.Text();
 }
 
 void TMidrangeWindow::AfterJob(const family::Options& options) {

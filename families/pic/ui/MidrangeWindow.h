@@ -71,6 +71,10 @@ class TMidrangeWindow : public TProfiledWindow {
   // window writes it from and returns the word they make now; nothing when
   // the window has no controls for it.
   virtual std::optional<uint16_t> TakeConfigWord(uint16_t word);
+  // The same for the second configuration word (2008h); nothing where the
+  // window (or the chip on its row) has none. The bits the window does not
+  // write keep the file's.
+  virtual std::optional<uint16_t> TakeConfigWord2(uint16_t word) { return std::nullopt; }
 
  private:
   // The layout of the window's side file (".CON" box or word form, ".fee").
@@ -79,7 +83,7 @@ class TMidrangeWindow : public TProfiledWindow {
   void WriteSideFile();
 
   std::string key_;
-  std::vector<uint32_t> takenAreas_;  // of the last HEX file, by first index
+  family::HexTakes takes_;            // of the last HEX file
   std::optional<uint16_t> fileId_;    // the last HEX file's ID, shown at set-up
   int oscillatorItems_;
   bool viewAfterRead_;

@@ -39,6 +39,46 @@ void TP17c4x::SetupDevice() {
   if (*Row().picture) ShowPlacementByName(Row().picture);
 }
 
+uint16_t TP17c4x::BoxesWord() const {
+  const int64_t boxes = CurrentOptions().Get("config");
+  uint16_t word = 0xFFFF;
+  for (int box = 0; box < int(kBoxes); ++box)
+    if (const int at = pic::P17ConfigLocation(box); at >= 0 && ((boxes >> box) & 1)) word &= uint16_t(~(1u << at));
+  return word;
+}
+
+family::HexRecordsPlan TP17c4x::HexRecords() const {
+  family::HexRecordsPlan plan = TProfiledWindow::HexRecords();
+  takes_.Sort(family::Pic17HexAreas(), plan);
+  if (!takes_.Has(family::Pic17HexAreas()[0].first))
+    plan.configFrom = QString::asprintf("配置字取自本窗口的配置位 (现为 Config = %04x)", BoxesWord()).toStdString();
+  return plan;
+}
+
+std::string TP17c4x::TakeFromHex(const family::HexBytes& file) {
+  takes_.Clear();
+  const uint32_t at = family::Pic17HexAreas()[0].first;
+  // One word at FE00h; words at FE01h-FE0Fh are no configuration the
+  // toolchains write, and are named.
+  const auto word = file.Word(at);
+  if (!word || file.Any(at + 2, family::Pic17HexAreas()[0].last)) return {};
+  family::Options shown = CurrentOptions();
+  int64_t boxes = shown.Get("config");
+  for (int box = 0; box < int(kBoxes); ++box) {
+    const int bit = pic::P17ConfigLocation(box);
+    if (bit < 0) continue;
+    if (((*word >> bit) & 1) == 0) boxes |= int64_t(1) << box;
+    else boxes &= ~(int64_t(1) << box);
+  }
+  shown.Set("config", boxes);
+  ShowOptions(shown);
+  const uint16_t made = BoxesWord();
+  std::string text = QString::asprintf("配置字(FE00h)=%04x已装入配置位", unsigned(*word)).toStdString();
+  if (made != *word) text += QString::asprintf(" (配置位只能表示为 Config = %04x)", unsigned(made)).toStdString();
+  takes_.Took(at, text);
+  return takes_.Text();
+}
+
 void TP17c4x::closeEvent(QCloseEvent* event) {
   TProfiledWindow::closeEvent(event);
   std::vector<uint8_t> states;

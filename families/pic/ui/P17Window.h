@@ -2,6 +2,7 @@
 // The PIC17C4x window over its profile (families/pic/P17Profile.h), with
 // the control and handler names of its form; the eight configuration boxes
 // kept in the ".c48" file beside the data file.
+#include "families/common/HexRecords.h"
 #include "families/common/ui/ProfiledWindow.h"
 #include "families/pic/P17Engine.h"
 
@@ -31,6 +32,15 @@ class TP17c4x : public TProfiledWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  // The configuration word of a HEX file (FE00h, bytes 1FC00h-1FC01h)
+  // goes into the boxes; what the window cannot take is named.
+  family::HexRecordsPlan HexRecords() const override;
+  std::string TakeFromHex(const family::HexBytes& file) override;
+
+ private:
+  // The word the boxes make: a ticked box's bit 0, every other bit 1.
+  uint16_t BoxesWord() const;
+  family::HexTakes takes_;  // of the last HEX file
 };
 
 extern TP17c4x* P17c4x;

@@ -72,17 +72,14 @@ void TPic18Window::StringGrid1Click() {
 
 family::HexRecordsPlan TPic18Window::HexRecords() const {
   family::HexRecordsPlan plan = TProfiledWindow::HexRecords();
-  for (const family::HexArea& a : family::Pic18HexAreas())
-    (std::find(takenAreas_.begin(), takenAreas_.end(), a.first) == takenAreas_.end() ? plan.areas : plan.taken)
-        .push_back(a);
-  if (std::find(takenAreas_.begin(), takenAreas_.end(), pic::kConfigBase) == takenAreas_.end())
-    plan.configFrom = "配置取自本窗口的配置位表格";
+  takes_.Sort(family::Pic18HexAreas(), plan);
+  if (!takes_.Has(pic::kConfigBase)) plan.configFrom = "配置取自本窗口的配置位表格";
   return plan;
 }
 
 std::string TPic18Window::TakeFromHex(const family::HexBytes& file) {
-  takenAreas_.clear();
-  std::vector<std::string> taken;
+  takes_.Clear();
+  fileIds_.reset();
   // The configuration bytes the file holds go into the grid (the others
   // keep the grid's); the grid is what a configuration write takes.
   if (file.Any(pic::kConfigBase, pic::kConfigBase + pic::kConfigRows - 1)) {
@@ -90,8 +87,23 @@ std::string TPic18Window::TakeFromHex(const family::HexBytes& file) {
     for (int r = 0; r < pic::kConfigRows; ++r)
       if (const auto b = file.Byte(pic::kConfigBase + uint32_t(r))) ConfigBuffer[size_t(r)] = *b;
     ShowConfigGrid();
-    takenAreas_.push_back(pic::kConfigBase);
-    taken.push_back("配置字节(300000h-30000Fh)已装入配置位表格");
+    takes_.Took(pic::kConfigBase, "配置字节(300000h-30000Fh)已装入配置位表格");
+  }
+  // The IDs, where the window writes them (the flash windows, with their ID
+  // field): a byte the file lacks is written erased, as the file leaves it.
+  QLineEdit* idField = Find<QLineEdit>("Edit1");
+  if (file.Any(pic::kIdBase, pic::kIdBase + 7) && idField) {
+    std::array<uint8_t, 8> ids{};
+    QString shown, hex;
+    for (size_t i = 0; i < ids.size(); ++i) {
+      ids[i] = file.Byte(pic::kIdBase + uint32_t(i)).value_or(0xFF);
+      shown += ids[i] > 0x20 && ids[i] < 0x7F ? QChar(ids[i]) : QChar('.');
+      hex += QString::asprintf("%02x", ids[i]);
+    }
+    fileIds_ = ids;
+    fileIdText_ = shown;
+    idField->setText(shown);
+    takes_.Took(pic::kIdBase, "ID(200000h-200007h)=" + hex.toStdString() + "已装入ID");
   }
   // The data EEPROM goes where the window's data operations take it from.
   const auto& row = RowAs<pic::Pic18Row>();
@@ -103,18 +115,18 @@ std::string TPic18Window::TakeFromHex(const family::HexBytes& file) {
       if (const auto b = file.Byte(pic::kHexEepromBase + uint32_t(i)); b && size_t(row.eeBase) + size_t(i) < image.size())
         image[size_t(row.eeBase) + size_t(i)] = *b;
     if (FileWin) FileWin->Redraw();
-    takenAreas_.push_back(pic::kHexEepromBase);
-    taken.push_back(QString::asprintf("数据EEPROM(F00000h)已装入缓冲区%xh起", unsigned(row.eeBase)).toStdString());
+    takes_.Took(pic::kHexEepromBase,
+                QString::asprintf("数据EEPROM(F00000h)已装入缓冲区%xh起", unsigned(row.eeBase)).toStdString());
   }
-  if (taken.empty()) return {};
-  std::string text = "HEX文件中";
-  for (size_t i = 0; i < taken.size(); ++i) text += (i ? "、" : "") + taken[i];
-  return text + ", 写入器件";
+  return takes_.Text();
 }
 
 void TPic18Window::SetupDevice() {
   TProfiledWindow::SetupDevice();
   if (!HasRow()) return;
+  // The set-up fills the ID field with the buffer's checksum: a HEX file's
+  // IDs stay what the field shows.
+  if (auto* idField = Find<QLineEdit>("Edit1"); idField && fileIds_) idField->setText(fileIdText_);
   const auto& row = RowAs<pic::Pic18Row>();
   if (*row.package.picture && row.package.supported) ::ShowPlacementByName(row.package.picture);
 }
@@ -125,6 +137,15 @@ bool TPic18Window::BeforeRun(family::OpId op) {
   std::copy_n(ConfigBuffer.begin(), bytes.size(), bytes.begin());
   family::Options o = CurrentOptions();
   o.SetText(pic::p18opt::kConfig, pic::ConfigToText(bytes));
+  // The file's IDs while the ID field shows them; what the user typed over them otherwise.
+  const auto* idField = Find<QLineEdit>("Edit1");
+  if (fileIds_ && idField && idField->text() == fileIdText_) {
+    std::string hex;
+    for (uint8_t b : *fileIds_) hex += QString::asprintf("%02x", b).toStdString();
+    o.SetText(pic::p18opt::kIdBytes, hex);
+  } else {
+    o.texts.erase(pic::p18opt::kIdBytes);
+  }
   ShowOptions(o);
   return true;
 }

@@ -6,12 +6,15 @@
 // file that keeps it between sessions.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "families/common/BitGrid.h"
 #include "families/common/ui/ProfiledWindow.h"
 #include "families/pic/Pic18Rows.h"
+
+#include <QString>
 
 class QLabel;
 class QRadioButton;
@@ -51,12 +54,17 @@ class TPic18Window : public TProfiledWindow {
   // The toolchain's IDs, configuration bytes and data EEPROM are not
   // programmed from their addresses: the configuration comes from the grid.
   family::HexRecordsPlan HexRecords() const override;
-  // A HEX file's configuration bytes go into the grid, its data EEPROM
-  // into the window's data area; what the window cannot take is named.
+  // A HEX file's configuration bytes go into the grid, its IDs into what
+  // the ID write takes (the ID field shows them), its data EEPROM into the
+  // window's data area; what the window cannot take is named.
   std::string TakeFromHex(const family::HexBytes& file) override;
 
  private:
-  std::vector<uint32_t> takenAreas_;  // of the last HEX file, by first index
+  family::HexTakes takes_;  // of the last HEX file
+  // The last HEX file's ID bytes and the ID field's text for them: written
+  // while the field still shows that text.
+  std::optional<std::array<uint8_t, 8>> fileIds_;
+  QString fileIdText_;
   void Paint();
   const char* formName_;
   family::BitGrid grid_;

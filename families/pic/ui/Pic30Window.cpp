@@ -79,6 +79,7 @@ void TPic30fx::SetupDevice() {
     for (int r = 1; r <= kRows; ++r)
       StringGrid1->item(r, 0)->setText(QString::asprintf("%06X", unsigned(pic::pic30::kConfigBase + 2 * (r - 1))));
     Paint();
+    ShowFileConfig();  // a file loaded before the first set-up
   }
   if (*Row().picture) ShowPlacementByName(Row().picture);
 }
@@ -146,6 +147,48 @@ void TPic30fx::AfterRun(family::OpId op, const family::Result& result) {
     FileWin->ViewStart = Row().eeBase();
     FileWin->Redraw();
   }
+}
+
+void TPic30fx::ShowFileConfig() {
+  if (!gridEnabled_ || !takes_.Has(pic::pic30::kConfigBase)) return;
+  const auto words = Grid.Words();
+  for (int w = 0; w < kRows; ++w) {
+    const auto low = fileConfig_[size_t(2 * w)], high = fileConfig_[size_t(2 * w + 1)];
+    ConfigBuffer[size_t(2 * w)] = low.value_or(uint8_t(words[size_t(w)]));
+    ConfigBuffer[size_t(2 * w + 1)] = high.value_or(uint8_t(words[size_t(w)] >> 8));
+  }
+  ShowConfigGrid();
+}
+
+family::HexRecordsPlan TPic30fx::HexRecords() const {
+  family::HexRecordsPlan plan = TProfiledWindow::HexRecords();
+  takes_.Sort(family::Pic30HexAreas(), plan);
+  if (!takes_.Has(pic::pic30::kConfigBase)) plan.configFrom = "配置取自本窗口的配置位表格";
+  return plan;
+}
+
+std::string TPic30fx::TakeFromHex(const family::HexBytes& file) {
+  takes_.Clear();
+  // The fourteen bytes of the seven registers, as 读文件中的配置 takes them.
+  const uint32_t config = pic::pic30::kConfigBase;
+  if (file.Any(config, config + 2 * kRows - 1)) {
+    for (size_t i = 0; i < fileConfig_.size(); ++i) fileConfig_[i] = file.Byte(config + uint32_t(i));
+    takes_.Took(config, "配置寄存器(F80000h-F8000Dh)已装入配置位表格");
+    ShowFileConfig();
+  }
+  // The data EEPROM, as 读文件中的数据 takes it, when the file has none
+  // outside the chip's.
+  const pic::Pic30Row& r = Row();
+  const family::HexArea& area = family::Pic30HexAreas()[1];
+  const uint32_t first = pic::pic30::DataStart(r.ee) | 0xF70000u, last = first + uint32_t(r.ee) - 1;
+  if (r.ee > 0 && file.Any(area.first, area.last) && !file.Any(area.first, first - 1) &&
+      (last >= area.last || !file.Any(last + 1, area.last)) && buffer::InBuffer(uint64_t(r.eeBase()), uint64_t(r.ee))) {
+    for (int i = 0; i < r.ee; ++i)
+      if (const auto b = file.Byte(first + uint32_t(i))) DataBuffer[r.eeBase() + i] = *b;
+    if (FileWin) FileWin->Redraw();
+    takes_.Took(area.first, QString::asprintf("数据EEPROM(%06Xh)已装入缓冲区%xh起", first, unsigned(r.eeBase())).toStdString());
+  }
+  return takes_.Text();
 }
 
 size_t TPic30fx::ReadHexRange(uint64_t first, size_t count, std::span<uint8_t> destination) {

@@ -5,10 +5,12 @@
 // taken from the HEX data file, the ".c48" file written at closing.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 
 #include "families/common/BitGrid.h"
+#include "families/common/HexRecords.h"
 #include "families/common/ui/ProfiledWindow.h"
 #include "families/pic/Pic30Engine.h"
 
@@ -59,11 +61,20 @@ class TPic30fx : public TProfiledWindow {
   bool BeforeRun(family::OpId op) override;
   void AfterRun(family::OpId op, const family::Result& result) override;
   void closeEvent(QCloseEvent* event) override;
+  // A HEX data file's configuration bytes and EEPROM, where the file
+  // buttons read them, go into the grid and the EEPROM image at the load;
+  // what the window cannot take is named.
+  family::HexRecordsPlan HexRecords() const override;
+  std::string TakeFromHex(const family::HexBytes& file) override;
 
  private:
   void Paint();
   std::string ConfigBytesText() const;
+  // The file's configuration bytes over the grid's registers.
+  void ShowFileConfig();
   bool gridEnabled_ = false;
+  family::HexTakes takes_;  // of the last HEX file
+  std::array<std::optional<uint8_t>, 14> fileConfig_{};  // its configuration bytes, low byte first
 };
 
 extern TPic30fx* Pic30fx;
