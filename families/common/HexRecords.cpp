@@ -4,34 +4,36 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "families/common/HexTexts.h"
+
 namespace family {
 
 namespace {
 
 constexpr HexArea kPic14[] = {
-    {0x4000, 0x4007, "ID(2000h-2003h)"},
-    {0x400E, 0x400F, "配置字(2007h)"},
-    {0x4010, 0x4011, "第二配置字(2008h)"},
-    {0x4200, 0x43FF, "数据EEPROM(2100h)"},
+    {0x4000, 0x4007, hextext::kMidrangeIds},
+    {0x400E, 0x400F, hextext::kMidrangeConfig},
+    {0x4010, 0x4011, hextext::kMidrangeConfig2},
+    {0x4200, 0x43FF, hextext::kMidrangeEeprom},
 };
 
 constexpr HexArea kPic18[] = {
-    {0x200000, 0x200007, "ID(200000h-200007h)"},
-    {0x300000, 0x30000F, "配置字节(300000h-30000Fh)"},
-    {0xF00000, 0xF003FF, "数据EEPROM(F00000h)"},
+    {0x200000, 0x200007, hextext::kPic18Ids},
+    {0x300000, 0x30000F, hextext::kPic18Config},
+    {0xF00000, 0xF003FF, hextext::kPic18Eeprom},
 };
 
 constexpr HexArea kBaseline[] = {
-    {0x1FFE, 0x1FFF, "配置字(0FFFh)"},
+    {0x1FFE, 0x1FFF, hextext::kBaselineConfig},
 };
 
 constexpr HexArea kPic17[] = {
-    {0x1FC00, 0x1FC1F, "配置字(FE00h-FE0Fh)"},
+    {0x1FC00, 0x1FC1F, hextext::kP17Config},
 };
 
 constexpr HexArea kPic30[] = {
-    {0xF80000, 0xF8000D, "配置寄存器(F80000h-F8000Dh)"},
-    {0xF7F000, 0xF7FFFF, "数据EEPROM(F7F000h-F7FFFFh)"},
+    {0xF80000, 0xF8000D, hextext::kPic30Config},
+    {0xF7F000, 0xF7FFFF, hextext::kPic30Eeprom},
 };
 
 bool Overlaps(const std::pair<uint32_t, uint32_t>& run, uint32_t first, uint32_t last) {
@@ -78,9 +80,9 @@ void HexTakes::Sort(std::span<const HexArea> areas, HexRecordsPlan& plan) const 
 
 std::string HexTakes::Text() const {
   if (texts_.empty()) return {};
-  std::string text = "HEX文件中";
-  for (size_t i = 0; i < texts_.size(); ++i) text += (i ? "、" : "") + texts_[i];
-  return text + ", 写入器件";
+  std::string text = hextext::kFileHead;
+  for (size_t i = 0; i < texts_.size(); ++i) text += (i ? hextext::kListSeparator : "") + texts_[i];
+  return text + hextext::kWrittenTail;
 }
 
 std::vector<HexArea> AreasBut(std::span<const HexArea> areas, std::initializer_list<uint32_t> taken) {
@@ -151,11 +153,12 @@ std::string UnprogrammedHexNote(const std::vector<std::pair<uint32_t, uint32_t>>
     }
   }
   if (named.empty() && beyondFirst == UINT32_MAX) return {};
-  std::string text = "HEX文件中";
-  for (size_t i = 0; i < named.size(); ++i) text += (i ? "、" : "") + named[i];
+  std::string text = hextext::kFileHead;
+  for (size_t i = 0; i < named.size(); ++i) text += (i ? hextext::kListSeparator : "") + named[i];
   if (beyondFirst != UINT32_MAX)
-    text += std::string(named.empty() ? "" : "和") + "器件范围之外(" + Hex(beyondFirst) + "-" + Hex(beyondLast) + ")的数据";
-  text += "不写入器件";
+    text += std::string(named.empty() ? "" : hextext::kAnd) + hextext::kBeyondHead + Hex(beyondFirst) + "-" + Hex(beyondLast) +
+            hextext::kBeyondTail;
+  text += hextext::kNotWrittenTail;
   if (!plan.configFrom.empty()) text += "; " + plan.configFrom;
   return text;
 }

@@ -9,6 +9,7 @@
 
 #include "buffer/ui/FileW.h"
 #include "buffer/ui/RadioGroup.h"
+#include "families/common/HexTexts.h"
 #include "families/common/SideFile.h"
 #include "families/common/ui/FamilyWindow.h"
 #include "families/pic/BaselineEngine.h"
@@ -123,8 +124,9 @@ family::HexRecordsPlan TBaselineWindow::HexRecords() const {
   // IDs not taken are named with the bytes beyond the program.
   if (const family::HexArea ids = IdArea(RowAs<pic::BaselineRow>()); takes_.Has(ids.first)) plan.taken.push_back(ids);
   if (!takes_.Has(0x1FFE))
-    plan.configFrom = ("配置字取自本窗口的配置位 (现为 Config = " +
-                       Hex4(pic::BaselineConfigFromOptions(LayoutOf(profile()), CurrentOptions())) + ")")
+    plan.configFrom = (family::hextext::kConfigFromBoxesHead +
+                       Hex4(pic::BaselineConfigFromOptions(LayoutOf(profile()), CurrentOptions())) +
+                       family::hextext::kConfigFromBoxesTail)
                           .toStdString();
   return plan;
 }
@@ -143,9 +145,9 @@ std::string TBaselineWindow::TakeFromHex(const family::HexBytes& file) {
     ShowOptions(shown);
     Radio1Click();  // the word beside the boxes
     const uint16_t made = pic::BaselineConfigFromOptions(layout, CurrentOptions());
-    std::string text = "配置字(0FFFh)=" + Hex4(*word).toStdString() + "已装入配置位";
+    std::string text = std::string(family::hextext::kBaselineConfig) + "=" + Hex4(*word).toStdString() + family::hextext::kTakenIntoBoxes;
     // Of the 12 bits, those the controls cannot express are written as they make them.
-    if ((made ^ *word) & 0x0FFF) text += " (配置位只能表示为 Config = " + Hex4(made & 0x0FFF).toStdString() + ")";
+    if ((made ^ *word) & 0x0FFF) text += family::hextext::kBoxesMakeHead + Hex4(made & 0x0FFF).toStdString() + family::hextext::kBoxesMakeTail;
     takes_.Took(0x1FFE, text);
   }
   const auto* engine = dynamic_cast<const pic::BaselineEngine*>(profile().engine.get());
@@ -161,8 +163,8 @@ std::string TBaselineWindow::TakeFromHex(const family::HexBytes& file) {
     fileId_ = pic::IdFromLocations(words);
     Edit1->setText(Hex4(*fileId_));
     const unsigned first = ids.first / 2;
-    takes_.Took(ids.first, QString::asprintf("ID(%03Xh-%03Xh)=%04x已装入ID", first, first + 3, unsigned(*fileId_))
-                               .toStdString());
+    takes_.Took(ids.first, QString::asprintf("ID(%03Xh-%03Xh)=%04x", first, first + 3, unsigned(*fileId_)).toStdString() +
+                                    family::hextext::kIdsTaken);
   }
   return takes_.Text();
 }

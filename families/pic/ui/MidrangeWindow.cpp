@@ -20,8 +20,9 @@
 #include "buffer/HexLoadHooks.h"
 #include "buffer/ui/FileW.h"
 #include "buffer/ui/RadioGroup.h"
-#include "families/common/ui/FamilyWindow.h"
+#include "families/common/HexTexts.h"
 #include "families/common/SideFile.h"
+#include "families/common/ui/FamilyWindow.h"
 #include "families/pic/ConFile.h"
 #include "families/pic/ConfigWord.h"
 #include "families/pic/MidrangeEngine.h"
@@ -108,8 +109,9 @@ family::HexRecordsPlan TMidrangeWindow::HexRecords() const {
   family::HexRecordsPlan plan = TProfiledWindow::HexRecords();
   takes_.Sort(family::Pic14HexAreas(), plan);
   if (HasRow() && !takes_.Has(0x400E))
-    plan.configFrom = ("配置字取自本窗口的配置位 (现为 Config = " + Hex4(pic::ComposeConfig(CurrentOptions(), Row().layout)) +
-                       ")").toStdString();
+    plan.configFrom = (family::hextext::kConfigFromBoxesHead + Hex4(pic::ComposeConfig(CurrentOptions(), Row().layout)) +
+                       family::hextext::kConfigFromBoxesTail)
+                          .toStdString();
   return plan;
 }
 
@@ -126,8 +128,8 @@ namespace {
 // "<what>=<word>已装入配置位", and the word the controls make where they
 // cannot express the file's.
 std::string TakenWord(const char* what, uint16_t word, uint16_t made) {
-  std::string text = std::string(what) + "=" + Hex4(word).toStdString() + "已装入配置位";
-  if (made != (word & 0x3FFF)) text += " (配置位只能表示为 Config = " + Hex4(made).toStdString() + ")";
+  std::string text = std::string(what) + "=" + Hex4(word).toStdString() + family::hextext::kTakenIntoBoxes;
+  if (made != (word & 0x3FFF)) text += family::hextext::kBoxesMakeHead + Hex4(made).toStdString() + family::hextext::kBoxesMakeTail;
   return text;
 }
 
@@ -138,10 +140,10 @@ std::string TMidrangeWindow::TakeFromHex(const family::HexBytes& file) {
   fileId_.reset();
   const auto word = file.Word(0x400E);
   if (const auto made = word ? TakeConfigWord(uint16_t(*word & 0x3FFF)) : std::nullopt)
-    takes_.Took(0x400E, TakenWord("配置字(2007h)", *word, *made));
+    takes_.Took(0x400E, TakenWord(family::hextext::kMidrangeConfig, *word, *made));
   const auto word2 = file.Word(0x4010);
   if (const auto made = word2 ? TakeConfigWord2(uint16_t(*word2 & 0x3FFF)) : std::nullopt)
-    takes_.Took(0x4010, TakenWord("第二配置字(2008h)", *word2, *made));
+    takes_.Took(0x4010, TakenWord(family::hextext::kMidrangeConfig2, *word2, *made));
   std::array<uint16_t, 4> ids{};
   bool allIds = true;
   for (int k = 0; k < 4; ++k) {
@@ -152,11 +154,12 @@ std::string TMidrangeWindow::TakeFromHex(const family::HexBytes& file) {
   if (allIds && Find<QLineEdit>("Edit1")) {
     fileId_ = pic::IdFromLocations(ids);
     Find<QLineEdit>("Edit1")->setText(Hex4(*fileId_));
-    takes_.Took(0x4000, "ID(2000h-2003h)=" + Hex4(*fileId_).toStdString() + "已装入ID");
+    takes_.Took(0x4000, std::string(family::hextext::kMidrangeIds) + "=" + Hex4(*fileId_).toStdString() + family::hextext::kIdsTaken);
   }
   if (file.Any(pic::kDataEepromBase, pic::kAssemblerEepromLast) && Row().hasData())
     takes_.Took(pic::kDataEepromBase,
-                "数据EEPROM(2100h)已装入缓冲区" + Hex4(pic::kDataEepromBase).toStdString() + "h起");
+                std::string(family::hextext::kMidrangeEeprom) + family::hextext::kEepromTakenHead + Hex4(pic::kDataEepromBase).toStdString() +
+                    family::hextext::kEepromTakenTail);
   return takes_.Text();
 }
 

@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QLabel>
 
+#include "families/common/HexTexts.h"
 #include "families/common/SideFile.h"
 #include "families/common/ui/FamilyWindow.h"
 #include "families/pic/P17Profile.h"
@@ -51,7 +52,8 @@ family::HexRecordsPlan TP17c4x::HexRecords() const {
   family::HexRecordsPlan plan = TProfiledWindow::HexRecords();
   takes_.Sort(family::Pic17HexAreas(), plan);
   if (!takes_.Has(family::Pic17HexAreas()[0].first))
-    plan.configFrom = QString::asprintf("配置字取自本窗口的配置位 (现为 Config = %04x)", BoxesWord()).toStdString();
+    plan.configFrom = family::hextext::kConfigFromBoxesHead + QString::asprintf("%04x", BoxesWord()).toStdString() +
+                      family::hextext::kConfigFromBoxesTail;
   return plan;
 }
 
@@ -73,8 +75,10 @@ std::string TP17c4x::TakeFromHex(const family::HexBytes& file) {
   shown.Set("config", boxes);
   ShowOptions(shown);
   const uint16_t made = BoxesWord();
-  std::string text = QString::asprintf("配置字(FE00h)=%04x已装入配置位", unsigned(*word)).toStdString();
-  if (made != *word) text += QString::asprintf(" (配置位只能表示为 Config = %04x)", unsigned(made)).toStdString();
+  std::string text =
+      family::hextext::kP17ConfigWord + QString::asprintf("=%04x", unsigned(*word)).toStdString() + family::hextext::kTakenIntoBoxes;
+  if (made != *word)
+    text += family::hextext::kBoxesMakeHead + QString::asprintf("%04x", unsigned(made)).toStdString() + family::hextext::kBoxesMakeTail;
   takes_.Took(at, text);
   return takes_.Text();
 }

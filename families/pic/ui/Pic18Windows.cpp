@@ -10,6 +10,7 @@
 
 #include "buffer/DataBuffer.h"
 #include "buffer/ui/FileW.h"
+#include "families/common/HexTexts.h"
 #include "families/common/ui/FamilyWindow.h"
 #include "families/pic/Pic18Profiles.h"
 
@@ -73,7 +74,7 @@ void TPic18Window::StringGrid1Click() {
 family::HexRecordsPlan TPic18Window::HexRecords() const {
   family::HexRecordsPlan plan = TProfiledWindow::HexRecords();
   takes_.Sort(family::Pic18HexAreas(), plan);
-  if (!takes_.Has(pic::kConfigBase)) plan.configFrom = "配置取自本窗口的配置位表格";
+  if (!takes_.Has(pic::kConfigBase)) plan.configFrom = family::hextext::kConfigFromGrid;
   return plan;
 }
 
@@ -87,7 +88,7 @@ std::string TPic18Window::TakeFromHex(const family::HexBytes& file) {
     for (int r = 0; r < pic::kConfigRows; ++r)
       if (const auto b = file.Byte(pic::kConfigBase + uint32_t(r))) ConfigBuffer[size_t(r)] = *b;
     ShowConfigGrid();
-    takes_.Took(pic::kConfigBase, "配置字节(300000h-30000Fh)已装入配置位表格");
+    takes_.Took(pic::kConfigBase, std::string(family::hextext::kPic18Config) + family::hextext::kTakenIntoGrid);
   }
   // The IDs, where the window writes them (the flash windows, with their ID
   // field): a byte the file lacks is written erased, as the file leaves it.
@@ -103,7 +104,7 @@ std::string TPic18Window::TakeFromHex(const family::HexBytes& file) {
     fileIds_ = ids;
     fileIdText_ = shown;
     idField->setText(shown);
-    takes_.Took(pic::kIdBase, "ID(200000h-200007h)=" + hex.toStdString() + "已装入ID");
+    takes_.Took(pic::kIdBase, std::string(family::hextext::kPic18Ids) + "=" + hex.toStdString() + family::hextext::kIdsTaken);
   }
   // The data EEPROM goes where the window's data operations take it from.
   const auto& row = RowAs<pic::Pic18Row>();
@@ -116,7 +117,8 @@ std::string TPic18Window::TakeFromHex(const family::HexBytes& file) {
         image[size_t(row.eeBase) + size_t(i)] = *b;
     if (FileWin) FileWin->Redraw();
     takes_.Took(pic::kHexEepromBase,
-                QString::asprintf("数据EEPROM(F00000h)已装入缓冲区%xh起", unsigned(row.eeBase)).toStdString());
+                std::string(family::hextext::kPic18Eeprom) + family::hextext::kEepromTakenHead +
+                    QString::asprintf("%x", unsigned(row.eeBase)).toStdString() + family::hextext::kEepromTakenTail);
   }
   return takes_.Text();
 }

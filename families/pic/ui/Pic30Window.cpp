@@ -12,6 +12,7 @@
 #include "buffer/DataBuffer.h"
 #include "buffer/HexFile.h"
 #include "buffer/ui/FileW.h"
+#include "families/common/HexTexts.h"
 #include "families/common/ui/FamilyWindow.h"
 #include "families/pic/Pic30Profile.h"
 #include "families/pic/Pic30Serial.h"
@@ -163,7 +164,7 @@ void TPic30fx::ShowFileConfig() {
 family::HexRecordsPlan TPic30fx::HexRecords() const {
   family::HexRecordsPlan plan = TProfiledWindow::HexRecords();
   takes_.Sort(family::Pic30HexAreas(), plan);
-  if (!takes_.Has(pic::pic30::kConfigBase)) plan.configFrom = "配置取自本窗口的配置位表格";
+  if (!takes_.Has(pic::pic30::kConfigBase)) plan.configFrom = family::hextext::kConfigFromGrid;
   return plan;
 }
 
@@ -173,7 +174,7 @@ std::string TPic30fx::TakeFromHex(const family::HexBytes& file) {
   const uint32_t config = pic::pic30::kConfigBase;
   if (file.Any(config, config + 2 * kRows - 1)) {
     for (size_t i = 0; i < fileConfig_.size(); ++i) fileConfig_[i] = file.Byte(config + uint32_t(i));
-    takes_.Took(config, "配置寄存器(F80000h-F8000Dh)已装入配置位表格");
+    takes_.Took(config, std::string(family::hextext::kPic30Config) + family::hextext::kTakenIntoGrid);
     ShowFileConfig();
   }
   // The data EEPROM, as 读文件中的数据 takes it, when the file has none
@@ -186,7 +187,8 @@ std::string TPic30fx::TakeFromHex(const family::HexBytes& file) {
     for (int i = 0; i < r.ee; ++i)
       if (const auto b = file.Byte(first + uint32_t(i))) DataBuffer[r.eeBase() + i] = *b;
     if (FileWin) FileWin->Redraw();
-    takes_.Took(area.first, QString::asprintf("数据EEPROM(%06Xh)已装入缓冲区%xh起", first, unsigned(r.eeBase())).toStdString());
+    takes_.Took(area.first, family::hextext::kDataEeprom + QString::asprintf("(%06Xh)", first).toStdString() + family::hextext::kEepromTakenHead +
+                                 QString::asprintf("%x", unsigned(r.eeBase())).toStdString() + family::hextext::kEepromTakenTail);
   }
   return takes_.Text();
 }
