@@ -37,6 +37,11 @@ std::vector<ChipModel::Memory> Phi51IspChip::memories() {
            [cells](uint32_t a, uint32_t v) { cells[a] = uint8_t(v); }}};
 }
 
+std::optional<ChipModel::Memory> Phi51IspChip::protection() {
+  return Memory{"security", 1, 3, [this](uint32_t) { return uint32_t(security_); },
+                [this](uint32_t, uint32_t v) { security_ = uint8_t(v & 7); }};
+}
+
 int Phi51IspChip::drivenAt(int socketPin, uint64_t timeNs) const {
   if (socketPin != this->socketPin(kTxd)) return -1;
   return tx_.drivenAt(timeNs);
@@ -257,6 +262,7 @@ void Phi51IspChip::record(Programmer& p, uint64_t at) {
         case 0x05:
           if (nn < 2 || d[1] > 2) return reply("R");
           security_ |= uint8_t(1u << d[1]);
+          holdStuckBits();
           return reply(".", kByteNs);
         case 0x06:
           if (nn < 3 || d[1] > 1) return reply("R");
@@ -266,6 +272,7 @@ void Phi51IspChip::record(Programmer& p, uint64_t at) {
           std::fill(code_.begin(), code_.end(), uint8_t(0xFF));
           holdStuckBits();
           security_ = 0;
+          holdStuckBits();
           status_ = 0xFF;
           vector_ = 0xFC;
           return reply(".", kChipEraseNs);

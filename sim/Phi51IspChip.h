@@ -83,6 +83,9 @@ class Phi51IspChip : public ChipModel, public LineDriver, public UartFrameSource
 
   const Phi51IspPart& part() const { return part_; }
   std::vector<Memory> memories() override;
+  // "security": security bits 1-3 in bits 0-2 (1 programmed), as the
+  // loader's miscellaneous read gives them.
+  std::optional<Memory> protection() override;
   std::vector<uint8_t>& code() { return code_; }
   uint8_t securityBits() const { return security_; }
   void setSecurityBits(uint8_t bits) { security_ = bits & 7; }

@@ -35,6 +35,11 @@ std::vector<ChipModel::Memory> Sst89Chip::memories() {
            [this](uint32_t a, uint32_t v) { block1_[a] = uint8_t(v); }}};
 }
 
+std::optional<ChipModel::Memory> Sst89Chip::protection() {
+  return Memory{"security", 1, 3, [this](uint32_t) { return uint32_t(security_); },
+                [this](uint32_t, uint32_t v) { security_ = uint8_t(v & 7); }};
+}
+
 int Sst89Chip::mode() const { return in(kP37) << 3 | in(kP36) << 2 | in(kP27) << 1 | in(kP26); }
 
 int Sst89Chip::address() const { return Mcs51PinChip::address(kHigh); }
@@ -95,6 +100,7 @@ void Sst89Chip::command(Programmer& p, int m, int a, uint8_t d) {
       std::fill(block0_.begin(), block0_.end(), uint8_t(0xFF));
       std::fill(block1_.begin(), block1_.end(), uint8_t(0xFF));
       security_ = 0;
+      holdStuckBits();
       config_ = 0;
       ++erases_;
       busyUntil_ = now + kEraseNs;
@@ -105,6 +111,7 @@ void Sst89Chip::command(Programmer& p, int m, int a, uint8_t d) {
     case kSb3: {
       const int bit = m == kSb1 ? 0 : m == kSb2 ? 1 : 2;
       security_ |= uint8_t(1 << bit);
+      holdStuckBits();
       commands_.push_back(Fmt("SB%d", bit + 1));
       busyUntil_ = now + kProgramNs;
       busyWith_ = "security bit";

@@ -62,6 +62,8 @@ class Sst89Chip : public Mcs51PinChip {
   int block() const { return block_; }
 
   std::vector<Memory> memories() override;
+  // "security": SB1..SB3 in bits 0-2 (1 programmed).
+  std::optional<Memory> protection() override;
 
   static constexpr uint8_t kMaker = 0xBF;
   enum ConfigBit : uint8_t { kSc0 = 1, kSc1 = 2, kClock = 4, kRb0 = 8, kRb1 = 16 };

@@ -49,6 +49,12 @@ class W78e516Chip : public Mcs51PinChip {
   int erases() const { return erases_; }
 
   std::vector<Memory> memories() override;
+  // "lock": the configuration byte, whose bit 0 locks the part (0: locked).
+  std::optional<Memory> protection() override {
+    Memory m = memories().back();
+    m.name = "lock";
+    return m;
+  }
 
  protected:
   void changed(Programmer& p) override;

@@ -87,8 +87,14 @@ void Xc9500Chip::setCell(int fb, int row, int column, uint8_t value) {
 uint8_t Xc9500Chip::uimCell(int fb, int sub, int row, int column) const { return uim_.at(uimIndex(fb, sub, row, column)); }
 
 std::vector<Xc9500Chip::ProtectFuse> Xc9500Chip::protectFuses() const {
-  if (part_.xl) return {{0, kProtectRow, kWriteProtectColumn, false}, {0, kProtectRow, kReadProtectColumn, true}};
   std::vector<ProtectFuse> fuses;
+  if (part_.xl) {
+    for (int fb = 0; fb < part_.fbs; ++fb) {
+      fuses.push_back({fb, kProtectRow, kWriteProtectColumn, false});
+      fuses.push_back({fb, kProtectRow, kReadProtectColumn, true});
+    }
+    return fuses;
+  }
   for (int fb = 0; fb < part_.fbs; ++fb) {
     fuses.push_back({fb, kProtectRow, kReadProtectColumn, true});
     fuses.push_back({fb, kFiveVoltProtectRowB, kReadProtectColumn, true});

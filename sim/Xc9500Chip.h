@@ -48,8 +48,9 @@
 //   and the protection of reads and programs follow that latch, so a
 //   protect programmed in ISP mode shows (and takes effect) only once the
 //   part has left it (the family's public JTAG description says so).
-// - Protection. XL (spec-derived): bit 6 of row 11, column 0 (write
-//   protect) and column 3 (read protect) of FB 0, programmed. 5 V (the
+// - Protection. XL (the public XC9500XL bitstream notes): in every FB,
+//   bit 6 of row 11, column 0 (WRITE_PROT) and column 3 (READ_PROT),
+//   programmed (1). 5 V (the
 //   public XC9500 bitstream notes): in every FB, bit 6 of row 11 column 3
 //   (READ_PROT_A), of row 68 column 3 (READ_PROT_B) and of row 68 column 0
 //   (WRITE_PROT); the part is read protected while any read-protect fuse

@@ -245,6 +245,11 @@ Result Phi51IspEngine::Run(family::OpId op, Job& job) {
       block(a, std::span<const uint8_t>(bytes.data(), size_t(end - a + 1)));
     }
   };
+  // Security bit 2 keeps the array from the loader's display (the loader
+  // sends nothing): a read or verify of such a part says it is protected.
+  const auto refuseProtected = [&] {
+    if (loader.MiscRead(0x07, 0x00) & 2) throw family::OperationFailed(family::kChipProtectedText);
+  };
   // The identification against the device list's; a question on a
   // mismatch (the supplies go off for it; Yes enters the loader again).
   const auto checkSignature = [&] {
@@ -273,6 +278,7 @@ Result Phi51IspEngine::Run(family::OpId op, Job& job) {
       o.resetsErrorFlag = false;
       o.work = [&] {
         loader.Start();
+        refuseProtected();
         readAll([&](int a, std::span<const uint8_t> b) { std::copy(b.begin(), b.end(), job.Bytes(a, int64_t(b.size())).begin()); });
         job.report.Progress(last);
         job.report.Status("OK");
@@ -293,6 +299,7 @@ Result Phi51IspEngine::Run(family::OpId op, Job& job) {
       o.stepText = "校对...";
       o.work = [&] {
         loader.Start();
+        refuseProtected();
         readAll([&](int a, std::span<const uint8_t> b) { CheckAgainstBuffer(job, a, b); });
         job.report.Progress(last);
         job.report.Status("OK");
@@ -338,6 +345,9 @@ Result Phi51IspEngine::Run(family::OpId op, Job& job) {
         const int64_t bits = job.options.Get(kPhi51SecurityOption, 7);
         for (uint8_t i = 0; i < 3; ++i)
           if (bits >> i & 1) loader.Command(Record03({0x05, i}), "加密");
+        // The security bits read back: every bit asked for programmed.
+        const uint8_t security = loader.MiscRead(0x07, 0x00);
+        if ((security & bits & 7) != (bits & 7)) throw family::OperationFailed(family::kProtectionNotTakenText);
         job.report.Status("OK");
       };
       break;

@@ -367,6 +367,10 @@ family::WindowProfile SerIspProfile(SerIspProtocol protocol) {
   // The SM59R16A2 row takes its size from the line: without "len=" nothing
   // would be read, compared or written.
   if (protocol == P::Sm59) p.keys.keys.push_back({.key = "len=", .required = true, .min = 1, .max = kSm59MaxBytes});
+  // The protect button refuses: no public document gives either chip's
+  // protection, nor how a protected part reads.
+  p.unchecked.push_back({.what = family::kProtectionUnread,
+                         .why = "no public document gives the part's protection: the protect button refuses"});
   p.capture = [protocol](const family::Selection& s) -> std::any { return CaptureSerIsp(s, protocol); };
   p.contactGnd = [](const std::any& row) { return std::any_cast<const SerIspTarget&>(row).row.gndPin; };
   p.contactMask = [](const std::any& row) { return Mask(std::any_cast<const SerIspTarget&>(row).row); };

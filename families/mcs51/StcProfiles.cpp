@@ -186,6 +186,12 @@ family::WindowProfile ToproProfile(const char* windowClass, const char* caption,
                 OperationButton("Verify", "校对", fop::Verify), OperationButton("Lock", "加密", fop::Protect), radio};
   if (model.wide) p.controls.push_back({.kind = ControlKind::Label, .name = "Label1", .caption = "上电复位地址：10000h"});
   p.autoSteps = FiveSteps("检查空片", "写器件", "校对", "加密", fop::Protect);
+  // No public document of the TOPRO parts gives a security bit or a read
+  // of one: the lock programs the top block and its ISP reset-address
+  // bytes and reads nothing back, so Auto locks only when the user asks.
+  p.autoSteps.back().ticked = false;
+  p.unchecked.push_back({.what = family::kProtectionUnread,
+                         .why = "no public document of the TOPRO parts gives their security or a read of it"});
   p.rowCount = int(model.rows.size());
   const ToproModel* m = &model;
   family::AddKeys(p.keys, VccKeys(2700, 5500, 5000));

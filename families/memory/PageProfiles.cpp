@@ -39,6 +39,15 @@ family::WindowProfile PageWindow(const char* windowClass, const char* caption, s
   return p;
 }
 
+// The software data protection these parts take has no read in their
+// datasheets: the protect step is not read back (a write it should block
+// would change the part where it did not take), and Auto leaves it out
+// unless asked.
+void SoftwareProtectionUnread(family::WindowProfile& p) {
+  p.unchecked.push_back({.what = family::kProtectionUnread,
+                         .why = "software data protection: the datasheet gives no read of it"});
+}
+
 Control SpeedRadio() {
   return {.kind = ControlKind::Radio, .name = "Speed", .caption = "写速度", .option = "speed",
           .items = {"标准速度", "中速", "慢速"}};
@@ -71,6 +80,7 @@ family::WindowProfile FlashWindow(const char* windowClass, const char* caption, 
   };
   p.autoOptions.form = family::AutoForm::SinglePass;
   p.autoPreCheck = kOpPageAutoCheck;
+  SoftwareProtectionUnread(p);
   return p;
 }
 
@@ -142,6 +152,7 @@ const family::WindowProfile& P28cProfile() {
         {.name = "write", .boxName = "CheckBox3", .caption = "写器件", .op = op::Write},
         {.name = "verify", .boxName = "CheckBox4", .caption = "校对", .op = op::Verify},
     };
+    SoftwareProtectionUnread(p);
     return p;
   }();
   return profile;
@@ -173,6 +184,7 @@ const family::WindowProfile& At28c256Profile() {
         {.name = "write", .boxName = "CheckBox3", .caption = "写器件", .op = op::Write},
         {.name = "verify", .boxName = "CheckBox4", .caption = "校对", .op = op::Verify},
     };
+    SoftwareProtectionUnread(p);
     return p;
   }();
   return profile;

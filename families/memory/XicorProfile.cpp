@@ -34,6 +34,9 @@ const family::WindowProfile& X28cProfile() {
     };
     p.autoOptions.form = family::AutoForm::SinglePass;
     p.autoPreCheck = kOpPageAutoCheck;  // "烧写" needs a buffer window
+    // The software data protection has no read in the datasheet.
+    p.unchecked.push_back({.what = family::kProtectionUnread,
+                           .why = "software data protection: the datasheet gives no read of it"});
     const auto& rows = X28RowTable();
     p.rowCount = int(rows.size());
     p.capture = [count = int(rows.size())](const family::Selection& s) -> std::any {

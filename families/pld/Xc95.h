@@ -50,9 +50,11 @@ struct ErasePollRule {
 inline constexpr ErasePollRule kXlErasePoll{3, 1};
 inline constexpr ErasePollRule kFiveVoltErasePoll{3, 3};
 
-// The XL window's read protect: address values of row 11 with the data
-// every column gets (plain: only the "valid" bit; ones: 01h in every byte),
-// the last with the strobe that programs the row.
+// The XL window's protect row: address values of row 11 with the data
+// every column gets (plain: only the "valid" bit; ones: 01h in every byte,
+// bit 6 of every FB), the last with the strobe that programs the row.
+// "ones" marks the read-protect column (3); the first scan is column 0,
+// the write protect, which the protect sets when "防止误写" is asked.
 struct ProtectScan {
   uint32_t address;
   bool ones;

@@ -354,7 +354,12 @@ void XlErase(Xc95Work& w) {
   w.Status(text::kEraseOk);
 }
 
+// The XL protect: row 11 programmed as one page, bit 6 of every FB set in
+// column 3 (READ_PROT) for "禁止读" and in column 0 (WRITE_PROT) for
+// "防止误写", as the public XC9500XL bitstream notes place them.
 void XlProtect(Xc95Work& w) {
+  const int64_t asked = w.job_.options.Get(kXc95Protect, kXc95DisRead | kXc95DisPro);
+  const bool read = asked & kXc95DisRead, write = asked & kXc95DisPro;
   w.Connect();
   const int groups = w.geometry().Groups();
   w.IrCaptured(kXc95Bypass);
@@ -363,22 +368,27 @@ void XlProtect(Xc95Work& w) {
   w.Ir(kXc95Program);
   for (const ProtectScan& p : kXc95ReadProtect) {
     // Each scan from its own buffer: the address of one never stays in the next.
+    const bool writeColumn = ((p.address >> 2) & 0x1F) == 0;
+    const bool ones = (p.ones && read) || (writeColumn && write);
     std::vector<uint8_t> scan(size_t(w.geometry().ScanBytes()), 0);
-    std::fill_n(scan.begin(), groups + 1, uint8_t(p.ones ? 0x01 : 0x00));
+    std::fill_n(scan.begin(), groups + 1, uint8_t(ones ? 0x01 : 0x00));
     scan[0] = p.strobe ? 0x03 : 0x01;
-    PutXc95Address(scan, groups, p.address);
+    // The address's two low bits are the last FB's bits 6 and 7.
+    PutXc95Address(scan, groups, p.address & ~3u);
     w.DrBytes(w.geometry().ScanBits(), scan);
   }
   w.link_.QueueCmd1(OpWait100ms);
   w.link_.FlushQueue();
   // The part latches its protect status when it leaves ISP mode; the
-  // instruction capture then carries it (read protect in bit 3). A
-  // protection the part did not take is a failure, never "OK".
+  // instruction capture then carries it (write protect in bit 2, read
+  // protect in bit 3). A protection the part did not take is a failure,
+  // never "OK".
   LeaveIsp(w, 10);
   w.IrCaptured(kXc95Bypass);
   const uint8_t status = w.capture_.at(0);
   w.Log(text::kProtectLog + HexByteList(std::span(w.capture_).first(1)));
-  if (!(status & kXc95ReadProtectStatus)) Xc95Work::Fail(text::kProtectNotTaken);
+  if ((read && !(status & kXc95ReadProtectStatus)) || (write && !(status & kXc95WriteProtectStatus)))
+    Xc95Work::Fail(text::kProtectNotTaken);
   w.Status(text::kOk);
 }
 
@@ -811,7 +821,8 @@ family::Result Xc95Engine::Run(family::OpId op, family::Job& job) {
         fn = FiveVoltProtect;
         break;
       }
-      if (!(job.options.Get(kXc95Protect, kXc95DisRead | kXc95DisPro) & kXc95DisRead)) return {family::Outcome::Done, 0, {}};
+      if (!(job.options.Get(kXc95Protect, kXc95DisRead | kXc95DisPro) & (kXc95DisRead | kXc95DisPro)))
+        return {family::Outcome::Done, 0, {}};
       fn = XlProtect;
       break;
     default: break;

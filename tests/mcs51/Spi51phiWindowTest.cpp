@@ -22,6 +22,7 @@
 
 #include "buffer/DataBuffer.h"
 #include "buffer/ui/FileW.h"
+#include "families/common/Operation.h"
 #include "families/mcs51/BootUart.h"
 #include "families/mcs51/Phi51Isp.h"
 #include "families/mcs51/Texts.h"
@@ -150,10 +151,15 @@ TEST_F(Spi51phiWindow, ConfigurationSecurityAndTheClockBit) {
   w->Button2Click();
   EXPECT_EQ(w->StatusText(), "Status=5a,Vect=fc,Lock=03");
   EXPECT_EQ(w->Edit1->text().toStdString(), "5a");
+  // The part says so through its security bits: Read and Verify say it is
+  // protected.
   LoadHex(0x4000, 1);
-  w->VerifyClick();
-  EXPECT_EQ(ErrorFlag, 1);
-  EXPECT_EQ(w->StatusText(), texts::kIspReadRefused);
+  for (auto run : {&TSPI51phi1::ReadRom, &TSPI51phi1::VerifyClick}) {
+    ErrorFlag = 0;
+    (w->*run)();
+    EXPECT_EQ(ErrorFlag, 1);
+    EXPECT_EQ(w->StatusText(), family::kChipProtectedText);
+  }
   // Security bit 1: a data record is refused; the full chip erase clears it.
   w->WriteClick();
   EXPECT_EQ(ErrorFlag, 1);
@@ -194,7 +200,8 @@ TEST_F(Spi51phiWindow, ListingsTheWindowCannotServeAreRefusedAtSetUp) {
 }
 
 TEST_F(Spi51phiWindow, FailuresEndThePassWithoutCountingItAndWithTheSuppliesOff) {
-  enum class Fault { NotBlank, Mismatch, WrongId, ReplyX, NoLoader, NoChip, BentPin, OverCurrent, LinkFailure };
+  enum class Fault { NotBlank, Mismatch, WrongId, ReplyX, NoLoader, NoChip, BentPin, OverCurrent, LinkFailure,
+                     SecurityNotTaken };
   struct Case {
     Fault fault;
     const char* model;
@@ -210,6 +217,8 @@ TEST_F(Spi51phiWindow, FailuresEndThePassWithoutCountingItAndWithTheSuppliesOff)
       {Fault::BentPin, "P89C51RB2(ISP)", ""},
       {Fault::OverCurrent, "P89C51RB2(ISP)", ""},
       {Fault::LinkFailure, "P89C51RB2(ISP)", ""},
+      // The loader answers the security records '.', and the bits stay clear.
+      {Fault::SecurityNotTaken, "P89C51RB2(ISP)", family::kProtectionNotTakenText},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(int(c.fault));
@@ -245,6 +254,10 @@ TEST_F(Spi51phiWindow, FailuresEndThePassWithoutCountingItAndWithTheSuppliesOff)
       case Fault::BentPin: lnk::SetContactOptionsSource([] { return lnk::ContactOptions{false, true}; }); break;
       case Fault::OverCurrent: p().setOverCurrent(true); break;
       case Fault::LinkFailure: p().faults().failNextReads = 1; break;
+      case Fault::SecurityNotTaken:
+        StepBox(w, "security")->setChecked(true);
+        ASSERT_TRUE(chip->holdProtection());
+        break;
     }
     const int passes = Passes();
     w->Button1Click();

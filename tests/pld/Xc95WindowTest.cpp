@@ -61,11 +61,16 @@ TEST_F(Xc95Window, SpecDerivedAutoProgramsTheFileAndReadProtectsAndReadGivesTheL
     EXPECT_EQ(w->StatusText(), "正常结束");
     EXPECT_EQ(Passes(), before + 1);
     EXPECT_EQ(w->findChild<QProgressBar*>()->value(), w->findChild<QProgressBar*>()->maximum()) << "the progress reaches the end";
-    // The read protect: bit 6 of row 11, column 3 in every FB.
+    // Both protections the window ticks: bit 6 of row 11 in every FB,
+    // column 3 (read protect) and column 0 (write protect).
     testsupport::Xc95Image protectedImg = img;
-    for (int f = 0; f < c.fbs; ++f) protectedImg.at(f, 11, 3) |= 0x40;
+    for (int f = 0; f < c.fbs; ++f) {
+      protectedImg.at(f, 11, 3) |= 0x40;
+      protectedImg.at(f, 11, 0) |= 0x40;
+    }
     EXPECT_TRUE(ChipHolds(protectedImg));
     EXPECT_TRUE(As<sim::Xc9500Chip>().readProtected());
+    EXPECT_TRUE(As<sim::Xc9500Chip>().writeProtected());
     EXPECT_TRUE(VccPinOff());
     EXPECT_EQ(As<sim::Xc9500Chip>().programPulses(), 108 + 1);  // a strobe per row, one for the protect row
     // The writes go out a block at a time, the reads of several rows share a
@@ -143,6 +148,13 @@ TEST_F(Xc95Window, FailuresStopWithTheirTextAndNoPass) {
       {"a part that does not take the read protect", "XC9536XL", jed.text,
        [](Xc95Window& b, TXc95x*) { b.As<sim::Xc9500Chip>().setRefusesProtection(true); }, autoRun,
        "加密失败: 器件没有接受保护!", "", 108 + 1},
+      // "防止误写" alone: the write protect is read back as well.
+      {"a part that does not take the write protect (asked alone)", "XC9536XL", jed.text,
+       [](Xc95Window& b, TXc95x* w) {
+         b.As<sim::Xc9500Chip>().setRefusesProtection(true);
+         w->DisRead->setChecked(false);
+       },
+       autoRun, "加密失败: 器件没有接受保护!", "", 108 + 1},
       {"an erase that never completes", "XC9536XL", jed.text,
        [](Xc95Window& b, TXc95x*) { b.chip->setNeverFinishes(true); }, autoRun, "B擦除失败!", "", 0},
       {"the erase status exactly at v = EraseTime", "XC9536XL TEST", jed.text,

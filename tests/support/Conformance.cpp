@@ -1416,10 +1416,13 @@ TEST_P(ConformanceSafety, ProtectionThatDoesNotTakeFailsTheOperation) {
   // The chip's protection as its model reports it (lock bits, security
   // bits, a read-protect flag).
   if (!c.chip().protection()) {
-    // TODO: the models of the LS2051, TP2804 and P89C51Rx2/P89V51 boot-loader
-    // rows report no protection yet; they are listed here until they do.
-    c.Coverage("protection: the chip model keeps no protection bits to refuse");
-    GTEST_SKIP() << "the chip model reports no protection";
+    // A part whose protection no public document gives: its model keeps
+    // none, and its window says it reads none back.
+    if (const family::Unchecked* u = c.Unchecked(family::kProtectionUnread)) {
+      c.Coverage(std::string("protection: not read back by design: ") + u->why);
+      return;
+    }
+    FAIL() << "the chip model reports no protection, and the profile does not say it reads none back";
   }
   const bool inAuto = std::any_of(c.w().profile().autoSteps.begin(), c.w().profile().autoSteps.end(),
                                   [](const family::AutoStepSpec& s) { return s.op == op::Protect; });

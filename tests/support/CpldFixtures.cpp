@@ -75,10 +75,11 @@ Xc95Image MakeXc95Image(bool xl, int fbs, unsigned seed) {
   img.at(fbs - 1, img.rows - 1, 8) = xl ? 0xFF : 0x00;
   img.at(0, 0, 0) = xl ? 0xFF : 0x00;
   // The protect fuses unprogrammed: the image is a design, not a protected
-  // part (XL: row 11 columns 0 and 3 of FB 0; 5 V: in every FB row 11
+  // part (XL: in every FB row 11 columns 0 and 3; 5 V: in every FB row 11
   // column 3 and row 68 columns 0 and 3).
   if (xl) {
-    for (int c : {0, 3}) img.at(0, 11, c) &= uint8_t(~0x40);
+    for (int f = 0; f < fbs; ++f)
+      for (int c : {0, 3}) img.at(f, 11, c) &= uint8_t(~0x40);
   } else {
     for (int f = 0; f < fbs; ++f)
       for (const auto& [r, c] : {std::pair{11, 3}, std::pair{68, 3}, std::pair{68, 0}}) img.at(f, r, c) |= 0x40;
