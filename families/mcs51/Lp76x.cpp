@@ -93,9 +93,9 @@ class Lp76xBus {
   void NextAddress() { Step(LpStepNext); }
   void PowerUp() {
     l_.SetGndPin(row_.gndPin);
-    l_.SetVccPin(row_.vccPin);
+    family::RaiseVcc(job_, row_.vccPin);
     l_.PinLow(row_.vppPin);
-    l_.SetVppPin(row_.vppPin);
+    family::RaiseVpp(job_, row_.vppPin);
     l_.PinHigh(row_.vppPin);
     l_.FlushQueue();
     // Every power-up is checked, the identification's too: a short ends

@@ -249,7 +249,7 @@ void Work::PowerUp() {
   l.SetVccPin(0);
   if (wux_) l.DriveAllPins(0);
   l.SetGndPin(r_.Gnd);
-  l.SetVccPin(r_.Vcc);
+  family::RaiseVcc(job_, r_.Vcc);
   l.PinHigh(r_.Vcc);
   if (wux_) {
     // Every pin high once the chip is powered (not before: they would feed

@@ -80,10 +80,10 @@ class Work {
     l_.FpgaLineClear(2);
     l_.FpgaLineClear(3);
     l_.WritePort(0, 0xE1);
-    l_.SetVccPin(row_.vccPin);
+    family::RaiseVcc(job_, row_.vccPin);
     l_.QueueCmd1(OpWait1ms);
     l_.FpgaLineSet(5);
-    l_.SetVppPin(row_.vppPin);
+    family::RaiseVpp(job_, row_.vppPin);
     l_.QueueCmd1(OpWait1ms);
     l_.FlushQueue();
   }

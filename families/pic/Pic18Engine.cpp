@@ -144,17 +144,17 @@ void Pic18Frames::ProgramPulse(int holdMs) {
 // VDD first, then the frame that leaves PGC and PGD low (clocked into a
 // powered chip that is not yet in programming mode: it ignores it), then
 // MCLR to Vihh.
-void Pic18Frames::EnterProgramMode() {
+void Pic18Frames::EnterProgramMode(family::Services& services) {
   link_.SetVccPin(0);
   link_.QueueCmd1(OpWait10ms);
-  link_.SetVccPin(vccPin_);
+  family::RaiseVcc(link_, services, vccPin_);
   link_.FpgaLineClear(3);
   link_.FpgaLineSet(3);
   Nop();
   link_.FpgaLineClear(3);
   link_.FpgaLineClear(1);
   link_.FpgaLineClear(4);
-  link_.SetVppPin(vppPin_);
+  family::RaiseVpp(link_, services, vppPin_);
   if (form_.entryWait100ms) link_.QueueCmd1(OpWait100ms);
 }
 
@@ -285,7 +285,7 @@ class Pic18Work {
   }
   void Enter(bool writes) {
     Level(writes);
-    frames_.EnterProgramMode();
+    frames_.EnterProgramMode(job_.services);
   }
   void OverCurrent() {
     family::CheckOverCurrent(job_);

@@ -63,8 +63,8 @@ class Pic18Frames {
   // with the hold set for `holdMs` 1 ms waits.
   void ProgramPulse(int holdMs);
   // Vcc (level set by the caller) then Vpp onto their pins, the chip's
-  // clock and data lines low.
-  void EnterProgramMode();
+  // clock and data lines low; each rise checked by `services`.
+  void EnterProgramMode(family::Services& services);
   void PowerOff();
 
   lnk::Link& link() const { return link_; }

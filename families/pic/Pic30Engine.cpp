@@ -72,8 +72,8 @@ class Work {
     link_.FpgaLineClear(2);
     link_.FpgaLineSet(3);
     link_.FpgaLineClear(4);
-    link_.SetVccPin(row_.vccPin);
-    link_.SetVppPin(row_.vppPin);
+    family::RaiseVcc(job_, row_.vccPin);
+    family::RaiseVpp(job_, row_.vppPin);
     link_.QueueCmd1(OpWait1ms);
     link_.FlushQueue();
   }
