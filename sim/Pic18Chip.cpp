@@ -82,8 +82,10 @@ Pic18Chip::Pic18Chip(const Pic18Part& part)
   mclr_ = 1;
   if (part.dipPins == 28) {
     vdd_ = 20, vdd2_ = 0, vss_ = 8, vss2_ = 19, pgc_ = 27, pgd_ = 28;
+    declareSupplyPins({}, {vss_});
   } else {
     vdd_ = 11, vdd2_ = 32, vss_ = 12, vss2_ = 31, pgc_ = 39, pgd_ = 40;
+    declareSupplyPins({vdd_}, {vss_});
   }
   ids_.fill(0xFF);
   config_.fill(0xFF);
@@ -139,6 +141,17 @@ bool Pic18Chip::busy(Programmer& p, const char* what) {
   return violation(p, b);
 }
 
+bool Pic18Chip::everySupplyPinFed(Programmer& p) {
+  std::string unfed;
+  for (int c : {vdd_, vdd2_})
+    if (c != 0 && supplyMillivolts(p, c) == 0) unfed += " VDD " + std::to_string(c);
+  for (int c : {vss_, vss2_})
+    if (c != 0 && !grounded(p, c) && drivenLevel(p, c) != 0) unfed += " VSS " + std::to_string(c);
+  if (unfed.empty()) return true;
+  violation(p, "programming mode entered with chip pin" + unfed + " unfed");
+  return false;
+}
+
 void Pic18Chip::onSupplies(Programmer& p) {
   const bool vdd = vddMv(p) > 0;
   const bool vss = grounded(p, vss_) || (vss2_ && grounded(p, vss2_));
@@ -155,6 +168,7 @@ void Pic18Chip::onSupplies(Programmer& p) {
     } else if (line(p, pgc_) != 0 || line(p, pgd_) != 0) {
       violation(p, "PGC/PGD not low when MCLR rose to VIHH");
     } else {
+      everySupplyPinFed(p);
       inMode_ = true;
       ++entries_;
       phase_ = Phase::Command;

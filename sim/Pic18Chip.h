@@ -35,6 +35,8 @@
 //   programs the latched word (bits only from 1 to 0); the second 1101 of
 //   each pair ends the word without programming.
 // - Ratings: MCLR/VPP 14 V, VDD 7.5 V, every other pin 7 V.
+// - Every VDD and VSS pin fed at the entry (40 pins: VDD 11 and 32, VSS 12
+//   and 31; 28 pins: VSS 8 and 19, VDD 20): a pair left unfed is logged.
 // Plain C++.
 #include <array>
 #include <cstdint>
@@ -98,6 +100,9 @@ class Pic18Chip : public ChipModel {
   int line(Programmer& p, int chipPin) const;
   int vddMv(Programmer& p) const;
   bool vddOk(Programmer& p, const char* what);
+  // Every VDD and VSS of the package fed (a supply, a ground, or a pin driver
+  // at the level); logs the pins that are not.
+  bool everySupplyPinFed(Programmer& p);
   void leave(Programmer& p);
   void commandDone(Programmer& p);
   void execute(Programmer& p, int command, uint16_t payload);

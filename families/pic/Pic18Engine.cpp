@@ -38,14 +38,24 @@ constexpr int kReplyFrames = 64;
 // queued commands and the chip unprogrammed.
 constexpr int kMinimumHoldMs = 1;
 
+// Every supply pin of the DIP seats is fed (PIC18FXX2, PIC18F2X20/4X20 and
+// PIC18CXX2 pin diagrams): the 40-pin parts' VDD 11 and VSS 12 beside VSS 31
+// and VDD 32; the 28-pin parts' VSS 8 beside VSS 19 and VDD 20 (chip pin n
+// at socket pin n + 6); the PIC18F2331/2431's AVDD 7 and AVSS 8 besides.
+constexpr int kDip40Vdd2 = 11, kDip40Vss2 = 12;
+constexpr int kDip28Vss2 = 8 + 6, kDip28Avdd = 7 + 6;
+
 const DevicePackage kFlashPackages[] = {
     {.pkg = 44, .picture = "p44b.bmp", .image = "pic18plcc44.bit", .vppPin = 22, .vccPin = 11, .gndPin = 10,
      .mask = kPic18Plcc44Mask},
     {.pkg = 45, .picture = "qfp44.bmp", .image = "pic18qfp44.bit", .vppPin = 22, .vccPin = 11, .gndPin = 10,
      .mask = kPic18Qfp44Mask},
-    {.pkg = 40, .image = "pic18dip40.bit", .vppPin = 1, .vccPin = 32, .gndPin = 31, .mask = kPic18Dip40Mask},
-    {.pkg = 28, .image = "pic18dip28.bit", .vppPin = 7, .vccPin = 26, .gndPin = 25, .mask = kPic18Dip28Mask},
-    {.pkg = 29, .image = "pic18f2331dip28.bit", .vppPin = 7, .vccPin = 26, .gndPin = 25, .mask = 0},
+    {.pkg = 40, .image = "pic18dip40.bit", .vppPin = 1, .vccPin = 32, .gndPin = 31, .mask = kPic18Dip40Mask,
+     .vcc2Pin = kDip40Vdd2, .gnd2Pin = kDip40Vss2},
+    {.pkg = 28, .image = "pic18dip28.bit", .vppPin = 7, .vccPin = 26, .gndPin = 25, .mask = kPic18Dip28Mask,
+     .gnd2Pin = kDip28Vss2},
+    {.pkg = 29, .image = "pic18f2331dip28.bit", .vppPin = 7, .vccPin = 26, .gndPin = 25, .mask = 0,
+     .vcc2Pin = kDip28Avdd, .gnd2Pin = kDip28Vss2},
     {.pkg = 18, .image = "pic18dip18.bit", .vppPin = 15, .vccPin = 25, .gndPin = 16, .mask = 0},
 };
 
@@ -55,9 +65,11 @@ const DevicePackage kFlashPackages[] = {
 const DevicePackage kOtpPackages[] = {
     {.pkg = 44, .picture = "p44b.bmp", .image = "pic18plcc44.bit", .vppPin = 22, .vccPin = 11, .gndPin = 10},
     {.pkg = 45, .image = "pic18tqfp44.bit", .supported = false},
-    {.pkg = 40, .image = "pic18dip40.bit", .vppPin = 1, .vccPin = 32, .gndPin = 31},
-    {.pkg = 28, .image = "pic18dip28.bit", .vppPin = 7, .vccPin = 26, .gndPin = 25},
-    {.pkg = 29, .image = "pic18f2331dip28.bit", .vppPin = 7, .vccPin = 26, .gndPin = 25},
+    {.pkg = 40, .image = "pic18dip40.bit", .vppPin = 1, .vccPin = 32, .gndPin = 31, .vcc2Pin = kDip40Vdd2,
+     .gnd2Pin = kDip40Vss2},
+    {.pkg = 28, .image = "pic18dip28.bit", .vppPin = 7, .vccPin = 26, .gndPin = 25, .gnd2Pin = kDip28Vss2},
+    {.pkg = 29, .image = "pic18f2331dip28.bit", .vppPin = 7, .vccPin = 26, .gndPin = 25, .vcc2Pin = kDip28Avdd,
+     .gnd2Pin = kDip28Vss2},
     {.pkg = 18, .image = "pic18dip18.bit", .vppPin = 15, .vccPin = 25, .gndPin = 16},
 };
 
@@ -147,7 +159,9 @@ void Pic18Frames::ProgramPulse(int holdMs) {
 void Pic18Frames::EnterProgramMode(family::Services& services) {
   link_.SetVccPin(0);
   link_.QueueCmd1(OpWait10ms);
+  link_.PinLow(gnd2Pin_);  // nothing for pin 0
   family::RaiseVcc(link_, services, vccPin_);
+  link_.PinHigh(vcc2Pin_);
   link_.FpgaLineClear(3);
   link_.FpgaLineSet(3);
   Nop();
@@ -158,7 +172,10 @@ void Pic18Frames::EnterProgramMode(family::Services& services) {
   if (form_.entryWait100ms) link_.QueueCmd1(OpWait100ms);
 }
 
-void Pic18Frames::PowerOff() { link_.SupplyPinsOff(); }
+void Pic18Frames::PowerOff() {
+  link_.PinLow(vcc2Pin_);  // the second VDD's driver before Vcc goes
+  link_.SupplyPinsOff();
+}
 
 // ---- Rows ---------------------------------------------------------------------------
 
@@ -266,7 +283,8 @@ class Pic18Work {
       : e_(engine),
         job_(job),
         row_(job.RowAs<Pic18Row>()),
-        frames_(job.link, FrameFormOf(row_.kind), row_.record.vppPin, row_.record.vccPin) {}
+        frames_(job.link, FrameFormOf(row_.kind), row_.record.vppPin, row_.record.vccPin, row_.record.vcc2Pin,
+                row_.record.gnd2Pin) {}
 
   family::Result Run(family::OpId id);
 

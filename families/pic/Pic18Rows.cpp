@@ -31,6 +31,8 @@ void PutOnPackage(DeviceRow& row, const DevicePackage& package) {
   row.vppPin = package.vppPin;
   row.vccPin = package.vccPin;
   row.gndPin = package.gndPin;
+  row.vcc2Pin = package.vcc2Pin;
+  row.gnd2Pin = package.gnd2Pin;
   row.mask = package.mask;
 }
 

@@ -26,6 +26,10 @@ struct DeviceRow {
   int vppPin = 0;          // socket pins
   int vccPin = 0;
   int gndPin = 0;
+  // The package's other VDD and VSS (0: none), fed by pin drivers: the VSS
+  // low before the supplies, the VDD high just after Vcc.
+  int vcc2Pin = 0;
+  int gnd2Pin = 0;
   int32_t lastCode = 0;    // "fla=" - 1 (fla= is the code size in bytes)
   int32_t eeField = -1;    // the last data-EEPROM address, "ee=" - 1 (-1: none)
   int32_t dly = 0;         // 1 ms steps of each programming hold, "dly="
@@ -52,6 +56,7 @@ struct DevicePackage {
   int vppPin = 0, vccPin = 0, gndPin = 0;
   uint64_t mask = 0;
   bool supported = true;
+  int vcc2Pin = 0, gnd2Pin = 0;  // the DIP's second VDD and VSS (AVDD and AVSS), socket pins
 };
 
 // The package of a table (nullptr when the table has no such package).
