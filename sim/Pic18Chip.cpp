@@ -141,17 +141,6 @@ bool Pic18Chip::busy(Programmer& p, const char* what) {
   return violation(p, b);
 }
 
-bool Pic18Chip::everySupplyPinFed(Programmer& p) {
-  std::string unfed;
-  for (int c : {vdd_, vdd2_})
-    if (c != 0 && supplyMillivolts(p, c) == 0) unfed += " VDD " + std::to_string(c);
-  for (int c : {vss_, vss2_})
-    if (c != 0 && !grounded(p, c) && drivenLevel(p, c) != 0) unfed += " VSS " + std::to_string(c);
-  if (unfed.empty()) return true;
-  violation(p, "programming mode entered with chip pin" + unfed + " unfed");
-  return false;
-}
-
 void Pic18Chip::onSupplies(Programmer& p) {
   const bool vdd = vddMv(p) > 0;
   const bool vss = grounded(p, vss_) || (vss2_ && grounded(p, vss2_));
@@ -168,7 +157,7 @@ void Pic18Chip::onSupplies(Programmer& p) {
     } else if (line(p, pgc_) != 0 || line(p, pgd_) != 0) {
       violation(p, "PGC/PGD not low when MCLR rose to VIHH");
     } else {
-      everySupplyPinFed(p);
+      everySupplyPinFed(p, {vdd_, vdd2_}, {vss_, vss2_}, "programming mode entered");
       inMode_ = true;
       ++entries_;
       phase_ = Phase::Command;

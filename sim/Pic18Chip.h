@@ -100,9 +100,6 @@ class Pic18Chip : public ChipModel {
   int line(Programmer& p, int chipPin) const;
   int vddMv(Programmer& p) const;
   bool vddOk(Programmer& p, const char* what);
-  // Every VDD and VSS of the package fed (a supply, a ground, or a pin driver
-  // at the level); logs the pins that are not.
-  bool everySupplyPinFed(Programmer& p);
   void leave(Programmer& p);
   void commandDone(Programmer& p);
   void execute(Programmer& p, int command, uint16_t payload);

@@ -42,8 +42,9 @@ constexpr int kMinimumHoldMs = 1;
 // PIC18CXX2 pin diagrams): the 40-pin parts' VDD 11 and VSS 12 beside VSS 31
 // and VDD 32; the 28-pin parts' VSS 8 beside VSS 19 and VDD 20 (chip pin n
 // at socket pin n + 6); the PIC18F2331/2431's AVDD 7 and AVSS 8 besides.
-constexpr int kDip40Vdd2 = 11, kDip40Vss2 = 12;
-constexpr int kDip28Vss2 = 8 + 6, kDip28Avdd = 7 + 6;
+constexpr OtherSupplyPins kDip40Other{.vdd = {11}, .vss = {12}};
+constexpr OtherSupplyPins kDip28Other{.vss = {8 + 6}};
+constexpr OtherSupplyPins kDip28AnalogOther{.vdd = {7 + 6}, .vss = {8 + 6}};
 
 const DevicePackage kFlashPackages[] = {
     {.pkg = 44, .picture = "p44b.bmp", .image = "pic18plcc44.bit", .vppPin = 22, .vccPin = 11, .gndPin = 10,
@@ -51,11 +52,11 @@ const DevicePackage kFlashPackages[] = {
     {.pkg = 45, .picture = "qfp44.bmp", .image = "pic18qfp44.bit", .vppPin = 22, .vccPin = 11, .gndPin = 10,
      .mask = kPic18Qfp44Mask},
     {.pkg = 40, .image = "pic18dip40.bit", .vppPin = 1, .vccPin = 32, .gndPin = 31, .mask = kPic18Dip40Mask,
-     .vcc2Pin = kDip40Vdd2, .gnd2Pin = kDip40Vss2},
+     .otherSupply = kDip40Other},
     {.pkg = 28, .image = "pic18dip28.bit", .vppPin = 7, .vccPin = 26, .gndPin = 25, .mask = kPic18Dip28Mask,
-     .gnd2Pin = kDip28Vss2},
+     .otherSupply = kDip28Other},
     {.pkg = 29, .image = "pic18f2331dip28.bit", .vppPin = 7, .vccPin = 26, .gndPin = 25, .mask = 0,
-     .vcc2Pin = kDip28Avdd, .gnd2Pin = kDip28Vss2},
+     .otherSupply = kDip28AnalogOther},
     {.pkg = 18, .image = "pic18dip18.bit", .vppPin = 15, .vccPin = 25, .gndPin = 16, .mask = 0},
 };
 
@@ -65,11 +66,10 @@ const DevicePackage kFlashPackages[] = {
 const DevicePackage kOtpPackages[] = {
     {.pkg = 44, .picture = "p44b.bmp", .image = "pic18plcc44.bit", .vppPin = 22, .vccPin = 11, .gndPin = 10},
     {.pkg = 45, .image = "pic18tqfp44.bit", .supported = false},
-    {.pkg = 40, .image = "pic18dip40.bit", .vppPin = 1, .vccPin = 32, .gndPin = 31, .vcc2Pin = kDip40Vdd2,
-     .gnd2Pin = kDip40Vss2},
-    {.pkg = 28, .image = "pic18dip28.bit", .vppPin = 7, .vccPin = 26, .gndPin = 25, .gnd2Pin = kDip28Vss2},
-    {.pkg = 29, .image = "pic18f2331dip28.bit", .vppPin = 7, .vccPin = 26, .gndPin = 25, .vcc2Pin = kDip28Avdd,
-     .gnd2Pin = kDip28Vss2},
+    {.pkg = 40, .image = "pic18dip40.bit", .vppPin = 1, .vccPin = 32, .gndPin = 31, .otherSupply = kDip40Other},
+    {.pkg = 28, .image = "pic18dip28.bit", .vppPin = 7, .vccPin = 26, .gndPin = 25, .otherSupply = kDip28Other},
+    {.pkg = 29, .image = "pic18f2331dip28.bit", .vppPin = 7, .vccPin = 26, .gndPin = 25,
+     .otherSupply = kDip28AnalogOther},
     {.pkg = 18, .image = "pic18dip18.bit", .vppPin = 15, .vccPin = 25, .gndPin = 16},
 };
 
@@ -159,9 +159,9 @@ void Pic18Frames::ProgramPulse(int holdMs) {
 void Pic18Frames::EnterProgramMode(family::Services& services) {
   link_.SetVccPin(0);
   link_.QueueCmd1(OpWait10ms);
-  link_.PinLow(gnd2Pin_);  // nothing for pin 0
+  GroundOtherVss(link_, other_);
   family::RaiseVcc(link_, services, vccPin_);
-  link_.PinHigh(vcc2Pin_);
+  FeedOtherVdd(link_, other_);
   link_.FpgaLineClear(3);
   link_.FpgaLineSet(3);
   Nop();
@@ -173,7 +173,7 @@ void Pic18Frames::EnterProgramMode(family::Services& services) {
 }
 
 void Pic18Frames::PowerOff() {
-  link_.PinLow(vcc2Pin_);  // the second VDD's driver before Vcc goes
+  DropOtherVdd(link_, other_);  // their drivers before Vcc goes
   link_.SupplyPinsOff();
 }
 
@@ -283,8 +283,8 @@ class Pic18Work {
       : e_(engine),
         job_(job),
         row_(job.RowAs<Pic18Row>()),
-        frames_(job.link, FrameFormOf(row_.kind), row_.record.vppPin, row_.record.vccPin, row_.record.vcc2Pin,
-                row_.record.gnd2Pin) {}
+        frames_(job.link, FrameFormOf(row_.kind), row_.record.vppPin, row_.record.vccPin,
+                row_.record.otherSupply) {}
 
   family::Result Run(family::OpId id);
 

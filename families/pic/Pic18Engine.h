@@ -49,9 +49,9 @@ Pic18FrameForm FrameFormOf(Pic18Kind kind);
 // unless a step says so (the supply pins flush by themselves).
 class Pic18Frames {
  public:
-  // `vcc2Pin` and `gnd2Pin`: the package's second VDD and VSS (0: none).
-  Pic18Frames(lnk::Link& link, Pic18FrameForm form, int vppPin, int vccPin, int vcc2Pin = 0, int gnd2Pin = 0)
-      : link_(link), form_(form), vppPin_(vppPin), vccPin_(vccPin), vcc2Pin_(vcc2Pin), gnd2Pin_(gnd2Pin) {}
+  // `other`: the package's other VDD and VSS pins.
+  Pic18Frames(lnk::Link& link, Pic18FrameForm form, int vppPin, int vccPin, OtherSupplyPins other = {})
+      : link_(link), form_(form), vppPin_(vppPin), vccPin_(vccPin), other_(other) {}
 
   void SendFrame(int command, int high, int low);
   void Core(uint16_t word) { SendFrame(p18::kCore, word >> 8, word & 0xFF); }
@@ -73,7 +73,8 @@ class Pic18Frames {
  private:
   lnk::Link& link_;
   Pic18FrameForm form_;
-  int vppPin_, vccPin_, vcc2Pin_, gnd2Pin_;
+  int vppPin_, vccPin_;
+  OtherSupplyPins other_;
 };
 
 // The row a PIC18 window captures at set-up.
