@@ -37,7 +37,8 @@ constexpr mcu_other::MdtParallelRow k28 = {.Name = "28", .LastIndex = 0x3FF, .Vp
 TEST(MdtFrames, ParallelFramesOnTheRowsPortAndLines) {
   lnk::Session s;
   lnk::Link link(s);
-  mcu_other::MdtParallelProtocol p18(link, k18, true, 3);
+  testsupport::PlainServices services;
+  mcu_other::MdtParallelProtocol p18(link, services, k18, true, 3);
   p18.WriteWordFrame(0xFFFF);
   const std::vector<std::string> clocks = {"line+27", "line-27", "line+27", "line-27", "line+27", "line-27",
                                            "line+27", "line-27"};
@@ -49,7 +50,7 @@ TEST(MdtFrames, ParallelFramesOnTheRowsPortAndLines) {
   EXPECT_EQ(Queued(s), want);
 
   s.queueLength = 0;
-  mcu_other::MdtParallelProtocol p28(link, k28, false, 1);
+  mcu_other::MdtParallelProtocol p28(link, services, k28, false, 1);
   p28.ReadWordFrame();
   EXPECT_EQ(Queued(s), (std::vector<std::string>{"line-13", "line+33", "line-33", "line+33", "line-33", "line+33",
                                                  "line-33", "line+33", "line-33", "line-14", "sample2", "line+14",
