@@ -91,6 +91,9 @@ class Lp76xBus {
     l_.QueueCmd1(LpReadByte);
   }
   void NextAddress() { Step(LpStepNext); }
+  // Every power-up is checked, the identification's too: a short at
+  // either rise ends the operation (the check has switched the supplies
+  // off and told the user).
   void PowerUp() {
     l_.SetGndPin(row_.gndPin);
     family::RaiseVcc(job_, row_.vccPin);
@@ -98,10 +101,6 @@ class Lp76xBus {
     family::RaiseVpp(job_, row_.vppPin);
     l_.PinHigh(row_.vppPin);
     l_.FlushQueue();
-    // Every power-up is checked, the identification's too: a short ends
-    // the operation (the check has switched the supplies off and told the
-    // user).
-    family::CheckOverCurrent(job_);
   }
   void Off() { l_.SupplyPinsOff(); }
   // `dest.size()` (at most 64) bytes from the address in hand, stepping on.

@@ -264,8 +264,7 @@ Operation Work::Base(const char* stepText) {
   Operation op;
   if (!wux_) op.contactCheck = [this] { return job_.services.ContactCheck(kContactGnd, kContactMask); };
   op.stepText = stepText;
-  op.powerUp = [this] { PowerUp(); };
-  op.overCurrentCheck = [this] { return job_.services.OverCurrentOk(); };
+  op.powerUp = [this] { PowerUp(); };  // its Vcc rise checks the current
   op.switchOff = [this] { job_.link.SupplyPinsOff(); };
   return op;
 }
