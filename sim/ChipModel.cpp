@@ -269,6 +269,18 @@ bool ChipModel::suppliesFed(Programmer& p, const std::string& what) {
   return fed;
 }
 
+bool ChipModel::everySupplyPinFed(Programmer& p, std::initializer_list<int> vdd, std::initializer_list<int> vss,
+                                  const std::string& what) {
+  std::string unfed;
+  for (int c : vdd)
+    if (c != 0 && supplyMillivolts(p, c) == 0) unfed += " VDD " + std::to_string(c);
+  for (int c : vss)
+    if (c != 0 && !grounded(p, c) && drivenLevel(p, c) != 0) unfed += " VSS " + std::to_string(c);
+  if (unfed.empty()) return true;
+  violation(p, what + " with chip pin" + unfed + " unfed");
+  return false;
+}
+
 bool ChipModel::withinWindow(Programmer& p, const char* supply, int mv, int minMv, int maxMv,
                              const std::string& what) {
   if (mv >= minMv && mv <= maxMv) return true;

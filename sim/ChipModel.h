@@ -39,6 +39,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -221,6 +222,12 @@ class ChipModel : public SocketDevice {
   // programming signal) needs them; each one that is not is logged. True
   // when all are.
   bool suppliesFed(Programmer& p, const std::string& what);
+  // Every pin of `vdd` fed (a supply, or its driver high) and every pin of
+  // `vss` at 0 V (the ground switch, or its driver low), as `what` (a mode
+  // entry) needs them; the pins that are not are logged in one violation.
+  // True when all are. Chip pin numbers, 0 ignored.
+  bool everySupplyPinFed(Programmer& p, std::initializer_list<int> vdd, std::initializer_list<int> vss,
+                         const std::string& what);
   // `mv` of `supply` ("Vcc", "Vpp") inside [minMv, maxMv], as `what`
   // ("program pulse", "program verify") needs it; logged when not.
   bool withinWindow(Programmer& p, const char* supply, int mv, int minMv, int maxMv, const std::string& what);

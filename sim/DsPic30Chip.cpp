@@ -47,7 +47,14 @@ DsPic30Chip::DsPic30Chip(const DsPic30Part& part)
       program_(size_t(part.instructions), 0xFFFFFF),
       ee_(size_t(part.eeBytes), 0xFF),
       config_(kConfigRegisters, 0xFFFF),
-      ram_(kRamBytes / 2, 0) {}
+      ram_(kRamBytes / 2, 0) {
+  std::vector<int> vdd, vss;
+  for (int c : part.otherVdd)
+    if (c != 0) vdd.push_back(c);
+  for (int c : part.otherVss)
+    if (c != 0) vss.push_back(c);
+  declareSupplyPins(vdd, vss);
+}
 
 std::vector<ChipModel::Memory> DsPic30Chip::memories() {
   std::vector<Memory> m = {{"program", uint32_t(part_.instructions), 24, [this](uint32_t a) { return program_[a]; },
@@ -76,6 +83,10 @@ void DsPic30Chip::onSupplies(Programmer& p) {
     } else if (vpp < kVihhMinMv || vpp > kVihhMaxMv) {
       violation(p, "MCLR at " + std::to_string(vpp) + " mV, outside VIHH 9000-13250 mV");
     } else {
+      const auto& v = part_.otherVdd;
+      const auto& g = part_.otherVss;
+      everySupplyPinFed(p, {part_.pinVdd, v[0], v[1], v[2]}, {part_.pinVss, g[0], g[1], g[2]},
+                        "programming mode entered");
       inMode_ = true;
       ++entries_;
       std::fill(ram_.begin(), ram_.end(), 0);
@@ -373,13 +384,13 @@ std::vector<std::string> Lines(const char* text) {
 
 const DsPic30Part kParts[] = {
     // 12 KB of code (4K instructions), 1 KB EEPROM; SPDIP-28: MCLR 1, PGC 17,
-    // PGD 18, Vss 19, Vdd 20.
+    // PGD 18, Vss 19, Vdd 20; VSS 8, VDD 13, AVSS 27, AVDD 28 besides.
     {"DSPIC30F2010", 4096, 1024, 0x0040, 28, 7, 1, 20, 19, 17, 18,
-     "MPU MICROCHIP dsPIC30F2010,PIC30F 1 #40 00 00 00 fla=8192 ee=1024 pkg=28 cfg=0"},
+     "MPU MICROCHIP dsPIC30F2010,PIC30F 1 #40 00 00 00 fla=8192 ee=1024 pkg=28 cfg=0", {13, 28}, {8, 27}},
     // 48 KB of code (16K instructions), 1 KB EEPROM; PDIP-40: MCLR 1, PGD 25,
-    // PGC 26, Vss 31, Vdd 32.
+    // PGC 26, Vss 31, Vdd 32; VDD 11, 21, AVDD 40, VSS 12, 20, AVSS 39 besides.
     {"DSPIC30F4013", 16384, 1024, 0x00C0, 40, 1, 1, 32, 31, 26, 25,
-     "MPU MICROCHIP dsPIC30F4013,PIC30F 2 #C0 00 00 00 fla=32768 ee=1024 pkg=40 cfg=2"},
+     "MPU MICROCHIP dsPIC30F4013,PIC30F 2 #C0 00 00 00 fla=32768 ee=1024 pkg=40 cfg=2", {11, 21, 40}, {12, 20, 39}},
 };
 
 [[maybe_unused]] const bool kDsPic30ChipRegistered = [] {

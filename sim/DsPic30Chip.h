@@ -34,6 +34,7 @@
 // The dsPIC images ("pic30dip18/28/40.bit", "pic30plcc44.bit",
 // "pic30qfp44.bit") hand each frame to the chip in the socket (see
 // DsPic30Chip.cpp). Plain C++.
+#include <array>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -59,6 +60,7 @@ struct DsPic30Part {
   int dipPins, firstRow;
   int pinMclr, pinVdd, pinVss, pinPgc, pinPgd;
   const char* listing;
+  std::array<int, 3> otherVdd{}, otherVss{};  // every other VDD and VSS (AVDD, AVSS), fed at the entry
 };
 
 class DsPic30Chip : public ChipModel, public DsPic30Target {

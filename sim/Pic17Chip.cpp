@@ -17,7 +17,7 @@ namespace {
 
 // Chip pins of the 40-pin DIP: VDD 1, RC0-RC7 2-9, VSS 10 and 31, RB0-RB7
 // 11-18, RA1 25, RA0 26, TEST 27, MCLR/VPP 32.
-constexpr int kVdd = 1, kVss = 10, kRa1 = 25, kRa0 = 26, kTest = 27, kMclr = 32;
+constexpr int kVdd = 1, kVss = 10, kVss2 = 31, kRa1 = 25, kRa0 = 26, kTest = 27, kMclr = 32;
 constexpr int kRc0 = 2, kRb0 = 11;
 constexpr uint32_t kConfigBase = 0xFE00;
 constexpr int kVppMinMv = 12750, kVppMaxMv = 13250;
@@ -69,6 +69,7 @@ void Pic17Chip::onSupplies(Programmer& p) {
     } else if (!driven_ || (bus >> 8) != 0xE1) {
       violation(p, "program mode entered without E1h on PORTB");
     } else {
+      everySupplyPinFed(p, {kVdd}, {kVss, kVss2}, "program mode entered");
       inMode_ = true;
       latched_ = false;
     }

@@ -82,8 +82,10 @@ Pic18Chip::Pic18Chip(const Pic18Part& part)
   mclr_ = 1;
   if (part.dipPins == 28) {
     vdd_ = 20, vdd2_ = 0, vss_ = 8, vss2_ = 19, pgc_ = 27, pgd_ = 28;
+    declareSupplyPins({}, {vss_});
   } else {
     vdd_ = 11, vdd2_ = 32, vss_ = 12, vss2_ = 31, pgc_ = 39, pgd_ = 40;
+    declareSupplyPins({vdd_}, {vss_});
   }
   ids_.fill(0xFF);
   config_.fill(0xFF);
@@ -155,6 +157,7 @@ void Pic18Chip::onSupplies(Programmer& p) {
     } else if (line(p, pgc_) != 0 || line(p, pgd_) != 0) {
       violation(p, "PGC/PGD not low when MCLR rose to VIHH");
     } else {
+      everySupplyPinFed(p, {vdd_, vdd2_}, {vss_, vss2_}, "programming mode entered");
       inMode_ = true;
       ++entries_;
       phase_ = Phase::Command;

@@ -35,6 +35,8 @@
 //   programs the latched word (bits only from 1 to 0); the second 1101 of
 //   each pair ends the word without programming.
 // - Ratings: MCLR/VPP 14 V, VDD 7.5 V, every other pin 7 V.
+// - Every VDD and VSS pin fed at the entry (40 pins: VDD 11 and 32, VSS 12
+//   and 31; 28 pins: VSS 8 and 19, VDD 20): a pair left unfed is logged.
 // Plain C++.
 #include <array>
 #include <cstdint>

@@ -364,6 +364,7 @@ void Programmer::noteSupplyRises() {
     if (level > lastLevel_[i] && !scanning) {
       ++rises_[i];
       riseReported_[i].push_back(0);
+      riseOrder_[i].push_back(rises_[0] + rises_[1]);
       stepped = true;
       if (faults_.failReadAfterRises > 0 && --faults_.failReadAfterRises == 0) faults_.failNextReads = 1;
       if (tripAt_[i] != 0 && rises_[i] == tripAt_[i]) {
@@ -398,6 +399,7 @@ void Programmer::resetSupplyRises() {
   lastVppPins_ = {supplies_.vppPin & 0x7F, supplies_.vpp2Pin};
   statusReplies_ = 0;
   riseReported_ = {};
+  riseOrder_ = {};
   risesPending_ = {};
   lastLevel_ = {effectiveLevel(Supply::Vpp), effectiveLevel(Supply::Vcc)};
 }

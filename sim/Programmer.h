@@ -230,6 +230,12 @@ class Programmer {
     const auto& seen = riseReported_[s == Supply::Vpp ? 0 : 1];
     return n >= 1 && size_t(n) <= seen.size() ? seen[size_t(n - 1)] : 0;
   }
+  // The place of the n-th rise of `s` among the rises of both supplies
+  // (from 1, in the order they were taken; 0 for none).
+  int riseOrder(Supply s, int n) const {
+    const auto& order = riseOrder_[s == Supply::Vpp ? 0 : 1];
+    return n >= 1 && size_t(n) <= order.size() ? order[size_t(n - 1)] : 0;
+  }
   void resetSupplyRises();
   // Vpp rises to 10 V or more after a status reply reported a fault (since
   // the last resetSupplyRises): a programming-voltage step an operation
@@ -368,6 +374,7 @@ class Programmer {
   std::array<int, 2> lastVppPins_{};  // Vpp's pin and second pin as last seen
   int statusReplies_ = 0;
   std::array<std::vector<int>, 2> riseReported_;  // per rise: the reply that reports its trip
+  std::array<std::vector<int>, 2> riseOrder_;     // per rise: its place among both supplies' rises
   std::array<size_t, 2> risesPending_{};          // rises from here on await a reply
   Supplies supplies_;
   uint64_t supplyGeneration_ = 1;

@@ -109,10 +109,7 @@ int IcTester::TestType(family::Job& job, int k) {
   return 1;
 }
 
-int IcTester::WriteVccPinRegister(lnk::Link& link, int pin) {
-  link.WriteCtlRegister(CtlVccPin, pin);
-  return 1;
-}
+void IcTester::VccPinRegisterOff(lnk::Link& link) { link.WriteCtlRegister(CtlVccPin, 0); }
 
 void IcTester::SetSupplyLevel(lnk::Link& link, const std::string& supplyText) {
   const int mv = SupplyMillivoltsOfText(supplyText);
@@ -126,7 +123,7 @@ void IcTester::TestSelectedPowerUp(family::Job& job) {
   SetSupplyLevel(link, job.options.Text(kSupplyOption));
   link.SetGndPin(20);
   link.SetVppPin(0);
-  WriteVccPinRegister(link, 0);
+  VccPinRegisterOff(link);
   const int k = TypeToTest();
   const int vccPin = k < TypeCount ? Types[size_t(k)].vccPin : 0;
   family::RaiseVcc(job, vccPin);  // a shorted part ends the test here
@@ -140,7 +137,7 @@ void IcTester::TestSelectedPowerUp(family::Job& job) {
   link.WritePort(1, 0);
   link.WritePort(2, 0);
   link.WritePort(3, 0);
-  link.SetVccPin(vccPin);  // the same pin again (its driver high): no rise
+  family::RaiseVcc(job, vccPin);  // the same pin again (its driver high), checked as the first time
   link.QueueCmd1(OpWait10ms);
 }
 

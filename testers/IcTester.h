@@ -81,8 +81,9 @@ class IcTester {
   // Tests type k: 1 pass, 0 fail (a type without vectors, or outside the
   // library, fails at once; a stopped run fails and sets Stopped).
   int TestType(family::Job& job, int k);
-  // The Vcc-pin register alone (no wait, no pin drive); returns 1.
-  static int WriteVccPinRegister(lnk::Link& link, int pin);
+  // The Vcc-pin register to 0 alone (no wait, no pin drive): the supply
+  // off its pin. Raising it is family::RaiseVcc's.
+  static void VccPinRegisterOff(lnk::Link& link);
 
   // ---- The window's operations ------------------------------------------------
   // Set-up: supplies to their defaults; without a programmer "连接出错!" and

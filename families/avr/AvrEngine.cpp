@@ -105,7 +105,7 @@ class Chip {
       case Entry::PlainImage:
         for (int i = 0; i < 2; ++i) {
           link().SetGndPin(row.gndPin);
-          link().SetVccPin(row.vccPin);
+          family::RaiseVcc(job, row.vccPin);
         }
         FeedAvcc();
         ImageIdle(false);
@@ -114,7 +114,7 @@ class Chip {
       case Entry::ClockedWrLow:
         for (int i = 0; i < 2; ++i) {
           link().SetGndPin(row.gndPin);
-          link().SetVccPin(row.vccPin);
+          family::RaiseVcc(job, row.vccPin);
         }
         FeedAvcc();
         link().QueueCmd1(OpWait10us);
@@ -122,7 +122,7 @@ class Chip {
         break;
     }
     link().QueueCmd1(OpWait10us);
-    link().SetVppPin(row.resetPin);
+    family::RaiseVpp(job, row.resetPin);
     link().QueueCmd1(IcspStart);
     lineTransport.set(Signal::ProgEnable, true);
     if (row.entry == Entry::ClockedWrLow) {
@@ -246,7 +246,7 @@ class Chip {
     link().SetVppMillivolts(kVppMv);
     // Vcc before the data port drives: the port may still hold a byte with
     // high bits, which an unpowered chip must not see.
-    link().SetVccPin(row.vccPin);
+    family::RaiseVcc(job, row.vccPin);
     t.dataDirection(false);
     t.set(Signal::Oe, false);
     t.set(Signal::Wr, true);
@@ -254,7 +254,7 @@ class Chip {
     link().SetPinReleased(row.pins.rdy, 1);
     for (Signal s : {Signal::Xtal1, Signal::Xa0, Signal::Xa1, Signal::Reset, Signal::Bs1}) t.set(s, false);
     link().QueueCmd1(OpWait10us);
-    link().SetVppPin(row.resetPin);
+    family::RaiseVpp(job, row.resetPin);
     t.set(Signal::Reset, true);
     link().QueueCmd1(OpWait100ms);
     link().FlushQueue();
@@ -264,7 +264,7 @@ class Chip {
     AvrTransport& t = pinTransport;
     link().SetBusDirection(SocketPinTransport::kDirectionProgrammer);
     link().SetGndPin(row.gndPin);
-    link().SetVccPin(row.vccPin);
+    family::RaiseVcc(job, row.vccPin);
     // Every pin high once the chip's own Vcc is on (before, they would feed
     // the unpowered chip), the ground low again.
     link().DriveAllPins(1);
@@ -276,11 +276,11 @@ class Chip {
     t.set(Signal::Xtal1, false);
     t.set(Signal::Xa0, false);
     t.set(Signal::Xa1, false);
-    link().SetVccPin(row.vccPin);
+    family::RaiseVcc(job, row.vccPin);
     link().SetGndPin(row.gndPin);
     t.set(Signal::Reset, false);
     t.set(Signal::Bs1, false);
-    link().SetVppPin(row.resetPin);
+    family::RaiseVpp(job, row.resetPin);
     t.set(Signal::Reset, true);
   }
 
@@ -293,7 +293,7 @@ class Chip {
   // The wrong-insertion probe: the image's XTAL1 input must follow line 7.
   bool ProbeSeating() {
     link().SetGndPin(row.gndPin);
-    link().SetVccPin(row.vccPin);
+    family::RaiseVcc(job, row.vccPin);
     link().SetVccMillivolts(kVccMv);
     link().QueueCmd1(IcspStart);
     lineTransport.set(Signal::Xtal1, false);
@@ -304,7 +304,7 @@ class Chip {
     link().ReadReply();
     if ((link().Reply(0) & 1) != (link().Reply(1) & 1)) {
       link().SetGndPin(row.gndPin);
-      link().SetVccPin(row.vccPin);
+      family::RaiseVcc(job, row.vccPin);
       return true;
     }
     wrongInsertion = true;
@@ -479,7 +479,7 @@ Result EraseOp(Chip& chip, const AvrStyle& style) {
   }
   if (!t.eraseTextAfterEntry) chip.Status(t.eraseStart);
   Operation op = chip.Base();
-  op.powerUp = [&] { chip.link().SetVppPin(chip.row.resetPin); };
+  op.powerUp = [&] { family::RaiseVpp(chip.job, chip.row.resetPin); };
   op.work = [&] {
     if (t.eraseTextAfterEntry) chip.Status(t.eraseStart);
     chip.proto.ChipEraseCommand();

@@ -206,17 +206,18 @@ class HvspChip : public AvrChipAccess {
     }
     link().PinLow(row.vppPin);
     link().FlushQueue();
-    link().QueueVccPin(row.vccPin);
-    for (int i = 0; i < kSciToggles; ++i) {
-      link().FpgaLineSet(4);
-      link().FpgaLineClear(4);
-    }
-    link().QueueCmd1(OpWait10us);
-    link().QueueCmd1(OpWait10us);
-    link().QueueVppPin(row.vppPin);
-    link().PinHigh(row.vppPin);  // the driver lets the 12 V onto RESET
-    link().QueueCmd1(OpWait1ms);
-    link().FlushQueue();
+    family::RaiseInOneTransfer(job, [&](family::QueuedRises& rise) {
+      rise.Vcc(row.vccPin);
+      for (int i = 0; i < kSciToggles; ++i) {
+        link().FpgaLineSet(4);
+        link().FpgaLineClear(4);
+      }
+      link().QueueCmd1(OpWait10us);
+      link().QueueCmd1(OpWait10us);
+      rise.Vpp(row.vppPin);
+      link().PinHigh(row.vppPin);  // the driver lets the 12 V onto RESET
+      link().QueueCmd1(OpWait1ms);
+    });
     return 1;
   }
   // RESET to 0 V first (out of the mode, and nothing left on the pin), then

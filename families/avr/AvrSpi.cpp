@@ -105,7 +105,7 @@ class SpiChip : public AvrChipAccess {
   int Enter() {
     if (style.contactCheck && job.services.ContactCheck(row.gndPin, row.contactMask) == 0) return 0;
     link().FpgaLineClear(2);  // RESET held low before Vcc
-    link().SetVccPin(row.vccPin);
+    family::RaiseVcc(job, row.vccPin);
     if (style.reset == SpiReset::Once) ResetPulse();
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
       if (style.reset == SpiReset::EachAttempt) {

@@ -51,6 +51,23 @@ void RouteVpp(lnk::Link& link, Services& services, int pin) {
   Checked(services, pin);
 }
 
+void QueuedRises::Vcc(int pin) {
+  link.QueueVccPin(pin);
+  if (pin != 0) ++raised;
+}
+
+void QueuedRises::Vpp(int pin) {
+  link.QueueVppPin(pin);
+  if (pin != 0) ++raised;
+}
+
+void RaiseInOneTransfer(lnk::Link& link, Services& services, const std::function<void(QueuedRises&)>& entry) {
+  QueuedRises rises{link};
+  entry(rises);
+  link.FlushQueue();
+  if (rises.raised != 0 && !services.OverCurrentOk()) throw OverCurrentFailed();
+}
+
 Result Execute(const Operation& op, Job& job) {
   Result result;
   const std::optional<std::string> failure = job.link.Guarded([&] {

@@ -62,6 +62,27 @@ inline void RaiseVpp(Job& job, int pin) { RaiseVpp(job.link, job.services, pin);
 inline void RaiseVpp2(Job& job, int pin) { RaiseVpp2(job.link, job.services, pin); }
 inline void RouteVpp(Job& job, int pin) { RouteVpp(job.link, job.services, pin); }
 
+// Supplies raised inside one transfer, for a mode entry whose rises and
+// lines must follow one another within microseconds (no status read fits
+// between them). The entry queues them through the QueuedRises it is
+// given, with what goes between; the transfer then goes out and the
+// current is checked with every supply it raised on, as RaiseVcc does.
+class QueuedRises {
+ public:
+  lnk::Link& link;
+  void Vcc(int pin);  // the Vcc pin's register and its driver high
+  void Vpp(int pin);
+  int raised = 0;     // the pins queued that switch a supply on
+};
+void RaiseInOneTransfer(lnk::Link& link, Services& services, const std::function<void(QueuedRises&)>& entry);
+inline void RaiseInOneTransfer(Job& job, const std::function<void(QueuedRises&)>& entry) {
+  RaiseInOneTransfer(job.link, job.services, entry);
+}
+
+// Engines and windows raise a supply through the functions above only; the
+// link's own Set*Pin and Queue*Pin primitives are for switching off (pin 0)
+// outside families/common (scripts/check-supply-rises.py).
+
 inline constexpr const char* kNoBufferWindowText = "必须打开文件才能执行写操作！";
 // A lock, protect or security write the chip's read-back shows did not
 // take; a chip that reports itself protected where a read, blank check or

@@ -91,17 +91,19 @@ class Lp76xBus {
     l_.QueueCmd1(LpReadByte);
   }
   void NextAddress() { Step(LpStepNext); }
+  // Every power-up is checked, the identification's too: Vcc, its 10 ms,
+  // then Vpp in one transfer and the current checked with both on; a short
+  // ends the operation (the check has switched the supplies off and told
+  // the user).
   void PowerUp() {
     l_.SetGndPin(row_.gndPin);
-    l_.SetVccPin(row_.vccPin);
-    l_.PinLow(row_.vppPin);
-    l_.SetVppPin(row_.vppPin);
-    l_.PinHigh(row_.vppPin);
-    l_.FlushQueue();
-    // Every power-up is checked, the identification's too: a short ends
-    // the operation (the check has switched the supplies off and told the
-    // user).
-    family::CheckOverCurrent(job_);
+    family::RaiseInOneTransfer(job_, [&](family::QueuedRises& rise) {
+      rise.Vcc(row_.vccPin);
+      l_.QueueCmd1(OpWait10ms);
+      l_.PinLow(row_.vppPin);
+      rise.Vpp(row_.vppPin);
+      l_.PinHigh(row_.vppPin);
+    });
   }
   void Off() { l_.SupplyPinsOff(); }
   // `dest.size()` (at most 64) bytes from the address in hand, stepping on.

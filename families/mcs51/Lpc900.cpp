@@ -117,13 +117,13 @@ class IcpBus {
       l_.SetVccPin(0);
       for (int line : {2, 3, 4}) Clear(line);
       Set(1);
-      l_.SetVccPin(t_.row.vccPin);
+      family::RaiseVcc(job_, t_.row.vccPin);
       l_.QueueCmd1(OpWait10us);
       for (int i = 0; i < 5; ++i) Pulse(2);
       Set(2);
     } else {
       Clear(4);
-      l_.SetVccPin(t_.row.vccPin);
+      family::RaiseVcc(job_, t_.row.vccPin);
       l_.QueueCmd1(OpWait10us);
       for (int i = 0; i < 3; ++i) Pulse(4);
       Set(4);
@@ -256,7 +256,7 @@ class Lpc901Bus {
   void Enter() {
     l_.PowerDown();
     for (int line : {3, 2, 1}) l_.FpgaLineClear(line);
-    l_.SetVccPin(t_.row.vccPin);
+    family::RaiseVcc(job_, t_.row.vccPin);
     for (int i = 0; i < 7; ++i) {
       l_.FpgaLineSet(3);
       l_.FpgaLineClear(3);

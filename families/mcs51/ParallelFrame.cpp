@@ -194,10 +194,12 @@ void Frame::Play(const Sequence& steps, uint8_t byte, int address) {
       case StepKind::VccLevel:
         SupplyLevel(vccOn_, s.a);
         l.SetVccMillivolts(s.a == pin::kRowVcc ? target_.vccMv : s.a);
+        CheckRises();  // a level raised on a pin is a rise too
         break;
       case StepKind::VppLevel:
         SupplyLevel(vppOn_ || vpp2On_, s.a);
         l.SetVppMillivolts(s.a);
+        CheckRises();
         break;
       case StepKind::AllPins: l.DriveAllPins(s.a); break;
       case StepKind::Flush: l.FlushQueue(); break;

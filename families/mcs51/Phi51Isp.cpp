@@ -74,8 +74,8 @@ class Loader {
     l_.SetPinReleased(t_.row.xtal2Pin, 1);
     for (int pin : kImageHighPins) l_.PinLow(pin);
     l_.PinLow(t_.row.xtal1Pin);
-    l_.SetVccPin(kPhi51VccPin);
-    l_.SetVppPin(kPhi51EaPin);
+    family::RaiseVcc(job_, kPhi51VccPin);
+    family::RaiseVpp(job_, kPhi51EaPin);
     for (int pin : kImageHighPins) l_.PinHigh(pin);
     l_.PinHigh(t_.row.xtal1Pin);
     l_.FpgaLineSet(kPhi51PsenLine);

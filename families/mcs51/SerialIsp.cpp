@@ -51,7 +51,7 @@ constexpr int kWriteBlock = 64;
 // The image's lines and the two protocols' byte clocking, over one job.
 class IspLines {
  public:
-  IspLines(Job& job, const SerIspTarget& t) : l_(job.link), t_(t) {}
+  IspLines(Job& job, const SerIspTarget& t) : job_(job), l_(job.link), t_(t) {}
 
   void Set(int line) { l_.FpgaLineSet(line); }
   void Clear(int line) { l_.FpgaLineClear(line); }
@@ -77,23 +77,26 @@ class IspLines {
     for (uint8_t b : bytes) Byte(b);
   }
 
-  // From power off into the programming mode (the LS2051's over-current
-  // check and its 10 us follow in the operation). Every line is low while
-  // Vcc is off; RST (with SDI on the SM59R16A2) goes high in the same
-  // transfer as Vcc, within the chip's power-on reset, so no line feeds
-  // the unpowered chip.
+  // From power off into the programming mode, the current checked once the
+  // entry has gone out (the LS2051's 10 us follow in the operation). Every
+  // line is low while Vcc is off; RST (with SDI on the SM59R16A2) goes high
+  // in the same transfer as Vcc, within the chip's power-on reset, so no
+  // line feeds the unpowered chip.
   void Enter() {
     if (t_.row.protocol == P::Sm59) {
       for (int line : {2, 3, 1, 4}) Clear(line);
-      PowerCycle();
-      Set(3);
-      Set(1);
-      WaitMs(30);
-      Clear(3);
-      WaitMs(1);
-      for (uint8_t b : kSm59EntryBytes) Byte(b);
-      Clear(4);
-      WaitMs(1);
+      VccOff();
+      family::RaiseInOneTransfer(job_, [&](family::QueuedRises& rise) {
+        rise.Vcc(t_.row.vccPin);
+        Set(3);
+        Set(1);
+        WaitMs(30);
+        Clear(3);
+        WaitMs(1);
+        for (uint8_t b : kSm59EntryBytes) Byte(b);
+        Clear(4);
+        WaitMs(1);
+      });
     } else {
       // Line 4 at rest too: a read stream before leaves it set.
       Clear(4);
@@ -102,11 +105,13 @@ class IspLines {
       Clear(2);
       Clear(3);
       Clear(1);
-      PowerCycle();
-      Set(3);
-      l_.QueueCmd1(OpWait10ms);
+      VccOff();
+      family::RaiseInOneTransfer(job_, [&](family::QueuedRises& rise) {
+        rise.Vcc(t_.row.vccPin);
+        Set(3);
+        l_.QueueCmd1(OpWait10ms);
+      });
     }
-    l_.FlushQueue();
   }
   void Off() { l_.SupplyPinsOff(); }
 
@@ -126,14 +131,14 @@ class IspLines {
   }
 
  private:
-  // Vcc off for 5 ms, then on with nothing queued between the switch and
-  // what follows it.
-  void PowerCycle() {
+  // Vcc off for 5 ms; the rise follows with nothing queued between the
+  // switch and what follows it.
+  void VccOff() {
     l_.SetVccPin(0);
     WaitMs(5);
-    l_.QueueVccPin(t_.row.vccPin);
   }
 
+  Job& job_;
   lnk::Link& l_;
   const SerIspTarget& t_;
 };

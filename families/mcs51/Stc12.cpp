@@ -103,7 +103,7 @@ class Stc12Bus {
     Clear(5);
     Clear(7);
     Clear(8);
-    l_.SetVccPin(t_.package->vccPin);
+    family::RaiseVcc(job_, t_.package->vccPin);
     Set(1);
     Set(3);
     Set(6);

@@ -69,7 +69,7 @@ class ToproSteps {
   void PowerOn() {
     e_.controlBits_ = 0;
     l_.WritePort(2, 0);
-    l_.SetVccPin(t_.package.vccPin);
+    family::RaiseVcc(job_, t_.package.vccPin);
     l_.SetClockPin(19);
     powered_ = true;
   }

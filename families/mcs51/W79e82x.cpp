@@ -93,10 +93,10 @@ class W79Bus {
     l_.PowerDown();
     l_.WritePort(1, 0x00);
     for (int line : {7, 6, 1, 2, 3}) Clear(line);
-    l_.SetVccPin(t_.row.vccPin);
+    family::RaiseVcc(job_, t_.row.vccPin);
     Set(4);
     Set(5);
-    l_.SetVppPin(t_.row.resetPin);
+    family::RaiseVpp(job_, t_.row.resetPin);
     // Each bit set while the clock line rests low, then taken by a set-clear pulse.
     for (uint8_t b : kW79EntryBytes) QueueLineSteps(l_, MsbFirst({.data = 1, .clock = 2, .pulseHigh = true}, b));
     l_.FlushQueue();

@@ -40,7 +40,7 @@ void Cr80Bus::Entry() {
   Line(r_.LineB, false);
   // VDD first: a line high on the unpowered chip would feed it through its
   // input.
-  l_.SetVccPin(r_.VccPin);
+  family::RaiseVcc(l_, s_, r_.VccPin);
   Line(r_.LineE, true);
   Line(r_.LineD, true);
   Line(r_.LineC, true);
@@ -52,7 +52,7 @@ void Cr80Bus::SelectRowAndVpp(int code) {
   Line(r_.LineB, true);
   l_.WritePort(r_.Port, code);
   l_.QueueCmd1(OpWait100ms);
-  l_.SetVppPin(r_.VppPin);
+  family::RaiseVpp(l_, s_, r_.VppPin);
   l_.QueueCmd1(OpWait100ms);
   Clock(2);
   if (code == 1 || code == 2) Clock(3);
@@ -107,7 +107,7 @@ uint16_t SampledWord(std::span<const uint8_t> reply, int j) {
 
 class Work {
  public:
-  explicit Work(Job& job) : job_(job), r_(job.RowAs<Cr80Row>()), bus_(job.link, r_) {}
+  explicit Work(Job& job) : job_(job), r_(job.RowAs<Cr80Row>()), bus_(job.link, job.services, r_) {}
 
   family::Result Read();
   family::Result Blank();

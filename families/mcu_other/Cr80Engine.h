@@ -46,7 +46,8 @@ int Cr80VerifyMv(int item);
 
 class Cr80Bus {
  public:
-  Cr80Bus(lnk::Link& link, const Cr80Row& row) : l_(link), r_(row) {}
+  // Every supply rise checks the current through `services` (family::RaiseVcc).
+  Cr80Bus(lnk::Link& link, family::Services& services, const Cr80Row& row) : l_(link), s_(services), r_(row) {}
   void Line(int n, bool high) { high ? l_.FpgaLineSet(n) : l_.FpgaLineClear(n); }
   void Clock(int n);
   // Vcc on with the entry's lines.
@@ -65,6 +66,7 @@ class Cr80Bus {
 
  private:
   lnk::Link& l_;
+  family::Services& s_;
   const Cr80Row& r_;
 };
 

@@ -70,7 +70,7 @@ bool IsCdsFile(const std::string& path) {
 // One operation's context: the job, the design, the row and the protocol.
 class Work {
  public:
-  Work(Job& job, const Em78Design& d) : job_(job), d_(d), row_(RowOf(job)), p_(job.link, d.lines, row_) {}
+  Work(Job& job, const Em78Design& d) : job_(job), d_(d), row_(RowOf(job)), p_(job.link, job.services, d.lines, row_) {}
 
   family::Result Read();
   family::Result Blank();

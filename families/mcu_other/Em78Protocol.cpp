@@ -42,7 +42,7 @@ void Em78Protocol::PowerUp() {
       l_.SetVccMillivolts(5000);
       l_.SetVppMillivolts(12000);
       l_.SetGndPin(row_.GndPin);
-      l_.SetVccPin(row_.VccPin);
+      family::RaiseVcc(l_, s_, row_.VccPin);
       Line(3, true);
       Line(5, false);
       Line(6, false);
@@ -50,7 +50,7 @@ void Em78Protocol::PowerUp() {
       Line(1, false);
       break;
     case Em78Power::VccOnly:
-      l_.SetVccPin(row_.VccPin);
+      family::RaiseVcc(l_, s_, row_.VccPin);
       break;
     case Em78Power::None:
       break;
@@ -67,7 +67,7 @@ void Em78Protocol::EnterMode(Em78Space space) {
       Line(2, false);
       Line(1, false);
       Line(6, config);
-      l_.SetVppPin(row_.VppPin);
+      family::RaiseVpp(l_, s_, row_.VppPin);
       l_.QueueCmd1(OpWait10ms);
       l_.QueueCmd1(OpWait10ms);
       ClockPair();
@@ -81,7 +81,7 @@ void Em78Protocol::EnterMode(Em78Space space) {
       l_.SetVccMillivolts(5000);
       GroundOff();
       l_.QueueWaitMs(10);
-      l_.SetVccPin(row_.VccPin);
+      family::RaiseVcc(l_, s_, row_.VccPin);
       l_.SetGndPin(row_.GndPin);
       // The mode lines once VDD is up (a line high on the unpowered chip
       // would feed it through its input); VPP's rise reads them.
@@ -92,7 +92,7 @@ void Em78Protocol::EnterMode(Em78Space space) {
       Line(1, false);
       Line(6, false);
       Line(2, config);
-      l_.SetVppPin(row_.VppPin);
+      family::RaiseVpp(l_, s_, row_.VppPin);
       l_.QueueWaitMs(300);
       Line(1, false);
       Line(6, false);
@@ -106,7 +106,7 @@ void Em78Protocol::EnterMode(Em78Space space) {
       Line(6, false);
       Line(2, false);
       Line(1, false);
-      l_.SetVccPin(row_.VccPin);
+      family::RaiseVcc(l_, s_, row_.VccPin);
       l_.SetGndPin(row_.GndPin);
       // The mode lines once VDD is up, as the P153 entry.
       Line(3, true);
@@ -116,7 +116,7 @@ void Em78Protocol::EnterMode(Em78Space space) {
       const ProgrammerModel model = l_.Model();
       if (model == ModelQuib) l_.QueueWaitMs(15);
       else if (model >= ModelDrux) l_.QueueWaitMs(10);
-      l_.SetVppPin(row_.VppPin);
+      family::RaiseVpp(l_, s_, row_.VppPin);
       l_.QueueWaitMs(10);
       ClockPair();
       Line(1, false);
@@ -132,7 +132,7 @@ void Em78Protocol::EnterMode(Em78Space space) {
       Line(1, false);
       l_.WritePort(0, config ? 2 : 0);
       l_.QueueCmd1(OpWait10ms);
-      l_.SetVppPin(row_.VppPin);
+      family::RaiseVpp(l_, s_, row_.VppPin);
       l_.QueueCmd1(OpWait10ms);
       l_.QueueCmd1(OpWait10ms);
       Line(3, false);

@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <span>
 
+#include "families/common/Operation.h"
 #include "families/mcu_other/Em78Rows.h"
 #include "link/Link.h"
 
@@ -67,7 +68,9 @@ void Em78GroundOff(lnk::Link& link);
 
 class Em78Protocol {
  public:
-  Em78Protocol(lnk::Link& link, const Em78Lines& lines, const Em78Row& row) : l_(link), lines_(lines), row_(row) {}
+  // Every supply rise checks the current through `services` (family::RaiseVcc).
+  Em78Protocol(lnk::Link& link, family::Services& services, const Em78Lines& lines, const Em78Row& row)
+      : l_(link), s_(services), lines_(lines), row_(row) {}
 
   // Supplies and idle levels for one operation (see Em78Power).
   void PowerUp();
@@ -99,6 +102,7 @@ class Em78Protocol {
   void Clock();
 
   lnk::Link& l_;
+  family::Services& s_;
   Em78Lines lines_;
   const Em78Row& row_;
 };

@@ -139,14 +139,14 @@ family::Result Hc908Engine::RunOp(family::OpId op, Job& job) {
     lines.LineLow(3);
     job.link.SetVccPin(0);
     job.link.QueueWaitMs(10);
-    job.link.SetVccPin(row.VccPin);
+    family::RaiseVcc(job, row.VccPin);
     // The monitor line high and its bit time once VDD is up: a line high on
     // the unpowered chip would feed it through its input.
     mon.SetTiming(timing);
     lines.LineHigh(1);
     lines.LineLow(3);
     job.link.QueueWaitMs(60);
-    job.link.SetVppPin(row.VppPin);
+    family::RaiseVpp(job, row.VppPin);
     job.link.QueueWaitMs(60);
   };
   // Out of reset into the monitor with the security bytes; true only when

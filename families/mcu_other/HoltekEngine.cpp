@@ -21,12 +21,12 @@ void HoltekBus::PowerUp(const HoltekSetup& s) {
   l_.FlushQueue();
   // VDD first: a line high on the unpowered chip would feed it through its
   // input.
-  l_.SetVccPin(s.row.VccPin);
+  family::RaiseVcc(l_, s_, s.row.VccPin);
   Line(2, true);
   Line(1, true);
   for (int i = 0; i < 11; ++i) l_.QueueCmd1(OpWait10ms);
   l_.FlushQueue();
-  l_.SetVppPin(s.row.VppPin);
+  family::RaiseVpp(l_, s_, s.row.VppPin);
 }
 
 void HoltekBus::Ready() {
@@ -108,7 +108,7 @@ struct Image {
 
 class Work {
  public:
-  Work(Job& job, uint32_t& optionStart) : job_(job), s_(SetupOf(job)), bus_(job.link), optionStart_(optionStart) {}
+  Work(Job& job, uint32_t& optionStart) : job_(job), s_(SetupOf(job)), bus_(job.link, job.services), optionStart_(optionStart) {}
 
   family::Result Identify();
   family::Result Blank();

@@ -31,7 +31,8 @@ inline constexpr const char* kOptionGrid = "StringGrid1";
 
 class HoltekBus {
  public:
-  explicit HoltekBus(lnk::Link& link) : l_(link) {}
+  // Every supply rise checks the current through `services` (family::RaiseVcc).
+  HoltekBus(lnk::Link& link, family::Services& services) : l_(link), s_(services) {}
   void Line(int n, bool high) { high ? l_.FpgaLineSet(n) : l_.FpgaLineClear(n); }
   // Power with the mode lines of the entry; Vpp last (the caller checks the
   // current afterwards).
@@ -49,6 +50,7 @@ class HoltekBus {
  private:
   void Strobe(int extraWaits = 0);
   lnk::Link& l_;
+  family::Services& s_;
 };
 
 class HoltekEngine : public family::Engine {

@@ -47,7 +47,7 @@ class ParallelWork {
       : job_(job),
         kind_(kind),
         row_(job.RowAs<MdtParallelRow>()),
-        p_(job.link, row_, kind == MdtKind::P20xx, PulseMilliseconds(kind, job.options)) {}
+        p_(job.link, job.services, row_, kind == MdtKind::P20xx, PulseMilliseconds(kind, job.options)) {}
 
   family::Result Read();
   family::Result Blank();
@@ -244,7 +244,7 @@ family::Result ParallelWork::WriteConfig() {
 class IspWork {
  public:
   IspWork(Job& job, MdtKind kind)
-      : job_(job), kind_(kind), row_(job.RowAs<MdtIspRow>()), p_(job.link, row_, kind == MdtKind::Isp8pin) {}
+      : job_(job), kind_(kind), row_(job.RowAs<MdtIspRow>()), p_(job.link, job.services, row_, kind == MdtKind::Isp8pin) {}
 
   family::Result Read();
   family::Result Blank();

@@ -36,7 +36,7 @@ void MdtParallelProtocol::PowerUp() {
   l_.FpgaLineClear(row_.HalfPin);
   // VDD first: a line high on the unpowered chip would feed it through its
   // input. Then the strobe and read lines at their idle high.
-  l_.SetVccPin(row_.VccPin);
+  family::RaiseVcc(l_, s_, row_.VccPin);
   l_.FpgaLineSet(row_.StrobePin);
   l_.FpgaLineSet(row_.ReadPin);
   l_.FpgaLineClear(row_.ResetPin);
@@ -49,7 +49,7 @@ void MdtParallelProtocol::EnterMode(int mode) {
 }
 
 void MdtParallelProtocol::ApplyVpp() {
-  l_.SetVppPin(row_.VppPin);
+  family::RaiseVpp(l_, s_, row_.VppPin);
   if (entryClocks_) ClockPulses(4);
 }
 
@@ -144,13 +144,13 @@ void MdtIspProtocol::PowerUp() {
   if (eightPin_) l_.SetPinPull(1);
   l_.FpgaLineClear(3);
   l_.QueueWaitMs(5);
-  l_.SetVccPin(row_.VccPin);
+  family::RaiseVcc(l_, s_, row_.VccPin);
   l_.FpgaLineSet(3);
   if (!eightPin_) l_.QueueWaitMs(1);
 }
 
 void MdtIspProtocol::ApplyVpp() {
-  l_.SetVppPin(row_.VppPin);
+  family::RaiseVpp(l_, s_, row_.VppPin);
   l_.QueueWaitMs(100);
   l_.FlushQueue();
 }

@@ -28,6 +28,7 @@
 #include <cstdint>
 #include <span>
 
+#include "families/common/Operation.h"
 #include "families/mcu_other/MdtRows.h"
 #include "link/Link.h"
 
@@ -44,8 +45,10 @@ inline uint16_t MdtBufferWord(std::span<const uint8_t> image, int64_t i) {
 
 class MdtParallelProtocol {
  public:
-  MdtParallelProtocol(lnk::Link& link, const MdtParallelRow& row, bool entryClocks, int pulseMs)
-      : l_(link), row_(row), entryClocks_(entryClocks), pulseMs_(pulseMs) {}
+  // Every supply rise checks the current through `services` (family::RaiseVcc).
+  MdtParallelProtocol(lnk::Link& link, family::Services& services, const MdtParallelRow& row, bool entryClocks,
+                      int pulseMs)
+      : l_(link), s_(services), row_(row), entryClocks_(entryClocks), pulseMs_(pulseMs) {}
 
   void PowerUp();
   void EnterMode(int mode);
@@ -64,6 +67,7 @@ class MdtParallelProtocol {
 
  private:
   lnk::Link& l_;
+  family::Services& s_;
   const MdtParallelRow& row_;
   bool entryClocks_;
   int pulseMs_;
@@ -91,7 +95,8 @@ class MdtIspProtocol {
  public:
   // `eightPin`: the TMdtIsp8pin1 entry (pull-up, no wait after line 3) and
   // two OpNop after a command alone instead of four.
-  MdtIspProtocol(lnk::Link& link, const MdtIspRow& row, bool eightPin) : l_(link), row_(row), eightPin_(eightPin) {}
+  MdtIspProtocol(lnk::Link& link, family::Services& services, const MdtIspRow& row, bool eightPin)
+      : l_(link), s_(services), row_(row), eightPin_(eightPin) {}
 
   void SendIspCommandData(int command, int data);
   void SendIspCommand(int command);
@@ -108,6 +113,7 @@ class MdtIspProtocol {
 
  private:
   lnk::Link& l_;
+  family::Services& s_;
   const MdtIspRow& row_;
   bool eightPin_;
 };

@@ -40,17 +40,17 @@ void S3fWire::EndTransfer() {
   link().QueueCmd1(OpWaitShort);
 }
 
-void S3fWire::PowerUp(const SonixRow& row) {
+void S3fWire::PowerUp(const SonixRow& row, family::Services& services) {
   LineLow(2);
   LineLow(3);
   LineLow(1);
   LineLow(4);
   link().SetVccPin(0);
   link().QueueWaitMs(5);
-  link().SetVccPin(row.VccPin);
+  family::RaiseVcc(link(), services, row.VccPin);
   link().QueueWaitMs(15);
   LineHigh(3);
-  link().SetVppPin(row.VppPin);
+  family::RaiseVpp(link(), services, row.VppPin);
   link().QueueWaitMs(12);
 }
 
@@ -89,7 +89,7 @@ family::Result S3fEngine::RunOp(family::OpId op, Job& job) {
       if (c == 0 || !job.services.OverCurrentOk()) return 0;
       return c;
     };
-    o.powerUp = [&] { wire.PowerUp(row); };
+    o.powerUp = [&] { wire.PowerUp(row, job.services); };
     return o;
   };
   auto sendCommand = [&](std::initializer_list<uint8_t> bytes) {

@@ -34,7 +34,7 @@ class S3fWire : public SonixLines {
   void EndTransfer();
   // Supplies and the transfer start of the entry (the caller checks the
   // contact before and the current after the supplies).
-  void PowerUp(const SonixRow& row);
+  void PowerUp(const SonixRow& row, family::Services& services);
   void StartTransfers();
   // One byte of the read stream into the reply.
   void QueueByteRead();

@@ -47,15 +47,15 @@ void SonixWire::EntryLines() {
   LineLow(4);
 }
 
-void SonixWire::PowerCycle(const SonixRow& row) {
+void SonixWire::PowerCycle(const SonixRow& row, family::Services& services) {
   link().SetVccPin(0);
   link().QueueWaitMs(5);
-  link().SetVccPin(row.VccPin);
+  family::RaiseVcc(link(), services, row.VccPin);
   link().QueueWaitMs(4);
   // The mode lines once VDD is up (a line high on the unpowered chip would
   // feed it through its input); VPP's rise reads them.
   EntryLines();
-  link().SetVppPin(row.VppPin);
+  family::RaiseVpp(link(), services, row.VppPin);
 }
 
 void SonixWire::SendKey(bool writeForm) {
@@ -96,7 +96,7 @@ family::Result SonixEngine::RunOp(family::OpId op, Job& job) {
 
   // The read form of the entry: supplies, key, line 4 high.
   auto readEntryPower = [&] {
-    wire.PowerCycle(row);
+    wire.PowerCycle(row, job.services);
     job.link.QueueWaitMs(3);
   };
   auto readEntryKey = [&] {
@@ -153,7 +153,7 @@ family::Result SonixEngine::RunOp(family::OpId op, Job& job) {
       o.switchOff = [&job] { SonixWire(job.link).Off(); };
       o.resetsErrorFlag = false;
       o.powerUp = [&] {
-        wire.PowerCycle(row);
+        wire.PowerCycle(row, job.services);
       };
       // The write form of the key, then the mode lines of programming.
       auto writeEntryKey = [&] {
@@ -167,7 +167,7 @@ family::Result SonixEngine::RunOp(family::OpId op, Job& job) {
       // is on, as the first entry does).
       auto reenter = [&](bool writeForm) {
         wire.Off();
-        wire.PowerCycle(row);
+        wire.PowerCycle(row, job.services);
         job.link.QueueWaitMs(3);
         family::CheckOverCurrent(job);
         if (writeForm) writeEntryKey();

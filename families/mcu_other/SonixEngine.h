@@ -46,7 +46,7 @@ class SonixWire : public SonixLines {
   void EntryLines();
   // Vcc off, 5 ms, Vcc on, 4 ms, the mode lines, Vpp on (the caller waits
   // and checks).
-  void PowerCycle(const SonixRow& row);
+  void PowerCycle(const SonixRow& row, family::Services& services);
   // The key of a form.
   void SendKey(bool writeForm);
   // Line 6 low, flush, eight 00h: the frames start.

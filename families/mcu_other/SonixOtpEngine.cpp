@@ -17,17 +17,17 @@ constexpr int kOperatingVccMv = 4400;
 
 }  // namespace
 
-void SonixOtpWire::Enter(const SonixRow& row) {
+void SonixOtpWire::Enter(const SonixRow& row, family::Services& services) {
   lnk::Link& l = link();
   l.SetVccMillivolts(kOperatingVccMv);
   // VDD first: a line high on the unpowered chip would feed it through its
   // input. Then the entry's lines, VPP last.
-  l.SetVccPin(row.VccPin);
+  family::RaiseVcc(l, services, row.VccPin);
   LineHigh(1);
   LineLow(1);
   for (int n : {9, 8, 7, 5, 3}) LineHigh(n);
   for (int i = 0; i < 4; ++i) l.QueueCmd1(OpWait1ms);
-  l.SetVppPin(row.VppPin);
+  family::RaiseVpp(l, services, row.VppPin);
   for (int i = 0; i < 2; ++i) l.QueueCmd1(OpWait1ms);
   LineLow(5);
   l.FlushQueue();
@@ -121,7 +121,7 @@ family::Result SonixOtpEngine::RunOp(family::OpId op, Job& job) {
 
   family::Operation o = SonixSkeleton(job, "");
   o.switchOff = [&job] { SonixOtpWire(job.link, false).Off(); };
-  o.powerUp = [&] { wire.Enter(s.row); };
+  o.powerUp = [&] { wire.Enter(s.row, job.services); };
   switch (op) {
     case family::op::Read:
       o.stepText = text::kReading;
@@ -173,7 +173,7 @@ family::Result SonixOtpEngine::RunOp(family::OpId op, Job& job) {
         }
         auto reenter = [&] {
           wire.Off();
-          wire.Enter(s.row);
+          wire.Enter(s.row, job.services);
           family::CheckOverCurrent(job);
         };
         job.report.Status(text::kVerifying);

@@ -26,7 +26,7 @@ class SonixOtpWire : public SonixLines {
  public:
   SonixOtpWire(lnk::Link& link, bool halves) : SonixLines(link), halves_(halves) {}
   // Power at 4.4 V with the entry's lines; Vpp last.
-  void Enter(const SonixRow& row);
+  void Enter(const SonixRow& row, family::Services& services);
   // One word: two samples, first byte first.
   void ReadWord();
   void WriteWord(uint8_t first, uint8_t second);

@@ -26,7 +26,7 @@ family::Operation BusOperation(family::Job& job, const BusChip& chip, const char
     job.link.PinLow(kCePin);
     job.link.PinLow(kOePin);
     job.link.SetGndPin(kGndPin);
-    job.link.SetVccPin(chip.vccPin);
+    family::RaiseVcc(job, chip.vccPin);
   };
   op.overCurrentCheck = [&job] { return job.services.OverCurrentOk(); };
   op.switchOff = [&job] {

@@ -158,9 +158,8 @@ void ProgramBootBlock(Job& job, const BusChip& chip, int64_t device, std::span<c
   const CommandFlashRow& r = RowOf(job);
   const bool boot = r.BootVppPin != 0 && r.InBootBlock(device);
   if (boot) {
-    job.link.SetVppPin(0x80 | r.BootVppPin);
+    family::RaiseVpp(job, 0x80 | r.BootVppPin);
     job.link.QueueCmd1(OpWait10ms);
-    family::CheckOverCurrent(job);
   }
   SetChipAddress(job, chip, device);
   for (uint8_t b : bytes) {
@@ -168,7 +167,7 @@ void ProgramBootBlock(Job& job, const BusChip& chip, int64_t device, std::span<c
     QueueCommandProgram(job.link, r.ProgramCommand, b, r.ProgramUs);
   }
   job.link.FlushQueue();
-  if (boot) job.link.SetVppPin(r.VppPin);
+  if (boot) family::RaiseVpp(job, r.VppPin);
   CheckStatus(job, WaitReady(job, text::kWriteTimeout), text::kProgramStatus);
 }
 
@@ -196,12 +195,12 @@ family::Result Write(Job& job) {
     op.powerUp = [&] {
       job.link.SetGndPin(kGndPin);
       job.link.SetVppMillivolts(r.VppLevel);
-      job.link.SetVccPin(chip.vccPin);
+      family::RaiseVcc(job, chip.vccPin);
       // WE# and OE# high once Vcc is on (before, they would feed the chip).
       job.link.PinHigh(kWePin);
       job.link.PinHigh(kOePin);
       job.link.PinLow(kCePin);
-      job.link.SetVppPin(r.VppPin);
+      family::RaiseVpp(job, r.VppPin);
     };
   }
   op.work = [&] {
@@ -212,8 +211,7 @@ family::Result Write(Job& job) {
     job.link.PinLow(kCePin);
     job.link.PinHigh(kOePin);
     if (a == FlashAlgorithm::QuickPulse) {
-      job.link.SetVppPin(r.VppPin);  // the programming voltage, checked as Vcc was
-      family::CheckOverCurrent(job);
+      family::RaiseVpp(job, r.VppPin);  // the programming voltage, checked as Vcc was
     }
     ForEachBlock(p.device, p.file, p.count, [&](int64_t d, int64_t f, int length) {
       job.report.Progress(f);
@@ -242,8 +240,8 @@ family::Result EraseQuickPulse(Job& job) {
   Operation op = BusOperation(job, chip, "擦除...");
   op.powerUp = [&] {
     job.link.SetGndPin(kGndPin);
-    job.link.SetVccPin(chip.vccPin);
-    job.link.SetVppPin(r.VppPin);
+    family::RaiseVcc(job, chip.vccPin);
+    family::RaiseVpp(job, r.VppPin);
   };
   op.work = [&] {
     job.link.SetBusDirection(kWriteBusDirection);
@@ -320,8 +318,8 @@ family::Result EraseBootBlock(Job& job) {
   op.powerUp = [&] {
     job.link.SetGndPin(kGndPin);
     job.link.SetVppMillivolts(r.VppLevel);
-    job.link.SetVccPin(chip.vccPin);
-    job.link.SetVppPin(r.VppPin);
+    family::RaiseVcc(job, chip.vccPin);
+    family::RaiseVpp(job, r.VppPin);
   };
   op.work = [&] {
     constexpr int kBootHoldSteps = 31;  // 100 ms steps: the 101 polls 30 ms apart
@@ -332,7 +330,7 @@ family::Result EraseBootBlock(Job& job) {
       for (int i = 0; i < b.Count; ++i, a += int64_t(b.Kb) * 1024) {
         const bool boot = r.BootVppPin != 0 && r.InBootBlock(a);
         if (boot) {
-          job.link.SetVppPin(0x80 | r.BootVppPin);
+          family::RaiseVpp(job, 0x80 | r.BootVppPin);
           job.link.QueueCmd1(OpWait10ms);
         }
         job.link.SetBusDirection(kWriteBusDirection);
@@ -347,7 +345,7 @@ family::Result EraseBootBlock(Job& job) {
             job.link.QueueCmd1(OpWait100ms);
             job.link.FlushQueue();
           }
-          job.link.SetVppPin(r.VppPin);
+          family::RaiseVpp(job, r.VppPin);
         }
         CheckStatus(job, WaitReady(job, text::kEraseTimeout), text::kEraseStatus);
         family::CheckOverCurrent(job);

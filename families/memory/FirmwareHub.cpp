@@ -97,7 +97,7 @@ class Hub {
   void VccOn() {
     l_.SetVccPin(0);
     l_.QueueCmd1(OpWait10ms);
-    l_.SetVccPin(r_.VccPin);
+    family::RaiseVcc(job_, r_.VccPin);
   }
   void ModeLines() {
     for (int n : {7, 2, 4, 3, 5}) l_.FpgaLineSet(n);
@@ -136,8 +136,7 @@ class Hub {
 // ends the operation with the supplies off before any command reaches the
 // chip at 12 V.
 void Hub::VppOn() {
-  l_.SetVppPin(r_.VppPin);
-  family::CheckOverCurrent(job_);
+  family::RaiseVpp(job_, r_.VppPin);
 }
 
 bool Hub::ReadId(uint8_t codes[2]) {
@@ -145,8 +144,7 @@ bool Hub::ReadId(uint8_t codes[2]) {
   if (!job_.services.OverCurrentOk()) return false;
   ModeLines();
   if (w_ == HubWindow::Intel) {
-    l_.SetVppPin(r_.VppPin);
-    if (!job_.services.OverCurrentOk()) return false;  // the current once more with 12 V on
+    family::RaiseVpp(job_, r_.VppPin);  // the current once more with 12 V on
     CommandMode();
     SetAddress(0);
     WriteCommand(0x90);

@@ -249,7 +249,7 @@ void Work::PowerUp() {
   l.SetVccPin(0);
   if (wux_) l.DriveAllPins(0);
   l.SetGndPin(r_.Gnd);
-  l.SetVccPin(r_.Vcc);
+  family::RaiseVcc(job_, r_.Vcc);
   l.PinHigh(r_.Vcc);
   if (wux_) {
     // Every pin high once the chip is powered (not before: they would feed
@@ -264,8 +264,7 @@ Operation Work::Base(const char* stepText) {
   Operation op;
   if (!wux_) op.contactCheck = [this] { return job_.services.ContactCheck(kContactGnd, kContactMask); };
   op.stepText = stepText;
-  op.powerUp = [this] { PowerUp(); };
-  op.overCurrentCheck = [this] { return job_.services.OverCurrentOk(); };
+  op.powerUp = [this] { PowerUp(); };  // its Vcc rise checks the current
   op.switchOff = [this] { job_.link.SupplyPinsOff(); };
   return op;
 }

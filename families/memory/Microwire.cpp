@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+#include "families/common/Operation.h"
 #include "families/memory/ParallelBus.h"
 #include "families/memory/SerialFrame.h"
 #include "families/memory/SerialTexts.h"
@@ -45,7 +46,7 @@ Microwire::Microwire(lnk::Link& link, const MicrowireRow& row, const MicrowireWi
 // Every pin low while the chip is unpowered (a pin driven high would feed
 // it through its input), then ground and Vcc, and only then the pins that
 // stand high: pin 7 and ORG (x16).
-void Microwire::PowerUp() {
+void Microwire::PowerUp(family::Services& services) {
   if (!w_.protectRegister) link_.SetVppPin(0);
   link_.DriveAllPins(0);
   link_.SetPinReleased(r_.DiPin, 0);
@@ -64,9 +65,9 @@ void Microwire::PowerUp() {
     // Every power-down from here on, a failure's too, takes the pins low
     // before this supply goes.
     link_.FeedChipThroughVpp(r_.VccPin);
-    link_.SetVppPin(r_.VccPin);
+    family::RaiseVpp(link_, services, r_.VccPin);
   } else {
-    link_.SetVccPin(r_.VccPin);
+    family::RaiseVcc(link_, services, r_.VccPin);
   }
   if (!w_.protectRegister) {
     link_.PinHigh(r_.Pin7);
@@ -208,7 +209,7 @@ Operation Work::Base(const char* stepText) {
     } else {
       job_.link.SetVccMillivolts(Level());
     }
-    m_.PowerUp();
+    m_.PowerUp(job_.services);
   };
   op.overCurrentCheck = [this] { return job_.services.OverCurrentOk(); };
   op.switchOff = [this] {

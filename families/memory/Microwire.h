@@ -73,7 +73,7 @@ class Microwire {
  public:
   Microwire(lnk::Link& link, const MicrowireRow& row, const MicrowireWindow& window);
 
-  void PowerUp();
+  void PowerUp(family::Services& services);
   void ShiftOutBits(uint32_t value, int count) { b_.ShiftOut(value, count); }
   // The start bit and two opcode bits (ST93S: the start bit always 1).
   void SendStart(int op);

@@ -102,7 +102,7 @@ family::Result Read(Job& job, const EpromWindow& window) {
   op.powerUp = [&] {
     job.link.PinLow(kCePin);
     job.link.PinLow(kOePin);
-    job.link.SetVccPin(r.VccPin);
+    family::RaiseVcc(job, r.VccPin);
   };
   op.work = [&] {
     job.link.QueueCmd1(OpWait10ms);
@@ -133,7 +133,7 @@ family::Result Read(Job& job, const EpromWindow& window) {
 family::Result Blank(Job& job, const EpromWindow& window) {
   const P27Row& r = RowOf(job);
   Operation op = Base(job, "检查空...");
-  op.powerUp = [&] { job.link.SetVccPin(r.VccPin); };
+  op.powerUp = [&] { family::RaiseVcc(job, r.VccPin); };
   op.work = [&] {
     job.link.SetBusDirection(kReadBusDirection);
     job.link.PinLow(kCePin);
@@ -157,7 +157,7 @@ family::Result Blank(Job& job, const EpromWindow& window) {
 family::Result Verify(Job& job) {
   const P27Row& r = RowOf(job);
   Operation op = Base(job, "校对...");
-  op.powerUp = [&] { job.link.SetVccPin(r.VccPin); };
+  op.powerUp = [&] { family::RaiseVcc(job, r.VccPin); };
   op.work = [&] {
     const family::RangePlan p = PlanOrFail(job);
     job.link.SetBusDirection(kReadBusDirection);
@@ -200,7 +200,7 @@ family::Result Write(Job& job, const EpromWindow& window) {
     // Programmed and program-verified at the part's programming Vcc.
     if (r.ProgramVccMv) job.link.SetVccMillivolts(r.ProgramVccMv);
     if (pulsePath) job.link.PinLow(kCePin);
-    job.link.SetVccPin(r.VccPin);
+    family::RaiseVcc(job, r.VccPin);
     // The address once Vcc is on (a line high before would feed the chip).
     if (pulsePath) Address(job, int32_t(p.device));
   };
@@ -219,8 +219,7 @@ family::Result Write(Job& job, const EpromWindow& window) {
     if (pulsePath) {
       job.link.SetBusDirection(kWriteBusDirection);
       job.link.PinHigh(kOePin);
-      job.link.SetVppPin(r.VppPin);
-      family::CheckOverCurrent(job);
+      family::RaiseVpp(job, r.VppPin);
       for (int64_t k = 0; k < p.count; ++k) {
         const int64_t d = p.device + k, f = p.file + k;
         FlushIfFull(job.link, 64);
@@ -247,9 +246,8 @@ family::Result Write(Job& job, const EpromWindow& window) {
         job.link.PinHigh(r.Strobe());
         job.link.PinHigh(kCePin);
         job.link.PinHigh(kOePin);
-        job.link.SetVppPin(r.VppPin);
         // Every rise of the programming voltage is checked as Vcc's was.
-        family::CheckOverCurrent(job);
+        family::RaiseVpp(job, r.VppPin);
       };
       if (window.overCurrentEachBlock && d != p.device) family::CheckOverCurrent(job);
       prepare(d);
@@ -334,15 +332,15 @@ family::Result Erase(Job& job) {
     job.link.PinHigh(kOePin);
     job.link.PinHigh(kA9Pin);
     job.link.PinHigh(r.VppPin);
-    job.link.SetVppPin(r.VppPin);
-    job.link.SetVppPin(0x80 | kA9Pin);
+    family::RaiseVpp(job, r.VppPin);
+    family::RaiseVpp(job, 0x80 | kA9Pin);
   };
   Operation op = Base(job, "擦除...");
   op.powerUp = [&] {
-    job.link.SetVccPin(r.VccPin);
+    family::RaiseVcc(job, r.VccPin);
     job.link.QueueCmd1(OpWait100ms);
     job.link.SetVppMillivolts(e.VppLevel);
-    eraseMode();  // the over-current check follows with both supplies on
+    eraseMode();  // each of its rises checked
   };
   op.work = [&] {
     // The verify read keeps Vpp on its own pin in the part's erase-verify
@@ -350,16 +348,13 @@ family::Result Erase(Job& job) {
     const int verifyVpp = e.VerifyMode && r.VppPin != kOePin ? r.VppPin : 0;
     job.report.ProgressRange(e.MaxPulses);
     for (int pulse = 1;; ++pulse) {
-      if (pulse > 1) {
-        eraseMode();
-        family::CheckOverCurrent(job);
-      }
+      if (pulse > 1) eraseMode();
       job.report.Progress(pulse);
       KeepInOnePacket(job.link, 2 + QueuedWaitBytes(e.PulseUs) + 2);
       job.link.PinLow(strobe);
       QueueWaitUs(job.link, e.PulseUs);
       job.link.PinHigh(strobe);
-      job.link.SetVppPin(verifyVpp);
+      family::RaiseVpp(job, verifyVpp);
       if (ChipErased(job)) break;
       if (pulse >= e.MaxPulses) throw family::OperationFailed(text::kEraseFailed);
     }

@@ -102,13 +102,13 @@ family::Result Erase(Job& job) {
   op.powerUp = [&] {
     job.link.SetBusDirection(kWriteBusDirection);
     job.link.SetGndPin(kGndPin);
-    job.link.SetVccPin(chip.vccPin);
+    family::RaiseVcc(job, chip.vccPin);
     // The address and CE# high once Vcc is on (before, they would feed the chip).
     SetChipAddress(job, chip, 0);
     job.link.PinHigh(kCePin);
     job.link.SetVppMillivolts(12000);
     job.link.PinHigh(kOePin);
-    job.link.SetVppPin(kOePin);
+    family::RaiseVpp(job, kOePin);
   };
   op.work = [&] {
     job.link.PinLow(kCePin);

@@ -73,7 +73,7 @@ class Chip {
 
   void VccOn() {
     link.SetGndPin(kGndPin);
-    link.SetVccPin(r.VccPin);
+    family::RaiseVcc(job, r.VccPin);
   }
 
   Operation Base(const char* stepText, bool contact) {
@@ -306,7 +306,7 @@ Result SoftwareErase(Job& job, const PageWriteStyle& style) {
     job.link.SetVccPin(0);
     job.link.DriveAllPins(0);
     // Vcc before the pins go high (they would feed the unpowered chip).
-    job.link.SetVccPin(c.r.VccPin);
+    family::RaiseVcc(job, c.r.VccPin);
     job.link.DriveAllPins(1);
     job.link.PinLow(kGndPin);
   };
@@ -339,10 +339,10 @@ Result HighVoltageErase(Job& job, const PageWriteStyle& style) {
     job.link.QueueCmd1(OpWait10ms);
     // CE# and WE# high just after Vcc (before, they would feed the chip;
     // the part ignores writes for its power-up time).
-    job.link.SetVccPin(c.r.VccPin);
+    family::RaiseVcc(job, c.r.VccPin);
     job.link.PinHigh(kCePin);
     job.link.PinHigh(c.r.WePin);
-    job.link.SetVppPin(kOePin);
+    family::RaiseVpp(job, kOePin);
   };
   op.work = [&] {
     job.link.QueueCmd1(OpWait100ms);

@@ -124,7 +124,7 @@ uint16_t Word12(std::span<const uint8_t> bytes, size_t at) {
 class Work {
  public:
   Work(const BaselineWindow& w, Job& job)
-      : w_(w), job_(job), row_(RowOf(job)), icsp_(job.link, Profile(w), {row_.vppPin, row_.vccPin, row_.gndPin}, &job.services) {}
+      : w_(w), job_(job), row_(RowOf(job)), icsp_(job.link, Profile(w), {row_.vppPin, row_.vccPin, row_.gndPin}, job.services) {}
 
   family::Result Read();
   family::Result Blank();

@@ -54,14 +54,14 @@ class ParallelWork {
     link().SetGndPin(row_.gndPin);
     Data(0);
     link().FpgaLineClear(1);
-    link().SetVccPin(row_.vccPin);
+    family::RaiseVcc(job_, row_.vccPin);
     link().FpgaLineSet(1);
     link().FpgaLineClear(3);
     link().FpgaLineSet(2);
   }
   void VppOn() const {
     link().FpgaLineClear(4);
-    link().SetVppPin(row_.vppPin);
+    family::RaiseVpp(job_, row_.vppPin);
     link().FpgaLineSet(4);
   }
   // Vpp off, OSC1 and T0CKI low with the bus released, then Vcc off and

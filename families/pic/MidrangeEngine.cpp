@@ -129,7 +129,7 @@ class Work {
  public:
   Work(const MidrangeWindow& w, Job& job)
       : w_(w), job_(job), row_(RowOf(job)),
-        icsp_(job.link, JobProfile(w, row_, job.options), PinsOf(row_), &job.services) {}
+        icsp_(job.link, JobProfile(w, row_, job.options), PinsOf(row_), job.services) {}
 
   family::Result Read();
   family::Result Blank();

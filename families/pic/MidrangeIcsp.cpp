@@ -76,13 +76,11 @@ void MidrangeIcsp::QueueRecipe(const Recipe& recipe) const {
 void MidrangeIcsp::SelectPicIcspMode() const { link_.WriteFpgaRegister(FpgaIcspMode, 0x84); }
 
 void MidrangeIcsp::RaiseVcc(int pin) const {
-  if (services_) family::RaiseVcc(link_, *services_, pin);
-  else link_.SetVccPin(pin);
+  family::RaiseVcc(link_, services_, pin);
 }
 
 void MidrangeIcsp::RaiseVpp(int pin) const {
-  if (services_) family::RaiseVpp(link_, *services_, pin);
-  else link_.SetVppPin(pin);
+  family::RaiseVpp(link_, services_, pin);
 }
 
 void MidrangeIcsp::SupplyOn() const {

@@ -141,10 +141,10 @@ struct IcspPins {
 
 class MidrangeIcsp {
  public:
-  // With `services`, every supply rise of the entry checks the current
+  // Every supply rise of the entry checks the current through `services`
   // (family::RaiseVcc, RaiseVpp): an over-current ends the operation with
   // family::OverCurrentFailed before the other supply goes on.
-  MidrangeIcsp(lnk::Link& link, const IcspProfile& profile, IcspPins pins, family::Services* services = nullptr)
+  MidrangeIcsp(lnk::Link& link, const IcspProfile& profile, IcspPins pins, family::Services& services)
       : link_(link), profile_(profile), pins_(pins), services_(services) {}
 
   const IcspProfile& profile() const { return profile_; }
@@ -199,7 +199,7 @@ class MidrangeIcsp {
 
  private:
   lnk::Link& link_;
-  family::Services* services_;
+  family::Services& services_;
   void RaiseVcc(int pin) const;
   void RaiseVpp(int pin) const;
   IcspProfile profile_;

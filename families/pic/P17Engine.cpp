@@ -23,9 +23,11 @@ using family::OperationFailed;
 constexpr int kVppMv = 13000;
 constexpr uint16_t kConfigBase = 0xFE00;
 
-// The mask comes from "pm=", not from the package.
+// The mask comes from "pm=", not from the package. The 40-pin DIP sits with
+// chip pin n at socket pin n + 20 (n - 20 above 20): its second VSS (chip
+// pin 31 beside VSS 10, PIC17C4X PDIP-40) at socket pin 11 is fed too.
 constexpr DevicePackage kPackages[] = {
-    {40, "at90s8535dip48.bmp", "pic17dip40.bit", 12, 21, 30},
+    {40, "at90s8535dip48.bmp", "pic17dip40.bit", 12, 21, 30, 0, true, {.vss = {11}}},
     {45, "qfp44.bmp", "pic17TQFP44.bit", 11, 21, 31},
     {44, "p44.bmp", "pic17PLCC44.bit", 33, 42, 31},
 };
@@ -80,10 +82,11 @@ class Work {
     l_.FpgaLineClear(2);
     l_.FpgaLineClear(3);
     l_.WritePort(0, 0xE1);
-    l_.SetVccPin(row_.vccPin);
+    GroundOtherVss(l_, row_.otherSupply);
+    family::RaiseVcc(job_, row_.vccPin);
     l_.QueueCmd1(OpWait1ms);
     l_.FpgaLineSet(5);
-    l_.SetVppPin(row_.vppPin);
+    family::RaiseVpp(job_, row_.vppPin);
     l_.QueueCmd1(OpWait1ms);
     l_.FlushQueue();
   }

@@ -38,14 +38,25 @@ constexpr int kReplyFrames = 64;
 // queued commands and the chip unprogrammed.
 constexpr int kMinimumHoldMs = 1;
 
+// Every supply pin of the DIP seats is fed (PIC18FXX2, PIC18F2X20/4X20 and
+// PIC18CXX2 pin diagrams): the 40-pin parts' VDD 11 and VSS 12 beside VSS 31
+// and VDD 32; the 28-pin parts' VSS 8 beside VSS 19 and VDD 20 (chip pin n
+// at socket pin n + 6); the PIC18F2331/2431's AVDD 7 and AVSS 8 besides.
+constexpr OtherSupplyPins kDip40Other{.vdd = {11}, .vss = {12}};
+constexpr OtherSupplyPins kDip28Other{.vss = {8 + 6}};
+constexpr OtherSupplyPins kDip28AnalogOther{.vdd = {7 + 6}, .vss = {8 + 6}};
+
 const DevicePackage kFlashPackages[] = {
     {.pkg = 44, .picture = "p44b.bmp", .image = "pic18plcc44.bit", .vppPin = 22, .vccPin = 11, .gndPin = 10,
      .mask = kPic18Plcc44Mask},
     {.pkg = 45, .picture = "qfp44.bmp", .image = "pic18qfp44.bit", .vppPin = 22, .vccPin = 11, .gndPin = 10,
      .mask = kPic18Qfp44Mask},
-    {.pkg = 40, .image = "pic18dip40.bit", .vppPin = 1, .vccPin = 32, .gndPin = 31, .mask = kPic18Dip40Mask},
-    {.pkg = 28, .image = "pic18dip28.bit", .vppPin = 7, .vccPin = 26, .gndPin = 25, .mask = kPic18Dip28Mask},
-    {.pkg = 29, .image = "pic18f2331dip28.bit", .vppPin = 7, .vccPin = 26, .gndPin = 25, .mask = 0},
+    {.pkg = 40, .image = "pic18dip40.bit", .vppPin = 1, .vccPin = 32, .gndPin = 31, .mask = kPic18Dip40Mask,
+     .otherSupply = kDip40Other},
+    {.pkg = 28, .image = "pic18dip28.bit", .vppPin = 7, .vccPin = 26, .gndPin = 25, .mask = kPic18Dip28Mask,
+     .otherSupply = kDip28Other},
+    {.pkg = 29, .image = "pic18f2331dip28.bit", .vppPin = 7, .vccPin = 26, .gndPin = 25, .mask = 0,
+     .otherSupply = kDip28AnalogOther},
     {.pkg = 18, .image = "pic18dip18.bit", .vppPin = 15, .vccPin = 25, .gndPin = 16, .mask = 0},
 };
 
@@ -55,9 +66,10 @@ const DevicePackage kFlashPackages[] = {
 const DevicePackage kOtpPackages[] = {
     {.pkg = 44, .picture = "p44b.bmp", .image = "pic18plcc44.bit", .vppPin = 22, .vccPin = 11, .gndPin = 10},
     {.pkg = 45, .image = "pic18tqfp44.bit", .supported = false},
-    {.pkg = 40, .image = "pic18dip40.bit", .vppPin = 1, .vccPin = 32, .gndPin = 31},
-    {.pkg = 28, .image = "pic18dip28.bit", .vppPin = 7, .vccPin = 26, .gndPin = 25},
-    {.pkg = 29, .image = "pic18f2331dip28.bit", .vppPin = 7, .vccPin = 26, .gndPin = 25},
+    {.pkg = 40, .image = "pic18dip40.bit", .vppPin = 1, .vccPin = 32, .gndPin = 31, .otherSupply = kDip40Other},
+    {.pkg = 28, .image = "pic18dip28.bit", .vppPin = 7, .vccPin = 26, .gndPin = 25, .otherSupply = kDip28Other},
+    {.pkg = 29, .image = "pic18f2331dip28.bit", .vppPin = 7, .vccPin = 26, .gndPin = 25,
+     .otherSupply = kDip28AnalogOther},
     {.pkg = 18, .image = "pic18dip18.bit", .vppPin = 15, .vccPin = 25, .gndPin = 16},
 };
 
@@ -144,21 +156,26 @@ void Pic18Frames::ProgramPulse(int holdMs) {
 // VDD first, then the frame that leaves PGC and PGD low (clocked into a
 // powered chip that is not yet in programming mode: it ignores it), then
 // MCLR to Vihh.
-void Pic18Frames::EnterProgramMode() {
+void Pic18Frames::EnterProgramMode(family::Services& services) {
   link_.SetVccPin(0);
   link_.QueueCmd1(OpWait10ms);
-  link_.SetVccPin(vccPin_);
+  GroundOtherVss(link_, other_);
+  family::RaiseVcc(link_, services, vccPin_);
+  FeedOtherVdd(link_, other_);
   link_.FpgaLineClear(3);
   link_.FpgaLineSet(3);
   Nop();
   link_.FpgaLineClear(3);
   link_.FpgaLineClear(1);
   link_.FpgaLineClear(4);
-  link_.SetVppPin(vppPin_);
+  family::RaiseVpp(link_, services, vppPin_);
   if (form_.entryWait100ms) link_.QueueCmd1(OpWait100ms);
 }
 
-void Pic18Frames::PowerOff() { link_.SupplyPinsOff(); }
+void Pic18Frames::PowerOff() {
+  DropOtherVdd(link_, other_);  // their drivers before Vcc goes
+  link_.SupplyPinsOff();
+}
 
 // ---- Rows ---------------------------------------------------------------------------
 
@@ -266,7 +283,8 @@ class Pic18Work {
       : e_(engine),
         job_(job),
         row_(job.RowAs<Pic18Row>()),
-        frames_(job.link, FrameFormOf(row_.kind), row_.record.vppPin, row_.record.vccPin) {}
+        frames_(job.link, FrameFormOf(row_.kind), row_.record.vppPin, row_.record.vccPin,
+                row_.record.otherSupply) {}
 
   family::Result Run(family::OpId id);
 
@@ -285,7 +303,7 @@ class Pic18Work {
   }
   void Enter(bool writes) {
     Level(writes);
-    frames_.EnterProgramMode();
+    frames_.EnterProgramMode(job_.services);
   }
   void OverCurrent() {
     family::CheckOverCurrent(job_);

@@ -49,8 +49,9 @@ Pic18FrameForm FrameFormOf(Pic18Kind kind);
 // unless a step says so (the supply pins flush by themselves).
 class Pic18Frames {
  public:
-  Pic18Frames(lnk::Link& link, Pic18FrameForm form, int vppPin, int vccPin)
-      : link_(link), form_(form), vppPin_(vppPin), vccPin_(vccPin) {}
+  // `other`: the package's other VDD and VSS pins.
+  Pic18Frames(lnk::Link& link, Pic18FrameForm form, int vppPin, int vccPin, OtherSupplyPins other = {})
+      : link_(link), form_(form), vppPin_(vppPin), vccPin_(vccPin), other_(other) {}
 
   void SendFrame(int command, int high, int low);
   void Core(uint16_t word) { SendFrame(p18::kCore, word >> 8, word & 0xFF); }
@@ -63,8 +64,8 @@ class Pic18Frames {
   // with the hold set for `holdMs` 1 ms waits.
   void ProgramPulse(int holdMs);
   // Vcc (level set by the caller) then Vpp onto their pins, the chip's
-  // clock and data lines low.
-  void EnterProgramMode();
+  // clock and data lines low; each rise checked by `services`.
+  void EnterProgramMode(family::Services& services);
   void PowerOff();
 
   lnk::Link& link() const { return link_; }
@@ -73,6 +74,7 @@ class Pic18Frames {
   lnk::Link& link_;
   Pic18FrameForm form_;
   int vppPin_, vccPin_;
+  OtherSupplyPins other_;
 };
 
 // The row a PIC18 window captures at set-up.

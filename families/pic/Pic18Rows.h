@@ -19,6 +19,18 @@ namespace pic {
 // variant outside them is refused.
 constexpr int kDeviceRowCount = 20;
 
+// A package's other VDD and VSS pins besides the switched pair (AVDD and
+// AVSS too), as socket pins (0: none). The programmer has one supply and
+// one ground switch: these are fed by pin drivers, every VSS low before the
+// supplies, every VDD high just after Vcc and low again before it goes.
+struct OtherSupplyPins {
+  std::array<int, 3> vdd{}, vss{};
+};
+// Queued; nothing for the pins that are 0.
+void GroundOtherVss(lnk::Link& link, const OtherSupplyPins& pins);
+void FeedOtherVdd(lnk::Link& link, const OtherSupplyPins& pins);
+void DropOtherVdd(lnk::Link& link, const OtherSupplyPins& pins);
+
 // One record of the table. The meanings are the PIC18 windows'; the
 // PIC17C4x and dsPIC30F windows state where theirs differ.
 struct DeviceRow {
@@ -26,6 +38,7 @@ struct DeviceRow {
   int vppPin = 0;          // socket pins
   int vccPin = 0;
   int gndPin = 0;
+  OtherSupplyPins otherSupply;  // the package's other VDD and VSS
   int32_t lastCode = 0;    // "fla=" - 1 (fla= is the code size in bytes)
   int32_t eeField = -1;    // the last data-EEPROM address, "ee=" - 1 (-1: none)
   int32_t dly = 0;         // 1 ms steps of each programming hold, "dly="
@@ -52,6 +65,7 @@ struct DevicePackage {
   int vppPin = 0, vccPin = 0, gndPin = 0;
   uint64_t mask = 0;
   bool supported = true;
+  OtherSupplyPins otherSupply;  // the DIP's other VDD and VSS (AVDD and AVSS)
 };
 
 // The package of a table (nullptr when the table has no such package).

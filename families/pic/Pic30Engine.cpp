@@ -30,11 +30,16 @@ constexpr uint64_t Pins(std::initializer_list<int> pins) {
 // The 40-pin DIP with pin 1 at socket pin 1 (MCLR 1, PGC 26, Vss 31, Vdd
 // 32), the 28-pin DIP with pin 1 at socket pin 7 (MCLR 7, PGD 24, Vss 25,
 // Vdd 26); the 18-pin DIP and the 44-pin adapters have no pins checked.
+// Every other supply pin of the DIPs is fed (dsPIC30F3011/4011/4013
+// PDIP-40: VDD 11, 21, AVDD 40, VSS 12, 20, AVSS 39; dsPIC30F2010/3010/4012
+// SPDIP-28: VSS 8, VDD 13, AVSS 27, AVDD 28, at socket pins 14, 19, 33, 34).
+constexpr OtherSupplyPins kDip40Other{.vdd = {11, 21, 40}, .vss = {12, 20, 39}};
+constexpr OtherSupplyPins kDip28Other{.vdd = {13 + 6, 28 + 6}, .vss = {8 + 6, 27 + 6}};
 constexpr DevicePackage kPackages[] = {
     {44, "p44b.bmp", "pic30plcc44.bit", 22, 11, 10, 0},
     {45, "", "pic30qfp44.bit", 22, 11, 10, 0},
-    {40, "", "pic30dip40.bit", 1, 32, 31, Pins({1, 26, 31, 32})},
-    {28, "", "pic30dip28.bit", 7, 26, 25, Pins({7, 24, 25, 26})},
+    {40, "", "pic30dip40.bit", 1, 32, 31, Pins({1, 26, 31, 32}), true, kDip40Other},
+    {28, "", "pic30dip28.bit", 7, 26, 25, Pins({7, 24, 25, 26}), true, kDip28Other},
     {18, "", "pic30dip18.bit", 15, 25, 16, 0},
 };
 
@@ -72,12 +77,17 @@ class Work {
     link_.FpgaLineClear(2);
     link_.FpgaLineSet(3);
     link_.FpgaLineClear(4);
-    link_.SetVccPin(row_.vccPin);
-    link_.SetVppPin(row_.vppPin);
+    GroundOtherVss(link_, row_.otherSupply);
+    family::RaiseVcc(job_, row_.vccPin);
+    FeedOtherVdd(link_, row_.otherSupply);
+    family::RaiseVpp(job_, row_.vppPin);
     link_.QueueCmd1(OpWait1ms);
     link_.FlushQueue();
   }
-  void PowerOff() { link_.SupplyPinsOff(); }
+  void PowerOff() {
+    DropOtherVdd(link_, row_.otherSupply);
+    link_.SupplyPinsOff();
+  }
   // Mode entry and the supplies checked: a fault ends the operation (the
   // check has switched them off and told the user).
   void EnterChecked() {

@@ -16,6 +16,7 @@
 #include "link/ui/Com.h"
 #include "sim/Em78Chip.h"
 #include "sim/OtpWordChip.h"
+#include "support/PlainJob.h"
 #include "support/SimLink.h"
 
 namespace {
@@ -162,7 +163,8 @@ TEST_F(Em78Protocol, SelectLineAtVppPicksTheSpaceAsTheWindowsDriveIt) {
     l.SetVccMillivolts(5000);
     l.SetVppMillivolts(12000);
     l.SetGndPin(row.GndPin);
-    mcu_other::Em78Protocol proto(l, c.lines, row);
+    testsupport::PlainServices services;
+    mcu_other::Em78Protocol proto(l, services, c.lines, row);
     std::array<uint8_t, 64> reply{};
     const auto word = [&](int j) {
       return c.lines.scheme == mcu_other::Em78Scheme::Serial ? (reply[2 * j] << 8 | reply[2 * j + 1])
@@ -212,8 +214,11 @@ TEST_F(Em78Protocol, The458WaitsBeforeVppByProgrammerModel) {
     auto spy = std::make_shared<Spy>();
     link->programmer().addDevice(spy);
     const mcu_other::Em78Row& row = mcu_other::Em78Rows(mcu_other::Em78Kind::P458)[1];
-    mcu_other::Em78Protocol proto(lnk::ProgramLink(), {mcu_other::Em78Scheme::Serial, mcu_other::Em78Power::None,
-                                                       mcu_other::Em78Entry::P458}, row);
+    testsupport::PlainServices services;
+    mcu_other::Em78Protocol proto(lnk::ProgramLink(), services,
+                                  {mcu_other::Em78Scheme::Serial, mcu_other::Em78Power::None,
+                                   mcu_other::Em78Entry::P458},
+                                  row);
     lnk::ProgramLink().SetVccMillivolts(4400);
     lnk::ProgramLink().SetVppMillivolts(12000);
     proto.EnterMode(mcu_other::Em78Space::Program);

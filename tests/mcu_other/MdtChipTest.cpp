@@ -14,6 +14,7 @@
 #include "link/ui/Com.h"
 #include "sim/ChipCatalog.h"
 #include "sim/MdtChips.h"
+#include "support/PlainJob.h"
 #include "support/SimLink.h"
 
 namespace {
@@ -70,7 +71,8 @@ TEST_F(MdtChips, ParallelEntryClocksAndHalvesAsTheWindowsDriveThem) {
     Start(c.part, "mdt2000.bit");
     const mcu_other::MdtParallelRow& row = mcu_other::MdtParallelRows(c.kind)[size_t(c.row)];
     lnk::ProgramLink().SetGndPin(row.GndPin);
-    mcu_other::MdtParallelProtocol p(lnk::ProgramLink(), row, c.entryClocks, c.pulseMs);
+    testsupport::PlainServices services;
+    mcu_other::MdtParallelProtocol p(lnk::ProgramLink(), services, row, c.entryClocks, c.pulseMs);
     p.PowerUp();
     p.EnterMode(0);
     p.ApplyVpp();
@@ -112,7 +114,8 @@ TEST_F(MdtChips, InSystemFramesAsTheWindowsDriveThem) {
   namespace cmd = mcu_other::mdt_isp;
   Start("MDT10P43", "mdt10p18pin.bit");
   const mcu_other::MdtIspRow& row = mcu_other::MdtIspRows(MdtKind::Ispx)[5];
-  mcu_other::MdtIspProtocol p(lnk::ProgramLink(), row, false);
+  testsupport::PlainServices services;
+  mcu_other::MdtIspProtocol p(lnk::ProgramLink(), services, row, false);
   p.PowerUp();
   p.ApplyVpp();
   p.SelectSpace(0);

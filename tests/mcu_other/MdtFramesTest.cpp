@@ -13,6 +13,7 @@
 #include "families/mcu_other/MdtRows.h"
 #include "families/mcu_other/MdtSideFile.h"
 #include "link/Link.h"
+#include "support/PlainJob.h"
 #include "support/QueueWords.h"
 #include "proto/Commands.h"
 
@@ -36,7 +37,8 @@ constexpr mcu_other::MdtParallelRow k28 = {.Name = "28", .LastIndex = 0x3FF, .Vp
 TEST(MdtFrames, ParallelFramesOnTheRowsPortAndLines) {
   lnk::Session s;
   lnk::Link link(s);
-  mcu_other::MdtParallelProtocol p18(link, k18, true, 3);
+  testsupport::PlainServices services;
+  mcu_other::MdtParallelProtocol p18(link, services, k18, true, 3);
   p18.WriteWordFrame(0xFFFF);
   const std::vector<std::string> clocks = {"line+27", "line-27", "line+27", "line-27", "line+27", "line-27",
                                            "line+27", "line-27"};
@@ -48,7 +50,7 @@ TEST(MdtFrames, ParallelFramesOnTheRowsPortAndLines) {
   EXPECT_EQ(Queued(s), want);
 
   s.queueLength = 0;
-  mcu_other::MdtParallelProtocol p28(link, k28, false, 1);
+  mcu_other::MdtParallelProtocol p28(link, services, k28, false, 1);
   p28.ReadWordFrame();
   EXPECT_EQ(Queued(s), (std::vector<std::string>{"line-13", "line+33", "line-33", "line+33", "line-33", "line+33",
                                                  "line-33", "line+33", "line-33", "line-14", "sample2", "line+14",
@@ -73,14 +75,15 @@ TEST(MdtFrames, InSystemFramesFollowTheCommandTable) {
   lnk::Session s;
   lnk::Link link(s);
   const mcu_other::MdtIspRow row = mcu_other::MdtIspRows(MdtKind::Ispx)[1];
-  mcu_other::MdtIspProtocol full(link, row, false);
+  testsupport::PlainServices services;
+  mcu_other::MdtIspProtocol full(link, services, row, false);
   full.SendIspCommandData(cmd::kReadLow, 0xFF);
   full.SendIspCommand(cmd::kNextWord);
   EXPECT_EQ(Queued(s), (std::vector<std::string>{"line-2", "line+5", "port0=ec", "port1=1f", "line+2", "waitShort",
                                                  "line-2", "line-5", "port0=05", "line+2", "nop", "nop", "nop",
                                                  "nop"}));
   s.queueLength = 0;
-  mcu_other::MdtIspProtocol eight(link, row, true);
+  mcu_other::MdtIspProtocol eight(link, services, row, true);
   eight.SendIspCommand(cmd::kProgramEnd);
   EXPECT_EQ(Queued(s), (std::vector<std::string>{"line-2", "line-5", "port0=07", "line+2", "nop", "nop"}));
 

@@ -11,6 +11,7 @@
 #include "link/Queue.h"
 #include "sim/MidrangePic.h"
 #include "sim/PicIcspImage.h"
+#include "support/PlainJob.h"
 #include "support/SimLink.h"
 
 namespace {
@@ -18,6 +19,9 @@ namespace midrange_icsp {
 
 using Bytes = std::vector<uint8_t>;
 using pic::MidrangeIcsp;
+
+// The rises' current checks: within limits.
+testsupport::PlainServices services;
 
 pic::IcspProfile C8xProfile() {
   pic::IcspProfile p;
@@ -49,7 +53,7 @@ class Icsp : public ::testing::Test {
 
 TEST(IcspFrames, DataWordsAndCommandForms) {
   lnk::DiscardQueue();
-  MidrangeIcsp plain(lnk::ProgramLink(), C8xProfile(), {15, 25, 16});
+  MidrangeIcsp plain(lnk::ProgramLink(), C8xProfile(), {15, 25, 16}, services);
   plain.SendCommandData(0x02, 0x3FFF);
   plain.SendCommandData(0x02, 0xFFFF);
   plain.SendCommandData(0x00, 0x00FF);
@@ -58,7 +62,7 @@ TEST(IcspFrames, DataWordsAndCommandForms) {
   lnk::DiscardQueue();
   pic::IcspProfile f0 = C8xProfile();
   f0.form = pic::CommandForm::F0;
-  MidrangeIcsp f(lnk::ProgramLink(), f0, {15, 25, 16});
+  MidrangeIcsp f(lnk::ProgramLink(), f0, {15, 25, 16}, services);
   const struct {
     uint8_t plain, expect;
   } forms[] = {{0x00, 0xF0}, {0x02, 0xF2}, {0x03, 0xF3}, {0x04, 0xF4}, {0x05, 0xF5}, {0x06, 0xF6},
@@ -93,7 +97,7 @@ TEST_F(Icsp, EntryOrdersAgainstVddFirstAndVppFirstParts) {
       TVi3::SetVppMillivolts(12500);
       pic::IcspProfile profile = C8xProfile();
       profile.entry = c.order;
-      MidrangeIcsp icsp(lnk::ProgramLink(), profile, {15, 25, 16});
+      MidrangeIcsp icsp(lnk::ProgramLink(), profile, {15, 25, 16}, services);
       icsp.Enter();
       FlushQueue();
       const std::string what = std::to_string(int(c.order)) + (wantsVppFirst ? " vpp-first part" : " vdd-first part");
@@ -112,7 +116,7 @@ TEST_F(Icsp, WritesReadsAndConfiguresBothParts) {
   for (const char* part : {"PIC16C84", "PIC16F84A"}) {
     link.programmer().unseat();
     auto chip = Seat(part);
-    MidrangeIcsp icsp(lnk::ProgramLink(), C8xProfile(), {15, 25, 16});
+    MidrangeIcsp icsp(lnk::ProgramLink(), C8xProfile(), {15, 25, 16}, services);
     icsp.Enter();
     for (int n = 0; n < 40; ++n) {
       icsp.WriteWord(uint16_t(0x2000 + n * 3));
@@ -174,7 +178,7 @@ TEST_F(Icsp, EraseRecipesMatchTheParts) {
     chip->setDataByte(9, 0x01);
     if (c.protectedChip) chip->setConfigWord(0);
     const pic::EraseRecipes r = c.newCommands ? pic::BulkEraseCommands() : pic::OldBulkErase();
-    MidrangeIcsp icsp(lnk::ProgramLink(), C8xProfile(), {15, 25, 16});
+    MidrangeIcsp icsp(lnk::ProgramLink(), C8xProfile(), {15, 25, 16}, services);
     icsp.Enter();
     icsp.QueueRecipe(c.which == 0 ? r.program : c.which == 1 ? r.data : r.all);
     icsp.Leave();

@@ -365,6 +365,27 @@ TEST_F(Pic18Windows, ConfigurationSideFileRoundTripsAndKeepsOtherWindowsFiles) {
 }
 
 // Every failure ends with ErrorFlag 1, no pass and the supplies off.
+// Every VDD and VSS of the DIP seats is fed, not only the switched pair
+// (VSS 31, VDD 32; VSS 19, VDD 20 on the 28-pin parts): the 40-pin parts'
+// VDD 11 and VSS 12, the 28-pin parts' VSS 8. The models log an unfed one.
+TEST_F(Pic18Windows, EveryVddAndVssOfTheDipSeatIsFed) {
+  const std::pair<const char*, const char*> rows[] = {
+      {kF452, "PIC18F452"}, {kF242, "PIC18F242"}, {kF4520, "PIC18F4520"}, {kC452, "PIC18C452"}};
+  for (const auto& [line, part] : rows) {
+    SCOPED_TRACE(part);
+    sim::Pic18Chip* chip = SeatPart(part);
+    TPic18Window* w = Open(line);
+    ASSERT_NE(w, nullptr);
+    ErrorFlag = 0;
+    w->Run(op::Read);
+    EXPECT_EQ(ErrorFlag, 0);
+    EXPECT_GT(chip->entries(), 0);
+    for (const std::string& v : chip->violations()) EXPECT_EQ(v.find("unfed"), std::string::npos) << v;
+    EXPECT_TRUE(SuppliesOff());
+    app::DeleteFamilyWindows();
+  }
+}
+
 TEST_F(Pic18Windows, FailuresEndWithoutAPassAndWithTheSuppliesOff) {
   struct Case {
     const char* what;

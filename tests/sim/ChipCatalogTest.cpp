@@ -876,7 +876,9 @@ std::vector<uint8_t> Pic18Bytes(Probe& b) {
   const int vdd = dip28 ? 20 : 32, vss = dip28 ? 19 : 31, pgc = dip28 ? 27 : 39, pgd = dip28 ? 28 : 40;
   b.drive(pgc, 0);
   b.drive(pgd, 0);
+  b.drive(dip28 ? 8 : 12, 0);  // the other VSS
   b.power(vdd, vss);
+  if (!dip28) b.drive(11, 1);  // the other VDD
   b.vpp(1, 12000);
   const auto bits = [&](unsigned v, int n) {
     for (int i = 0; i < n; ++i) {
@@ -947,7 +949,11 @@ std::vector<uint8_t> BaselineWord0(Probe& b) {
 std::vector<uint8_t> DsPic30DevId(Probe& b) {
   const sim::DsPic30Part& part = b.chip.as<sim::DsPic30Chip>()->part();
   b.p.loadImage(part.dipPins == 28 ? "pic30dip28.bit" : "pic30dip40.bit");
+  for (int pin : part.otherVss)
+    if (pin != 0) b.drive(pin, 0);
   b.power(part.pinVdd, part.pinVss);
+  for (int pin : part.otherVdd)
+    if (pin != 0) b.drive(pin, 1);
   b.vpp(part.pinMclr, 12000);
   std::vector<uint8_t> bytes = {0x0A, FpgaLines, 0x83};
   const auto frame = [&](int command, uint32_t w) {
@@ -969,6 +975,7 @@ std::vector<uint8_t> DsPic30DevId(Probe& b) {
 std::vector<uint8_t> Pic17Word0(Probe& b) {
   b.p.loadImage("pic17dip40.bit");
   b.p.bulkWrite(std::vector<uint8_t>{0x0A, FpgaLines, 0x84, 0x10, 0xE1, 0x0A, FpgaLines, 0x85});
+  b.drive(31, 0);  // the other VSS
   b.power(1, 10);
   b.vpp(32, 13000);
   b.p.bulkWrite(std::vector<uint8_t>{0x10, 0x00, 0x11, 0x00, 0x0A, FpgaLines, 0x83, 0x0A, FpgaLines, 0x03, 0x0A,

@@ -1279,6 +1279,7 @@ TEST_P(ConformanceSafety, OverCurrentAtEveryRiseOfVppAndVccEndsTheOperation) {
       bool ok = false;
       int rises[2] = {0, 0};
       std::vector<int> reportedBy[2];
+      std::vector<int> order[2];  // each rise's place among both supplies' rises
     };
     bool loaded = r.loadedFirst;
     // Every run from the supplies off, as a run after a failure finds
@@ -1299,7 +1300,10 @@ TEST_P(ConformanceSafety, OverCurrentAtEveryRiseOfVppAndVccEndsTheOperation) {
       n.ok = ErrorFlag == 0;
       for (sim::Supply side : {sim::Supply::Vpp, sim::Supply::Vcc}) {
         n.rises[int(side)] = p().supplyRises(side);
-        for (int k = 1; k <= n.rises[int(side)]; ++k) n.reportedBy[int(side)].push_back(p().riseReportedBy(side, k));
+        for (int k = 1; k <= n.rises[int(side)]; ++k) {
+          n.reportedBy[int(side)].push_back(p().riseReportedBy(side, k));
+          n.order[int(side)].push_back(p().riseOrder(side, k));
+        }
       }
       return n;
     };
@@ -1360,14 +1364,20 @@ TEST_P(ConformanceSafety, OverCurrentAtEveryRiseOfVppAndVccEndsTheOperation) {
     }
     // A trip shows only in the status replies, where the link takes both
     // supplies together: trips that the same reply would report first run
-    // the operation the same way, so one of them stands for the others (a
-    // trip the supply's fall clears before any reply runs alone).
+    // the operation the same way up to that reply, so the earliest of them
+    // stands for the others: any later rise before the reply is a step
+    // after it (a trip the supply's fall clears before any reply runs alone).
     const std::vector<int>* reportedBy = good.reportedBy;
+    std::vector<std::pair<int, std::pair<sim::Supply, int>>> inOrder;  // (place, (supply, n))
+    for (sim::Supply side : {sim::Supply::Vpp, sim::Supply::Vcc})
+      for (int n = 1; n <= rises[int(side)]; ++n) inOrder.push_back({good.order[int(side)][size_t(n - 1)], {side, n}});
+    std::sort(inOrder.begin(), inOrder.end());
     std::set<int> tried;
     int shared = 0;
     line += " " + r.name + cut + " Vpp 1.." + std::to_string(rises[0]) + " Vcc 1.." + std::to_string(rises[1]);
-    for (sim::Supply side : {sim::Supply::Vpp, sim::Supply::Vcc}) {
-      for (int n = 1; n <= rises[int(side)]; ++n) {
+    for (const auto& [place, rise] : inOrder) {
+      {
+        const auto [side, n] = rise;
         const int reply = reportedBy[int(side)][size_t(n - 1)];
         if (reply > 0 && !tried.insert(reply).second) {
           ++shared;
