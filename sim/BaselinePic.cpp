@@ -152,6 +152,11 @@ std::vector<ChipModel::Memory> BaselinePic::memories() {
            [this](uint32_t a, uint32_t v) { program_[a] = uint16_t(v & 0x0FFF); }}};
 }
 
+std::optional<ChipModel::Memory> BaselinePic::configuration() {
+  return Memory{"config", 1, 12, [this](uint32_t) { return uint32_t(configWord()); },
+                [this](uint32_t, uint32_t v) { setConfigWord(uint16_t(v)); }};
+}
+
 bool BaselinePic::supplyPin(int chipPin) const {
   return chipPin == part_.pinVdd || chipPin == part_.pinVss || chipPin == part_.pinMclr;
 }

@@ -92,6 +92,8 @@ class BaselinePic : public ChipModel {
   // "program": the words a window programs from the buffer (all but the
   // calibration word where the part has one).
   std::vector<Memory> memories() override;
+  // The configuration word.
+  std::optional<Memory> configuration() override;
 
   uint16_t programWord(int address) const { return program_.at(size_t(address)); }
   void setProgramWord(int address, uint16_t word) { program_.at(size_t(address)) = word & 0x0FFF; }

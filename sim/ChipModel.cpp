@@ -358,6 +358,20 @@ std::optional<ChipModel::Memory> ChipModel::protection() {
   return std::nullopt;
 }
 
+std::optional<ChipModel::Memory> ChipModel::configuration() {
+  for (Memory& m : memories())
+    if (m.name == "config") return std::move(m);
+  return std::nullopt;
+}
+
+bool ChipModel::stickConfigurationBits(uint32_t cell, uint32_t mask, int level) {
+  if (!stuckConfiguration_) stuckConfiguration_ = configuration();
+  if (!stuckConfiguration_ || cell >= stuckConfiguration_->cells) return false;
+  stuck_.push_back({-1, cell, mask, level != 0});
+  holdStuckBits();
+  return true;
+}
+
 bool ChipModel::holdProtection() {
   heldProtection_ = protection();
   heldValues_.clear();
@@ -372,7 +386,7 @@ void ChipModel::holdStuckBits() {
       if (heldProtection_->read(i) != heldValues_[i]) heldProtection_->write(i, heldValues_[i]);
   if (stuck_.empty()) return;
   for (const Stuck& s : stuck_) {
-    const Memory& m = stuckMemories_[size_t(s.memory)];
+    const Memory& m = s.memory < 0 ? *stuckConfiguration_ : stuckMemories_[size_t(s.memory)];
     const uint32_t v = m.read(s.address);
     const uint32_t held = s.one ? (v | s.mask) : (v & ~s.mask);
     if (held != v) m.write(s.address, held);

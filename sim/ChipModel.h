@@ -180,6 +180,17 @@ class ChipModel : public SocketDevice {
   // when the model reports no protection.
   bool holdProtection();
 
+  // ---- Configuration ---------------------------------------------------------
+  // The chip's configuration (configuration words, fuse bytes, option words)
+  // as one memory a test reads and holds: by default the memory of
+  // memories() named "config"; a model whose configuration is a word of its
+  // own reports it here.
+  virtual std::optional<Memory> configuration();
+  // A configuration bit that does not take: from now on the bits `mask` of
+  // configuration cell `cell` stay at `level`, whatever the chip is told.
+  // False when the model reports no configuration or no such cell.
+  bool stickConfigurationBits(uint32_t cell, uint32_t mask, int level);
+
   // The chip's own time for the work it was given, by its datasheet
   // figures (self-timed writes and erases, program pulses), for the
   // benchmarks; 0 where the model keeps no such account.
@@ -285,7 +296,7 @@ class ChipModel : public SocketDevice {
   void refreshSupplies(const Programmer& p) const;
 
   struct Stuck {
-    int memory;
+    int memory;  // index into memories(); -1: the configuration
     uint32_t address;
     uint32_t mask;
     bool one;
@@ -329,6 +340,8 @@ class ChipModel : public SocketDevice {
   std::vector<Stuck> stuck_;
   std::vector<Memory> stuckMemories_;
   std::optional<Memory> heldProtection_;
+  // The configuration the stuck bits of memory -1 are held in.
+  std::optional<Memory> stuckConfiguration_;
   std::vector<uint32_t> heldValues_;
   bool neverFinishes_ = false;
 };

@@ -284,6 +284,18 @@ std::vector<ChipModel::Memory> MidrangePic::memories() {
   return m;
 }
 
+std::optional<ChipModel::Memory> MidrangePic::configuration() {
+  // The factory's band-gap bits (12-13 of the parts calibrated at the
+  // factory) are not the user's: they stay as they are.
+  const uint16_t factory = part_.factoryBandGap != 0 ? 0x3000 : 0;
+  return Memory{"config", part_.config2Stored != 0 ? 2u : 1u, 14,
+                [this](uint32_t k) { return uint32_t(k == 0 ? configWord() : configWord2()); },
+                [this, factory](uint32_t k, uint32_t v) {
+                  if (k == 0) setConfigWord(uint16_t((v & ~factory) | (config_ & factory)));
+                  else setConfigWord2(uint16_t(v));
+                }};
+}
+
 bool MidrangePic::supplyPin(int chipPin) const {
   return chipPin == pins_.vdd || chipPin == pins_.vss || chipPin == pins_.mclr ||
          (pins_.vdd2 != 0 && chipPin == pins_.vdd2) || (pins_.vss2 != 0 && chipPin == pins_.vss2);

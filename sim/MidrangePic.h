@@ -166,6 +166,9 @@ class MidrangePic : public ChipModel {
   const MidrangePart& part() const { return part_; }
   const PicPins& pins() const { return pins_; }
   std::vector<Memory> memories() override;
+  // The configuration word at 2007h (and the second at 2008h where the
+  // part has one).
+  std::optional<Memory> configuration() override;
 
   // ---- State (tests look at it; a finished cycle is applied first) -------
   // Applies a cycle whose minimum time has passed by `nowNs`.

@@ -182,6 +182,15 @@ std::optional<ChipModel::Memory> OtpMcuChip::protection() {
                 [config, at, mask](uint32_t, uint32_t v) { config.write(at, (config.read(at) & ~mask) | (v & mask)); }};
 }
 
+std::optional<ChipModel::Memory> OtpMcuChip::configuration() {
+  if (part_.bus != OtpBus::Cr80) return OtpWordChip::configuration();
+  if (part_.leadingWords) return std::nullopt;
+  const std::vector<Memory> m = OtpWordChip::memories();
+  if (m.size() < 2 || m[1].cells < 2) return std::nullopt;
+  const Memory config = m[1];
+  return Memory{"config", 2, config.cellBits, config.read, config.write};
+}
+
 uint32_t OtpMcuChip::data(Programmer& p) const {
   uint32_t v = 0;
   for (size_t j = 0; j < dataChipPin_.size(); ++j) v |= uint32_t(lv(p, dataChipPin_[j])) << j;

@@ -115,6 +115,9 @@ class OtpMcuChip : public OtpWordChip {
   // row (its first word); none on the Sonix OTP parts (their protection is
   // an option bit of the program's last word).
   std::optional<Memory> protection() override;
+  // The CR80P's option (its two words, NOT option and option); none on the
+  // CR80P110, which has no option. Other parts: the configuration space.
+  std::optional<Memory> configuration() override;
   // Knob: a short from the n-th entry into programming mode on (the
   // programmer reports over-current while VDD is on).
   void setShortFromEntry(int n) { shortFromEntry_ = n; }

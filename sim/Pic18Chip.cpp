@@ -101,6 +101,11 @@ std::vector<ChipModel::Memory> Pic18Chip::memories() {
   return m;
 }
 
+std::optional<ChipModel::Memory> Pic18Chip::configuration() {
+  return Memory{"config", uint32_t(config_.size()), 8, [this](uint32_t k) { return uint32_t(config(int(k))); },
+                [this](uint32_t k, uint32_t v) { config_.at(k) = uint8_t(v); }};
+}
+
 int Pic18Chip::ratingMillivolts(int chipPin) const {
   if (chipPin == mclr_) return 14000;
   if (chipPin == vdd_ || chipPin == vdd2_) return 7500;

@@ -72,6 +72,8 @@ class Pic18Chip : public ChipModel {
 
   const Pic18Part& part() const { return part_; }
   std::vector<Memory> memories() override;
+  // The configuration bytes 300000h-30000Fh.
+  std::optional<Memory> configuration() override;
 
   uint8_t code(uint32_t a) const { return code_.at(a); }
   void setCode(uint32_t a, uint8_t v) { code_.at(a) = v; }

@@ -89,6 +89,14 @@ inline constexpr const char* kNoBufferWindowText = "必须打开文件才能执�
 // verify would otherwise compare bytes that are not its own.
 inline constexpr const char* kProtectionNotTakenText = "加密失败: 器件没有接受保护!";
 inline constexpr const char* kChipProtectedText = "器件已加密(保护), 不能读出或查空!";
+// A configuration word, fuse or option word that reads back otherwise than
+// it was written.
+inline constexpr const char* kConfigurationNotTakenText = "配置位写入后校对出错!";
+// Ends the operation with that text unless the bits `mask` of the word read
+// back are those written.
+inline void CheckConfigurationTaken(uint32_t read, uint32_t written, uint32_t mask) {
+  if (((read ^ written) & mask) != 0) throw OperationFailed(kConfigurationNotTakenText);
+}
 
 struct Operation {
   std::function<int()> contactCheck;       // none when empty; 0 ends, 1 good, 2 ignored

@@ -281,6 +281,12 @@ family::Result Work::WriteConfig() {
     bus_.WriteWord(uint16_t(option), pulses);
     job_.link.FlushQueue();
     bus_.Line(r_.LineD, false);
+    // Read back from a new entry into the option row: both words as
+    // written, or the option did not take.
+    Reenter(2);
+    const std::array<uint8_t, 64> back = ReadRow(2);
+    family::CheckConfigurationTaken(SampledWord(back, 0), ~option & kBlank, kBlank);
+    family::CheckConfigurationTaken(SampledWord(back, 1), option, kBlank);
     job_.report.Status(text::kOk);
   };
   return family::Execute(op, job_);

@@ -276,6 +276,15 @@ family::Result Work::WriteConfig() {
     p_.WriteDirection(Em78Space::Config);
     for (uint16_t w : words) p_.WriteWordFrame(w);
     p_.Off();
+    // Read back from a new entry: a word the chip did not take fails.
+    EnterAgain(Em78Space::Config);
+    p_.ReadDirection();
+    for (size_t j = 0; j < words.size(); ++j) p_.ReadWordFrame();
+    std::array<uint8_t, kBlockBytes> reply;
+    p_.ReadReply(reply);
+    p_.Off();
+    for (size_t j = 0; j < words.size(); ++j)
+      family::CheckConfigurationTaken(ReplyWord(p_.scheme(), reply, int(j)), words[j], 0x1FFF);
     if (HasGrid(d_.kind)) {
       if (d_.kind == Em78Kind::P153) job_.report.Status(Format(text::kConfigShown, unsigned(job_.options.Get(kConfigWord))));
     } else {

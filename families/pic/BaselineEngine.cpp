@@ -521,7 +521,13 @@ family::Result Work::WriteConfig() {
     if (!ParseIdText(job_.options.Text("id"), id)) id = 0;
     std::optional<OtpWordWriter> otp;
     if (w_.cells == BaselineCells::Otp) otp.emplace(job_.link, icsp_, w_.otp);
-    ProgramWord(otp ? &*otp : nullptr, config, 0xFFF);
+    // An OTP part's configuration word is read back even where it stays
+    // blank.
+    if (otp) {
+      if (!otp->ProgramVerified(config, 0x0FFF)) throw OperationFailed(Format(text::kWordFailed, 0xFFFu));
+    } else {
+      ProgramWord(nullptr, config, 0xFFF);
+    }
     if (w_.readsIds) {
       Increment(words());
       const auto ids = IdLocations(id);
@@ -529,6 +535,15 @@ family::Result Work::WriteConfig() {
     }
     job_.link.FlushQueue();
     Leave();
+    if (!otp) {
+      // A flash part's word read back from a new entry (the counter then on
+      // the configuration word); an OTP part's was, pulse by pulse.
+      Enter();
+      OverCurrent();
+      const uint16_t back = ReadOne();
+      Leave();
+      family::CheckConfigurationTaken(back, config, 0x0FFF);
+    }
     job_.options.Set(option::kConfigWord, config);
     job_.report.Status(Format(w_.texts.configWritten, w_.readsIds ? config : unsigned(config & 0x0F)));
   };

@@ -302,6 +302,17 @@ family::Result ParallelWork::WriteConfig() {
     for (int shift : {12, 8, 4, 0}) ProgramLong(uint16_t((id >> shift) & 0x0F));
     link().FlushQueue();
     Leave();
+    // Read back from a new entry (the counter then on the configuration
+    // word): a word the chip did not take fails.
+    Enter();
+    VppOn();
+    family::CheckOverCurrent(job_);
+    QueueRead();
+    link().ReadReply();
+    const auto reply = link().ReplyBuffer();
+    const uint16_t back = uint16_t(reply[0] | reply[1] << 8);
+    Leave();
+    family::CheckConfigurationTaken(back, config, 0x0FFF);
     job_.options.Set(option::kConfigWord, config);
     job_.report.Status(text::kOk);
   };

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "families/common/Profile.h"
 #include "families/pic/Pic14Image.h"
@@ -175,7 +176,10 @@ class Work {
   void RestoreCalibration(const Calibration& c);
   void CheckErased(const Calibration& c, bool program, bool data);
   void ReadListedConfig();
-  void WriteListedConfig(int speed);
+  // The words it wrote from 2007h up.
+  std::vector<uint16_t> WriteListedConfig(int speed);
+  // The configuration words from 2007h up read back in a new entry.
+  void CheckConfigurationTaken(const std::vector<uint16_t>& written);
   bool CheckDeviceId();
   int RunChecks(Check check);
   void OverCurrent() {
@@ -637,7 +641,7 @@ void Work::ReadListedConfig() {
 }
 
 // The IDs, then the configuration word(s).
-void Work::WriteListedConfig(int speed) {
+std::vector<uint16_t> Work::WriteListedConfig(int speed) {
   const uint16_t config = ComposeConfig(job_.options, ConfigLayout::List);
   const int64_t boxes2 = job_.options.Get(option::kConfig2, 0);
   const uint16_t config2 = uint16_t(((boxes2 & 1) ? 0 : 0x01) | ((boxes2 & 2) ? 0 : 0x02) | ((boxes2 & 4) ? 0 : 0x40));
@@ -650,15 +654,21 @@ void Work::WriteListedConfig(int speed) {
     icsp_.SendCommandData(icsp_.Code(cmd::LoadProgram), config);
     icsp_.SendCommand(cmd::BeginEraseProgram);
     job_.link.QueueCmd1(OpWait10ms);
-  } else if (w_.list->gridWords > 0) {
+    return {config};
+  }
+  if (w_.list->gridWords > 0) {
     const int64_t packed = job_.options.Get(option::kConfigWords, -1);
     // The IDs, 2004h-2006h (which take no writes) and the words; 2009h,
     // the factory's calibration on these parts, is not the user's to write.
     icsp_.SendCommandData(icsp_.Code(cmd::LoadConfiguration), 0x3FFF);
     for (int k = 0; k < 4; ++k) icsp_.WriteWord(ids[size_t(k)], speed);
     for (int k = 0; k < 3; ++k) icsp_.WriteWord(0x3FFF, speed);
-    for (int k = 0; k < w_.list->gridWrittenWords; ++k) icsp_.WriteWord(uint16_t((packed >> (14 * k)) & 0x3FFF), speed);
-  } else if (w_.list->keepsCalibration) {
+    std::vector<uint16_t> words;
+    for (int k = 0; k < w_.list->gridWrittenWords; ++k) words.push_back(uint16_t((packed >> (14 * k)) & 0x3FFF));
+    for (uint16_t w : words) icsp_.WriteWord(w, speed);
+    return words;
+  }
+  if (w_.list->keepsCalibration) {
     // The chip's bits 12-15 (the band-gap bits) stay as they are; the
     // window keeps the merged word.
     const uint16_t chip = icsp_.ReadConfigurationArea()[7];
@@ -669,10 +679,37 @@ void Work::WriteListedConfig(int speed) {
     icsp_.WriteConfigurationArea(ids, merged, speed);
     ShowConfig(merged, ConfigLayout::List, job_.options);
     job_.options.SetText(std::string(family::kCaptionPrefix) + "Label3", "Config = " + Hex4(merged) + " ");
-  } else {
-    icsp_.WriteConfigurationArea(ids, config, speed);
-    if (row_.list.cf2 != 0) icsp_.WriteWord(config2, speed);
+    return {merged};
   }
+  icsp_.WriteConfigurationArea(ids, config, speed);
+  if (row_.list.cf2 == 0) return {config};
+  icsp_.WriteWord(config2, speed);
+  return {config, config2};
+}
+
+void Work::CheckConfigurationTaken(const std::vector<uint16_t>& written) {
+  icsp_.Enter();
+  OverCurrent();
+  icsp_.QueueConfigurationRead();
+  std::array<uint8_t, lnk::kReplySize> reply{};
+  job_.link.ReadReply(reply);
+  icsp_.Leave();
+  // The bits the window decides: those of the layout's controls and the
+  // ones it sets of its own (a fixed row: the bits it leaves at 0 are not
+  // there on the part, and read as 1), the bits a configuration read keeps
+  // and the three of the second word's boxes (a listed row).
+  std::vector<uint16_t> masks;
+  if (!w_.list) {
+    const ConfigTable& t = ConfigTableOf(row_.layout);
+    uint16_t decided = uint16_t(t.oscillatorMask | t.base);
+    for (const ConfigBox& b : t.boxes) decided |= b.mask;
+    masks = {decided};
+  } else {
+    const uint16_t read = uint16_t(0x3FFF & w_.list->configReadMask);
+    masks = w_.list->gridWords > 0 ? std::vector<uint16_t>(written.size(), read) : std::vector<uint16_t>{read, 0x0043};
+  }
+  for (size_t k = 0; k < written.size() && 7 + int(k) < icsp_.profile().configWords; ++k)
+    family::CheckConfigurationTaken(ReplyWord(reply, 7 + int(k)), written[k], k < masks.size() ? masks[k] : 0x3FFF);
 }
 
 family::Result Work::ReadConfig() {
@@ -747,8 +784,9 @@ family::Result Work::WriteConfig() {
     icsp_.Enter();
   };
   op.work = [&] {
+    std::vector<uint16_t> written;
     if (w_.list && !w_.otp) {
-      WriteListedConfig(speed);
+      written = WriteListedConfig(speed);
     } else if (w_.otp) {
       // The ID locations and the configuration word by pulses and verify;
       // 2004h-2006h are stepped over (the chip keeps them).
@@ -760,7 +798,7 @@ family::Result Work::WriteConfig() {
           writer.Skip();
           continue;
         }
-        if (!writer.Program(k < 4 ? ids[size_t(k)] : config)) {
+        if (!(k < 4 ? writer.Program(ids[size_t(k)]) : writer.ProgramVerified(config, 0x3FFF))) {
           char failed[64];
           std::snprintf(failed, sizeof failed, text::kWordFailed, unsigned(0x2000 + k));
           throw OperationFailed(failed);
@@ -768,8 +806,11 @@ family::Result Work::WriteConfig() {
       }
     } else {
       icsp_.WriteConfigurationArea(IdLocations(id), config, speed);
+      written = {config};
     }
     icsp_.Leave();
+    // A flash part's words are read back (an OTP part's were, pulse by pulse).
+    if (!written.empty()) CheckConfigurationTaken(written);
     if (*w_.texts.configWritten) job_.report.Status(w_.texts.configWritten);
   };
   return family::Execute(op, job_);

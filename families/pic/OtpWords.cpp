@@ -34,7 +34,7 @@ bool OtpWordWriter::Program(uint16_t word) {
     link_.ReadReply(reply);
     for (int i = 0; i < batch; ++i) {
       ++pulses;
-      if (ReplyWord(reply, i) != word) continue;
+      if (!Matches(ReplyWord(reply, i), word)) continue;
       // Verified after `pulses`; the pulses after it in this batch count
       // towards the over-programming.
       lastPulses_ = pulses;
@@ -45,6 +45,18 @@ bool OtpWordWriter::Program(uint16_t word) {
     }
   }
   return false;
+}
+
+bool OtpWordWriter::ProgramVerified(uint16_t word, uint16_t blank) {
+  word &= blank;  // the word's own bits (a configuration composed in 16)
+  if (word != blank) return Program(word);
+  lastPulses_ = 0;
+  icsp_.ReadWord(icsp_.Code(cmd::ReadProgram));
+  std::array<uint8_t, lnk::kReplySize> reply{};
+  link_.ReadReply(reply);
+  if (!Matches(ReplyWord(reply, 0), word)) return false;
+  Skip();
+  return true;
 }
 
 }  // namespace pic

@@ -223,7 +223,7 @@ TEST_F(Em78Windows, TheDefaultAutoOfThe156DoesNotVerifyAndThe451sTicksEveryStep)
   EXPECT_EQ(w->StatusText(), "正常结束");
   // Blank check and configuration reads only: no program word read after the write.
   const int entries = chip->core().entries();
-  EXPECT_EQ(entries, 4);  // blank (configuration, program), write, configuration write
+  EXPECT_EQ(entries, 5);  // blank (configuration, program), write, configuration write and its read-back
   Seat("EM78P451");
   TEm78Window* w451 = Choose("EM78P451P");
   EXPECT_TRUE(w451->CheckBoxVer->isChecked());

@@ -1501,61 +1501,102 @@ TEST_P(ConformanceSafety, ProtectionThatDoesNotTakeFailsTheOperation) {
 
 namespace {
 
-// The chip keeps every bit of `memory` at `value(cell)` whatever it is told.
-void StickCells(sim::ChipModel& chip, int memory, const std::function<uint32_t(uint32_t)>& value) {
-  auto m = chip.memories()[size_t(memory)];
-  const uint32_t all = m.cellBits >= 32 ? 0xFFFFFFFFu : (1u << m.cellBits) - 1;
-  for (uint32_t i = 0; i < m.cells; ++i) {
-    const uint32_t v = value(i) & all;
-    if (v != 0) chip.stickBits(memory, i, v, 1);
-    if ((~v & all) != 0) chip.stickBits(memory, i, ~v & all, 0);
+// The bits of configuration cell `cell` the chip keeps (a bit it does not
+// implement reads the same whatever it is given).
+std::vector<uint32_t> KeptBits(const sim::ChipModel::Memory& m, uint32_t cell) {
+  const uint32_t was = m.read(cell);
+  std::vector<uint32_t> kept;
+  for (int b = 0; b < m.cellBits && b < 32; ++b) {
+    m.write(cell, was ^ (1u << b));
+    if (m.read(cell) != was) kept.push_back(1u << b);
+    m.write(cell, was);
   }
+  return kept;
+}
+
+// A text in the program's language (a CJK character in UTF-8).
+bool HasChineseText(const std::string& s) {
+  return std::any_of(s.begin(), s.end(), [](char ch) {
+    const auto b = static_cast<unsigned char>(ch);
+    return b >= 0xE4 && b <= 0xE9;
+  });
 }
 
 }  // namespace
 
-namespace {
-
-// The windows whose configuration write reads the word back (the MDT
-// windows): there a word the chip did not take fails the write.
-bool ConfigurationReadBack(const sim::ChipEntry& e) {
-  return e.family == sim::ChipFamily::Mdt || e.family == sim::ChipFamily::MdtIsp;
-}
-
-}  // namespace
-
-// A configuration word that does not take: the chip keeps the opposite of
-// every bit a sound chip took from the same write.
-TEST_P(ConformanceSafety, ConfigurationThatDoesNotTakeFailsTheWrite) {
-  const sim::ChipEntry* entry = sim::ChipCatalog::find(GetParam().part);
-  if (!entry || !ConfigurationReadBack(*entry)) GTEST_SKIP() << "no configuration write read back";
+// A configuration bit that does not take, one bit at a time: the chip keeps
+// one bit of its configuration (a configuration word, a fuse byte, an option
+// word) at the opposite of what a sound chip took from the same write, each
+// bit of its first and of its last cell in turn. The write reads the
+// configuration back and fails with a text that says so, and counts no
+// pass (a read-back that drops bit 0 or the top bit passes none of them).
+TEST_P(ConformanceSafety, ConfigurationBitThatDoesNotTakeFailsTheWrite) {
   Case c(*this);
   if (!c.Open()) return;
   KNOWN_FAILURE_SKIPS(c);
   if (!HasOp(c.w().profile(), op::WriteConfig)) GTEST_SKIP() << "no configuration write";
-  int config = -1;
-  {
-    auto memories = c.chip().memories();
-    for (size_t i = 0; i < memories.size(); ++i)
-      if (memories[i].name == "config") config = int(i);
+  if (!OpOffered(c.w(), op::WriteConfig)) {
+    c.Coverage("configuration: the write button is disabled for this row");
+    GTEST_SKIP() << "the configuration write is disabled for this row";
   }
-  ASSERT_GE(config, 0) << "the chip model keeps no configuration";
+  if (const family::Unchecked* u = c.Unchecked("config")) {
+    c.Coverage("configuration: not read back by design: " + std::string(u->why));
+    GTEST_SKIP() << u->why;
+  }
+  if (const KnownDeviation* known = KnownCaseFailure(c.WindowClass(), GetParam().part, "configuration")) {
+    c.Coverage(std::string("configuration: known deviation: ") + known->what);
+    GTEST_SKIP() << "known deviation (" << known->issue << "): " << known->what;
+  }
+  if (!c.chip().configuration()) {
+    // TODO: the AVR models keep their fuse bytes to themselves yet; they are
+    // listed here until they report them.
+    c.Coverage("configuration: the chip model reports no configuration");
+    GTEST_SKIP() << "the chip model reports no configuration";
+  }
+  c.FillBuffer(19);
   c.Reseat();
+  const auto cells = [&c] {
+    std::vector<uint32_t> v;
+    const auto m = c.chip().configuration();
+    for (uint32_t i = 0; i < m->cells; ++i) v.push_back(m->read(i));
+    return v;
+  };
+  const std::vector<uint32_t> shipped = cells();
   ErrorFlag = 0;
   c.w().Run(op::WriteConfig);
   ASSERT_EQ(ErrorFlag, 0) << "configuration write on a sound chip: " << c.w().StatusText();
-  std::vector<uint32_t> taken;
-  {
-    auto m = c.chip().memories()[size_t(config)];
-    for (uint32_t i = 0; i < m.cells; ++i) taken.push_back(m.read(i));
+  const std::string sound = c.w().StatusText();
+  const std::vector<uint32_t> taken = cells();
+  // The cells the write wrote: those it changed (a configuration space may
+  // hold words of other operations, an ID, a checksum), the first and the
+  // last of them; the first cell where it changed none.
+  std::vector<uint32_t> written;
+  for (uint32_t i = 0; i < taken.size(); ++i)
+    if (taken[i] != shipped[i]) written.push_back(i);
+  if (written.empty()) written.push_back(0);
+  std::string held;
+  for (uint32_t cell : std::set<uint32_t>{written.front(), written.back()}) {
+    c.Reseat();
+    for (uint32_t bit : KeptBits(*c.chip().configuration(), cell)) {
+      c.Reseat();
+      ASSERT_TRUE(c.chip().stickConfigurationBits(cell, bit, (taken[cell] & bit) ? 0 : 1));
+      const int passes = Passes();
+      ErrorFlag = 0;
+      c.w().Run(op::WriteConfig);
+      char at[64];
+      std::snprintf(at, sizeof at, "cell %u bit %X", unsigned(cell), unsigned(bit));
+      EXPECT_EQ(ErrorFlag, 1) << "a configuration that did not take (" << at << ") counted as written: "
+                              << c.w().StatusText();
+      EXPECT_EQ(Passes(), passes) << at;
+      // The failure's own text (the MDT in-system window keeps its "???").
+      const std::string text = c.w().StatusText();
+      EXPECT_NE(text, sound) << at;
+      EXPECT_TRUE(HasChineseText(text) || text == "???") << at << ": " << text;
+      EXPECT_TRUE(SuppliesOff()) << at;
+      held += std::string(" ") + at + ";";
+    }
   }
-  c.Reseat();
-  StickCells(c.chip(), config, [&taken](uint32_t i) { return ~taken[i]; });
-  ErrorFlag = 0;
-  c.w().Run(op::WriteConfig);
-  EXPECT_EQ(ErrorFlag, 1) << "a configuration that did not take counted as written";
-  EXPECT_TRUE(SuppliesOff());
-  c.Coverage("configuration refused: the write fails");
+  c.Coverage("configuration refused, one bit held at a time:" + held);
 }
 
 // A data memory (EEPROM) that does not take at its last byte: the data
