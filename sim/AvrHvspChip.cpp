@@ -150,6 +150,11 @@ void AvrHvspChip::update(Programmer& p) {
     vccFromNs_ = now;
   }
   if (powered_ && !high && !resetLow) resetLowSinceVcc_ = false;
+  // A driver holding RESET low against the selected 12 V: no entry.
+  const bool against = contacts(q.reset) && resetDriven == 0 && supplyMillivolts(p, q.reset) >= kHighVoltageMinMv;
+  if (against && !heldAgainstHigh_ && powered_)
+    violation(p, "12 V on RESET while the programmer's driver holds it at 0 V: no programming mode");
+  heldAgainstHigh_ = against && powered_;
   if (high != high_) {
     high_ = high;
     if (!high) {

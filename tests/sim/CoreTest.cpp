@@ -309,6 +309,46 @@ struct ShiftImage : sim::ImageModel {
   std::vector<uint8_t> received;
 };
 
+// A supply switched onto a pin its driver holds low, or a pin driven low
+// under a supply: logged once per excursion, whichever comes first; a
+// released pin, a supply at level 0 and the scan mode are none.
+TEST(Pins, ASupplyOnAPinItsDriverHoldsLowIsLogged) {
+  SimLink link(sim::Model::Drux);
+  sim::Programmer& p = link.programmer();
+  const auto ctl = [](uint8_t fn, uint8_t a) {
+    QueueCmd4(OpCtlWrite, fn, a, 0);
+    FlushQueue();
+  };
+  ctl(CtlVccLevel, 50);
+  QueueCmd2(OpPinLow, 40);
+  QueueCmd2(OpPinLow, 1);
+  FlushQueue();
+  ctl(CtlVccPin, 40);  // onto the low driver
+  ASSERT_EQ(p.contentions().size(), 1u);
+  EXPECT_NE(p.contentions()[0].find("(5.0 V) on socket pin 40"), std::string::npos) << p.contentions()[0];
+  QueueCmd2(OpPinLow, 40);  // the same excursion
+  FlushQueue();
+  ctl(CtlVccPin, 0);
+  ctl(CtlVppPin, 1);  // Vpp selected at level 0: no supply yet
+  EXPECT_EQ(p.contentions().size(), 1u);
+  ctl(CtlVppLevel, 127);  // it rises onto the low driver
+  EXPECT_EQ(p.contentions().size(), 2u);
+  ctl(CtlVppPin, 0);
+  // Released just before the switch: no load.
+  ctl(CtlPinRelease, 1);
+  ctl(CtlVppPin, 1);
+  EXPECT_EQ(p.contentions().size(), 2u);
+  ctl(CtlPinDrive, 1);  // the driver back, low, under the supply
+  EXPECT_EQ(p.contentions().size(), 3u);
+  ctl(CtlVppPin, 0);
+  // The scan mode turns the drivers off.
+  QueueCmd3(OpFpgaWrite, FpgaScanMode, 0xFF);
+  FlushQueue();
+  ctl(CtlVppPin, 1);
+  EXPECT_EQ(p.contentions().size(), 3u);
+  EXPECT_EQ(p.violations().size(), 3u) << "strict: each one a violation too";
+}
+
 TEST(Decoding, RawDataBytesFollowTheirCommandAcrossPackets) {
   SimLink link(sim::Model::Pelt);
   auto image = std::make_unique<ShiftImage>();

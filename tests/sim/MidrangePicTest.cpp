@@ -171,6 +171,29 @@ TEST(MidrangePic, EntersProgrammingModeOnlyInTheVddFirstOrder) {
     if (*c.refusal) {
       ASSERT_FALSE(h.chip->refusals().empty()) << c.name;
       EXPECT_NE(h.chip->refusals().front().find(c.refusal), std::string::npos) << c.name << ": " << h.chip->refusals().front();
+      // A refused entry is a violation as well.
+      ASSERT_FALSE(h.chip->violations().empty()) << c.name;
+      EXPECT_NE(h.chip->violations().front().find("programming mode refused: "), std::string::npos)
+          << h.chip->violations().front();
+    }
+  }
+  // The PIC16F628A wants Vpp before VDD: the VDD-first entry is refused
+  // and logged.
+  for (const bool vppFirst : {true, false}) {
+    Host h("PIC16F628A");
+    h.ctl(CtlVccLevel, 50);
+    h.ctl(CtlVppLevel, 127);
+    h.add({IcspStart});
+    h.ctl(CtlGndPin, h.gnd);
+    h.ctl(vppFirst ? CtlVppPin : CtlVccPin, vppFirst ? h.vpp : h.vcc);
+    h.ctl(vppFirst ? CtlVccPin : CtlVppPin, vppFirst ? h.vcc : h.vpp);
+    EXPECT_EQ(h.chip->inProgrammingMode(), vppFirst);
+    const std::vector<std::string> logged = testsupport::WithoutUnpoweredPinRules(*h.chip);
+    if (vppFirst) {
+      EXPECT_EQ(logged, std::vector<std::string>{});
+    } else {
+      ASSERT_EQ(logged.size(), 1u);
+      EXPECT_NE(logged[0].find("programming mode refused: MCLR raised after VDD"), std::string::npos) << logged[0];
     }
   }
   // A Vpp level outside 12-14 V is refused with its level; leaving resets the

@@ -5,6 +5,9 @@
 // supplies are off and no clock running (the model's at-rest check), and
 // its violation log (pins driven into the unpowered chip, a clock on it,
 // the model's own rules) holds nothing the known-deviations list does not.
+// The programmer's trace is read at every instant: no pin of the chip is
+// high once the supply switches have opened (until one closes again), and
+// the programmer logged no supply switched onto a pin its driver holds low.
 //
 // A family test folder instantiates it beside the conformance suite:
 //   INSTANTIATE_TEST_SUITE_P(Memory, PowerDownTrace,
@@ -17,6 +20,13 @@ namespace testsupport {
 // Every listing of the families' catalogued parts (those the conformance
 // suite cannot lay out in the buffer too: the trace needs no pattern).
 std::vector<ConformanceCase> PowerDownCases(std::initializer_list<sim::ChipFamily> families);
+
+// The chip's socket pins the trace shows high while no supply switch is on
+// (Vcc, Vpp or the second Vpp path, at a level above 0), from the moment
+// one opens: "socket pin N high at T ms with the supplies off", the first
+// few.
+std::vector<std::string> PinsHighAfterSuppliesOff(const sim::Trace& trace, const sim::ChipModel& chip,
+                                                  sim::Model model);
 
 class PowerDownTrace : public ProgramBench, public ::testing::WithParamInterface<ConformanceCase> {
  public:
