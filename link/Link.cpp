@@ -224,15 +224,18 @@ int Link::SetVppPin(int pin) {
   return 1;
 }
 
-int Link::SetVccPin(int pin) {
+int Link::SetVccPin(int pin) { return SetVccPin(pin, true); }
+
+int Link::SetVccPin(int pin, bool pinsLowFirst) {
   const auto& t = Traits();
   CheckPin("Vcc pin", t.vccPinBit7RoutesVpp ? (pin & ~0x80) : pin, pin);
-  if (pin == 0 && s_.vccSwitchPins != 0 && s_.vppFeedsChipPin == 0) {
-    // The chip's supply goes: the clock stops and every pin the link left
-    // high goes low first (a pin under a supply only takes the low into its
-    // latch), so no pin is high once the switch has opened.
+  if (pin == 0 && pinsLowFirst && s_.vccSwitchPins != 0 && s_.vppFeedsChipPin == 0) {
+    // The chip's supply goes: the clock stops and every socket pin goes
+    // low first (the lines an image drives too; a pin under a supply only
+    // takes the low into its latch), so no pin is high once the switch has
+    // opened.
     if (s_.clockPinSet != 0) SetClockPin(0);
-    PinsLowBeforeVccOff();
+    PinsLow(true);
   }
   FlushQueue();
   QueueVccSwitch(pin);
@@ -265,13 +268,6 @@ void Link::QueueDriveFreedPins() {
   for (int pin = 1; pin <= Traits().socketPins; ++pin)
     if (freed >> (pin - 1) & 1) QueueCmd4(OpCtlWrite, CtlPinDrive, static_cast<uint8_t>(pin), 0);
   s_.releasedForSupply &= on;
-}
-
-void Link::PinsLowBeforeVccOff() {
-  const uint64_t high = s_.pinsDrivenHigh | s_.vccDriverPins;
-  for (int pin = 1; pin <= Traits().socketPins; ++pin)
-    if (high >> (pin - 1) & 1) QueueCmd2(OpPinLow, static_cast<uint8_t>(pin));
-  s_.vccDriverPins = 0;
 }
 
 void Link::QueueVccSwitch(int pin) {
@@ -479,7 +475,7 @@ void Link::PowerDown(std::span<const int> lowFirst, bool imageLinesToo) {
   for (int pin : lowFirst) PinLow(pin);
   PinsLow(imageLinesToo);
   s_.vppFeedsChipPin = 0;
-  SetVccPin(0);
+  SetVccPin(0, false);  // the pins as the caller asked: an image's lines may keep theirs
   FlushQueue();
 }
 
@@ -490,7 +486,7 @@ void Link::PowerOff() {
   SecondVppAndClockOff();
   PinsLow(true);
   s_.vppFeedsChipPin = 0;
-  SetVccPin(0);
+  SetVccPin(0, false);
   SetVccMillivolts(0);
 }
 

@@ -124,9 +124,9 @@ class Link {
   // goes into the released driver's latch.
   int SetVppPin(int pin);         // bit 7 kept only where the model keeps it; returns 1
   // Then OpWait10ms and PinHigh(pin) queued; returns 1. SetVccPin(0) with
-  // the chip's Vcc on stops the clock and takes every pin the link left
-  // high low before the switch opens, then the wait; the freed drivers
-  // (low) stay queued behind it.
+  // the chip's Vcc on stops the clock and takes every socket pin low
+  // before the switch opens, then the wait; the freed drivers (low) stay
+  // queued behind it.
   int SetVccPin(int pin);
   // The same two selections queued behind what is already queued, with no
   // flush and no wait: for a mode entry whose Vcc and 12 V must follow one
@@ -255,8 +255,10 @@ class Link {
   void QueueDriveFreedPins();
   // The Vcc-pin register write with its pin's release (queued).
   void QueueVccSwitch(int pin);
-  // PinLow queued for every pin the link left high (the Vcc pin's latch too).
-  void PinsLowBeforeVccOff();
+  // SetVccPin, the pins-low step before the switch opens left to the
+  // caller where `pinsLowFirst` is false.
+  int SetVccPin(int pin, bool pinsLowFirst);
+
   // Step 2 of the power-down (queued).
   void PinsLow(bool imageLinesToo);
   // For a chip fed through the Vpp driver: the clock off and every pin but

@@ -547,10 +547,10 @@ void Programmer::drivePin(int pin, int level) {
   // Numbers beyond the socket (the pseudo pin 100 some set-ups send on
   // older models) drive nothing.
   if (pin < 1 || pin > SocketPinCount(model_)) return;
-  // The levels an image puts on its pins as it comes up pass the pin
-  // drivers as a pin command does: a released pin (its driver off) only
-  // takes the level into its latch.
-  if (imageLoading_ && level >= 0 && released(pin)) {
+  // The levels an image puts on its pins (as it comes up, or from its
+  // ports) pass the pin drivers as a pin command does: a released pin (its
+  // driver off, a supply on it) only takes the level into its latch.
+  if (level >= 0 && released(pin)) {
     held_[size_t(pin)] = int8_t(level);
     return;
   }
@@ -593,9 +593,7 @@ void Programmer::setImage(std::unique_ptr<ImageModel> image) {
   // under the first image is gone.
   regs_[FpgaScanMode] = 0;
   if (image_) {
-    imageLoading_ = true;
     image_->loaded(*this);
-    imageLoading_ = false;
   }
 }
 

@@ -392,7 +392,6 @@ class Programmer {
   std::array<int8_t, kMaxPins + 1> held_;  // last level driven, for CtlPinDrive
 
   std::unique_ptr<ImageModel> image_;
-  bool imageLoading_ = false;  // the levels an image takes as it is loaded
   std::array<uint8_t, 256> regs_{};
   std::array<uint8_t, 6> ports_{};
   bool fpgaPresent_ = true;

@@ -131,7 +131,8 @@ TEST(AvrHvspChip, EntryAsEachDatasheetAsks) {
 
 // The 12 V reaches RESET only while the programmer's driver lets go of the
 // pin: held low against the selected 12 V the pin stays at 0 V (the
-// over-rating scan sees 0 V there), no entry, and it is logged.
+// over-rating scan sees 0 V there), no entry, and it is logged. Released
+// long before the 12 V, RESET floats up: no entry either.
 TEST(AvrHvspChip, ADriverHoldingResetLowKeepsTheTwelveVoltsOffAndIsLogged) {
   Drive d("ATtiny13");
   const Pins q;
@@ -143,6 +144,26 @@ TEST(AvrHvspChip, ADriverHoldingResetLowKeepsTheTwelveVoltsOffAndIsLogged) {
   EXPECT_FALSE(d.chip->overRated());
   ASSERT_EQ(d.chip->violations().size(), 1u);
   EXPECT_NE(d.chip->violations()[0].find("driver holds it at 0 V"), std::string::npos) << d.chip->violations()[0];
+
+  // Released in the switch's own transfer RESET is still at 0 V when the
+  // 12 V comes; released 25 us before, it has floated up.
+  for (const int earlyUs : {0, 25}) {
+    SCOPED_TRACE(earlyUs);
+    Drive e("ATtiny13");
+    for (int pin : {q.sci, q.sii, q.sdo, q.sdi}) e.drive(pin, 0);
+    e.drive(q.reset, 0);
+    e.power(true);
+    for (int i = 0; i < 6; ++i) {
+      e.drive(q.sci, 1);
+      e.drive(q.sci, 0);
+    }
+    e.p.clock().advanceUs(30 - earlyUs);
+    e.drive(q.reset, -1);
+    e.p.clock().advanceUs(earlyUs);
+    e.twelveVolts(true);
+    EXPECT_EQ(e.hv().inMode(), earlyUs == 0);
+    EXPECT_EQ(e.chip->violations().empty(), earlyUs == 0);
+  }
 }
 
 // The last flash word's high byte: written after the part's time; a frame

@@ -3,7 +3,7 @@
 
 #include <QCheckBox>
 #include <algorithm>
-#include <cstdlib>
+#include <memory>
 #include <set>
 
 #include "app/ui/Setting.h"
@@ -21,73 +21,31 @@ namespace op = family::op;
 
 }  // namespace
 
-std::vector<std::string> PinsHighAfterSuppliesOff(const sim::Trace& trace, const sim::ChipModel& chip,
-                                                  sim::Model model) {
-  // What each traced signal is: a socket pin of the chip, a supply
-  // selection or level, or nothing of interest.
-  enum Kind { Other, ChipPin, VccPin, VccLevel, VppPin, VppLevel, Vpp2Pin };
-  std::vector<bool> chipSocket(sim::kMaxPins + 1, false);
+UnpoweredPinWatch::UnpoweredPinWatch(const sim::ChipModel& chip) : chipSocket_(sim::kMaxPins + 1, false) {
   for (int c = 1; c <= chip.seat().chipPins(); ++c)
-    if (chip.contacts(c)) chipSocket[size_t(chip.socketPin(c))] = true;
-  std::vector<std::pair<Kind, int>> kind;
-  for (const sim::TraceSignal& s : trace.signalList()) {
-    Kind k = Other;
-    int pin = 0;
-    if (s.name.rfind("pin", 0) == 0) {
-      pin = std::atoi(s.name.c_str() + 3);
-      if (pin >= 1 && pin <= sim::kMaxPins && chipSocket[size_t(pin)]) k = ChipPin;
-    } else if (s.name == "vcc_pin") {
-      k = VccPin;
-    } else if (s.name == "vcc_level") {
-      k = VccLevel;
-    } else if (s.name == "vpp_pin") {
-      k = VppPin;
-    } else if (s.name == "vpp_level") {
-      k = VppLevel;
-    } else if (s.name == "vpp2_pin") {
-      k = Vpp2Pin;
-    }
-    kind.emplace_back(k, pin);
+    if (chip.contacts(c)) chipSocket_[size_t(chip.socketPin(c))] = true;
+}
+
+void UnpoweredPinWatch::note(sim::Programmer& p, int pin) {
+  if (found_.size() < 8)
+    found_.push_back("socket pin " + std::to_string(pin) + " high at " + std::to_string(double(p.clock().nowNs()) / 1e6) +
+                     " ms with the supplies off");
+}
+
+void UnpoweredPinWatch::pinDriven(sim::Programmer& p, int pin, int level) {
+  if (down_ && level == 1 && pin >= 1 && pin <= sim::kMaxPins && chipSocket_[size_t(pin)]) note(p, pin);
+}
+
+void UnpoweredPinWatch::suppliesChanged(sim::Programmer& p) {
+  const bool on = p.effectiveLevel(sim::Supply::Vcc) > 0 || p.effectiveLevel(sim::Supply::Vpp) > 0;
+  if (on_ && !on) {
+    // The switch opened: every pin of the chip is low or released by now.
+    for (int pin = 1; pin <= sim::kMaxPins; ++pin)
+      if (chipSocket_[size_t(pin)] && p.drivenLevel(pin) == 1) note(p, pin);
+    down_ = true;
   }
-  std::vector<int> level(sim::kMaxPins + 1, -1);
-  int vccPin = 0, vccLevel = 0, vppPin = 0, vppLevel = 0, vpp2Pin = 0;
-  const auto on = [&] {
-    // The Sarn's Vcc register with bit 7 carries Vpp to its pin.
-    const bool vccCarriesVpp = model == sim::Model::Sarn && (vccPin & 0x80);
-    return ((vccPin & 0x7F) != 0 && (vccCarriesVpp ? vppLevel : vccLevel) > 0) ||
-           ((vppPin & 0x7F) != 0 && vppLevel > 0) || (vpp2Pin != 0 && vppLevel > 0);
-  };
-  std::vector<std::string> found;
-  const auto note = [&](uint64_t t, int pin) {
-    if (found.size() < 8)
-      found.push_back("socket pin " + std::to_string(pin) + " high at " + std::to_string(double(t) / 1e6) +
-                      " ms with the supplies off");
-  };
-  bool wasOn = false, down = false;
-  for (const sim::TraceEvent& e : trace.events()) {
-    const auto [k, pin] = kind[size_t(e.signal)];
-    switch (k) {
-      case ChipPin: level[size_t(pin)] = e.value; break;
-      case VccPin: vccPin = e.value; break;
-      case VccLevel: vccLevel = e.value; break;
-      case VppPin: vppPin = e.value; break;
-      case VppLevel: vppLevel = e.value; break;
-      case Vpp2Pin: vpp2Pin = e.value; break;
-      case Other: continue;
-    }
-    const bool nowOn = on();
-    if (wasOn && !nowOn) {
-      // The switch opened: every pin of the chip is low or released by now.
-      for (int n = 1; n <= sim::kMaxPins; ++n)
-        if (chipSocket[size_t(n)] && level[size_t(n)] == 1) note(e.timeNs, n);
-      down = true;
-    } else if (down && !nowOn && k == ChipPin && e.value == 1) {
-      note(e.timeNs, pin);
-    }
-    if (nowOn) down = false;
-    wasOn = nowOn;
-  }
-  return found;
+  if (on) down_ = false;
+  on_ = on;
 }
 
 std::vector<ConformanceCase> PowerDownCases(std::initializer_list<sim::ChipFamily> families) {
@@ -105,6 +63,9 @@ TEST_P(PowerDownTrace, NoPinDrivesTheUnpoweredChipAndNoClockRunsAfterAnyOperatio
   const bool adapter =
       listing.model.find("*P44") != std::string::npos || listing.model.find("*Q44") != std::string::npos;
   if (!Seat(GetParam().part, {.adapter = adapter})) return;
+  // Hears every pin and supply event from here on.
+  auto watch = std::make_shared<UnpoweredPinWatch>(*chip);
+  p().addDevice(watch);
   auto* w = dynamic_cast<TProfiledWindow*>(Choose(GetParam().listing));
   ASSERT_NE(w, nullptr) << "no profiled window for " << GetParam().listing;
   const std::string cls = w->profile().windowClass;
@@ -146,7 +107,7 @@ TEST_P(PowerDownTrace, NoPinDrivesTheUnpoweredChipAndNoClockRunsAfterAnyOperatio
   EXPECT_EQ(UnlistedViolations(cls, GetParam().part, *chip), std::vector<std::string>{});
   // At every instant, not only at rest: no pin high once the supplies are
   // off, and no supply onto a pin its driver holds low.
-  EXPECT_EQ(PinsHighAfterSuppliesOff(p().trace(), *chip, p().model()), std::vector<std::string>{});
+  EXPECT_EQ(watch->found(), std::vector<std::string>{});
   EXPECT_EQ(p().contentions(), std::vector<std::string>{});
 }
 
