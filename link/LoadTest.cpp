@@ -89,7 +89,7 @@ void LoadTestByPins(lnk::Link& link, const Show& show) {
   link.SetVppPin(0);
   link.SetVpp2Pin(0);
   link.QueueCmd1(OpWait10ms);
-  link.SetVppMillivolts(16000);
+  link.SetVppMillivolts(PinTestLoadVppMv);
   link.QueueCmd1(OpWait10ms);
 
   int i = 0;

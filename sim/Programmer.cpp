@@ -398,12 +398,20 @@ int Programmer::supplyOnPin(int pin) const {
   return level;
 }
 
+bool Programmer::pinTestLoad(int pin) const {
+  const Supplies& v = supplies_;
+  return !IsNewGeneration(model_) && v.vccPin == 0 && v.gndPin == 0 && v.gndPin2 == 0 && (v.vppPin & 0x7F) == pin &&
+         v.vppLevel * 100 >= PinTestLoadVppMv;
+}
+
 void Programmer::checkContention(int pin) {
   // The scan mode turns the FPGA's pin drivers off.
   const bool scanning = fpgaPresent_ && regs_[FpgaScanMode] == 0xFF;
   const int first = pin == 0 ? 1 : pin, last = pin == 0 ? SocketPinCount(model_) : pin;
   for (int n = first; n <= last; ++n) {
-    const int level = scanning || pins_[size_t(n)] != 0 ? 0 : supplyOnPin(n);
+    // The older models' load test holds the pin low against the supply on
+    // purpose: that is the load it measures.
+    const int level = scanning || pins_[size_t(n)] != 0 || pinTestLoad(n) ? 0 : supplyOnPin(n);
     if (level == 0) {
       contended_[size_t(n)] = false;
       continue;
@@ -547,10 +555,12 @@ void Programmer::drivePin(int pin, int level) {
   // Numbers beyond the socket (the pseudo pin 100 some set-ups send on
   // older models) drive nothing.
   if (pin < 1 || pin > SocketPinCount(model_)) return;
-  // The levels an image puts on its pins (as it comes up, or from its
-  // ports) pass the pin drivers as a pin command does: a released pin (its
-  // driver off, a supply on it) only takes the level into its latch.
-  if (level >= 0 && released(pin)) {
+  // The levels an image puts on its pins as it comes up pass the pin
+  // drivers as a pin command does: a released pin (its driver off) only
+  // takes the level into its latch. Once up, the image drives the lines of
+  // its protocol itself (the ICSP clock and data of a window that released
+  // every pin at its set-up), whatever the release.
+  if (imageLoading_ && level >= 0 && released(pin)) {
     held_[size_t(pin)] = int8_t(level);
     return;
   }
@@ -593,7 +603,9 @@ void Programmer::setImage(std::unique_ptr<ImageModel> image) {
   // under the first image is gone.
   regs_[FpgaScanMode] = 0;
   if (image_) {
+    imageLoading_ = true;
     image_->loaded(*this);
+    imageLoading_ = false;
   }
 }
 

@@ -348,6 +348,9 @@ class Programmer {
   int supplyOnPin(int pin) const;
   // Logs a supply against a driver held low: on `pin`, or on every pin (0).
   void checkContention(int pin);
+  // The older models' load test on `pin`: held low against the Vpp path at
+  // PinTestLoadVppMv or more, with no Vcc and no ground switched on.
+  bool pinTestLoad(int pin) const;
 
   Model model_;
   VirtualClock clock_;
@@ -392,6 +395,7 @@ class Programmer {
   std::array<int8_t, kMaxPins + 1> held_;  // last level driven, for CtlPinDrive
 
   std::unique_ptr<ImageModel> image_;
+  bool imageLoading_ = false;  // the levels an image takes as it is loaded
   std::array<uint8_t, 256> regs_{};
   std::array<uint8_t, 6> ports_{};
   bool fpgaPresent_ = true;
