@@ -146,6 +146,36 @@ TEST(PicIcspImage, ReadRepliesCarryTheWordWithJunkInTheTopBits) {
   EXPECT_NE(r[3] & 0xC0, 0);
 }
 
+// MCLR's driver held low under the Vpp selected on it keeps the pin at 0 V:
+// no entry, and the programmer logs the supply on the low driver. Released
+// first, the entry is taken, and with every socket pin released (the
+// PIC16C84 window's set-up) the image's start still holds RB6/RB7 low for it.
+TEST(MidrangePic, MclrHeldLowUnderVppIsNoEntryAndReleasedPinsStillEnter) {
+  for (const int mclr : {0, -1}) {
+    for (const bool allReleased : {false, true}) {
+      SCOPED_TRACE(std::to_string(mclr) + (allReleased ? " every pin released" : ""));
+      Host h("PIC16C84");
+      h.ctl(CtlPullUp, 1);  // a released line floats high
+      if (allReleased)
+        for (uint8_t pin = 1; pin <= 40; ++pin)
+          if (pin != h.gnd) h.ctl(CtlPinRelease, pin);
+      if (mclr == 0) {
+        h.ctl(CtlPinDrive, h.vpp);
+        h.add({OpPinLow, h.vpp});
+      }
+      h.ctl(CtlVccLevel, 50);
+      h.ctl(CtlVppLevel, 125);
+      h.ctl(CtlGndPin, h.gnd);
+      h.ctl(CtlPinRelease, h.vcc);
+      h.ctl(CtlVccPin, h.vcc);
+      h.add({IcspStart});
+      h.ctl(CtlVppPin, h.vpp);
+      EXPECT_EQ(h.chip->inProgrammingMode(), mclr != 0);
+      EXPECT_EQ(h.p.contentions().size(), mclr == 0 ? 1u : 0u);
+    }
+  }
+}
+
 struct EntryCase {
   const char* name;
   std::vector<std::pair<uint8_t, uint8_t>> steps;  // controller writes in order
