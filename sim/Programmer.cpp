@@ -557,10 +557,12 @@ void Programmer::drivePin(int pin, int level) {
   if (pin < 1 || pin > SocketPinCount(model_)) return;
   // The levels an image puts on its pins as it comes up pass the pin
   // drivers as a pin command does: a released pin (its driver off) only
-  // takes the level into its latch. Once up, the image drives the lines of
-  // its protocol itself (the ICSP clock and data of a window that released
-  // every pin at its set-up), whatever the release.
-  if (imageLoading_ && level >= 0 && released(pin)) {
+  // takes the level into its latch; so does a pin whose driver let go for
+  // the supply now on it (A9 under 12 V while the image puts out an
+  // address, the Vcc pin among its port lines). Otherwise, once up, the
+  // image drives the lines of its protocol itself, released or not (the
+  // ICSP clock and data of a window that released every pin at its set-up).
+  if (level >= 0 && released(pin) && (imageLoading_ || supplyOnPin(pin) > 0)) {
     held_[size_t(pin)] = int8_t(level);
     return;
   }

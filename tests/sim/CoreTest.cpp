@@ -302,6 +302,19 @@ TEST(Pins, AnImageLoadedOverAReleasedPinOnlyLatchesItsIdleLevel) {
   QueueCmd1(IcspStart);
   FlushQueue();
   EXPECT_EQ(link.programmer().drivenLevel(12), 0) << "the image's own line, released or not";
+  // Released for a supply switched onto it, the pin keeps the image's level
+  // in its latch (no load on the supply) until the supply goes.
+  QueueCmd4(OpCtlWrite, CtlPinRelease, 12, 0);
+  QueueCmd4(OpCtlWrite, CtlVccLevel, 50, 0);
+  QueueCmd4(OpCtlWrite, CtlVccPin, 12, 0);
+  QueueCmd1(IcspStart);
+  FlushQueue();
+  EXPECT_EQ(link.programmer().drivenLevel(12), -1);
+  EXPECT_EQ(link.programmer().contentions(), std::vector<std::string>{});
+  QueueCmd4(OpCtlWrite, CtlVccPin, 0, 0);
+  QueueCmd4(OpCtlWrite, CtlPinDrive, 12, 0);
+  FlushQueue();
+  EXPECT_EQ(link.programmer().drivenLevel(12), 0) << "the latch holds the image's level";
   QueueCmd4(OpCtlWrite, CtlPinDrive, 10, 0);
   FlushQueue();
   EXPECT_EQ(link.programmer().drivenLevel(10), 1) << "the latch holds the image's level";
