@@ -218,32 +218,89 @@ int Link::SetVppPin(int pin) {
   const auto& t = Traits();
   if (!t.vppPinKeepsBit7) pin &= ~0x80;  // below Sarn bit 7 is cleared
   CheckPin("Vpp pin", t.vppPinKeepsBit7 ? (pin & ~0x80) : pin, pin);
-  WriteCtlRegister(CtlVppPin, pin);
+  FlushQueue();
+  QueueVppPin(pin);
+  FlushQueue();
   return 1;
 }
 
-int Link::SetVccPin(int pin) {
+int Link::SetVccPin(int pin) { return SetVccPin(pin, true); }
+
+int Link::SetVccPin(int pin, bool pinsLowFirst) {
   const auto& t = Traits();
   CheckPin("Vcc pin", t.vccPinBit7RoutesVpp ? (pin & ~0x80) : pin, pin);
-  WriteCtlRegister(CtlVccPin, pin);
+  if (pin == 0 && pinsLowFirst && s_.vccSwitchPins != 0 && s_.vppFeedsChipPin == 0) {
+    // The chip's supply goes: the clock stops and every socket pin goes
+    // low first (the lines an image drives too; a pin under a supply only
+    // takes the low into its latch), so no pin is high once the switch has
+    // opened.
+    if (s_.clockPinSet != 0) SetClockPin(0);
+    PinsLow(true);
+  }
+  FlushQueue();
+  QueueVccSwitch(pin);
+  FlushQueue();
   QueueCmd1(OpWait10ms);
-  if (pin != 0) QueueCmd2(OpPinHigh, static_cast<uint8_t>(pin));  // the value as written, bit 7 included
-  if (pin >= 1 && pin <= t.socketPins) s_.vccDriverPins |= uint64_t(1) << (pin - 1);
+  if (pin != 0) {
+    QueueCmd2(OpPinHigh, static_cast<uint8_t>(pin));  // the value as written, bit 7 included
+    if (pin >= 1 && pin <= t.socketPins) s_.vccDriverPins |= uint64_t(1) << (pin - 1);
+  } else {
+    QueueDriveFreedPins();
+  }
   return 1;
+}
+
+uint64_t Link::PinBit(int pin) const {
+  return pin >= 1 && pin <= Traits().socketPins ? uint64_t(1) << (pin - 1) : 0;
+}
+
+void Link::QueueReleaseForSupply(int pin) {
+  const uint64_t bit = PinBit(pin);
+  if (bit == 0) return;
+  QueueCmd4(OpCtlWrite, CtlPinRelease, static_cast<uint8_t>(pin), 0);
+  s_.releasedForSupply |= bit;
+}
+
+void Link::QueueDriveFreedPins() {
+  const uint64_t on = s_.vccSwitchPins | s_.vppSwitchPins | PinBit(s_.vpp2PinSet);
+  const uint64_t freed = s_.releasedForSupply & ~on;
+  if (freed == 0) return;
+  for (int pin = 1; pin <= Traits().socketPins; ++pin)
+    if (freed >> (pin - 1) & 1) QueueCmd4(OpCtlWrite, CtlPinDrive, static_cast<uint8_t>(pin), 0);
+  s_.releasedForSupply &= on;
+}
+
+void Link::QueueVccSwitch(int pin) {
+  const auto& t = Traits();
+  const int socketPin = t.vccPinBit7RoutesVpp ? (pin & ~0x80) : pin;
+  CheckPin("Vcc pin", socketPin, pin);
+  // The pin's logic driver lets go just before the supply comes, in the
+  // same transfer: a driver held low would short the supply.
+  if (socketPin != 0) QueueReleaseForSupply(socketPin);
+  QueueCmd4(OpCtlWrite, CtlVccPin, static_cast<uint8_t>(pin), 0);
+  s_.vccSwitchPins = PinBit(socketPin);
 }
 
 void Link::QueueVccPin(int pin) {
-  const auto& t = Traits();
-  CheckPin("Vcc pin", t.vccPinBit7RoutesVpp ? (pin & ~0x80) : pin, pin);
-  QueueCmd4(OpCtlWrite, CtlVccPin, static_cast<uint8_t>(pin), 0);
+  QueueVccSwitch(pin);
   if (pin != 0) QueueCmd2(OpPinHigh, static_cast<uint8_t>(pin));
+  if (pin == 0) QueueDriveFreedPins();
 }
 
 void Link::QueueVppPin(int pin) {
   const auto& t = Traits();
   if (!t.vppPinKeepsBit7) pin &= ~0x80;
+  const int socketPin = pin & 0x7F;
   CheckPin("Vpp pin", t.vppPinKeepsBit7 ? (pin & ~0x80) : pin, pin);
+  if (socketPin != 0) QueueReleaseForSupply(socketPin);
   QueueCmd4(OpCtlWrite, CtlVppPin, static_cast<uint8_t>(pin), 0);
+  // From the Sarn on bit 7 puts Vpp on the pin beside the one selected.
+  if ((pin & 0x80) && socketPin != 0) {
+    s_.vppSwitchPins |= PinBit(socketPin);
+  } else {
+    s_.vppSwitchPins = PinBit(socketPin);
+    QueueDriveFreedPins();
+  }
 }
 
 void Link::SetGndPin(int pin) {
@@ -269,7 +326,13 @@ int Link::SetVpp2Pin(int pin) {
   CheckPin("second Vpp pin", pin, pin);
   if (Traits().vpp2RaisesVpp) SetVppMillivolts(12000);
   if (pin != 0) QueueCmd2(OpPinHigh, static_cast<uint8_t>(pin));
-  WriteCtlRegister(CtlVpp2Pin, pin);
+  FlushQueue();
+  // The pin's driver lets go in the switch's own transfer.
+  if (pin != 0) QueueReleaseForSupply(pin);
+  s_.vpp2PinSet = pin;
+  QueueCmd4(OpCtlWrite, CtlVpp2Pin, static_cast<uint8_t>(pin), 0);
+  FlushQueue();
+  QueueDriveFreedPins();
   QueueCmd1(OpWait10ms);
   FlushQueue();
   return 1;
@@ -288,6 +351,7 @@ void Link::SetCtl18Pin(int pin) {
 void Link::SetPinReleased(int pin, int release) {
   CheckPin(release != 0 ? "released pin" : "driven pin", pin, pin);
   WriteCtlRegister(release != 0 ? CtlPinRelease : CtlPinDrive, pin);
+  if (release == 0) s_.releasedForSupply &= ~PinBit(pin);
 }
 
 void Link::SetPinPull(int up) {
@@ -372,43 +436,24 @@ void Link::SecondVppAndClockOff() {
   if (s_.vpp2PinSet != 0) {
     // Straight to the register: the primitive would raise Vpp first.
     WriteCtlRegister(CtlVpp2Pin, 0);
+    QueueDriveFreedPins();
     QueueCmd1(OpWait10ms);
   }
   if (s_.clockPinSet != 0) SetClockPin(0);
 }
 
-void Link::DropVccDrivers() {
-  for (int pin = 1; pin <= Traits().socketPins; ++pin)
-    if (s_.vccDriverPins >> (pin - 1) & 1) QueueCmd2(OpPinLow, static_cast<uint8_t>(pin));
-  s_.vccDriverPins = 0;
-}
-
 void Link::ScanVccOff() {
   // The scan raised the chip's ground pin through the Vcc switch, its logic
-  // driver high beside it. Off the other way round, that driver would hold
-  // the ground pin of the unpowered chip high: released first (it must not
-  // pull against the switch), the switch off, then low and driven again.
-  const uint64_t drivers = s_.vccDriverPins;
-  const int pins = Traits().socketPins;
-  for (int pin = 1; pin <= pins; ++pin)
-    if (drivers >> (pin - 1) & 1) SetPinReleased(pin, 1);
+  // driver released beside it: off, the driver takes the pin low again.
   SetVccPin(0);
-  for (int pin = 1; pin <= pins; ++pin) {
-    if (!(drivers >> (pin - 1) & 1)) continue;
-    QueueCmd2(OpPinLow, static_cast<uint8_t>(pin));
-    SetPinReleased(pin, 0);
-  }
-  s_.vccDriverPins = 0;
+  FlushQueue();
 }
 
-void Link::PinsDown(bool imageLinesToo) {
-  const uint64_t high = s_.pinsDrivenHigh;
-  for (int pin = 1; pin <= Traits().socketPins; ++pin) {
-    if (s_.vccDriverPins >> (pin - 1) & 1) continue;
+void Link::PinsLow(bool imageLinesToo) {
+  const uint64_t high = s_.pinsDrivenHigh | s_.vccDriverPins;
+  for (int pin = 1; pin <= Traits().socketPins; ++pin)
     if (imageLinesToo || (high >> (pin - 1) & 1)) QueueCmd2(OpPinLow, static_cast<uint8_t>(pin));
-  }
-  DropVccDrivers();
-  FlushQueue();
+  s_.vccDriverPins = 0;
 }
 
 void Link::PinsDownWhileVppFeeds(std::span<const int> lowFirst, bool imageLinesToo) {
@@ -428,9 +473,10 @@ void Link::PowerDown(std::span<const int> lowFirst, bool imageLinesToo) {
   SetVppPin(0);
   SecondVppAndClockOff();
   for (int pin : lowFirst) PinLow(pin);
-  SetVccPin(0);
-  PinsDown(imageLinesToo);
+  PinsLow(imageLinesToo);
   s_.vppFeedsChipPin = 0;
+  SetVccPin(0, false);  // the pins as the caller asked: an image's lines may keep theirs
+  FlushQueue();
 }
 
 void Link::PowerOff() {
@@ -438,10 +484,10 @@ void Link::PowerOff() {
   SetVppMillivolts(0);
   SetVppPin(0);
   SecondVppAndClockOff();
-  SetVccMillivolts(0);
-  SetVccPin(0);
-  PinsDown();
+  PinsLow(true);
   s_.vppFeedsChipPin = 0;
+  SetVccPin(0, false);
+  SetVccMillivolts(0);
 }
 
 void Link::PowerOnDefaults() {

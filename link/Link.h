@@ -117,8 +117,17 @@ class Link {
   // ---- Supplies (controller writes: flush before and after) ---------------
   void SetVppMillivolts(int mV);  // level 0, wait, level; the last 10 ms wait stays queued
   void SetVccMillivolts(int mV);  // level, wait, flush
+  // A supply switched onto a pin releases that pin's logic driver in the
+  // same transfer, just before the switch (a driver held low would be a
+  // load on the supply); once no supply is on the pin its driver takes the
+  // pin again, at the level last written to it. The Vcc pin's PinHigh only
+  // goes into the released driver's latch.
   int SetVppPin(int pin);         // bit 7 kept only where the model keeps it; returns 1
-  int SetVccPin(int pin);         // then OpWait10ms and PinHigh(pin) queued; returns 1
+  // Then OpWait10ms and PinHigh(pin) queued; returns 1. SetVccPin(0) with
+  // the chip's Vcc on stops the clock and takes every socket pin low
+  // before the switch opens, then the wait; the freed drivers (low) stay
+  // queued behind it.
+  int SetVccPin(int pin);
   // The same two selections queued behind what is already queued, with no
   // flush and no wait: for a mode entry whose Vcc and 12 V must follow one
   // another within microseconds, in one transfer. The caller flushes.
@@ -156,18 +165,18 @@ class Link {
   // ---- Power-down: the end of every operation ----------------------------------
   // The chip goes down in this order:
   //   1. Vpp off (both paths), the clock stopped;
-  //   2. the pins of `lowFirst` low, in their order, while Vcc is still on
-  //      (a part whose datasheet orders its power-down gives them: XTAL1,
-  //      then RST and EA, before Vcc);
-  //   3. the Vcc pin off;
-  //   4. every socket pin low, the pins the Vcc-pin primitive drove high
-  //      last: until then that driver holds the chip up (as a real chip is
-  //      held through its protection diodes), so no pin is ever high on an
-  //      unpowered chip. A released pin only takes the low into its latch.
+  //   2. the pins of `lowFirst` low, in their order (a part whose datasheet
+  //      orders its power-down gives them: XTAL1, then RST and EA), then
+  //      every socket pin low, while Vcc is still on. A pin under a supply
+  //      (the Vcc pin) only takes the low into its released driver's latch.
   //      With `imageLinesToo` false only the pins the link's own pin
-  //      commands left high go low: the lines an FPGA image holds keep their
-  //      level for the image's next operation.
-  // Levels are kept. Flushes.
+  //      commands left high go low: the lines an FPGA image holds keep
+  //      their level for the image's next operation;
+  //   3. the Vcc pin off, then the wait, and the Vcc pin's driver takes it
+  //      low again.
+  // No pin is high once the Vcc switch has opened. Vpp goes before the
+  // pins: with Vpp on, a strobe or chip-enable pin going low ahead of the
+  // others would start a program pulse. Levels are kept. Flushes.
   void PowerDown(std::span<const int> lowFirst = {}, bool imageLinesToo = true);
   //   A chip whose supply is the Vpp driver (FeedChipThroughVpp) goes down
   //   the other way round: the clock stopped, the pins of `lowFirst` and
@@ -239,15 +248,24 @@ class Link {
   void ReadPinStates();
   // Vpp2 and the clock off where they were on.
   void SecondVppAndClockOff();
-  // Step 4 of the power-down.
-  void PinsDown(bool imageLinesToo = true);
+  uint64_t PinBit(int pin) const;
+  // CtlPinRelease of `pin` queued, remembered to be driven again.
+  void QueueReleaseForSupply(int pin);
+  // CtlPinDrive queued for the released pins no supply is on any longer.
+  void QueueDriveFreedPins();
+  // The Vcc-pin register write with its pin's release (queued).
+  void QueueVccSwitch(int pin);
+  // SetVccPin, the pins-low step before the switch opens left to the
+  // caller where `pinsLowFirst` is false.
+  int SetVccPin(int pin, bool pinsLowFirst);
+
+  // Step 2 of the power-down (queued).
+  void PinsLow(bool imageLinesToo);
   // For a chip fed through the Vpp driver: the clock off and every pin but
   // the fed one low (`lowFirst` first), while Vpp still feeds it (queued).
   void PinsDownWhileVppFeeds(std::span<const int> lowFirst, bool imageLinesToo);
-  // The pins the Vcc-pin primitive drove high, low again (queued).
-  void DropVccDrivers();
-  // The contact scan's Vcc pin off: its logic driver released before the
-  // switch goes off and low after it (flushes).
+  // The contact scan's Vcc pin off: its logic driver, released while the
+  // switch was on, low again after it (flushes).
   void ScanVccOff();
 
   Session& s_;

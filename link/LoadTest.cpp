@@ -89,13 +89,15 @@ void LoadTestByPins(lnk::Link& link, const Show& show) {
   link.SetVppPin(0);
   link.SetVpp2Pin(0);
   link.QueueCmd1(OpWait10ms);
-  link.SetVppMillivolts(16000);
+  link.SetVppMillivolts(PinTestLoadVppMv);
   link.QueueCmd1(OpWait10ms);
 
   int i = 0;
   for (; i < 10; ++i) {
     show(std::to_string(i));
-    link.SetVppPin(LoadTestPins[i]);
+    // The empty socket's pin held low under Vpp is the load: the register
+    // alone, without the primitive's release of the pin's driver.
+    link.WriteCtlRegister(CtlVppPin, LoadTestPins[i]);
     link.PinLow(LoadTestPins[i]);
     for (int k = 0; k < 5; ++k) link.QueueCmd1(OpWait10ms);
     link.FlushQueue();

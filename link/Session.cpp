@@ -31,6 +31,9 @@ void Session::Reset(bool hooksToo) {
   pinsDrivenHigh = 0;
   vpp2PinSet = 0;
   clockPinSet = 0;
+  vccSwitchPins = 0;
+  vppSwitchPins = 0;
+  releasedForSupply = 0;
   vppFeedsChipPin = 0;
   lastImagePath.clear();
   imageLoadedOn = nullptr;

@@ -88,6 +88,13 @@ struct Session {
   uint64_t pinsDrivenHigh = 0;  // the pins the link's own pin commands left high
   int vpp2PinSet = 0;
   int clockPinSet = 0;
+  // The pins a supply switch is on (bit i-1 = socket pin i: the Vcc pin,
+  // the Vpp pins, the second Vpp path), and the pins whose logic driver the
+  // link released to let a supply on: driven again (at the level last
+  // written to them) once no supply is on them.
+  uint64_t vccSwitchPins = 0;
+  uint64_t vppSwitchPins = 0;
+  uint64_t releasedForSupply = 0;
   // The socket pin on which the Vpp driver is the chip's supply (0: the
   // chip is fed as usual, through its Vcc driver). An engine sets it at
   // power-up; the next power-down takes the logic pins low before that

@@ -134,6 +134,11 @@ constexpr uint8_t CtlFpgaConfigDone = 0x23;  // end of configuration (older mode
 constexpr uint8_t CtlPowerEnable = 0x24;     // supply current path on (1) / off (0)
 constexpr uint8_t CtlBoardCheck = 0x25;      // the board signature into the reply
 constexpr uint8_t CtlTestLoad = 0x27;        // test load on (1) / off (0)
+// The older models have no test load of their own (Wux, Werl, Xafo, Quib):
+// their load test holds empty socket pins low, one by one, against the Vpp
+// path at this level or more, with neither Vcc nor a ground switched on.
+// A pin held low so is that test load, not a supply shorted by its driver.
+constexpr int PinTestLoadVppMv = 16000;
 constexpr uint8_t CtlPullUp = 0x28;          // socket pins pulled up (1) or low (0); not Werl, Xafo, Quib
 
 constexpr int kFpgaConfigDataBytes = 60;     // data bytes behind CtlFpgaConfigData

@@ -15,6 +15,9 @@ namespace {
 
 constexpr int kProgrammingMinMv = 4500;  // 4.5 - 5.5 V in the mode
 constexpr int kHighVoltageMinMv = 11500; // 11.5 - 12.5 V on RESET
+// How long RESET, released from 0 V, still counts as held there: the
+// commands of one transfer (the release, then the 12 V switch).
+constexpr uint64_t kFloatHoldsLowNs = 20000;
 constexpr int kResetRatingMv = 13000;
 
 std::string Ms(uint64_t ns) {
@@ -149,7 +152,23 @@ void AvrHvspChip::update(Programmer& p) {
     resetLowSinceVcc_ = resetLow;
     vccFromNs_ = now;
   }
-  if (powered_ && !high && !resetLow) resetLowSinceVcc_ = false;
+  // RESET released from 0 V (its driver lets go for the 12 V) keeps its
+  // 0 V for the moment the switch takes within the same transfer; longer
+  // it floats up.
+  const bool floating = contacts(q.reset) && !resetLow && resetDriven < 0 && supplyMillivolts(p, q.reset) == 0;
+  const uint64_t floatedNs = resetFloatFromNs_ != 0 ? now - resetFloatFromNs_ : 0;
+  if (!floating) {
+    resetFloatFromNs_ = 0;
+  } else if (resetFloatFromNs_ == 0) {
+    resetFloatFromNs_ = now;
+  }
+  if (powered_ && !high && !resetLow && !floating) resetLowSinceVcc_ = false;
+  if (high && !high_ && floatedNs > kFloatHoldsLowNs) resetLowSinceVcc_ = false;
+  // A driver holding RESET low against the selected 12 V: no entry.
+  const bool against = contacts(q.reset) && resetDriven == 0 && supplyMillivolts(p, q.reset) >= kHighVoltageMinMv;
+  if (against && !heldAgainstHigh_ && powered_)
+    violation(p, "12 V on RESET while the programmer's driver holds it at 0 V: no programming mode");
+  heldAgainstHigh_ = against && powered_;
   if (high != high_) {
     high_ = high;
     if (!high) {

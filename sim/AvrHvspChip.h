@@ -135,6 +135,8 @@ class AvrHvspChip : public ChipModel {
   bool powered_ = false, high_ = false, mode_ = false;
   int sciToggles_ = 0;           // with RESET at 0 V since Vcc
   bool resetLowSinceVcc_ = false; // RESET at 0 V all the time since Vcc rose
+  uint64_t resetFloatFromNs_ = 0; // RESET released from 0 V (no driver, no supply) since; 0 = not
+  bool heldAgainstHigh_ = false;  // 12 V selected on RESET while a driver holds it low (logged)
   uint64_t vccFromNs_ = 0;
   uint64_t modeFromNs_ = 0;
   // The frame in progress.

@@ -50,7 +50,7 @@ uint8_t ByteWideChip::dataIn(const Programmer& p) const {
 
 void ByteWideChip::onPin(Programmer& p, int chipPin, int) {
   cached_ = false;
-  // A driver on the Vcc pin feeds the chip while no supply does.
+  // powered() is asked again after a pin event on the Vcc pin.
   if (socketPin(chipPin) == socketPin(vcc_)) poweredOf_ = nullptr;
   const bool level = high(p, chipPin);
   if (lastLevel_[size_t(chipPin)] != int8_t(level)) {
@@ -76,6 +76,7 @@ void ByteWideChip::onSupplies(Programmer& p) {
       if (on) edge(p, c, level);
     }
   }
+  suppliesMoved(p);
 }
 
 int ByteWideChip::output(Programmer& p, int chipPin) {

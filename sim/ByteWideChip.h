@@ -70,6 +70,9 @@ class ByteWideChip : public ChipModel {
   // Power came or went (a self-timed operation that was running has been
   // logged and ended in rules() already).
   virtual void powerChanged(Programmer& p, bool on) {}
+  // Any supply change, after the power and edge bookkeeping (the supply
+  // order a part's datasheet asks for).
+  virtual void suppliesMoved(Programmer& p) {}
 
   MemoryRules& rules() { return rules_; }
   const MemoryRules& rules() const { return rules_; }

@@ -126,12 +126,32 @@ int ByteWideEprom::dataOut(Programmer& p) {
     const int a9 = millivolts(p, a9Pin());
     if (a9 >= 11500 && a9 <= 12500) return (a & 1) ? device_ : manufacturer_;
   }
+  if (pulsedSincePower_ && verifyReadMv_ == 0) {
+    const int vcc = supplyMillivolts(p, vcc_);
+    if (vcc < vccProgMinMv_ || vcc > vccProgMaxMv_) verifyReadMv_ = vcc;
+  }
   return array()[a];
 }
 
 void ByteWideEprom::powerChanged(Programmer&, bool) {
   pulsesOn_.clear();
   inPulse_ = false;
+  pulsedSincePower_ = false;
+  verifyReadMv_ = 0;
+}
+
+void ByteWideEprom::suppliesMoved(Programmer& p) {
+  const bool vcc = switchedMillivolts(p, vcc_) > 0;
+  const int vpp = switchedMillivolts(p, vppPin_);
+  if (vpp > 7000 && !vcc) {
+    if (!vppWithoutVcc_)
+      violation(p, std::string(vccWas_ ? "Vcc removed before Vpp" : "Vpp on before Vcc") + " (" + std::to_string(vpp) +
+                       " mV on pin " + std::to_string(vppPin_) + "): Vcc goes on before or with Vpp and off after or with it");
+    vppWithoutVcc_ = true;
+  } else {
+    vppWithoutVcc_ = false;
+  }
+  vccWas_ = vcc;
 }
 
 void ByteWideEprom::edge(Programmer& p, int chipPin, bool level) {
@@ -155,6 +175,11 @@ void ByteWideEprom::edge(Programmer& p, int chipPin, bool level) {
     pulseStartNs_ = now;
     dataBroken_ = false;
     pulseEnded_ = false;
+    // The verify reads since the last pulse at the programming Vcc.
+    if (inPulse_ && verifyReadMv_ != 0)
+      violation(p, "program verify read at Vcc " + std::to_string(verifyReadMv_) + " mV between program pulses (" +
+                       std::to_string(vccProgMinMv_) + " to " + std::to_string(vccProgMaxMv_) + " mV)");
+    if (inPulse_) verifyReadMv_ = 0;
     // The data set up tDS before the pulse.
     if (inPulse_ && now - dataChangedNs_ < dataSetupNs_)
       dataBroken_ = violation(p, "data set up " + std::to_string((now - dataChangedNs_) / 1000.0).substr(0, 4) +
@@ -166,6 +191,7 @@ void ByteWideEprom::edge(Programmer& p, int chipPin, bool level) {
   inPulse_ = false;
   pulseEnded_ = true;
   pulseEndNs_ = now;
+  pulsedSincePower_ = true;
   if (!programMode(p) || !programConditions(p)) return;
   const uint32_t a = address(p);
   const int vpp = millivolts(p, vppPin_);

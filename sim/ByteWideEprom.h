@@ -31,7 +31,13 @@
 //   up 2 us before the pulse, steady through it and held 2 us after it, no
 //   more pulses on one byte than the part allows while the chip stays
 //   powered; a pulse that breaks one is logged and, in strict mode,
-//   programs nothing (a hold broken after it is logged). A weak cell needs
+//   programs nothing (a hold broken after it is logged). The verify reads
+//   between program pulses are made at the programming Vcc (the Rapid
+//   Programming Algorithm's 6.5 V): a read at another Vcc followed by a
+//   further pulse is logged.
+// - supply order: Vcc is applied before or with Vpp and removed after or
+//   with it (every one of these datasheets); Vpp above logic level on its
+//   pin with no Vcc switched onto the chip is logged. A weak cell needs
 //   several good pulses before its zeros hold; a cell that cannot be
 //   programmed is a stuck bit (ChipModel::stickBits).
 // The contents stay in the model between passes; erase() is the UV lamp.
@@ -80,6 +86,7 @@ class ByteWideEprom : public ByteWideChip {
   int dataOut(Programmer& p) override;
   void edge(Programmer& p, int chipPin, bool level) override;
   void powerChanged(Programmer& p, bool on) override;
+  void suppliesMoved(Programmer& p) override;
   int ratingMillivolts(int chipPin) const override;
 
  private:
@@ -106,6 +113,10 @@ class ByteWideEprom : public ByteWideChip {
   uint64_t pulseEndNs_ = 0;
   std::map<uint32_t, int> pulsesOn_;  // pulses per byte since power came
   int goodPulses_ = 0, refusedPulses_ = 0;
+  bool pulsedSincePower_ = false;  // a program pulse since power came
+  int verifyReadMv_ = 0;           // Vcc of a read outside the verify window since the last pulse
+  bool vccWas_ = false;            // Vcc switched on at the last supply change
+  bool vppWithoutVcc_ = false;     // Vpp on the Vpp pin with no Vcc (logged once)
 };
 
 }  // namespace sim

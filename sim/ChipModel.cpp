@@ -133,15 +133,10 @@ void ChipModel::refreshSupplies(const Programmer& p) const {
 ChipModel::PinSupply ChipModel::supplyOn(const Programmer& p, int chipPin) const {
   if (chipPin < 1 || size_t(chipPin) >= contactPin_.size()) return {};
   if (suppliesOf_ != &p || suppliesSeen_ != p.supplyGeneration()) refreshSupplies(p);
-  PinSupply s = supplyOfPin_[size_t(chipPin)];
-  // A supply pin without its supply but driven high feeds the chip too, at
-  // the driver's high level: the Vcc level set (the drivers run from that
-  // rail), 5 V once it is 0.
-  if (s.vccMv == 0 && s.vppMv == 0 && !s.ground && isSupplyPin(chipPin) && drivenLevel(p, chipPin) == 1) {
-    const int level = p.supplies().vccLevel * 100;
-    s.vccMv = level > 0 ? std::min(level, kLogicHighMv) : kLogicHighMv;
-  }
-  return s;
+  // A supply pin that only its logic driver holds high does not power the
+  // chip: the driver is no supply (checkUnpowered logs it as a pin driven
+  // into the unpowered chip).
+  return supplyOfPin_[size_t(chipPin)];
 }
 
 int ChipModel::supplyMillivolts(const Programmer& p, int chipPin) const {
@@ -311,12 +306,7 @@ int ChipModel::pinMillivolts(const Programmer& p, int chipPin, int pin) const {
   if (s.ground) return 0;
   if (const int mv = std::max(s.vccMv, s.vppMv); mv > 0) return mv;
   const int driven = p.drivenLevel(pin);
-  if (driven == 1 && isSupplyPin(chipPin)) {
-    // A supply pin driven high feeds the chip at the driver's level.
-    const int level = p.supplies().vccLevel * 100;
-    return level > 0 ? std::min(level, kLogicHighMv) : kLogicHighMv;
-  }
-  if (driven >= 0) return driven ? 5000 : 0;
+  if (driven >= 0) return driven ? kLogicHighMv : 0;
   return p.supplies().pullUp ? 5000 : 0;
 }
 

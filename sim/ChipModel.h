@@ -20,11 +20,12 @@
 //   its rating.
 // - the supply pins: the seat's supply and ground pins, and those a model
 //   declares (AVCC, a second VDD/VSS pair). The chip is powered through any
-//   of its supply pins: by the supply switched onto it, or by the pin's
-//   logic driver holding it high, as a real chip is powered through its
-//   protection diodes (supplyOn() reports that driver as the pin's Vcc).
+//   of its supply pins by the supply switched onto it; a supply pin that
+//   only its logic driver holds high leaves the chip unpowered (a driver is
+//   no supply: the chip would run from it through its protection diodes).
 //   Logged once per excursion: a pin driven high while the chip is
-//   unpowered, and the clock on a chip pin while it is unpowered.
+//   unpowered (a supply pin's driver too), and the clock on a chip pin
+//   while it is unpowered.
 //   checkAtRest() is the check after an operation ends: with every supply
 //   switched off, no pin driven high and no clock.
 // - helpers for the rules a model applies itself: every declared supply pin
@@ -136,8 +137,7 @@ class ChipModel : public SocketDevice {
   // Chip pins that feed the chip (Vcc, VDD, AVCC ...) and its ground pins.
   const std::vector<int>& supplyChipPins() const { return supplyPins_; }
   const std::vector<int>& groundChipPins() const { return groundPins_; }
-  // True while any supply pin is fed, through its supply switch or through
-  // the logic driver holding it high.
+  // True while a supply switch feeds any supply pin.
   bool suppliesUp(const Programmer& p) const;
   // True while a supply switch (Vcc or Vpp) feeds any chip pin.
   bool supplySwitched(const Programmer& p) const;

@@ -340,7 +340,9 @@ bool MidrangePic::vssOn(Programmer& p) const {
 bool MidrangePic::powered(Programmer& p, bool& vdd, bool& vss, bool& mclr, std::string& why) const {
   vdd = vddOn(p);
   vss = vssOn(p);
-  const int vpp = supplyOn(p, pins_.mclr).vppMv;
+  // A driver holding MCLR low keeps the Vpp off the pin (the programmer
+  // logs the short).
+  const int vpp = drivenLevel(p, pins_.mclr) == 0 ? 0 : supplyOn(p, pins_.mclr).vppMv;
   mclr = vpp > 0;
   const int minMv = std::max(part_.vihhMinMv, part_.vihhAboveVddMv > 0 ? vddMv(p) + part_.vihhAboveVddMv : 0);
   if (mclr && (vpp < minMv || vpp > part_.vihhMaxMv)) {
@@ -365,11 +367,11 @@ void MidrangePic::onSupplies(Programmer& p) {
     const bool vddLast = !prevVdd_ && prevMclr_ && prevVss_;
     if (part_.vppFirst ? vddLast : mclrLast) {
       if (!levelOk) {
-        refusals_.push_back(why);
+        refuse(p, why);
       } else if (vddMv(p) < part_.vddReadMinMv) {
-        refusals_.push_back("VDD at " + std::to_string(vddMv(p)) + " mV");
+        refuse(p, "VDD at " + std::to_string(vddMv(p)) + " mV");
       } else if (line(p, pins_.clock) != 0 || line(p, pins_.data) != 0) {
-        refusals_.push_back("RB6/RB7 not held low when programming mode was entered");
+        refuse(p, "RB6/RB7 not held low when programming mode was entered");
       } else {
         inMode_ = true;
         pairUnfedLogged_ = false;
@@ -385,16 +387,21 @@ void MidrangePic::onSupplies(Programmer& p) {
         clockLevel_ = 0;
       }
     } else if (part_.vppFirst) {
-      refusals_.push_back(mclrLast ? "MCLR raised after VDD: this part wants Vpp before VDD"
+      refuse(p, mclrLast ? "MCLR raised after VDD: this part wants Vpp before VDD"
                                    : "VSS switched last while VDD and MCLR were on");
     } else {
-      refusals_.push_back(!prevMclr_ ? "VDD or VSS switched while MCLR rose" : "MCLR at Vpp before VDD and VSS");
+      refuse(p, !prevMclr_ ? "VDD or VSS switched while MCLR rose" : "MCLR at Vpp before VDD and VSS");
     }
   }
   if (prevVdd_ && !vdd) checkMargins(p);
   prevVdd_ = vdd;
   prevVss_ = vss;
   prevMclr_ = mclr;
+}
+
+void MidrangePic::refuse(Programmer& p, const std::string& why) {
+  refusals_.push_back(why);
+  violation(p, "programming mode refused: " + why);
 }
 
 void MidrangePic::abortCycle(Programmer& p, const char* why) {
@@ -427,6 +434,8 @@ int MidrangePic::output(Programmer&, int chipPin) {
 }
 
 void MidrangePic::onPin(Programmer& p, int chipPin, int level) {
+  // MCLR's driver decides whether a Vpp selected on it reaches the pin.
+  if (chipPin == pins_.mclr && supplyOn(p, pins_.mclr).vppMv > 0) onSupplies(p);
   if (level == 1 && !supplyPin(chipPin) && !vddOn(p)) {
     char b[96];
     std::snprintf(b, sizeof b, "pin %d driven high while VDD is off (rated VDD + 0.3 V)", chipPin);

@@ -294,6 +294,8 @@ class MidrangePic : public ChipModel {
 
   int entries_ = 0;
   std::vector<std::string> refusals_;
+  // An entry refused: kept in refusals() and logged.
+  void refuse(Programmer& p, const std::string& why);
   int cyclesDone_ = 0;
   int cyclesAborted_ = 0;
   int bulkErases_ = 0;

@@ -332,6 +332,7 @@ void Programmer::suppliesChanged() {
   trace_.record(t, "gnd_pin2", 8, supplies_.gndPin2);
   trace_.record(t, "clock_pin", 8, supplies_.clockPin);
   noteSupplyRises();
+  checkContention(0);
   // Copy: a device may add or remove devices while it is told.
   const auto devices = devices_;
   for (const auto& d : devices) d->suppliesChanged(*this);
@@ -387,6 +388,43 @@ void Programmer::noteSupplyRises() {
       if (vppPins[k] != 0 && vppPins[k] != lastVppPins_[k]) stepped = true;
   lastVppPins_ = vppPins;
   if (stepped) stepTaken();
+}
+
+int Programmer::supplyOnPin(int pin) const {
+  const Supplies& v = supplies_;
+  const bool vccCarriesVpp = model_ == Model::Sarn && (v.vccPin & 0x80);
+  int level = 0;
+  if ((v.vccPin & 0x7F) == pin) level = vccCarriesVpp ? v.vppLevel : v.vccLevel;
+  if ((v.vppPin & 0x7F) == pin || v.vppPinBeside == pin || v.vpp2Pin == pin) level = std::max(level, v.vppLevel);
+  return level;
+}
+
+bool Programmer::pinTestLoad(int pin) const {
+  const Supplies& v = supplies_;
+  return !IsNewGeneration(model_) && v.vccPin == 0 && v.gndPin == 0 && v.gndPin2 == 0 && (v.vppPin & 0x7F) == pin &&
+         v.vppLevel * 100 >= PinTestLoadVppMv;
+}
+
+void Programmer::checkContention(int pin) {
+  // The scan mode turns the FPGA's pin drivers off.
+  const bool scanning = fpgaPresent_ && regs_[FpgaScanMode] == 0xFF;
+  const int first = pin == 0 ? 1 : pin, last = pin == 0 ? SocketPinCount(model_) : pin;
+  for (int n = first; n <= last; ++n) {
+    // The older models' load test holds the pin low against the supply on
+    // purpose: that is the load it measures.
+    const int level = scanning || pins_[size_t(n)] != 0 || pinTestLoad(n) ? 0 : supplyOnPin(n);
+    if (level == 0) {
+      contended_[size_t(n)] = false;
+      continue;
+    }
+    if (contended_[size_t(n)]) continue;
+    contended_[size_t(n)] = true;
+    char text[160];
+    std::snprintf(text, sizeof text, "%.6f ms: a supply (%d.%d V) on socket pin %d while its driver holds it low",
+                  double(clock_.nowNs()) / 1e6, level / 10, level % 10, n);
+    contentions_.push_back(text);
+    violation(text);
+  }
 }
 
 void Programmer::resetSupplyRises() {
@@ -521,13 +559,18 @@ void Programmer::drivePin(int pin, int level) {
   if (pin < 1 || pin > SocketPinCount(model_)) return;
   // The levels an image puts on its pins as it comes up pass the pin
   // drivers as a pin command does: a released pin (its driver off) only
-  // takes the level into its latch.
-  if (imageLoading_ && level >= 0 && released(pin)) {
+  // takes the level into its latch; so does a pin whose driver let go for
+  // the supply now on it (A9 under 12 V while the image puts out an
+  // address, the Vcc pin among its port lines). Otherwise, once up, the
+  // image drives the lines of its protocol itself, released or not (the
+  // ICSP clock and data of a window that released every pin at its set-up).
+  if (level >= 0 && released(pin) && (imageLoading_ || supplyOnPin(pin) > 0)) {
     held_[size_t(pin)] = int8_t(level);
     return;
   }
   pins_[size_t(pin)] = int8_t(level);
   if (level >= 0) held_[size_t(pin)] = int8_t(level);
+  if (level == 0 || contended_[size_t(pin)]) checkContention(pin);
   if (trace_.enabled()) TracePin(*this, pin, level);
   // By index, holding the one told: a device may add or remove devices
   // while it is told (this runs for every pin a command drives).

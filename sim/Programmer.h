@@ -263,6 +263,13 @@ class Programmer {
   // until the next one.
   uint64_t supplyGeneration() const { return supplyGeneration_; }
 
+  // A supply on a pin whose logic driver holds it low: the driver is a load
+  // on the supply (a short on a real board). Logged once per excursion, as
+  // "<time> ms: <text>", whatever the mode (and as a violation in strict
+  // mode). The contact scan's scan mode has its pin drivers off.
+  const std::vector<std::string>& contentions() const { return contentions_; }
+  void clearContentions() { contentions_.clear(); }
+
   // ---- Pins --------------------------------------------------------------
   // Level driven by the programmer on pin 1..48: 1, 0, or -1 (released).
   int drivenLevel(int pin) const { return pin >= 1 && pin <= kMaxPins ? pins_[size_t(pin)] : -1; }
@@ -343,6 +350,13 @@ class Programmer {
   void finishConfiguration();
   void installBuiltins();
   void noteSupplyRises();
+  // The supply on socket pin `pin` (100 mV units; 0 none).
+  int supplyOnPin(int pin) const;
+  // Logs a supply against a driver held low: on `pin`, or on every pin (0).
+  void checkContention(int pin);
+  // The older models' load test on `pin`: held low against the Vpp path at
+  // PinTestLoadVppMv or more, with no Vcc and no ground switched on.
+  bool pinTestLoad(int pin) const;
 
   Model model_;
   VirtualClock clock_;
@@ -352,6 +366,8 @@ class Programmer {
   Faults faults_;
   bool strict_ = false;
   std::vector<std::string> violations_;
+  std::vector<std::string> contentions_;
+  std::array<bool, kMaxPins + 1> contended_{};
 
   std::vector<uint8_t> reply_;
   bool replySent_ = false;

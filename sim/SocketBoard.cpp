@@ -14,7 +14,7 @@ namespace {
 constexpr int kLoadSteps[] = {80, 90, 95, 100, 120, 130, 140, 150, 165, 210};
 
 // The older models' test load: pins held low against at least 16 V.
-constexpr int kPinLoadVpp = 160;
+constexpr int kPinLoadVpp = PinTestLoadVppMv / 100;
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 // The power-down at the end of every operation, on a simulated programmer:
-// the supplies go off, every socket pin goes low with the Vcc pin's driver
-// last, the clock stops, and a part's own order comes before Vcc.
+// Vpp off, the clock stopped, every socket pin low while Vcc is still on
+// (a part's own order first), then Vcc off and its pin's driver low again;
+// and a supply only ever goes onto a pin whose driver has let go.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -73,7 +74,7 @@ struct Bench {
   std::shared_ptr<Recorder> recorder = std::make_shared<Recorder>();
 };
 
-TEST(PowerDown, SuppliesOffThenEveryPinLowTheVccDriverLastAndNoClock) {
+TEST(PowerDown, VppOffThenEveryPinLowThenVccAndNoPinHighAfterIt) {
   for (const bool levelsToo : {false, true}) {
     SCOPED_TRACE(levelsToo ? "PowerOff" : "SupplyPinsOff");
     Bench b;
@@ -88,16 +89,43 @@ TEST(PowerDown, SuppliesOffThenEveryPinLowTheVccDriverLastAndNoClock) {
     EXPECT_EQ(s.vccPin | s.vppPin | s.vpp2Pin | s.clockPin, 0);
     EXPECT_FALSE(b.AnyPinHigh());
     EXPECT_EQ(s.gndPin, 20) << "the chip stays grounded";
-    // Vpp first, the clock before Vcc, every pin low once Vcc is off, the
-    // Vcc pin's driver last.
-    ASSERT_LT(b.recorder->At("vpp=0"), b.recorder->At("vpp2=0"));
-    EXPECT_LT(b.recorder->At("vpp2=0"), b.recorder->At("clock=0"));
-    EXPECT_LT(b.recorder->At("clock=0"), b.recorder->At("vcc=0"));
-    EXPECT_LT(b.recorder->At("vcc=0"), b.recorder->At("pin9=0"));
-    EXPECT_LT(b.recorder->At("pin48=0"), e.size());
+    Recorder& r = *b.recorder;
+    ASSERT_LT(r.At("vpp=0"), r.At("vpp2=0"));
+    EXPECT_LT(r.At("vpp2=0"), r.At("clock=0"));
+    EXPECT_LT(r.At("clock=0"), r.At("pin9=0"));
+    // Every pin low while Vcc is still on: none high once its switch opens.
+    const size_t vccOff = r.At("vcc=0");
+    ASSERT_LT(vccOff, e.size());
+    EXPECT_LT(r.At("pin9=0"), vccOff);
+    EXPECT_LT(r.At("pin27=0"), vccOff);
+    EXPECT_LT(r.At("pin48=0"), vccOff);
+    for (size_t i = vccOff; i < e.size(); ++i) EXPECT_EQ(e[i].find("=1"), std::string::npos) << e[i];
+    // The Vcc pin's driver, released while the supply was on, takes it low after.
     EXPECT_EQ(e.back(), "pin40=0");
+    EXPECT_EQ(b.t.programmer().drivenLevel(40), 0);
     EXPECT_EQ(b.s.vppMillivolts, levelsToo ? 0 : 12000) << "SupplyPinsOff keeps the levels";
   }
+}
+
+TEST(PowerDown, ASupplyGoesOnlyOntoAPinWhoseDriverLetGoInEverySession) {
+  // The power-down leaves every pin driven low; the next power-up must not
+  // switch Vcc, Vpp or the second Vpp path onto those drivers.
+  Bench b;
+  for (int session = 1; session <= 3; ++session) {
+    SCOPED_TRACE(session);
+    b.PowerUp();
+    for (int pin : {40, 31, 1}) EXPECT_EQ(b.t.programmer().drivenLevel(pin), -1) << "pin " << pin << " under a supply";
+    b.link.PowerDown();
+    for (int pin : {40, 31, 1}) EXPECT_EQ(b.t.programmer().drivenLevel(pin), 0) << "pin " << pin << " driven low again";
+  }
+  // Queued for a mode entry as well: the release in the same transfer,
+  // just before the switch.
+  b.link.SetVppMillivolts(12000);
+  b.link.QueueVccPin(40);
+  b.link.QueueVppPin(31);
+  b.link.FlushQueue();
+  b.link.PowerDown();
+  EXPECT_EQ(b.t.programmer().contentions(), std::vector<std::string>{});
 }
 
 TEST(PowerDown, APartsOwnOrderComesBeforeVcc) {
@@ -109,8 +137,9 @@ TEST(PowerDown, APartsOwnOrderComesBeforeVcc) {
   Recorder& r = *b.recorder;
   EXPECT_LT(r.At("clock=0"), r.At("pin19=0"));
   EXPECT_LT(r.At("pin19=0"), r.At("pin9=0"));
-  EXPECT_LT(r.At("pin9=0"), r.At("pin31=0"));
+  EXPECT_LT(r.At("vpp=0"), r.At("pin31=0")) << "EA's driver back, low, once its Vpp is off";
   EXPECT_LT(r.At("pin31=0"), r.At("vcc=0"));
+  EXPECT_LT(r.At("pin9=0"), r.At("vcc=0"));
   EXPECT_EQ(r.events.back(), "pin40=0");
   EXPECT_FALSE(b.AnyPinHigh());
 }
@@ -125,7 +154,7 @@ TEST(PowerDown, TheContactScanLeavesNoPinHigh) {
   b.link.ScanPinStates(16);
   b.link.FlushQueue();
   EXPECT_FALSE(b.AnyPinHigh());
-  EXPECT_LT(b.recorder->At("pin16=1"), b.recorder->At("pin16=0"));
+  EXPECT_LT(b.recorder->At("pin16=-1"), b.recorder->At("pin16=0"));
   EXPECT_LT(b.recorder->At("pin16=0"), b.recorder->events.size());
 }
 

@@ -53,8 +53,8 @@ struct TraceCase {
 TEST_F(Primitives, ByteExactTraces) {
   const TraceCase cases[] = {
       // Bit 7 of the Vpp pin is cleared below Sarn and kept on Sarn.
-      {"Vpp pin 0x85 on Drux", ModelDrux, [] { TVi3::SetVppPin(0x85); }, {{0x0E, 0x14, 0x05, 0x00}}, {}},
-      {"Vpp pin 0x85 on Sarn", ModelSarn, [] { TVi3::SetVppPin(0x85); }, {{0x0E, 0x14, 0x85, 0x00}}, {}},
+      {"Vpp pin 0x85 on Drux", ModelDrux, [] { TVi3::SetVppPin(0x85); }, {{0x0E, 0x1A, 0x05, 0x00, 0x0E, 0x14, 0x05, 0x00}}, {}},
+      {"Vpp pin 0x85 on Sarn", ModelSarn, [] { TVi3::SetVppPin(0x85); }, {{0x0E, 0x1A, 0x05, 0x00, 0x0E, 0x14, 0x85, 0x00}}, {}},
       // Pseudo ground pin 100: a plain value before Drux, pins 11 and 30 after.
       {"GND 100 on Zeph", ModelZeph, [] { TVi3::SetGndPin(100); }, {{0x0E, 0x16, 100, 0x00}}, {0x09, 100}},
       {"GND 100 on Drux", ModelDrux, [] { TVi3::SetGndPin(100); },
@@ -71,16 +71,18 @@ TEST_F(Primitives, ByteExactTraces) {
        {{0x0E, 0x12, 0x00, 0x00}, {0x1B}, {0x0E, 0x12, 127, 0x00}}, {0x1B}},
       {"Vpp 25500", ModelSarn, [] { TVi3::SetVppMillivolts(25500); },
        {{0x0E, 0x12, 0x00, 0x00}, {0x1B}, {0x0E, 0x12, 255, 0x00}}, {0x1B}},
-      // Vcc pin: register, then a wait and the pin driven high stay queued.
-      {"Vcc pin 36", ModelZeph, [] { TVi3::SetVccPin(36); }, {{0x0E, 0x15, 36, 0x00}}, {0x1B, 0x08, 36}},
+      // A supply pin's driver is released in the switch's own transfer.
+      // Vcc pin: register, then a wait and the pin high (into the released
+      // driver's latch) stay queued.
+      {"Vcc pin 36", ModelZeph, [] { TVi3::SetVccPin(36); }, {{0x0E, 0x1A, 36, 0x00, 0x0E, 0x15, 36, 0x00}}, {0x1B, 0x08, 36}},
       {"Vcc pin 0", ModelZeph, [] { TVi3::SetVccPin(0); }, {{0x0E, 0x15, 0x00, 0x00}}, {0x1B}},
       // Sarn routes Vpp through the Vcc-pin register.
-      {"route Vpp 5 on Sarn", ModelSarn, [] { RouteVppToPin(5); }, {{0x0E, 0x15, 0x85, 0x00}}, {0x1B, 0x08, 0x85}},
-      {"route Vpp 5 on Zeph", ModelZeph, [] { RouteVppToPin(5); }, {{0x0E, 0x14, 0x05, 0x00}}, {}},
+      {"route Vpp 5 on Sarn", ModelSarn, [] { RouteVppToPin(5); }, {{0x0E, 0x1A, 0x05, 0x00, 0x0E, 0x15, 0x85, 0x00}}, {0x1B, 0x08, 0x85}},
+      {"route Vpp 5 on Zeph", ModelZeph, [] { RouteVppToPin(5); }, {{0x0E, 0x1A, 0x05, 0x00, 0x0E, 0x14, 0x05, 0x00}}, {}},
       // Second Vpp path: 12 V first except on Sarn.
-      {"Vpp2 40 on Sarn", ModelSarn, [] { TVi3::SetVpp2Pin(40); }, {{0x08, 40}, {0x0E, 0x20, 40, 0x00}, {0x1B}}, {}},
+      {"Vpp2 40 on Sarn", ModelSarn, [] { TVi3::SetVpp2Pin(40); }, {{0x08, 40}, {0x0E, 0x1A, 40, 0x00, 0x0E, 0x20, 40, 0x00}, {0x1B}}, {}},
       {"Vpp2 40 on Zeph", ModelZeph, [] { TVi3::SetVpp2Pin(40); },
-       {{0x0E, 0x12, 0, 0}, {0x1B}, {0x0E, 0x12, 120, 0}, {0x1B, 0x08, 40}, {0x0E, 0x20, 40, 0x00}, {0x1B}}, {}},
+       {{0x0E, 0x12, 0, 0}, {0x1B}, {0x0E, 0x12, 120, 0}, {0x1B, 0x08, 40}, {0x0E, 0x1A, 40, 0x00, 0x0E, 0x20, 40, 0x00}, {0x1B}}, {}},
       // Pull: FPGA register on the older models, controller elsewhere.
       {"pull low on Quib", ModelQuib, [] { TVi3::SetPinPull(0); }, {{0x0A, 0x04, 0x04}}, {}},
       {"pull low on Zeph", ModelZeph, [] { TVi3::SetPinPull(0); }, {{0x0E, 0x28, 0x00, 0x00}}, {}},
@@ -98,6 +100,10 @@ TEST_F(Primitives, ByteExactTraces) {
     SCOPED_TRACE(c.what);
     TVi3::Model = c.model;
     lnk::DiscardQueue();
+    // Each case from a socket with no supply and no pin high.
+    lnk::Session& s = lnk::ProgramSession();
+    s.vccSwitchPins = s.vppSwitchPins = s.releasedForSupply = s.pinsDrivenHigh = s.vccDriverPins = 0;
+    s.vpp2PinSet = s.clockPinSet = 0;
     usb.writes.clear();
     c.call();
     EXPECT_EQ(usb.writes, c.writes);
@@ -168,24 +174,30 @@ TEST_F(Primitives, ValuesTheProgrammerCannotTakeAreRefused) {
   EXPECT_TRUE(lnk::RunGuarded([] { TVi3::SetGndPin(101); }));  // pseudo pin of the contact scan
 }
 
-TEST_F(Primitives, PowerOffThenEverySocketPinLowInOneTransfer) {
+TEST_F(Primitives, PowerOffTakesEverySocketPinLowInOneTransferBeforeVccGoes) {
   TVi3::Model = ModelZeph;
-  // Nothing driven, no clock and no second Vpp path from before.
-  lnk::ProgramSession().vccDriverPins = 0;
-  lnk::ProgramSession().clockPinSet = 0;
-  lnk::ProgramSession().vpp2PinSet = 0;
+  // Nothing driven, no supply, no clock and no second Vpp path from before.
+  lnk::Session& session = lnk::ProgramSession();
+  session.vccDriverPins = session.pinsDrivenHigh = session.vccSwitchPins = session.vppSwitchPins = 0;
+  session.releasedForSupply = 0;
+  session.clockPinSet = 0;
+  session.vpp2PinSet = 0;
   TVi3::PowerOff();
-  const Bytes supplies = {0x0E, 0x12, 0, 0, 0x1B, 0x0E, 0x12, 0, 0, 0x1B, 0x0E, 0x14, 0, 0,
-                          0x0E, 0x13, 0, 0, 0x1B, 0x0E, 0x15, 0, 0};
-  const Bytes all = usb.allBytes();
-  ASSERT_GT(all.size(), supplies.size());
-  EXPECT_EQ(Bytes(all.begin(), all.begin() + std::ptrdiff_t(supplies.size())), supplies);
-  // The last wait goes out with pins 1 to 40 low, in one transfer.
-  Bytes pins = usb.writes.back();
+  // Vpp off, then pins 1 to 40 low in one transfer, then the Vcc pin off,
+  // the wait, and the Vcc level to 0.
+  const auto& w = usb.writes;
+  const auto vccOff = std::find(w.begin(), w.end(), Bytes{0x0E, 0x15, 0, 0});
+  ASSERT_NE(vccOff, w.end());
+  ASSERT_GE(vccOff - w.begin(), 2);
+  Bytes before;
+  for (auto it = w.begin(); it != vccOff - 1; ++it) before.insert(before.end(), it->begin(), it->end());
+  EXPECT_EQ(before, (Bytes{0x0E, 0x12, 0, 0, 0x1B, 0x0E, 0x12, 0, 0, 0x1B, 0x0E, 0x14, 0, 0}));
+  Bytes pins = *(vccOff - 1);
   std::erase(pins, uint8_t(0));
-  Bytes want = {0x1B};
+  Bytes want;
   for (int pin = 1; pin <= 40; ++pin) want.insert(want.end(), {0x09, uint8_t(pin)});
   EXPECT_EQ(pins, want);
+  EXPECT_EQ(std::vector<Bytes>(vccOff + 1, w.end()), (std::vector<Bytes>{{0x1B}, {0x0E, 0x13, 0, 0}, {0x1B}}));
   EXPECT_TRUE(queued().empty());
   EXPECT_EQ(VppMillivolts, 0);
 }

@@ -438,9 +438,13 @@ TEST_F(PageWindows, ErasesLeaveTheChipBlankWithNoPinAboveItsRating) {
     ASSERT_NE(w, nullptr);
     Watch();
     std::fill(chipModel->array().begin(), chipModel->array().end(), 0x00);
+    p().clearContentions();
     w->Run(op::Erase);
     EXPECT_EQ(ErrorFlag, 0);
     EXPECT_EQ(w->StatusText(), c.done);
+    // The earlier power-downs left OE# driven low: the 12 V goes onto it
+    // only once its driver has let go.
+    EXPECT_EQ(p().contentions(), std::vector<std::string>{});
     EXPECT_TRUE(std::all_of(chipModel->array().begin(), chipModel->array().end(), [](uint8_t b) { return b == 0xFF; }));
     EXPECT_FALSE(chipModel->overRated());
     if (c.vppPin) {

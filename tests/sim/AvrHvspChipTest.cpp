@@ -35,7 +35,7 @@ struct Drive {
   }
   // The entry: RESET held at 0 V from before Vcc (or left to float),
   // `toggles` SCI pulses, SDI at `sdi`, the 12 V `afterVccUs` after Vcc
-  // (the driver lets go of RESET with the 12 V selected).
+  // (the driver lets go of RESET just before the 12 V is switched on).
   struct Entry {
     int toggles = 6;
     int sdi = 0;
@@ -53,8 +53,8 @@ struct Drive {
       drive(q.sci, 0);
     }
     p.clock().advanceUs(e.afterVccUs);
+    drive(q.reset, -1);
     twelveVolts(true);
-    drive(q.reset, 1);
     p.clock().advanceUs(20);  // the Prog_enable pins kept a while
     drive(q.sdo, -1);
     drive(q.sdi, 0);
@@ -130,9 +130,10 @@ TEST(AvrHvspChip, EntryAsEachDatasheetAsks) {
 }
 
 // The 12 V reaches RESET only while the programmer's driver lets go of the
-// pin: held low against the selected 12 V the pin stays at 0 V, and the
-// over-rating scan sees 0 V there.
-TEST(AvrHvspChip, ADriverHoldingResetLowKeepsTheTwelveVoltsOff) {
+// pin: held low against the selected 12 V the pin stays at 0 V (the
+// over-rating scan sees 0 V there), no entry, and it is logged. Released
+// long before the 12 V, RESET floats up: no entry either.
+TEST(AvrHvspChip, ADriverHoldingResetLowKeepsTheTwelveVoltsOffAndIsLogged) {
   Drive d("ATtiny13");
   const Pins q;
   for (int pin : {q.sci, q.sii, q.sdo, q.sdi}) d.drive(pin, 0);
@@ -141,14 +142,28 @@ TEST(AvrHvspChip, ADriverHoldingResetLowKeepsTheTwelveVoltsOff) {
   d.power(true);
   EXPECT_FALSE(d.hv().inMode());
   EXPECT_FALSE(d.chip->overRated());
-  d.p.clock().advanceUs(30);
-  for (int i = 0; i < 6; ++i) {
-    d.drive(q.sci, 1);
-    d.drive(q.sci, 0);
+  ASSERT_EQ(d.chip->violations().size(), 1u);
+  EXPECT_NE(d.chip->violations()[0].find("driver holds it at 0 V"), std::string::npos) << d.chip->violations()[0];
+
+  // Released in the switch's own transfer RESET is still at 0 V when the
+  // 12 V comes; released 25 us before, it has floated up.
+  for (const int earlyUs : {0, 25}) {
+    SCOPED_TRACE(earlyUs);
+    Drive e("ATtiny13");
+    for (int pin : {q.sci, q.sii, q.sdo, q.sdi}) e.drive(pin, 0);
+    e.drive(q.reset, 0);
+    e.power(true);
+    for (int i = 0; i < 6; ++i) {
+      e.drive(q.sci, 1);
+      e.drive(q.sci, 0);
+    }
+    e.p.clock().advanceUs(30 - earlyUs);
+    e.drive(q.reset, -1);
+    e.p.clock().advanceUs(earlyUs);
+    e.twelveVolts(true);
+    EXPECT_EQ(e.hv().inMode(), earlyUs == 0);
+    EXPECT_EQ(e.chip->violations().empty(), earlyUs == 0);
   }
-  d.drive(q.reset, 1);
-  EXPECT_TRUE(d.hv().inMode());
-  EXPECT_EQ(d.chip->violations(), std::vector<std::string>{});
 }
 
 // The last flash word's high byte: written after the part's time; a frame

@@ -770,8 +770,8 @@ std::vector<uint8_t> AvrHvspIdentity(Probe& b) {
     b.drive(q.sci, 0);
   }
   b.p.clock().advanceUs(30);
+  b.drive(q.reset, -1);  // the driver lets go just before the 12 V
   b.vpp(q.reset, 12000);
-  b.drive(q.reset, 1);
   b.p.clock().advanceUs(20);
   b.drive(q.sdo, -1);
   b.p.clock().advanceUs(1000);

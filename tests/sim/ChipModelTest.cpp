@@ -186,7 +186,7 @@ class TwoSupplyChip : public EchoChip {
   bool vccForVerify(Programmer& p) { return withinWindow(p, "Vcc", supplyMillivolts(p, 8), 6250, 6750, "program verify"); }
 };
 
-TEST(ChipModel, PoweredThroughAnySupplyPinByItsSupplyOrItsDriver) {
+TEST(ChipModel, PoweredThroughAnySupplyPinByItsSupplyNeverByALogicDriver) {
   Bench b;
   EXPECT_EQ(b.chip->supplyChipPins(), (std::vector<int>{8}));
   EXPECT_EQ(b.chip->groundChipPins(), (std::vector<int>{4}));
@@ -195,9 +195,12 @@ TEST(ChipModel, PoweredThroughAnySupplyPinByItsSupplyOrItsDriver) {
   EXPECT_TRUE(b.chip->suppliesUp(b.p)) << "the supply switched onto Vcc";
   b.supplies(0, 50, 0, 0, 20);
   EXPECT_FALSE(b.chip->suppliesUp(b.p));
+  // A logic driver holding the Vcc pin high is no supply: the chip stays
+  // unpowered and the driver is logged as a pin driven into it.
   b.p.drivePin(24, 1);
-  EXPECT_TRUE(b.chip->suppliesUp(b.p)) << "the logic driver holding Vcc high";
+  EXPECT_FALSE(b.chip->suppliesUp(b.p)) << "the logic driver holding Vcc high";
   EXPECT_FALSE(b.chip->supplySwitched(b.p));
+  EXPECT_EQ(Logged(*b.chip), (std::vector<std::string>{"socket pin 24 drives chip pin 8 high into the unpowered chip"}));
   b.p.drivePin(24, 0);
   EXPECT_FALSE(b.chip->suppliesUp(b.p));
 
@@ -205,7 +208,10 @@ TEST(ChipModel, PoweredThroughAnySupplyPinByItsSupplyOrItsDriver) {
   auto two = std::make_shared<TwoSupplyChip>();
   p.addDevice(two);
   EXPECT_EQ(two->supplyChipPins(), (std::vector<int>{8, 7}));
-  p.drivePin(23, 1);  // chip pin 7
+  sim::Supplies& s = p.mutableSupplies();
+  s.vccLevel = 50;
+  s.vccPin = 23;  // chip pin 7
+  p.suppliesChanged();
   EXPECT_TRUE(two->suppliesUp(p)) << "a declared supply pin";
   EXPECT_TRUE(two->violations().empty());
 }
@@ -221,10 +227,9 @@ TEST(ChipModel, PinsDrivenIntoTheUnpoweredChipAndItsClockAreLoggedOncePerExcursi
   b.supplies(24, 50, 17, 130, 20);
   b.p.drivePin(23, 1);  // chip pin 7 on the powered chip
   b.supplies(0, 50, 17, 130, 20);  // Vcc off under it
-  b.p.drivePin(24, 1);  // the Vcc pin's driver holds the chip up
   b.p.drivePin(23, 0);
-  b.p.drivePin(23, 1);
-  b.p.drivePin(24, 0);  // and lets it down under a high pin
+  b.p.drivePin(23, 1);  // a new excursion
+  b.p.drivePin(24, 1);  // the Vcc pin's driver powers nothing
   sim::Supplies& s = b.p.mutableSupplies();
   s.clockPin = 18;  // chip pin 2
   b.p.suppliesChanged();
@@ -234,6 +239,7 @@ TEST(ChipModel, PinsDrivenIntoTheUnpoweredChipAndItsClockAreLoggedOncePerExcursi
                                  "socket pin 19 drives chip pin 3" + into,
                                  "socket pin 23 drives chip pin 7" + into,
                                  "socket pin 23 drives chip pin 7" + into,
+                                 "socket pin 24 drives chip pin 8" + into,
                                  "clock on socket pin 18 (chip pin 2) of the unpowered chip",
                              }));
 }

@@ -274,21 +274,47 @@ TEST(StrictMode, OffRecordsNothing) {
 
 // The levels an image takes as it comes up pass the pin drivers: a released
 // pin keeps them in its latch until it is driven again; a driven one shows
-// them at once.
+// them at once. Once up, the image drives the lines of its protocol itself,
+// released or not (the PIC16C84 window releases every pin at its set-up and
+// its ICSP start holds RB6/RB7 low for the entry).
 TEST(Pins, AnImageLoadedOverAReleasedPinOnlyLatchesItsIdleLevel) {
   SimLink link(sim::Model::Zeph);
   struct Idle : sim::ImageModel {
-    Idle() : ImageModel("idle.bit") {}
+    Idle() : ImageModel("idle.bit") { define(IcspStart, 0); }
     void loaded(sim::Programmer& p) override {
       p.drivePin(10, 1);
       p.drivePin(11, 1);
     }
+    int execute(sim::Programmer& p, const sim::Command&) override {
+      p.drivePin(12, 0);
+      return 0;
+    }
   };
+  QueueCmd4(OpCtlWrite, CtlPinRelease, 12, 0);
+  QueueCmd2(OpPinHigh, 12);
+  FlushQueue();
   QueueCmd4(OpCtlWrite, CtlPinRelease, 10, 0);
   FlushQueue();
   link.programmer().setImage(std::make_unique<Idle>());
   EXPECT_EQ(link.programmer().drivenLevel(10), -1);
   EXPECT_EQ(link.programmer().drivenLevel(11), 1);
+  EXPECT_EQ(link.programmer().drivenLevel(12), -1);
+  QueueCmd1(IcspStart);
+  FlushQueue();
+  EXPECT_EQ(link.programmer().drivenLevel(12), 0) << "the image's own line, released or not";
+  // Released for a supply switched onto it, the pin keeps the image's level
+  // in its latch (no load on the supply) until the supply goes.
+  QueueCmd4(OpCtlWrite, CtlPinRelease, 12, 0);
+  QueueCmd4(OpCtlWrite, CtlVccLevel, 50, 0);
+  QueueCmd4(OpCtlWrite, CtlVccPin, 12, 0);
+  QueueCmd1(IcspStart);
+  FlushQueue();
+  EXPECT_EQ(link.programmer().drivenLevel(12), -1);
+  EXPECT_EQ(link.programmer().contentions(), std::vector<std::string>{});
+  QueueCmd4(OpCtlWrite, CtlVccPin, 0, 0);
+  QueueCmd4(OpCtlWrite, CtlPinDrive, 12, 0);
+  FlushQueue();
+  EXPECT_EQ(link.programmer().drivenLevel(12), 0) << "the latch holds the image's level";
   QueueCmd4(OpCtlWrite, CtlPinDrive, 10, 0);
   FlushQueue();
   EXPECT_EQ(link.programmer().drivenLevel(10), 1) << "the latch holds the image's level";
@@ -308,6 +334,87 @@ struct ShiftImage : sim::ImageModel {
   }
   std::vector<uint8_t> received;
 };
+
+// A supply switched onto a pin its driver holds low, or a pin driven low
+// under a supply: logged once per excursion, whichever comes first; a
+// released pin, a supply at level 0 and the scan mode are none.
+TEST(Pins, ASupplyOnAPinItsDriverHoldsLowIsLogged) {
+  SimLink link(sim::Model::Drux);
+  sim::Programmer& p = link.programmer();
+  const auto ctl = [](uint8_t fn, uint8_t a) {
+    QueueCmd4(OpCtlWrite, fn, a, 0);
+    FlushQueue();
+  };
+  ctl(CtlVccLevel, 50);
+  QueueCmd2(OpPinLow, 40);
+  QueueCmd2(OpPinLow, 1);
+  FlushQueue();
+  ctl(CtlVccPin, 40);  // onto the low driver
+  ASSERT_EQ(p.contentions().size(), 1u);
+  EXPECT_NE(p.contentions()[0].find("(5.0 V) on socket pin 40"), std::string::npos) << p.contentions()[0];
+  QueueCmd2(OpPinLow, 40);  // the same excursion
+  FlushQueue();
+  ctl(CtlVccPin, 0);
+  ctl(CtlVppPin, 1);  // Vpp selected at level 0: no supply yet
+  EXPECT_EQ(p.contentions().size(), 1u);
+  ctl(CtlVppLevel, 127);  // it rises onto the low driver
+  EXPECT_EQ(p.contentions().size(), 2u);
+  ctl(CtlVppPin, 0);
+  // Released just before the switch: no load.
+  ctl(CtlPinRelease, 1);
+  ctl(CtlVppPin, 1);
+  EXPECT_EQ(p.contentions().size(), 2u);
+  ctl(CtlPinDrive, 1);  // the driver back, low, under the supply
+  EXPECT_EQ(p.contentions().size(), 3u);
+  ctl(CtlVppPin, 0);
+  // The scan mode turns the drivers off.
+  QueueCmd3(OpFpgaWrite, FpgaScanMode, 0xFF);
+  FlushQueue();
+  ctl(CtlVppPin, 1);
+  EXPECT_EQ(p.contentions().size(), 3u);
+  EXPECT_EQ(p.violations().size(), 3u) << "strict: each one a violation too";
+}
+
+// The older models' load test holds an empty socket pin low against 16 V
+// on the Vpp path, with no Vcc and no ground switched: that is the load it
+// measures, not a contention. The same pin low against a lower Vpp, with a
+// ground or Vcc switched on, or on a model with a test load of its own is one.
+TEST(Pins, TheOlderModelsPinLoadTestIsNoContention) {
+  struct Case {
+    sim::Model model;
+    int vppLevel;  // 100 mV
+    uint8_t gnd, vcc;
+    bool logged;
+  };
+  for (const Case& c : {Case{sim::Model::Quib, PinTestLoadVppMv / 100, 0, 0, false},
+                        Case{sim::Model::Wux, PinTestLoadVppMv / 100, 0, 0, false},
+                        Case{sim::Model::Quib, PinTestLoadVppMv / 100 - 1, 0, 0, true},
+                        Case{sim::Model::Quib, PinTestLoadVppMv / 100, 20, 0, true},
+                        Case{sim::Model::Quib, PinTestLoadVppMv / 100, 0, 40, true},
+                        Case{sim::Model::Drux, PinTestLoadVppMv / 100, 0, 0, true}}) {
+    SCOPED_TRACE(std::to_string(int(c.model)) + " " + std::to_string(c.vppLevel) + " " + std::to_string(c.gnd) +
+                 " " + std::to_string(c.vcc));
+    SimLink link(c.model);
+    sim::Programmer& p = link.programmer();
+    const auto ctl = [](uint8_t fn, uint8_t a) {
+      QueueCmd4(OpCtlWrite, fn, a, 0);
+      FlushQueue();
+    };
+    QueueCmd2(OpPinLow, 5);
+    FlushQueue();
+    if (c.gnd != 0) ctl(CtlGndPin, c.gnd);
+    if (c.vcc != 0) {
+      ctl(CtlVccLevel, 50);
+      ctl(CtlPinRelease, c.vcc);
+      ctl(CtlVccPin, c.vcc);
+    }
+    ctl(CtlVppLevel, uint8_t(c.vppLevel));
+    ctl(CtlVppPin, 5);
+    EXPECT_EQ(p.contentions().size(), c.logged ? 1u : 0u);
+    EXPECT_EQ(p.violations().size(), c.logged ? 1u : 0u);
+    p.clearViolations();
+  }
+}
 
 TEST(Decoding, RawDataBytesFollowTheirCommandAcrossPackets) {
   SimLink link(sim::Model::Pelt);

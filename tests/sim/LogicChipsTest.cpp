@@ -248,11 +248,11 @@ TEST(IcTestImage, SamplesReadChipOutputsOverTheWeakDrive) {
   got = b.ApplyAndSample(allHigh & ~(1u << 5));
   EXPECT_EQ(got & (1u << 7), 1u << 7);
   EXPECT_EQ(got & (1u << 5), 0u);
-  // Unpowered: every pin reads what the image drives while the Vcc pin
-  // (27, bit 17) is driven low; driven high, it powers the chip.
+  // Unpowered: every pin reads what the image drives, the Vcc pin (27,
+  // bit 17) driven low or high: its logic driver is no supply.
   b.Power(0, 27);
   EXPECT_EQ(b.ApplyAndSample(0x585A5A), 0x585A5Au);
-  EXPECT_NE(b.ApplyAndSample(0x5A5A5A), 0x5A5A5Au) << "the 7400 runs on its Vcc pin's driver";
+  EXPECT_EQ(b.ApplyAndSample(0x5A5A5A), 0x5A5A5Au) << "the 7400 does not run on its Vcc pin's driver";
   EXPECT_EQ(b.image->applies(), 4u);
 }
 

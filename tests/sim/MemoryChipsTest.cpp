@@ -249,6 +249,56 @@ TEST(ByteWideEprom, TheDatasheetLevelsAndTheDataSetupAndHoldAreChecked) {
   }
 }
 
+// The AT27C sheets: Vcc goes on before or with Vpp and off after or with
+// it; the verify reads between program pulses are at the programming Vcc
+// (6.5 V), not at the 5.0 V of the final read.
+TEST(ByteWideEprom, SupplyOrderAndTheVerifyVccBetweenPulsesAreChecked) {
+  const struct {
+    const char* name;
+    bool vppFirst, vccOffFirst;
+    int verifyVccMv;     // Vcc of a read between two pulses (0: none)
+    const char* logged;  // "" for none
+  } cases[] = {
+      {"datasheet order and verify", false, false, 6500, ""},
+      {"Vpp before Vcc", true, false, 0, "Vpp on before Vcc"},
+      {"Vcc removed before Vpp", false, true, 0, "Vcc removed before Vpp"},
+      {"verify at 5.0 V", false, false, 5000, "program verify read at Vcc 5000 mV between program pulses"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bench b;
+    auto chip = std::make_shared<sim::ByteWideEprom>(sim::EpromKind::C256);
+    chip->setStrict(true);
+    b.p.addDevice(chip);
+    const uint8_t vpp = uint8_t(chip->vppSocketPin());
+    b.Ctl(CtlGndPin, 20);
+    b.Ctl(CtlVccLevel, 65);
+    b.Ctl(CtlVppLevel, 130);
+    if (c.vppFirst) b.Ctl(CtlVppPin, vpp);
+    b.Ctl(CtlVccPin, 34);
+    ProgramEprom(b, *chip, 0xFFFF8000, {0x12}, 100);
+    if (c.verifyVccMv != 0) {
+      b.Ctl(CtlVccLevel, uint8_t(c.verifyVccMv / 100));
+      EXPECT_EQ(ReadEprom(b, 0xFFFF8000)[0], 0x12);
+      b.Ctl(CtlVccLevel, 65);
+      ProgramEprom(b, *chip, 0xFFFF8001, {0x34}, 100);
+    }
+    if (c.vccOffFirst) {
+      b.Ctl(CtlVppPin, vpp);
+      b.Ctl(CtlVccPin, 0);
+    }
+    b.Ctl(CtlVppPin, 0);
+    b.Ctl(CtlVccPin, 0);
+    const std::vector<std::string> logged = testsupport::WithoutUnpoweredPinRules(*chip);
+    if (std::string(c.logged).empty()) {
+      EXPECT_EQ(logged, std::vector<std::string>{});
+    } else {
+      ASSERT_EQ(logged.size(), 1u) << chip->violations().front();
+      EXPECT_NE(logged[0].find(c.logged), std::string::npos) << logged[0];
+    }
+  }
+}
+
 TEST(ByteWideEprom, WeakCellNeedsSeveralPulsesAndStuckBitsStay) {
   Bench b;
   auto chip = std::make_shared<sim::ByteWideEprom>(sim::EpromKind::C512);

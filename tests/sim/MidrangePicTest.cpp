@@ -146,6 +146,36 @@ TEST(PicIcspImage, ReadRepliesCarryTheWordWithJunkInTheTopBits) {
   EXPECT_NE(r[3] & 0xC0, 0);
 }
 
+// MCLR's driver held low under the Vpp selected on it keeps the pin at 0 V:
+// no entry, and the programmer logs the supply on the low driver. Released
+// first, the entry is taken, and with every socket pin released (the
+// PIC16C84 window's set-up) the image's start still holds RB6/RB7 low for it.
+TEST(MidrangePic, MclrHeldLowUnderVppIsNoEntryAndReleasedPinsStillEnter) {
+  for (const int mclr : {0, -1}) {
+    for (const bool allReleased : {false, true}) {
+      SCOPED_TRACE(std::to_string(mclr) + (allReleased ? " every pin released" : ""));
+      Host h("PIC16C84");
+      h.ctl(CtlPullUp, 1);  // a released line floats high
+      if (allReleased)
+        for (uint8_t pin = 1; pin <= 40; ++pin)
+          if (pin != h.gnd) h.ctl(CtlPinRelease, pin);
+      if (mclr == 0) {
+        h.ctl(CtlPinDrive, h.vpp);
+        h.add({OpPinLow, h.vpp});
+      }
+      h.ctl(CtlVccLevel, 50);
+      h.ctl(CtlVppLevel, 125);
+      h.ctl(CtlGndPin, h.gnd);
+      h.ctl(CtlPinRelease, h.vcc);
+      h.ctl(CtlVccPin, h.vcc);
+      h.add({IcspStart});
+      h.ctl(CtlVppPin, h.vpp);
+      EXPECT_EQ(h.chip->inProgrammingMode(), mclr != 0);
+      EXPECT_EQ(h.p.contentions().size(), mclr == 0 ? 1u : 0u);
+    }
+  }
+}
+
 struct EntryCase {
   const char* name;
   std::vector<std::pair<uint8_t, uint8_t>> steps;  // controller writes in order
@@ -171,6 +201,29 @@ TEST(MidrangePic, EntersProgrammingModeOnlyInTheVddFirstOrder) {
     if (*c.refusal) {
       ASSERT_FALSE(h.chip->refusals().empty()) << c.name;
       EXPECT_NE(h.chip->refusals().front().find(c.refusal), std::string::npos) << c.name << ": " << h.chip->refusals().front();
+      // A refused entry is a violation as well.
+      ASSERT_FALSE(h.chip->violations().empty()) << c.name;
+      EXPECT_NE(h.chip->violations().front().find("programming mode refused: "), std::string::npos)
+          << h.chip->violations().front();
+    }
+  }
+  // The PIC16F628A wants Vpp before VDD: the VDD-first entry is refused
+  // and logged.
+  for (const bool vppFirst : {true, false}) {
+    Host h("PIC16F628A");
+    h.ctl(CtlVccLevel, 50);
+    h.ctl(CtlVppLevel, 127);
+    h.add({IcspStart});
+    h.ctl(CtlGndPin, h.gnd);
+    h.ctl(vppFirst ? CtlVppPin : CtlVccPin, vppFirst ? h.vpp : h.vcc);
+    h.ctl(vppFirst ? CtlVccPin : CtlVppPin, vppFirst ? h.vcc : h.vpp);
+    EXPECT_EQ(h.chip->inProgrammingMode(), vppFirst);
+    const std::vector<std::string> logged = testsupport::WithoutUnpoweredPinRules(*h.chip);
+    if (vppFirst) {
+      EXPECT_EQ(logged, std::vector<std::string>{});
+    } else {
+      ASSERT_EQ(logged.size(), 1u);
+      EXPECT_NE(logged[0].find("programming mode refused: MCLR raised after VDD"), std::string::npos) << logged[0];
     }
   }
   // A Vpp level outside 12-14 V is refused with its level; leaving resets the

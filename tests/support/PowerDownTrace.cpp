@@ -3,6 +3,7 @@
 
 #include <QCheckBox>
 #include <algorithm>
+#include <memory>
 #include <set>
 
 #include "app/ui/Setting.h"
@@ -20,6 +21,33 @@ namespace op = family::op;
 
 }  // namespace
 
+UnpoweredPinWatch::UnpoweredPinWatch(const sim::ChipModel& chip) : chipSocket_(sim::kMaxPins + 1, false) {
+  for (int c = 1; c <= chip.seat().chipPins(); ++c)
+    if (chip.contacts(c)) chipSocket_[size_t(chip.socketPin(c))] = true;
+}
+
+void UnpoweredPinWatch::note(sim::Programmer& p, int pin) {
+  if (found_.size() < 8)
+    found_.push_back("socket pin " + std::to_string(pin) + " high at " + std::to_string(double(p.clock().nowNs()) / 1e6) +
+                     " ms with the supplies off");
+}
+
+void UnpoweredPinWatch::pinDriven(sim::Programmer& p, int pin, int level) {
+  if (down_ && level == 1 && pin >= 1 && pin <= sim::kMaxPins && chipSocket_[size_t(pin)]) note(p, pin);
+}
+
+void UnpoweredPinWatch::suppliesChanged(sim::Programmer& p) {
+  const bool on = p.effectiveLevel(sim::Supply::Vcc) > 0 || p.effectiveLevel(sim::Supply::Vpp) > 0;
+  if (on_ && !on) {
+    // The switch opened: every pin of the chip is low or released by now.
+    for (int pin = 1; pin <= sim::kMaxPins; ++pin)
+      if (chipSocket_[size_t(pin)] && p.drivenLevel(pin) == 1) note(p, pin);
+    down_ = true;
+  }
+  if (on) down_ = false;
+  on_ = on;
+}
+
 std::vector<ConformanceCase> PowerDownCases(std::initializer_list<sim::ChipFamily> families) {
   std::vector<ConformanceCase> cases;
   for (const sim::ChipEntry* e : sim::ChipCatalog::entries()) {
@@ -35,6 +63,9 @@ TEST_P(PowerDownTrace, NoPinDrivesTheUnpoweredChipAndNoClockRunsAfterAnyOperatio
   const bool adapter =
       listing.model.find("*P44") != std::string::npos || listing.model.find("*Q44") != std::string::npos;
   if (!Seat(GetParam().part, {.adapter = adapter})) return;
+  // Hears every pin and supply event from here on.
+  auto watch = std::make_shared<UnpoweredPinWatch>(*chip);
+  p().addDevice(watch);
   auto* w = dynamic_cast<TProfiledWindow*>(Choose(GetParam().listing));
   ASSERT_NE(w, nullptr) << "no profiled window for " << GetParam().listing;
   const std::string cls = w->profile().windowClass;
@@ -74,6 +105,10 @@ TEST_P(PowerDownTrace, NoPinDrivesTheUnpoweredChipAndNoClockRunsAfterAnyOperatio
   p().faults().failNextReads = 0;
   atRest();
   EXPECT_EQ(UnlistedViolations(cls, GetParam().part, *chip), std::vector<std::string>{});
+  // At every instant, not only at rest: no pin high once the supplies are
+  // off, and no supply onto a pin its driver holds low.
+  EXPECT_EQ(watch->found(), std::vector<std::string>{});
+  EXPECT_EQ(p().contentions(), std::vector<std::string>{});
 }
 
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(PowerDownTrace);

@@ -5,6 +5,9 @@
 // supplies are off and no clock running (the model's at-rest check), and
 // its violation log (pins driven into the unpowered chip, a clock on it,
 // the model's own rules) holds nothing the known-deviations list does not.
+// Every instant counts, not only the ends: no pin of the chip is high once
+// the supply switches have opened (until one closes again), and the
+// programmer logged no supply switched onto a pin its driver holds low.
 //
 // A family test folder instantiates it beside the conformance suite:
 //   INSTANTIATE_TEST_SUITE_P(Memory, PowerDownTrace,
@@ -17,6 +20,25 @@ namespace testsupport {
 // Every listing of the families' catalogued parts (those the conformance
 // suite cannot lay out in the buffer too: the trace needs no pattern).
 std::vector<ConformanceCase> PowerDownCases(std::initializer_list<sim::ChipFamily> families);
+
+// Hears the socket's pin and supply events and notes every pin of the
+// chip driven high while no supply is on (Vcc, Vpp or the second Vpp
+// path, at a level above 0), from the moment a supply switch opens until
+// one closes again: "socket pin N high at T ms with the supplies off", the
+// first few.
+class UnpoweredPinWatch : public sim::SocketDevice {
+ public:
+  explicit UnpoweredPinWatch(const sim::ChipModel& chip);
+  void pinDriven(sim::Programmer& p, int pin, int level) override;
+  void suppliesChanged(sim::Programmer& p) override;
+  const std::vector<std::string>& found() const { return found_; }
+
+ private:
+  void note(sim::Programmer& p, int pin);
+  std::vector<bool> chipSocket_;
+  bool on_ = false, down_ = false;
+  std::vector<std::string> found_;
+};
 
 class PowerDownTrace : public ProgramBench, public ::testing::WithParamInterface<ConformanceCase> {
  public:
