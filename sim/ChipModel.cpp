@@ -267,8 +267,12 @@ bool ChipModel::suppliesFed(Programmer& p, const std::string& what) {
 bool ChipModel::everySupplyPinFed(Programmer& p, std::initializer_list<int> vdd, std::initializer_list<int> vss,
                                   const std::string& what) {
   std::string unfed;
+  // A VDD pin beside the one the supply feeds may be held up by its logic
+  // driver; a chip held up by drivers alone is unpowered, not fed.
+  const bool powered = suppliesUp(p);
   for (int c : vdd)
-    if (c != 0 && supplyMillivolts(p, c) == 0) unfed += " VDD " + std::to_string(c);
+    if (c != 0 && supplyMillivolts(p, c) == 0 && !(powered && drivenLevel(p, c) == 1))
+      unfed += " VDD " + std::to_string(c);
   for (int c : vss)
     if (c != 0 && !grounded(p, c) && drivenLevel(p, c) != 0) unfed += " VSS " + std::to_string(c);
   if (unfed.empty()) return true;
