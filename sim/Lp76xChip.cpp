@@ -46,6 +46,13 @@ std::vector<ChipModel::Memory> Lp76xChip::memories() {
           Bytes("config", config_.data(), 2)};
 }
 
+std::optional<ChipModel::Memory> Lp76xChip::configuration() {
+  uint8_t* cells = config_.data();
+  static constexpr std::array<uint8_t, 2> kBits = {0xFF, 0xC0};
+  return Memory{"config", 2, 8, [cells](uint32_t a) { return uint32_t(cells[a] | uint8_t(~kBits[a])); },
+                [cells](uint32_t a, uint32_t v) { cells[a] = uint8_t(v | ~kBits[a]); }};
+}
+
 uint8_t* Lp76xChip::cell(int a) {
   if (a >= 0 && a < part_.size) return &code_[size_t(a)];
   if (a >= kUserCode && a < kUserCode + int(user_.size())) return &user_[size_t(a - kUserCode)];

@@ -20,6 +20,7 @@
 // configuration, identification and user code stay readable). Plain C++.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "sim/ChipModel.h"
@@ -53,6 +54,9 @@ class Lp76xChip : public ChipModel {
   bool inMode() const { return mode_; }
   // "code", "user", "config".
   std::vector<Memory> memories() override;
+  // UCFG1 and UCFG2 as the chip keeps them: all of UCFG1, UCFG2's two
+  // security bits (its unused bits read 1).
+  std::optional<Memory> configuration() override;
 
   // The image's check before it hands on a step: a socket pin of the
   // package's lines (every pin but RST, VSS and VDD: the image's and the

@@ -23,6 +23,8 @@ ChipModel::Memory Bytes(const char* name, uint8_t* cells, uint32_t count) {
 }
 
 constexpr int kDataFlash = 0xFC00, kConfig = 0xFD00;
+// The bits Config1 and Config2 implement; the others read 1.
+constexpr std::array<uint8_t, 2> kConfigBits = {0xF3, 0xC0};
 constexpr uint64_t kEraseNs = 50'000'000;
 constexpr uint32_t kEntryKey = 0x55AA03;
 
@@ -34,6 +36,12 @@ W79e82xChip::W79e82xChip(const W79Part& part)
 std::vector<ChipModel::Memory> W79e82xChip::memories() {
   return {Bytes("code", code_.data(), uint32_t(code_.size())), Bytes("data", data_.data(), uint32_t(data_.size())),
           Bytes("config", config_.data(), 2)};
+}
+
+std::optional<ChipModel::Memory> W79e82xChip::configuration() {
+  uint8_t* cells = config_.data();
+  return Memory{"config", 2, 8, [cells](uint32_t a) { return uint32_t(cells[a] | uint8_t(~kConfigBits[a])); },
+                [cells](uint32_t a, uint32_t v) { cells[a] = uint8_t(v | ~kConfigBits[a]); }};
 }
 
 uint8_t* W79e82xChip::cell(int a) {
@@ -120,7 +128,8 @@ void W79e82xChip::update(Programmer& p, const std::array<int, 17>& was) {
       if (vcc < 4500) violation(p, Fmt("program at Vcc %d mV (at least 4500 mV)", vcc));
       else if (!c) violation(p, Fmt("program at %04Xh: no cell there", address_));
       else {
-        *c &= dataByte();
+        const bool config = address_ == kConfig || address_ == kConfig + 1;
+        *c &= config ? uint8_t(dataByte() | ~kConfigBits[size_t(address_ - kConfig)]) : dataByte();
         ++written_;
       }
     } else if (command_ == 0x06) {

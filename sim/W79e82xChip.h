@@ -26,6 +26,7 @@
 // The reset pin takes 10.0-11.5 V; Vcc 2.4-5.5 V. Plain C++, no Qt.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "sim/ChipModel.h"
@@ -59,6 +60,9 @@ class W79e82xChip : public ChipModel {
   int entryResetMillivolts() const { return entryResetMv_; }
   // "code", "data", "config".
   std::vector<Memory> memories() override;
+  // Config1 and Config2 as the chip keeps them: the bits they implement
+  // (Config1 but bits 3 and 2, Config2's bits 7 and 6); the others read 1.
+  std::optional<Memory> configuration() override;
 
  private:
   void onPin(Programmer& p, int chipPin, int level) override;

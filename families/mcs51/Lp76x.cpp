@@ -295,7 +295,13 @@ Result Lp76xEngine::Run(family::OpId op, Job& job) {
         bus.ProgramByte(uint8_t(word));
         bus.SetAddress(kLp76xConfigAddress + 1);
         bus.ProgramByte(uint8_t(word >> 8));
-        job.link.FlushQueue();
+        // Read back: UCFG1 is all bits, UCFG2 the two security bits (its
+        // other bits are not implemented).
+        std::array<uint8_t, 2> b{};
+        bus.SetAddress(kLp76xConfigAddress);
+        bus.Read(b);
+        family::CheckConfigurationTaken(b[0], uint8_t(word), 0xFF);
+        family::CheckConfigurationTaken(b[1], uint8_t(word >> 8), 0xC0);
         job.report.Status("OK");
       };
       break;

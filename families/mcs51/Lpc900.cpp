@@ -637,6 +637,10 @@ Result LpcEngine::Run(family::OpId op, Job& job) {
             CheckStatus(icp.WriteConfigByte(address, value));
           }
         }
+        // Read the block back from a new entry: every byte written, all
+        // its bits (configuration bytes are flash cells).
+        const auto block = readConfig();
+        for (const auto& [address, value] : wanted) family::CheckConfigurationTaken(block[address], value, 0xFF);
         job.report.Status(lpc901 ? "写配置正确" : "OK");
       };
       break;

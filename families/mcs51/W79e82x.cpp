@@ -269,9 +269,18 @@ Result W79Engine::Run(family::OpId op, Job& job) {
       o.work = [&] {
         bus.SetAddress(kW79Config);
         bus.Command(kW79Program);
-        bus.ProgramByte(kConfig1Codec.Encode(job.options.Get(kW79Config1Option)));
-        bus.ProgramByte(uint8_t(kConfig2Codec.Encode(job.options.Get(kW79Config2Option) & 3) << 6 | 0x3F));
-        job.link.FlushQueue();
+        const uint8_t config1 = kConfig1Codec.Encode(job.options.Get(kW79Config1Option));
+        const uint8_t config2 = uint8_t(kConfig2Codec.Encode(job.options.Get(kW79Config2Option) & 3) << 6 | 0x3F);
+        bus.ProgramByte(config1);
+        bus.ProgramByte(config2);
+        // Read back the bits the chip has: Config1 but its bits 2 and 3,
+        // Config2's bits 7 and 6.
+        std::array<uint8_t, 2> b{};
+        bus.SetAddress(kW79Config);
+        bus.Command(kW79Read);
+        bus.Read(b);
+        family::CheckConfigurationTaken(b[0], config1, kW79Config1Bits);
+        family::CheckConfigurationTaken(b[1], config2, kW79Config2Bits);
         job.report.Status("OK");
       };
       break;

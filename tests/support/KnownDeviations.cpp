@@ -36,16 +36,6 @@ const std::vector<KnownDeviation>& KnownDeviations() {
        "the configuration word is written without a read-back: a bit the chip did not take counts as written"},
       {"issue 89", "TP18cxxx", "*", "conformance: configuration",
        "the OTP configuration bytes are written without a read-back: a bit the chip did not take counts as written"},
-      {"issue 89", "TPhi87lpx", "*", "conformance: configuration",
-       "the UCFG bytes are written without a read-back: a bit the chip did not take counts as written"},
-      {"issue 89", "TLpc90x", "*", "conformance: configuration",
-       "the configuration bytes are written without a read-back: a bit the chip did not take counts as written"},
-      {"issue 89", "TP89lpc932", "*", "conformance: configuration",
-       "the configuration bytes are written without a read-back: a bit the chip did not take counts as written"},
-      {"issue 89", "TP89lpc9xxSPI", "*", "conformance: configuration",
-       "the configuration bytes are written without a read-back: a bit the chip did not take counts as written"},
-      {"issue 89", "TW79e82x1", "*", "conformance: configuration",
-       "the configuration bytes are written without a read-back (\"写配置正确\" all the same): a bit the chip did not take counts as written"},
   };
   return list;
 }
