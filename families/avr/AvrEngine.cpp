@@ -510,14 +510,18 @@ int64_t TickedFor(const AvrRow& row, uint8_t value) {
 }
 
 // The one-byte rows' fuse byte read back after its write (command 04h, as
-// the window's fuse read): with BS1 high the byte carries LB1 and LB2 in
-// bits 7 and 6, which are no fuse bits.
+// the window's fuse read): each of the part's fuse bits reads as written,
+// every bit of a page-mode part's fuse low byte, the boxes' bits of the
+// word-wise parts. (With BS1 high the byte carries LB1 and LB2 in bits 7
+// and 6.)
 void CheckFuseByteTook(Chip& chip, uint8_t written) {
   const bool withLock = chip.row.fuseAccess == FuseAccess::WithLock;
   chip.proto.ReadFuseLockCommand(withLock);
   chip.proto.transport().set(Signal::Oe, true);
   const uint8_t read = chip.link().ReadReply();
-  family::CheckConfigurationTaken(read, written, withLock ? 0x3F : 0xFF);
+  uint8_t mask = chip.row.writes == Writes::Pages ? 0xFF : 0x00;
+  for (int i = 0; i < chip.row.fuse.count && i < 8; ++i) mask |= uint8_t(1u << (chip.row.fuse.boxes[size_t(i)].bit & 7));
+  family::CheckConfigurationTaken(read, written, withLock ? mask & 0x3F : mask);
 }
 
 Result WriteFuseOp(Chip& chip, const AvrStyle& style) {
