@@ -520,7 +520,8 @@ void CheckFuseByteTook(Chip& chip, uint8_t written) {
   chip.proto.transport().set(Signal::Oe, true);
   const uint8_t read = chip.link().ReadReply();
   uint8_t mask = chip.row.writes == Writes::Pages ? 0xFF : 0x00;
-  for (int i = 0; i < chip.row.fuse.count && i < 8; ++i) mask |= uint8_t(1u << (chip.row.fuse.boxes[size_t(i)].bit & 7));
+  for (int i = 0; i < chip.row.fuse.count && i < 8; ++i)
+    mask |= uint8_t(1u << (chip.row.fuse.boxes[size_t(i)].bit & 7));
   family::CheckConfigurationTaken(read, written, withLock ? mask & 0x3F : mask);
 }
 
