@@ -141,6 +141,12 @@ std::optional<ChipModel::Memory> AvrHvSocket::protection() {
                 [&c](uint32_t, uint32_t v) { c.setLockByte(uint8_t(v)); }};
 }
 
+std::optional<ChipModel::Memory> AvrHvSocket::configuration() {
+  AvrHvCore& c = core();
+  return Memory{"config", uint32_t(c.fuseByteCount()), 8, [&c](uint32_t k) { return uint32_t(c.fuseByte(int(k))); },
+                [&c](uint32_t k, uint32_t v) { c.setFuseByte(int(k), uint8_t(v)); }};
+}
+
 std::vector<ChipModel::Memory> AvrHvSocket::memories() {
   AvrHvCore& c = core();
   std::vector<Memory> m = {{"flash", uint32_t(c.flash().size()), 8, [&c](uint32_t a) { return uint32_t(c.flash()[a]); },

@@ -85,6 +85,11 @@ class AvrHvCore {
   // The lock byte as the part keeps it (its lock bits in their places).
   virtual uint8_t lockByte() const = 0;
   virtual void setLockByte(uint8_t v) = 0;
+  // The fuse bytes as the part keeps them (low, high, extended as the part
+  // has them; the bits it has none of read 1).
+  virtual int fuseByteCount() const = 0;
+  virtual uint8_t fuseByte(int k) const = 0;
+  virtual void setFuseByte(int k, uint8_t v) = 0;
 
  protected:
   struct Layout {
@@ -177,6 +182,7 @@ class AvrHvSocket : public ChipModel {
   void setNeverFinishes(bool on) override;
   std::vector<Memory> memories() override;
   std::optional<Memory> protection() override;
+  std::optional<Memory> configuration() override;
 
  protected:
   AvrHvSocket(std::string name, Seat seat, AvrHvPins pins);

@@ -97,6 +97,18 @@ class AvrHvspChip : public ChipModel {
                   [this](uint32_t, uint32_t v) { lock_ = uint8_t(v); }};
   }
   std::vector<uint8_t>& flash() { return flash_; }
+  // The fuse bytes (the bits the part has none of read 1): the one fuse
+  // byte; on the ATtiny13 the high byte (RSTDISBL, BODLEVEL, DWEN,
+  // SELFPRGEN) first, then the low byte (SPIEN, EESAVE, the clock).
+  std::optional<Memory> configuration() override {
+    const bool high = part_.fuseHighMask != 0;
+    return Memory{"config", high ? 2u : 1u, 8,
+                  [this, high](uint32_t k) { return uint32_t(high && k == 0 ? fuseHigh_ : fuseLow_); },
+                  [this, high](uint32_t k, uint32_t v) {
+                    if (high && k == 0) fuseHigh_ = uint8_t(v | ~part_.fuseHighMask);
+                    else fuseLow_ = uint8_t(v | ~part_.fuseLowMask);
+                  }};
+  }
   std::vector<uint8_t>& eeprom() { return eeprom_; }
   uint8_t fuseLow() const { return fuseLow_; }
   uint8_t fuseHigh() const { return fuseHigh_; }

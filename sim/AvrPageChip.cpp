@@ -58,7 +58,7 @@ const std::vector<AvrPagePart> kParts = {
     // BODEN, BODLEVEL, EESAVE, SPIEN, RSTDISBL (default F7h).
     {"ATtiny26", {0x1E, 0x91, 0x09}, {0xA2, 0xA6, 0xAA, 0xAF}, 4, 2048, 128, 32, 4, 2, 0xE1, 0xF7, 0xFF, 0x00, 0x04,
      AvrPagePackage::Dip20, kBusyNs, kEraseBusyNs, kTiny26MinMv, AvrProgEnable::PagelXa1Xa0Bs1, true, true, 0,
-     0xFF, 0xFF, 0x3F, true},
+     0xFF, 0x1F, 0x3F, true},
     // ATmega48/88/168 (2545, 7530): fuse low CKSEL0-3, SUT0-1, CKOUT, CKDIV8
     // (default 62h); high BODLEVEL0-2, EESAVE, WDTON, SPIEN, DWEN, RSTDISBL
     // (DFh); extended SELFPRGEN (ATmega48) or BOOTRST, BOOTSZ0-1; the
@@ -154,6 +154,12 @@ AvrPageChip::AvrPageChip(const AvrPagePart& part, ViolationLog* log)
 
 void AvrPageChip::setFuses(uint8_t low, uint8_t high, uint8_t ext) {
   fuse_ = {uint8_t(low | ~part_.fuseLowMask), uint8_t(high | ~part_.fuseHighMask), uint8_t(ext | ~part_.fuseExtMask)};
+}
+
+void AvrPageChip::setFuseByte(int k, uint8_t v) {
+  std::array<uint8_t, 3> f = fuse_;
+  f[size_t(k)] = v;
+  setFuses(f[0], f[1], f[2]);
 }
 
 void AvrPageChip::clearPageBuffers() {

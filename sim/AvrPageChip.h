@@ -115,6 +115,9 @@ class AvrPageChip : public AvrHvCore {
   void setLock(uint8_t v) { lock_ = uint8_t(v | 0xC0); }
   uint8_t lockByte() const override { return lock_; }
   void setLockByte(uint8_t v) override { setLock(v); }
+  int fuseByteCount() const override { return part_.fuseBytes; }
+  uint8_t fuseByte(int k) const override { return fuse_[size_t(k)]; }
+  void setFuseByte(int k, uint8_t v) override;
 
   void settle(uint64_t nowNs) override;
 

@@ -100,6 +100,9 @@ class AvrParallelChip : public AvrHvCore {
   int lockMode() const;                      // 1 none, 2 write protected, 3 read and write protected
   uint8_t lockByte() const override { return locks_; }
   void setLockByte(uint8_t v) override { setLocks(v); }
+  int fuseByteCount() const override { return 1; }
+  uint8_t fuseByte(int) const override { return fuses_; }
+  void setFuseByte(int, uint8_t v) override { setFuses(v); }
 
   int cyclesStarted() const { return cycles_; }
   int erases() const { return erases_; }

@@ -153,6 +153,12 @@ class AvrSerialChip : public ChipModel, private AvrSerialMemory {
     return Memory{"lock", 1, 2, [this](uint32_t) { return uint32_t(lockBits() & 3); },
                   [this](uint32_t, uint32_t v) { setLockBits(uint8_t(v)); }};
   }
+  // The fuse byte as the serial interface sees it: FSTRT/RCEN (bit 0) the
+  // one bit it writes; SPIEN (bit 5) stays as it is.
+  std::optional<Memory> configuration() override {
+    return Memory{"config", 1, 8, [this](uint32_t) { return uint32_t(fuses_); },
+                  [this](uint32_t, uint32_t v) { setFuse(0, uint8_t(v)); }};
+  }
   uint8_t fuses() const { return fuses_; }  // SPIEN bit 5, FSTRT/RCEN bit 0, others 1
   uint8_t locks() const { return locks_; }  // bit 0 LB1, bit 1 LB2, others 1
   void setFuses(uint8_t v) { fuses_ = uint8_t(v | 0xDE); }
@@ -200,6 +206,12 @@ class AvrTiny26Chip : public AvrPageSocketChip, private AvrSerialMemory {
   AvrTiny26Chip(const AvrPagePart& part, Seat seat);
 
   AvrSpiPort& spi() { return spi_; }
+  // The fuse bytes as the serial interface sees them: SPIEN (high bit 3)
+  // stays as it is.
+  std::optional<Memory> configuration() override {
+    return Memory{"config", 2, 8, [this](uint32_t k) { return uint32_t(fuse(int(k))); },
+                  [this](uint32_t k, uint32_t v) { setFuse(int(k), uint8_t(v)); }};
+  }
 
  private:
   std::vector<uint8_t>& flash() override { return chip().flash(); }

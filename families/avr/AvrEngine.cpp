@@ -448,12 +448,17 @@ bool Named(const Chip& chip);
 Result WriteNamedFuses(Chip& chip, const std::array<uint8_t, 3>& bytes);
 
 // The page-mode fuse write; the high byte's cycle ends before the supplies
-// go off.
+// go off, and both bytes are read back (with the lock byte, as the
+// window's fuse read reads them).
 Result WriteFuseBytes(Chip& chip, const AvrTexts& t, uint8_t low, uint8_t high) {
   Operation op = chip.Base();
   op.work = [&, low, high] {
     WriteFuseLowHigh(chip.proto, low, high, chip.flags.writeWaitMs);
     chip.link().QueueWaitMs(chip.PageWaitMs() - chip.flags.writeWaitMs);
+    ReadFuseLowHighLock(chip.proto);
+    chip.link().ReadReply();
+    family::CheckConfigurationTaken(chip.link().Reply(0), low, 0xFF);
+    family::CheckConfigurationTaken(chip.link().Reply(1), high, 0xFF);
     StatusUnlessEmpty(chip, t.fuseOk);
   };
   return chip.Execute(op);
@@ -504,6 +509,22 @@ int64_t TickedFor(const AvrRow& row, uint8_t value) {
   return bits;
 }
 
+// The one-byte rows' fuse byte read back after its write (command 04h, as
+// the window's fuse read): each of the part's fuse bits reads as written,
+// every bit of a page-mode part's fuse low byte, the boxes' bits of the
+// word-wise parts. (With BS1 high the byte carries LB1 and LB2 in bits 7
+// and 6.)
+void CheckFuseByteTook(Chip& chip, uint8_t written) {
+  const bool withLock = chip.row.fuseAccess == FuseAccess::WithLock;
+  chip.proto.ReadFuseLockCommand(withLock);
+  chip.proto.transport().set(Signal::Oe, true);
+  const uint8_t read = chip.link().ReadReply();
+  uint8_t mask = chip.row.writes == Writes::Pages ? 0xFF : 0x00;
+  for (int i = 0; i < chip.row.fuse.count && i < 8; ++i)
+    mask |= uint8_t(1u << (chip.row.fuse.boxes[size_t(i)].bit & 7));
+  family::CheckConfigurationTaken(read, written, withLock ? mask & 0x3F : mask);
+}
+
 Result WriteFuseOp(Chip& chip, const AvrStyle& style) {
   const AvrTexts& t = style.texts;
   const int64_t ticked = chip.job.options.Get(kFuseBoxes);
@@ -517,6 +538,7 @@ Result WriteFuseOp(Chip& chip, const AvrStyle& style) {
     chip.proto.WriteFuseCommand(fuses);
     // A page-mode part's self-timed fuse cycle ends before the supplies go off.
     if (chip.row.writes == Writes::Pages) chip.link().QueueWaitMs(chip.PageWaitMs() - chip.flags.writeWaitMs);
+    CheckFuseByteTook(chip, fuses);
     StatusUnlessEmpty(chip, t.fuseOk);
   };
   return chip.Execute(op);
@@ -650,6 +672,38 @@ void WriteFuseByte(Chip& chip, int k, uint8_t value) {
   t.set(Signal::Bs2, false);
 }
 
+// The byte selects of command 04h for fuse byte k (0 low, 1 high, 2 extended).
+constexpr ByteSelect kFuseReadSelects[3] = {kSelectFuseLow, kReadFuseHigh, kSelectFuseExtended};
+
+// The fuse bytes read back after their write (command 04h, the byte selects
+// of the window's fuse read), in one reply: each bit the part has (a named
+// bit) reads as written, or the fuses did not take.
+void CheckNamedFusesTook(Chip& chip, const std::array<uint8_t, 3>& written, int count) {
+  AvrTransport& t = chip.proto.transport();
+  chip.proto.SetDataDir(false);
+  t.set(Signal::Oe, true);
+  t.set(Signal::Bs1, false);
+  t.set(Signal::Bs2, false);
+  chip.proto.LoadCommand(AvrCmdReadFuseLock);
+  t.set(Signal::Oe, false);
+  chip.proto.SetDataDir(true);
+  for (int k = 0; k < count; ++k) {
+    t.set(Signal::Bs1, kFuseReadSelects[k].bs1);
+    t.set(Signal::Bs2, kFuseReadSelects[k].bs2);
+    chip.proto.SampleByte();
+  }
+  t.set(Signal::Oe, true);
+  t.set(Signal::Bs1, false);
+  t.set(Signal::Bs2, false);
+  chip.link().ReadReply();
+  for (int k = 0; k < count; ++k) {
+    uint8_t mask = 0;
+    for (int i = 0; i < 8; ++i)
+      if (chip.row.bits->fuse[size_t(k)][size_t(i)].use != BitUse::Reserved) mask |= uint8_t(1u << i);
+    family::CheckConfigurationTaken(chip.link().Reply(k), written[size_t(k)], mask);
+  }
+}
+
 // The fuse bytes in one entry (100 ms between them) or each in an entry of
 // its own; every cycle ends before the next load or the switch-off.
 Result WriteNamedFuses(Chip& chip, const std::array<uint8_t, 3>& bytes) {
@@ -666,6 +720,7 @@ Result WriteNamedFuses(Chip& chip, const std::array<uint8_t, 3>& bytes) {
       }
       WriteFuseByte(chip, k, bytes[size_t(k)]);
     }
+    CheckNamedFusesTook(chip, bytes, count);
     StatusUnlessEmpty(chip, t.fuseOk);
   };
   return chip.Execute(op);

@@ -285,6 +285,17 @@ uint8_t FuseByte(const HvspStyle& style, const HvspRow& row, int64_t ticked) {
   return v;
 }
 
+// The fuse byte's bits the part has: SPIEN and FSTRT/RCEN, or the boxes
+// with a caption.
+uint8_t FuseMask(const HvspStyle& style, const HvspRow& row) {
+  if (style.fuses == HvspFuses::SpienRcen) return 0x21;
+  const FuseCaptions& names = style.captionSets[size_t(row.captionSet)];
+  uint8_t mask = 0;
+  for (int i = 0; i < 8; ++i)
+    if (std::string(names[size_t(i)]) != "-") mask = uint8_t(mask | 1 << i);
+  return mask;
+}
+
 // ---- Operations --------------------------------------------------------------------------
 
 Result EraseOp(HvspChip& chip) {
@@ -339,6 +350,10 @@ Result WriteFuseOp(HvspChip& chip) {
   op.work = [&, fuse] {
     chip.Status("Fuse...");
     chip.Run(chip.table.writeFuse, 0, fuse);
+    // Read back with the window's fuse read: every bit the part has (a box
+    // with a caption) reads as written.
+    chip.Run(chip.table.readFuse);
+    family::CheckConfigurationTaken(chip.link().ReadReply(), fuse, FuseMask(chip.style, chip.row));
     chip.Status("OK!");
   };
   return chip.Execute(op);

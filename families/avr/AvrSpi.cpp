@@ -224,13 +224,25 @@ Result WriteFuseOp(SpiChip& chip) {
       // CheckBox2 (FSTRT/RCEN, bit 0); SPIEN cannot be written serially.
       chip.Instruction(0xAC, ((ticked >> 1) & 1) ? 0xBE : 0xBF, 0x00, 0x00);
       chip.Wait(chip.row.fuseMs);
+      // Read back (58h): FSTRT/RCEN in bit 0.
+      chip.ReadInstruction(0x58, 0x00, 0x00);
+      family::CheckConfigurationTaken(chip.link().ReadReply(), ((ticked >> 1) & 1) ? 0x00 : 0x01, 0x01);
     } else {
-      chip.Instruction(0xAC, 0xA0, 0x00, uint8_t(~ticked));
+      const uint8_t low = uint8_t(~ticked), high = uint8_t(~ticked >> 8);
+      chip.Instruction(0xAC, 0xA0, 0x00, low);
       chip.Wait(chip.row.fuseMs);
       chip.Wait(chip.row.fuseMs);
-      chip.Instruction(0xAC, 0xA8, 0x00, uint8_t(~ticked >> 8));
+      chip.Instruction(0xAC, 0xA8, 0x00, high);
       chip.Wait(chip.row.fuseMs);
       chip.Wait(chip.row.fuseMs);
+      // Read back (50h, 58h 08h) in one reply: every bit of the low byte,
+      // the high byte's bits the part has but SPIEN (bit 3), which the
+      // serial write cannot change.
+      chip.ReadInstruction(0x50, 0x00, 0x00);
+      chip.ReadInstruction(0x58, 0x08, 0x00);
+      chip.link().ReadReply();
+      family::CheckConfigurationTaken(chip.link().Reply(0), low, 0xFF);
+      family::CheckConfigurationTaken(chip.link().Reply(1), high, 0x17);
     }
     chip.Status("OK!");
   };

@@ -1548,8 +1548,6 @@ TEST_P(ConformanceSafety, ConfigurationBitThatDoesNotTakeFailsTheWrite) {
     GTEST_SKIP() << "known deviation (" << known->issue << "): " << known->what;
   }
   if (!c.chip().configuration()) {
-    // TODO: the AVR models keep their fuse bytes to themselves yet; they are
-    // listed here until they report them.
     c.Coverage("configuration: the chip model reports no configuration");
     GTEST_SKIP() << "the chip model reports no configuration";
   }
