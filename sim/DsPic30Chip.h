@@ -37,6 +37,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,9 @@ struct DsPic30Part {
   int pinMclr, pinVdd, pinVss, pinPgc, pinPgd;
   const char* listing;
   std::array<int, 3> otherVdd{}, otherVss{};  // every other VDD and VSS (AVDD, AVSS), fed at the entry
+  // The implemented bits of FOSC, FWDT, FBORPOR, FBS, FSS, FGS and FICD
+  // (the part's configuration register map); the others read 1.
+  std::array<uint16_t, 7> configBits{};
 };
 
 class DsPic30Chip : public ChipModel, public DsPic30Target {
@@ -77,6 +81,8 @@ class DsPic30Chip : public ChipModel, public DsPic30Target {
   uint16_t config(int index) const { return config_[size_t(index)]; }
   void setConfig(int index, uint16_t v) { config_[size_t(index)] = v; }
   bool inIcsp() const { return inMode_; }
+  // The configuration registers F80000h-F8000Ch.
+  std::optional<Memory> configuration() override;
   int entries() const { return entries_; }
   int operations() const { return operations_; }
 
@@ -85,6 +91,8 @@ class DsPic30Chip : public ChipModel, public DsPic30Target {
   int ratingMillivolts(int chipPin) const override;
 
   bool reaches() const;
+  // A register as the chip keeps it: its implemented bits, the others 1.
+  uint16_t Kept(uint32_t reg, uint32_t v) const { return uint16_t(v | ~part_.configBits[reg]); }
   uint16_t& W(int n) { return ram_[size_t(n & 15)]; }
   uint16_t ReadData(uint32_t address, bool byte) const;
   void WriteData(Programmer& p, uint32_t address, uint16_t value, bool byte);

@@ -22,6 +22,10 @@ constexpr int kRc0 = 2, kRb0 = 11;
 constexpr uint32_t kConfigBase = 0xFE00;
 constexpr int kVppMinMv = 12750, kVppMaxMv = 13250;
 constexpr int kVddMinMv = 4750, kVddMaxMv = 5250;
+// The configuration word's implemented bits (PIC17C4X configuration word:
+// FOSC1:0 bits 0-1, WDTPS1:0 bits 2-3, PM0 bit 4, PM1 bit 6, PM2 bit 15);
+// the others are not there and read 1.
+constexpr uint16_t kConfigImplemented = 0x805F;
 
 }  // namespace
 
@@ -35,7 +39,7 @@ std::vector<ChipModel::Memory> Pic17Chip::memories() {
   return {{"program", uint32_t(words_), 16, [this](uint32_t a) { return uint32_t(program_[a]); },
            [this](uint32_t a, uint32_t v) { program_[a] = uint16_t(v); }},
           {"config", 1, 16, [this](uint32_t) { return uint32_t(config_); },
-           [this](uint32_t, uint32_t v) { config_ = uint16_t(v); }}};
+           [this](uint32_t, uint32_t v) { config_ = uint16_t(v | ~kConfigImplemented); }}};
 }
 
 int Pic17Chip::ratingMillivolts(int chipPin) const { return chipPin == kMclr ? 14000 : 7500; }
@@ -140,6 +144,7 @@ void Pic17Chip::Apply(Programmer& p, uint64_t ns) {
     if (charge_[address_] >= needNs_) program_[address_] &= uint16_t(bus_ | floating());
   } else if (address_ >= kConfigBase && address_ < kConfigBase + 16) {
     const uint32_t bit = address_ - kConfigBase;
+    if ((kConfigImplemented >> bit & 1) == 0) return;
     configCharge_[bit] += ns;
     if (configCharge_[bit] >= needNs_) config_ &= uint16_t(~(1u << bit));
   }

@@ -11,8 +11,9 @@
 // EPROM bits go only from 1 to 0, and a bit needs a cumulative programming
 // pulse time before it reads 0 (the model: 100 us per word). The
 // configuration word sits at FE00h-FE0Fh: a programming pulse at FE00h + b
-// programs bit b to 0; a read of FE00h-FE07h gives its low byte, of
-// FE08h-FE0Fh its high byte (in the low byte of the word read). Pulses
+// programs bit b to 0 (bits 5 and 7-14 are not there: they read 1); a read
+// of FE00h-FE07h gives its low byte, of FE08h-FE0Fh its high byte (in the
+// low byte of the word read). Pulses
 // with VPP outside its range are violations and, strict, program nothing.
 //
 // The PIC17 images ("pic17dip40.bit", "pic17TQFP44.bit", "pic17PLCC44.bit")

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "families/common/Operation.h"
 #include "families/pic/PackageSetup.h"
 #include "families/pic/Pic30Texts.h"
 #include "proto/Commands.h"
@@ -22,6 +23,9 @@ using family::OperationFailed;
 // set lay below the range).
 constexpr int kVppMv = 13000;
 constexpr uint16_t kConfigBase = 0xFE00;
+// The configuration word's implemented bits (PIC17C4X: FOSC1:0, WDTPS1:0,
+// PM0, PM1 and PM2 at bit 15); the others read 1.
+constexpr uint16_t kConfigImplemented = 0x805F;
 
 // The mask comes from "pm=", not from the package. The 40-pin DIP sits with
 // chip pin n at socket pin n + 20 (n - 20 above 20): its second VSS (chip
@@ -119,6 +123,8 @@ class Work {
     return op;
   }
   family::Result ReadOp(const char* stepText, Mode mode);
+  // The configuration word from FE00h (after the entry).
+  uint16_t ReadConfigWord();
 
   Job& job_;
   const P17Row& row_;
@@ -176,16 +182,22 @@ family::Result Work::Write() {
   return family::Execute(op, job_);
 }
 
+// FE00h-FE07h give the word's low byte, FE08h-FE0Fh its high byte.
+uint16_t Work::ReadConfigWord() {
+  LatchAddress(kConfigBase);
+  l_.FpgaLineClear(4);
+  for (int i = 0; i < 16; ++i) ReadWord();
+  l_.ReadReply();
+  const auto r = l_.ReplyBuffer();
+  return uint16_t(r[0] | r[16] << 8);
+}
+
 family::Result Work::ReadConfig() {
   Operation op = Base("", true);
   op.work = [this] {
-    LatchAddress(kConfigBase);
-    l_.FpgaLineClear(4);
-    for (int i = 0; i < 16; ++i) ReadWord();
-    l_.ReadReply();
-    const auto r = l_.ReplyBuffer();
+    const uint16_t word = ReadConfigWord();
     End();
-    job_.report.Status(Format(text30::kP17Config, unsigned((r[0] & 0x7F) | (r[16] & 0x80))));
+    job_.report.Status(Format(text30::kP17Config, unsigned((word & 0x7F) | (word >> 8 & 0x80))));
   };
   return family::Execute(op, job_);
 }
@@ -199,8 +211,17 @@ family::Result Work::WriteConfig() {
       if (const int at = P17ConfigLocation(box); at >= 0 && ((boxes >> box) & 1)) flags[size_t(at)] = true;
     LatchAddress(kConfigBase);
     PulseLine(3, 2);
-    for (int at = 0; at < 16; ++at) WordCycle(0xFF00, flags[size_t(at)], true);
+    uint16_t written = 0xFFFF;
+    for (int at = 0; at < 16; ++at) {
+      WordCycle(0xFF00, flags[size_t(at)], true);
+      if (flags[size_t(at)]) written = uint16_t(written & ~(1u << at));
+    }
     l_.FlushQueue();
+    // The word read back in a new entry (the address is latched once an
+    // entry): a bit that did not take fails the write.
+    End();
+    Enter();
+    family::CheckConfigurationTaken(ReadConfigWord(), written, kConfigImplemented);
     End();
     job_.report.Status(text30::kOk);
   };

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "families/common/Operation.h"
 #include "families/common/Profile.h"
 #include "families/pic/Pic18Texts.h"
 #include "proto/Commands.h"
@@ -328,6 +329,12 @@ class Pic18Work {
   void WriteCodeCxxx();
   void WriteIds();
   void WriteConfig(const ConfigBytes& c);
+  // An OTP part's configuration read back after its write: a bit that did
+  // not take fails the write.
+  void CheckOtpConfigTaken(const ConfigBytes& c);
+  // A flash part's configuration bytes read back after their write, in the
+  // same entry: a bit that did not take fails the write.
+  void CheckFlashConfigTaken(const ConfigBytes& c);
   // The data EEPROM into the buffer, or (compare) against it: the first
   // byte that differs throws text18::kDataVerifyError.
   void ReadData(bool compare = false);
@@ -624,6 +631,7 @@ void Pic18Work::WriteConfig(const ConfigBytes& c) {
       frames_.SendFrame(p18::kTableWritePostInc2, 0xFF, 0xFF);
     }
     link().FlushQueue();
+    CheckOtpConfigTaken(c);
     return;
   }
   frames_.Core(kBsfEepgd);
@@ -647,6 +655,46 @@ void Pic18Work::WriteConfig(const ConfigBytes& c) {
     }
   }
   link().FlushQueue();
+  CheckFlashConfigTaken(c);
+}
+
+// The configuration bytes read back in the same entry, each byte's
+// implemented bits (PIC18CXX2 configuration map: CONFIG1L's code
+// protection, CONFIG1H OSCSEN and FOSC2:0, CONFIG2L BORV1:0, BOREN and
+// PWRTEN, CONFIG2H WDTPS2:0 and WDTEN, CONFIG3H CCP2MX, CONFIG4L STVREN;
+// the rest reads 0 whatever was written).
+void Pic18Work::CheckOtpConfigTaken(const ConfigBytes& c) {
+  static constexpr ConfigBytes kImplemented = {0xFF, 0x27, 0x0F, 0x0F, 0x00, 0x01, 0x01, 0x00,
+                                               0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
+  std::array<uint8_t, kConfigRows> read{};
+  ReadBytes(kConfigBase, kConfigRows, [&](int at, std::span<const uint8_t> b) {
+    std::copy(b.begin(), b.end(), read.begin() + at);
+  });
+  for (size_t i = 0; i < read.size(); ++i) family::CheckConfigurationTaken(read[i], c[i], kImplemented[i]);
+}
+
+// The bits every part of a window's group implements (PIC18FXX2:
+// CONFIG1H OSCSEN, FOSC2:0; CONFIG2L BORV1:0, BOREN, PWRTEN; CONFIG2H
+// WDTPS2:0, WDTEN; CONFIG3H CCP2MX; CONFIG4L DEBUG, LVP, STVREN.
+// PIC18F2XXX/4XXX: CONFIG1H IESO, FCMEN, FOSC3:0; CONFIG2L BORV1:0, BOREN,
+// PWRTEN; CONFIG2H WDTPS3:0, WDTEN; CONFIG3H MCLRE, PBADEN, CCP2MX;
+// CONFIG4L DEBUG, LVP, STVREN. Both: CONFIG5H CPD, CPB; CONFIG6H WRTD, WRTB,
+// WRTC; CONFIG7H EBTRB), and of the code blocks' CP, WRT and EBTR bits
+// those that the smallest part of that code size has (two blocks up to
+// 16 KB, four above). A bit a part leaves unimplemented reads 0 and is not
+// compared.
+void Pic18Work::CheckFlashConfigTaken(const ConfigBytes& c) {
+  const uint8_t blocks = Last() + 1 > 0x4000 ? 0x0F : 0x03;
+  const ConfigBytes implemented =
+      Fxx2() ? ConfigBytes{0x00, 0x27, 0x0F, 0x0F, 0x00, 0x01, 0x85, 0x00,
+                           blocks, 0xC0, blocks, 0xE0, blocks, 0x40, 0x00, 0x00}
+             : ConfigBytes{0x00, 0xCF, 0x0F, 0x1F, 0x00, 0x83, 0x85, 0x00,
+                           blocks, 0xC0, blocks, 0xE0, blocks, 0x40, 0x00, 0x00};
+  std::array<uint8_t, kConfigRows> read{};
+  ReadBytes(kConfigBase, kConfigRows, [&](int at, std::span<const uint8_t> b) {
+    std::copy(b.begin(), b.end(), read.begin() + at);
+  });
+  for (size_t i = 0; i < read.size(); ++i) family::CheckConfigurationTaken(read[i], c[i], implemented[i]);
 }
 
 family::Result Pic18Work::ReadConfig() {

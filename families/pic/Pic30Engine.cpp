@@ -7,6 +7,7 @@
 #include <span>
 #include <stdexcept>
 
+#include "families/common/Operation.h"
 #include "families/pic/PackageSetup.h"
 #include "families/pic/Pic30Serial.h"
 #include "families/pic/Pic30Texts.h"
@@ -51,6 +52,26 @@ std::string Format(const char* format, unsigned a, unsigned b = 0, unsigned c = 
 
 // Blocks of 32 program addresses: 16 instructions, 64 buffer bytes.
 constexpr int kBlockAddresses = 32;
+
+using ConfigWords = std::array<uint16_t, s30::kConfigRegisters>;
+
+// The implemented bits of FOSC, FWDT, FBORPOR, FBS, FSS, FGS and FICD
+// (F80000h-F8000Ch) by the row's configuration layout ("cfg="), as the
+// parts' configuration register maps give them; a bit not there reads the
+// same whatever is written. Layout 0 the motor-control parts (dsPIC30F2010:
+// FOS1:0, FPR3:0, the PWM pin bits), 2 the parts with FOS2:0 and FPR4:0
+// (dsPIC30F4013: no PWM pin bits), 1 and 3 the parts with boot and secure
+// segments (FBS, FSS, FGS's GSS1:0); any other layout the bits every
+// dsPIC30F has.
+ConfigWords ImplementedConfigBits(int cfg) {
+  switch (cfg) {
+    case 0: return {0xC30F, 0x803F, 0x87B3, 0x0000, 0x0000, 0x0003, 0xC003};
+    case 2: return {0xC71F, 0x803F, 0x80B3, 0x0000, 0x0000, 0x0003, 0xC003};
+    case 1:
+    case 3: return {0xC30F, 0x803F, 0x80B3, 0x310F, 0x330F, 0x0007, 0xC003};
+    default: return {0xC30F, 0x803F, 0x80B3, 0x0000, 0x0000, 0x0003, 0xC003};
+  }
+}
 
 class Work {
  public:
@@ -107,7 +128,9 @@ class Work {
   // bits are 0.
   template <class Check>
   void CompareBlocks(bool quick, Check check);
-  void WriteConfigWords(const std::array<uint16_t, s30::kConfigRegisters>& words);
+  // The registers written in one entry; with `check` read back in it too,
+  // a bit that did not take failing the operation.
+  void WriteConfigWords(const ConfigWords& words, bool check);
   std::array<uint16_t, s30::kConfigRegisters> ConfigFromOptions() const;
 
   Job& job_;
@@ -210,12 +233,20 @@ family::Result Work::Read() {
   return family::Execute(op, job_);
 }
 
-void Work::WriteConfigWords(const std::array<uint16_t, s30::kConfigRegisters>& words) {
+void Work::WriteConfigWords(const ConfigWords& words, bool check) {
   EnterChecked();
   link_.FpgaLineSet(3);
   Run(s30::WriteConfig(words));
   link_.FlushQueue();
   Run(s30::ExitResetVector());
+  if (check) {
+    Run(s30::ReadConfig());
+    link_.ReadReply();
+    const auto r = link_.ReplyBuffer();
+    const ConfigWords implemented = ImplementedConfigBits(row_.cfg);
+    for (size_t i = 0; i < words.size(); ++i)
+      family::CheckConfigurationTaken(uint32_t(r[2 * i] | r[2 * i + 1] << 8), words[i], implemented[i]);
+  }
   PowerOff();
 }
 
@@ -224,7 +255,7 @@ family::Result Work::Erase() {
   op.work = [&] {
     std::array<uint16_t, s30::kConfigRegisters> blank;
     blank.fill(0xFFFF);
-    WriteConfigWords(blank);
+    WriteConfigWords(blank, false);
     EnterChecked();
     link_.FpgaLineSet(3);
     Run(s30::EraseAll());
@@ -287,7 +318,7 @@ std::array<uint16_t, s30::kConfigRegisters> Work::ConfigFromOptions() const {
 family::Result Work::WriteConfig() {
   Operation op = Base(text30::kWritingConfig);
   op.work = [&] {
-    WriteConfigWords(ConfigFromOptions());
+    WriteConfigWords(ConfigFromOptions(), true);
     job_.report.Status(text30::kOk);
   };
   return family::Execute(op, job_);

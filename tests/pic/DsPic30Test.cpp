@@ -422,7 +422,7 @@ TEST_F(DsPic30, TheFilesRegistersAndEepromAreProgrammedAtTheLoad) {
   ASSERT_NE(w, nullptr);
   // FOSC0 of F80000h, FWPSA1 of F80002h and BKBUG of F8000Ch at 0; the
   // others erased. The last 16 of the 1 KB of EEPROM (F7FC00h-F7FFFFh).
-  const std::vector<uint16_t> registers = {0xFEFF, 0xFFFF, 0xFFFB, 0xFFFF, 0xFFFF, 0xFFFF, 0x7FFF};
+  const std::vector<uint16_t> registers = {0xFEFF, 0xFFDF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0x7FFF};
   std::vector<uint8_t> config;
   for (uint16_t r : registers) config.insert(config.end(), {uint8_t(r), uint8_t(r >> 8)});
   std::vector<uint8_t> ee(16);

@@ -1567,10 +1567,15 @@ TEST_P(ConformanceSafety, ConfigurationBitThatDoesNotTakeFailsTheWrite) {
   const std::vector<uint32_t> taken = cells();
   // The cells the write wrote: those it changed (a configuration space may
   // hold words of other operations, an ID, a checksum), the first and the
-  // last of them; the first cell where it changed none.
-  std::vector<uint32_t> written;
-  for (uint32_t i = 0; i < taken.size(); ++i)
-    if (taken[i] != shipped[i]) written.push_back(i);
+  // last of them that keep a bit; where it changed none, the first cell
+  // that keeps a bit (a cell with no implemented bit holds none).
+  std::vector<uint32_t> written, keeping;
+  for (uint32_t i = 0; i < taken.size(); ++i) {
+    const bool keeps = !KeptBits(*c.chip().configuration(), i).empty();
+    if (keeps) keeping.push_back(i);
+    if (keeps && taken[i] != shipped[i]) written.push_back(i);
+  }
+  if (written.empty() && !keeping.empty()) written.push_back(keeping.front());
   if (written.empty()) written.push_back(0);
   std::string held;
   for (uint32_t cell : std::set<uint32_t>{written.front(), written.back()}) {

@@ -30,12 +30,6 @@ const std::vector<KnownDeviation>& KnownDeviations() {
        "the entry key is unknown: every operation that enters the programming mode is refused"},
       // ---- Found by the conformance suite's protection that does not take ----------
       // ---- Found by the conformance suite's configuration bit that does not take ----
-      {"issue 89", "TPic30fx", "*", "conformance: configuration",
-       "the configuration registers are written without a read-back: a bit the chip did not take counts as written"},
-      {"issue 89", "TP17c4x", "*", "conformance: configuration",
-       "the configuration word is written without a read-back: a bit the chip did not take counts as written"},
-      {"issue 89", "TP18cxxx", "*", "conformance: configuration",
-       "the OTP configuration bytes are written without a read-back: a bit the chip did not take counts as written"},
   };
   return list;
 }
