@@ -28,8 +28,6 @@ const std::vector<KnownDeviation>& KnownDeviations() {
       // run it over a stand-in key the chip model shares).
       {"SyncMOS windows end to end", "TSm59d04x", "*", "",
        "the entry key is unknown: every operation that enters the programming mode is refused"},
-      // ---- Found by the conformance suite's protection that does not take ----------
-      // ---- Found by the conformance suite's configuration bit that does not take ----
   };
   return list;
 }
