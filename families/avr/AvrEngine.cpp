@@ -5,6 +5,8 @@
 #include <cctype>
 #include <cstdio>
 #include <optional>
+#include <span>
+#include <vector>
 
 #include "families/avr/AvrBlocks.h"
 #include "families/avr/AvrPage.h"
@@ -675,10 +677,10 @@ void WriteFuseByte(Chip& chip, int k, uint8_t value) {
 // The byte selects of command 04h for fuse byte k (0 low, 1 high, 2 extended).
 constexpr ByteSelect kFuseReadSelects[3] = {kSelectFuseLow, kReadFuseHigh, kSelectFuseExtended};
 
-// The fuse bytes read back after their write (command 04h, the byte selects
-// of the window's fuse read), in one reply: each bit the part has (a named
-// bit) reads as written, or the fuses did not take.
-void CheckNamedFusesTook(Chip& chip, const std::array<uint8_t, 3>& written, int count) {
+// Command 04h: the bytes `selects` picks, sampled in turn into the reply
+// (the queue flushed before each sample where `flushEach`), OE# high again
+// after the last.
+void QueueFuseLockSamples(Chip& chip, std::span<const ByteSelect> selects, bool flushEach) {
   AvrTransport& t = chip.proto.transport();
   chip.proto.SetDataDir(false);
   t.set(Signal::Oe, true);
@@ -687,12 +689,21 @@ void CheckNamedFusesTook(Chip& chip, const std::array<uint8_t, 3>& written, int 
   chip.proto.LoadCommand(AvrCmdReadFuseLock);
   t.set(Signal::Oe, false);
   chip.proto.SetDataDir(true);
-  for (int k = 0; k < count; ++k) {
-    t.set(Signal::Bs1, kFuseReadSelects[k].bs1);
-    t.set(Signal::Bs2, kFuseReadSelects[k].bs2);
+  for (const ByteSelect& s : selects) {
+    t.set(Signal::Bs1, s.bs1);
+    t.set(Signal::Bs2, s.bs2);
+    if (flushEach) chip.link().FlushQueue();
     chip.proto.SampleByte();
   }
   t.set(Signal::Oe, true);
+}
+
+// The fuse bytes read back after their write (command 04h, the byte selects
+// of the window's fuse read), in one reply: each bit the part has (a named
+// bit) reads as written, or the fuses did not take.
+void CheckNamedFusesTook(Chip& chip, const std::array<uint8_t, 3>& written, int count) {
+  QueueFuseLockSamples(chip, std::span(kFuseReadSelects).first(size_t(count)), false);
+  AvrTransport& t = chip.proto.transport();
   t.set(Signal::Bs1, false);
   t.set(Signal::Bs2, false);
   chip.link().ReadReply();
@@ -747,22 +758,9 @@ Result ReadNamedFuseOp(Chip& chip) {
   Operation op = chip.Base();
   op.work = [&chip, order] {
     chip.ReadLevel();
-    AvrTransport& t = chip.proto.transport();
-    chip.proto.SetDataDir(false);
-    t.set(Signal::Oe, true);
-    t.set(Signal::Bs1, false);
-    t.set(Signal::Bs2, false);
-    chip.proto.LoadCommand(AvrCmdReadFuseLock);
-    t.set(Signal::Oe, false);
-    chip.proto.SetDataDir(true);
-    for (char which : order) {
-      const ByteSelect s = ReadSelect(which);
-      t.set(Signal::Bs1, s.bs1);
-      t.set(Signal::Bs2, s.bs2);
-      chip.link().FlushQueue();
-      chip.proto.SampleByte();
-    }
-    t.set(Signal::Oe, true);
+    std::vector<ByteSelect> selects;
+    for (char which : order) selects.push_back(ReadSelect(which));
+    QueueFuseLockSamples(chip, selects, true);
     chip.SwitchOff();
     chip.link().ReadReply();
     uint8_t v[4] = {0xFF, 0xFF, 0xFF, 0xFF};
