@@ -102,6 +102,15 @@ const Hc908ImagePins* FindHc908Image(std::string_view image);
 constexpr uint64_t Hc908ImageBitNs(int setting) { return uint64_t(setting) * 2670; }
 // The monitor's bit time (9600 baud).
 inline constexpr uint64_t kHc908MonitorBitNs = 104167;
+// The monitor receives in software, not through an SCI: its ROM polls the
+// line for the start bit in a bit-test loop (5 bus cycles of 2.4576 MHz)
+// and times the bit samples from there, so it sees the start within one
+// loop, not within a sixteenth of a bit. At 5 % off the bit time the
+// sample of bit 7 is a few microseconds from the host's edge: a coarser
+// look would read the stop bit there on some bytes and not on others.
+inline constexpr uint64_t kHc908MonitorPollNs = 2035;
+// The monitor's receiver, as the model runs it.
+inline UartDecoder Hc908MonitorReceiver() { return UartDecoder(kHc908MonitorBitNs, kHc908MonitorPollNs); }
 
 struct Hc908Range {
   uint16_t address;
@@ -221,7 +230,7 @@ class Hc908Chip : public ChipModel, public LineDriver {
     int level;
   };
   std::vector<Edge> hostEdges_;  // the host's drive of the monitor line
-  UartDecoder rx_{kHc908MonitorBitNs};
+  UartDecoder rx_ = Hc908MonitorReceiver();
   UartTransmitter tx_;
 
   bool shorted_ = false;

@@ -40,7 +40,7 @@ void UartTransmitter::forgetBefore(uint64_t t) {
 
 std::optional<DecodedByte> UartDecoder::next(const Level& line, uint64_t nowNs) {
   if (bitNs_ == 0 || from_ > nowNs) return std::nullopt;
-  const uint64_t step = std::max<uint64_t>(1, bitNs_ / 16);
+  const uint64_t step = std::max<uint64_t>(1, stepNs_ != 0 ? stepNs_ : bitNs_ / 16);
   // The level just before the first sample: an edge at the very moment the
   // last search ended still counts.
   int prev = line(from_ > 0 ? from_ - 1 : 0);

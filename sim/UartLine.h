@@ -73,7 +73,9 @@ class UartDecoder {
  public:
   using Level = std::function<int(uint64_t)>;  // 1 high, 0 low
 
-  explicit UartDecoder(uint64_t bitNs = 0) : bitNs_(bitNs) {}
+  // `stepNs` is how often the receiver looks at the line for a start bit:
+  // a sixteenth of a bit (a UART's sampling clock) when 0.
+  explicit UartDecoder(uint64_t bitNs = 0, uint64_t stepNs = 0) : bitNs_(bitNs), stepNs_(stepNs) {}
   void setBitNs(uint64_t bitNs) { bitNs_ = bitNs; }
   uint64_t bitNs() const { return bitNs_; }
   // Starts looking for a start bit from `t` on.
@@ -82,12 +84,13 @@ class UartDecoder {
 
   // The next frame whose stop bit is sampled by `nowNs`, read from `line`;
   // nothing when none is complete yet. The search steps through the line
-  // at a sixteenth of a bit; a frame found moves the search past its stop
+  // at the receiver's step; a frame found moves the search past its stop
   // sample, so a low line (a break) ends before the next edge counts.
   std::optional<DecodedByte> next(const Level& line, uint64_t nowNs);
 
  private:
   uint64_t bitNs_;
+  uint64_t stepNs_;
   uint64_t from_ = 0;
 };
 

@@ -280,6 +280,33 @@ TEST_F(Hc908Window, TheProbeShowsTheMiddleOfTheEchoWindowAndTheEchoTestTheMonito
   EXPECT_TRUE(SuppliesOff());
 }
 
+// The monitor polls its line for a start bit in software, so whether a
+// byte sent a little off its bit time reads right does not hang on where
+// in the monitor's own timing the host's byte begins: 55h sent at 25h
+// (5 % fast: bit 7 sampled a few microseconds before the host's stop bit)
+// and at 29h reads right at every offset, at 24h and 2Ah at none. (With a
+// look only every sixteenth of a bit, 25h read D5h at some offsets and the
+// probe's window moved with what had come before it.)
+TEST(Hc908Monitor, ReadsAByteAFewPercentOffItsBitTimeAtEveryOffset) {
+  const struct {
+    int setting;
+    bool reads;
+  } cases[] = {{0x24, false}, {0x25, true}, {0x29, true}, {0x2A, false}};
+  constexpr uint64_t kEdge = 10'000'000;
+  for (const auto& c : cases) {
+    const sim::UartFrame frame{kEdge, sim::Hc908ImageBitNs(c.setting), 0x55, false};
+    const auto line = [&](uint64_t t) { return t < kEdge ? 1 : frame.levelAt(t); };
+    for (uint64_t offset = 0; offset < sim::kHc908MonitorBitNs / 16; offset += 250) {
+      SCOPED_TRACE(std::to_string(c.setting) + " at " + std::to_string(offset) + " ns");
+      sim::UartDecoder rx = sim::Hc908MonitorReceiver();
+      rx.restartAt(kEdge - offset);
+      const std::optional<sim::DecodedByte> b = rx.next(line, kEdge + 12 * sim::kHc908MonitorBitNs);
+      ASSERT_TRUE(b.has_value());
+      EXPECT_EQ(b->value == 0x55, c.reads) << int(b->value);
+    }
+  }
+}
+
 // The QT4 upright from socket row 17 (no placement drawn) and the JL8's
 // 32-pin row reach their chips as the other rows do.
 TEST_F(Hc908Window, TheUprightDip8AndTheSdip32RowsReachTheirChips) {
