@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "proto/PartConfigs.h"
+
 namespace sim {
 
 namespace {
@@ -55,7 +57,10 @@ void ViolationLog::clear() {
 
 // ---- The model -----------------------------------------------------------------
 
-ChipModel::ChipModel(std::string name, Seat seat) : name_(std::move(name)), seat_(std::move(seat)) { indexSeat(); }
+ChipModel::ChipModel(std::string name, Seat seat)
+    : name_(std::move(name)), seat_(std::move(seat)), partConfig_(proto::FindPartConfig(name_)) {
+  indexSeat();
+}
 
 void ChipModel::setSeat(Seat seat) {
   seat_ = std::move(seat);
@@ -364,6 +369,12 @@ bool ChipModel::stickConfigurationBits(uint32_t cell, uint32_t mask, int level) 
   stuck_.push_back({-1, cell, mask, level != 0});
   holdStuckBits();
   return true;
+}
+
+uint32_t ChipModel::readBack(const proto::ConfigLocation& where, uint32_t stored) const {
+  if (!otherConfigBits_) return where.Reads(stored);
+  const uint32_t others = where.cellMask & ~where.implemented;
+  return (stored & where.implemented) | (*otherConfigBits_ ? others : 0);
 }
 
 bool ChipModel::holdProtection() {

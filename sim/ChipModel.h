@@ -45,6 +45,7 @@
 #include <string>
 #include <vector>
 
+#include "proto/PartConfig.h"
 #include "sim/Programmer.h"
 #include "sim/Seat.h"
 
@@ -190,6 +191,16 @@ class ChipModel : public SocketDevice {
   // configuration cell `cell` stay at `level`, whatever the chip is told.
   // False when the model reports no configuration or no such cell.
   bool stickConfigurationBits(uint32_t cell, uint32_t mask, int level);
+  // The part's row of the configuration table (proto/PartConfigs.h), found
+  // by the model's name (nullptr: none). A model reads its configuration,
+  // fuse and lock locations back through it (readBack), so an
+  // unimplemented bit reads as the datasheet says, never as written.
+  const proto::PartConfig* partConfig() const { return partConfig_; }
+  uint32_t readBack(const proto::ConfigLocation& where, uint32_t stored) const;
+  // A test's choice of what the unimplemented bits read (0 or 1 in every
+  // such bit), in place of the datasheet's: a read-back that compares them
+  // fails on one of the two. std::nullopt: as the datasheet says.
+  void setOtherConfigBits(std::optional<int> level) { otherConfigBits_ = level; }
 
   // The chip's own time for the work it was given, by its datasheet
   // figures (self-timed writes and erases, program pulses), for the
@@ -338,6 +349,8 @@ class ChipModel : public SocketDevice {
   uint64_t upSeen_ = 0;
   bool up_ = false;
   std::vector<Stuck> stuck_;
+  const proto::PartConfig* partConfig_ = nullptr;
+  std::optional<int> otherConfigBits_;
   std::vector<Memory> stuckMemories_;
   std::optional<Memory> heldProtection_;
   // The configuration the stuck bits of memory -1 are held in.

@@ -37,6 +37,7 @@
 #include "link/Link.h"
 #include "link/LoadTest.h"
 #include "link/Session.h"
+#include "proto/PartConfig.h"
 #include "sim/ChipModel.h"
 #include "sim/HubFlash.h"
 #include "buffer/ui/BufferWindows.h"
@@ -1526,10 +1527,12 @@ bool HasChineseText(const std::string& s) {
 
 // A configuration bit that does not take, one bit at a time: the chip keeps
 // one bit of its configuration (a configuration word, a fuse byte, an option
-// word) at the opposite of what a sound chip took from the same write, each
-// bit of its first and of its last cell in turn. The write reads the
+// word) at the opposite of what a sound chip took from the same write, every
+// bit the part implements (the configuration table's row for the part) of
+// every location the write covers in turn. The write reads the
 // configuration back and fails with a text that says so, and counts no
-// pass (a read-back that drops bit 0 or the top bit passes none of them).
+// pass. A sound write passes whatever the unimplemented bits read, 0 or 1:
+// a compare over a bit the part does not have fails a good chip.
 TEST_P(ConformanceSafety, ConfigurationBitThatDoesNotTakeFailsTheWrite) {
   Case c(*this);
   if (!c.Open()) return;
@@ -1551,43 +1554,61 @@ TEST_P(ConformanceSafety, ConfigurationBitThatDoesNotTakeFailsTheWrite) {
     c.Coverage("configuration: the chip model reports no configuration");
     GTEST_SKIP() << "the chip model reports no configuration";
   }
+  const proto::PartConfig* facts = c.chip().partConfig();
+  ASSERT_NE(facts, nullptr) << "the configuration table has no row for " << c.chip().name();
+  if (!facts->unread.empty()) {
+    c.Coverage("configuration: not read back for this part: " + std::string(facts->unread));
+    GTEST_SKIP() << facts->unread;
+  }
+  // The model's configuration cells are the part's configuration locations,
+  // in order, and keep exactly the bits the table says the part has.
+  std::vector<const proto::ConfigLocation*> where;
+  for (const proto::ConfigLocation& l : facts->locations)
+    if (l.kind == proto::ConfigKind::Config) where.push_back(&l);
+  ASSERT_EQ(where.size(), size_t(c.chip().configuration()->cells))
+      << c.chip().name() << ": the model's configuration cells and the table's locations (" << facts->source << ")";
   c.FillBuffer(19);
   c.Reseat();
+  for (uint32_t i = 0; i < where.size(); ++i) {
+    uint32_t kept = 0;
+    for (uint32_t bit : KeptBits(*c.chip().configuration(), i)) kept |= bit;
+    EXPECT_EQ(kept, where[i]->implemented & where[i]->cellMask)
+        << c.chip().name() << " " << where[i]->name << ": the model keeps other bits than the part has";
+  }
   const auto cells = [&c] {
     std::vector<uint32_t> v;
     const auto m = c.chip().configuration();
     for (uint32_t i = 0; i < m->cells; ++i) v.push_back(m->read(i));
     return v;
   };
-  const std::vector<uint32_t> shipped = cells();
-  ErrorFlag = 0;
-  c.w().Run(op::WriteConfig);
-  ASSERT_EQ(ErrorFlag, 0) << "configuration write on a sound chip: " << c.w().StatusText();
-  const std::string sound = c.w().StatusText();
-  const std::vector<uint32_t> taken = cells();
-  // The cells the write wrote: those it changed (a configuration space may
-  // hold words of other operations, an ID, a checksum), the first and the
-  // last of them that keep a bit; where it changed none, the first cell
-  // that keeps a bit (a cell with no implemented bit holds none).
-  std::vector<uint32_t> written, keeping;
-  for (uint32_t i = 0; i < taken.size(); ++i) {
-    const bool keeps = !KeptBits(*c.chip().configuration(), i).empty();
-    if (keeps) keeping.push_back(i);
-    if (keeps && taken[i] != shipped[i]) written.push_back(i);
-  }
-  if (written.empty() && !keeping.empty()) written.push_back(keeping.front());
-  if (written.empty()) written.push_back(0);
-  std::string held;
-  for (uint32_t cell : std::set<uint32_t>{written.front(), written.back()}) {
+  std::string sound;
+  std::vector<uint32_t> taken;
+  for (int level : {0, 1}) {
     c.Reseat();
-    for (uint32_t bit : KeptBits(*c.chip().configuration(), cell)) {
+    c.chip().setOtherConfigBits(level);
+    ErrorFlag = 0;
+    c.w().Run(op::WriteConfig);
+    ASSERT_EQ(ErrorFlag, 0) << "configuration write on a sound chip whose unimplemented bits read " << level << ": "
+                            << c.w().StatusText();
+    sound = c.w().StatusText();
+    taken = cells();
+  }
+  std::string held;
+  for (uint32_t cell = 0; cell < where.size(); ++cell) {
+    const std::string name(where[cell]->name);
+    if (const family::Unchecked* u = c.Unchecked("config:" + name)) {
+      c.Coverage("configuration " + name + ": not written by design: " + u->why);
+      continue;
+    }
+    for (uint32_t bit = 1; bit != 0 && bit <= where[cell]->cellMask; bit <<= 1) {
+      if (!(where[cell]->implemented & bit)) continue;
       c.Reseat();
       ASSERT_TRUE(c.chip().stickConfigurationBits(cell, bit, (taken[cell] & bit) ? 0 : 1));
       const int passes = Passes();
       ErrorFlag = 0;
       c.w().Run(op::WriteConfig);
-      char at[64];
-      std::snprintf(at, sizeof at, "cell %u bit %X", unsigned(cell), unsigned(bit));
+      char at[96];
+      std::snprintf(at, sizeof at, "%s bit %X", name.c_str(), unsigned(bit));
       EXPECT_EQ(ErrorFlag, 1) << "a configuration that did not take (" << at << ") counted as written: "
                               << c.w().StatusText();
       EXPECT_EQ(Passes(), passes) << at;
@@ -1596,10 +1617,10 @@ TEST_P(ConformanceSafety, ConfigurationBitThatDoesNotTakeFailsTheWrite) {
       EXPECT_NE(text, sound) << at;
       EXPECT_TRUE(HasChineseText(text) || text == "???") << at << ": " << text;
       EXPECT_TRUE(SuppliesOff()) << at;
-      held += std::string(" ") + at + ";";
     }
+    held += " " + name + ";";
   }
-  c.Coverage("configuration refused, one bit held at a time:" + held);
+  c.Coverage("configuration refused at every implemented bit of:" + held + " (" + std::string(facts->source) + ")");
 }
 
 // A data memory (EEPROM) that does not take at its last byte: the data
