@@ -379,7 +379,8 @@ void XlErase(Xc95Work& w) {
   LeaveIsp(w, 10);
   // The erased part reports no protection once it has left ISP mode; one
   // that still does was not erased.
-  if (w.LatchedStatus() & (kXc95ReadProtectStatus | kXc95WriteProtectStatus)) Xc95Work::Fail(text::kBulkEraseFailed);
+  if (w.LatchedStatus() & (kXc95ReadProtectStatus | kXc95WriteProtectStatus))
+    Xc95Work::Fail(text::kBulkEraseFailed);
   w.Status(text::kEraseOk);
 }
 
@@ -494,7 +495,8 @@ void FiveVoltWrite(Xc95Work& w) {
     std::vector<uint8_t> scan = lines[k].parsed.scan;
     // The protection is the protect step's, after the verify: its fuses
     // stay unprogrammed (1).
-    if (Xc95FiveVoltProtectAddress(w.table_[k] >> 10)) scan[size_t((2 + kXc95ProtectBit) / 8)] |= uint8_t(1u << ((2 + kXc95ProtectBit) % 8));
+    constexpr int kBit = 2 + kXc95ProtectBit;  // in the scan, after the two control bits
+    if (Xc95FiveVoltProtectAddress(w.table_[k] >> 10)) scan[size_t(kBit / 8)] |= uint8_t(1u << (kBit % 8));
     const uint64_t address = uint64_t(w.table_[k] >> 10) << (dataBits + 2);
     for (size_t b = 0; b < scan.size(); ++b) scan[b] |= uint8_t(address >> (8 * b));
     const bool strobe = k % kXc95RowsPerBlock == kXc95RowsPerBlock - 1 || k + 1 == n;
