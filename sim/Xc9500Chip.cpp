@@ -186,12 +186,14 @@ void Xc9500Chip::tapInstruction(uint32_t instruction) {
   erasesStarted_.clear();
   if (instruction == kIspex) {
     isp_ = false;
+    overridden_ = false;
     latchProtection();
   }
 }
 
 void Xc9500Chip::tapReset() {
   if (pending_.kind != Pending::Kind::None) endPending("Test-Logic-Reset");
+  overridden_ = false;
   latchProtection();
 }
 
@@ -330,6 +332,11 @@ void Xc9500Chip::onAddress(uint32_t instruction, const TapBits& bits) {
 void Xc9500Chip::startErase(uint32_t instruction, uint32_t address) {
   // Further scans of the same instruction and address read the status.
   if (!erasesStarted_.insert({instruction, address}).second) return;
+  if (instruction == kFerase && (address & 0xFFFF) == kOverrideKey) overridden_ = true;
+  if (writeRefused()) {
+    status_ = part_.xl ? 2 : 1;
+    return;
+  }
   std::vector<uint8_t> beforeMain = main_, beforeUim = uim_;
   bool any = false;
   auto eraseFb = [&](int fb, bool uimArea) {
@@ -365,7 +372,7 @@ void Xc9500Chip::startErase(uint32_t instruction, uint32_t address) {
 
 void Xc9500Chip::program(uint32_t address) {
   const uint32_t done = part_.xl ? 1u : 3u, refused = part_.xl ? 2u : 1u;
-  if (writeLatched_) {
+  if (writeRefused()) {
     status_ = refused;
     page_.assign(kColumns, std::nullopt);
     page5v_.clear();

@@ -57,6 +57,11 @@
 //   is programmed (0), write protected while any write-protect fuse is.
 //   protection() shows the protect fuses, one cell each (the fuse bit as
 //   it stands), for the tests that hold them.
+// - Write protect (latched): FPGM, FERASE and FBULK are refused (status
+//   "refused", nothing changes) until the ISP session has given the
+//   override, an FERASE strobe with the address AA55h (in its low 16 bits;
+//   the first step of both windows' erase); the override lasts until the
+//   part leaves ISP mode or is reset.
 // - A scan whose length is not the register's, or an ISP instruction
 //   outside ISP mode, is a violation.
 // Plain C++, no Qt.
@@ -101,6 +106,7 @@ inline constexpr int kWriteProtectColumn = 0;
 inline constexpr int kReadProtectColumn = 3;
 inline constexpr int kProtectBit = 6;
 inline constexpr int kFiveVoltProtectRowB = 68;
+inline constexpr uint32_t kOverrideKey = 0xAA55;
 }  // namespace xc9500
 
 class Xc9500Chip : public JtagChip {
@@ -186,8 +192,11 @@ class Xc9500Chip : public JtagChip {
   std::set<std::pair<uint32_t, uint32_t>> erasesStarted_;  // (instruction, address) since the last instruction
   std::optional<int> doneAtPoll_;
   bool refusesProtection_ = false;
-  // The protection latched at the last reset or ISPEX.
+  // The protection latched at the last reset or ISPEX, and the write
+  // protect's override given in this ISP session.
   bool readLatched_ = false, writeLatched_ = false;
+  bool overridden_ = false;
+  bool writeRefused() const { return writeLatched_ && !overridden_; }
   void latchProtection() {
     readLatched_ = readProtected();
     writeLatched_ = writeProtected();

@@ -139,4 +139,8 @@ std::array<uint8_t, 3> ReadSignatureBytes(AvrChipAccess& proto) {
   return {r[0], r[1], r[2]};
 }
 
+void RefuseReadLocked(bool lb1Programmed, bool lb2Programmed) {
+  if (lb1Programmed && lb2Programmed) throw family::OperationFailed(family::kChipProtectedText);
+}
+
 }  // namespace avr

@@ -79,4 +79,11 @@ void VerifyEeprom(AvrChipAccess& proto, const AvrMemoryLayout& layout, std::span
 // Signature bytes 0..2, one reply.
 std::array<uint8_t, 3> ReadSignatureBytes(AvrChipAccess& proto);
 
+// Lock bits 1 and 2 programmed (lock mode 3, "further programming and
+// verification of the Flash and EEPROM is disabled" in every programming
+// mode): the chip answers 00h, not its program. Read, blank check and
+// verify read the lock bits first and throw family::kChipProtectedText for
+// such a chip.
+void RefuseReadLocked(bool lb1Programmed, bool lb2Programmed);
+
 }  // namespace avr

@@ -350,12 +350,14 @@ void StatusUnlessEmpty(Chip& chip, const std::string& text) {
 // ---- Flash -------------------------------------------------------------------------
 
 uint8_t ReadFuseLockInto(Chip& chip, const AvrStyle& style);
+void RefuseReadLocked(Chip& chip);
 
 Result ReadFlashOp(Chip& chip, const AvrStyle& style) {
   const AvrTexts& t = style.texts;
   chip.Status(t.readStart);
   Operation op = chip.Base();
   op.work = [&] {
+    RefuseReadLocked(chip);
     chip.ReadLevel();
     ReadFlash(chip.proto, chip.layout(), chip.job.buffer, chip.ShowProgress());
     if (style.readRefreshesFuses) {
@@ -373,6 +375,7 @@ Result BlankOp(Chip& chip, const AvrTexts& t) {
   else chip.Status(t.blankStart);
   op.resetsErrorFlag = true;
   op.work = [&] {
+    RefuseReadLocked(chip);
     chip.ReadLevel();
     BlankCheckFlash(chip.proto, chip.layout(), chip.ShowProgress());
     chip.Status(t.blankOk);
@@ -386,6 +389,7 @@ Result VerifyOp(Chip& chip, const AvrStyle& style) {
   Operation op = chip.Base();
   op.resetsErrorFlag = true;
   op.work = [&] {
+    RefuseReadLocked(chip);
     // The chosen verify level for the comparison; the switch-off returns to 5 V.
     chip.ReadLevel();
     if (style.verifyLevels)
@@ -587,27 +591,39 @@ uint8_t ReadFuseLockInto(Chip& chip, const AvrStyle& style) {
   return v;
 }
 
+// The lock byte as the lock write has it (0 programmed): the one-byte rows
+// read LB1 in bit 7 and LB2 in bit 6 with BS1 high (written in bits 1 and
+// 2); the page-mode rows read the lock byte as written (bits 0-5), the
+// AT90S2333/4433 rows LB1 and LB2 in bits 1 and 2.
+//
 // The lock bits read back after their write (before the supplies go off):
 // every bit the write programmed (0) reads programmed, or the lock did not
-// take. The one-byte rows read LB1 in bit 7 and LB2 in bit 6 with BS1 high
-// (written in bits 1 and 2); the page-mode rows read the lock byte as
-// written (bits 0-5), the AT90S2333/4433 rows LB1 and LB2 in bits 1 and 2.
-void CheckLockTook(Chip& chip, uint8_t written) {
-  uint8_t read = 0xFF;
+// take.
+uint8_t ReadLockByte(Chip& chip) {
   if (chip.row.fuseAccess == FuseAccess::LowHigh) {
     ReadFuseLowHighLock(chip.proto);
     chip.link().ReadReply();
-    read = chip.link().Reply(2);
-  } else {
-    chip.proto.ReadFuseLockCommand(true);
-    chip.proto.transport().set(Signal::Oe, true);
-    const uint8_t v = chip.link().ReadReply();
-    read = chip.row.fuseAccess == FuseAccess::WithLock
-               ? uint8_t(0xF9 | ((v >> 7) & 1) << 1 | ((v >> 6) & 1) << 2)
-               : v;
+    return chip.link().Reply(2);
   }
+  chip.proto.ReadFuseLockCommand(true);
+  chip.proto.transport().set(Signal::Oe, true);
+  const uint8_t v = chip.link().ReadReply();
+  return chip.row.fuseAccess == FuseAccess::WithLock ? uint8_t(0xF9 | ((v >> 7) & 1) << 1 | ((v >> 6) & 1) << 2)
+                                                      : v;
+}
+
+void CheckLockTook(Chip& chip, uint8_t written) {
+  const uint8_t read = ReadLockByte(chip);
   const uint8_t mask = chip.row.writes == Writes::Pages ? 0x3F : 0x06;
   if (read & ~written & mask) throw family::OperationFailed(family::kProtectionNotTakenText);
+}
+
+// LB1 and LB2 are bits 0 and 1 of the page-mode rows' lock byte, bits 1
+// and 2 of the others'.
+void RefuseReadLocked(Chip& chip) {
+  const bool pages = chip.row.writes == Writes::Pages;
+  const uint8_t lock = ReadLockByte(chip);
+  avr::RefuseReadLocked(!(lock & (pages ? 0x01 : 0x02)), !(lock & (pages ? 0x02 : 0x04)));
 }
 
 Result LockOp(Chip& chip, const AvrStyle& style) {

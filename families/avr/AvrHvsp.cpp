@@ -245,6 +245,12 @@ class HvspChip : public AvrChipAccess {
   Progress ShowProgress() {
     return [this](int a) { job.report.Progress(a); };
   }
+  // The lock bits as the lock write has them (0 programmed).
+  void RefuseReadLocked() {
+    Run(table.readLock);
+    const uint8_t v = link().ReadReply();
+    avr::RefuseReadLocked(!(v & table.lb1Unticked), !(v & table.lb2Unticked));
+  }
 
   // Pages (a word-wise part: pages of one word or byte) from the buffer.
   void WritePaged(const HvspSequence& begin, const HvspSequence& load, const HvspSequence& program,

@@ -3,6 +3,7 @@
 // over their own view of the chip: a class with `job`, `row` (its layout()
 // and flashLast), Status(text), Base() -> the operation skeleton (its current checked)
 // with the engine's entry and switch-off, Execute(op) and ShowProgress(),
+// RefuseReadLocked() (the lock bits read, avr::RefuseReadLocked with them),
 // that is an AvrChipAccess for the block loops. Plain C++, no Qt.
 #include <array>
 #include <cstdio>
@@ -32,6 +33,7 @@ family::Result ReadFlashOp(Chip& chip) {
   chip.Status("读...");
   family::Operation op = chip.Base();
   op.work = [&] {
+    chip.RefuseReadLocked();
     ReadFlash(chip, chip.row.layout(), chip.job.buffer, chip.ShowProgress());
     chip.Status("OK");
   };
@@ -44,6 +46,7 @@ family::Result BlankOp(Chip& chip) {
   op.stepText = "检查...";
   op.resetsErrorFlag = true;
   op.work = [&] {
+    chip.RefuseReadLocked();
     BlankCheckFlash(chip, chip.row.layout(), chip.ShowProgress());
     chip.Status("OK!");
   };
@@ -56,6 +59,7 @@ family::Result VerifyOp(Chip& chip) {
   family::Operation op = chip.Base();
   op.resetsErrorFlag = true;
   op.work = [&] {
+    chip.RefuseReadLocked();
     VerifyFlash(chip, chip.row.layout(), chip.job.buffer, chip.ShowProgress());
     chip.Status("正确!");
   };

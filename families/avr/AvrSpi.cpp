@@ -152,6 +152,14 @@ class SpiChip : public AvrChipAccess {
   Progress ShowProgress() {
     return [this](int a) { job.report.Progress(a); };
   }
+  // The lock bits (58h): LB1 and LB2 in bits 7 and 6 on the parts that
+  // write them in byte 2, in bits 0 and 1 on the others (0 programmed).
+  void RefuseReadLocked() {
+    ReadInstruction(0x58, 0x00, 0x00);
+    const uint8_t v = link().ReadReply();
+    const bool byte2 = row.lock == SpiLock::Byte2;
+    avr::RefuseReadLocked(!(v & (byte2 ? 0x80 : 0x01)), !(v & (byte2 ? 0x40 : 0x02)));
+  }
 
   static constexpr int kAttempts = 32;
   Job& job;

@@ -6,8 +6,7 @@
 // erase at Vcc 6.5 V (not on a second 12 V path: pin 40 is the chip's Vcc,
 // rated 7 V), "Write Lock Bits requires a 100 us PROG pulse", "Chip Erase
 // requires a 200 ns - 500 ns PROG pulse", a byte write cycle of 50 us, the
-// lock bits readable on P0.2, P0.3, P0.4 (P2.6 H, P2.7 H, P3.3 L, P3.6 H,
-// P3.7 L), A14 on P3.4, RDY/BSY on P3.0.
+// lock bits readable (atmel::LockBitRead), A14 on P3.4, RDY/BSY on P3.0.
 #include "families/mcs51/AtmelRows.h"
 #include "families/mcs51/AtmelSequences.h"
 
@@ -77,18 +76,14 @@ const Recipe& At89c5xWdRecipe() {
                 .enter = {VccMv(6500), Bus(15), Address(0), High(pin::kP26), High(pin::kP33), OverCurrent()}};
     const Sequence done = {VppOff(), VccMv(5000)};
     r.lockModes = {
-        {"1 禁止外部MOVC指令   ", {LockPulse(1, 1, 1), done}, "OK", FlagRule::Clear},
-        {"2 加上禁止读(加密) ", {LockPulse(1, 1, 1), LockPulse(1, 0, 0), done}, "OK", FlagRule::Clear},
+        {"1 禁止外部MOVC指令   ", {LockPulse(1, 1, 1), done}, "OK", FlagRule::Clear, atmel::kLockBitsOfItem[0]},
+        {"2 加上禁止读(加密) ", {LockPulse(1, 1, 1), LockPulse(1, 0, 0), done}, "OK", FlagRule::Clear,
+         atmel::kLockBitsOfItem[1]},
         {"3 再加禁止外部程序 ", {LockPulse(1, 1, 1), LockPulse(1, 0, 0), LockPulse(0, 1, 0), done}, "OK",
-         FlagRule::Clear},
+         FlagRule::Clear, atmel::kLockBitsOfItem[2]},
     };
     r.defaultLockMode = 1;
-    r.lockRead = LockRead{.enter = Join({{Bus(7)}, Mode5(1, 1, 0, 1, 0)}),
-                          .mask = 0x1C,
-                          .lockedBlank = "加了密的器件!",
-                          .eraseFailed = "擦除失败!需要重新操作。",
-                          .lockFailed = "加密失败!",
-                          .shown = "Lock= %02x"};
+    r.lockRead = atmel::LockBitRead();
     r.writeSpeeds = {" 正常", " 慢速"};
     r.identity.addresses = {0x000, 0x100, 0x200};
     r.identity.blockPerByte = true;

@@ -13,9 +13,15 @@
 // self-timed and takes up to tWC = 50 us; the chip erase started by its
 // pulse is self-timed too and takes 500 ms (tERASE), during which Vcc and
 // Vpp stay on; the mode pins are P2.6, P2.7, P3.3, P3.6, P3.7; the IDs lie
-// at 000h, 100h and 200h; RDY/BSY is on P3.0; A14 and A15 on P3.4, P3.5.
+// at 000h, 100h and 200h; RDY/BSY is on P3.0; A14 and A15 on P3.4, P3.5;
+// the lock bits are read in a mode of their own (atmel::LockBitRead):
+// read, blank check and verify read them first and refuse a chip locked
+// against read-out, the lock reads them back. The AT89S53 has no such
+// mode (its lock bits show only by what they disable): its lock is read
+// back through the code, as the AT89C5x window does.
 #include "families/mcs51/AtmelRows.h"
 #include "families/mcs51/AtmelSequences.h"
+#include "families/mcs51/Texts.h"
 
 namespace mcs51 {
 
@@ -31,7 +37,7 @@ const std::array<Row, kAt89s5xRowCount> kRows = {{
     {.name = "Exit"},
     {.name = "1: AT89S51", .lastAddress = 0x0FFF},
     {.name = "2: AT89S52", .lastAddress = 0x1FFF},
-    {.name = "3: AT89S53", .lastAddress = 0x2FFF, .pulses = &At89s53Pulses()},
+    {.name = "3: AT89S53", .lastAddress = 0x2FFF, .pulses = &At89s53Pulses(), .noLockRead = true},
 }};
 
 const Pulses& At89s53Pulses() {
@@ -121,11 +127,24 @@ const Recipe& At89s5xRecipe() {
                 .enter = {VccMv(5000), Bus(15), Address(0), High(pin::kP26), High(pin::kP33)},
                 .leave = {VccMv(5000)}};
     r.lockModes = {
-        {"1 禁止外部MOVC指令   ", {LockPulse(1, 1, 1)}, "警告：方式1，没有加密!", FlagRule::Keep},
-        {"2 加上禁止读(加密) ", {LockPulse(1, 1, 1), LockPulse(1, 0, 0)}, "end", FlagRule::Clear},
-        {"3 再加禁止外部程序 ", {LockPulse(1, 1, 1), LockPulse(1, 0, 0), LockPulse(0, 1, 0)}, "end", FlagRule::Clear},
+        {"1 禁止外部MOVC指令   ", {LockPulse(1, 1, 1)}, "警告：方式1，没有加密!", FlagRule::Keep,
+         atmel::kLockBitsOfItem[0]},
+        {"2 加上禁止读(加密) ", {LockPulse(1, 1, 1), LockPulse(1, 0, 0)}, "end", FlagRule::Clear,
+         atmel::kLockBitsOfItem[1]},
+        {"3 再加禁止外部程序 ", {LockPulse(1, 1, 1), LockPulse(1, 0, 0), LockPulse(0, 1, 0)}, "end", FlagRule::Clear,
+         atmel::kLockBitsOfItem[2]},
     };
     r.defaultLockMode = 1;
+    r.lockRead = atmel::LockBitRead();
+    r.lockRead->shown = "";  // no "Read lock" button in this window
+    // The AT89S53 row: the bytes of the first block read again after the
+    // pulses; the same bytes again are a lock that did not disable verify.
+    r.lockReadBack = LockReadBack{.enter = ReadMode(),
+                                  .bytes = 256,
+                                  .failed = "加密失败!",
+                                  .againstBefore = true,
+                                  .unknown = texts::kLockNotCheckable,
+                                  .items = {1, 2}};
     r.writeSpeeds = {" 正常", " 慢速"};
     r.identity.addresses = {0x000, 0x100, 0x200};
     r.identity.blockPerByte = true;

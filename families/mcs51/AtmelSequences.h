@@ -21,6 +21,25 @@ inline Sequence Mode5(int p26, int p27, int p33, int p36, int p37) {
   return Levels({{pin::kP26, p26}, {pin::kP27, p27}, {pin::kP33, p33}, {pin::kP36, p36}, {pin::kP37, p37}});
 }
 
+// The lock-bit read of the parts that have one (AT89S51/S52: 2487D,
+// 1919D; AT89C51RC: 1920C; AT89C55WD), their "Flash Programming Modes"
+// "Read Lock Bits": P2.6 H, P2.7 H, P3.3 L, P3.6 H, P3.7 L at 5 V, LB1,
+// LB2, LB3 on P0.2, P0.3, P0.4, a programmed bit reading 1. LB2 disables
+// verify (lock mode 3), LB3 adds to it (mode 4). The texts are the WD
+// window's; a window without its "Read lock" button clears `shown`.
+inline LockRead LockBitRead() {
+  return LockRead{.enter = Join({{Bus(7)}, Mode5(1, 1, 0, 1, 0)}),
+                  .mask = 0x1C,
+                  .readLocked = 0x18,
+                  .lockedBlank = "加了密的器件!",
+                  .eraseFailed = "擦除失败!需要重新操作。",
+                  .lockFailed = "加密失败!",
+                  .shown = "Lock= %02x"};
+}
+// What the lock read shows after each lock-mode item's pulses: LB1; LB1
+// and LB2; all three.
+inline constexpr uint8_t kLockBitsOfItem[3] = {0x04, 0x0C, 0x1C};
+
 // A PROG pulse as short as the programmer makes it (one command step):
 // inside the 200-500 ns of the AT89S5x and WD datasheets. Kept in one
 // packet so that no transfer pause stretches it.

@@ -475,8 +475,12 @@ int Frame::CheckSignature() {
   return job_.Ask(locked ? id.lockedWriteQuestion : id.wrongChipQuestion) ? 1 : 0;
 }
 
+const LockRead* Frame::LockReadOf() const {
+  return recipe_.lockRead && !target_.row.noLockRead ? &*recipe_.lockRead : nullptr;
+}
+
 uint8_t Frame::ReadLockBits() {
-  const LockRead& r = *recipe_.lockRead;
+  const LockRead& r = *LockReadOf();
   PowerUp();
   Play(r.enter);
   SetAddress(0);
@@ -632,11 +636,18 @@ Result Frame::RunOp(const OpRecipe& r, const std::function<void()>& work) {
         break;
       case IdCheck::NotLocked:
         // A locked chip reads FFh everywhere: refused before anything is read.
-        if (recipe_.lockRead && ReadLockBits() != 0) {
-          status(recipe_.lockRead->lockedBlank);
+        if (LockReadOf() && ReadLockBits() != 0) {
+          status(LockReadOf()->lockedBlank);
           return 0;
         }
         break;
+    }
+    // A chip whose lock bits disable read-out answers FFh: its bytes are
+    // not the program, and a read, blank check or verify of it never says
+    // "OK".
+    if (r.refusesReadLocked && LockReadOf() && (ReadLockBits() & LockReadOf()->readLocked) != 0) {
+      status(family::kChipProtectedText);
+      return 0;
     }
     return 1;
   };
@@ -661,7 +672,9 @@ Result Frame::RunOp(const OpRecipe& r, const std::function<void()>& work) {
 }
 
 Result Frame::Read() {
-  return RunOp(recipe_.readOp, [&] {
+  OpRecipe r = recipe_.readOp;
+  r.refusesReadLocked = true;
+  return RunOp(r, [&] {
     ReadWalk(Walk::Read);
     progress(job_.jobEnd);
   });
@@ -670,6 +683,7 @@ Result Frame::Read() {
 Result Frame::Blank() {
   OpRecipe r = recipe_.blankOp;
   r.doneText = recipe_.compare.blankOk;
+  r.refusesReadLocked = true;
   return RunOp(r, [&] {
     ReadWalk(Walk::Blank);
     progress(job_.jobEnd);
@@ -677,7 +691,9 @@ Result Frame::Blank() {
 }
 
 Result Frame::Verify() {
-  return RunOp(recipe_.verifyOp, [&] {
+  OpRecipe r = recipe_.verifyOp;
+  r.refusesReadLocked = true;
+  return RunOp(r, [&] {
     if (job_.jobEnd < 0) throw family::OperationFailed(texts::kEmptyJob);
     ReadWalk(Walk::Verify);
     progress(job_.jobEnd);
@@ -696,8 +712,8 @@ Result Frame::Erase() {
   if (target_.row.memory == Memory::Otp || recipe_.noErase) return {};  // nothing to erase; the button is disabled
   return RunOp(recipe_.eraseOp, [&] {
     Play(pulses().erase);
-    if (!recipe_.lockRead) return;
-    if (ReadLockBits() != 0) throw family::OperationFailed(recipe_.lockRead->eraseFailed);
+    if (!LockReadOf()) return;
+    if (ReadLockBits() != 0) throw family::OperationFailed(LockReadOf()->eraseFailed);
   });
 }
 
@@ -723,7 +739,8 @@ Result Frame::Lock() {
   r.flag = mode.flag;
   const size_t item = size_t(&mode - recipe_.lockModes.data());
   const std::vector<Sequence>& bits = item < pulses().lock.size() ? pulses().lock[item] : mode.pulses;
-  const LockReadBack* back = recipe_.lockReadBack ? &*recipe_.lockReadBack : nullptr;
+  // A part with a lock read reads its bits; one without, its code.
+  const LockReadBack* back = recipe_.lockReadBack && !LockReadOf() ? &*recipe_.lockReadBack : nullptr;
   if (back && !back->items.empty() &&
       std::find(back->items.begin(), back->items.end(), int(item)) == back->items.end())
     back = nullptr;  // bits that leave verify on: nothing to read back
@@ -753,8 +770,13 @@ Result Frame::Lock() {
       if (*back->locked) status(back->locked);
       return;
     }
-    if (!recipe_.lockRead) return;
-    if (ReadLockBits() == 0) throw family::OperationFailed(recipe_.lockRead->lockFailed);
+    const LockRead* lr = LockReadOf();
+    if (!lr) return;
+    // Every bit the mode programs reads programmed (a mode without its
+    // bits named: any of them).
+    const uint8_t bits = ReadLockBits();
+    if (mode.readBack ? (bits & mode.readBack) != mode.readBack : bits == 0)
+      throw family::OperationFailed(lr->lockFailed);
   });
 }
 
@@ -768,12 +790,12 @@ Result Frame::Identification() {
 }
 
 Result Frame::ShowLockBits() {
-  if (!recipe_.lockRead) return Result::Failed(family::Outcome::Refused);
+  if (!LockReadOf()) return Result::Failed(family::Outcome::Refused);
   OpRecipe r;
   r.powerUp = false;
   r.doneText = "";
   r.flag = FlagRule::Keep;
-  return RunOp(r, [&] { status(Format(recipe_.lockRead->shown, ReadLockBits())); });
+  return RunOp(r, [&] { status(Format(LockReadOf()->shown, ReadLockBits())); });
 }
 
 Result Frame::WriteConfig() {

@@ -107,7 +107,9 @@ class Frame {
   bool Identify();
   // The identification check before a write: 1 to write, 0 to stop.
   int CheckSignature();
-  // The lock bits as the chip reads them back (the recipe's mask).
+  // The recipe's lock read, where the row's part has one (else nullptr).
+  const LockRead* LockReadOf() const;
+  // The lock bits as the chip reads them back (the lock read's mask).
   uint8_t ReadLockBits();
 
   // Runs an operation of the window's shape around `work` (an engine that

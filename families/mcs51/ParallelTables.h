@@ -192,6 +192,10 @@ struct OpRecipe {
   // Refused with this text (before anything else) when no buffer window is
   // open; nullptr: no such test, or needsBufferWindow's standard text.
   const char* noBufferText = nullptr;
+  // The lock bits read first (where the row's part has a lock read): a
+  // chip whose read-out they disable is refused with the protected text.
+  // The frame sets it for read, blank check and verify.
+  bool refusesReadLocked = false;
 };
 
 // One item of the lock-mode radio group: its pulses in order.
@@ -200,6 +204,8 @@ struct LockMode {
   std::vector<Sequence> pulses = {};
   const char* doneText = "";
   FlagRule flag = FlagRule::Keep;
+  // The bits the lock read shows once these pulses took (0: any of its mask).
+  uint8_t readBack = 0;
 };
 
 // Lock bits chosen by check boxes instead: one byte (through the codec)
@@ -236,14 +242,17 @@ struct LockReadBack {
 };
 
 // The lock bits read back (a mode of their own): Blank refuses a locked
-// chip, Erase fails when a bit stays set, Lock fails when none is set.
+// chip, Read, Blank and Verify a chip whose read-out they disable, Erase
+// fails when a bit stays set, Lock when the bits of its mode are not all
+// set.
 struct LockRead {
   Sequence enter = {};      // after PowerUp, up to the read
   uint8_t mask = 0;    // the lock bits in the byte read at address 0
+  uint8_t readLocked = 0;  // those of them that disable read-out and verify
   const char* lockedBlank = "";
   const char* eraseFailed = "";
   const char* lockFailed = "";
-  const char* shown = "";  // "Lock= %02x"
+  const char* shown = "";  // "Lock= %02x" ("": no "Read lock" button)
 };
 
 // A configuration byte chosen by check boxes (fuses): written by `write`
@@ -526,6 +535,9 @@ struct Row {
   // message before anything is switched (nullptr: none).
   const char* refused = nullptr;
   uint8_t flags = 0;  // what the recipe's rowFlags turn into options
+  // The part has no lock-bit read mode: the recipe's lock read is left out
+  // for it (its lock is read back through the recipe's lockReadBack).
+  bool noLockRead = false;
 };
 
 // What a window captures at set-up: the chosen row, the socket pins of the

@@ -82,7 +82,7 @@ family::WindowProfile ParallelWindowBase(const char* windowClass, const char* ca
     p.controls.push_back(Button("Config", "写配置", fop::WriteConfig));
     p.controls.push_back(Button("Button2", "读配置", fop::ReadConfig));
     p.controls.push_back(Boxes(kConfigOption, c.group, c.captions, c.names, c.initial));
-  } else if (recipe.lockRead) {
+  } else if (recipe.lockRead && *recipe.lockRead->shown) {
     p.controls.push_back(Button("Button2", "Read lock", op::ReadLock));
   }
 

@@ -66,6 +66,40 @@ inline constexpr std::array<ProtectScan, 15> kXc95ReadProtect = {{
     {0x5AC, false, false}, {0x5B0, false, false}, {0x5C0, false, false}, {0x5C4, false, false},
     {0x5C8, false, false}, {0x5CC, false, false}, {0x5D0, false, true},
 }};
+// The protection fuses, bit 6 of their column in every function block,
+// from the public bitstream notes of the two families. XL: row 11, column
+// 0 (WRITE_PROT) and column 3 (READ_PROT), programmed 1. 5 V: row 11
+// column 3 (READ_PROT_A), row 68 column 3 (READ_PROT_B) and row 68 column
+// 0 (WRITE_PROT), programmed 0. A write leaves them unprogrammed whatever
+// the file says and a verify passes over them: the protect step after the
+// verify sets them, as the window's 保护 boxes ask.
+inline constexpr int kXc95ProtectBit = 6;
+inline constexpr uint8_t kXc95ProtectMask = 1u << kXc95ProtectBit;
+struct ProtectFuse {
+  int row, column;
+  bool read;  // a read protect (else the write protect)
+};
+inline constexpr std::array<ProtectFuse, 2> kXc95XlProtectFuses = {{{11, 0, false}, {11, 3, true}}};
+inline constexpr std::array<ProtectFuse, 3> kXc95FiveVoltProtectFuses = {{{11, 3, true}, {68, 3, true}, {68, 0, false}}};
+// Whether line k of the XL window's fuse map (row k / 15, column k % 15)
+// holds protection fuses.
+constexpr bool Xc95XlProtectLine(int k) {
+  for (const ProtectFuse& f : kXc95XlProtectFuses)
+    if (k / kXc95RowsPerBlock == f.row && k % kXc95RowsPerBlock == f.column) return true;
+  return false;
+}
+// The 5 V parts' main-area address of a cell: FB << 13 | row << 5 |
+// column / 5 << 3 | column % 5 (bit 12, the UIM area, clear).
+constexpr uint32_t Xc95FiveVoltAddress(int fb, int row, int column) {
+  return uint32_t(fb) << 13 | uint32_t(row) << 5 | uint32_t(column / 5) << 3 | uint32_t(column % 5);
+}
+// Whether a 5 V address (17 bits) is that of a protection fuse's byte.
+constexpr bool Xc95FiveVoltProtectAddress(uint32_t address) {
+  for (const ProtectFuse& f : kXc95FiveVoltProtectFuses)
+    if ((address & 0x1FFF) == Xc95FiveVoltAddress(0, f.row, f.column)) return true;
+  return false;
+}
+
 // The instruction capture: 01 in bits 0-1, then the part's write protect
 // (bit 2) and read protect (bit 3) as latched at its last reset or ISPEX.
 inline constexpr uint8_t kXc95WriteProtectStatus = 0x04;

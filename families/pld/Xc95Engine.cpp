@@ -66,12 +66,22 @@ class Xc95Work {
   }
   // A part that reports itself read protected (the status it latched at the
   // chain's reset) reads zeros: a read, blank check or verify of it is
-  // refused, never "OK" over bytes that are not the part's.
+  // refused, never "OK" over bytes that are not the part's; the log says
+  // how to use it again.
   void RefuseReadProtected() {
     if (status_ & kXc95ReadProtectStatus) {
       Log(text::kProtectLog + HexByteList(std::span(&status_, 1)));
+      Log(text::kEraseClearsProtection);
       Fail(family::kChipProtectedText);
     }
+  }
+  // The protection the part latched at its last reset or ISPEX (an
+  // erase's or protect's end), read with a captured BYPASS and logged.
+  uint8_t LatchedStatus() {
+    IrCaptured(kXc95Bypass);
+    const uint8_t status = capture_.at(0);
+    Log(text::kProtectLog + HexByteList(std::span(&status, 1)));
+    return status;
   }
 
   // ---- Scans --------------------------------------------------------------------
@@ -150,6 +160,14 @@ class Xc95Work {
     v[0] &= 0xFC;
     v[size_t(g_.Groups())] &= 0x03;
     return v;
+  }
+  // Clears the protection fuse (bit 6) of every FB's group in a row scan
+  // (XL: unprogrammed).
+  void ClearProtectBits(std::span<uint8_t> scan) const {
+    for (int f = 0; f < g_.Groups(); ++f) {
+      const int bit = 2 + 8 * f + kXc95ProtectBit;
+      scan[size_t(bit / 8)] &= uint8_t(~(1u << (bit % 8)));
+    }
   }
 
   // The fuse lines the write or verify needs, each parsed, with its text
@@ -284,7 +302,10 @@ void XlWrite(Xc95Work& w) {
   for (int32_t a = 0; a < w.Limit(); a += kXc95BlockSize) {
     w.job_.report.Progress(a);
     for (int i = 0; i < kXc95RowsPerBlock; ++i) {
-      std::vector<uint8_t> scan = lines[k++].parsed.scan;
+      std::vector<uint8_t> scan = lines[k].parsed.scan;
+      // The protection is the protect step's, after the verify.
+      if (Xc95XlProtectLine(int(k))) w.ClearProtectBits(scan);
+      ++k;
       PutXc95Address(scan, groups, uint32_t(a + kXc95WriteOffsets[size_t(i)]));
       scan[0] |= i == kXc95RowsPerBlock - 1 ? 3 : 1;
       w.DrBytes(w.geometry().ScanBits(), scan);
@@ -304,8 +325,13 @@ void XlVerify(Xc95Work& w) {
   std::vector<uint8_t> scan = w.EnterRead();
   size_t k = 0;
   w.ReadXlRows(scan, [&](int32_t a, int i, const std::vector<uint8_t>& row) {
-    const std::vector<uint8_t> chip = w.FuseBits(row);
-    const std::vector<uint8_t> file = w.FuseBits(lines[k].parsed.scan);
+    std::vector<uint8_t> chip = w.FuseBits(row);
+    std::vector<uint8_t> file = w.FuseBits(lines[k].parsed.scan);
+    // The protection fuses are the protect step's: not compared.
+    if (Xc95XlProtectLine(int(k))) {
+      w.ClearProtectBits(chip);
+      w.ClearProtectBits(file);
+    }
     const int textLine = lines[k++].textLine;
     if (chip == file) return;
     w.ClearLog();
@@ -351,6 +377,10 @@ void XlErase(Xc95Work& w) {
   if (!PollErase(w, "03FFFF")) Xc95Work::Fail(text::kBulkEraseFailed);
   w.job_.report.Progress(w.eraseTime_);
   LeaveIsp(w, 10);
+  // The erased part reports no protection once it has left ISP mode; one
+  // that still does was not erased.
+  if (w.LatchedStatus() & (kXc95ReadProtectStatus | kXc95WriteProtectStatus))
+    Xc95Work::Fail(text::kBulkEraseFailed);
   w.Status(text::kEraseOk);
 }
 
@@ -384,9 +414,7 @@ void XlProtect(Xc95Work& w) {
   // protect in bit 3). A protection the part did not take is a failure,
   // never "OK".
   LeaveIsp(w, 10);
-  w.IrCaptured(kXc95Bypass);
-  const uint8_t status = w.capture_.at(0);
-  w.Log(text::kProtectLog + HexByteList(std::span(w.capture_).first(1)));
+  const uint8_t status = w.LatchedStatus();
   if ((read && !(status & kXc95ReadProtectStatus)) || (write && !(status & kXc95WriteProtectStatus)))
     Xc95Work::Fail(text::kProtectNotTaken);
   w.Status(text::kOk);
@@ -442,7 +470,9 @@ void FiveVoltVerify(Xc95Work& w) {
   w.ReadTable([&](size_t k, const std::vector<uint8_t>& r) {
     const uint8_t chip = k % kXc95RowsPerBlock < size_t(kXc95WideRows) ? uint8_t(((r[1] << 8) | r[0]) >> 2)
                                                                        : uint8_t(r[0] >> 2);
-    if (chip != expected[k])
+    // The protection fuses are the protect step's: not compared.
+    const uint8_t compared = Xc95FiveVoltProtectAddress(w.table_[k] >> 10) ? uint8_t(~kXc95ProtectMask) : 0xFF;
+    if ((chip ^ expected[k]) & compared)
       Xc95Work::Fail(text::Format(text::kCompareErrorAt, int(k), unsigned(Xc95Work::EntryAddress(w.table_[k])),
                                   unsigned(expected[k]), unsigned(chip)));
   });
@@ -463,6 +493,10 @@ void FiveVoltWrite(Xc95Work& w) {
   for (size_t k = 0; k < n; ++k) {
     if (k % kXc95RowsPerBlock == 0) w.job_.report.Progress(int64_t(k));
     std::vector<uint8_t> scan = lines[k].parsed.scan;
+    // The protection is the protect step's, after the verify: its fuses
+    // stay unprogrammed (1).
+    constexpr int kBit = 2 + kXc95ProtectBit;  // in the scan, after the two control bits
+    if (Xc95FiveVoltProtectAddress(w.table_[k] >> 10)) scan[size_t(kBit / 8)] |= uint8_t(1u << (kBit % 8));
     const uint64_t address = uint64_t(w.table_[k] >> 10) << (dataBits + 2);
     for (size_t b = 0; b < scan.size(); ++b) scan[b] |= uint8_t(address >> (8 * b));
     const bool strobe = k % kXc95RowsPerBlock == kXc95RowsPerBlock - 1 || k + 1 == n;
@@ -490,19 +524,14 @@ void FiveVoltProtect(Xc95Work& w) {
   const int64_t asked = w.job_.options.Get(kXc95Protect, kXc95DisRead | kXc95DisPro);
   int fbs = 1;
   for (uint32_t e : w.table_) fbs = std::max(fbs, int(((e >> 10) >> 13) & 0xF) + 1);
-  struct Fuse {
-    int row, column;
-    bool read;
-  };
-  static constexpr Fuse kFuses[] = {{11, 3, true}, {68, 3, true}, {68, 0, false}};
   w.Connect();
   w.Ir(kXc95Program);
   for (int fb = 0; fb < fbs; ++fb) {
-    for (const Fuse& f : kFuses) {
+    for (const ProtectFuse& f : kXc95FiveVoltProtectFuses) {
       if (!(asked & (f.read ? kXc95DisRead : kXc95DisPro))) continue;
-      const uint32_t address = uint32_t(fb) << 13 | uint32_t(f.row) << 5 | uint32_t(f.column / 5) << 3 |
-                               uint32_t(f.column % 5);
-      const uint32_t scan = 0x3u | uint32_t(0xBF) << 2 | address << 10;
+      // The write's convention: a 0 programs; only the protect bit is 0.
+      const uint32_t address = Xc95FiveVoltAddress(fb, f.row, f.column);
+      const uint32_t scan = 0x3u | uint32_t(uint8_t(~kXc95ProtectMask)) << 2 | address << 10;
       const std::array<uint8_t, 4> bytes = {uint8_t(scan), uint8_t(scan >> 8), uint8_t(scan >> 16),
                                             uint8_t(scan >> 24)};
       w.DrBytes(27, bytes);
@@ -511,9 +540,7 @@ void FiveVoltProtect(Xc95Work& w) {
     w.link_.FlushQueue();
   }
   LeaveIsp(w, 100);
-  w.IrCaptured(kXc95Bypass);
-  const uint8_t status = w.capture_.at(0);
-  w.Log(text::kProtectLog + HexByteList(std::span(w.capture_).first(1)));
+  const uint8_t status = w.LatchedStatus();
   if (((asked & kXc95DisRead) && !(status & kXc95ReadProtectStatus)) ||
       ((asked & kXc95DisPro) && !(status & kXc95WriteProtectStatus)))
     Xc95Work::Fail(text::kProtectNotTaken);
@@ -535,12 +562,17 @@ void IdentifyUncaptured(Xc95Work& w) {
   w.Dr(32, "00000000");
 }
 
+// The erase goes on for a protected part: its first step, FERASE with the
+// key AA55h, lifts the write protect for the session; the protection
+// fuses go with the array. The status is logged before and read back
+// after: a part that still reports protection once out of ISP mode was
+// not erased.
 void FiveVoltErase(Xc95Work& w) {
   w.Connect();
   w.Status(text::kErasing);
   IdentifyUncaptured(w);
-  w.IrCaptured(kXc95Bypass);
-  if (w.capture_.at(0) != 0x01) Xc95Work::Fail(text::kProtectStatusError);
+  w.ClearLog();
+  w.LatchedStatus();
   w.Ir(kXc95Enable);
   w.Ir(kXc95FirstErase);
   w.Dr(27, "06A957FE");
@@ -551,6 +583,8 @@ void FiveVoltErase(Xc95Work& w) {
   w.DrCaptured(27, "007FFFFE");
   if (!PollFiveVolt(w, "007FFFFE")) Xc95Work::Fail(text::kSecondEraseFailed5v);
   LeaveIsp(w, 100);
+  if (w.LatchedStatus() & (kXc95ReadProtectStatus | kXc95WriteProtectStatus))
+    Xc95Work::Fail(text::kProtectStatusError);
   w.Status(text::kEraseOk);
 }
 

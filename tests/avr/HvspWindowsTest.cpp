@@ -11,6 +11,7 @@
 
 #include "AvrBench.h"
 #include "families/avr/AvrHvsp.h"
+#include "families/common/Operation.h"
 #include "families/avr/ui/AtinyHv.h"
 #include "sim/AvrHvspChip.h"
 #include "support/AvrOracle.h"
@@ -230,6 +231,31 @@ TEST_F(HvspWindows, TicksGiveTheFuseAndLockBytesThePartsDefine) {
     EXPECT_TRUE(SuppliesOff());
     EXPECT_EQ(seated->violations(), std::vector<std::string>{});
   }
+}
+
+// The ATtiny13 as the window leaves it by default: Auto ticks both lock
+// boxes, so the chip ends in lock mode 3 (it then reads 00h). Read, Blank
+// and Verify read its lock bits first and refuse it; the buffer keeps the
+// file.
+TEST_F(HvspWindows, AChipTheDefaultAutoLockedIsNeverReadAsOk) {
+  const std::vector<uint8_t> image = LoadHexImage(1024, 64, 3);
+  SeatHv("ATtiny13");
+  Choose("ATtiny13");
+  TAvrHvspWindow* w = Window(Win::Tiny13x);
+  ASSERT_NE(w, nullptr);
+  w->Button1Click();
+  EXPECT_EQ(w->StatusText(), "正常结束");
+  ASSERT_EQ(Chip().lockBits(), 0) << "LB1 and LB2 programmed";
+  for (auto run : {&TAvrHvspWindow::ReadRom, &TAvrHvspWindow::BlankClick, &TAvrHvspWindow::VerifyClick}) {
+    ErrorFlag = 0;
+    (w->*run)();
+    EXPECT_EQ(ErrorFlag, 1);
+    EXPECT_EQ(w->StatusText(), family::kChipProtectedText);
+    EXPECT_TRUE(SuppliesOff());
+  }
+  EXPECT_TRUE(BufferCopy(0, 1023) == std::vector<uint8_t>(image.begin(), image.begin() + 1023))
+      << "the file stays in the buffer (its last byte holds the calibration byte)";
+  EXPECT_EQ(seated->violations(), std::vector<std::string>{});
 }
 
 // Each window's failures: a chip that stays programmed after the erase, a

@@ -22,6 +22,7 @@
 #include "buffer/DataBuffer.h"
 #include "buffer/ui/FileW.h"
 #include "buffer/ui/RadioGroup.h"
+#include "families/common/Operation.h"
 #include "families/mcs51/ui/At89c5wd.h"
 #include "families/mcs51/ui/At89s5x.h"
 #include "families/mcs51/ui/At89s8253.h"
@@ -81,19 +82,20 @@ struct EndToEnd {
   int eepromBytes;  // in a region of its own (the S8253)
   int lock;         // lock mode item, or lock boxes (S8253)
   int lockBits;     // on the chip afterwards
+  bool lockRead;    // the window reads the row's lock bits
 };
 
 const EndToEnd kEndToEnd[] = {
-    {"AT89LS8252", "AT89S8252", 0x2800, 0, 0, 1},
-    {"AT89LS8252*P44", "AT89S8252", 0x2800, 0, 2, 7},
-    {"AT89LS53", "AT89S53", 0x3000, 0, 1, 3},
-    {"AT89S51", "AT89S51", 0x1000, 0, 0, 1},
-    {"AT89S52*P44", "AT89S52", 0x2000, 0, 2, 7},
-    {"AT89S53", "AT89S53", 0x3000, 0, 1, 3},  // its own pulses in this window
-    {"AT89C55WD", "AT89C55WD", 0x5000, 0, 0, 1},
-    {"AT89C51RC", "AT89C51RC", 0x8000, 0, 2, 7},
-    {"AT89S8253", "AT89S8253", 0x3000, 0x800, 1, 1},
-    {"AT89S8253*P44", "AT89S8253", 0x3000, 0x800, 7, 7},
+    {"AT89LS8252", "AT89S8252", 0x2800, 0, 0, 1, false},
+    {"AT89LS8252*P44", "AT89S8252", 0x2800, 0, 2, 7, false},
+    {"AT89LS53", "AT89S53", 0x3000, 0, 1, 3, false},
+    {"AT89S51", "AT89S51", 0x1000, 0, 0, 1, true},
+    {"AT89S52*P44", "AT89S52", 0x2000, 0, 2, 7, true},
+    {"AT89S53", "AT89S53", 0x3000, 0, 1, 3, false},  // its own pulses in this window, no lock read
+    {"AT89C55WD", "AT89C55WD", 0x5000, 0, 0, 1, true},
+    {"AT89C51RC", "AT89C51RC", 0x8000, 0, 2, 7, true},
+    {"AT89S8253", "AT89S8253", 0x3000, 0x800, 1, 1, false},
+    {"AT89S8253*P44", "AT89S8253", 0x3000, 0x800, 7, 7, false},
 };
 
 TEST_F(AtmelWindows, AutoProgramsLocksAndCountsAndReadGivesItBack) {
@@ -134,16 +136,21 @@ TEST_F(AtmelWindows, AutoProgramsLocksAndCountsAndReadGivesItBack) {
     EXPECT_TRUE(seated->overRatings().empty());
     EXPECT_TRUE(p().violations().empty()) << p().violations().front();
 
-    // Read it back into a cleared buffer: lock bit 1 alone still reads;
-    // lock bit 2 makes the chip answer FFh.
+    // Read it back into a cleared buffer: lock bit 1 alone still reads.
+    // Lock bit 2 disables verify (the chip answers FFh): a window that
+    // reads the lock bits refuses the chip and leaves the buffer alone.
+    // (The other rows' parts have no lock read; their read is not judged
+    // here.)
     buffer::FillBuffer(0, DataBufferLastIndex, 0x00);
     w->ReadRom();
-    EXPECT_EQ(ErrorFlag, 0);
     const size_t n = size_t(c.codeBytes + c.eepromBytes);
     if (c.lockBits == 1) {
+      EXPECT_EQ(ErrorFlag, 0);
       EXPECT_TRUE(std::equal(image.begin(), image.end(), DataBuffer)) << "Read gives it back";
-    } else {
-      EXPECT_TRUE(std::all_of(DataBuffer, DataBuffer + n, [](uint8_t b) { return b == 0xFF; }));
+    } else if (c.lockRead) {
+      EXPECT_EQ(ErrorFlag, 1);
+      EXPECT_EQ(w->StatusText(), family::kChipProtectedText);
+      EXPECT_TRUE(std::all_of(DataBuffer, DataBuffer + n, [](uint8_t b) { return b == 0x00; }));
     }
     EXPECT_TRUE(SuppliesOff());
   }
@@ -229,6 +236,78 @@ TEST_F(AtmelWindows, FailuresEndThePassWithoutCountingItAndWithTheSuppliesOff) {
       dialogs.clear();
       dialogs.answers.clear();
     }
+  }
+}
+
+// The parts with a lock read (AT89S51/S52 in the AT89S5x window, AT89C55WD
+// and AT89C51RC in the WD window): Read, Blank and Verify read the lock
+// bits first. Lock bits 1 and 2 (verify disabled): refused before a byte is
+// read, the buffer untouched; lock bit 1 alone: read as usual.
+TEST_F(AtmelWindows, ReadBlankAndVerifyRefuseAChipLockedAgainstReadOut) {
+  struct Case {
+    const char* model;
+    const char* part;
+    const char* blankRefusal;  // the WD window keeps its own text for any lock bit
+  };
+  const Case cases[] = {
+      {"AT89S51", "AT89S51", family::kChipProtectedText},
+      {"AT89S52", "AT89S52", family::kChipProtectedText},
+      {"AT89C55WD", "AT89C55WD", "加了密的器件!"},
+      {"AT89C51RC", "AT89C51RC", "加了密的器件!"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.model);
+    TParallel51Window* w = Open(c.model, c.part);
+    ASSERT_NE(w, nullptr);
+    LoadHex(FileWin->EndAddress + 1, 3);
+    const int last = Chip().part().size - 1;
+    Chip().memory()[size_t(last)] = 0x5A;  // what a read would fetch into the buffer's last byte
+    Chip().setLockBits(3);
+    buffer::FillBuffer(0, DataBufferLastIndex, 0x00);
+    const std::vector<std::pair<void (TParallel51Window::*)(), std::string>> refused = {
+        {&TParallel51Window::ReadRom, family::kChipProtectedText},
+        {&TParallel51Window::BlankClick, c.blankRefusal},
+        {&TParallel51Window::VerifyClick, family::kChipProtectedText},
+    };
+    for (const auto& [run, text] : refused) {
+      ErrorFlag = 0;
+      (w->*run)();
+      EXPECT_EQ(ErrorFlag, 1);
+      EXPECT_EQ(w->StatusText(), text);
+      EXPECT_TRUE(SuppliesOff());
+    }
+    EXPECT_EQ(DataBuffer[last], 0x00) << "nothing read into the buffer";
+    Chip().setLockBits(1);
+    w->ReadRom();
+    EXPECT_EQ(ErrorFlag, 0) << w->StatusText();
+    EXPECT_EQ(DataBuffer[last], 0x5A);
+    EXPECT_EQ(SeatedViolations(), std::vector<std::string>{});
+  }
+}
+
+// The lock reads the bits of its mode back: a chip that takes lock bit 1 and
+// not lock bit 2 fails "加密失败!" (a read-back content with any bit set
+// would pass it). The AT89S53 row, without a lock read, reads its code back
+// instead: verify still on after the pulses fails too. The AT89S5x Auto
+// locks by default.
+TEST_F(AtmelWindows, TheLockReadsItsBitsBackAndTheS5xAutoLocksByDefault) {
+  for (const char* part : {"AT89S52", "AT89S53"}) {
+    SCOPED_TRACE(part);
+    TParallel51Window* w = Open(part, part);
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(StepBox(w, "lock")->isChecked());
+    EXPECT_EQ(w->RadioGroup1->ItemIndex(), 1) << "lock bits 1 and 2";
+    const std::vector<uint8_t> image = LoadHex(FileWin->EndAddress + 1, 4);
+    std::copy(image.begin(), image.begin() + Chip().part().size, Chip().memory().begin());
+    seated->stickBits(1, 0, 0x2, 0);  // lock bit 2 never programs
+    const int before = Passes();
+    w->SecrityClick();
+    EXPECT_EQ(ErrorFlag, 1);
+    EXPECT_EQ(w->StatusText(), "加密失败!");
+    EXPECT_EQ(Chip().lockBits(), 1);
+    EXPECT_EQ(Passes(), before);
+    EXPECT_TRUE(SuppliesOff());
+    EXPECT_EQ(SeatedViolations(), std::vector<std::string>{});
   }
 }
 

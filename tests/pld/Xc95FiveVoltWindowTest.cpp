@@ -136,6 +136,63 @@ TEST_F(Xc95FiveVolt, SpecDerivedAutoRunsFromTheTableBuiltFromOurSvfAndReadGivesT
   EXPECT_TRUE(Chip().violations().empty()) << Chip().violations().front();
 }
 
+// A design whose fuses set the protection bits, on a table that holds
+// every protection fuse's byte: the write leaves them to the protect step,
+// so with "保护" unticked the part ends unprotected and verifies. The
+// default Auto protects it; Read, Blank and Verify then refuse it and say
+// that the erase clears it; the window's erase does (its override first,
+// the status read back after) and Auto runs on the same part again.
+TEST_F(Xc95FiveVolt, APartTheWindowProtectedIsErasedAndProgrammedAgain) {
+  Seat("XC9536");
+  std::vector<std::array<int, 3>> order;
+  for (const auto& [f, r] : {std::pair{0, 0}, std::pair{0, 11}, std::pair{0, 68}, std::pair{1, 11}, std::pair{1, 68}})
+    for (int c = 0; c < 15; ++c) order.push_back({f, r, c});
+  WriteTableOf(order);
+  TXc95xxx5v1* w = Open();
+  ASSERT_NE(w, nullptr);
+  testsupport::Xc95Image img = testsupport::MakeXc95Image(false, 2, 23);
+  testsupport::Xc95Image design = img;  // the file: every protection fuse programmed (0)
+  for (int f = 0; f < 2; ++f)
+    for (const auto& [r, c] : {std::pair{11, 3}, std::pair{68, 3}, std::pair{68, 0}}) design.at(f, r, c) &= uint8_t(~0x40);
+  LoadJedec(testsupport::Xc95FiveVoltJedec(design, order).text);
+
+  w->CheckBox5->setChecked(false);
+  const int before = Passes();
+  w->Button1Click();
+  EXPECT_EQ(w->StatusText(), "正常结束");
+  EXPECT_FALSE(Chip().readProtected());
+  EXPECT_FALSE(Chip().writeProtected());
+  EXPECT_TRUE(ChipHolds(img, order)) << "the file's fuses, the protection fuses unprogrammed";
+
+  w->CheckBox5->setChecked(true);  // the window's default
+  w->Button1Click();
+  EXPECT_EQ(w->StatusText(), "正常结束");
+  ASSERT_TRUE(Chip().readProtected());
+  ASSERT_TRUE(Chip().writeProtected());
+  for (auto run : {&TXc95xxx5v1::ReadJedClick, &TXc95xxx5v1::BlankClick, &TXc95xxx5v1::VerifyClick}) {
+    w->RichEdit1->clear();
+    (w->*run)();
+    EXPECT_EQ(ErrorFlag, 1);
+    EXPECT_EQ(w->StatusText(), family::kChipProtectedText);
+    EXPECT_NE(w->RichEdit1->toPlainText().toStdString().find("全部擦除可清除保护"), std::string::npos);
+  }
+
+  w->EraseAllClick();
+  EXPECT_EQ(ErrorFlag, 0) << w->StatusText();
+  EXPECT_EQ(w->StatusText(), "擦除OK");
+  EXPECT_EQ(w->RichEdit1->toPlainText().toStdString(), "Protect: 0d,\nProtect: 01,\n") << "protected before, not after";
+  EXPECT_FALSE(Chip().readProtected());
+  EXPECT_FALSE(Chip().writeProtected());
+
+  w->Button1Click();
+  EXPECT_EQ(ErrorFlag, 0) << w->StatusText();
+  EXPECT_EQ(w->StatusText(), "正常结束");
+  EXPECT_EQ(Passes(), before + 3);
+  EXPECT_TRUE(Chip().readProtected());
+  EXPECT_TRUE(VccPinOff());
+  EXPECT_TRUE(Chip().violations().empty()) << Chip().violations().front();
+}
+
 // A part that does not take the protect fuses: Protect reads the status
 // back and fails, and Auto with "保护" ticked counts no pass.
 TEST_F(Xc95FiveVolt, ProtectThatDoesNotTakeFailsAuto) {
@@ -198,9 +255,11 @@ TEST_F(Xc95FiveVolt, FailuresStopWithTheirTextAndNoPass) {
   const std::vector<Case> cases = {
       {"no chain", jed.text, [](Xc95FiveVolt& b, TXc95xxx5v1*) { b.Chip().tapChain().noChain = true; }, autoRun, "",
        "没有连接可编程器件!"},
-      {"a read-protected part", jed.text,
-       [](Xc95FiveVolt& b, TXc95xxx5v1*) { b.Chip().setCell(0, 11, 3, uint8_t(b.Chip().cell(0, 11, 3) & ~0x40)); },
-       autoRun, "Protect status error", ""},
+      // READ_PROT_A of FB 0 (row 11, column 3, bit 6) stuck programmed:
+      // the erase's status read-back still shows the read protect.
+      {"a protection the erase does not clear", jed.text,
+       [](Xc95FiveVolt& b, TXc95xxx5v1*) { b.chip->stickBits(0, 11 * 15 + 3, 0x40, 0); }, autoRun,
+       "Protect status error", ""},
       {"an erase that never completes", jed.text,
        [](Xc95FiveVolt& b, TXc95xxx5v1*) { b.Chip().setNeverFinishes(true); }, autoRun, "E1 失败", ""},
       {"not blank in entry 22", jed.text,

@@ -107,6 +107,58 @@ TEST_F(Xc95Window, SpecDerivedAutoProgramsTheFileAndReadProtectsAndReadGivesTheL
   }
 }
 
+// A design whose fuses set the protection bits (READ_PROT and WRITE_PROT of
+// every FB): the write leaves them to the protect step. With "保护" unticked
+// the part ends unprotected, verifies and reads back with those bits
+// unprogrammed; the default Auto protects it, Read refuses it and says that
+// the erase clears it, the window's erase does, and Auto runs again.
+TEST_F(Xc95Window, AFileThatSetsTheProtectionIsProtectedOnlyByTheProtectStep) {
+  Seat("XC9572XL");
+  TXc95x* w = Open("XC9572XL");
+  ASSERT_NE(w, nullptr);
+  const testsupport::Xc95Image img = testsupport::MakeXc95Image(true, 4, 19);
+  testsupport::Xc95Image design = img;
+  for (int f = 0; f < 4; ++f)
+    for (int c : {0, 3}) design.at(f, 11, c) |= 0x40;
+  LoadJedec(testsupport::Xc95XlJedec(design).text);
+  auto& chip = As<sim::Xc9500Chip>();
+
+  w->CheckBox5->setChecked(false);
+  const int before = Passes();
+  w->Button1Click();
+  EXPECT_EQ(ErrorFlag, 0) << w->StatusText();
+  EXPECT_EQ(w->StatusText(), "正常结束");
+  EXPECT_FALSE(chip.readProtected());
+  EXPECT_FALSE(chip.writeProtected());
+  EXPECT_TRUE(ChipHolds(img));
+  w->ReadJedClick();
+  EXPECT_EQ(ErrorFlag, 0) << w->StatusText();
+  EXPECT_EQ(Lines("L"), testsupport::Xc95XlJedec(img).fuseLines);
+
+  LoadJedec(testsupport::Xc95XlJedec(design).text);
+  w->CheckBox5->setChecked(true);  // the window's default
+  w->Button1Click();
+  EXPECT_EQ(w->StatusText(), "正常结束");
+  ASSERT_TRUE(chip.readProtected());
+  ASSERT_TRUE(chip.writeProtected());
+  w->RichEdit1->clear();
+  w->ReadJedClick();
+  EXPECT_EQ(ErrorFlag, 1);
+  EXPECT_EQ(w->StatusText(), family::kChipProtectedText);
+  EXPECT_NE(w->RichEdit1->toPlainText().toStdString().find("全部擦除可清除保护"), std::string::npos);
+
+  w->EraseAllClick();
+  EXPECT_EQ(ErrorFlag, 0) << w->StatusText();
+  EXPECT_FALSE(chip.readProtected());
+  EXPECT_FALSE(chip.writeProtected());
+  w->Button1Click();
+  EXPECT_EQ(ErrorFlag, 0) << w->StatusText();
+  EXPECT_EQ(w->StatusText(), "正常结束");
+  EXPECT_EQ(Passes(), before + 3);
+  EXPECT_TRUE(VccPinOff());
+  EXPECT_TRUE(Unlisted("TXc95x").empty()) << Unlisted("TXc95x").front();
+}
+
 // Failures, each with its text: none counts a pass (ExpectFailure).
 TEST_F(Xc95Window, FailuresStopWithTheirTextAndNoPass) {
   const testsupport::Xc95Image img = testsupport::MakeXc95Image(true, 2, 3);
@@ -155,6 +207,11 @@ TEST_F(Xc95Window, FailuresStopWithTheirTextAndNoPass) {
          w->DisRead->setChecked(false);
        },
        autoRun, "加密失败: 器件没有接受保护!", "", 108 + 1},
+      // READ_PROT of the last FB (row 11, column 3, bit 6) stuck
+      // programmed: the status the erase reads back still shows it.
+      {"a protection the erase does not clear", "XC9536XL", jed.text,
+       [](Xc95Window& b, TXc95x*) { b.chip->stickBits(0, (1 * 108 + 11) * 15 + 3, 0x40, 1); }, autoRun, "B擦除失败!",
+       "", 0},
       {"an erase that never completes", "XC9536XL", jed.text,
        [](Xc95Window& b, TXc95x*) { b.chip->setNeverFinishes(true); }, autoRun, "B擦除失败!", "", 0},
       {"the erase status exactly at v = EraseTime", "XC9536XL TEST", jed.text,
@@ -234,7 +291,7 @@ TEST_F(Xc95Window, TheEraseDoneBeforeTheLimitPassesAndTheDatasheetEraseFitsTheDe
   EXPECT_EQ(As<sim::Xc9500Chip>().cell(0, 0, 0), 0);
   EXPECT_TRUE(Unlisted("TXc95x").empty()) << Unlisted("TXc95x").front();
   const std::string log = w->RichEdit1->toPlainText().toStdString();
-  EXPECT_EQ(log, "ID: 93,20,60,09,\nProtect: 11,\n");
+  EXPECT_EQ(log, "ID: 93,20,60,09,\nProtect: 11,\nProtect: 01,\n") << "the status before and after the erase";
 }
 
 // openocd programs two rows of an XL part from an SVF of our own (ID, the

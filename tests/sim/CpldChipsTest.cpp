@@ -122,7 +122,10 @@ TEST(Xc9500XlModel, SpecDerivedEraseStatusPollsAndReadProtect) {
   b.tap.Dr(XlWord(3, 0, 0, XlAddress(11, 3)), 34);
   EXPECT_EQ((TapDriver::Value(b.tap.Dr(XlWord(3, 0, 0, XlAddress(11, 3)), 34)) >> 2) & 0xFFFF, 0u) << "reads zeros";
   // The bulk erase: busy (00) for its 200 ms, then done (01); the polls
-  // repeat the same scan and start nothing new.
+  // repeat the same scan and start nothing new. (Column 0 got bit 6 too,
+  // the write protect: the override first.)
+  b.tap.Ir(x::kFerase, 8);
+  b.tap.Dr(0x2A957, 18);
   b.tap.Ir(x::kFbulk, 8);
   b.tap.Dr(0x3FFFF, 18);
   std::vector<int> statuses;
@@ -171,6 +174,61 @@ TEST(Xc9500Model, SpecDerivedFiveVoltBytesClearTheirBitsAndTheAreaBitChoosesTheU
   EXPECT_EQ(chip->cell(1, 3, 12), 0x3F);
   EXPECT_EQ(chip->uimCell(1, 0, 17, 4), 0x7F);
   EXPECT_TRUE(chip->violations().empty()) << chip->violations().front();
+}
+
+// A write-protected part (the WRITE_PROT fuse of its last FB programmed,
+// latched at the reset) refuses the bulk erase, status "refused" and
+// nothing erased, until the session gives the override: FERASE with the
+// address AA55h. The override ends with ISP mode.
+TEST(Xc9500Models, AWriteProtectedPartErasesOnlyAfterTheOverride) {
+  struct Case {
+    const sim::Xc9500Part& part;
+    int bits;                 // the configuration register's length
+    uint64_t bulk, override;  // the FBULK scan (main area) and the FERASE scan with AA55h
+    uint64_t refused, done;   // the status bits
+    uint64_t waitUs;
+  };
+  const Case cases[] = {
+      {sim::kXc9536XlPart, 18, 0x3FFFF, 0x2A957, 2, 1, 200000},
+      {sim::kXc9536Part, 27, 0x003FFFFE, 0x06A957FE, 1, 3, 1300000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.part.name);
+    auto chip = std::make_shared<sim::Xc9500Chip>(c.part);
+    chip->setStrict(true);
+    const auto fuses = chip->protectFuses();
+    const auto last = std::find_if(fuses.rbegin(), fuses.rend(), [](const auto& f) { return !f.read; });
+    ASSERT_NE(last, fuses.rend());
+    const uint8_t cell = chip->cell(last->fb, last->row, last->column);
+    chip->setCell(last->fb, last->row, last->column, uint8_t(cell ^ 0x40));  // programmed: its bit 6 flipped
+    chip->setCell(0, 2, 5, c.part.xl ? 0x5A : 0xA5);
+    ASSERT_TRUE(chip->writeProtected());
+    TapDriver tap(chip->tapChain());
+    tap.Reset();
+    EXPECT_EQ(TapDriver::Value(tap.Ir(0xFF, 8)) & 0x04, 0x04u) << "write protect latched";
+    auto session = [&](bool override) {
+      tap.Ir(x::kIspen, 8);
+      tap.Dr(0x01, 6);
+      if (override) {
+        tap.Ir(x::kFerase, 8);
+        tap.Dr(c.override, c.bits);
+      }
+      tap.Ir(x::kFbulk, 8);
+      tap.Dr(c.bulk, c.bits);
+      tap.WaitUs(c.waitUs);
+      const uint64_t status = TapDriver::Value(tap.Dr(c.bulk, c.bits)) & 3;
+      tap.Ir(x::kIspex, 8);
+      return status;
+    };
+    EXPECT_EQ(session(false), c.refused);
+    EXPECT_EQ(chip->cell(0, 2, 5), c.part.xl ? 0x5A : 0xA5) << "nothing erased";
+    EXPECT_TRUE(chip->writeProtected());
+    EXPECT_EQ(session(true), c.done);
+    EXPECT_EQ(chip->cell(0, 2, 5), c.part.xl ? 0x00 : 0xFF) << "erased";
+    EXPECT_FALSE(chip->writeProtected());
+    EXPECT_EQ(TapDriver::Value(tap.Ir(0xFF, 8)) & 0x0C, 0x00u) << "no protection latched at the ISPEX";
+    EXPECT_TRUE(chip->violations().empty()) << chip->violations().front();
+  }
 }
 
 // ---- The row device ----------------------------------------------------------------------

@@ -1,0 +1,57 @@
+// Every AVR row of the catalogue, in every programming mode (parallel,
+// SPI, high-voltage serial): a chip whose lock bits disable read-out (LB1
+// and LB2 programmed, lock mode 3) answers 00h, so Read, Blank and Verify
+// read the lock bits first and refuse it with the protected text; none of
+// them says "OK" over bytes that are not the chip's, and the buffer keeps
+// what it held.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "buffer/DataBuffer.h"
+#include "families/common/Operation.h"
+#include "families/common/ui/ProfiledWindow.h"
+#include "link/ErrorFlag.h"
+#include "support/Conformance.h"
+
+namespace {
+namespace locked_read {
+
+class AvrLockedRead : public testsupport::ProgramBench,
+                      public ::testing::WithParamInterface<testsupport::ConformanceCase> {
+ public:
+  AvrLockedRead() : ProgramBench(GetParam().listing + "\n", testsupport::ProgrammerFor(GetParam().part)) {}
+};
+
+TEST_P(AvrLockedRead, ReadBlankAndVerifyRefuseAChipLockedAgainstReadOut) {
+  const std::string model = testsupport::ParseListing(GetParam().listing).model;
+  const bool adapter = model.find("*P44") != std::string::npos || model.find("*Q44") != std::string::npos;
+  ASSERT_TRUE(Seat(GetParam().part, {.adapter = adapter}));
+  auto* w = dynamic_cast<TProfiledWindow*>(Choose(GetParam().listing));
+  ASSERT_NE(w, nullptr);
+  const auto lock = chip->protection();
+  ASSERT_TRUE(lock) << "the model keeps its lock bits";
+  for (uint32_t i = 0; i < lock->cells; ++i) lock->write(i, 0);  // every lock bit programmed
+  buffer::FillBuffer(0, 0xFFFF, 0x5A);
+  dialogs.clear();
+  for (const family::OpId op : {family::op::Read, family::op::Blank, family::op::Verify}) {
+    SCOPED_TRACE(int(op));
+    ErrorFlag = 0;
+    w->Run(op);
+    EXPECT_EQ(ErrorFlag, 1);
+    EXPECT_EQ(w->StatusText(), family::kChipProtectedText);
+    EXPECT_TRUE(SuppliesOff());
+  }
+  EXPECT_TRUE(std::all_of(DataBuffer, DataBuffer + 0x400, [](uint8_t b) { return b == 0x5A; }))
+      << "nothing read into the buffer";
+  EXPECT_EQ(Passes(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Avr, AvrLockedRead,
+                         ::testing::ValuesIn(testsupport::ConformanceCases({sim::ChipFamily::Avr,
+                                                                             sim::ChipFamily::AvrPage})),
+                         testsupport::CaseName);
+
+}  // namespace locked_read
+}  // namespace
