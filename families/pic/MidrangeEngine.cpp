@@ -261,7 +261,12 @@ family::Result Work::Blank() {
     job_.link.ReadReply();
     icsp_.Leave();
     const auto reply = job_.link.ReplyBuffer();
-    const uint16_t mask = w_.list ? w_.list->configBlankMask : 0x3FFF;
+    // The bits the window wants erased, of those the part has: a bit the
+    // part does not implement reads as its data sheet says (bits 12-9 of the
+    // PIC16F62xA read 0 on a blank chip).
+    uint16_t mask = w_.list ? w_.list->configBlankMask : 0x3FFF;
+    if (const proto::ConfigLocation* word = family::ConfigLocationOf(job_.selection, "2007h"))
+      mask = uint16_t(mask & word->implemented);
     if (((reply[14] | reply[15] << 8) & mask) != mask) throw OperationFailed(w_.texts.configNotBlank);
     icsp_.Enter();
     OverCurrent();

@@ -30,19 +30,15 @@ constexpr ConfigLocation Word14(std::string_view name, uint32_t implemented, int
 }
 
 // The PIC18 configuration bytes CONFIG1L-CONFIG7H by their implemented bits;
-// the unimplemented bits read 0 (every PIC18F configuration register map),
-// or, where given, as `others` says (the PIC18CXX2).
+// the unimplemented bits read 0 (every PIC18 configuration register map).
 constexpr std::array<std::string_view, 14> kPic18Names = {"CONFIG1L", "CONFIG1H", "CONFIG2L", "CONFIG2H", "CONFIG3L",
                                                           "CONFIG3H", "CONFIG4L", "CONFIG4H", "CONFIG5L", "CONFIG5H",
                                                           "CONFIG6L", "CONFIG6H", "CONFIG7L", "CONFIG7H"};
-constexpr std::array<ConfigLocation, 14> Pic18(std::array<uint8_t, 14> implemented,
-                                               std::array<uint8_t, 14> others = {}) {
+constexpr std::array<ConfigLocation, 14> Pic18(std::array<uint8_t, 14> implemented) {
   std::array<ConfigLocation, 14> a{};
-  for (size_t i = 0; i < a.size(); ++i) {
-    const uint32_t other = others[i] & ~uint32_t(implemented[i]) & 0xFF;
+  for (size_t i = 0; i < a.size(); ++i)
     a[i] = {.name = kPic18Names[i], .kind = ConfigKind::Config, .cellMask = 0xFF, .implemented = implemented[i],
-            .otherBits = other, .shipped = implemented[i] | other};
-  }
+            .otherBits = 0, .shipped = implemented[i]};
   return a;
 }
 
@@ -202,13 +198,11 @@ inline constexpr auto kPic18f2525 =
     pic_detail::Pic18({0x00, 0xCF, 0x1F, 0x1F, 0x00, 0x87, 0xC5, 0x00, 0x07, 0xC0, 0x07, 0xE0, 0x07, 0x40});
 inline constexpr auto kPic18f2620 =
     pic_detail::Pic18({0x00, 0xCF, 0x1F, 0x1F, 0x00, 0x87, 0xC5, 0x00, 0x0F, 0xC0, 0x0F, 0xE0, 0x0F, 0x40});
-// PIC18CXX2 (DS39026): CONFIG1L the code
-// protection (CP1:CP0 four times), CONFIG1H OSCSEN and FOSC2:FOSC0 (bits 7-6
-// read 1), CONFIG2L/2H the brown-out and watchdog bits, CONFIG3H CCP2MX,
-// CONFIG4L STVREN (bit 1 reads 1); the other bytes unimplemented, read as 0.
+// PIC18CXX2 (DS39026): CONFIG1L the code protection (CP1:CP0 four times),
+// CONFIG1H OSCSEN and FOSC2:FOSC0, CONFIG2L/2H the brown-out and watchdog
+// bits, CONFIG3H CCP2MX, CONFIG4L STVREN.
 inline constexpr auto kPic18cxx2 =
-    pic_detail::Pic18({0xFF, 0x27, 0x0F, 0x0F, 0x00, 0x01, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00},
-                      {0x00, 0xC0, 0x00, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00});
+    pic_detail::Pic18({0xFF, 0x27, 0x0F, 0x0F, 0x00, 0x01, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00});
 
 // ---- dsPIC30F registers ----------------------------------------------------------
 // dsPIC30F2010 (DS70118, configuration registers): the motor-control parts: FOSC FCKSM1:0,
