@@ -517,7 +517,7 @@ TEST_F(Pic18Windows, GoodPartsOfTheGroupsTakeTheDefaultConfiguration) {
         EXPECT_EQ(w->StatusText(), family::kConfigurationNotTakenText);
         EXPECT_EQ(Passes(), passes);
       } else {
-        ASSERT_EQ(ErrorFlag, 0) << w->StatusText();
+        EXPECT_EQ(ErrorFlag, 0) << "a good chip refused: " << w->StatusText();
         EXPECT_EQ(w->StatusText(), pic::text18::kOk);
         for (int k = 0; k < 14; ++k) EXPECT_EQ(model->config(k), model->configImplemented(k)) << k;
       }
