@@ -63,8 +63,9 @@ MidrangePart C6x(const char* name, int words, uint16_t cp, int dipPins, bool plc
 // Programming (17h), at least 1 ms; Begin Erase/Programming (08h) is
 // self-timed, up to 8 ms; Chip Erase (1Fh) then 08h erases program and data
 // memory in up to 8 ms (with the address counter in the configuration area
-// the IDs and the configuration word too); CP bit 13, CPD bit 8, bit 12
-// unimplemented; Vihh VDD + 3.5 V to 13.5 V.
+// the IDs and the configuration word too); CP bit 13, CPD bit 8 (the
+// implemented bits are the configuration table's); Vihh VDD + 3.5 V to
+// 13.5 V.
 MidrangePart F87xA(const char* name, int words, int data, int deviceId, int dipPins) {
   MidrangePart p = F87x(name, words, data, deviceId, dipPins);
   p.cpMask = 0x2000;
@@ -133,10 +134,10 @@ MidrangePart F88x(const char* name, int words, int data, int deviceId) {
 }  // namespace
 
 const std::vector<MidrangePart>& MidrangeParts() {
-  // Sizes, device IDs and configuration layouts as gputils' headers give
-  // them (p16c84.inc ... p16c74a.inc); the C84 keeps only bits 0-4 of its
-  // configuration word (bit 4 = CP, PWRTE active high), the F8x parts keep
-  // 14 bits with CP in bits 4-13 and PWRTE active low. Times are the
+  // Sizes, device IDs and code-protection bits as gputils' headers give
+  // them (p16c84.inc ... p16c74a.inc); the bits each configuration word
+  // implements, and what the others read, are the part's row of the
+  // configuration table (proto/parts/PicParts.h). Times are the
   // longest cycle times the documents give (what a programmer must
   // wait).
   static const std::vector<MidrangePart> parts = {

@@ -51,6 +51,8 @@ const char* kF4520NoEe = "MPU MICROCHIP PIC18F4520 NO EE,P18F4XXX 4#80,10 fla=32
 const char* kF452NoEe = "MPU MICROCHIP PIC18F452 NO EE,P18FXX2 4#20,04 fla=32768 dly=1 pkg=40";
 const char* kC452 = "MPU MICROCHIP PIC18C452,P18CXXX 4 fla=32768 dly=1 pkg=40 pm=2";
 const char* kC452Tqfp = "MPU MICROCHIP PIC18C452 TQFP,P18CXXX 4 fla=32768 dly=1 pkg=45 pm=0";
+// A part the configuration table has no row for.
+const char* kF6680 = "MPU MICROCHIP PIC18F6680,P18F4XXX 4 fla=32768 ee=256 dly=1 wbs=32 pkg=40";
 
 struct GroupCase {
   const char* part;
@@ -82,7 +84,7 @@ std::vector<GroupCase> GroupCases() {
 std::string DeviceList() {
   std::string s = "# PIC18 test list\n";
   for (const char* l : {kF452, kF242, kF452NoDly, kF452OtherId, kF452NoPkg, kF4520, kF4520Wbs65, kF4520NoWbs, kC452,
-                        kC452Tqfp, kF4520NoEe, kF452NoEe})
+                        kC452Tqfp, kF4520NoEe, kF452NoEe, kF6680})
     s += std::string(l) + "\n";
   for (const GroupCase& c : GroupCases()) s += c.line + "\n";
   return s;
@@ -526,6 +528,20 @@ TEST_F(Pic18Windows, GoodPartsOfTheGroupsTakeTheDefaultConfiguration) {
       app::DeleteFamilyWindows();
     }
   }
+}
+
+// A part whose configuration layout the window does not know (no table
+// row): the grid is written and nothing is read back, and the status line
+// says so instead of "OK".
+TEST_F(Pic18Windows, APartWithoutALayoutIsWrittenAndSaidNotReadBack) {
+  sim::Pic18Chip* chip = SeatPart("PIC18F4520");
+  TPic18Window* w = Open(kF6680);
+  ASSERT_NE(w, nullptr);
+  w->Run(op::WriteConfig);
+  ASSERT_EQ(ErrorFlag, 0) << w->StatusText();
+  EXPECT_EQ(w->StatusText(), family::kConfigurationUnreadText);
+  EXPECT_EQ(chip->config(13), chip->configImplemented(13));
+  EXPECT_TRUE(SuppliesOff());
 }
 
 }  // namespace pic18_windows
