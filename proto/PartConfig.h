@@ -33,6 +33,10 @@ struct ConfigLocation {
   uint32_t implemented;      // the bits the part has
   uint32_t otherBits;        // what the bits of cellMask outside `implemented` read as
   uint32_t shipped;          // a new part's value (implemented bits; the rest as otherBits)
+  // Implemented bits the factory sets (a calibration) that a write keeps as
+  // the chip has them: a window reads them and writes them back, so a bit
+  // held from the start is the part's own value, not a write that failed.
+  uint32_t factory = 0;
 
   // What the location reads with `stored` in its implemented bits.
   constexpr uint32_t Reads(uint32_t stored) const {

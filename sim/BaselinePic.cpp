@@ -18,7 +18,7 @@ namespace {
 // The 8-pin DIP (PIC12C508A/509A, PIC12F508/509): VDD 1, GP3/MCLR/VPP 4,
 // GP1/ICSPCLK 6, GP0/ICSPDAT 7, VSS 8; pin 1 at socket pin 17.
 BaselinePart Eight(const char* name, int words, bool eprom, const char* listing) {
-  return {.name = name, .words = words, .eprom = eprom, .calibration = true, .configStored = 0x001F,
+  return {.name = name, .words = words, .eprom = eprom, .calibration = true,
           .vppFirst = eprom, .dipPins = 8, .firstRow = 17, .turned = false, .pinMclr = 4, .pinVdd = 1,
           .pinVss = 8, .pinClock = 6, .pinData = 7, .vihhMinMv = eprom ? 12000 : 10000,
           .vihhMaxMv = eprom ? 14000 : 13500, .vddProgramMinMv = eprom ? 4750 : 4500,
@@ -30,7 +30,6 @@ BaselinePart Eight(const char* name, int words, bool eprom, const char* listing)
 // 12, RB0/ICSPDAT 13, VSS 14; turned, pin 1 at socket pin 27.
 BaselinePart Fourteen(const char* name, bool eprom, const char* listing) {
   BaselinePart p = Eight(name, 1024, eprom, listing);
-  p.configStored = eprom ? 0x0FFF : 0x003F;
   p.vppFirst = false;
   p.dipPins = 14;
   p.firstRow = 8;
@@ -48,7 +47,6 @@ BaselinePart Fourteen(const char* name, bool eprom, const char* listing) {
 BaselinePart F5x(const char* name, int words, int pins, const char* listing) {
   BaselinePart p = Eight(name, words, false, listing);
   p.calibration = false;
-  p.configStored = 0x000F;
   p.dipPins = pins;
   if (pins == 18) {
     p.firstRow = 12;
@@ -75,7 +73,6 @@ BaselinePart F5x(const char* name, int words, int pins, const char* listing) {
 BaselinePart Parallel(const char* name, int words, int pins, const char* listing) {
   BaselinePart p = Eight(name, words, true, listing);
   p.calibration = false;
-  p.configStored = 0x000F;
   p.vppFirst = false;
   p.dipPins = pins;
   p.parallel = true;
@@ -142,7 +139,8 @@ BaselinePic::BaselinePic(const BaselinePart& part)
       part_(part),
       program_(size_t(part.words), 0x0FFF) {
   ids_.fill(0x0FFF);
-  config_ = part.configStored;
+  if (partConfig()) word_ = partConfig()->Find("0FFFh");
+  config_ = configImplemented();
   if (part.calibration) program_.back() = part.factoryCalibration;
 }
 
@@ -429,7 +427,7 @@ void BaselinePic::finishErase() {
   eraseAddresses_.push_back(eraseAddress_);
   if (eraseAddress_ >= 0 && eraseAddress_ < part_.words) return;  // not an erase address
   for (auto& w : program_) w = 0x0FFF;
-  config_ = part_.configStored;
+  config_ = configImplemented();
   if (eraseAddress_ >= part_.words) {
     ids_.fill(0x0FFF);
     ++idErases_;

@@ -54,7 +54,6 @@ struct BaselinePart {
   int words;                 // program words (the calibration word included)
   bool eprom;                // one-time programmable
   bool calibration;          // the last program word holds the oscillator calibration
-  uint16_t configStored;     // configuration bits the part keeps (the others read 1)
   bool vppFirst;             // MCLR at Vihh before VDD
   int dipPins;               // 8, 14, 18 or 28
   int firstRow;              // socket pin of chip pin 1's row
@@ -100,8 +99,12 @@ class BaselinePic : public ChipModel {
   uint16_t calibrationWord() const { return program_.back(); }
   uint16_t idWord(int k) const { return ids_.at(size_t(k)); }
   void setIdWord(int k, uint16_t word) { ids_.at(size_t(k)) = word & 0x0FFF; }
-  uint16_t configWord() const { return uint16_t((config_ | ~part_.configStored) & 0x0FFF); }
-  void setConfigWord(uint16_t word) { config_ = word & part_.configStored; }
+  // The word as the chip reads it: the implemented bits as stored, the
+  // others as the part's configuration table row says.
+  uint16_t configWord() const { return uint16_t((word_ ? readBack(*word_, config_) : config_) & 0x0FFF); }
+  void setConfigWord(uint16_t word) { config_ = word & configImplemented(); }
+  // The bits of the word the part implements (all 12 for a part without a row).
+  uint16_t configImplemented() const { return uint16_t(word_ ? word_->implemented : 0x0FFF); }
 
   bool inProgrammingMode() const { return inMode_; }
   int entries() const { return entries_; }
@@ -136,6 +139,8 @@ class BaselinePic : public ChipModel {
   const BaselinePart& part_;
   std::vector<uint16_t> program_;
   std::array<uint16_t, 4> ids_{};
+  // The word of the part's configuration table row (nullptr: none).
+  const proto::ConfigLocation* word_ = nullptr;
   uint16_t config_ = 0;
 
   bool inMode_ = false;

@@ -67,8 +67,15 @@ std::vector<ChipModel::Memory> DsPic30Chip::memories() {
 }
 
 std::optional<ChipModel::Memory> DsPic30Chip::configuration() {
-  return Memory{"config", kConfigRegisters, 16, [this](uint32_t a) { return uint32_t(config_[a]); },
-                [this](uint32_t a, uint32_t v) { config_[a] = Kept(a, v); }};
+  return Memory{"config", kConfigRegisters, 16, [this](uint32_t a) { return uint32_t(config(int(a))); },
+                [this](uint32_t a, uint32_t v) { config_[a] = uint16_t(v); }};
+}
+
+uint16_t DsPic30Chip::config(int index) const {
+  const uint16_t stored = config_[size_t(index)];
+  const proto::PartConfig* row = partConfig();
+  if (!row || size_t(index) >= row->locations.size()) return stored;
+  return uint16_t(readBack(row->locations[size_t(index)], stored));
 }
 
 int DsPic30Chip::ratingMillivolts(int chipPin) const { return chipPin == part_.pinMclr ? 13500 : 6000; }
@@ -134,7 +141,7 @@ uint32_t DsPic30Chip::ReadProgram(uint32_t address) const {
     return uint32_t(ee_[at] | ee_[at + 1] << 8);
   }
   if (address >= kConfigBase && address < kConfigBase + 2 * kConfigRegisters)
-    return config_[(address - kConfigBase) / 2];
+    return config(int((address - kConfigBase) / 2));
   if (address == 0xFF0000) return part_.devId;
   if (address == 0xFF0002) return 0x3001;  // revision word: process 1 in bits 12-15, revision A.1
   if (address == 0x8005BE) return executive_ ? 0x00BB : 0xFFFF;
@@ -247,7 +254,7 @@ void DsPic30Chip::Finish(Programmer& p, uint64_t nowNs) {
       eeLatch_.clear();
       break;
     case 0x4008:
-      for (const auto& [reg, v] : configLatch_) config_[reg] = Kept(reg, v);
+      for (const auto& [reg, v] : configLatch_) config_[reg] = v;
       configLatch_.clear();
       break;
     case 0x407F:
@@ -390,17 +397,11 @@ const DsPic30Part kParts[] = {
     // 12 KB of code (4K instructions), 1 KB EEPROM; SPDIP-28: MCLR 1, PGC 17,
     // PGD 18, Vss 19, Vdd 20; VSS 8, VDD 13, AVSS 27, AVDD 28 besides.
     {"DSPIC30F2010", 4096, 1024, 0x0040, 28, 7, 1, 20, 19, 17, 18,
-     "MPU MICROCHIP dsPIC30F2010,PIC30F 1 #40 00 00 00 fla=8192 ee=1024 pkg=28 cfg=0", {13, 28}, {8, 27},
-     // FOSC: FCKSM1:0, FOS1:0, FPR3:0; FWDT: FWDTEN, FWPSA1:0, FWPSB3:0;
-     // FBORPOR: MCLREN, PWMPIN, HPOL, LPOL, BOREN, BORV1:0, FPWRT1:0; no
-     // FBS, FSS; FGS: GCP, GWRP; FICD: BKBUG, COE, ICS1:0.
-     {0xC30F, 0x803F, 0x87B3, 0x0000, 0x0000, 0x0003, 0xC003}},
+     "MPU MICROCHIP dsPIC30F2010,PIC30F 1 #40 00 00 00 fla=8192 ee=1024 pkg=28 cfg=0", {13, 28}, {8, 27}},
     // 48 KB of code (16K instructions), 1 KB EEPROM; PDIP-40: MCLR 1, PGD 25,
     // PGC 26, Vss 31, Vdd 32; VDD 11, 21, AVDD 40, VSS 12, 20, AVSS 39 besides.
     {"DSPIC30F4013", 16384, 1024, 0x00C0, 40, 1, 1, 32, 31, 26, 25,
-     "MPU MICROCHIP dsPIC30F4013,PIC30F 2 #C0 00 00 00 fla=32768 ee=1024 pkg=40 cfg=2", {11, 21, 40}, {12, 20, 39},
-     // FOSC: FCKSM1:0, FOS2:0, FPR4:0; FBORPOR without the PWM pin bits.
-     {0xC71F, 0x803F, 0x80B3, 0x0000, 0x0000, 0x0003, 0xC003}},
+     "MPU MICROCHIP dsPIC30F4013,PIC30F 2 #C0 00 00 00 fla=32768 ee=1024 pkg=40 cfg=2", {11, 21, 40}, {12, 20, 39}},
 };
 
 [[maybe_unused]] const bool kDsPic30ChipRegistered = [] {

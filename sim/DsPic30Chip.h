@@ -62,9 +62,6 @@ struct DsPic30Part {
   int pinMclr, pinVdd, pinVss, pinPgc, pinPgd;
   const char* listing;
   std::array<int, 3> otherVdd{}, otherVss{};  // every other VDD and VSS (AVDD, AVSS), fed at the entry
-  // The implemented bits of FOSC, FWDT, FBORPOR, FBS, FSS, FGS and FICD
-  // (the part's configuration register map); the others read 1.
-  std::array<uint16_t, 7> configBits{};
 };
 
 class DsPic30Chip : public ChipModel, public DsPic30Target {
@@ -78,7 +75,9 @@ class DsPic30Chip : public ChipModel, public DsPic30Target {
   const DsPic30Part& part() const { return part_; }
   // Test knobs.
   void setExecutive(bool present) { executive_ = present; }
-  uint16_t config(int index) const { return config_[size_t(index)]; }
+  // Register `index` as the chip reads it: its implemented bits (the part's
+  // configuration table row) as written, the others as the row says.
+  uint16_t config(int index) const;
   void setConfig(int index, uint16_t v) { config_[size_t(index)] = v; }
   bool inIcsp() const { return inMode_; }
   // The configuration registers F80000h-F8000Ch.
@@ -91,8 +90,6 @@ class DsPic30Chip : public ChipModel, public DsPic30Target {
   int ratingMillivolts(int chipPin) const override;
 
   bool reaches() const;
-  // A register as the chip keeps it: its implemented bits, the others 1.
-  uint16_t Kept(uint32_t reg, uint32_t v) const { return uint16_t(v | ~part_.configBits[reg]); }
   uint16_t& W(int n) { return ram_[size_t(n & 15)]; }
   uint16_t ReadData(uint32_t address, bool byte) const;
   void WriteData(Programmer& p, uint32_t address, uint16_t value, bool byte);

@@ -22,7 +22,7 @@ constexpr PicPins kDip40Pins{.mclr = 1, .vss = 31, .vdd = 32, .clock = 39, .data
 // write at 4.5-5.5 V, reads from 2.2 V; CP bits 4, 5, 12, 13, CPD bit 8.
 MidrangePart F87x(const char* name, int words, int data, int deviceId, int dipPins) {
   const PicPins pins = dipPins == 40 ? kDip40Pins : kDip28Pins;
-  return {.name = name, .programWords = words, .dataBytes = data, .deviceId = deviceId, .configStored = 0x3BFF,
+  return {.name = name, .programWords = words, .dataBytes = data, .deviceId = deviceId,
           .cpMask = 0x3030, .cpProtectsData = false, .oldBulkErase = true, .newBulkErase = false,
           .programOnlyClears = true, .eraseProgramUs = 8000, .programOnlyUs = 4000, .bulkEraseUs = 8000,
           .vddProgramMinMv = 4500, .vddProgramMaxMv = 5500, .vddReadMinMv = 2200, .vihhMinMv = 0,
@@ -37,7 +37,7 @@ MidrangePart F87x(const char* name, int words, int data, int deviceId, int dipPi
 // don't-care.
 MidrangePart F7x(const char* name, int words, int deviceId, int dipPins) {
   const PicPins pins = dipPins == 40 ? kDip40Pins : kDip28Pins;
-  return {.name = name, .programWords = words, .dataBytes = 0, .deviceId = deviceId, .configStored = 0x005F,
+  return {.name = name, .programWords = words, .dataBytes = 0, .deviceId = deviceId,
           .cpMask = 0x0010, .cpProtectsData = false, .oldBulkErase = false, .newBulkErase = false,
           .programOnlyClears = true, .eraseProgramUs = 1000, .programOnlyUs = 1000, .bulkEraseUs = 30000,
           .vddProgramMinMv = 4500, .vddProgramMaxMv = 5500, .vddReadMinMv = 2000, .vihhMinMv = 0,
@@ -48,9 +48,9 @@ MidrangePart F7x(const char* name, int words, int deviceId, int dipPins) {
 
 // PIC16C6x/7x (DS30228): EPROM programmed with 100 us pulses at VDDP
 // 4.75-5.25 V, Vpp 12-14 V; reads from 2.0 V; no device ID.
-MidrangePart C6x(const char* name, int words, uint16_t stored, uint16_t cp, int dipPins, bool plcc = false) {
+MidrangePart C6x(const char* name, int words, uint16_t cp, int dipPins, bool plcc = false) {
   const PicPins pins = dipPins == 40 ? kDip40Pins : dipPins == 28 ? kDip28Pins : PicPins{};
-  return {.name = name, .programWords = words, .dataBytes = 0, .deviceId = -1, .configStored = stored, .cpMask = cp,
+  return {.name = name, .programWords = words, .dataBytes = 0, .deviceId = -1, .cpMask = cp,
           .cpProtectsData = false, .oldBulkErase = false, .newBulkErase = false, .programOnlyClears = true,
           .eraseProgramUs = 0, .programOnlyUs = 0, .bulkEraseUs = 0, .vddProgramMinMv = 4750,
           .vddProgramMaxMv = 5250, .vddReadMinMv = 2000, .vihhMinMv = 12000, .vihhMaxMv = 14000,
@@ -63,11 +63,11 @@ MidrangePart C6x(const char* name, int words, uint16_t stored, uint16_t cp, int 
 // Programming (17h), at least 1 ms; Begin Erase/Programming (08h) is
 // self-timed, up to 8 ms; Chip Erase (1Fh) then 08h erases program and data
 // memory in up to 8 ms (with the address counter in the configuration area
-// the IDs and the configuration word too); CP bit 13, CPD bit 8, bit 12
-// unimplemented; Vihh VDD + 3.5 V to 13.5 V.
+// the IDs and the configuration word too); CP bit 13, CPD bit 8 (the
+// implemented bits are the configuration table's); Vihh VDD + 3.5 V to
+// 13.5 V.
 MidrangePart F87xA(const char* name, int words, int data, int deviceId, int dipPins) {
   MidrangePart p = F87x(name, words, data, deviceId, dipPins);
-  p.configStored = 0x2FFF;
   p.cpMask = 0x2000;
   p.oldBulkErase = false;
   p.eraseProgramUs = 8000;
@@ -87,7 +87,7 @@ MidrangePart F87xA(const char* name, int words, int data, int deviceId, int dipP
 // bit 7; Vihh 10-13.5 V; erase and write at 4.5-5.5 V here.
 MidrangePart F6xx(const char* name, int words, int data, int deviceId, int dipPins) {
   const bool eight = dipPins == 8;
-  return {.name = name, .programWords = words, .dataBytes = data, .deviceId = deviceId, .configStored = 0x0FFF,
+  return {.name = name, .programWords = words, .dataBytes = data, .deviceId = deviceId,
           .cpMask = 0x0040, .cpProtectsData = false, .oldBulkErase = false, .newBulkErase = true,
           .programOnlyClears = false, .eraseProgramUs = 2500, .programOnlyUs = 2500, .bulkEraseUs = 6000,
           .vddProgramMinMv = 4500, .vddProgramMaxMv = 5500, .vddReadMinMv = 2000, .vihhMinMv = 10000,
@@ -107,7 +107,6 @@ MidrangePart F6xx(const char* name, int words, int data, int deviceId, int dipPi
 // oscillator calibration (a RETLW) in the last program word.
 MidrangePart Calibrated(const char* name, int deviceId, int dipPins) {
   MidrangePart p = F6xx(name, 1024, 128, deviceId, dipPins);
-  p.configStored = 0x31FF;
   p.cpMask = 0x0080;
   p.cpdMask = 0x0100;
   p.factoryOscCal = 0x3480;
@@ -122,36 +121,36 @@ MidrangePart Calibrated(const char* name, int deviceId, int dipPins) {
 // 2008h with BOR4V and WRT1:0 (bits 8-10), the factory calibration word at
 // 2009h, which programming does not change; 28-pin DIP.
 MidrangePart F88x(const char* name, int words, int data, int deviceId) {
-  return {.name = name, .programWords = words, .dataBytes = data, .deviceId = deviceId, .configStored = 0x3FFF,
+  return {.name = name, .programWords = words, .dataBytes = data, .deviceId = deviceId,
           .cpMask = 0x0040, .cpProtectsData = false, .oldBulkErase = false, .newBulkErase = true,
           .programOnlyClears = false, .eraseProgramUs = 2800, .programOnlyUs = 1000, .bulkEraseUs = 6000,
           .vddProgramMinMv = 4500, .vddProgramMaxMv = 5500, .vddReadMinMv = 2000, .vihhMinMv = 10000,
           .vihhMaxMv = 13500, .vppFirst = true, .pinMclr = kDip28Pins.mclr, .pinVss = kDip28Pins.vss,
           .pinVdd = kDip28Pins.vdd, .pinClock = kDip28Pins.clock, .pinData = kDip28Pins.data, .dipPins = 28,
           .pinVss2 = kDip28Pins.vss2, .pinVdd2 = kDip28Pins.vdd2, .cpdMask = 0x0080, .programOnlyCommand = true,
-          .endCommand = 0x0A, .bulkSelfTimed = true, .config2Stored = 0x0700, .calibration2009 = 0x2A5C};
+          .endCommand = 0x0A, .bulkSelfTimed = true, .calibration2009 = 0x2A5C};
 }
 
 }  // namespace
 
 const std::vector<MidrangePart>& MidrangeParts() {
-  // Sizes, device IDs and configuration layouts as gputils' headers give
-  // them (p16c84.inc ... p16c74a.inc); the C84 keeps only bits 0-4 of its
-  // configuration word (bit 4 = CP, PWRTE active high), the F8x parts keep
-  // 14 bits with CP in bits 4-13 and PWRTE active low. Times are the
+  // Sizes, device IDs and code-protection bits as gputils' headers give
+  // them (p16c84.inc ... p16c74a.inc); the bits each configuration word
+  // implements, and what the others read, are the part's row of the
+  // configuration table (proto/parts/PicParts.h). Times are the
   // longest cycle times the documents give (what a programmer must
   // wait).
   static const std::vector<MidrangePart> parts = {
-      //  name         words data  devid   stored  cp      cpData old   new    clears 08h    18h    bulk   VDD prog    read  Vihh
-      {"PIC16C84", 1024, 64, -1, 0x001F, 0x0010, false, true, false, false, 10000, 10000, 10000, 4500, 5500, 2000, 12000, 14000},
-      {"PIC16F83", 512, 64, -1, 0x3FFF, 0x3FF0, true, true, false, true, 8000, 4000, 10000, 4500, 5500, 2000, 12000, 14000},
-      {"PIC16F84", 1024, 64, -1, 0x3FFF, 0x3FF0, true, true, false, true, 8000, 4000, 10000, 4500, 5500, 2000, 12000, 14000},
-      {"PIC16F84A", 1024, 64, 0x0563, 0x3FFF, 0x3FF0, true, false, true, true, 8000, 4000, 8000, 4500, 5500, 2000, 12000, 14000},
+      //  name         words data  devid   cp      cpData old   new    clears 08h    18h    bulk   VDD prog    read  Vihh
+      {"PIC16C84", 1024, 64, -1, 0x0010, false, true, false, false, 10000, 10000, 10000, 4500, 5500, 2000, 12000, 14000},
+      {"PIC16F83", 512, 64, -1, 0x3FF0, true, true, false, true, 8000, 4000, 10000, 4500, 5500, 2000, 12000, 14000},
+      {"PIC16F84", 1024, 64, -1, 0x3FF0, true, true, false, true, 8000, 4000, 10000, 4500, 5500, 2000, 12000, 14000},
+      {"PIC16F84A", 1024, 64, 0x0563, 0x3FF0, true, false, true, true, 8000, 4000, 8000, 4500, 5500, 2000, 12000, 14000},
       F87x("PIC16F873", 4096, 128, 0x0960, 28),
       F87x("PIC16F877", 8192, 256, 0x09A0, 40),
       // PIC16F627/628 (DS30034): both bulk-erase forms, CP bits 10-13, CPD
       // bit 8, bit 9 unimplemented; Vihh VDD + 3.5 V to 13.5 V.
-      {.name = "PIC16F628", .programWords = 2048, .dataBytes = 128, .deviceId = 0x07C0, .configStored = 0x3DFF,
+      {.name = "PIC16F628", .programWords = 2048, .dataBytes = 128, .deviceId = 0x07C0,
        .cpMask = 0x3C00, .cpProtectsData = false, .oldBulkErase = true, .newBulkErase = true,
        .programOnlyClears = true, .eraseProgramUs = 8000, .programOnlyUs = 4000, .bulkEraseUs = 8000,
        .vddProgramMinMv = 4500, .vddProgramMaxMv = 5500, .vddReadMinMv = 2000, .vihhMinMv = 0, .vihhMaxMv = 13500,
@@ -159,18 +158,18 @@ const std::vector<MidrangePart>& MidrangeParts() {
       F7x("PIC16F73", 4096, 0x0600, 28),
       F7x("PIC16F77", 8192, 0x0660, 40),
       // p16c64.inc: bits 0-6 kept (bit 6 0 in every equate), CP bits 4-5.
-      C6x("PIC16C64", 2048, 0x007F, 0x0030, 40),
+      C6x("PIC16C64", 2048, 0x0030, 40),
       // p16c74a.inc / p16c622.inc: 14 bits, CP bits 4, 5, 8-13, BODEN bit 6.
-      C6x("PIC16C74A", 4096, 0x3FFF, 0x3F30, 40, true),
-      C6x("PIC16C622", 2048, 0x3FFF, 0x3F30, 18),
+      C6x("PIC16C74A", 4096, 0x3F30, 40, true),
+      C6x("PIC16C622", 2048, 0x3F30, 18),
       // p16c71.inc: bits 0-4, CP bit 4.
-      C6x("PIC16C71", 1024, 0x001F, 0x0010, 18),
+      C6x("PIC16C71", 1024, 0x0010, 18),
       F87xA("PIC16F877A", 8192, 256, 0x0E20, 40),
       // PIC16F627A/628A/648A (DS41196): MCLR at Vihh before VDD rises;
       // Bulk Erase Program (09h) / Data (0Bh) Memory then Begin Programming
       // (08h), up to 6 ms; 08h self-timed, up to 4 ms; no Begin Programming
       // Only; CP bit 13, CPD bit 8, bits 9-12 unimplemented.
-      {.name = "PIC16F628A", .programWords = 2048, .dataBytes = 128, .deviceId = 0x1060, .configStored = 0x21FF,
+      {.name = "PIC16F628A", .programWords = 2048, .dataBytes = 128, .deviceId = 0x1060,
        .cpMask = 0x2000, .cpProtectsData = false, .oldBulkErase = false, .newBulkErase = true,
        .programOnlyClears = false, .eraseProgramUs = 4000, .programOnlyUs = 4000, .bulkEraseUs = 6000,
        .vddProgramMinMv = 4500, .vddProgramMaxMv = 5500, .vddReadMinMv = 2000, .vihhMinMv = 0, .vihhMaxMv = 13500,
@@ -188,13 +187,11 @@ const std::vector<MidrangePart>& MidrangeParts() {
       F88x("PIC16F882", 2048, 128, 0x2000),
       F88x("PIC16F886", 8192, 256, 0x2060),
       // p16c620.inc / p16c73b.inc: 14 bits, CP bits 4, 5, 8-13, BODEN bit 6.
-      C6x("PIC16C620", 512, 0x3FFF, 0x3F30, 18),
-      C6x("PIC16C73B", 4096, 0x3FFF, 0x3F30, 28),
+      C6x("PIC16C620", 512, 0x3F30, 18),
+      C6x("PIC16C73B", 4096, 0x3F30, 28),
       [] {
         MidrangePart p = F7x("PIC16F737", 4096, 0x0BA0, 28);
-        p.configStored = 0x39FF;
         p.cpMask = 0x2000;
-        p.config2Stored = 0x0043;
         return p;
       }(),
   };
@@ -244,6 +241,7 @@ MidrangePic::MidrangePic(const MidrangePart& part, int firstRow)
       pins_(DipPins(part)),
       program_(size_t(part.programWords), 0x3FFF),
       data_(size_t(part.dataBytes), 0xFF) {
+  findConfigWords();
   declareSecondSupplyPair();
   eraseAll();
   factoryCalibration();
@@ -255,9 +253,16 @@ MidrangePic::MidrangePic(const MidrangePart& part, PicAdapter adapter)
       pins_(adapter == PicAdapter::Plcc44 ? kPlccPins : kQfpPins),
       program_(size_t(part.programWords), 0x3FFF),
       data_(size_t(part.dataBytes), 0xFF) {
+  findConfigWords();
   declareSecondSupplyPair();
   eraseAll();
   factoryCalibration();
+}
+
+void MidrangePic::findConfigWords() {
+  if (!partConfig()) return;
+  word1_ = partConfig()->Find("2007h");
+  word2_ = partConfig()->Find("2008h");
 }
 
 void MidrangePic::declareSecondSupplyPair() {
@@ -285,13 +290,10 @@ std::vector<ChipModel::Memory> MidrangePic::memories() {
 }
 
 std::optional<ChipModel::Memory> MidrangePic::configuration() {
-  // The factory's band-gap bits (12-13 of the parts calibrated at the
-  // factory) are not the user's: they stay as they are.
-  const uint16_t factory = part_.factoryBandGap != 0 ? 0x3000 : 0;
-  return Memory{"config", part_.config2Stored != 0 ? 2u : 1u, 14,
+  return Memory{"config", word2_ ? 2u : 1u, 14,
                 [this](uint32_t k) { return uint32_t(k == 0 ? configWord() : configWord2()); },
-                [this, factory](uint32_t k, uint32_t v) {
-                  if (k == 0) setConfigWord(uint16_t((v & ~factory) | (config_ & factory)));
+                [this](uint32_t k, uint32_t v) {
+                  if (k == 0) setConfigWord(uint16_t(v));
                   else setConfigWord2(uint16_t(v));
                 }};
 }
@@ -316,8 +318,8 @@ void MidrangePic::eraseAll() {
   for (auto& w : program_) w = 0x3FFF;
   for (auto& b : data_) b = 0xFF;
   ids_.fill(0x3FFF);
-  config_ = part_.configStored;
-  config2_ = part_.config2Stored;
+  config_ = kept1();
+  config2_ = kept2();
   charge_.clear();
 }
 
@@ -679,10 +681,10 @@ void MidrangePic::writeLocation(uint16_t value, bool clearOnly) {
   } else if (a <= 0x2003) {
     uint16_t& cell = ids_[size_t(a - 0x2000)];
     cell = clearOnly ? uint16_t(cell & value) : value;
-  } else if (a == 0x2008 && part_.config2Stored != 0) {
-    config2_ = uint16_t((clearOnly ? (config2_ & value) : value) & part_.config2Stored);
+  } else if (a == 0x2008 && word2_) {
+    config2_ = uint16_t((clearOnly ? (config2_ & value) : value) & kept2());
   } else if (a == 0x2007) {
-    const uint16_t stored = uint16_t((clearOnly ? (config_ & value) : value) & part_.configStored);
+    const uint16_t stored = uint16_t((clearOnly ? (config_ & value) : value) & kept1());
     // Protection bits only go from 1 to 0; the bulk erase sets them back.
     config_ = uint16_t((stored & ~part_.cpMask) | (stored & config_ & part_.cpMask));
   }
@@ -697,7 +699,7 @@ uint16_t MidrangePic::readWord(Programmer& p, bool dataMemory) const {
   if (pc_ <= 0x2003) return ids_[size_t(pc_ - 0x2000)];
   if (pc_ == 0x2006) return part_.deviceId < 0 ? (part_.cells == PicCells::Eprom ? 0x3FFF : 0) : uint16_t(part_.deviceId);
   if (pc_ == 0x2007) return configWord();
-  if (pc_ == 0x2008 && part_.config2Stored != 0) return configWord2();
+  if (pc_ == 0x2008 && word2_) return configWord2();
   if (pc_ == 0x2009 && part_.calibration2009 != 0) return part_.calibration2009;
   return 0x3FFF;
 }
@@ -773,7 +775,7 @@ void MidrangePic::endPulse(Programmer& p, bool byEndCommand) {
     if (a < 0x2000) ++blocked_;
     return;
   }
-  const uint16_t kept = a == 0x2007 ? part_.configStored : uint16_t(0x3FFF);
+  const uint16_t kept = a == 0x2007 ? kept1() : uint16_t(0x3FFF);
   auto& charge = charge_[a];
   const uint64_t need = neededNs(a);
   for (int b = 0; b < 14; ++b) {

@@ -95,7 +95,6 @@ struct MidrangePart {
   int programWords;          // program memory size
   int dataBytes;             // data EEPROM size (0: none)
   int deviceId;              // word at 2006h, -1 when the part has none
-  uint16_t configStored;     // bits of the configuration word the part keeps (others read 1)
   uint16_t cpMask;           // code-protection bits (all 1 = not protected)
   bool cpProtectsData;       // code protection also hides the data EEPROM
   bool oldBulkErase;         // the 01h/07h sequence
@@ -127,7 +126,6 @@ struct MidrangePart {
   bool chipEraseCommand = false;   // 1Fh: the next 08h erases program and data memory (the whole
                                    // chip with the address counter in the configuration area)
   bool bulkSelfTimed = false;      // 09h/0Bh start their erase themselves (no 08h follows)
-  uint16_t config2Stored = 0;      // bits of a second configuration word at 2008h (0: none)
   int seatRow = 0;                 // socket row of pin 1 (0: the windows' row for the DIP size)
   bool seatTurned = false;         // the DIP sits turned by 180 degrees
   // ---- Factory calibration -------------------------------------------------------------
@@ -177,8 +175,12 @@ class MidrangePic : public ChipModel {
   uint16_t programWord(int address) const { return program_.at(size_t(address)); }
   uint8_t dataByte(int address) const { return data_.at(size_t(address)); }
   uint16_t idWord(int k) const { return ids_.at(size_t(k)); }
-  uint16_t configWord() const { return uint16_t(config_ | (0x3FFF & ~part_.configStored)); }
-  uint16_t configWord2() const { return uint16_t(config2_ | (0x3FFF & ~part_.config2Stored)); }
+  // The words as the chip reads them: the implemented bits as stored, the
+  // others as the part's configuration table row says (proto/parts/PicParts.h).
+  uint16_t configWord() const { return uint16_t(word1_ ? readBack(*word1_, config_) : config_); }
+  uint16_t configWord2() const { return uint16_t(word2_ ? readBack(*word2_, config2_) : 0x3FFF); }
+  // The bits of 2007h the part implements (all 14 for a part without a row).
+  uint16_t configImplemented() const { return kept1(); }
   // The calibration word in the last program word (factoryOscCal parts).
   uint16_t oscCalWord() const { return program_.back(); }
   bool codeProtected() const;
@@ -188,8 +190,8 @@ class MidrangePic : public ChipModel {
   // Sets memory directly (a chip that comes pre-programmed).
   void setProgramWord(int address, uint16_t word) { program_.at(size_t(address)) = word & 0x3FFF; }
   void setDataByte(int address, uint8_t value) { data_.at(size_t(address)) = value; }
-  void setConfigWord(uint16_t word) { config_ = word & part_.configStored; }
-  void setConfigWord2(uint16_t word) { config2_ = word & part_.config2Stored; }
+  void setConfigWord(uint16_t word) { config_ = word & kept1(); }
+  void setConfigWord2(uint16_t word) { config2_ = word & kept2(); }
   void setIdWord(int k, uint16_t word) { ids_.at(size_t(k)) = word & 0x3FFF; }
   void eraseAll();
   // EPROM: the word at `address` (2000h up: the configuration area) needs
@@ -248,7 +250,16 @@ class MidrangePic : public ChipModel {
   uint32_t neededNs(int address) const;
   void checkMargins(Programmer& p);
 
+  uint16_t kept1() const { return uint16_t(word1_ ? word1_->implemented : 0x3FFF); }
+  uint16_t kept2() const { return uint16_t(word2_ ? word2_->implemented : 0); }
+  // Finds the part's configuration words in the table.
+  void findConfigWords();
+
   const MidrangePart& part_;
+  // 2007h and 2008h of the part's row (nullptr: none; a part without a row
+  // keeps all 14 bits of 2007h).
+  const proto::ConfigLocation* word1_ = nullptr;
+  const proto::ConfigLocation* word2_ = nullptr;
   PicPins pins_;
   std::vector<uint16_t> program_;
   std::vector<uint8_t> data_;

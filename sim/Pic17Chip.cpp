@@ -22,10 +22,6 @@ constexpr int kRc0 = 2, kRb0 = 11;
 constexpr uint32_t kConfigBase = 0xFE00;
 constexpr int kVppMinMv = 12750, kVppMaxMv = 13250;
 constexpr int kVddMinMv = 4750, kVddMaxMv = 5250;
-// The configuration word's implemented bits (PIC17C4X configuration word:
-// FOSC1:0 bits 0-1, WDTPS1:0 bits 2-3, PM0 bit 4, PM1 bit 6, PM2 bit 15);
-// the others are not there and read 1.
-constexpr uint16_t kConfigImplemented = 0x805F;
 
 }  // namespace
 
@@ -33,13 +29,19 @@ Pic17Chip::Pic17Chip(const char* name, int words)
     : ChipModel(name, Dip(40, 1, true).supplyPins(kVss, kVdd)),
       words_(words),
       program_(size_t(words), 0xFFFF),
-      charge_(size_t(words), 0) {}
+      charge_(size_t(words), 0) {
+  // The configuration word of the part's table row (PIC17C4X: FOSC1:0,
+  // WDTPS1:0, PM0, PM1 and PM2 at bit 15).
+  if (partConfig()) word_ = partConfig()->Find("FE00h");
+}
+
+uint16_t Pic17Chip::configWord() const { return uint16_t(word_ ? readBack(*word_, config_) : config_); }
 
 std::vector<ChipModel::Memory> Pic17Chip::memories() {
   return {{"program", uint32_t(words_), 16, [this](uint32_t a) { return uint32_t(program_[a]); },
            [this](uint32_t a, uint32_t v) { program_[a] = uint16_t(v); }},
-          {"config", 1, 16, [this](uint32_t) { return uint32_t(config_); },
-           [this](uint32_t, uint32_t v) { config_ = uint16_t(v | ~kConfigImplemented); }}};
+          {"config", 1, 16, [this](uint32_t) { return uint32_t(configWord()); },
+           [this](uint32_t, uint32_t v) { config_ = uint16_t(v); }}};
 }
 
 int Pic17Chip::ratingMillivolts(int chipPin) const { return chipPin == kMclr ? 14000 : 7500; }
@@ -107,8 +109,8 @@ int32_t Pic17Chip::drives(Programmer& p) {
   if (!inMode_ || !latched_ || phase_ != 1 || driven_ || !pinsReach()) return -1;
   uint16_t v = 0xFFFF;
   if (address_ < uint32_t(words_)) v = program_[address_];
-  else if (address_ >= kConfigBase && address_ < kConfigBase + 8) v = uint16_t(0xFF00 | (config_ & 0xFF));
-  else if (address_ >= kConfigBase + 8 && address_ < kConfigBase + 16) v = uint16_t(0xFF00 | config_ >> 8);
+  else if (address_ >= kConfigBase && address_ < kConfigBase + 8) v = uint16_t(0xFF00 | (configWord() & 0xFF));
+  else if (address_ >= kConfigBase + 8 && address_ < kConfigBase + 16) v = uint16_t(0xFF00 | configWord() >> 8);
   return v | floating();
 }
 
@@ -144,7 +146,7 @@ void Pic17Chip::Apply(Programmer& p, uint64_t ns) {
     if (charge_[address_] >= needNs_) program_[address_] &= uint16_t(bus_ | floating());
   } else if (address_ >= kConfigBase && address_ < kConfigBase + 16) {
     const uint32_t bit = address_ - kConfigBase;
-    if ((kConfigImplemented >> bit & 1) == 0) return;
+    if (word_ && (word_->implemented >> bit & 1) == 0) return;
     configCharge_[bit] += ns;
     if (configCharge_[bit] >= needNs_) config_ &= uint16_t(~(1u << bit));
   }

@@ -50,7 +50,9 @@ class Pic17Chip : public ChipModel, public Pic17Target {
   void programLine(Programmer& p, bool on) override;
   int32_t drives(Programmer& p) override;
 
-  uint16_t configWord() const { return config_; }
+  // The word as the chip reads it: the implemented bits as programmed, the
+  // others as the part's configuration table row says.
+  uint16_t configWord() const;
   // Cumulative pulse a word needs (ns).
   void setPulseNeed(uint64_t ns) { needNs_ = ns; }
 
@@ -65,6 +67,7 @@ class Pic17Chip : public ChipModel, public Pic17Target {
   int words_;
   std::vector<uint16_t> program_;
   std::vector<uint64_t> charge_;  // ns of programming pulse per bit position, by word
+  const proto::ConfigLocation* word_ = nullptr;  // FE00h of the part's row
   uint16_t config_ = 0xFFFF;
   std::vector<uint64_t> configCharge_ = std::vector<uint64_t>(16, 0);
   uint64_t needNs_ = 100'000;

@@ -20,17 +20,8 @@ constexpr uint64_t kEraseNs = 5'000'000;
 constexpr uint64_t kEeWriteNs = 4'000'000;
 
 constexpr uint32_t kIdBase = 0x200000, kConfigBase = 0x300000, kDevId = 0x3FFFFE;
-
-// Implemented configuration bits, as the parts' datasheets (and gpasm's
-// processor tables) give them.
-constexpr std::array<uint8_t, 16> kXx2Mask40 = {0x00, 0x27, 0x0F, 0x0F, 0x00, 0x01, 0x85, 0x00,
-                                                 0x0F, 0xC0, 0x0F, 0xE0, 0x0F, 0x40, 0x00, 0x00};
-constexpr std::array<uint8_t, 16> kXx2Mask28 = {0x00, 0x27, 0x0F, 0x0F, 0x00, 0x01, 0x85, 0x00,
-                                                 0x03, 0xC0, 0x03, 0xE0, 0x03, 0x40, 0x00, 0x00};
-constexpr std::array<uint8_t, 16> k4520Mask = {0x00, 0xCF, 0x1F, 0x1F, 0x00, 0x87, 0xC5, 0x00,
-                                                0x0F, 0xC0, 0x0F, 0xE0, 0x0F, 0x40, 0x00, 0x00};
-constexpr std::array<uint8_t, 16> kC452Mask = {0xFF, 0x27, 0x0F, 0x0F, 0x00, 0x01, 0x01, 0x00,
-                                                0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
+// CONFIG1L-CONFIG7H.
+constexpr uint32_t kConfigBytes = 14;
 
 // The bulk-erase regions: key, code range (bytes), and what else goes.
 struct EraseArea {
@@ -45,13 +36,13 @@ const std::vector<Pic18Part>& Pic18Parts() {
   // Device lines as the device lists name the parts: sizes, the hold in
   // ms, the package and, for the PIC18F2XXX/4XXX, the write buffer.
   static const std::vector<Pic18Part> parts = {
-      {"PIC18F452", Pic18Cells::FlashXx2, 32768, 256, 8, 0x0420, kXx2Mask40, 4500, 5500, 9000, 13250, 40,
+      {"PIC18F452", Pic18Cells::FlashXx2, 32768, 256, 8, 0x0420, 4500, 5500, 9000, 13250, 40,
        {"MPU MICROCHIP PIC18F452,P18FXX2 4#20,04 fla=32768 ee=256 dly=1 pkg=40"}},
-      {"PIC18F242", Pic18Cells::FlashXx2, 16384, 256, 8, 0x0480, kXx2Mask28, 4500, 5500, 9000, 13250, 28,
+      {"PIC18F242", Pic18Cells::FlashXx2, 16384, 256, 8, 0x0480, 4500, 5500, 9000, 13250, 28,
        {"MPU MICROCHIP PIC18F242,P18FXX2 1#80,04 fla=16384 ee=256 dly=1 pkg=28"}},
-      {"PIC18F4520", Pic18Cells::Flash4xxx, 32768, 256, 32, 0x1080, k4520Mask, 3000, 5500, 9000, 12500, 40,
+      {"PIC18F4520", Pic18Cells::Flash4xxx, 32768, 256, 32, 0x1080, 3000, 5500, 9000, 12500, 40,
        {"MPU MICROCHIP PIC18F4520,P18F4XXX 4#80,10 fla=32768 ee=256 dly=1 wbs=32 pkg=40"}},
-      {"PIC18C452", Pic18Cells::Eprom, 32768, 0, 2, 0, kC452Mask, 4750, 5250, 12000, 14000, 40,
+      {"PIC18C452", Pic18Cells::Eprom, 32768, 0, 2, 0, 4750, 5250, 12000, 14000, 40,
        {"MPU MICROCHIP PIC18C452,P18CXXX 4 fla=32768 dly=1 pkg=40 pm=2"}},
   };
   return parts;
@@ -102,8 +93,20 @@ std::vector<ChipModel::Memory> Pic18Chip::memories() {
 }
 
 std::optional<ChipModel::Memory> Pic18Chip::configuration() {
-  return Memory{"config", uint32_t(config_.size()), 8, [this](uint32_t k) { return uint32_t(config(int(k))); },
+  return Memory{"config", kConfigBytes, 8, [this](uint32_t k) { return uint32_t(config(int(k))); },
                 [this](uint32_t k, uint32_t v) { config_.at(k) = uint8_t(v); }};
+}
+
+uint8_t Pic18Chip::config(int k) const {
+  const proto::PartConfig* row = partConfig();
+  if (!row || k < 0 || size_t(k) >= row->locations.size()) return 0;
+  return uint8_t(readBack(row->locations[size_t(k)], config_.at(size_t(k))));
+}
+
+uint8_t Pic18Chip::configImplemented(int k) const {
+  const proto::PartConfig* row = partConfig();
+  if (!row || k < 0 || size_t(k) >= row->locations.size()) return 0;
+  return uint8_t(row->locations[size_t(k)].implemented);
 }
 
 int Pic18Chip::ratingMillivolts(int chipPin) const {

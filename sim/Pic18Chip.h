@@ -56,7 +56,6 @@ struct Pic18Part {
   uint32_t eepromBytes;
   uint32_t writeBuffer;            // bytes programmed at once (flash)
   uint16_t deviceId;               // DEVID2:DEVID1 (0: none)
-  std::array<uint8_t, 16> configMask;  // implemented bits of 300000h-30000Fh
   int vddProgramMinMv, vddProgramMaxMv;
   int vihhMinMv, vihhMaxMv;
   int dipPins;                     // 28 or 40
@@ -72,14 +71,19 @@ class Pic18Chip : public ChipModel {
 
   const Pic18Part& part() const { return part_; }
   std::vector<Memory> memories() override;
-  // The configuration bytes 300000h-30000Fh.
+  // The configuration bytes CONFIG1L-CONFIG7H (300000h-30000Dh).
   std::optional<Memory> configuration() override;
 
   uint8_t code(uint32_t a) const { return code_.at(a); }
   void setCode(uint32_t a, uint8_t v) { code_.at(a) = v; }
   uint8_t eeprom(uint32_t a) const { return ee_.at(a); }
   uint8_t id(int k) const { return ids_.at(size_t(k)); }
-  uint8_t config(int k) const { return uint8_t(config_.at(size_t(k)) & part_.configMask[size_t(k)]); }
+  // Configuration byte 300000h + k as the chip reads it: the implemented
+  // bits (the part's configuration table row) as programmed, the others as
+  // the row says; 30000Eh, 30000Fh and a part without a row read 0.
+  uint8_t config(int k) const;
+  // The bits of 300000h + k the part implements.
+  uint8_t configImplemented(int k) const;
   uint8_t eecon1() const { return eecon1_; }
   // EECON1 values seen (each write of the register, in order).
   const std::vector<uint8_t>& eecon1Writes() const { return eecon1Writes_; }

@@ -13,6 +13,11 @@ const proto::ConfigLocation* ConfigLocationOf(const Selection& selection, std::s
   return part ? part->Find(name) : nullptr;
 }
 
+const proto::PartConfig* ReadBackRowOf(const Selection& selection) {
+  const proto::PartConfig* part = PartConfigOf(selection);
+  return part && part->unread.empty() ? part : nullptr;
+}
+
 void CheckConfigurationTaken(uint32_t read, uint32_t written, const proto::ConfigLocation& where) {
   CheckConfigurationTaken(read, written, where.implemented);
 }

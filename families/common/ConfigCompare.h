@@ -15,6 +15,10 @@ namespace family {
 const proto::PartConfig* PartConfigOf(const Selection& selection);
 // Its location `name` (nullptr: the part has no row, or no such location).
 const proto::ConfigLocation* ConfigLocationOf(const Selection& selection, std::string_view name);
+// The row when the part's configuration is read back: nullptr when the part
+// has no row or its row gives the reason nothing is read back (the window
+// writes, reads nothing back and says so: kConfigurationUnreadText).
+const proto::PartConfig* ReadBackRowOf(const Selection& selection);
 
 // End the operation with kConfigurationNotTakenText (a configuration word,
 // fuse or option) or kProtectionNotTakenText (a lock or security location)

@@ -92,6 +92,10 @@ inline constexpr const char* kChipProtectedText = "器件已加密(保护), 不�
 // A configuration word, fuse or option word that reads back otherwise than
 // it was written.
 inline constexpr const char* kConfigurationNotTakenText = "配置位写入后校对出错!";
+// A configuration written to a part whose configuration layout the window
+// does not know (the part has no row in the configuration table, or its
+// row gives no layout): written, not read back.
+inline constexpr const char* kConfigurationUnreadText = "配置位已写入, 未读回校对(此型号无配置位说明)";
 // Ends the operation with that text unless the bits `mask` of the word read
 // back are those written.
 inline void CheckConfigurationTaken(uint32_t read, uint32_t written, uint32_t mask) {

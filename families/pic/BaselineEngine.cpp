@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "families/common/ConfigCompare.h"
 #include "families/common/Profile.h"
 #include "families/pic/BaselineParallel.h"
 #include "families/pic/BaselineProfiles.h"
@@ -521,10 +522,16 @@ family::Result Work::WriteConfig() {
     if (!ParseIdText(job_.options.Text("id"), id)) id = 0;
     std::optional<OtpWordWriter> otp;
     if (w_.cells == BaselineCells::Otp) otp.emplace(job_.link, icsp_, w_.otp);
+    // The word's bits the part implements (its configuration table row); a
+    // part without a row is verified over all 12 bits when it is an OTP
+    // part, and not read back when it is a flash part.
+    const proto::PartConfig* part = family::ReadBackRowOf(job_.selection);
+    const proto::ConfigLocation* where = part ? part->Find("0FFFh") : nullptr;
     // An OTP part's configuration word is read back even where it stays
     // blank.
     if (otp) {
-      if (!otp->ProgramVerified(config, 0x0FFF)) throw OperationFailed(Format(text::kWordFailed, 0xFFFu));
+      if (!otp->ProgramVerified(config, 0x0FFF, uint16_t(where ? where->implemented : 0x0FFF)))
+        throw OperationFailed(Format(text::kWordFailed, 0xFFFu));
     } else {
       ProgramWord(nullptr, config, 0xFFF);
     }
@@ -535,17 +542,18 @@ family::Result Work::WriteConfig() {
     }
     job_.link.FlushQueue();
     Leave();
-    if (!otp) {
+    if (!otp && where) {
       // A flash part's word read back from a new entry (the counter then on
       // the configuration word); an OTP part's was, pulse by pulse.
       Enter();
       OverCurrent();
       const uint16_t back = ReadOne();
       Leave();
-      family::CheckConfigurationTaken(back, config, 0x0FFF);
+      family::CheckConfigurationTaken(back, config, *where);
     }
     job_.options.Set(option::kConfigWord, config);
     job_.report.Status(Format(w_.texts.configWritten, w_.readsIds ? config : unsigned(config & 0x0F)));
+    if (!otp && !where) job_.report.Status(family::kConfigurationUnreadText);
   };
   return family::Execute(op, job_);
 }

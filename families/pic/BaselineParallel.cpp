@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "families/common/ConfigCompare.h"
 #include "families/common/Profile.h"
 #include "families/pic/ConfigWord.h"
 #include "families/pic/MidrangeEngine.h"
@@ -303,7 +304,16 @@ family::Result ParallelWork::WriteConfig() {
     link().FlushQueue();
     Leave();
     // Read back from a new entry (the counter then on the configuration
-    // word): a word the chip did not take fails.
+    // word): a word the chip did not take fails, over the bits the part
+    // implements (its configuration table row; without one nothing is read
+    // back).
+    const proto::PartConfig* part = family::ReadBackRowOf(job_.selection);
+    const proto::ConfigLocation* where = part ? part->Find("0FFFh") : nullptr;
+    if (!where) {
+      job_.options.Set(option::kConfigWord, config);
+      job_.report.Status(family::kConfigurationUnreadText);
+      return;
+    }
     Enter();
     VppOn();
     family::CheckOverCurrent(job_);
@@ -312,7 +322,7 @@ family::Result ParallelWork::WriteConfig() {
     const auto reply = link().ReplyBuffer();
     const uint16_t back = uint16_t(reply[0] | reply[1] << 8);
     Leave();
-    family::CheckConfigurationTaken(back, config, 0x0FFF);
+    family::CheckConfigurationTaken(back, config, *where);
     job_.options.Set(option::kConfigWord, config);
     job_.report.Status(text::kOk);
   };

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "families/common/ConfigCompare.h"
 #include "families/common/Profile.h"
 #include "families/pic/Pic14Image.h"
 
@@ -178,8 +179,9 @@ class Work {
   void ReadListedConfig();
   // The words it wrote from 2007h up.
   std::vector<uint16_t> WriteListedConfig(int speed);
-  // The configuration words from 2007h up read back in a new entry.
-  void CheckConfigurationTaken(const std::vector<uint16_t>& written);
+  // The configuration words from 2007h up read back in a new entry; false
+  // when the part's configuration is not read back (no table row for it).
+  bool CheckConfigurationTaken(const std::vector<uint16_t>& written);
   bool CheckDeviceId();
   int RunChecks(Check check);
   void OverCurrent() {
@@ -259,7 +261,12 @@ family::Result Work::Blank() {
     job_.link.ReadReply();
     icsp_.Leave();
     const auto reply = job_.link.ReplyBuffer();
-    const uint16_t mask = w_.list ? w_.list->configBlankMask : 0x3FFF;
+    // The bits the window wants erased, of those the part has: a bit the
+    // part does not implement reads as its data sheet says (bits 12-9 of the
+    // PIC16F62xA read 0 on a blank chip).
+    uint16_t mask = w_.list ? w_.list->configBlankMask : 0x3FFF;
+    if (const proto::ConfigLocation* word = family::ConfigLocationOf(job_.selection, "2007h"))
+      mask = uint16_t(mask & word->implemented);
     if (((reply[14] | reply[15] << 8) & mask) != mask) throw OperationFailed(w_.texts.configNotBlank);
     icsp_.Enter();
     OverCurrent();
@@ -687,29 +694,22 @@ std::vector<uint16_t> Work::WriteListedConfig(int speed) {
   return {config, config2};
 }
 
-void Work::CheckConfigurationTaken(const std::vector<uint16_t>& written) {
+bool Work::CheckConfigurationTaken(const std::vector<uint16_t>& written) {
+  const proto::PartConfig* part = family::ReadBackRowOf(job_.selection);
+  if (!part) return false;
   icsp_.Enter();
   OverCurrent();
   icsp_.QueueConfigurationRead();
   std::array<uint8_t, lnk::kReplySize> reply{};
   job_.link.ReadReply(reply);
   icsp_.Leave();
-  // The bits the window decides: those of the layout's controls and the
-  // ones it sets of its own (a fixed row: the bits it leaves at 0 are not
-  // there on the part, and read as 1), the bits a configuration read keeps
-  // and the three of the second word's boxes (a listed row).
-  std::vector<uint16_t> masks;
-  if (!w_.list) {
-    const ConfigTable& t = ConfigTableOf(row_.layout);
-    uint16_t decided = uint16_t(t.oscillatorMask | t.base);
-    for (const ConfigBox& b : t.boxes) decided |= b.mask;
-    masks = {decided};
-  } else {
-    const uint16_t read = uint16_t(0x3FFF & w_.list->configReadMask);
-    masks = w_.list->gridWords > 0 ? std::vector<uint16_t>(written.size(), read) : std::vector<uint16_t>{read, 0x0043};
-  }
+  // Each word over the bits the part implements (2007h, 2008h of its row):
+  // a bit it does not have reads as its data sheet says, whatever the
+  // window wrote there.
   for (size_t k = 0; k < written.size() && 7 + int(k) < icsp_.profile().configWords; ++k)
-    family::CheckConfigurationTaken(ReplyWord(reply, 7 + int(k)), written[k], k < masks.size() ? masks[k] : 0x3FFF);
+    if (const proto::ConfigLocation* where = part->Find(k == 0 ? "2007h" : "2008h"))
+      family::CheckConfigurationTaken(ReplyWord(reply, 7 + int(k)), written[k], *where);
+  return true;
 }
 
 family::Result Work::ReadConfig() {
@@ -791,6 +791,11 @@ family::Result Work::WriteConfig() {
       // The ID locations and the configuration word by pulses and verify;
       // 2004h-2006h are stepped over (the chip keeps them).
       OtpWordWriter writer(job_.link, icsp_, w_.otpRecipe);
+      // The configuration word's verify covers the bits the part has (a part
+      // without a table row: all 14).
+      const proto::PartConfig* part = family::ReadBackRowOf(job_.selection);
+      const proto::ConfigLocation* word = part ? part->Find("2007h") : nullptr;
+      const uint16_t implemented = uint16_t(word ? word->implemented : 0x3FFF);
       icsp_.SendCommandData(icsp_.Code(cmd::LoadConfiguration), 0x3FFF);
       const auto ids = IdLocations(id);
       for (int k = 0; k < 8; ++k) {
@@ -798,7 +803,7 @@ family::Result Work::WriteConfig() {
           writer.Skip();
           continue;
         }
-        if (!(k < 4 ? writer.Program(ids[size_t(k)]) : writer.ProgramVerified(config, 0x3FFF))) {
+        if (!(k < 4 ? writer.Program(ids[size_t(k)]) : writer.ProgramVerified(config, 0x3FFF, implemented))) {
           char failed[64];
           std::snprintf(failed, sizeof failed, text::kWordFailed, unsigned(0x2000 + k));
           throw OperationFailed(failed);
@@ -810,8 +815,9 @@ family::Result Work::WriteConfig() {
     }
     icsp_.Leave();
     // A flash part's words are read back (an OTP part's were, pulse by pulse).
-    if (!written.empty()) CheckConfigurationTaken(written);
+    const bool compared = written.empty() || CheckConfigurationTaken(written);
     if (*w_.texts.configWritten) job_.report.Status(w_.texts.configWritten);
+    if (!compared) job_.report.Status(family::kConfigurationUnreadText);
   };
   return family::Execute(op, job_);
 }

@@ -15,7 +15,7 @@ void OtpWordWriter::Pulse(uint16_t word) const {
 
 void OtpWordWriter::Skip() const { icsp_.SendCommand(icsp_.Code(cmd::Increment)); }
 
-bool OtpWordWriter::Program(uint16_t word) {
+bool OtpWordWriter::Program(uint16_t word, uint16_t mask) {
   word &= 0x3FFF;
   lastPulses_ = 0;
   if (word == 0x3FFF) {
@@ -34,7 +34,7 @@ bool OtpWordWriter::Program(uint16_t word) {
     link_.ReadReply(reply);
     for (int i = 0; i < batch; ++i) {
       ++pulses;
-      if (!Matches(ReplyWord(reply, i), word)) continue;
+      if (!Matches(ReplyWord(reply, i), word, mask)) continue;
       // Verified after `pulses`; the pulses after it in this batch count
       // towards the over-programming.
       lastPulses_ = pulses;
@@ -47,14 +47,15 @@ bool OtpWordWriter::Program(uint16_t word) {
   return false;
 }
 
-bool OtpWordWriter::ProgramVerified(uint16_t word, uint16_t blank) {
+bool OtpWordWriter::ProgramVerified(uint16_t word, uint16_t blank, uint16_t implemented) {
   word &= blank;  // the word's own bits (a configuration composed in 16)
-  if (word != blank) return Program(word);
+  const uint16_t mask = uint16_t(blank & implemented);
+  if ((word & mask) != mask) return Program(word, mask);
   lastPulses_ = 0;
   icsp_.ReadWord(icsp_.Code(cmd::ReadProgram));
   std::array<uint8_t, lnk::kReplySize> reply{};
   link_.ReadReply(reply);
-  if (!Matches(ReplyWord(reply, 0), word)) return false;
+  if (!Matches(ReplyWord(reply, 0), word, mask)) return false;
   Skip();
   return true;
 }

@@ -34,12 +34,15 @@ class OtpWordWriter {
 
   // Programs `word` at the chip's address counter and steps it on (the
   // step and the over-programming stay queued for the next reply). False
-  // when the word never read back as loaded; the counter then stays on it.
-  bool Program(uint16_t word);
-  // Programs a configuration word as Program does, but a word left at
-  // `blank` is read back too: a chip that already holds another word there
-  // fails it (no pulse can take a bit back to 1).
-  bool ProgramVerified(uint16_t word, uint16_t blank);
+  // when the bits `mask` of the word never read back as loaded; the counter
+  // then stays on it.
+  bool Program(uint16_t word, uint16_t mask = 0x3FFF);
+  // Programs a configuration word as Program does, over the bits
+  // `implemented` of the part (the others read as the part has them,
+  // whatever is loaded), but a word left at `blank` is read back too: a chip
+  // that already holds another word there fails it (no pulse can take a bit
+  // back to 1).
+  bool ProgramVerified(uint16_t word, uint16_t blank, uint16_t implemented);
   // Steps over the location without programming it (queued).
   void Skip() const;
   // The pulses the last word took to verify (0 for a skipped word).
@@ -47,8 +50,8 @@ class OtpWordWriter {
 
  private:
   void Pulse(uint16_t word) const;
-  // A word read back as `word`: every one of its bits.
-  static bool Matches(uint16_t read, uint16_t word) { return read == word; }
+  // A word read back as `word` in every bit of `mask`.
+  static bool Matches(uint16_t read, uint16_t word, uint16_t mask) { return ((read ^ word) & mask) == 0; }
 
   lnk::Link& link_;
   const MidrangeIcsp& icsp_;

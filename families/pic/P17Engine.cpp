@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "families/common/ConfigCompare.h"
 #include "families/common/Operation.h"
 #include "families/pic/PackageSetup.h"
 #include "families/pic/Pic30Texts.h"
@@ -23,9 +24,6 @@ using family::OperationFailed;
 // set lay below the range).
 constexpr int kVppMv = 13000;
 constexpr uint16_t kConfigBase = 0xFE00;
-// The configuration word's implemented bits (PIC17C4X: FOSC1:0, WDTPS1:0,
-// PM0, PM1 and PM2 at bit 15); the others read 1.
-constexpr uint16_t kConfigImplemented = 0x805F;
 
 // The mask comes from "pm=", not from the package. The 40-pin DIP sits with
 // chip pin n at socket pin n + 20 (n - 20 above 20): its second VSS (chip
@@ -218,10 +216,17 @@ family::Result Work::WriteConfig() {
     }
     l_.FlushQueue();
     // The word read back in a new entry (the address is latched once an
-    // entry): a bit that did not take fails the write.
+    // entry): a bit the part implements (its configuration table row) that
+    // did not take fails the write. A part without a row is not read back.
     End();
+    const proto::PartConfig* part = family::ReadBackRowOf(job_.selection);
+    const proto::ConfigLocation* where = part ? part->Find("FE00h") : nullptr;
+    if (!where) {
+      job_.report.Status(family::kConfigurationUnreadText);
+      return;
+    }
     Enter();
-    family::CheckConfigurationTaken(ReadConfigWord(), written, kConfigImplemented);
+    family::CheckConfigurationTaken(ReadConfigWord(), written, *where);
     End();
     job_.report.Status(text30::kOk);
   };

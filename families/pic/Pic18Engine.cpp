@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "families/common/ConfigCompare.h"
 #include "families/common/Operation.h"
 #include "families/common/Profile.h"
 #include "families/pic/Pic18Texts.h"
@@ -328,13 +329,12 @@ class Pic18Work {
   void WriteCodeF4xxx();
   void WriteCodeCxxx();
   void WriteIds();
-  void WriteConfig(const ConfigBytes& c);
-  // An OTP part's configuration read back after its write: a bit that did
-  // not take fails the write.
-  void CheckOtpConfigTaken(const ConfigBytes& c);
-  // A flash part's configuration bytes read back after their write, in the
-  // same entry: a bit that did not take fails the write.
-  void CheckFlashConfigTaken(const ConfigBytes& c);
+  // Writes the configuration and reads it back; false when the part's
+  // configuration is not read back (no table row for it).
+  bool WriteConfig(const ConfigBytes& c);
+  // The configuration read back after its write, in the same entry: a bit
+  // that did not take fails the write.
+  bool CheckConfigTaken(const ConfigBytes& c);
   // The data EEPROM into the buffer, or (compare) against it: the first
   // byte that differs throws text18::kDataVerifyError.
   void ReadData(bool compare = false);
@@ -622,7 +622,7 @@ void Pic18Work::WriteIds() {
   frames_.ProgramPulse(e_.hold_);
 }
 
-void Pic18Work::WriteConfig(const ConfigBytes& c) {
+bool Pic18Work::WriteConfig(const ConfigBytes& c) {
   if (row_.kind == Pic18Kind::Cxxx) {
     frames_.SetTablePointer(kConfigBase);
     for (size_t i = 0; i < c.size(); i += 2) {
@@ -631,8 +631,7 @@ void Pic18Work::WriteConfig(const ConfigBytes& c) {
       frames_.SendFrame(p18::kTableWritePostInc2, 0xFF, 0xFF);
     }
     link().FlushQueue();
-    CheckOtpConfigTaken(c);
-    return;
+    return CheckConfigTaken(c);
   }
   frames_.Core(kBsfEepgd);
   frames_.Core(kBsfCfgs);
@@ -655,46 +654,24 @@ void Pic18Work::WriteConfig(const ConfigBytes& c) {
     }
   }
   link().FlushQueue();
-  CheckFlashConfigTaken(c);
+  return CheckConfigTaken(c);
 }
 
-// The configuration bytes read back in the same entry, each byte's
-// implemented bits (PIC18CXX2 configuration map: CONFIG1L's code
-// protection, CONFIG1H OSCSEN and FOSC2:0, CONFIG2L BORV1:0, BOREN and
-// PWRTEN, CONFIG2H WDTPS2:0 and WDTEN, CONFIG3H CCP2MX, CONFIG4L STVREN;
-// the rest reads 0 whatever was written).
-void Pic18Work::CheckOtpConfigTaken(const ConfigBytes& c) {
-  static constexpr ConfigBytes kImplemented = {0xFF, 0x27, 0x0F, 0x0F, 0x00, 0x01, 0x01, 0x00,
-                                               0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
+// The configuration bytes read back in the same entry, CONFIG1L-CONFIG7H,
+// each over the bits the part implements (its configuration table row): a
+// bit a part does not have reads as its data sheet says (0 on the PIC18F
+// parts), whatever the grid wrote there. False when the part's
+// configuration is not read back (no row for it).
+bool Pic18Work::CheckConfigTaken(const ConfigBytes& c) {
+  const proto::PartConfig* part = family::ReadBackRowOf(job_.selection);
+  if (!part) return false;
   std::array<uint8_t, kConfigRows> read{};
   ReadBytes(kConfigBase, kConfigRows, [&](int at, std::span<const uint8_t> b) {
     std::copy(b.begin(), b.end(), read.begin() + at);
   });
-  for (size_t i = 0; i < read.size(); ++i) family::CheckConfigurationTaken(read[i], c[i], kImplemented[i]);
-}
-
-// The bits every part of a window's group implements (PIC18FXX2:
-// CONFIG1H OSCSEN, FOSC2:0; CONFIG2L BORV1:0, BOREN, PWRTEN; CONFIG2H
-// WDTPS2:0, WDTEN; CONFIG3H CCP2MX; CONFIG4L DEBUG, LVP, STVREN.
-// PIC18F2XXX/4XXX: CONFIG1H IESO, FCMEN, FOSC3:0; CONFIG2L BORV1:0, BOREN,
-// PWRTEN; CONFIG2H WDTPS3:0, WDTEN; CONFIG3H MCLRE, PBADEN, CCP2MX;
-// CONFIG4L DEBUG, LVP, STVREN. Both: CONFIG5H CPD, CPB; CONFIG6H WRTD, WRTB,
-// WRTC; CONFIG7H EBTRB), and of the code blocks' CP, WRT and EBTR bits
-// those that the smallest part of that code size has (two blocks up to
-// 16 KB, four above). A bit a part leaves unimplemented reads 0 and is not
-// compared.
-void Pic18Work::CheckFlashConfigTaken(const ConfigBytes& c) {
-  const uint8_t blocks = Last() + 1 > 0x4000 ? 0x0F : 0x03;
-  const ConfigBytes implemented =
-      Fxx2() ? ConfigBytes{0x00, 0x27, 0x0F, 0x0F, 0x00, 0x01, 0x85, 0x00,
-                           blocks, 0xC0, blocks, 0xE0, blocks, 0x40, 0x00, 0x00}
-             : ConfigBytes{0x00, 0xCF, 0x0F, 0x1F, 0x00, 0x83, 0x85, 0x00,
-                           blocks, 0xC0, blocks, 0xE0, blocks, 0x40, 0x00, 0x00};
-  std::array<uint8_t, kConfigRows> read{};
-  ReadBytes(kConfigBase, kConfigRows, [&](int at, std::span<const uint8_t> b) {
-    std::copy(b.begin(), b.end(), read.begin() + at);
-  });
-  for (size_t i = 0; i < read.size(); ++i) family::CheckConfigurationTaken(read[i], c[i], implemented[i]);
+  for (size_t i = 0; i < part->locations.size() && i < read.size(); ++i)
+    family::CheckConfigurationTaken(read[i], c[i], part->locations[i]);
+  return true;
 }
 
 family::Result Pic18Work::ReadConfig() {
@@ -741,9 +718,9 @@ family::Result Pic18Work::WriteConfigOp() {
       OverCurrent();
       link().FpgaLineSet(3);
     }
-    WriteConfig(c);
+    const bool compared = WriteConfig(c);
     frames_.PowerOff();
-    job_.report.Status(text18::kOk);
+    job_.report.Status(compared ? text18::kOk : family::kConfigurationUnreadText);
   };
   return family::Execute(o, job_);
 }

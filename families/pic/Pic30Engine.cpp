@@ -7,6 +7,7 @@
 #include <span>
 #include <stdexcept>
 
+#include "families/common/ConfigCompare.h"
 #include "families/common/Operation.h"
 #include "families/pic/PackageSetup.h"
 #include "families/pic/Pic30Serial.h"
@@ -54,24 +55,6 @@ std::string Format(const char* format, unsigned a, unsigned b = 0, unsigned c = 
 constexpr int kBlockAddresses = 32;
 
 using ConfigWords = std::array<uint16_t, s30::kConfigRegisters>;
-
-// The implemented bits of FOSC, FWDT, FBORPOR, FBS, FSS, FGS and FICD
-// (F80000h-F8000Ch) by the row's configuration layout ("cfg="), as the
-// parts' configuration register maps give them; a bit not there reads the
-// same whatever is written. Layout 0 the motor-control parts (dsPIC30F2010:
-// FOS1:0, FPR3:0, the PWM pin bits), 2 the parts with FOS2:0 and FPR4:0
-// (dsPIC30F4013: no PWM pin bits), 1 and 3 the parts with boot and secure
-// segments (FBS, FSS, FGS's GSS1:0); any other layout the bits every
-// dsPIC30F has.
-ConfigWords ImplementedConfigBits(int cfg) {
-  switch (cfg) {
-    case 0: return {0xC30F, 0x803F, 0x87B3, 0x0000, 0x0000, 0x0003, 0xC003};
-    case 2: return {0xC71F, 0x803F, 0x80B3, 0x0000, 0x0000, 0x0003, 0xC003};
-    case 1:
-    case 3: return {0xC30F, 0x803F, 0x80B3, 0x310F, 0x330F, 0x0007, 0xC003};
-    default: return {0xC30F, 0x803F, 0x80B3, 0x0000, 0x0000, 0x0003, 0xC003};
-  }
-}
 
 class Work {
  public:
@@ -129,8 +112,9 @@ class Work {
   template <class Check>
   void CompareBlocks(bool quick, Check check);
   // The registers written in one entry; with `check` read back in it too,
-  // a bit that did not take failing the operation.
-  void WriteConfigWords(const ConfigWords& words, bool check);
+  // a bit that did not take failing the operation. True when they were
+  // read back.
+  bool WriteConfigWords(const ConfigWords& words, bool check);
   std::array<uint16_t, s30::kConfigRegisters> ConfigFromOptions() const;
 
   Job& job_;
@@ -233,21 +217,25 @@ family::Result Work::Read() {
   return family::Execute(op, job_);
 }
 
-void Work::WriteConfigWords(const ConfigWords& words, bool check) {
+bool Work::WriteConfigWords(const ConfigWords& words, bool check) {
   EnterChecked();
   link_.FpgaLineSet(3);
   Run(s30::WriteConfig(words));
   link_.FlushQueue();
   Run(s30::ExitResetVector());
-  if (check) {
+  // The registers read back, FOSC to FICD, each over the bits the part
+  // implements (its configuration table row); a part without a row is not
+  // read back.
+  const proto::PartConfig* part = check ? family::ReadBackRowOf(job_.selection) : nullptr;
+  if (part) {
     Run(s30::ReadConfig());
     link_.ReadReply();
     const auto r = link_.ReplyBuffer();
-    const ConfigWords implemented = ImplementedConfigBits(row_.cfg);
-    for (size_t i = 0; i < words.size(); ++i)
-      family::CheckConfigurationTaken(uint32_t(r[2 * i] | r[2 * i + 1] << 8), words[i], implemented[i]);
+    for (size_t i = 0; i < words.size() && i < part->locations.size(); ++i)
+      family::CheckConfigurationTaken(uint32_t(r[2 * i] | r[2 * i + 1] << 8), words[i], part->locations[i]);
   }
   PowerOff();
+  return part != nullptr;
 }
 
 family::Result Work::Erase() {
@@ -318,8 +306,8 @@ std::array<uint16_t, s30::kConfigRegisters> Work::ConfigFromOptions() const {
 family::Result Work::WriteConfig() {
   Operation op = Base(text30::kWritingConfig);
   op.work = [&] {
-    WriteConfigWords(ConfigFromOptions(), true);
-    job_.report.Status(text30::kOk);
+    const bool compared = WriteConfigWords(ConfigFromOptions(), true);
+    job_.report.Status(compared ? text30::kOk : family::kConfigurationUnreadText);
   };
   return family::Execute(op, job_);
 }

@@ -324,7 +324,7 @@ TEST_F(Baseline, AutoProgramsCodeIdsAndConfigurationAndReadGivesThemBack) {
       EXPECT_EQ(BufferWordAt(words - 1), 0x0C3C);
       EXPECT_EQ(chip->calibrationWord(), factory);
     }
-    EXPECT_EQ(chip->configWord() & 0x0FFF, (c.configWord | (0x0FFF & ~chip->part().configStored)) & 0x0FFF);
+    EXPECT_EQ(chip->configWord() & 0x0FFF, (c.configWord | (0x0FFF & ~chip->configImplemented())) & 0x0FFF);
     if (c.part != std::string("PIC16F57")) {
       for (int k = 0; k < 4; ++k) EXPECT_EQ(chip->idWord(k) & 0x0F, (0x1234 >> (12 - 4 * k)) & 0x0F) << k;
     } else {
@@ -384,7 +384,7 @@ TEST_F(Baseline, TheFilesConfigurationAndIdsAreProgrammed) {
     w->Button1Click();
     ASSERT_EQ(ErrorFlag, 0) << w->StatusText();
     EXPECT_EQ(Passes(), before + 1);
-    const uint16_t stored = chip->part().configStored;
+    const uint16_t stored = chip->configImplemented();
     EXPECT_EQ(chip->configWord() & stored & 0x0FFF, fileWord & stored & 0x0FFF) << "the chip's word is the file's";
     if (c.ids)
       for (int k = 0; k < 4; ++k) EXPECT_EQ(chip->idWord(k) & 0x0F, (0x1234 >> (12 - 4 * k)) & 0x0F) << k;

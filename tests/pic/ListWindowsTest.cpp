@@ -136,7 +136,10 @@ TEST_F(ListWindows, AutoProgramsCodeDataIdsAndConfigurationAndReadGivesThemBack)
     w->Edit1->setText("1234");
     ExpectAutoPasses(w);
     ExpectChipHoldsTheImage(c.words, c.dataBytes);
-    EXPECT_EQ(chip->configWord(), config) << std::hex << chip->configWord() << " " << config;
+    // The bits the part has are the file's; the others read as its data
+    // sheet says (bits 12-9 of the PIC16F628A read 0).
+    const uint16_t implemented = chip->configImplemented();
+    EXPECT_EQ(chip->configWord() & implemented, config & implemented) << std::hex << chip->configWord() << " " << config;
     if (c.config2 >= 0) {
       EXPECT_EQ(chip->configWord2(), c.config2);
     }
@@ -149,7 +152,7 @@ TEST_F(ListWindows, AutoProgramsCodeDataIdsAndConfigurationAndReadGivesThemBack)
     w->Edit1->setText("0000");
     w->RdConfigClick();
     EXPECT_EQ(w->Edit1->text().toStdString(), "1234");
-    for (int n = 1; n <= 14; ++n) EXPECT_EQ(w->ConfigBox(n)->isChecked(), (config >> (n - 1) & 1) == 0) << n;
+    for (int n = 1; n <= 14; ++n) EXPECT_EQ(w->ConfigBox(n)->isChecked(), (chip->configWord() >> (n - 1) & 1) == 0) << n;
     EXPECT_TRUE(chip->violations().empty()) << chip->violations().front();
     EXPECT_TRUE(dialogs.shown.empty()) << dialogs.texts().front();
     DeleteWindows();

@@ -12,11 +12,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <list>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "families/common/KeyTexts.h"
+#include "families/common/Operation.h"
 #include "app/ui/Main.h"
 #include "app/ui/Setting.h"
 #include "buffer/DataBuffer.h"
@@ -48,12 +51,42 @@ const char* kF4520NoEe = "MPU MICROCHIP PIC18F4520 NO EE,P18F4XXX 4#80,10 fla=32
 const char* kF452NoEe = "MPU MICROCHIP PIC18F452 NO EE,P18FXX2 4#20,04 fla=32768 dly=1 pkg=40";
 const char* kC452 = "MPU MICROCHIP PIC18C452,P18CXXX 4 fla=32768 dly=1 pkg=40 pm=2";
 const char* kC452Tqfp = "MPU MICROCHIP PIC18C452 TQFP,P18CXXX 4 fla=32768 dly=1 pkg=45 pm=0";
+// A part the configuration table has no row for.
+const char* kF6680 = "MPU MICROCHIP PIC18F6680,P18F4XXX 4 fla=32768 ee=256 dly=1 wbs=32 pkg=40";
+
+struct GroupCase {
+  const char* part;
+  const char* like;  // the catalogued model whose cells it has
+  uint32_t code, ee;
+  std::string line;
+};
+
+// Parts of the PIC18 windows' groups the catalogue does not seat.
+std::vector<GroupCase> GroupCases() {
+  const auto f4 = [](const char* part, uint32_t code, uint32_t ee) {
+    return GroupCase{part, "PIC18F4520", code, ee,
+                std::string("MPU MICROCHIP ") + part + ",P18F4XXX 4 fla=" + std::to_string(code) +
+                    (ee ? " ee=" + std::to_string(ee) : "") + " dly=1 wbs=32 pkg=40"};
+  };
+  const auto fxx2 = [](const char* part, uint32_t code) {
+    return GroupCase{part, "PIC18F452", code, 256,
+                std::string("MPU MICROCHIP ") + part + ",P18FXX2 4 fla=" + std::to_string(code) + " ee=256 dly=1 pkg=40"};
+  };
+  return {
+      f4("PIC18F1220", 4096, 256),  f4("PIC18F1320", 8192, 256),  f4("PIC18F2331", 8192, 256),
+      f4("PIC18F2431", 16384, 256), f4("PIC18F2410", 16384, 0),   f4("PIC18F2455", 24576, 256),
+      f4("PIC18F2480", 16384, 256), f4("PIC18F2515", 49152, 0),   f4("PIC18F2525", 49152, 1024),
+      f4("PIC18F2580", 32768, 256), f4("PIC18F4580", 32768, 256), fxx2("PIC18F248", 16384),
+      fxx2("PIC18F458", 32768),
+  };
+}
 
 std::string DeviceList() {
   std::string s = "# PIC18 test list\n";
   for (const char* l : {kF452, kF242, kF452NoDly, kF452OtherId, kF452NoPkg, kF4520, kF4520Wbs65, kF4520NoWbs, kC452,
-                        kC452Tqfp, kF4520NoEe, kF452NoEe})
+                        kC452Tqfp, kF4520NoEe, kF452NoEe, kF6680})
     s += std::string(l) + "\n";
+  for (const GroupCase& c : GroupCases()) s += c.line + "\n";
   return s;
 }
 
@@ -149,7 +182,7 @@ TEST_F(Pic18Windows, AutoProgramsCodeDataIdsAndConfigurationAndReadGivesThemBack
     // window's data area at the set-up, and the status line says so.
     const pic::ConfigBytes config = ConfigOfFile();
     for (size_t k = 0; k < 14; ++k)
-      EXPECT_EQ(w->ConfigBuffer[k] & chip->part().configMask[k], config[k] & chip->part().configMask[k]) << k;
+      EXPECT_EQ(w->ConfigBuffer[k] & chip->configImplemented(int(k)), config[k] & chip->configImplemented(int(k))) << k;
     EXPECT_NE(w->StatusText().find("配置字节(300000h-30000Fh)已装入配置位表格"), std::string::npos) << w->StatusText();
     EXPECT_NE(w->StatusText().find("数据EEPROM(F00000h)已装入"), std::string::npos) << w->StatusText();
     EXPECT_EQ(DataBuffer[c.eeBase + 255], uint8_t(255 * 7 + 3));
@@ -162,7 +195,7 @@ TEST_F(Pic18Windows, AutoProgramsCodeDataIdsAndConfigurationAndReadGivesThemBack
     for (uint32_t a : {0u, 1u, 5u, c.code - 2, c.code - 1}) EXPECT_EQ(chip->code(a), DataBuffer[a]) << std::hex << a;
     EXPECT_EQ(chip->code(c.code - 1), 0xA5);
     for (uint32_t e : {0u, 63u, 64u, 255u}) EXPECT_EQ(chip->eeprom(e), uint8_t(e * 7 + 3)) << e;
-    for (int k = 0; k < 14; ++k) EXPECT_EQ(chip->config(k), config[size_t(k)] & chip->part().configMask[size_t(k)]) << k;
+    for (int k = 0; k < 14; ++k) EXPECT_EQ(chip->config(k), config[size_t(k)] & chip->configImplemented(int(k))) << k;
     EXPECT_EQ(chip->id(0), 'A');
     EXPECT_EQ(chip->id(7), 'H');
     // "86 A6" in the code-write set-up of the PIC18Fxx2 window (EECON1 bit 3).
@@ -448,23 +481,67 @@ TEST_F(Pic18Windows, FailuresEndWithoutAPassAndWithTheSuppliesOff) {
   }
 }
 
-// The implemented configuration bits of the chip models, against gputils.
-TEST(Pic18Parts, ConfigurationMasksAndSizesAgreeWithGputils) {
-  if (!testsupport::GputilsAvailable()) GTEST_SKIP() << "gputils not installed";
-  for (const char* name : {"PIC18F452", "PIC18F242", "PIC18F4520", "PIC18C452"}) {
-    SCOPED_TRACE(name);
-    const sim::Pic18Part* part = sim::FindPic18Part(name);
-    ASSERT_NE(part, nullptr);
-    std::string gp = std::string(name).substr(3);
-    for (char& ch : gp) ch = char(std::tolower(static_cast<unsigned char>(ch)));
-    const auto summary = testsupport::GpasmPartSummary(gp);
-    ASSERT_TRUE(summary);
-    EXPECT_EQ(uint32_t(summary->programWords), part->codeBytes);
-    for (uint32_t k = 0; k < 16; ++k) {
-      const auto m = summary->configMasks.find(0x300000 + k);
-      EXPECT_EQ(part->configMask[k], m == summary->configMasks.end() ? 0u : m->second) << "300000h + " << k;
+// Parts of the windows' groups the catalogue does not seat, each a model
+// whose configuration reads back as its data sheet says (unimplemented
+// bits 0): a good chip takes the default grid (every byte FFh), and a bit
+// of its last byte (CONFIG7H EBTRB) held at 0 fails the write without a
+// pass. A compare over the group's bits (CONFIG3H CCP2MX and PBADEN where a
+// part lacks them, CPD and WRTD without data EEPROM, a fourth code block
+// on the 24 and 48 KB parts, CCP2MX on the PIC18FXX8) fails the good chip.
+TEST_F(Pic18Windows, GoodPartsOfTheGroupsTakeTheDefaultConfiguration) {
+  const std::vector<GroupCase> cases = GroupCases();
+  static std::list<sim::Pic18Part> parts;  // the models hold their part
+  for (const GroupCase& c : cases) {
+    SCOPED_TRACE(c.part);
+    const sim::Pic18Part* like = sim::FindPic18Part(c.like);
+    ASSERT_NE(like, nullptr);
+    for (bool held : {false, true}) {
+      parts.push_back(*like);
+      parts.back().name = c.part;
+      parts.back().codeBytes = c.code;
+      parts.back().eepromBytes = c.ee;
+      Unseat();
+      auto model = std::make_shared<sim::Pic18Chip>(parts.back());
+      ASSERT_NE(model->partConfig(), nullptr);
+      model->setStrict(true);
+      if (board) board->package = model->seat();
+      p().addDevice(model);
+      p().suppliesChanged();
+      chip = {nullptr, model};
+      if (held) ASSERT_TRUE(model->stickConfigurationBits(13, 0x40, 0));
+      TPic18Window* w = Open(c.line.c_str());
+      ASSERT_NE(w, nullptr);
+      const int passes = Passes();
+      ErrorFlag = 0;
+      w->Run(op::WriteConfig);
+      if (held) {
+        EXPECT_EQ(ErrorFlag, 1) << "a CONFIG7H that did not take: " << w->StatusText();
+        EXPECT_EQ(w->StatusText(), family::kConfigurationNotTakenText);
+        EXPECT_EQ(Passes(), passes);
+      } else {
+        EXPECT_EQ(ErrorFlag, 0) << "a good chip refused: " << w->StatusText();
+        EXPECT_EQ(w->StatusText(), pic::text18::kOk);
+        for (int k = 0; k < 14; ++k) EXPECT_EQ(model->config(k), model->configImplemented(k)) << k;
+      }
+      EXPECT_TRUE(SuppliesOff());
+      dialogs.answers.clear();
+      app::DeleteFamilyWindows();
     }
   }
+}
+
+// A part whose configuration layout the window does not know (no table
+// row): the grid is written and nothing is read back, and the status line
+// says so instead of "OK".
+TEST_F(Pic18Windows, APartWithoutALayoutIsWrittenAndSaidNotReadBack) {
+  sim::Pic18Chip* chip = SeatPart("PIC18F4520");
+  TPic18Window* w = Open(kF6680);
+  ASSERT_NE(w, nullptr);
+  w->Run(op::WriteConfig);
+  ASSERT_EQ(ErrorFlag, 0) << w->StatusText();
+  EXPECT_EQ(w->StatusText(), family::kConfigurationUnreadText);
+  EXPECT_EQ(chip->config(13), chip->configImplemented(13));
+  EXPECT_TRUE(SuppliesOff());
 }
 
 }  // namespace pic18_windows

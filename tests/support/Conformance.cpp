@@ -1600,8 +1600,17 @@ TEST_P(ConformanceSafety, ConfigurationBitThatDoesNotTakeFailsTheWrite) {
       c.Coverage("configuration " + name + ": not written by design: " + u->why);
       continue;
     }
+    // A factory calibration bit the write keeps as the chip has it: held
+    // from the start it is the part's own value, which the write reads and
+    // writes back; there is nothing that did not take.
+    if (where[cell]->factory != 0) {
+      char kept[96];
+      std::snprintf(kept, sizeof kept, "configuration %s bits %X: the factory's calibration, kept as read",
+                    name.c_str(), unsigned(where[cell]->factory));
+      c.Coverage(kept);
+    }
     for (uint32_t bit = 1; bit != 0 && bit <= where[cell]->cellMask; bit <<= 1) {
-      if (!(where[cell]->implemented & bit)) continue;
+      if (!(where[cell]->implemented & bit) || (where[cell]->factory & bit)) continue;
       c.Reseat();
       ASSERT_TRUE(c.chip().stickConfigurationBits(cell, bit, (taken[cell] & bit) ? 0 : 1));
       const int passes = Passes();
