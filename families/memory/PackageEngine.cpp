@@ -985,7 +985,7 @@ Result Package::LockBlocks() {
     // and the window does not know at which end the part keeps its
     // parameter blocks: it reads every step on a main-block boundary, the
     // base of a block whichever end that is.
-    std::erase_if(blocks, [&](int64_t a) { return a % t_.row.MainBlockSize != 0; });
+    std::erase_if(blocks, [&](int64_t a) { return t_.row.MainBlockSize > 0 && a % t_.row.MainBlockSize != 0; });
     CommandWord(0x90);
     ReadMode();
     const int64_t offset = 4 / unit;  // two words, in bus units
