@@ -359,12 +359,10 @@ TEST_F(SerialSpi, AStatusWriteReadsTheProtectionBack) {
     }
     for (const char* box : c.boxes) w->Find<QCheckBox>(box)->setChecked(true);
     const bool takes = c.held < 0;
-    const auto seat = [&] {
-      if (takes) return;
+    if (!takes) {
       spi->setStoredStatus(uint8_t(c.held));
       ASSERT_TRUE(chip->holdProtection());
-    };
-    seat();
+    }
     ErrorFlag = 0;
     w->Run(x5045 ? memory::x5045op::WriteStatus : memory::spiop::WriteStatus);
     EXPECT_EQ(ErrorFlag, takes ? 0 : 1);
