@@ -385,7 +385,24 @@ bool ChipModel::holdProtection() {
   return true;
 }
 
+bool ChipModel::watchProtection() {
+  watchedProtection_ = protection();
+  watchedValues_.clear();
+  protectionChanged_ = false;
+  if (!watchedProtection_) return false;
+  for (uint32_t i = 0; i < watchedProtection_->cells; ++i) watchedValues_.push_back(watchedProtection_->read(i));
+  return true;
+}
+
+bool ChipModel::protectionChanged() {
+  if (watchedProtection_ && !protectionChanged_)
+    for (uint32_t i = 0; i < watchedProtection_->cells && !protectionChanged_; ++i)
+      protectionChanged_ = watchedProtection_->read(i) != watchedValues_[i];
+  return protectionChanged_;
+}
+
 void ChipModel::holdStuckBits() {
+  protectionChanged();
   if (heldProtection_)
     for (uint32_t i = 0; i < heldProtection_->cells; ++i)
       if (heldProtection_->read(i) != heldValues_[i]) heldProtection_->write(i, heldValues_[i]);

@@ -180,6 +180,14 @@ class ChipModel : public SocketDevice {
   // protection as it stands, whatever it is told (erases included). False
   // when the model reports no protection.
   bool holdProtection();
+  // Protection watched: from now on every event compares the protection
+  // with its state now, so a change shows even where the chip loses it again
+  // (a lock-down that a power-down clears). False when the model reports no
+  // protection.
+  bool watchProtection();
+  // True when the protection differed from the watched state at an event
+  // since watchProtection, or differs now.
+  bool protectionChanged();
 
   // ---- Configuration ---------------------------------------------------------
   // The chip's configuration (configuration words, fuse bytes, option words)
@@ -356,6 +364,9 @@ class ChipModel : public SocketDevice {
   // The configuration the stuck bits of memory -1 are held in.
   std::optional<Memory> stuckConfiguration_;
   std::vector<uint32_t> heldValues_;
+  std::optional<Memory> watchedProtection_;
+  std::vector<uint32_t> watchedValues_;
+  bool protectionChanged_ = false;
   bool neverFinishes_ = false;
 };
 

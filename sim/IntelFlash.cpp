@@ -32,8 +32,18 @@ IntelFlash::IntelFlash(const IntelFlashPart& part, const PackagePins& pins)
     for (uint32_t a = kMainWords; a < part.words; a += kMainWords) blocks_.push_back(a);
   }
   locked.assign(blocks_.size(), true);
+  lockedDown.assign(blocks_.size(), false);
   lockDowns.assign(blocks_.size(), 0);
-  protection = {0xFFFE, 0x1234, 0x5678, 0x9ABC, 0xDEF0, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
+  protectionRegister = {0xFFFE, 0x1234, 0x5678, 0x9ABC, 0xDEF0, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
+}
+
+std::optional<ChipModel::Memory> IntelFlash::protection() {
+  return Memory{"lock", uint32_t(blocks_.size()), 2,
+                [this](uint32_t b) { return (locked[b] ? 1u : 0u) | (lockedDown[b] ? 2u : 0u); },
+                [this](uint32_t b, uint32_t v) {
+                  locked[b] = (v & 1) != 0;
+                  lockedDown[b] = (v & 2) != 0;
+                }};
 }
 
 size_t IntelFlash::blockOf(uint32_t word) const {
@@ -47,6 +57,7 @@ void IntelFlash::powerChanged(Programmer&, bool on) {
   mode_ = Mode::Array;
   pending_ = Pending::None;
   status_ = kReady;
+  std::fill(lockedDown.begin(), lockedDown.end(), false);  // a lock-down lasts until the power goes
   if (on) std::fill(locked.begin(), locked.end(), true);  // every block locked at power-up
 }
 
@@ -89,9 +100,9 @@ uint16_t IntelFlash::busRead(Programmer& p, uint32_t address, int) {
       const uint32_t a = address % part_.words;
       if (a == 0) return 0x0089;
       if (a == 1) return part_.device;
-      if (a >= 0x80 && a <= 0x88) return protection[a - 0x80];
+      if (a >= 0x80 && a <= 0x88) return protectionRegister[a - 0x80];
       const size_t b = blockOf(a);
-      if (a - blocks_[b] == 2) return locked[b] ? 1 : 0;
+      if (a - blocks_[b] == 2) return (locked[b] ? 1 : 0) | (lockedDown[b] ? 2 : 0);
       return 0;
     }
     case Mode::Array:
@@ -166,8 +177,11 @@ void IntelFlash::busWrite(Programmer& p, uint32_t address, uint16_t data, int) {
       mode_ = Mode::Status;
       const size_t b = blockOf(a);
       if (d == 0x01 || d == 0x2F) {
-        locked[b] = locked[b] || d == 0x01;
-        if (d == 0x2F) ++lockDowns[b];
+        locked[b] = true;
+        if (d == 0x2F) {
+          lockedDown[b] = true;
+          ++lockDowns[b];
+        }
       } else if (d == 0xD0) {
         locked[b] = false;
       } else {
@@ -177,13 +191,13 @@ void IntelFlash::busWrite(Programmer& p, uint32_t address, uint16_t data, int) {
     }
     case Pending::Protection: {
       mode_ = Mode::Status;
-      if (a < 0x80 || a > 0x88 || (a >= 0x81 && a <= 0x84) || (a >= 0x85 && !(protection[0] & 0x0002)) ||
+      if (a < 0x80 || a > 0x88 || (a >= 0x81 && a <= 0x84) || (a >= 0x85 && !(protectionRegister[0] & 0x0002)) ||
           !vppOk(p)) {
         status_ |= kProgramError | kLocked;
         return;
       }
       ++protectionWrites_;
-      protection[a - 0x80] &= data;
+      protectionRegister[a - 0x80] &= data;
       begin(programNs, "protection register program");
       return;
     }

@@ -13,8 +13,13 @@
 //   program, 20h + D0h block erase (any other confirm: the sequence error,
 //   status bits 4 and 5), 60h + 01h lock, + D0h unlock, + 2Fh lock-down,
 //   C0h protection-register program (85h..88h; 80h bit 1 locks them);
-// - every block is locked at power-up; a program or erase of a locked block
-//   fails with status bits 1 and 4 (or 5);
+// - a block's lock state as the identifier reads it: DQ0 locked, DQ1
+//   locked down. Every block is locked at power-up; the lock-down locks
+//   the block and holds until the next power-up. WP# is taken as high
+//   (lock-down disabled): an unlock clears DQ0 of a locked-down block and
+//   leaves DQ1;
+// - a program or erase of a locked block fails with status bits 1 and 4
+//   (or 5);
 // - status register: bit 7 ready, 5 erase error, 4 program error, 3 VPP
 //   low, 1 block locked; after a program or erase reads give the status
 //   until another command;
@@ -25,6 +30,7 @@
 // Plain C++, no Qt.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "sim/PackageChip.h"
@@ -48,11 +54,15 @@ class IntelFlash : public PackageChip {
   // Blocks (word offsets, ascending) and their lock bits.
   const std::vector<uint32_t>& blocks() const { return blocks_; }
   size_t blockOf(uint32_t word) const;
-  std::vector<bool> locked;
-  std::vector<int> lockDowns;  // 2Fh commands each block took (lock-down holds only while WP# is low)
+  std::vector<bool> locked;      // DQ0
+  std::vector<bool> lockedDown;  // DQ1
+  std::vector<int> lockDowns;    // 2Fh commands each block took
   // The protection register: words 80h..88h (80h: lock word, 81h..84h the
   // factory's, 85h..88h the user's).
-  std::array<uint16_t, 9> protection{};
+  std::array<uint16_t, 9> protectionRegister{};
+
+  // The blocks' lock states (DQ1 DQ0) as the chip's protection.
+  std::optional<Memory> protection() override;
 
   int erases() const { return erases_; }
   int programs() const { return programs_; }

@@ -71,6 +71,16 @@ std::vector<ChipModel::Memory> MicrowireEeprom::memories() {
            [this](uint32_t a, uint32_t v) { bytes_[a] = uint8_t(v); }}};
 }
 
+std::optional<ChipModel::Memory> MicrowireEeprom::protection() {
+  if (!part_.protectRegister) return std::nullopt;
+  return Memory{"protect", 1, part_.addressBitsX16 + 1,
+                [this](uint32_t) { return protectAddress_ << 1 | (protectFlag_ ? 1u : 0u); },
+                [this](uint32_t, uint32_t v) {
+                  protectAddress_ = (v >> 1) & ((1u << part_.addressBitsX16) - 1);
+                  protectFlag_ = (v & 1) != 0;
+                }};
+}
+
 bool MicrowireEeprom::x16() const { return part_.protectRegister || part_.addressBitsX8 == 0 || level(kOrg) == 1; }
 
 int MicrowireEeprom::addressBits() const { return x16() ? part_.addressBitsX16 : part_.addressBitsX8; }

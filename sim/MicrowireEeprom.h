@@ -31,6 +31,7 @@
 // cycle runs, CS raised shows DO low (busy) or high (ready) until the next
 // start bit, and a start bit is logged and ignored. Plain C++.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,10 @@ class MicrowireEeprom : public SerialChip {
   std::vector<Instruction> instructions;
 
   std::vector<Memory> memories() override;
+  // The protect register (M93S) as the chip's protection: its address
+  // above the protect flag (the flag 1: no protection); none on the parts
+  // without it.
+  std::optional<Memory> protection() override;
   // The memories as an x8 window lays out an x16 chip: one cell a word,
   // its low byte (a write sets the word to the byte, its high byte 0).
   void setLowByteView(bool on) { lowByteView_ = on; }

@@ -77,6 +77,11 @@ std::vector<ChipModel::Memory> SpiMemory::memories() {
            [this](uint32_t a, uint32_t v) { array_[a] = uint8_t(v); }}};
 }
 
+std::optional<ChipModel::Memory> SpiMemory::protection() {
+  return Memory{"status", 1, 8, [this](uint32_t) { return uint32_t(status_); },
+                [this](uint32_t, uint32_t v) { status_ = uint8_t(v & part_.writableStatus); }};
+}
+
 uint8_t SpiMemory::status() const {
   if (busy() && part_.busyAllOnes) return 0xFF;
   return uint8_t(status_ | (wel_ ? 0x02 : 0) | (busy() ? 0x01 : 0));

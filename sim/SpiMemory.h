@@ -39,6 +39,7 @@
 // is no HOLD#).
 // Plain C++.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,10 @@ class SpiMemory : public SerialChip {
   std::vector<uint8_t> opcodes;
 
   std::vector<Memory> memories() override;
+  // The nonvolatile status bits as the chip's protection (the block
+  // protection, WPEN or SRWD, the X5045's watchdog bits): the bits WRSR
+  // writes, those the part lacks reading 0.
+  std::optional<Memory> protection() override;
 
  protected:
   void edge(Programmer& p, int chipPin, int value) override;

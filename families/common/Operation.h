@@ -89,6 +89,12 @@ inline constexpr const char* kNoBufferWindowText = "必须打开文件才能执�
 // verify would otherwise compare bytes that are not its own.
 inline constexpr const char* kProtectionNotTakenText = "加密失败: 器件没有接受保护!";
 inline constexpr const char* kChipProtectedText = "器件已加密(保护), 不能读出或查空!";
+// Ends the operation with kProtectionNotTakenText unless the bits `mask`
+// of the protection read back (the bits the part implements) are those
+// written.
+inline void CheckProtectionTaken(uint32_t read, uint32_t written, uint32_t mask) {
+  if (((read ^ written) & mask) != 0) throw OperationFailed(kProtectionNotTakenText);
+}
 // A configuration word, fuse or option word that reads back otherwise than
 // it was written.
 inline constexpr const char* kConfigurationNotTakenText = "配置位写入后校对出错!";

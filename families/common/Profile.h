@@ -13,6 +13,7 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "families/common/AutoRunner.h"
@@ -145,6 +146,17 @@ inline constexpr const char* kProtectionUnread = "protection";
 // Vcc and Vpp supplies only, so no over-current of the chip is seen.
 inline constexpr const char* kOverCurrentUnseen = "over-current";
 
+// An operation that writes the chip's protection besides the protect
+// operation (op::Protect, which is one without being listed): a status
+// write's block-protect bits, a protect register, a block lock. `asks`: the
+// option values that ask it for protection where the window's defaults ask
+// for none (status boxes unticked at start). The conformance suite runs
+// each on a chip whose protection does not take.
+struct ProtectionWrite {
+  OpId op = 0;
+  std::vector<std::pair<const char*, int64_t>> asks{};
+};
+
 struct WindowProfile {
   const char* windowClass = "";   // "TP27x"
   const char* caption = "";       // title before the first set-up
@@ -201,6 +213,8 @@ struct WindowProfile {
   // the programmer's supplies feeds. The conformance suite lists them and
   // checks everything else.
   std::vector<Unchecked> unchecked;
+  // The operations that write protection besides op::Protect.
+  std::vector<ProtectionWrite> protectionWrites;
 };
 
 // The capture of a profile over a row table: the row of the selection's

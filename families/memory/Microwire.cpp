@@ -172,6 +172,9 @@ class Work {
   family::Result EraseAll();
   family::Result WriteAll();
   family::Result Protect(bool set);
+  // The protect register, read with PRE high: a 16-bit word, the register's
+  // address bits first, the protect flag after them.
+  uint32_t ProtectRegisterWord();
   family::Result ReadProtect();
   family::Result SetSupply();
 
@@ -351,7 +354,8 @@ family::Result Work::WriteAll() {
 
 // The protect register as the ST93S datasheet writes it: WEN; then with
 // PRE and W high PREN and PRWRITE (the protect address 10h) or PRCLEAR;
-// the ready signal; PRE and W low; WDS.
+// the ready signal; W low; a PRWRITE read back (the address and the flag
+// at 0, or the protection did not take); PRE low; WDS.
 family::Result Work::Protect(bool set) {
   Operation op = Base("");
   op.work = [=, this] {
@@ -375,14 +379,27 @@ family::Result Work::Protect(bool set) {
     m_.bits().Deselect();
     const int wait = WriteWaitMs();
     const bool ready = m_.WaitReady(wait, std::max(wait, int(r_.WriteMaxMs)));
-    l.PinLow(r_.Pin7);
     l.PinLow(r_.OrgPin);
+    // The register read back while PRE is still high: the protect address
+    // and the protect flag at 0 (protection on).
+    const uint32_t word = ready && set ? ProtectRegisterWord() : 0;
+    l.PinLow(r_.Pin7);
     if (!ready) throw family::OperationFailed(serialtext::kWriteTimeout);
+    if (set) {
+      const int below = r_.DataBits - 1 - r_.AddressBits;  // the flag's bit
+      family::CheckProtectionTaken(word, kProtectAddress << (below + 1), ((2u << r_.AddressBits) - 1) << below);
+    }
     m_.WriteDisable();
     l.FlushQueue();
     job_.report.Status("OK");
   };
   return family::Execute(op, job_);
+}
+
+uint32_t Work::ProtectRegisterWord() {
+  m_.QueueReadWord(255);
+  job_.link.ReadReply();
+  return m_.WordOf(0);
 }
 
 family::Result Work::ReadProtect() {
@@ -391,11 +408,8 @@ family::Result Work::ReadProtect() {
   op.work = [this] {
     lnk::Link& l = job_.link;
     l.PinHigh(r_.Pin7);  // PRE: the READ frame reads the protect register
-    m_.QueueReadWord(255);
-    l.ReadReply();
+    const uint32_t word = ProtectRegisterWord();
     l.PinLow(r_.Pin7);
-    // The register's address bits come first, the protect flag after them.
-    const uint32_t word = m_.WordOf(0);
     char text[32];
     std::snprintf(text, sizeof text, "Register=%04x", word >> (r_.DataBits - r_.AddressBits));
     job_.report.Status(text);

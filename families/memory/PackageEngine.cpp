@@ -9,6 +9,7 @@
 #include <span>
 #include <vector>
 
+#include "families/common/Operation.h"
 #include "families/common/Profile.h"
 #include "families/common/RangeField.h"
 #include "families/memory/MemoryEngine.h"
@@ -29,6 +30,9 @@ constexpr int kReadBlock = 8192;     // 128 x 64 bytes
 constexpr int kHnReadBlock = 2048;   // the 3.3 V window's Read
 constexpr int kIdBlock = 512;
 constexpr int kHnEraseCode = 2901;
+// A block's lock configuration as the identifier reads it: DQ0 locked, DQ1
+// locked down.
+constexpr uint8_t kLockedDown = 0x03;
 
 // Where Read, Blank and Verify end, by window: the whole chip from the
 // device start, or the range; verify byte-exact to the range's end, or in
@@ -964,7 +968,9 @@ Result Package::LockBlocks() {
     const int unit = t_.unitBytes();
     const int64_t n = t_.size() / unit;  // the whole chip on an 8-bit row too
     const int64_t param = t_.row.ParamBlockSize, low = 8 * param, high = n - 8 * param;
-    for (int64_t a = 0; a < n; a += (a < low || a >= high) ? param : 8 * param) {
+    std::vector<int64_t> blocks;
+    for (int64_t a = 0; a < n; a += (a < low || a >= high) ? param : 8 * param) blocks.push_back(a);
+    for (int64_t a : blocks) {
       Address(a);
       job_.report.Progress(a * unit);
       CommandWord(0x60);
@@ -972,6 +978,34 @@ Result Package::LockBlocks() {
       FlushIfFull(l_, 64);
     }
     CheckIntelStatus(ReadIntelStatus(), text::kLockStatus);
+    // The lock state read back: a block's identifier word at its base + 2
+    // words (DQ0 locked, DQ1 locked down), 64 blocks to a reply; a block
+    // that is not locked down did not take the lock. The lock state is read
+    // only at a block's base (elsewhere the identifier space is reserved),
+    // and the window does not know at which end the part keeps its
+    // parameter blocks: it reads every step on a main-block boundary, the
+    // base of a block whichever end that is.
+    std::erase_if(blocks, [&](int64_t a) { return t_.row.MainBlockSize > 0 && a % t_.row.MainBlockSize != 0; });
+    CommandWord(0x90);
+    ReadMode();
+    const int64_t offset = 4 / unit;  // two words, in bus units
+    for (size_t first = 0; first < blocks.size(); first += 64) {
+      const size_t count = std::min<size_t>(64, blocks.size() - first);
+      for (size_t k = 0; k < count; ++k) {
+        Address(blocks[first + k] + offset);
+        l_.QueueCmd1(OpSample3);
+      }
+      l_.ReadReply();
+      for (size_t k = 0; k < count; ++k) {
+        if ((l_.Reply(int(k)) & kLockedDown) == kLockedDown) continue;
+        job_.report.Progress(blocks[first + k] * unit);
+        BackToArray();
+        l_.FlushQueue();
+        throw family::OperationFailed(family::kProtectionNotTakenText);
+      }
+    }
+    BackToArray();
+    CommandMode();
     Set(2);
     l_.FlushQueue();
     l_.SetVppPin(0);

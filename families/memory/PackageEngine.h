@@ -21,6 +21,11 @@
 // not hexadecimal, and the protect / unprotect buttons of the large JEDEC
 // window while no key chooses a protection method.
 //
+// The Intel window's Lock reads the lock state back (DQ0 locked, DQ1
+// locked down) at every block base it knows whichever end the parameter
+// blocks sit at (the main-block boundaries): a block that did not take it
+// fails the operation.
+//
 // Erase waits are polled (status bit 7 set = ready) up to the part's
 // datasheet maximum, with the device list's wait ("dly=") as the least bound;
 // a chip that is not ready by then fails with "擦除超时!". Program loops

@@ -189,6 +189,7 @@ const family::WindowProfile& F640Profile() {
         Check("CheckBox5", "写Status", "", 0),
     });
     ProtectionRegister(p, "Status", kShowRegister);
+    p.protectionWrites = {{.op = kOpLockBlocks}};
     p.autoSteps = EraseBlankWriteVerify();
     // With mass production on, the chip is awaited once before the pass.
     p.autoOptions.form = family::AutoForm::WaitThenOnePass;

@@ -118,15 +118,17 @@ const family::WindowProfile& At25spiProfile() {
         SerialButton("Button4", "解保护", op::Unprotect),
     };
     Append(p.controls, StatusBoxes("WPEN", "wpenEnabled"));
-    // Unprotect, write and status run one after the other whatever each
-    // leaves; the verify after them decides the pass.
+    // Unprotect, write and status run one after the other whatever the
+    // first two leave; a status write whose protection did not take ends
+    // the pass (its text stays); the verify after them decides the rest.
     p.autoSteps = {
         {.name = "unprotect", .boxName = "CheckBox5", .caption = "解保护", .op = op::Unprotect, .unchecked = true},
         {.name = "write", .boxName = "CheckBoxWrite", .caption = "写程序", .op = op::Write, .unchecked = true},
-        {.name = "status", .boxName = "CheckBoxStatus", .caption = "写Status", .op = spiop::WriteStatus,
-         .unchecked = true},
+        {.name = "status", .boxName = "CheckBoxStatus", .caption = "写Status", .op = spiop::WriteStatus},
         {.name = "verify", .boxName = "CheckBoxVer", .caption = "校对", .op = op::Verify},
     };
+    // The status write's BP0, BP1 and WPEN, in its button and its Auto step.
+    p.protectionWrites = {{.op = spiop::WriteStatus, .asks = {{"bp0", 1}, {"bp1", 1}, {"wpen", 1}}}};
     SpiRowsOf(p, At25RowTable());
     p.keys = SpiKeys([](const family::Selection&, int64_t n) { return SpiAddressFormat(n) != SpiAddress::None; },
                      0x1000000);
@@ -144,6 +146,8 @@ const family::WindowProfile& Actrans25Profile() {
     Append(p.controls, StatusBoxes("Status Protect", ""));
     p.controls.push_back(SerialCheck("CheckBox1", "写Status", "", 1));  // not consulted by Auto
     p.autoSteps = FlashAutoSteps(true);
+    // BP0 and bit 7: the bits every part of its rows keeps.
+    p.protectionWrites = {{.op = spiop::WriteStatus, .asks = {{"bp0", 1}, {"wpen", 1}}}};
     SpiRowsOf(p, ActransRowTable());
     p.keys = SpiKeys({}, 0x1000000);
     p.engine = std::make_shared<SerialByteEngine>(SpiWindowSpec{.kind = SpiWindowKind::PageFlash});
@@ -159,6 +163,7 @@ const family::WindowProfile& Sst25Profile() {
     p.controls = FlashButtons("statusEnabled");
     Append(p.controls, StatusBoxes("Status Protect", "", "statusEnabled"));
     p.autoSteps = FlashAutoSteps(false);
+    p.protectionWrites = {{.op = spiop::WriteStatus, .asks = {{"bp0", 1}}}};
     SpiRowsOf(p, Sst25RowTable());
     p.keys = SpiKeys({}, 0x1000000);
     p.engine = std::make_shared<SerialByteEngine>(SpiWindowSpec{.kind = SpiWindowKind::ByteFlash});
@@ -187,6 +192,8 @@ const family::WindowProfile& X5045Profile() {
         {.name = "verify", .boxName = "CheckBox4", .caption = "校对", .op = op::Verify},
     };
     p.autoOptions.form = family::AutoForm::MassProduction;
+    // The status write's block lock ("000h-1fffh") with the watchdog bits.
+    p.protectionWrites = {{.op = x5045op::WriteStatus, .asks = {{"protect", 3}}}};
     const auto& rows = X5045RowTable();
     p.rowCount = int(rows.size());
     p.capture = family::CaptureRow(std::span<const X5045Row>(rows));
@@ -371,6 +378,7 @@ const family::WindowProfile& St93sProfile() {
         {.name = "verify", .boxName = "CheckBox4", .caption = "校对", .op = op::Verify},
     };
     p.autoPreCheck = mwop::FileCheck;
+    p.protectionWrites = {{.op = mwop::SetProtect}};
     MicrowireRowsOf(p, St93sRowTable());
     MicrowireWindow w{.layout = WordLayout::TwoBytesPerWord, .protectRegister = true, .verifyNeedsFile = false};
     w.texts.notConnected = "";

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "families/common/Operation.h"
 #include "families/memory/ParallelBus.h"
 #include "families/memory/SerialFrame.h"
 #include "families/memory/SerialTexts.h"
@@ -72,6 +73,8 @@ SpiAddress SpiAddressFormat(int64_t size) {
     if (size >= e.from && size <= e.to) return e.format;
   return SpiAddress::None;
 }
+
+uint8_t SpiEepromStatusMask(int64_t size, int wep) { return uint8_t(0x0C | (size > 512 && wep == 0 ? 0x80 : 0)); }
 
 namespace {
 
@@ -539,6 +542,15 @@ family::Result Work::WriteStatus(bool unprotect) {
   op.work = [=, this] {
     lnk::Link& l = job_.link;
     WriteStatusFrames(status, spec_.kind == SpiWindowKind::ByteFlash);
+    if (!Flash()) {
+      // The EEPROM's status write is a write cycle: waited for, then the
+      // protection read back over the bits the part keeps.
+      if (!WaitWhileBusy(kEepromWriteTypicalMs, kEepromWriteMaxMs, 1))
+        throw family::OperationFailed(serialtext::kWriteTimeout);
+      if (!unprotect) family::CheckProtectionTaken(ReadStatusByte(), status, SpiEepromStatusMask(Size(), c_.params.wep));
+      job_.report.Status("OK");
+      return;
+    }
     if (!flashCheck) {
       l.QueueCmd1(OpWait10ms);
       l.FlushQueue();

@@ -16,6 +16,9 @@
 //   three-wire words with the programmer's own wait on the ready signal; a
 //   chip still busy at the part's longest time fails the operation (the
 //   erase: its wait, then the status read every 100 ms);
+// - the EEPROM's status write waited for like a page and read back over
+//   the bits the part keeps (SpiEepromStatusMask): a protection that did
+//   not take fails it (the flash windows compare their own way);
 // - the whole chip read as one READ, a reply per 64 bytes (the verify's
 //   two replies of a chunk asked for in one transfer);
 // - a size, page or supply the window cannot use is refused before any
@@ -54,6 +57,13 @@ enum class SpiAddress {
   ThreeBytes,  // above, up to 16 MB
 };
 SpiAddress SpiAddressFormat(int64_t size);
+
+// The status bits an SPI EEPROM keeps (the datasheets' layouts), the bits
+// its status write is read back over: BP0 and BP1 on every part, WPEN
+// (bit 7) on the parts from 1 KB up unless the device list says the part
+// has none ("wep="); the 128- to 512-byte parts (AT25010/020/040, 25xx040)
+// have no bit 7.
+uint8_t SpiEepromStatusMask(int64_t size, int wep);
 
 // Extra operations of these windows.
 namespace spiop {

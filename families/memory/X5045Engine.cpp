@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "families/common/Operation.h"
 #include "families/memory/BitBang.h"
 #include "families/memory/ParallelBus.h"
 #include "families/memory/SerialFrame.h"
@@ -34,6 +35,9 @@ using family::Operation;
 constexpr BitBangWiring kWiring = {.clock = BitLine::Line(1), .dataOut = BitLine::Line(2), .select = BitLine::Line(3),
                                    .selectActiveLow = true, .sampleCommand = OpSample1, .sampleBit = 0};
 constexpr int kBytesPerReply = 8;  // eight samples a byte
+// The status bits the X5043/X5045 keep: BL0, BL1 (block lock), WD0, WD1
+// (watchdog time-out); bits 6 and 7 read 0, WEL and WIP are volatile.
+constexpr uint8_t kStatusBits = 0x3C;
 
 const X5045Row& RowOf(const Job& job) { return job.RowAs<X5045Row>(); }
 
@@ -191,20 +195,25 @@ class Work {
     return family::Execute(op, job_);
   }
 
+  // RDSR: the whole status byte.
+  uint8_t ReadStatusByte() {
+    b_.Select();
+    b_.ShiftOut(0x05, 8);
+    for (int i = 0; i < 8; ++i) {
+      b_.ClockHigh();
+      b_.Sample();
+      b_.ClockLow();
+    }
+    b_.Deselect();
+    job_.link.ReadReply();
+    return uint8_t(b_.Bits(0, 8));
+  }
+
   family::Result ReadStatus() {
     Operation op = Base("读Status...");
     op.resetsErrorFlag = false;
     op.work = [this] {
-      b_.Select();
-      b_.ShiftOut(0x05, 8);
-      for (int i = 0; i < 8; ++i) {
-        b_.ClockHigh();
-        b_.Sample();
-        b_.ClockLow();
-      }
-      b_.Deselect();
-      job_.link.ReadReply();
-      const int status = int(b_.Bits(0, 8));
+      const int status = ReadStatusByte();
       char text[32];
       std::snprintf(text, sizeof text, "Status: %02x", status);
       job_.report.Status(text);
@@ -223,8 +232,12 @@ class Work {
       b_.ShiftOut(0x01, 8);
       b_.ShiftOut(status, 8);
       b_.Deselect();
-      job_.link.QueueCmd1(OpWait10ms);
-      job_.link.FlushQueue();
+      job_.link.QueueCmd1(OpWait10ms);  // the part's longest write time
+      // Then the status read back: WIP clear, and the block lock and
+      // watchdog bits (2-5, the nonvolatile ones) as written.
+      const uint8_t read = ReadStatusByte();
+      if (read & 0x01) throw family::OperationFailed(serialtext::kWriteTimeout);
+      family::CheckProtectionTaken(read, status, kStatusBits);
       job_.report.Status("OK");
     };
     return family::Execute(op, job_);

@@ -4,7 +4,9 @@
 // bit-banged transport on the package image's lines (line 1 clock, line 2
 // data to the chip, line 3 CS#; OpSample1 bit 0 the chip's data output).
 // Reads batch eight bytes into one reply; writes go byte by byte, each with
-// its write enable and the part's longest write time (10 ms). Options:
+// its write enable and the part's longest write time (10 ms); the status
+// write, its wait, then the status read back (block lock and watchdog bits
+// as written, or the protection did not take). Options:
 // "protect" (RadioGroup1, bits 2-3 of the status) and "watchdog"
 // (RadioGroup2, bits 4-5). Plain C++.
 #include <array>

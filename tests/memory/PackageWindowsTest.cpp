@@ -12,6 +12,7 @@
 #include <iterator>
 
 #include "families/common/KeyTexts.h"
+#include "families/common/Operation.h"
 #include "PackageBench.h"
 #include "families/common/RangeField.h"
 #include "families/memory/MemoryTexts.h"
@@ -350,6 +351,29 @@ TEST_F(PackageWindows, IntelBlockWalksStayInsideTheChip) {
   for (size_t b = 0; b < intel->blocks().size(); ++b) EXPECT_GE(intel->lockDowns[b], 1) << "block " << b;
 }
 
+// Lock reads the lock state back: a chip whose blocks keep their state
+// fails it with the shared text, the supplies off, also where only the top
+// block did not take the lock-down.
+TEST_F(PackageWindows, IntelLockThatDoesNotTakeFails) {
+  for (bool lastOnly : {false, true}) {
+    SCOPED_TRACE(lastOnly ? "the top block" : "every block");
+    TProfiledWindow* w = Open("28F800C3B", "INTEL 28F800C3B");
+    ASSERT_NE(w, nullptr);
+    auto lock = Chip()->protection();
+    ASSERT_TRUE(lock);
+    if (lastOnly)
+      for (uint32_t b = 0; b + 1 < lock->cells; ++b) lock->write(b, 3);  // locked down
+    ASSERT_TRUE(Chip()->holdProtection());
+    ErrorFlag = 0;
+    w->Run(memory::kOpLockBlocks);
+    EXPECT_EQ(ErrorFlag, 1);
+    EXPECT_EQ(w->StatusText(), family::kProtectionNotTakenText);
+    EXPECT_TRUE(SuppliesOff());
+    EXPECT_EQ(Unexpected(), std::vector<std::string>{});
+    Unseat();
+  }
+}
+
 // ---- Protection register ----------------------------------------------------------
 
 TEST_F(PackageWindows, ProtectionWordsLandBeforeTheLock) {
@@ -362,9 +386,9 @@ TEST_F(PackageWindows, ProtectionWordsLandBeforeTheLock) {
   w->Run(memory::kOpWriteProtection);
   EXPECT_EQ(ErrorFlag, 0) << w->StatusText();
   EXPECT_EQ(w->StatusText(), "OK!");
-  EXPECT_EQ(intel->protection[5], 0x1111);
-  EXPECT_EQ(intel->protection[8], 0x4444);
-  EXPECT_EQ(intel->protection[0] & 0x2, 0) << "the user words locked after them";
+  EXPECT_EQ(intel->protectionRegister[5], 0x1111);
+  EXPECT_EQ(intel->protectionRegister[8], 0x4444);
+  EXPECT_EQ(intel->protectionRegister[0] & 0x2, 0) << "the user words locked after them";
   w->Run(memory::kOpReadProtection);
   EXPECT_EQ(w->StatusText(), "fc,ff,34,12,78,56,bc,9a,f0,de,11,11,22,22,33,33,");
 }

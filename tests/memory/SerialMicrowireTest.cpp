@@ -12,6 +12,7 @@
 #include "SerialFixture.h"
 #include "buffer/ui/BufferWindows.h"
 #include "buffer/ui/RadioGroup.h"
+#include "families/common/Operation.h"
 #include "families/memory/Microwire.h"
 #include "families/memory/SerialTexts.h"
 #include "families/memory/ui/P93.h"
@@ -226,6 +227,26 @@ TEST_F(Microwire, St93sProtectAddressSetReadAndCleared) {
   EXPECT_EQ(ErrorFlag, 0) << w->StatusText();
   EXPECT_TRUE(SuppliesOff());
   EXPECT_EQ(chip->violations(), std::vector<std::string>{});
+}
+
+// A PRWRITE reads the register back: a chip that keeps its register fails
+// it with the shared text, the supplies off. The compare takes the protect
+// flag with the address: a register already at the address with its flag
+// still 1 (no protection) fails as well.
+TEST_F(Microwire, St93sProtectThatDoesNotTakeFails) {
+  for (uint32_t held : {0x1FFu, 0x10u << 1 | 1}) {  // the M93S56's eight address bits, then the flag
+    SCOPED_TRACE(held);
+    TProfiledWindow* w = Open("M93S56", "SER ST M93S56,ST93S 2");
+    ASSERT_NE(w, nullptr);
+    chip->protection()->write(0, held);
+    ASSERT_TRUE(chip->holdProtection());
+    ErrorFlag = 0;
+    w->Run(memory::mwop::SetProtect);
+    EXPECT_EQ(ErrorFlag, 1);
+    EXPECT_EQ(w->StatusText(), family::kProtectionNotTakenText);
+    EXPECT_TRUE(SuppliesOff());
+    EXPECT_EQ(chip->violations(), std::vector<std::string>{});
+  }
 }
 
 TEST_F(Microwire, SigrokDecodesA93C46Write) {

@@ -12,6 +12,7 @@
 #include <regex>
 
 #include "families/common/KeyTexts.h"
+#include "families/common/Operation.h"
 #include "SerialFixture.h"
 #include "support/PartLines.h"
 #include "buffer/ui/RadioGroup.h"
@@ -320,6 +321,65 @@ TEST_F(SerialSpi, StatusBitsRoundTripAndAFlashReadBackDifferenceFails) {
   EXPECT_EQ(w->StatusText(), "OK,Status=04");
   EXPECT_TRUE(SuppliesOff());
   EXPECT_EQ(chip->violations(), std::vector<std::string>{});
+}
+
+// A status write reads the protection back after its wait: a chip that
+// keeps the bits it held fails it with the shared text, and Auto with its
+// status step counts no pass. The compare covers the bits the part keeps
+// (a single BP bit, WPEN at the top, the X5045's watchdog bits); a part
+// without bit 7 passes a WPEN tick.
+TEST_F(SerialSpi, AStatusWriteReadsTheProtectionBack) {
+  struct Case {
+    const char* part;
+    int held;                         // the status the chip keeps; -1: a sound chip
+    std::vector<const char*> boxes;   // AT25: the boxes ticked
+    int protect;                      // X5045: the radios' items (-1: an AT25)
+    int watchdog;
+    bool auto_;                       // Auto with its status step as well
+  };
+  const std::vector<const char*> all = {"CheckBox2", "CheckBox3", "CheckBox4"};  // BP0, BP1, WPEN
+  const Case cases[] = {
+      {"AT25256", 0x00, all, -1, -1, false},       // nothing takes
+      {"AT25256", 0x0C, all, -1, -1, false},       // WPEN alone does not take
+      {"AT25256", 0x88, all, -1, -1, false},       // BP0 alone does not take
+      {"AT25040", 0x04, {"CheckBox2", "CheckBox3"}, -1, -1, true},  // BP1 alone does not take
+      {"AT25040", -1, all, -1, -1, true},          // no WPEN on the part: bit 7 reads 0
+      {"X5045", 0x0C, {}, 3, 3, true},             // the watchdog bits do not take
+      {"X5045", 0x30, {}, 1, 3, false},            // BL0 does not take
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.part) + " held " + std::to_string(c.held));
+    TProfiledWindow* w = Open(c.part, ListingOf(c.part));
+    ASSERT_NE(w, nullptr);
+    auto* spi = chip.as<sim::SpiMemory>();
+    const bool x5045 = c.protect >= 0;
+    if (x5045) {
+      w->Find<TRadioGroup>("RadioGroup1")->SetItemIndex(c.protect);
+      w->Find<TRadioGroup>("RadioGroup2")->SetItemIndex(c.watchdog);
+    }
+    for (const char* box : c.boxes) w->Find<QCheckBox>(box)->setChecked(true);
+    const bool takes = c.held < 0;
+    if (!takes) {
+      spi->setStoredStatus(uint8_t(c.held));
+      ASSERT_TRUE(chip->holdProtection());
+    }
+    ErrorFlag = 0;
+    w->Run(x5045 ? memory::x5045op::WriteStatus : memory::spiop::WriteStatus);
+    EXPECT_EQ(ErrorFlag, takes ? 0 : 1);
+    EXPECT_EQ(w->StatusText(), takes ? "OK" : family::kProtectionNotTakenText);
+    EXPECT_TRUE(SuppliesOff());
+    if (takes) EXPECT_EQ(spi->storedStatus(), 0x0C);
+    if (c.auto_) {
+      LoadHex(Pattern(SizeOf(), 7));
+      const int passes = Passes();
+      w->RunAutoChain();
+      EXPECT_EQ(ErrorFlag, takes ? 0 : 1);
+      EXPECT_EQ(Passes(), passes + (takes ? 1 : 0));
+      EXPECT_EQ(w->StatusText(), takes ? "正常结束" : family::kProtectionNotTakenText);
+      EXPECT_TRUE(SuppliesOff());
+    }
+    EXPECT_EQ(chip->violations(), std::vector<std::string>{});
+  }
 }
 
 TEST_F(SerialSpi, X5045RadiosRoundTripAndIdentifiesTheSst25) {

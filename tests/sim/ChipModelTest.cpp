@@ -1,11 +1,12 @@
 // The chip-model base on a small part of its own: events in chip pins for
 // the pins that make contact, what an input sees, the violation log in
 // virtual time with its strict mode, the over-rating scan per excursion,
-// supply resolution on the Sarn, and stuck bits.
+// supply resolution on the Sarn, stuck bits and the protection watched.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "sim/ChipModel.h"
@@ -168,6 +169,25 @@ TEST(ChipModel, StuckBitsHoldTheirLevelWhateverTheChipIsTold) {
   b.chip->stickBits(0, 2, 0x01, 1);  // beyond the memory: ignored
   b.chip->stickBits(1, 0, 0x01, 1);  // no such memory
   EXPECT_EQ(b.chip->cells[0], 0x81);
+}
+
+// A watched protection is seen changed at the event that changed it, even
+// where the chip has lost the change again by the time it is asked (a
+// lock-down that a power-down clears); untouched, it reads unchanged.
+TEST(ChipModel, AWatchedProtectionShowsAChangeTheChipLostAgain) {
+  class LockChip : public EchoChip {
+    std::optional<Memory> protection() override { return memories()[0]; }
+  };
+  Programmer p(sim::Model::Zeph);
+  auto chip = std::make_shared<LockChip>();
+  p.addDevice(chip);
+  ASSERT_TRUE(chip->watchProtection());
+  p.drivePin(22, 1);
+  EXPECT_FALSE(chip->protectionChanged());
+  p.drivePin(18, 1);  // the strobe clears cell 0
+  chip->cells[0] = 0xFF;
+  EXPECT_TRUE(chip->protectionChanged());
+  EXPECT_FALSE(std::make_shared<EchoChip>()->watchProtection()) << "no protection to watch";
 }
 
 // The texts of the log without their times.

@@ -1409,23 +1409,72 @@ TEST_P(ConformanceSafety, OverCurrentAtEveryRiseOfVppAndVccEndsTheOperation) {
 }
 
 
+namespace {
+
+// The operations of a window that write protection: the protect operation
+// (a button or an Auto step), then those the profile lists.
+std::vector<family::ProtectionWrite> ProtectionWrites(const family::WindowProfile& p) {
+  std::vector<family::ProtectionWrite> writes;
+  const auto listed = [&p](family::OpId op) {
+    return std::any_of(p.protectionWrites.begin(), p.protectionWrites.end(),
+                       [op](const family::ProtectionWrite& w) { return w.op == op; });
+  };
+  const bool protectStep = std::any_of(p.autoSteps.begin(), p.autoSteps.end(),
+                                       [](const family::AutoStepSpec& s) { return s.op == op::Protect; });
+  if ((HasOp(p, op::Protect) || protectStep) && !listed(op::Protect)) writes.push_back({.op = op::Protect});
+  writes.insert(writes.end(), p.protectionWrites.begin(), p.protectionWrites.end());
+  return writes;
+}
+
+// The name of an operation's button ("" when the window has none).
+std::string ButtonOf(const family::WindowProfile& p, family::OpId op) {
+  for (const family::Control& c : p.controls)
+    if (c.kind == family::ControlKind::Button && c.op == op) return c.name;
+  return {};
+}
+
+}  // namespace
+
 // Protection that does not take: the chip keeps its protection bits as
-// they were whatever it is told. Where the window reads them back the
-// operation fails; where the profile says it does not, the output lists it.
+// they were whatever it is told. Every operation that writes protection
+// (the protect operation, a status write's block-protect bits, a protect
+// register, a block lock) runs through its button and through the Auto
+// step that runs it: on a sound chip it changes the protection (a change
+// that lasts only while the chip is powered counts: a lock-down), on the
+// held chip it fails, and Auto counts no pass. Where the profile says the
+// window does not read the protection back, the output lists it.
 TEST_P(ConformanceSafety, ProtectionThatDoesNotTakeFailsTheOperation) {
   Case c(*this);
   if (!c.Open()) return;
   KNOWN_FAILURE_SKIPS(c);
-  if (!HasOp(c.w().profile(), op::Protect))
-    GTEST_SKIP() << "no protect operation";
-  if (!OpOffered(c.w(), op::Protect)) {
-    c.Coverage("protection: the protect button is disabled for this row");
-    GTEST_SKIP() << "the protect button is disabled for this row";
+  // Each operation that writes protection through the ways the window
+  // offers for its row: its button, the Auto step that runs it.
+  struct Way {
+    family::ProtectionWrite write;
+    std::string name;              // the button's name, or "Auto"
+    QCheckBox* stepBox = nullptr;  // Auto: the step's box (none: the step always runs)
+    bool inAuto = false;
+  };
+  std::vector<Way> ways;
+  for (const family::ProtectionWrite& write : ProtectionWrites(c.w().profile())) {
+    const std::string button = ButtonOf(c.w().profile(), write.op);
+    const family::AutoStepSpec* step = nullptr;
+    for (const family::AutoStepSpec& s : c.w().profile().autoSteps)
+      if (s.op == write.op) step = &s;
+    QCheckBox* stepBox = step ? c.w().Find<QCheckBox>(step->boxName) : nullptr;
+    const bool byButton = !button.empty() && OpOffered(c.w(), write.op);
+    const bool byAuto = step && (!stepBox || stepBox->isEnabled());
+    if (byButton) ways.push_back({write, button});
+    if (byAuto) ways.push_back({write, "Auto", stepBox, true});
+    if (!byButton && !byAuto)
+      c.Coverage("protection: the " + (button.empty() ? std::string("protect") : button) +
+                 " button is disabled for this row and no Auto step runs it");
   }
+  if (ways.empty()) GTEST_SKIP() << "no operation that writes protection is offered for this row";
   if (const KnownDeviation* known = KnownCaseFailure(c.WindowClass(), GetParam().part, "protection"))
     GTEST_SKIP() << "known deviation (" << known->issue << "): " << known->what;
   // The chip's protection as its model reports it (lock bits, security
-  // bits, a read-protect flag).
+  // bits, a read-protect flag, a status register's protect bits).
   if (!c.chip().protection()) {
     // A part whose protection no public document gives: its model keeps
     // none, and its window says it reads none back.
@@ -1435,69 +1484,74 @@ TEST_P(ConformanceSafety, ProtectionThatDoesNotTakeFailsTheOperation) {
     }
     FAIL() << "the chip model reports no protection, and the profile does not say it reads none back";
   }
-  const bool inAuto = std::any_of(c.w().profile().autoSteps.begin(), c.w().profile().autoSteps.end(),
-                                  [](const family::AutoStepSpec& s) { return s.op == op::Protect; });
-  // Whether the protection takes does not depend on how much of the array
-  // Auto programs before it: a large part's Auto takes the range's first 1 KB.
-  const std::string range = inAuto ? c.ShortenRange(0x400) : std::string();
-  const auto protect = [&c, inAuto] {
-    c.FillBuffer(17);
-    c.LoadFuseMapFile();
-    // A window whose lock bits are boxes of their own (the AVR windows,
-    // unticked at start on the page-mode rows) asks for LB1 and LB2.
-    for (const family::Control& k : c.w().profile().controls) {
-      if (k.kind != family::ControlKind::Bits || std::string(k.option) != "lockBoxes") continue;
-      for (size_t i = 0; i < k.itemNames.size() && i < 2; ++i)
-        if (QCheckBox* box = c.w().Find<QCheckBox>(k.itemNames[i])) box->setChecked(true);
-    }
-    if (!inAuto) {
-      c.LoadChipFromBuffer();
-      c.w().Run(op::Protect);
-      return;
-    }
-    // Auto with its protect step ticked as well.
-    c.TickAutoSteps();
-    for (const family::AutoStepSpec& s : c.w().profile().autoSteps) {
-      QCheckBox* box = s.op == op::Protect ? c.w().Find<QCheckBox>(s.boxName) : nullptr;
-      if (box) box->setChecked(true);
-    }
-    c.w().RunAutoChain();
-  };
-
-  // The protect operation takes on a sound chip: the bits change.
-  c.Reseat();
-  const auto read = [&c] {
-    std::vector<uint32_t> v;
-    const auto m = c.chip().protection();
-    for (uint32_t i = 0; i < m->cells; ++i) v.push_back(m->read(i));
-    return v;
-  };
   const std::string name = c.chip().protection()->name;
-  const std::vector<uint32_t> before = read();
-  ErrorFlag = 0;
-  protect();
-  ASSERT_EQ(ErrorFlag, 0) << "protect on a sound chip: " << c.w().StatusText();
-  ASSERT_NE(read(), before) << "the protect operation changed nothing of " << name;
-
-  // A chip whose protection does not take.
-  c.Reseat();
-  ASSERT_TRUE(c.chip().holdProtection());
-  const int passes = Passes();
-  ErrorFlag = 0;
-  protect();
-  EXPECT_TRUE(SuppliesOff());
-  if (ErrorFlag == 0) {
-    if (const family::Unchecked* u = c.Unchecked(family::kProtectionUnread)) {
-      c.Coverage("protection (" + name + "): not read back by design: " + u->why);
-      return;
+  // Whether the protection takes does not depend on how much of the array
+  // Auto programs before it: a large part's Auto takes the range's first
+  // 1 KB (a serial row is set up again with that length).
+  std::string range;
+  bool rangeCut = false;
+  for (const Way& w : ways) {
+    const family::ProtectionWrite& write = w.write;
+    const bool inAuto = w.inAuto;
+    const std::string& way = w.name;
+    SCOPED_TRACE(way);
+    if (inAuto && !rangeCut) {
+      range = c.ShortenRange(0x400);
+      if (range.empty()) range = c.ShortenListedLength(0x400);
+      rangeCut = true;
     }
-    ADD_FAILURE() << name << " that did not take counted as done (" << (inAuto ? "Auto" : "Protect") << ")";
+    const auto protect = [&] {
+      c.FillBuffer(17);
+      c.LoadFuseMapFile();
+      family::Options options = c.w().CurrentOptions();
+      for (const auto& [option, value] : write.asks) options.Set(option, value);
+      c.w().ShowOptions(options);
+      // A window whose lock bits are boxes of their own (the AVR windows,
+      // unticked at start on the page-mode rows) asks for LB1 and LB2.
+      for (const family::Control& k : c.w().profile().controls) {
+        if (k.kind != family::ControlKind::Bits || std::string(k.option) != "lockBoxes") continue;
+        for (size_t i = 0; i < k.itemNames.size() && i < 2; ++i)
+          if (QCheckBox* box = c.w().Find<QCheckBox>(k.itemNames[i])) box->setChecked(true);
+      }
+      if (!inAuto) {
+        c.LoadChipFromBuffer();
+        c.w().Run(write.op);
+        return;
+      }
+      // Auto with the step ticked as well.
+      c.TickAutoSteps();
+      if (w.stepBox) w.stepBox->setChecked(true);
+      c.w().RunAutoChain();
+    };
+
+    // The operation takes on a sound chip: the protection changes.
+    c.Reseat();
+    ASSERT_TRUE(c.chip().watchProtection());
+    ErrorFlag = 0;
+    protect();
+    EXPECT_EQ(ErrorFlag, 0) << way << " on a sound chip: " << c.w().StatusText();
+    EXPECT_TRUE(c.chip().protectionChanged()) << way << " changed nothing of " << name;
+    if (ErrorFlag != 0) continue;
+
+    // A chip whose protection does not take.
+    c.Reseat();
+    ASSERT_TRUE(c.chip().holdProtection());
+    const int passes = Passes();
+    ErrorFlag = 0;
+    protect();
+    EXPECT_TRUE(SuppliesOff()) << way;
+    if (ErrorFlag == 0) {
+      if (const family::Unchecked* u = c.Unchecked(family::kProtectionUnread)) {
+        c.Coverage("protection (" + name + "): " + way + ": not read back by design: " + u->why);
+        continue;
+      }
+      ADD_FAILURE() << name << " that did not take counted as done (" << way << ")";
+    }
+    EXPECT_EQ(ErrorFlag, 1) << way;
+    if (inAuto) EXPECT_EQ(Passes(), passes) << way;
+    c.Coverage("protection (" + name + ") refused: " + way + (inAuto ? range : std::string()) + " fails");
+
   }
-  EXPECT_EQ(ErrorFlag, 1);
-  if (inAuto) {
-    EXPECT_EQ(Passes(), passes);
-  }
-  c.Coverage("protection (" + name + ") refused: " + (inAuto ? "Auto" + range : "Protect") + " fails");
 }
 
 namespace {

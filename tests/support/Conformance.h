@@ -27,9 +27,11 @@
 //   raises neither supply fails the case unless the profile declares the
 //   over-current unseen (family::kOverCurrentUnseen), and the output says
 //   why;
-// - protection bits that do not take (held by the chip model) fail the
-//   protect operation, or Auto with its protect step, unless the profile
-//   declares that the window does not read them back;
+// - protection bits that do not take (held by the chip model) fail every
+//   operation that writes protection (the protect operation and those the
+//   profile lists: status writes, a protect register, a block lock), through
+//   its button and through Auto with its step, unless the profile declares
+//   that the window does not read them back;
 // - the window keeps everything it captured at set-up (row, signature,
 //   parameters, model) when another device is chosen: identification and
 //   Auto still know the chip by its own signature, and Auto does what the
