@@ -23,7 +23,7 @@ void CheckConfigurationTaken(uint32_t read, uint32_t written, const proto::Confi
 }
 
 void CheckProtectionTaken(uint32_t read, uint32_t written, const proto::ConfigLocation& where) {
-  if (((read ^ written) & where.implemented) != 0) throw OperationFailed(kProtectionNotTakenText);
+  CheckProtectionTaken(read, written, where.implemented);
 }
 
 }  // namespace family
