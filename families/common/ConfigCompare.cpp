@@ -13,6 +13,14 @@ const proto::ConfigLocation* ConfigLocationOf(const Selection& selection, std::s
   return part ? part->Find(name) : nullptr;
 }
 
+std::optional<proto::ConfigLocation> LocationToReadBack(const proto::PartConfig* part, std::string_view name,
+                                                        const proto::ConfigLocation& own) {
+  if (part == nullptr) return own;
+  if (!part->unread.empty()) return std::nullopt;
+  if (const proto::ConfigLocation* l = part->Find(name)) return *l;
+  return std::nullopt;
+}
+
 void CheckConfigurationTaken(uint32_t read, uint32_t written, const proto::ConfigLocation& where) {
   CheckConfigurationTaken(read, written, where.implemented);
 }

@@ -3,6 +3,7 @@
 // the part's row of the one table (proto/PartConfigs.h): a window compares
 // only the bits the part implements, whatever its other bits read as.
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "families/common/Job.h"
@@ -15,6 +16,26 @@ namespace family {
 const proto::PartConfig* PartConfigOf(const Selection& selection);
 // Its location `name` (nullptr: the part has no row, or no such location).
 const proto::ConfigLocation* ConfigLocationOf(const Selection& selection, std::string_view name);
+
+// A location of the bits a window itself writes there (what it compares
+// for a part the table has no row for).
+constexpr proto::ConfigLocation WindowBits(std::string_view name, proto::ConfigKind kind, uint32_t cellMask,
+                                           uint32_t bits) {
+  return {.name = name, .kind = kind, .cellMask = cellMask, .implemented = bits, .otherBits = cellMask,
+          .shipped = cellMask};
+}
+
+// The location `name` a window reads back for a part: the part's row's.
+// For a part the table has no row for (a device list's model the
+// catalogue does not know), `own`: the bits the window itself writes there.
+// std::nullopt where the part's row reads nothing back (no public document
+// gives its layout) or the part has no such location.
+std::optional<proto::ConfigLocation> LocationToReadBack(const proto::PartConfig* part, std::string_view name,
+                                                        const proto::ConfigLocation& own);
+inline std::optional<proto::ConfigLocation> LocationToReadBack(const Selection& selection, std::string_view name,
+                                                               const proto::ConfigLocation& own) {
+  return LocationToReadBack(PartConfigOf(selection), name, own);
+}
 
 // End the operation with kConfigurationNotTakenText (a configuration word,
 // fuse or option) or kProtectionNotTakenText (a lock or security location)
