@@ -27,15 +27,11 @@ using family::Outcome;
 using family::Result;
 using serial::Printf;
 
-// The part's location `name` a read-back compares (for a part the table has
-// no row for, the bits `ownBits` the window writes there), through the one
-// compare: configuration or protection by the location's kind.
+// The part's location `name` read back (for a part the table has no row
+// for, the bits `ownBits` the window writes there).
 void CheckTook(const Job& job, const char* name, proto::ConfigKind kind, uint8_t read, uint8_t wanted,
                uint8_t ownBits) {
-  const auto where = family::LocationToReadBack(job.selection, name, family::WindowBits(name, kind, 0xFF, ownBits));
-  if (!where) return;
-  if (kind == proto::ConfigKind::Lock) family::CheckProtectionTaken(read, wanted, *where);
-  else family::CheckConfigurationTaken(read, wanted, *where);
+  family::CheckLocationTaken(job.selection, name, read, wanted, 0xFF, ownBits, kind);
 }
 
 // ---- Rows ------------------------------------------------------------------------------

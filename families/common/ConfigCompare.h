@@ -37,6 +37,14 @@ inline std::optional<proto::ConfigLocation> LocationToReadBack(const Selection& 
   return LocationToReadBack(PartConfigOf(selection), name, own);
 }
 
+// The read-back of location `name` of the selected part through the one
+// compare below, configuration or protection by the location's kind: a
+// part the table has no row for compares `ownBits` of `cellMask` (the
+// window's own, as `ownKind`); nothing is compared where the part's row
+// reads nothing back or has no such location.
+void CheckLocationTaken(const Selection& selection, std::string_view name, uint32_t read, uint32_t written,
+                        uint32_t cellMask, uint32_t ownBits, proto::ConfigKind ownKind = proto::ConfigKind::Config);
+
 // End the operation with kConfigurationNotTakenText (a configuration word,
 // fuse or option) or kProtectionNotTakenText (a lock or security location)
 // unless the implemented bits of `where` read back as written.
