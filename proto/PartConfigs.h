@@ -14,8 +14,8 @@ namespace proto {
 
 // The row of the part a device list's model names (nullptr: none).
 inline const PartConfig* FindPartConfig(std::string_view model) {
-  for (std::span<const PartConfig> family : {std::span<const PartConfig>(parts::kPicParts), parts::kAvrParts,
-                                             parts::kMcs51Parts, parts::kOtherMcuParts, parts::kPldParts})
+  for (std::span<const PartConfig> family : std::initializer_list<std::span<const PartConfig>>{
+           parts::kPicParts, parts::kAvrParts, parts::kMcs51Parts, parts::kOtherMcuParts, parts::kPldParts})
     for (const PartConfig& p : family)
       if (SamePartName(model, p.part)) return &p;
   return nullptr;

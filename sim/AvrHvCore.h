@@ -82,6 +82,11 @@ class AvrHvCore {
   const std::vector<std::string>& violations() const { return log_->texts(); }
   void clearViolations() { log_->clear(); }
 
+  // The chip in the socket whose part's row (proto/PartConfigs.h) says how
+  // its fuse and lock locations read: the bits the part has as stored, the
+  // others as the datasheet says. Without one they read as stored.
+  void setFacts(const ChipModel* chip) { facts_ = chip; }
+
   // The lock byte as the part keeps it (its lock bits in their places).
   virtual uint8_t lockByte() const = 0;
   virtual void setLockByte(uint8_t v) = 0;
@@ -134,6 +139,14 @@ class AvrHvCore {
   virtual void cutShort() {}
   // PAGEL rising edge.
   virtual void pageLatch(uint64_t nowNs) {}
+  // The location `name` read with `stored` in it, and the bits it has
+  // (`alone`: the core's own, without a chip in the socket to ask).
+  uint8_t readLocation(const char* name, uint8_t stored) const {
+    return facts_ ? uint8_t(facts_->readLocation(name, stored)) : stored;
+  }
+  uint8_t locationBits(const char* name, uint8_t alone) const {
+    return facts_ ? uint8_t(facts_->locationBits(name)) : alone;
+  }
   // Command 04h: the byte BS2/BS1 select.
   virtual uint8_t fuseLockByte(bool bs2, bool bs1) const = 0;
   virtual bool readProtected() const = 0;
@@ -153,6 +166,7 @@ class AvrHvCore {
 
   ViolationLog ownLog_;
   ViolationLog* log_;
+  const ChipModel* facts_ = nullptr;
   bool hangs_ = false;
   bool vcc_ = false;
   int vccMv_ = 0;

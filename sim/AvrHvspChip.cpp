@@ -46,10 +46,12 @@ const std::vector<AvrHvspPart> kParts = {
      {0x53, 0x4E}, 4'500'000, 4'000'000, 4'000'000, 4'500'000, 4'500'000, true, 20'000, 60'000, 10'000},
     // The same chips as the SPI models, seated for 12 V serial programming:
     // fuse bits FSTRT/RCEN (bit 0) and SPIEN (bit 5).
+    // They read fuse and lock bits together (04h, 78h: LB1 bit 7, LB2 bit 6,
+    // SPIEN bit 5, FSTRT/RCEN bit 0) and have no other fuse read.
     {"AT90S2323HV", "AT90S2323", {0x1E, 0x91, 0x02}, 2048, 128, 0, 0, false, 4, 8'000, 0x21, 0x00, 0xDF, 0xFF,
-     {0xFF, 0xFF}, 9'000'000, 9'000'000, 18'000'000, 9'000'000, 9'000'000},
+     {0xFF, 0xFF}, 9'000'000, 9'000'000, 18'000'000, 9'000'000, 9'000'000, false, 0, 0, 0, true},
     {"AT90S2343HV", "AT90S2343", {0x1E, 0x91, 0x03}, 2048, 128, 0, 0, false, 4, 8'000, 0x21, 0x00, 0xDE, 0xFF,
-     {0xFF, 0xFF}, 9'000'000, 9'000'000, 18'000'000, 9'000'000, 9'000'000},
+     {0xFF, 0xFF}, 9'000'000, 9'000'000, 18'000'000, 9'000'000, 9'000'000, false, 0, 0, 0, true},
 };
 
 }  // namespace
@@ -249,7 +251,9 @@ uint8_t AvrHvspChip::readLow() const {
   switch (command_) {
     case 0x02: return locked() ? 0x00 : flash_[size_t(w) * 2];
     case 0x03: return locked() || eeprom_.empty() ? (locked() ? 0x00 : 0xFF) : eeprom_[addrLow_ % eeprom_.size()];
-    case 0x04: return fuseLow_;
+    case 0x04:
+      if (part_.fuseAndLockTogether) return 0xFF;
+      return readLocation(part_.fuseHighMask != 0 ? "fuse low" : "fuse", fuseLow_);
     case 0x08: return (addrLow_ & 3) < 3 ? part_.signature[addrLow_ & 3] : 0xFF;
     default: return 0xFF;
   }
@@ -260,7 +264,13 @@ uint8_t AvrHvspChip::readHigh() const {
   const int w = ((addrHigh_ << 8) | addrLow_) % words;
   switch (command_) {
     case 0x02: return locked() ? 0x00 : flash_[size_t(w) * 2 + 1];
-    case 0x04: return lock_;
+    case 0x04: {
+      if (!part_.fuseAndLockTogether) return readLocation("lock", lock_);
+      // LB1 (kept in bit 1) in bit 7, LB2 (bit 2) in bit 6, over the fuse bits.
+      const uint8_t lockRead = uint8_t(((lock_ & 0x02) ? 0x80 : 0) | ((lock_ & 0x04) ? 0x40 : 0) | 0x3F);
+      const uint8_t lockBits = uint8_t(locationBits("lock"));
+      return uint8_t((readLocation("fuse", fuseLow_) & ~lockBits) | (lockRead & lockBits));
+    }
     case 0x08: return part_.calibration[addrLow_ & 1];
     default: return 0xFF;
   }
@@ -372,7 +382,7 @@ void AvrHvspChip::frame(Programmer& p) {
     case 0x3C: dataHigh_ = sdi; return;
     case 0x68: out_ = readLow(); return;
     case 0x78: out_ = readHigh(); return;
-    case 0x7A: out_ = command_ == 0x04 && part_.fuseHighMask != 0 ? fuseHigh_ : 0xFF; return;
+    case 0x7A: out_ = command_ == 0x04 && part_.fuseHighMask != 0 ? readLocation("fuse high", fuseHigh_) : 0xFF; return;
     case 0x6C:
       if (armed == 0x64) writeLow(p);
       if (armed == 0x6D && part_.eepromPageBytes > 0 && !eeprom_.empty())

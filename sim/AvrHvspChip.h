@@ -40,7 +40,11 @@
 //   a write that Vcc or the 12 V off cuts short is lost (strict) and logged.
 // - Lock bits: the ATtiny11/12/15 and AT90S2323/2343 keep LB1 in bit 1 and
 //   LB2 in bit 2 of the lock byte, the ATtiny13 LB1 in bit 0 and LB2 in bit
-//   1. LB1 programmed stops further flash, EEPROM and fuse writes; LB1 and
+//   1. The AT90S2323/2343 read them with their fuse bits (04h, 78h): LB1 bit
+//   7, LB2 bit 6, SPIEN bit 5, FSTRT/RCEN bit 0 (1004, Table 16, "Read Fuse
+//   and Lock Bits"); they have no 68h fuse read. Fuse and lock reads give
+//   the bits the part has as stored, the others as its row of the
+//   configuration table says. LB1 programmed stops further flash, EEPROM and fuse writes; LB1 and
 //   LB2 stop the reads too (they read 00h). The erase clears the lock bits.
 // Plain C++.
 #include <array>
@@ -73,6 +77,9 @@ struct AvrHvspPart {
   bool resetLowFromVcc = false;
   uint64_t highVoltageFromNs = 0, highVoltageToNs = 0;
   uint64_t progEnableHoldNs = 0;
+  // One read (04h, 78h) gives fuse and lock bits together, LB1 in bit 7,
+  // LB2 in bit 6 (the AT90S2323/2343); 04h with 68h reads nothing.
+  bool fuseAndLockTogether = false;
 };
 const std::vector<AvrHvspPart>& AvrHvspParts();
 const AvrHvspPart* FindAvrHvspPart(std::string_view name);
@@ -97,15 +104,16 @@ class AvrHvspChip : public ChipModel {
                   [this](uint32_t, uint32_t v) { lock_ = uint8_t(v); }};
   }
   std::vector<uint8_t>& flash() { return flash_; }
-  // The fuse bytes (the bits the part has none of read 1): the one fuse
-  // byte; on the ATtiny13 the high byte (RSTDISBL, BODLEVEL, DWEN,
-  // SELFPRGEN) first, then the low byte (SPIEN, EESAVE, the clock).
+  // The fuse bytes (the bits the part has none of kept 1): the one fuse
+  // byte; on the ATtiny13 the low byte (SPIEN, EESAVE, the clock), then the
+  // high byte (RSTDISBL, BODLEVEL, DWEN, SELFPRGEN). A read gives them as
+  // the part's row says (readLocation).
   std::optional<Memory> configuration() override {
     const bool high = part_.fuseHighMask != 0;
     return Memory{"config", high ? 2u : 1u, 8,
-                  [this, high](uint32_t k) { return uint32_t(high && k == 0 ? fuseHigh_ : fuseLow_); },
-                  [this, high](uint32_t k, uint32_t v) {
-                    if (high && k == 0) fuseHigh_ = uint8_t(v | ~part_.fuseHighMask);
+                  [this](uint32_t k) { return uint32_t(k == 1 ? fuseHigh_ : fuseLow_); },
+                  [this](uint32_t k, uint32_t v) {
+                    if (k == 1) fuseHigh_ = uint8_t(v | ~part_.fuseHighMask);
                     else fuseLow_ = uint8_t(v | ~part_.fuseLowMask);
                   }};
   }

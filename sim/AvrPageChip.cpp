@@ -360,10 +360,10 @@ void AvrPageChip::writeFell(uint64_t nowNs) {
 }
 
 uint8_t AvrPageChip::fuseLockByte(bool bs2, bool bs1) const {
-  if (!bs2 && !bs1) return fuse_[0];
-  if (!bs2 && bs1) return lock_;
-  if (bs2 && bs1) return fuse_[1];
-  return part_.fuseBytes > 2 ? fuse_[2] : 0xFF;
+  if (!bs2 && !bs1) return readLocation("fuse low", fuse_[0]);
+  if (!bs2 && bs1) return readLocation("lock", lock_);
+  if (bs2 && bs1) return readLocation("fuse high", fuse_[1]);
+  return part_.fuseBytes > 2 ? readLocation("fuse extended", fuse_[2]) : 0xFF;
 }
 
 // ---- Packages and seats -----------------------------------------------------------
@@ -438,7 +438,9 @@ Seat AvrPageSeat(AvrPagePackage package) {
 // ---- The chip in the socket -------------------------------------------------------
 
 AvrPageSocketChip::AvrPageSocketChip(const AvrPagePart& part, Seat seat)
-    : AvrHvSocket(part.name, std::move(seat), PinoutOf(part.package)), chip_(part, &log()) {}
+    : AvrHvSocket(part.name, std::move(seat), PinoutOf(part.package)), chip_(part, &log()) {
+  chip_.setFacts(this);
+}
 
 // ---- Catalogue ---------------------------------------------------------------------
 

@@ -165,12 +165,16 @@ void AvrParallelChip::writeRose(uint64_t nowNs, uint64_t width) {
 
 uint8_t AvrParallelChip::fuseLockByte(bool, bool bs1) const {
   const uint8_t fuses = uint8_t(fuses_ | ~part_.fuseMask);
-  if (part_.fuseLockRead == AvrFuseLockRead::ByBs) return bs1 ? uint8_t(locks_ | ~kLockMask) : fuses;
+  if (part_.fuseLockRead == AvrFuseLockRead::ByBs)
+    return bs1 ? readLocation("lock", uint8_t(locks_ | ~kLockMask)) : readLocation("fuse", fuses);
   if (!bs1) return 0xFF;
-  uint8_t v = 0xFF;
-  if (!(locks_ & 0x02)) v &= uint8_t(~0x80);  // LB1 -> bit 7
-  if (!(locks_ & 0x04)) v &= uint8_t(~0x40);  // LB2 -> bit 6
-  return uint8_t(v & fuses);                  // SPIEN bit 5, FSTRT/RCEN bit 0
+  // One byte: LB1 bit 7, LB2 bit 6, SPIEN bit 5, FSTRT/RCEN bit 0; the
+  // other bits as the part's row says.
+  uint8_t lockRead = 0xFF;
+  if (!(locks_ & 0x02)) lockRead &= uint8_t(~0x80);
+  if (!(locks_ & 0x04)) lockRead &= uint8_t(~0x40);
+  const uint8_t lockBits = locationBits("lock", 0xC0);
+  return uint8_t((readLocation("fuse", fuses) & ~lockBits) | (lockRead & lockBits));
 }
 
 // ---- Seats and the chip in the socket ------------------------------------------------
@@ -233,7 +237,12 @@ Seat AvrParallelSeat(const AvrParallelPart& part) {
 }
 
 AvrSocketChip::AvrSocketChip(const AvrParallelPart& part, Seat seat)
-    : AvrHvSocket(part.name, std::move(seat), PinoutOf(part.pinout)), chip_(part, &log()) {}
+    : AvrHvSocket(part.name, std::move(seat), PinoutOf(part.pinout)), chip_(part, &log()) {
+  chip_.setFacts(this);
+  // A new chip's fuses as its datasheet ships them (SPIEN programmed).
+  if (const proto::ConfigLocation* fuse = partConfig() ? partConfig()->Find("fuse") : nullptr)
+    chip_.setFuses(uint8_t(fuse->shipped));
+}
 
 // ---- Catalogue ---------------------------------------------------------------------
 

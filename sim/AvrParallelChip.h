@@ -92,7 +92,8 @@ class AvrParallelChip : public AvrHvCore {
 
   const AvrParallelPart& part() const { return part_; }
 
-  // Fuse and lock bits (a fresh chip: unprogrammed).
+  // Fuse and lock bits (the core alone: unprogrammed; in the socket a fresh
+  // chip has the fuses its part's row of the configuration table ships).
   uint8_t fuses() const { return fuses_; }   // the part's fuse bits, others 1
   uint8_t locks() const { return locks_; }   // bits 1 (LB1) and 2 (LB2), others 1
   void setFuses(uint8_t v) { fuses_ = uint8_t(v | ~part_.fuseMask); }

@@ -133,16 +133,17 @@ uint8_t AvrSpiPort::readData() const {
     case 0x38:
       return set_ == AvrSpiSet::Tiny26 ? m.calibration(b2 & 3) : 0xFF;
     case 0x50:
-      return set_ == AvrSpiSet::Tiny26 ? m.fuse(0) : 0xFF;
+      return set_ == AvrSpiSet::Tiny26 ? m.readAs("fuse low", m.fuse(0)) : 0xFF;
     case 0x58:
       if (set_ == AvrSpiSet::At90s2323) {
-        // LB1 bit 7, LB2 bit 6, the fuse bits in their places.
-        uint8_t v = m.fuse(0);
-        if (!(m.lockBits() & 0x01)) v &= 0x7F;
-        if (!(m.lockBits() & 0x02)) v &= 0xBF;
-        return v;
+        // LB1 bit 7, LB2 bit 6 over the fuse bits (SPIEN 5, FSTRT/RCEN 0).
+        uint8_t lockRead = 0xFF;
+        if (!(m.lockBits() & 0x01)) lockRead &= 0x7F;
+        if (!(m.lockBits() & 0x02)) lockRead &= 0xBF;
+        const uint8_t lockBits = m.bitsOf("lock");
+        return uint8_t((m.readAs("fuse", m.fuse(0)) & ~lockBits) | (lockRead & lockBits));
       }
-      return b1 == 0x08 ? m.fuse(1) : uint8_t(m.lockBits() | 0xFC);
+      return b1 == 0x08 ? m.readAs("fuse high", m.fuse(1)) : m.readAs("lock", uint8_t(m.lockBits() | 0xFC));
     default:
       return frame_[2];
   }

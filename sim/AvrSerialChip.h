@@ -61,6 +61,10 @@ class AvrSerialMemory {
   virtual void setLockBits(uint8_t value) = 0;
   virtual std::array<uint8_t, 3> signature() = 0;
   virtual uint8_t calibration(int i) = 0;  // FFh where the part has none
+  // The fuse or lock location `name` as read with `stored` in it (the part's
+  // row of the configuration table), and the bits it has.
+  virtual uint8_t readAs(const char* name, uint8_t stored) = 0;
+  virtual uint8_t bitsOf(const char* name) = 0;
 };
 
 enum class AvrSpiSet { At90s2323, Tiny26 };
@@ -153,11 +157,11 @@ class AvrSerialChip : public ChipModel, private AvrSerialMemory {
     return Memory{"lock", 1, 2, [this](uint32_t) { return uint32_t(lockBits() & 3); },
                   [this](uint32_t, uint32_t v) { setLockBits(uint8_t(v)); }};
   }
-  // The fuse byte as the serial interface sees it: FSTRT/RCEN (bit 0) the
-  // one bit it writes; SPIEN (bit 5) stays as it is.
+  // The fuse byte: SPIEN (bit 5) and FSTRT/RCEN (bit 0), the others kept 1.
+  // (The serial interface writes FSTRT/RCEN alone; SPIEN stays as it is.)
   std::optional<Memory> configuration() override {
     return Memory{"config", 1, 8, [this](uint32_t) { return uint32_t(fuses_); },
-                  [this](uint32_t, uint32_t v) { setFuse(0, uint8_t(v)); }};
+                  [this](uint32_t, uint32_t v) { setFuses(uint8_t(v)); }};
   }
   uint8_t fuses() const { return fuses_; }  // SPIEN bit 5, FSTRT/RCEN bit 0, others 1
   uint8_t locks() const { return locks_; }  // bit 0 LB1, bit 1 LB2, others 1
@@ -174,6 +178,8 @@ class AvrSerialChip : public ChipModel, private AvrSerialMemory {
   void setLockBits(uint8_t v) override { locks_ = uint8_t(v | 0xFC); }
   std::array<uint8_t, 3> signature() override { return part_.signature; }
   uint8_t calibration(int) override { return 0xFF; }
+  uint8_t readAs(const char* name, uint8_t stored) override { return uint8_t(readLocation(name, stored)); }
+  uint8_t bitsOf(const char* name) override { return uint8_t(locationBits(name)); }
 
   void advance(Programmer& p) override;
   void onPin(Programmer& p, int chipPin, int level) override;
@@ -206,11 +212,15 @@ class AvrTiny26Chip : public AvrPageSocketChip, private AvrSerialMemory {
   AvrTiny26Chip(const AvrPagePart& part, Seat seat);
 
   AvrSpiPort& spi() { return spi_; }
-  // The fuse bytes as the serial interface sees them: SPIEN (high bit 3)
-  // stays as it is.
+  // The fuse low and high bytes. (The serial interface leaves SPIEN, high
+  // bit 3, as it is.)
   std::optional<Memory> configuration() override {
     return Memory{"config", 2, 8, [this](uint32_t k) { return uint32_t(fuse(int(k))); },
-                  [this](uint32_t k, uint32_t v) { setFuse(int(k), uint8_t(v)); }};
+                  [this](uint32_t k, uint32_t v) {
+                    AvrPageChip& c = chip();
+                    if (k == 0) c.setFuses(uint8_t(v), c.fuseHigh(), c.fuseExt());
+                    else c.setFuses(c.fuseLow(), uint8_t(v), c.fuseExt());
+                  }};
   }
 
  private:
@@ -222,6 +232,8 @@ class AvrTiny26Chip : public AvrPageSocketChip, private AvrSerialMemory {
   void setLockBits(uint8_t value) override;
   std::array<uint8_t, 3> signature() override;
   uint8_t calibration(int i) override;
+  uint8_t readAs(const char* name, uint8_t stored) override { return uint8_t(readLocation(name, stored)); }
+  uint8_t bitsOf(const char* name) override { return uint8_t(locationBits(name)); }
 
   void advance(Programmer& p) override;
   void onPin(Programmer& p, int chipPin, int level) override;

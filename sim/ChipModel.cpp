@@ -377,6 +377,16 @@ uint32_t ChipModel::readBack(const proto::ConfigLocation& where, uint32_t stored
   return (stored & where.implemented) | (*otherConfigBits_ ? others : 0);
 }
 
+uint32_t ChipModel::readLocation(std::string_view name, uint32_t stored) const {
+  const proto::ConfigLocation* where = partConfig_ ? partConfig_->Find(name) : nullptr;
+  return where ? readBack(*where, stored) : stored;
+}
+
+uint32_t ChipModel::locationBits(std::string_view name) const {
+  const proto::ConfigLocation* where = partConfig_ ? partConfig_->Find(name) : nullptr;
+  return where ? where->implemented : 0;
+}
+
 bool ChipModel::holdProtection() {
   heldProtection_ = protection();
   heldValues_.clear();

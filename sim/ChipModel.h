@@ -43,6 +43,7 @@
 #include <initializer_list>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "proto/PartConfig.h"
@@ -205,6 +206,11 @@ class ChipModel : public SocketDevice {
   // unimplemented bit reads as the datasheet says, never as written.
   const proto::PartConfig* partConfig() const { return partConfig_; }
   uint32_t readBack(const proto::ConfigLocation& where, uint32_t stored) const;
+  // The part's location `name` as the chip reads it with `stored` in it
+  // (readBack); `stored` as it is where the part's row has no such location.
+  uint32_t readLocation(std::string_view name, uint32_t stored) const;
+  // The bits location `name` implements (0 where the row has none).
+  uint32_t locationBits(std::string_view name) const;
   // A test's choice of what the unimplemented bits read (0 or 1 in every
   // such bit), in place of the datasheet's: a read-back that compares them
   // fails on one of the two. std::nullopt: as the datasheet says.

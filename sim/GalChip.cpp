@@ -129,8 +129,8 @@ void GalChip::strobeEnded(Programmer& p, uint64_t widthNs) {
   if (!level(p, part_.pv)) {
     // Verify: load the row into the shift register.
     ++loads_;
-    out_.assign(size_t(length), 1);
     const bool hidden = secured_ && (row < part_.rows || row == kGalArchitectureRow);
+    out_.assign(size_t(length), hidden ? securedReads_ : 1);
     if (!hidden) {
       const std::vector<uint8_t> bits = rowBits(row);
       for (size_t k = 0; k < bits.size(); ++k) out_[k] = bits[k];

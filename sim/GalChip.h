@@ -30,8 +30,9 @@
 //   chip); 63 bulk erase (a pulse of at least the erase width sets every
 //   fuse to 1 and clears the security cell). Other rows read ones and take
 //   nothing.
-// - A secured chip reads ones from the array and the architecture row; the
-//   UES stays readable.
+// - A secured chip reads ones from the array and the architecture row (or
+//   zeros, as other makers' secured parts read: setSecuredReads(0)); the UES
+//   stays readable.
 // - An edit voltage outside the part's window is a violation; above the
 //   window it is also over the edit pin's rating (every other pin: 7 V).
 // Plain C++, no Qt.
@@ -85,6 +86,8 @@ class GalChip : public ChipModel {
   void setFuses(std::string_view map);  // a pre-programmed chip ('0'/'1')
   bool secured() const { return secured_; }
   void setSecured(bool on) { secured_ = on; }
+  // What the hidden rows of a secured chip read: 1 (Lattice) or 0.
+  void setSecuredReads(int level) { securedReads_ = uint8_t(level ? 1 : 0); }
 
   // Bits of a programming row as the chip holds them (not hidden by the
   // security cell); empty for rows without cells.
@@ -121,6 +124,7 @@ class GalChip : public ChipModel {
   GalPart part_;
   std::vector<uint8_t> fuses_;
   bool secured_ = false;
+  uint8_t securedReads_ = 1;
 
   std::vector<uint8_t> shifted_;  // bits shifted in since the last strobe
   std::vector<uint8_t> out_;      // verify shift register

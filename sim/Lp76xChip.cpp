@@ -65,7 +65,8 @@ uint8_t Lp76xChip::cellValue(int a) const {
   if (a == kIdAddress + 1) return part_.device;
   if (a >= 0 && a < part_.size) return secured() ? 0x00 : code_[size_t(a)];
   if (a >= kUserCode && a < kUserCode + int(user_.size())) return user_[size_t(a - kUserCode)];
-  if (a == kConfig || a == kConfig + 1) return config_[size_t(a - kConfig)];
+  if (a == kConfig || a == kConfig + 1)
+    return uint8_t(readLocation(a == kConfig ? "UCFG1" : "UCFG2", config_[size_t(a - kConfig)]));
   return 0xFF;
 }
 

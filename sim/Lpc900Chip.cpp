@@ -1,6 +1,8 @@
 // A simulated LPC900 in its ICP mode (see Lpc900Chip.h).
 #include "sim/Lpc900Chip.h"
 
+#include <string_view>
+
 #include <algorithm>
 #include <memory>
 
@@ -48,6 +50,35 @@ Lpc900Chip::Lpc900Chip(const LpcPart& part)
 
 std::vector<ChipModel::Memory> Lpc900Chip::memories() {
   return {Bytes("code", code_.data(), uint32_t(code_.size())), Bytes("config", config_.data(), 16)};
+}
+
+namespace {
+
+// The configuration byte at `address` by its name in the configuration table.
+std::string_view ConfigName(size_t address) {
+  static constexpr std::string_view kNames[16] = {"UCFG1", "UCFG2", "BOOTVEC", "BOOTSTAT", "", "", "", "",
+                                                  "SEC0",  "SEC1",  "SEC2",    "SEC3",     "SEC4", "SEC5", "SEC6", "SEC7"};
+  return address < 16 ? kNames[address] : std::string_view();
+}
+
+}  // namespace
+
+uint8_t Lpc900Chip::configRead(size_t a) const {
+  if (a >= config_.size()) return 0xFF;
+  const std::string_view name = ConfigName(a);
+  return name.empty() ? config_[a] : uint8_t(readLocation(name, config_[a]));
+}
+
+std::optional<ChipModel::Memory> Lpc900Chip::configuration() {
+  std::vector<size_t> cells;
+  if (const proto::PartConfig* facts = partConfig())
+    for (const proto::ConfigLocation& l : facts->locations)
+      for (size_t a = 0; a < 16; ++a)
+        if (l.kind == proto::ConfigKind::Config && ConfigName(a) == l.name) cells.push_back(a);
+  if (cells.empty()) return ChipModel::configuration();
+  return Memory{"config", uint32_t(cells.size()), 8,
+                [this, cells](uint32_t k) { return uint32_t(configRead(cells[k])); },
+                [this, cells](uint32_t k, uint32_t v) { config_[cells[k]] = uint8_t(v); }};
 }
 
 void Lpc900Chip::advance(Programmer& p) {
@@ -145,7 +176,7 @@ uint8_t Lpc900Chip::readRegister(Programmer& p, int reg) {
         return a < part_.codeBytes ? code_[size_t(a)] : 0xFF;
       }
       if (fmcon_ == 0x6C) {
-        const uint8_t v = adrL_ < config_.size() ? config_[adrL_] : 0xFF;
+        const uint8_t v = configRead(adrL_);
         ++adrL_;
         return v;
       }

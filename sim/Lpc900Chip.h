@@ -31,6 +31,7 @@
 // busy (the operation is lost). Plain C++, no Qt.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "sim/ChipModel.h"
@@ -72,6 +73,11 @@ class Lpc900Chip : public ChipModel {
   int erases() const { return erases_; }
   // "code", "config".
   std::vector<Memory> memories() override;
+  // The configuration bytes the part's row of the configuration table names
+  // (UCFG1, BOOTVEC, BOOTSTAT, SECn), in its order; each reads as the row
+  // says (its reserved bits as the part keeps them), as the flash
+  // controller's configuration read gives it.
+  std::optional<Memory> configuration() override;
 
   static constexpr int kFmcon = 7, kFmadrl = 4, kFmadrh = 5, kFmdata = 6, kFmdataAlias = 2;
 
@@ -90,6 +96,8 @@ class Lpc900Chip : public ChipModel {
   void busyFor(Programmer& p, uint64_t ns, int op);
   bool busy() const { return pendingOp_ != 0; }
   int address() const { return adrH_ << 8 | adrL_; }
+  // Configuration byte `a` as a read gives it.
+  uint8_t configRead(size_t a) const;
 
   LpcPart part_;
   std::vector<uint8_t> code_;

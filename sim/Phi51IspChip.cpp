@@ -304,7 +304,7 @@ void Phi51IspChip::record(Programmer& p, uint64_t at) {
         case 0x0000: v = 0x15; break;
         case 0x0001: v = 0xC2; break;
         case 0x0002: v = part_.id2; break;
-        case 0x0700: v = security_; break;
+        case 0x0700: v = uint8_t(security_ << securityShift_); break;
         case 0x0701: v = status_; break;
         case 0x0702: v = vector_; break;
         default: break;

@@ -89,6 +89,10 @@ class Phi51IspChip : public ChipModel, public LineDriver, public UartFrameSource
   std::vector<uint8_t>& code() { return code_; }
   uint8_t securityBits() const { return security_; }
   void setSecurityBits(uint8_t bits) { security_ = bits & 7; }
+  // The "read security bits" reply (0700) with the bits moved up by
+  // `shift`: the data sheet gives no layout of that reply, so a test can
+  // try another than the model's own.
+  void setSecurityReplyShift(int shift) { securityShift_ = shift; }
   uint8_t statusByte() const { return status_; }
   uint8_t bootVector() const { return vector_; }
   void setBootVector(uint8_t v) { vector_ = v; }
@@ -129,6 +133,7 @@ class Phi51IspChip : public ChipModel, public LineDriver, public UartFrameSource
   Phi51IspPart part_;
   std::vector<uint8_t> code_;
   uint8_t security_ = 0, status_ = 0xFF, vector_ = 0xFC;
+  int securityShift_ = 0;
   State state_ = State::Off;
   int rstLevel_ = 1;
   std::deque<Edge> edges_;  // the host's drive of RXD

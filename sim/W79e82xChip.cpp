@@ -150,7 +150,9 @@ int W79e82xChip::output(Programmer& p, int chipPin) {
   if (!mode_ || command_ != 0x00 || levels_[kL4] != 0 || levels_[kL5] != 0) return -1;
   if (chipPin < 4 || chipPin > 11) return -1;
   const uint8_t* c = cell(address_);
-  return ((c ? *c : 0xFF) >> (chipPin - 4)) & 1;
+  uint8_t v = c ? *c : 0xFF;
+  if (address_ == kConfig || address_ == kConfig + 1) v = uint8_t(readLocation(address_ == kConfig ? "CONFIG1" : "CONFIG2", v));
+  return (v >> (chipPin - 4)) & 1;
 }
 
 namespace {

@@ -12,8 +12,11 @@
 #include "families/avr/AvrPage.h"
 #include "families/avr/AvrSeat.h"
 #include "families/avr/AvrTexts.h"
+#include "families/avr/Profiles.h"
+#include "families/common/ConfigCompare.h"
 #include "families/common/Profile.h"
 #include "proto/Commands.h"
+#include "proto/PartConfigs.h"
 
 namespace avr {
 
@@ -71,6 +74,11 @@ class Chip {
         lineTransport(j.link, row.lines),
         proto(TransportFor(row.wiring), flags) {
     proto.setEepromLast(row.eepromLast);
+  }
+
+  // The part's row of the configuration table (nullptr: none).
+  const proto::PartConfig* Part() const {
+    return row.configPart ? proto::FindPartConfig(row.configPart) : family::PartConfigOf(job.selection);
   }
 
   // 1: in programming mode; 0: refused (the contact check told the user, or
@@ -453,6 +461,29 @@ Result WriteDataOp(Chip& chip) {
 bool Named(const Chip& chip);
 Result WriteNamedFuses(Chip& chip, const std::array<uint8_t, 3>& bytes);
 
+// The location a read-back compares: the part's row's, or, for a part the
+// table has no row for, the bits `ownBits` the window writes there.
+std::optional<proto::ConfigLocation> ReadBackAt(const Chip& chip, const char* name, uint8_t ownBits,
+                                                proto::ConfigKind kind) {
+  return family::LocationToReadBack(chip.Part(), name, family::WindowBits(name, kind, 0xFF, ownBits));
+}
+
+// A fuse byte read back: the bits the part has read as written.
+void CheckFuseTook(const Chip& chip, const char* name, uint8_t read, uint8_t written, uint8_t ownBits) {
+  if (auto where = ReadBackAt(chip, name, ownBits, proto::ConfigKind::Config))
+    family::CheckConfigurationTaken(read, written, *where);
+}
+
+// The lock location read back: every bit the write programmed (`programmed`,
+// in the read's layout) reads programmed (0), of the bits the part has.
+void CheckLockBitsTook(const Chip& chip, uint8_t read, uint8_t programmed, uint8_t ownBits) {
+  if (auto where = ReadBackAt(chip, "lock", ownBits, proto::ConfigKind::Lock))
+    family::CheckProtectionTaken(read, uint8_t(read & ~programmed), *where);
+}
+
+// The name of the fuse byte a one-byte row writes: a page-mode part's low byte.
+const char* OneFuseName(const AvrRow& row) { return row.writes == Writes::Pages ? "fuse low" : "fuse"; }
+
 // The page-mode fuse write; the high byte's cycle ends before the supplies
 // go off, and both bytes are read back (with the lock byte, as the
 // window's fuse read reads them).
@@ -463,8 +494,8 @@ Result WriteFuseBytes(Chip& chip, const AvrTexts& t, uint8_t low, uint8_t high) 
     chip.link().QueueWaitMs(chip.PageWaitMs() - chip.flags.writeWaitMs);
     ReadFuseLowHighLock(chip.proto);
     chip.link().ReadReply();
-    family::CheckConfigurationTaken(chip.link().Reply(0), low, 0xFF);
-    family::CheckConfigurationTaken(chip.link().Reply(1), high, 0xFF);
+    CheckFuseTook(chip, "fuse low", chip.link().Reply(0), low, 0xFF);
+    CheckFuseTook(chip, "fuse high", chip.link().Reply(1), high, 0xFF);
     StatusUnlessEmpty(chip, t.fuseOk);
   };
   return chip.Execute(op);
@@ -516,10 +547,11 @@ int64_t TickedFor(const AvrRow& row, uint8_t value) {
 }
 
 // The one-byte rows' fuse byte read back after its write (command 04h, as
-// the window's fuse read): each of the part's fuse bits reads as written,
+// the window's fuse read): each of the part's fuse bits reads as written.
+// (With BS1 high the byte carries LB1 and LB2 in bits 7 and 6, which the
+// part's fuse location leaves out.) For a part the table does not know:
 // every bit of a page-mode part's fuse low byte, the boxes' bits of the
-// word-wise parts. (With BS1 high the byte carries LB1 and LB2 in bits 7
-// and 6.)
+// word-wise parts.
 void CheckFuseByteTook(Chip& chip, uint8_t written) {
   const bool withLock = chip.row.fuseAccess == FuseAccess::WithLock;
   chip.proto.ReadFuseLockCommand(withLock);
@@ -528,7 +560,7 @@ void CheckFuseByteTook(Chip& chip, uint8_t written) {
   uint8_t mask = chip.row.writes == Writes::Pages ? 0xFF : 0x00;
   for (int i = 0; i < chip.row.fuse.count && i < 8; ++i)
     mask |= uint8_t(1u << (chip.row.fuse.boxes[size_t(i)].bit & 7));
-  family::CheckConfigurationTaken(read, written, withLock ? mask & 0x3F : mask);
+  CheckFuseTook(chip, OneFuseName(chip.row), read, written, withLock ? mask & 0x3F : mask);
 }
 
 Result WriteFuseOp(Chip& chip, const AvrStyle& style) {
@@ -597,9 +629,9 @@ uint8_t ReadFuseLockInto(Chip& chip, const AvrStyle& style) {
 // AT90S2333/4433 rows LB1 and LB2 in bits 1 and 2.
 //
 // The lock bits read back after their write (before the supplies go off):
-// every bit the write programmed (0) reads programmed, or the lock did not
-// take.
-uint8_t ReadLockByte(Chip& chip) {
+// every bit the write programmed (0) reads programmed, of the bits the
+// part's lock location has, or the lock did not take.
+uint8_t ReadLockRaw(Chip& chip) {
   if (chip.row.fuseAccess == FuseAccess::LowHigh) {
     ReadFuseLowHighLock(chip.proto);
     chip.link().ReadReply();
@@ -607,15 +639,24 @@ uint8_t ReadLockByte(Chip& chip) {
   }
   chip.proto.ReadFuseLockCommand(true);
   chip.proto.transport().set(Signal::Oe, true);
-  const uint8_t v = chip.link().ReadReply();
+  return chip.link().ReadReply();
+}
+
+uint8_t ReadLockByte(Chip& chip) {
+  const uint8_t v = ReadLockRaw(chip);
   return chip.row.fuseAccess == FuseAccess::WithLock ? uint8_t(0xF9 | ((v >> 7) & 1) << 1 | ((v >> 6) & 1) << 2)
                                                       : v;
 }
 
 void CheckLockTook(Chip& chip, uint8_t written) {
-  const uint8_t read = ReadLockByte(chip);
-  const uint8_t mask = chip.row.writes == Writes::Pages ? 0x3F : 0x06;
-  if (read & ~written & mask) throw family::OperationFailed(family::kProtectionNotTakenText);
+  const uint8_t read = ReadLockRaw(chip);
+  if (chip.row.fuseAccess == FuseAccess::WithLock) {
+    const uint8_t programmed = uint8_t((written & 0x02 ? 0 : 0x80) | (written & 0x04 ? 0 : 0x40));
+    CheckLockBitsTook(chip, read, programmed, 0xC0);
+  } else {
+    const uint8_t own = chip.row.writes == Writes::Pages ? 0x3F : 0x06;
+    CheckLockBitsTook(chip, read, uint8_t(~written & own), own);
+  }
 }
 
 // LB1 and LB2 are bits 0 and 1 of the page-mode rows' lock byte, bits 1
@@ -723,11 +764,12 @@ void CheckNamedFusesTook(Chip& chip, const std::array<uint8_t, 3>& written, int 
   t.set(Signal::Bs1, false);
   t.set(Signal::Bs2, false);
   chip.link().ReadReply();
+  static constexpr const char* kNames[3] = {"fuse low", "fuse high", "fuse extended"};
   for (int k = 0; k < count; ++k) {
     uint8_t mask = 0;
     for (int i = 0; i < 8; ++i)
       if (chip.row.bits->fuse[size_t(k)][size_t(i)].use != BitUse::Reserved) mask |= uint8_t(1u << i);
-    family::CheckConfigurationTaken(chip.link().Reply(k), written[size_t(k)], mask);
+    CheckFuseTook(chip, kNames[k], chip.link().Reply(k), written[size_t(k)], mask);
   }
 }
 
@@ -872,6 +914,36 @@ Result FirstOfFourCalibrationOp(Chip& chip) {
   return chip.Execute(op);
 }
 
+// The fuse boxes (or the grid's fuse rows) at the values the part leaves
+// the factory with (its row of the configuration table), when a set-up
+// brings another part than the boxes were last set for; the lock boxes
+// stay as they are. A part the table does not know leaves them alone.
+void ShowShippedFuses(Job& job, const AvrRow& row, const AvrStyle& style) {
+  const proto::PartConfig* part =
+      row.configPart ? proto::FindPartConfig(row.configPart) : family::PartConfigOf(job.selection);
+  if (part == nullptr || !part->unread.empty()) return;
+  const std::string name(part->part);
+  const std::string was = job.options.Text(kFuseBoxesPart);
+  job.options.SetText(kFuseBoxesPart, name);
+  if (was == name || was == kFuseBoxesFromFile) return;
+  const auto shipped = [part](const char* location) -> uint8_t {
+    const proto::ConfigLocation* l = part->Find(location);
+    return l ? uint8_t(l->shipped) : 0xFF;
+  };
+  if (row.bits && style.fuseGrid) {
+    const int64_t grid = job.options.Get(kGrid, kAtmega162GridDefaults);
+    job.options.Set(kGrid, (grid & ~int64_t(0xFFFFFF)) | shipped("fuse low") | int64_t(shipped("fuse high")) << 8 |
+                               int64_t(shipped("fuse extended")) << 16);
+  } else if (row.bits) {
+    job.options.Set(kFuseBoxes, NamedTicks(shipped("fuse low")) | NamedTicks(shipped("fuse high")) << 8);
+    job.options.Set(kExtBoxes, NamedTicks(shipped("fuse extended")) & 0xFF);
+  } else if (row.fuseAccess == FuseAccess::LowHigh) {
+    job.options.Set(kFuseBoxes, NamedTicks(shipped("fuse low")) | NamedTicks(shipped("fuse high")) << 8);
+  } else {
+    job.options.Set(kFuseBoxes, TickedFor(row, shipped(OneFuseName(row))));
+  }
+}
+
 }  // namespace
 
 std::string CaptionOption(const char* controlName) { return std::string(family::kCaptionPrefix) + controlName; }
@@ -935,6 +1007,7 @@ family::Result AvrEngine::Setup(Job& job) {
   }
   if (style_.calibration != Calibration::None)
     job.options.SetText(kCalibrationAddress, Printf("%04x", unsigned(row.flashLast)));
+  ShowShippedFuses(job, row, style_);
   Result r = family::Guard(job, [&] {
     job.link.PowerOnDefaults();
     if (style_.setupTellsLink) job.report.Status(job.link.Connected() ? "OK " : "通讯失败!");

@@ -48,6 +48,12 @@ inline constexpr const char* kGrid = "StringGrid1";         // bit r: grid row r
 // 1 while the Auto step "写Fuse" is ticked: the ATmega windows' erase then
 // unprograms the fuses first (otherwise it leaves them alone).
 inline constexpr const char* kFuseStepTicked = "fuseStepTicked";
+// Text: the part whose factory fuse values the fuse boxes were last set to
+// (a set-up for another part sets them again).
+inline constexpr const char* kFuseBoxesPart = "fuseBoxesPart";
+// kFuseBoxesPart's text while the boxes hold what a side file gave them: the
+// next set-up keeps them.
+inline constexpr const char* kFuseBoxesFromFile = "(side file)";
 // Bit n-1: box CheckBoxn is disabled for the row set up (a bit the part lacks).
 inline constexpr const char* kDisabledBoxes = "disabledBoxes";
 // A text option "caption:<control>" gives a control its caption.

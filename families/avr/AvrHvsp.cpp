@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "families/avr/AvrBlocks.h"
@@ -11,6 +12,7 @@
 #include "families/avr/AvrSeat.h"
 #include "families/avr/AvrTexts.h"
 #include "families/avr/AvrSerialOps.h"
+#include "families/common/ConfigCompare.h"
 #include "families/common/Operation.h"
 #include "families/common/Profile.h"
 #include "families/common/RowKit.h"
@@ -77,6 +79,16 @@ const HvspTable kPagedSet = Derive(kWordWiseSet, [](HvspTable& t) {
   t.lockBase = 0xFC;
   t.lb1Unticked = 0x01;
   t.lb2Unticked = 0x02;
+  t.fuseLocation = "fuse high";
+});
+
+// The AT90S2323/2343 (1004, Table 16): the word-wise set, with one read of
+// the fuse and lock bits together (04h, 78h, 7Ch: LB1 bit 7, LB2 bit 6,
+// SPIEN bit 5, FSTRT/RCEN bit 0) and no other fuse read.
+const HvspTable kAt90s2323Set = Derive(kWordWiseSet, [](HvspTable& t) {
+  t.readFuse = {F(0x04, 0x4C), F(0x00, 0x78), F(0x00, 0x7C), S()};
+  t.readLock = t.readFuse;
+  t.lockRead = HvspLockRead::Bits7And6;
 });
 
 // ---- Rows ------------------------------------------------------------------------------
@@ -120,6 +132,7 @@ constexpr std::array<HvspRow, kAtiny13xRowCount> kAtiny13xRows = {{kExit, kTiny1
 
 constexpr HvspRow k2323 = Derive(kTiny11, [](HvspRow& r) {
   r.name = "1: AT90S2323";
+  r.set = HvspSet::At90s2323;
   r.flashLast = 0x7FF;
   r.eepromLast = 0x7F;
   r.flashUs = r.eepromUs = r.fuseUs = r.lockUs = 9000;
@@ -273,6 +286,12 @@ class HvspChip : public AvrChipAccess {
     link().FlushQueue();
   }
 
+  // The location a read-back compares: the part's row's; for a part the
+  // table has no row for, the bits `ownBits` the window writes there.
+  std::optional<proto::ConfigLocation> ReadBackAt(const char* name, uint8_t ownBits, proto::ConfigKind kind) const {
+    return family::LocationToReadBack(job.selection, name, family::WindowBits(name, kind, 0xFF, ownBits));
+  }
+
   Job& job;
   const HvspStyle& style;
   const HvspRow& row;
@@ -356,10 +375,13 @@ Result WriteFuseOp(HvspChip& chip) {
   op.work = [&, fuse] {
     chip.Status("Fuse...");
     chip.Run(chip.table.writeFuse, 0, fuse);
-    // Read back with the window's fuse read: every bit the part has (a box
-    // with a caption) reads as written.
+    // Read back with the window's fuse read: every bit the part has reads
+    // as written (for a part the table does not know: every box with a
+    // caption).
     chip.Run(chip.table.readFuse);
-    family::CheckConfigurationTaken(chip.link().ReadReply(), fuse, FuseMask(chip.style, chip.row));
+    const uint8_t read = chip.link().ReadReply();
+    if (auto where = chip.ReadBackAt(chip.table.fuseLocation, FuseMask(chip.style, chip.row), proto::ConfigKind::Config))
+      family::CheckConfigurationTaken(read, fuse, *where);
     chip.Status("OK!");
   };
   return chip.Execute(op);
@@ -372,10 +394,16 @@ Result LockOp(HvspChip& chip) {
   Operation op = chip.Base();
   op.work = [&, lock] {
     chip.Run(t.writeLock, 0, lock);
-    // Read back: every lock bit the write programmed reads programmed.
+    // Read back: every lock bit the write programmed reads programmed, where
+    // the part's lock read puts it.
     chip.Run(t.readLock);
     const uint8_t read = chip.link().ReadReply();
-    if (read & ~lock & (t.lb1Unticked | t.lb2Unticked)) throw family::OperationFailed(family::kProtectionNotTakenText);
+    const bool lb1 = !(lock & t.lb1Unticked), lb2 = !(lock & t.lb2Unticked);
+    const bool high = t.lockRead == HvspLockRead::Bits7And6;
+    const uint8_t lb1Read = high ? 0x80 : t.lb1Unticked, lb2Read = high ? 0x40 : t.lb2Unticked;
+    const uint8_t programmed = uint8_t((lb1 ? lb1Read : 0) | (lb2 ? lb2Read : 0));
+    if (auto where = chip.ReadBackAt("lock", uint8_t(lb1Read | lb2Read), proto::ConfigKind::Lock))
+      family::CheckProtectionTaken(read, uint8_t(read & ~programmed), *where);
     chip.Status("OK");
   };
   return chip.Execute(op);
@@ -406,9 +434,27 @@ Result CalibrationOp(HvspChip& chip) {
   return chip.Execute(op);
 }
 
+// The fuse boxes at the value the part leaves the factory with (its row of
+// the configuration table), when a set-up brings another part than the
+// boxes were last set for. A part the table does not know leaves them.
+void ShowShippedFuse(Job& job, const HvspStyle& style, const HvspTable& table) {
+  const proto::ConfigLocation* l = family::ConfigLocationOf(job.selection, table.fuseLocation);
+  if (l == nullptr || !family::PartConfigOf(job.selection)->unread.empty()) return;
+  const std::string part(family::PartConfigOf(job.selection)->part);
+  if (job.options.Text(kFuseBoxesPart) == part) return;
+  job.options.SetText(kFuseBoxesPart, part);
+  const uint8_t v = uint8_t(l->shipped);
+  if (style.fuses == HvspFuses::SpienRcen)
+    job.options.Set(kFuseBoxes, int64_t(!(v & 0x20)) | int64_t(!(v & 0x01)) << 1);
+  else
+    job.options.Set(kFuseBoxes, int64_t(uint8_t(~v)));
+}
+
 }  // namespace
 
-const HvspTable& HvspTableOf(HvspSet set) { return set == HvspSet::Tiny13 ? kPagedSet : kWordWiseSet; }
+const HvspTable& HvspTableOf(HvspSet set) {
+  return set == HvspSet::Tiny13 ? kPagedSet : set == HvspSet::At90s2323 ? kAt90s2323Set : kWordWiseSet;
+}
 
 const std::array<HvspRow, kAtiny1xRowCount>& Atiny1xRows() { return kAtiny1xRows; }
 const std::array<HvspRow, kAtiny13xRowCount>& Atiny13xRows() { return kAtiny13xRows; }
@@ -428,6 +474,7 @@ family::Result AvrHvspEngine::Setup(Job& job) {
     if (std::string(names[size_t(i)]) == "-") disabled |= int64_t(1) << i;
   }
   job.options.Set(kDisabledBoxes, disabled);
+  ShowShippedFuse(job, style_, HvspTableOf(row.set));
   return family::Guard(job, [&] {
     job.link.PowerOnDefaults();
     job.link.LoadFpgaImage(row.image);

@@ -38,6 +38,11 @@ struct HvspStep {
 };
 using HvspSequence = std::vector<HvspStep>;
 
+// The lock bits as the lock read gives them: LB1 and LB2 in the bits the
+// lock write takes them in, or (the AT90S2323/2343, whose one read gives
+// fuse and lock bits together) LB1 in bit 7 and LB2 in bit 6.
+enum class HvspLockRead : uint8_t { AsWritten, Bits7And6 };
+
 // One instruction set. A flash (or EEPROM) write runs `begin` per page,
 // `load` per word (byte) with its address and data, `program` per page with
 // the page's address, and `end` once; a word-wise part has pages of one
@@ -51,8 +56,11 @@ struct HvspTable {
   int flashPageBytes = 2, eepromPageBytes = 1;
   // The lock byte: `lockBase` with these bits set for an unticked box.
   uint8_t lockBase = 0x00, lb1Unticked = 0x02, lb2Unticked = 0x04;
+  HvspLockRead lockRead = HvspLockRead::AsWritten;
+  // The part's fuse location the fuse operations read and write.
+  const char* fuseLocation = "fuse";
 };
-enum class HvspSet : uint8_t { Tiny12, Tiny13 };
+enum class HvspSet : uint8_t { Tiny12, Tiny13, At90s2323 };
 const HvspTable& HvspTableOf(HvspSet set);
 
 struct HvspRow {

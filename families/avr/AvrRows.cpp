@@ -187,11 +187,13 @@ constexpr AvrRow kMega8515 = Derive(kImage8515, [](AvrRow& r) {
   r.flashPage = 64;
   r.eepromPage = 4;
   r.fuseHigh7 = "S8515C";
+  r.configPart = "ATmega8515";
 });
 // The ATmega8535 (64-byte pages, the S8535C fuse): the ATmega16's pinout,
 // with BS2 on PA0, which AVCC supplies.
 constexpr AvrRow kMega8535 = Derive(kMega8515, [](AvrRow& r) {
   r.name = "7: AT90S8535";
+  r.configPart = "ATmega8535";
   r.resetPin = 29;
   r.vccPin = 30;
   r.gndPin = 31;

@@ -137,6 +137,11 @@ struct AvrRow {
   const char* refusal = nullptr;
   // Page-mode parts named bit by bit (nullptr: the ATmega window's boxes).
   const PageBits* bits = nullptr;
+  // The part the configuration table knows the row's chip by, where a
+  // device list names the row by the older part it replaces (the ATmega
+  // window's "7: AT90S8535" programs an ATmega8535); nullptr: the listed
+  // model.
+  const char* configPart = nullptr;
   // The page wait after each flash and EEPROM page ("快速写", "慢速写"); the
   // EEPROM without pages (eepromPage 0) is written byte by byte.
   int pageWaitMs = 5, pageWaitSlowMs = 10;

@@ -3,12 +3,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "families/avr/AvrBlocks.h"
 #include "families/avr/AvrEngine.h"
 #include "families/avr/AvrProtocol.h"
 #include "families/avr/AvrSerialOps.h"
 #include "families/avr/AvrTexts.h"
+#include "families/common/ConfigCompare.h"
 #include "families/common/Operation.h"
 #include "families/common/Profile.h"
 #include "families/common/RowKit.h"
@@ -24,6 +26,13 @@ using family::Operation;
 using family::Outcome;
 using family::Result;
 using serial::Printf;
+
+// The part's location `name` read back (for a part the table has no row
+// for, the bits `ownBits` the window writes there).
+void CheckTook(const Job& job, const char* name, proto::ConfigKind kind, uint8_t read, uint8_t wanted,
+               uint8_t ownBits) {
+  family::CheckLocationTaken(job.selection, name, read, wanted, 0xFF, ownBits, kind);
+}
 
 // ---- Rows ------------------------------------------------------------------------------
 
@@ -232,9 +241,11 @@ Result WriteFuseOp(SpiChip& chip) {
       // CheckBox2 (FSTRT/RCEN, bit 0); SPIEN cannot be written serially.
       chip.Instruction(0xAC, ((ticked >> 1) & 1) ? 0xBE : 0xBF, 0x00, 0x00);
       chip.Wait(chip.row.fuseMs);
-      // Read back (58h): FSTRT/RCEN in bit 0.
+      // Read back (58h): FSTRT/RCEN in bit 0 as written, SPIEN (bit 5)
+      // programmed, as it must be for the chip to answer in this mode.
       chip.ReadInstruction(0x58, 0x00, 0x00);
-      family::CheckConfigurationTaken(chip.link().ReadReply(), ((ticked >> 1) & 1) ? 0x00 : 0x01, 0x01);
+      CheckTook(chip.job, "fuse", proto::ConfigKind::Config, chip.link().ReadReply(),
+                ((ticked >> 1) & 1) ? 0x00 : 0x01, 0x21);
     } else {
       const uint8_t low = uint8_t(~ticked), high = uint8_t(~ticked >> 8);
       chip.Instruction(0xAC, 0xA0, 0x00, low);
@@ -243,14 +254,14 @@ Result WriteFuseOp(SpiChip& chip) {
       chip.Instruction(0xAC, 0xA8, 0x00, high);
       chip.Wait(chip.row.fuseMs);
       chip.Wait(chip.row.fuseMs);
-      // Read back (50h, 58h 08h) in one reply: every bit of the low byte,
-      // the high byte's bits the part has but SPIEN (bit 3), which the
-      // serial write cannot change.
+      // Read back (50h, 58h 08h) in one reply: the bits the part has read
+      // as written; SPIEN (high bit 3), which the serial write cannot
+      // change, reads programmed, as it must for the chip to answer.
       chip.ReadInstruction(0x50, 0x00, 0x00);
       chip.ReadInstruction(0x58, 0x08, 0x00);
       chip.link().ReadReply();
-      family::CheckConfigurationTaken(chip.link().Reply(0), low, 0xFF);
-      family::CheckConfigurationTaken(chip.link().Reply(1), high, 0x17);
+      CheckTook(chip.job, "fuse low", proto::ConfigKind::Config, chip.link().Reply(0), low, 0xFF);
+      CheckTook(chip.job, "fuse high", proto::ConfigKind::Config, chip.link().Reply(1), uint8_t(high & ~0x08), 0x1F);
     }
     chip.Status("OK!");
   };
@@ -298,9 +309,10 @@ Result LockOp(SpiChip& chip) {
     // reads programmed (0), or the lock did not take.
     chip.ReadInstruction(0x58, 0x00, 0x00);
     const uint8_t v = chip.link().ReadReply();
-    const bool lb1Read = chip.row.lock == SpiLock::Byte2 ? !(v & 0x80) : !(v & 0x01);
-    const bool lb2Read = chip.row.lock == SpiLock::Byte2 ? !(v & 0x40) : !(v & 0x02);
-    if ((lb1 && !lb1Read) || (lb2 && !lb2Read)) throw family::OperationFailed(family::kProtectionNotTakenText);
+    const uint8_t lb1Read = chip.row.lock == SpiLock::Byte2 ? 0x80 : 0x01;
+    const uint8_t lb2Read = chip.row.lock == SpiLock::Byte2 ? 0x40 : 0x02;
+    const uint8_t programmed = uint8_t((lb1 ? lb1Read : 0) | (lb2 ? lb2Read : 0));
+    CheckTook(chip.job, "lock", proto::ConfigKind::Lock, v, uint8_t(v & ~programmed), uint8_t(lb1Read | lb2Read));
     chip.Status("OK");
   };
   return chip.Execute(op);
@@ -351,6 +363,31 @@ SpiSetup Atiny2xSeat(const SpiRow& row, int pkg) {
   return s;
 }
 
+namespace {
+
+// The fuse boxes at the values the part leaves the factory with (its row of
+// the configuration table), when a set-up brings another part than the
+// boxes were last set for. A part the table does not know leaves them.
+void ShowShippedFuses(Job& job, const SpiRow& row) {
+  const proto::PartConfig* part = family::PartConfigOf(job.selection);
+  if (part == nullptr || !part->unread.empty()) return;
+  const std::string name(part->part);
+  if (job.options.Text(kFuseBoxesPart) == name) return;
+  job.options.SetText(kFuseBoxesPart, name);
+  const auto shipped = [part](const char* location) -> uint8_t {
+    const proto::ConfigLocation* l = part->Find(location);
+    return l ? uint8_t(l->shipped) : 0xFF;
+  };
+  if (row.fuses == SpiFuses::OneBit) {
+    const uint8_t v = shipped("fuse");
+    job.options.Set(kFuseBoxes, int64_t(!(v & 0x20)) | int64_t(!(v & 0x01)) << 1);
+  } else {
+    job.options.Set(kFuseBoxes, int64_t(uint8_t(~shipped("fuse low"))) | int64_t(uint8_t(~shipped("fuse high"))) << 8);
+  }
+}
+
+}  // namespace
+
 family::Result AvrSpiEngine::Setup(Job& job) {
   const SpiRow& row = job.RowAs<SpiSetup>().row;
   const AvrMemoryLayout layout = row.layout();
@@ -365,6 +402,7 @@ family::Result AvrSpiEngine::Setup(Job& job) {
   // SPIEN cannot be written serially, RSTDIS is guarded, bits 5-7 of the
   // fuse high byte are none of the part's.
   if (row.fuses == SpiFuses::LowHigh) job.options.Set(kDisabledBoxes, 0b11111 << 11);
+  ShowShippedFuses(job, row);
   return family::Guard(job, [&] {
     job.link.PowerOnDefaults();
     if (row.image) job.link.LoadFpgaImage(row.image);

@@ -408,6 +408,9 @@ const family::WindowProfile& AtmegaProfile() {
   static const family::WindowProfile profile = [] {
     family::WindowProfile p = Base("TAtmegax", "ATmega", AtmegaRows(), AtmegaPackage, kAtmegaStyle);
     p.keys = {.keys = {{.key = "pkg=", .values = AtmegaPackageCodes()}}};
+    p.unchecked.push_back({.what = "config:fuse extended",
+                           .why = "the window has boxes for the fuse low and high bytes only; the ATmega64/128 "
+                                  "keep their extended fuse byte as it is"});
     p.controls = Buttons("读Fuse ");
     p.controls.push_back(Button("RdCalibrate", "读RC校准", kReadCalibration));
     p.controls.push_back(Note());
@@ -450,6 +453,8 @@ const family::WindowProfile& At90s8535Profile() {
 const family::WindowProfile& At90s2333Profile() {
   static const family::WindowProfile profile = [] {
     family::WindowProfile p = Base("TAt90s2333x", "AT90s2333", At90s2333Rows(), Plain, kAt90s2333Style);
+    p.unchecked.push_back({.what = "config:fuse high",
+                           .why = "the ATmega8 row writes its fuse low byte only (the window's one fuse byte)"});
     p.controls = WordWiseControls("读Fuse ", kAt90s2333Style, At90s2333Rows()[1]);
     p.controls.push_back(Speed());
     // The chip in the socket is programmed at once; in mass production the
@@ -467,9 +472,14 @@ const family::WindowProfile& Atiny28Profile() {
 }
 
 const family::WindowProfile& Atiny26Profile() {
-  static const family::WindowProfile profile =
-      TinyProfile(Base("TAtiny26par", "Atiny26 Parallel", Atiny26Rows(), Drawn<kTiny26Drawing>, kAtiny26Style),
-                  kAtiny26Style, Atiny26Rows()[1]);
+  static const family::WindowProfile profile = [] {
+    family::WindowProfile p =
+        TinyProfile(Base("TAtiny26par", "Atiny26 Parallel", Atiny26Rows(), Drawn<kTiny26Drawing>, kAtiny26Style),
+                    kAtiny26Style, Atiny26Rows()[1]);
+    p.unchecked.push_back(
+        {.what = "config:fuse high", .why = "the window writes the fuse low byte only (its one fuse byte)"});
+    return p;
+  }();
   return profile;
 }
 
@@ -500,6 +510,9 @@ const family::WindowProfile& Atiny2313Profile() {
 const family::WindowProfile& Atmega163Profile() {
   static const family::WindowProfile profile = [] {
     family::WindowProfile p = Base("TAtmega163x", "ATmeg163", Atmega161Rows(), Atmega163Package, kAtmega163Style);
+    p.unchecked.push_back({.what = "config:fuse extended",
+                           .why = "the window writes the fuse low and high bytes; the ATmega162 keeps its "
+                                  "extended fuse byte as it is"});
     p.modelName = "TypeNum";
     p.controls = Buttons("读Fuse ");
     p.controls.push_back(Note());
@@ -515,6 +528,12 @@ const family::WindowProfile& Atmega163Profile() {
 const family::WindowProfile& Atmega161Profile() {
   static const family::WindowProfile profile = [] {
     family::WindowProfile p = Base("TAtmega161x", "ATmeg161/L", Atmega161Rows(), Atmega161Package, kAtmega161Style);
+    p.unchecked.push_back({.what = "config:fuse high",
+                           .why = "the window writes one fuse byte (the ATmega161's); the ATmega162 keeps its "
+                                  "fuse high byte as it is"});
+    p.unchecked.push_back({.what = "config:fuse extended",
+                           .why = "the window writes one fuse byte (the ATmega161's); the ATmega162 keeps its "
+                                  "extended fuse byte as it is"});
     p.modelName = "TypeNum";
     p.controls = ReadIdButtons();
     p.controls.push_back(Note());
@@ -679,8 +698,14 @@ const family::WindowProfile& Atiny1xProfile() {
 }
 
 const family::WindowProfile& Atiny13xProfile() {
-  static const family::WindowProfile profile = HvspProfile("TAtiny13x", "ATiny13", nullptr, &Atiny13xRows(), nullptr,
-                                                           kAtiny13xStyle, kAtiny1xFormCaptions, 0);
+  static const family::WindowProfile profile = [] {
+    family::WindowProfile p = HvspProfile("TAtiny13x", "ATiny13", nullptr, &Atiny13xRows(), nullptr, kAtiny13xStyle,
+                                          kAtiny1xFormCaptions, 0);
+    p.unchecked.push_back({.what = "config:fuse low",
+                           .why = "the window's fuse boxes and its fuse write are the fuse high byte's; the fuse "
+                                  "low byte keeps what the chip has"});
+    return p;
+  }();
   return profile;
 }
 

@@ -32,8 +32,10 @@ const family::WindowProfile& At90s2323HiProfile();
 // The ATmega162 grid's rows: fuse low bits 0..7, fuse high, extended fuse,
 // lock bits.
 const std::array<const char*, 32>& Atmega162BitNames();
-// The grid at start: every bit "1" but LB1, LB2, BLB01 and BLB02 ("0").
-inline constexpr uint32_t kAtmega162GridDefaults = 0xF0FFFFFFu;
+// The grid at start: the fuse rows as a new ATmega162 has them (low 62h,
+// high 99h, extended FFh), the lock rows "1" but LB1, LB2, BLB01 and BLB02
+// ("0"). A set-up for another part shows that part's fuse values.
+inline constexpr uint32_t kAtmega162GridDefaults = 0xF0FF9962u;
 // The grid's side file: this window's form name in its first line.
 inline constexpr const char* kAtmega162FormName = "Atmega162x";
 

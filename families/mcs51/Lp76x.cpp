@@ -8,6 +8,7 @@
 
 #include "families/mcs51/Format.h"
 #include "families/mcs51/Texts.h"
+#include "families/common/ConfigCompare.h"
 #include "proto/Commands.h"
 #include "proto/Lp76xCommands.h"
 
@@ -295,13 +296,13 @@ Result Lp76xEngine::Run(family::OpId op, Job& job) {
         bus.ProgramByte(uint8_t(word));
         bus.SetAddress(kLp76xConfigAddress + 1);
         bus.ProgramByte(uint8_t(word >> 8));
-        // Read back: UCFG1 is all bits, UCFG2 the two security bits (its
-        // other bits are not implemented).
+        // Read back: the bits the part has of UCFG1 and UCFG2 (the two
+        // security bits; its other bits are not implemented).
         std::array<uint8_t, 2> b{};
         bus.SetAddress(kLp76xConfigAddress);
         bus.Read(b);
-        family::CheckConfigurationTaken(b[0], uint8_t(word), 0xFF);
-        family::CheckConfigurationTaken(b[1], uint8_t(word >> 8), 0xC0);
+        family::CheckLocationTaken(job.selection, "UCFG1", b[0], uint8_t(word), 0xFF, 0xFF);
+        family::CheckLocationTaken(job.selection, "UCFG2", b[1], uint8_t(word >> 8), 0xFF, 0xC0);
         job.report.Status("OK");
       };
       break;

@@ -10,6 +10,7 @@
 #include "families/mcs51/Codecs.h"
 #include "families/mcs51/Format.h"
 #include "families/mcs51/Texts.h"
+#include "families/common/ConfigCompare.h"
 #include "link/Link.h"
 #include "proto/Commands.h"
 
@@ -637,10 +638,12 @@ Result LpcEngine::Run(family::OpId op, Job& job) {
             CheckStatus(icp.WriteConfigByte(address, value));
           }
         }
-        // Read the block back from a new entry: every byte written, all
-        // its bits (configuration bytes are flash cells).
+        // Read the block back from a new entry: every byte written, the
+        // bits the part has (its reserved bits read as the part keeps them).
         const auto block = readConfig();
-        for (const auto& [address, value] : wanted) family::CheckConfigurationTaken(block[address], value, 0xFF);
+        for (const auto& [address, value] : wanted)
+          family::CheckLocationTaken(job.selection, LpcConfigName(address), block[address], value, 0xFF,
+                                     LpcFamilyBits(address));
         job.report.Status(lpc901 ? "写配置正确" : "OK");
       };
       break;

@@ -112,6 +112,28 @@ inline constexpr std::array<const char*, 10> kLpcGridNames = {"Vector", "Status"
                                                                "SEC3", "SEC4", "SEC5", "SEC6", "SEC7"};
 // The configuration address of grid row i: boot vector 02h, status 03h, SECn 08h + n.
 inline constexpr uint8_t LpcGridAddress(size_t i) { return i == 0 ? 0x02 : i == 1 ? 0x03 : uint8_t(0x08 + i - 2); }
+// The configuration byte at `address` by the name the configuration table
+// gives it ("UCFG1", "BOOTVEC", "BOOTSTAT", "SEC0".."SEC7"; "" for none).
+inline constexpr const char* LpcConfigName(uint8_t address) {
+  constexpr const char* kSec[8] = {"SEC0", "SEC1", "SEC2", "SEC3", "SEC4", "SEC5", "SEC6", "SEC7"};
+  if (address == 0x00) return "UCFG1";
+  if (address == 0x01) return "UCFG2";
+  if (address == 0x02) return "BOOTVEC";
+  if (address == 0x03) return "BOOTSTAT";
+  if (address >= 0x08 && address < 0x10) return kSec[address - 0x08];
+  return "";
+}
+// The bits of configuration byte `address` every LPC9xx user manual gives
+// (UCFG1 but bit 3, the boot vector's bits 4-0, the status byte's 7-5 and
+// 0, each SEC byte's 2-0): what the read-back compares for a part the
+// configuration table does not know.
+inline constexpr uint8_t LpcFamilyBits(uint8_t address) {
+  if (address == 0x00) return 0xF7;
+  if (address == 0x02) return 0x1F;
+  if (address == 0x03) return 0xE1;
+  if (address >= 0x08 && address < 0x10) return 0x07;
+  return 0xFF;
+}
 
 // The family operations beyond the standard ones.
 namespace lpcop {

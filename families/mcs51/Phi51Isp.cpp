@@ -345,10 +345,10 @@ Result Phi51IspEngine::Run(family::OpId op, Job& job) {
         const int64_t bits = job.options.Get(kPhi51SecurityOption, 7);
         for (uint8_t i = 0; i < 3; ++i)
           if (bits >> i & 1) loader.Command(Record03({0x05, i}), "加密");
-        // The security bits read back: every bit asked for programmed.
-        const uint8_t security = loader.MiscRead(0x07, 0x00);
-        if ((security & bits & 7) != (bits & 7)) throw family::OperationFailed(family::kProtectionNotTakenText);
-        job.report.Status("OK");
+        // No public document gives the layout of the loader's "read security
+        // bits" reply (the configuration table's row says so): the bits are
+        // written, and the window says it did not read them back.
+        job.report.Status(texts::kIspSecurityUnread);
       };
       break;
     case family::op::WriteConfig: {
@@ -477,7 +477,13 @@ const family::WindowProfile& Spi51PhiProfile() {
                    {.name = "write", .boxName = "CheckWri", .caption = "写程序", .op = fop::Write},
                    {.name = "config", .boxName = "CheckCon", .caption = "写配置", .op = fop::WriteConfig},
                    {.name = "verify", .boxName = "CheckVer", .caption = "校对", .op = fop::Verify},
-                   {.name = "security", .boxName = "CheckSec", .caption = "加密", .op = fop::Protect}};
+                   {.name = "security", .boxName = "CheckSec", .caption = "加密", .op = fop::Protect,
+                    .ticked = false}};
+    // Nothing shows whether the security bits took: Auto secures only when
+    // the user asks.
+    p.unchecked.push_back({.what = family::kProtectionUnread,
+                           .why = "the P89C51RX2 data sheet gives no layout of the boot loader's security bits "
+                                  "reply: they are written and not read back"});
     p.rowCount = kPhi51IspRowCount;
     // The code size every loop walks by, within the 64 KB code space; the
     // parts' 4.5-5.5 V (5 V without "vcc=" or at 0).

@@ -11,6 +11,7 @@
 #include "families/mcs51/Format.h"
 #include "families/mcs51/ProfileKit.h"
 #include "families/mcs51/Texts.h"
+#include "families/common/ConfigCompare.h"
 #include "proto/Commands.h"
 
 namespace mcs51 {
@@ -273,14 +274,14 @@ Result W79Engine::Run(family::OpId op, Job& job) {
         const uint8_t config2 = uint8_t(kConfig2Codec.Encode(job.options.Get(kW79Config2Option) & 3) << 6 | 0x3F);
         bus.ProgramByte(config1);
         bus.ProgramByte(config2);
-        // Read back the bits the chip has: Config1 but its bits 2 and 3,
-        // Config2's bits 7 and 6.
+        // Read back the bits the part has (its row of the configuration
+        // table: Config1 but its bits 2 and 3, Config2's bits 7 and 6).
         std::array<uint8_t, 2> b{};
         bus.SetAddress(kW79Config);
         bus.Command(kW79Read);
         bus.Read(b);
-        family::CheckConfigurationTaken(b[0], config1, kW79Config1Bits);
-        family::CheckConfigurationTaken(b[1], config2, kW79Config2Bits);
+        family::CheckLocationTaken(job.selection, "CONFIG1", b[0], config1, 0xFF, 0xFF);
+        family::CheckLocationTaken(job.selection, "CONFIG2", b[1], config2, 0xFF, 0xC0);
         job.report.Status("OK");
       };
       break;

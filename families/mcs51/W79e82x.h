@@ -29,8 +29,6 @@ const std::array<W79Row, kW79RowCount>& W79Rows();
 
 inline constexpr int kW79DataFlash = 0xFC00;
 inline constexpr int kW79Config = 0xFD00;
-// The bits Config1 and Config2 implement (the others read 1).
-inline constexpr uint8_t kW79Config1Bits = 0xF3, kW79Config2Bits = 0xC0;
 inline constexpr int kW79ResetMillivolts = 10500;
 inline constexpr std::array<uint8_t, 3> kW79EntryBytes = {0x55, 0xAA, 0x03};
 inline constexpr uint8_t kW79Read = 0x00, kW79Program = 0x01, kW79Erase = 0x06;

@@ -6,6 +6,7 @@
 #include <numeric>
 #include <string>
 
+#include "families/common/ConfigCompare.h"
 #include "families/common/Profile.h"
 #include "families/mcu_other/OtpMcuTexts.h"
 #include "families/mcu_other/SevenBitHalves.h"
@@ -282,11 +283,13 @@ family::Result Work::WriteConfig() {
     job_.link.FlushQueue();
     bus_.Line(r_.LineD, false);
     // Read back from a new entry into the option row: both words as
-    // written, or the option did not take.
+    // written over the bits the part's row of the configuration table
+    // gives, or the option did not take (no public layout: nothing is
+    // compared for the CR80P parts).
     Reenter(2);
     const std::array<uint8_t, 64> back = ReadRow(2);
-    family::CheckConfigurationTaken(SampledWord(back, 0), ~option & kBlank, kBlank);
-    family::CheckConfigurationTaken(SampledWord(back, 1), option, kBlank);
+    family::CheckLocationTaken(job_.selection, "option 0", SampledWord(back, 0), ~option & kBlank, kBlank, 0);
+    family::CheckLocationTaken(job_.selection, "option 1", SampledWord(back, 1), option, kBlank, 0);
     job_.report.Status(text::kOk);
   };
   return family::Execute(op, job_);
@@ -299,9 +302,11 @@ family::Result Work::Protect() {
     job_.link.FlushQueue();
     bus_.Line(r_.LineD, false);
     // Read back from a new entry into the security row: its first word
-    // reads programmed (0), or the security did not take.
+    // reads programmed (0) over the bits the part's row gives, or the
+    // security did not take (no public layout: nothing is compared).
     Reenter(5);
-    if (SampledWord(ReadRow(1), 0) != 0) throw family::OperationFailed(family::kProtectionNotTakenText);
+    family::CheckLocationTaken(job_.selection, "security", SampledWord(ReadRow(1), 0), 0, kBlank, 0,
+                               proto::ConfigKind::Lock);
     job_.report.Status(text::kOk);
   };
   return family::Execute(op, job_);

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdio>
 
+#include "families/common/ConfigCompare.h"
 #include "families/common/Profile.h"
 #include "families/mcu_other/Em78Config.h"
 #include "families/mcu_other/Em78Texts.h"
@@ -276,7 +277,9 @@ family::Result Work::WriteConfig() {
     p_.WriteDirection(Em78Space::Config);
     for (uint16_t w : words) p_.WriteWordFrame(w);
     p_.Off();
-    // Read back from a new entry: a word the chip did not take fails.
+    // Read back from a new entry: a word the chip did not take fails, over
+    // the bits the part's row of the configuration table gives (none of
+    // the EM78P parts has a public layout: nothing is compared for them).
     EnterAgain(Em78Space::Config);
     p_.ReadDirection();
     for (size_t j = 0; j < words.size(); ++j) p_.ReadWordFrame();
@@ -284,7 +287,8 @@ family::Result Work::WriteConfig() {
     p_.ReadReply(reply);
     p_.Off();
     for (size_t j = 0; j < words.size(); ++j)
-      family::CheckConfigurationTaken(ReplyWord(p_.scheme(), reply, int(j)), words[j], 0x1FFF);
+      family::CheckLocationTaken(job_.selection, j == 0 ? "option 0" : "option 1", ReplyWord(p_.scheme(), reply, int(j)),
+                                 words[j], 0x1FFF, 0);
     if (HasGrid(d_.kind)) {
       if (d_.kind == Em78Kind::P153) job_.report.Status(Format(text::kConfigShown, unsigned(job_.options.Get(kConfigWord))));
     } else {

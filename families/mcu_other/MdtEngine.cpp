@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 
+#include "families/common/ConfigCompare.h"
 #include "families/common/Profile.h"
 #include "families/mcu_other/MdtConfig.h"
 #include "families/mcu_other/MdtFileRule.h"
@@ -229,11 +230,13 @@ family::Result ParallelWork::WriteConfig() {
     p_.SetLine63(false);
     p_.WriteWordFrame(word);
     p_.Off();
-    // Read back: a word the chip did not take is no pass.
+    // Read back: a word the chip did not take is no pass, over the bits the
+    // part's row of the configuration table gives (no public layout:
+    // nothing is compared for the MDT parts).
     EnterAgain(1);
     const uint16_t back = ReadConfigWord();
     ShowMdtConfig(kind_, word, job_.options);
-    if (back != word) throw OperationFailed(text::kConfigVerifyFailed);
+    family::CheckLocationTaken(job_.selection, "config", back, word, kMdtBlank, 0);
     job_.report.Status(text::kOk);
   };
   return family::Execute(op, job_);
@@ -401,7 +404,7 @@ family::Result IspWork::WriteConfig() {
     p_.Off();
     std::array<uint8_t, kMdtBlockBytes> reply;
     job_.link.ReadReply(reply);
-    if (DecodeWord(reply[0], reply[1]) != c) throw OperationFailed(text::kOptionDiffers);
+    family::CheckLocationTaken(job_.selection, "config", DecodeWord(reply[0], reply[1]), c, kMdtBlank, 0);
     job_.report.Status(text::kOptionOk);
   };
   return family::Execute(op, job_);

@@ -19,14 +19,11 @@ inline constexpr const char* kReading = "读程序...";
 inline constexpr const char* kReadingConfig = "读配置位...";
 inline constexpr const char* kWritingConfig = "写配置位";
 inline constexpr const char* kConfigText = "Config = %04x";
-// Our own: the configuration word read back after writing it differs.
-inline constexpr const char* kConfigVerifyFailed = "配置位写入后校对出错!";
 // The in-system windows.
 inline constexpr const char* kIspReading = "读...";
 inline constexpr const char* kIspWriting = "写...";
 inline constexpr const char* kIspNotBlank = "器件不空!";
 inline constexpr const char* kOptionOk = "Option OK";
-inline constexpr const char* kOptionDiffers = "???";
 inline constexpr const char* kOptionText = "Option = %04x";
 // The data-file rule and the MICON conversion.
 inline constexpr const char* kObjQuestion =

@@ -95,6 +95,13 @@ family::WindowProfile MakeCr80() {
       Step("security", "CheckBoxSec", "加密", op::Protect),
       Step("otprow", "CheckBoxID", "写OTPROW", kOtpRowOp),
   };
+  // No public document gives the CR80P security word's layout: it is
+  // written and not read back, and Auto secures only when the user asks.
+  for (family::AutoStepSpec& step : p.autoSteps)
+    if (step.op == op::Protect) step.ticked = false;
+  p.unchecked.push_back({.what = family::kProtectionUnread,
+                         .why = "no public document gives the CR80P security word's layout: it is written and not "
+                                "read back"});
   const std::span<const Cr80Row> rows = Cr80Rows();
   p.rowCount = int(rows.size());
   p.capture = [rows](const family::Selection& s) -> std::any {

@@ -340,6 +340,11 @@ class Worker {
         if (bit != Fuse(ArrayFuse(r, b))) FailAt(r, b, WithNumber(T.verifyRowFailed, r));
       });
       if (p_.checkArchitecture && !ArchitectureRowEquals()) throw OperationFailed(T.architectureDiffers);
+      if (p_.verifySignature) {
+        ReadRow(row_.rowCount, row_.rowBits);
+        for (int b = 0; b < SignatureBits(); ++b)
+          if (io_.Shift[size_t(b)] != Fuse(ArraySize() + p_.signatureOffset + b)) throw OperationFailed(T.signatureDiffers);
+      }
       job_.report.Status(T.verified);
     };
     return Execute(op);
@@ -353,12 +358,17 @@ class Worker {
       io_.Shift[0] = p_.securityBit;
       WriteRow(p_.securityRow, 1);
       if (p_.checkSecurity) {
-        // A secured chip reads every array fuse as '1'.
+        // A secured chip hides its array: every fuse reads '1' (or, on the
+        // parts that read zeros when secured, '0'). The first fuse that
+        // reads otherwise than the ones before it shows the array still
+        // readable.
         PinsOff();
         PowerUp();
         CurrentChecked();
+        char hidden = 0;
         ReadArray([&](int r, int b, char bit) {
-          if (bit != '1') FailAt(r, b, T.secureFailed);
+          if (hidden == 0) hidden = bit;
+          if (bit != hidden) FailAt(r, b, T.secureFailed);
         });
       }
       PinsOff();

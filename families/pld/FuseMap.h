@@ -130,6 +130,8 @@ inline constexpr const char* kAutoNeedsFile = "必须打开文件才能执行写
 inline constexpr const char* kNoRowTransfer = "此型号不能在本窗口操作!";
 inline constexpr const char* kNotConnected = "连接错误!";
 inline constexpr const char* kSecureFailed = "加密失败!!!";
+// The user signature row reads otherwise than the map sets it.
+inline constexpr const char* kSignatureDiffers = "用户签名(UES)出错!";
 }  // namespace text
 
 // Queues a wait of `ms` milliseconds as 100, 10 and 1 ms waits.
@@ -147,6 +149,7 @@ struct FuseMapTexts {
   std::string architectureDiffers = text::kArchitectureDiffers, verified = text::kVerified;
   std::string secured = text::kSecured, autoDone = text::kAutoDone;
   std::string secureFailed = text::kSecureFailed;  // the read-back after Secure found a fuse
+  std::string signatureDiffers = text::kSignatureDiffers;
 };
 
 struct FuseMapProfile {
@@ -182,8 +185,10 @@ struct FuseMapProfile {
   bool readSignature = true;      // Read takes the UES row
   bool readArchitecture = true;   // Read takes the architecture row
   bool checkArchitecture = true;  // blank check and verify take the architecture row
-  // Secure reads the array back: a fuse that still reads '0' is a failed
-  // security ("加密失败!!!", ErrorFlag 1).
+  bool verifySignature = false;   // verify takes the UES row (its SignatureBits)
+  // Secure reads the array back: a secured part hides it, reading every
+  // fuse as '1' or (other makers' parts) every fuse as '0'; an array that
+  // still reads both is a failed security ("加密失败!!!", ErrorFlag 1).
   bool checkSecurity = false;
   // A whole-array read for chips read by column groups rather than rows:
   // fills `fuses` (A characters in fuse order, '0'/'1').

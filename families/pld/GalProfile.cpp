@@ -96,8 +96,8 @@ FuseMapProfile MakeGalProfile() {
   p.transfers = {a1, a2};
 
   // Row 60 (82 bits), in the order the bits are compared: XOR 0-3, XOR 4-7,
-  // AC1 0-3, AC1 4-7, SYN, AC0. Bits 9..72 (the product-term fuses) are
-  // written as '1' and never compared.
+  // AC1 0-3, AC1 4-7, SYN, AC0, and bits 9..72 the 64 product-term disable
+  // fuses A+80..A+143 (GAL16V8 2128-2191), as the map sets them.
   p.architectureRow = 60;
   p.architectureBits = 82;
   for (int k = 0; k <= 3; ++k) p.architecture.push_back({k, k});
@@ -106,12 +106,17 @@ FuseMapProfile MakeGalProfile() {
   for (int k = 73; k <= 76; ++k) p.architecture.push_back({k, 76 + (k - 73)});
   p.architecture.push_back({77, 144});
   p.architecture.push_back({4, 145});
+  for (int k = 9; k <= 72; ++k) p.architecture.push_back({k, 80 + (k - 9)});
   p.signatureOffset = 8;
   p.mapExtraFuses = 146;
   p.securityRow = 61;
   p.securityBit = '0';
-  // A secured part reads ones from the array: Secure reads it back, and a
-  // fuse that still reads '0' is a security that did not take.
+  // Verify covers every fuse of the map: the array, the architecture row and
+  // the 64 user signature fuses.
+  p.verifySignature = true;
+  // A secured part reads ones (or zeros) from the whole array: Secure reads
+  // it back, and an array that still reads both is a security that did not
+  // take.
   p.checkSecurity = true;
   p.eraseRow = 63;
   p.eraseBit = '1';

@@ -258,6 +258,32 @@ TEST_F(HvspWindows, AChipTheDefaultAutoLockedIsNeverReadAsOk) {
   EXPECT_EQ(seated->violations(), std::vector<std::string>{});
 }
 
+// The 12 V AT90S2323/2343 window reads its lock bits back where the parts'
+// one fuse and lock read gives them (LB1 bit 7, LB2 bit 6, 1004 Table 16):
+// a lock that took passes whatever the bits the parts do not have read, one
+// that did not take fails without a pass.
+TEST_F(HvspWindows, TheAt90s2343LockReadBackLooksWhereItsReadPutsTheLockBits) {
+  struct Case {
+    int otherBits;  // what the bits neither fuse nor lock read as
+    bool held;      // the lock bits stay unprogrammed
+  };
+  for (const Case c : {Case{0, false}, Case{1, false}, Case{0, true}, Case{1, true}}) {
+    SCOPED_TRACE(std::string("other bits ") + std::to_string(c.otherBits) + (c.held ? ", lock held" : ""));
+    SeatHv("AT90S2343HV");
+    seated->setOtherConfigBits(c.otherBits);
+    if (c.held) ASSERT_TRUE(seated->holdProtection());
+    Choose("AT90S2343");
+    Tick(At90s2323Hix, 0b01, true, true);
+    ErrorFlag = 0;
+    At90s2323Hix->SecrityClick();
+    EXPECT_EQ(ErrorFlag, c.held ? 1 : 0) << At90s2323Hix->StatusText();
+    EXPECT_EQ(At90s2323Hix->StatusText(), c.held ? family::kProtectionNotTakenText : "OK");
+    EXPECT_EQ(Chip().lockBits(), c.held ? 0b11 : 0b00);
+    EXPECT_TRUE(SuppliesOff());
+    EXPECT_EQ(seated->violations(), std::vector<std::string>{});
+  }
+}
+
 // Each window's failures: a chip that stays programmed after the erase, a
 // verify mismatch in the last flash byte's high bit, a bent SDI pin, an
 // over-current, a reply that never comes, the calibration address 0: no

@@ -195,17 +195,18 @@ TEST_F(Lpc900Window, AutoProgramsCodeAndConfigurationAtTheManualsAddresses) {
     EXPECT_EQ(cfg[0x0B], 0x04);
     EXPECT_EQ(Violations(), std::vector<std::string>{});
 
-    // The configuration read shows them again in the grid and the boxes.
+    // The configuration read shows them again in the grid and the boxes
+    // (the status byte's reserved bits 4-1 read 0, as the part keeps them).
     SetGrid(w, "Vector", "00");
     SetGrid(w, "Status", "00");
     SetUcfg1(w, 0);
     w->ReadConfigClick();
     EXPECT_EQ(Grid(w, "Vector"), "12");
-    EXPECT_EQ(Grid(w, "Status"), "a5");
+    EXPECT_EQ(Grid(w, "Status"), "a1");
     EXPECT_EQ(Grid(w, "SEC3"), "04");
     EXPECT_TRUE(w->Find<QCheckBox>("CheckBox7")->isChecked());
     EXPECT_FALSE(w->Find<QCheckBox>("CheckBox3")->isChecked());
-    EXPECT_EQ(w->StatusText().substr(0, 12), "63,00,12,a5,");
+    EXPECT_EQ(w->StatusText().substr(0, 12), "63,00,12,a1,");
     EXPECT_TRUE(SuppliesOff());
 
     buffer::FillBuffer(0, DataBufferLastIndex, 0x11);
@@ -222,6 +223,43 @@ TEST_F(Lpc900Window, AutoProgramsCodeAndConfigurationAtTheManualsAddresses) {
     }
     EXPECT_TRUE(SuppliesOff());
     dialogs.clear();
+  }
+}
+
+// The configuration bytes read back over the bits the parts have: a
+// write with every reserved bit set (UCFG1 bit 3, the boot vector's bits
+// 7-5, the status byte's 4-1, each SEC byte's 7-3) passes on a good chip
+// whether the reserved bits read 0 or 1, through each window; the bits the
+// part has took.
+TEST_F(Lpc900Window, TheConfigurationReadBackLeavesTheReservedBitsOut) {
+  struct Case {
+    const char* model;
+    const char* part;
+    std::vector<const char*> sec;  // the window's SEC cells
+  };
+  for (const Case& c : std::vector<Case>{{"P89LPC932A1", "P89LPC932A1", {"SEC0", "SEC7"}},
+                                         {"P89LPC932A1S", "P89LPC932A1", {"SEC0", "SEC7"}},
+                                         {"P89LPC9103", "P89LPC9103", {"SEC0", "SEC3"}}}) {
+    for (int level : {0, 1}) {
+      SCOPED_TRACE(std::string(c.model) + ", reserved bits read " + std::to_string(level));
+      TLpc900Window* w = OpenLine(c.model, c.part);
+      ASSERT_NE(w, nullptr);
+      chip->setOtherConfigBits(level);
+      SetUcfg1(w, 0xFF);
+      SetGrid(w, "Vector", "FF");
+      SetGrid(w, "Status", "FF");
+      for (const char* sec : c.sec) SetGrid(w, sec, "FF");
+      ErrorFlag = 0;
+      w->ConfigClick();
+      EXPECT_EQ(ErrorFlag, 0) << w->StatusText();
+      const auto& cfg = Chip().config();
+      EXPECT_EQ(cfg[0x00] & 0xF7, 0xF7);
+      EXPECT_EQ(cfg[0x02] & 0x1F, 0x1F);
+      EXPECT_EQ(cfg[0x03] & 0xE1, 0xE1);
+      EXPECT_EQ(cfg[0x08] & 0x07, 0x07);
+      EXPECT_TRUE(SuppliesOff());
+      dialogs.clear();
+    }
   }
 }
 

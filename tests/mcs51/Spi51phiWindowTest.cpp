@@ -200,8 +200,7 @@ TEST_F(Spi51phiWindow, ListingsTheWindowCannotServeAreRefusedAtSetUp) {
 }
 
 TEST_F(Spi51phiWindow, FailuresEndThePassWithoutCountingItAndWithTheSuppliesOff) {
-  enum class Fault { NotBlank, Mismatch, WrongId, ReplyX, NoLoader, NoChip, BentPin, OverCurrent, LinkFailure,
-                     SecurityNotTaken };
+  enum class Fault { NotBlank, Mismatch, WrongId, ReplyX, NoLoader, NoChip, BentPin, OverCurrent, LinkFailure };
   struct Case {
     Fault fault;
     const char* model;
@@ -217,8 +216,6 @@ TEST_F(Spi51phiWindow, FailuresEndThePassWithoutCountingItAndWithTheSuppliesOff)
       {Fault::BentPin, "P89C51RB2(ISP)", ""},
       {Fault::OverCurrent, "P89C51RB2(ISP)", ""},
       {Fault::LinkFailure, "P89C51RB2(ISP)", ""},
-      // The loader answers the security records '.', and the bits stay clear.
-      {Fault::SecurityNotTaken, "P89C51RB2(ISP)", family::kProtectionNotTakenText},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(int(c.fault));
@@ -254,10 +251,6 @@ TEST_F(Spi51phiWindow, FailuresEndThePassWithoutCountingItAndWithTheSuppliesOff)
       case Fault::BentPin: lnk::SetContactOptionsSource([] { return lnk::ContactOptions{false, true}; }); break;
       case Fault::OverCurrent: p().setOverCurrent(true); break;
       case Fault::LinkFailure: p().faults().failNextReads = 1; break;
-      case Fault::SecurityNotTaken:
-        StepBox(w, "security")->setChecked(true);
-        ASSERT_TRUE(chip->holdProtection());
-        break;
     }
     const int passes = Passes();
     w->Button1Click();
@@ -286,6 +279,26 @@ TEST_F(Spi51phiWindow, FailuresEndThePassWithoutCountingItAndWithTheSuppliesOff)
     p().faults() = {};
     lnk::SetContactOptionsSource(nullptr);
     dialogs.answers.clear();
+  }
+}
+
+// No public document lays out the loader's reply to "read security bits":
+// 加密 writes the bits asked for and says it did not read them back, so a
+// good chip passes whatever layout its reply has; Auto leaves the step
+// unticked unless the user asks for it.
+TEST_F(Spi51phiWindow, TheSecurityBitsAreWrittenAndNotReadBackInALayoutNoDocumentGives) {
+  for (int shift : {0, 3}) {
+    SCOPED_TRACE("reply shifted by " + std::to_string(shift));
+    TSPI51phi1* w = OpenLine("P89C51RB2(ISP)", "P89C51RB2-ISP");
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(StepBox(w, "security")->isChecked());
+    Chip().setSecurityReplyShift(shift);
+    ErrorFlag = 0;
+    w->SecrityClick();
+    EXPECT_EQ(ErrorFlag, 0) << w->StatusText();
+    EXPECT_EQ(w->StatusText(), texts::kIspSecurityUnread);
+    EXPECT_EQ(Chip().securityBits(), 7);
+    EXPECT_TRUE(SuppliesOff());
   }
 }
 

@@ -157,14 +157,13 @@ TEST_F(MdtWindows, EveryFailureStopsAutoWithoutAPassAndWithTheSuppliesOff) {
     int bentPin;            // a pin of the contact mask
     const char* notBlank;   // the blank check's text
     const char* verify;     // the verify's
-    const char* option;     // the option read-back's
   };
   const Window windows[] = {
-      {"MDT2005", "MDT2005", 512, 23, "器件不空", "校对出错!", "配置位写入后校对出错!"},
-      {"MDT2020", "MDT2020", 2048, 16, "器件不空", "校对出错!", "配置位写入后校对出错!"},
-      {"MDT2051", "MDT2051", 1024, 27, "器件不空", "校对出错!", "配置位写入后校对出错!"},
-      {"MDT10P73", "MDT10P73", 4096, 34, "器件不空!", "校对出错!", "???"},
-      {"MDT10P53-8", "MDT10P53", 1024, 22, "器件不空!", "校对出错!", "???"},
+      {"MDT2005", "MDT2005", 512, 23, "器件不空", "校对出错!"},
+      {"MDT2020", "MDT2020", 2048, 16, "器件不空", "校对出错!"},
+      {"MDT2051", "MDT2051", 1024, 27, "器件不空", "校对出错!"},
+      {"MDT10P73", "MDT10P73", 4096, 34, "器件不空!", "校对出错!"},
+      {"MDT10P53-8", "MDT10P53", 1024, 22, "器件不空!", "校对出错!"},
   };
   struct Fault {
     const char* name;
@@ -180,9 +179,6 @@ TEST_F(MdtWindows, EveryFailureStopsAutoWithoutAPassAndWithTheSuppliesOff) {
       {"bit 13 of the last word stuck at 1", [](MdtWindows& t, const Window& w) {
          t.chip->stickBits(0, uint32_t(w.words - 1), 0x2000, 1);
        }, [](const Window& w) { return w.verify; }, ""},
-      {"the option word's bit 4 stuck at 1",
-       [](MdtWindows& t, const Window&) { t.chip->stickBits(1, 0, 0x0010, 1); },
-       [](const Window& w) { return w.option; }, ""},
       {"a bent pin", [](MdtWindows& t, const Window& w) { t.Seat(w.part, {w.bentPin}); }, nullptr, "", true},
       {"over-current", [](MdtWindows& t, const Window&) { t.chip->setShorted(true); }, nullptr, "超过了限制的电流",
        true},

@@ -335,6 +335,10 @@ TEST_F(OtpMcuWindows, Cr80AutoWithOptionSecurityAndIdentificationRow) {
       DataBuffer[2 * k + 1] = uint8_t(0xC0 | (k >> 2));  // the two high bits are not the chip's
     }
     w->Find<QComboBox>("Speed")->setCurrentIndex(2);
+    // The security step, unticked when the window opens (its word is not
+    // read back), ticked by hand.
+    if (std::string(c.part) == "CR80P100") { EXPECT_FALSE(w->Find<QCheckBox>("CheckBoxSec")->isChecked()); }
+    w->Find<QCheckBox>("CheckBoxSec")->setChecked(true);
     const int passes = Passes();
     w->RunAutoChain();
     EXPECT_EQ(ErrorFlag, 0) << c.part << ": " << w->StatusText();

@@ -94,6 +94,59 @@ TEST_F(GalRoad, AutoProgramsTheLoadedMapAndCountsThePass) {
   }
 }
 
+// Every fuse the file sets reaches the chip and is verified: the product-term
+// fuses (GAL16V8 2128-2191) with zeros at both ends, the user signature.
+TEST_F(GalRoad, AutoWritesEveryFuseTheFileSetsTheProductTermFusesIncluded) {
+  for (const Kind& k : {k16V8, k20V8}) {
+    SCOPED_TRACE(k.what);
+    const int a = k.rows * 64;
+    sim::GalChip& gal = Seat(*k.part);
+    std::string map = testsupport::MakeGalFuseMap(k.rows, 21, "PTD");
+    for (int t : {0, 17, 63}) map[size_t(a + 80 + t)] = '0';
+    LoadJedec(map, k.pins);
+    TGALx& w = Open(k.row);
+    w.Button1Click();
+    EXPECT_EQ(ErrorFlag, 0) << Status();
+    EXPECT_EQ(gal.fuses(), map);
+    // A product-term fuse the chip no longer holds is found.
+    gal.setSecured(false);
+    std::string changed = map;
+    changed[size_t(a + 143)] = '1';
+    gal.setFuses(std::string(map.size(), '1'));
+    gal.setFuses(changed);
+    w.VerifyClick();
+    EXPECT_EQ(ErrorFlag, 1);
+    EXPECT_EQ(Status(), "结构配置位出错!");
+    ExpectPinsOff();
+    Close();
+  }
+}
+
+// Secure holds when the array no longer reads as written: all ones (Lattice)
+// or all zeros (parts that read zeros when secured); a security cell that
+// does not take fails, whichever the part reads.
+TEST_F(GalRoad, SecureTakesOnPartsThatReadOnesOrZerosWhenSecured) {
+  for (int reads : {1, 0}) {
+    for (bool held : {false, true}) {
+      SCOPED_TRACE(std::string("secured reads ") + std::to_string(reads) + (held ? ", security held" : ""));
+      sim::GalChip& gal = Seat(sim::kGal16V8BPart);
+      gal.setSecuredReads(reads);
+      const std::string map = testsupport::MakeGalFuseMap(32, 5, "SEC");
+      gal.setFuses(map);
+      if (held) ASSERT_TRUE(gal.holdProtection());
+      LoadJedec(map, 20);
+      TGALx& w = Open(k16V8.row);
+      ErrorFlag = 0;
+      w.SecrityClick();
+      EXPECT_EQ(ErrorFlag, held ? 1 : 0) << Status();
+      EXPECT_EQ(Status(), held ? "加密失败!!!" : "终止");
+      EXPECT_EQ(gal.secured(), !held);
+      ExpectPinsOff();
+      Close();
+    }
+  }
+}
+
 TEST_F(GalRoad, ReadGivesTheMapBackAndSavesAJedecFileTheOraclesAccept) {
   for (const Kind& k : {k16V8, k20V8}) {
     SCOPED_TRACE(k.what);
@@ -158,8 +211,11 @@ TEST_F(GalRoad, FailuresStopWithTheirTextAndCountNoPass) {
        &TGALx::VerifyClick, "5列出错"},
       {"a differing XOR fuse", [](sim::GalChip&, std::string& m) { m[2048 + 6] ^= 1; }, &TGALx::VerifyClick,
        "结构配置位出错!"},
-      {"product-term fuses are not compared", [](sim::GalChip&, std::string& m) { m[2048 + 90] = '0'; },
-       &TGALx::VerifyClick, "正确!"},
+      {"a differing product-term fuse, the last (2191)", [](sim::GalChip&, std::string& m) { m[2048 + 143] = '0'; },
+       &TGALx::VerifyClick, "结构配置位出错!"},
+      {"a differing user signature fuse, the last (2119)",
+       [](sim::GalChip&, std::string& m) { m[2048 + 71] = m[2048 + 71] == '0' ? '1' : '0'; }, &TGALx::VerifyClick,
+       "用户签名(UES)出错!"},
       {"a programmed chip is not blank", [](sim::GalChip&, std::string&) {}, &TGALx::BlankClick, "器件不空!!!"},
       {"only the architecture row programmed", [](sim::GalChip& g, std::string& m) {
          g.setFuses(std::string(2194, '1'));
@@ -375,13 +431,14 @@ TEST(GalTables, RowsMasksAndArchitectureMapping) {
       EXPECT_STREQ(r.jedecDevice, gal16 ? "GAL16V8" : "GAL20V8");
     }
   }
-  // The mapped bits of row 60 are the public layout's, each fuse once.
+  // Every bit of row 60 is mapped, on the public layout's fuse, each fuse
+  // once: XOR, AC0, AC1, the 64 product-term fuses, SYN.
   std::set<int> fuses;
   for (const pld::ArchitectureBit& a : p.architecture) {
     EXPECT_EQ(a.fuseOffset + 2048, sim::GalArchitectureFuse(a.bit, 2048));
     fuses.insert(a.fuseOffset);
   }
-  EXPECT_EQ(fuses.size(), 18u);
+  EXPECT_EQ(fuses.size(), 82u);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // out-of-step chip, the write times and a write cut by Vcc off.
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 #include "sim/AvrSerialChip.h"
 
 namespace {
@@ -17,6 +19,9 @@ struct Memory : sim::AvrSerialMemory {
   void setLockBits(uint8_t v) override { locks = uint8_t(v | 0xFC); }
   std::array<uint8_t, 3> signature() override { return {0x1E, 0x91, 0x03}; }
   uint8_t calibration(int) override { return 0xFF; }
+  // The AT90S2343's one fuse and lock read: LB1 bit 7, LB2 bit 6, SPIEN 5, RCEN 0.
+  uint8_t readAs(const char*, uint8_t stored) override { return stored; }
+  uint8_t bitsOf(const char* name) override { return std::string_view(name) == "lock" ? 0xC0 : 0x21; }
 };
 
 constexpr sim::AvrSerialTiming kTiming = {9'000'000, 9'000'000, 18'000'000, 9'000'000, 9'000'000};

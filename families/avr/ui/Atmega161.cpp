@@ -59,6 +59,8 @@ TAtmega162x::TAtmega162x(QWidget* owner) : TAvrMega16xWindow(avr::Atmega162Profi
   if (const auto states = family::ReadOwnSideFile(family::DataFileName(), GridFile())) {
     family::Options o = CurrentOptions();
     o.Set(avr::kGrid, GridFromFile(*states));
+    // The set-up keeps them in place of the part's factory fuse values.
+    o.SetText(avr::kFuseBoxesPart, avr::kFuseBoxesFromFile);
     ShowOptions(o);
   }
 }
