@@ -258,11 +258,15 @@ class HvspChip : public AvrChipAccess {
   Progress ShowProgress() {
     return [this](int a) { job.report.Progress(a); };
   }
-  // The lock bits as the lock write has them (0 programmed).
+  // Where the part's lock read puts LB1 and LB2 (0 programmed): where the
+  // lock write has them, or bits 7 and 6 of the AT90S2323/2343's one fuse
+  // and lock read.
+  uint8_t Lb1Read() const { return table.lockRead == HvspLockRead::Bits7And6 ? 0x80 : table.lb1Unticked; }
+  uint8_t Lb2Read() const { return table.lockRead == HvspLockRead::Bits7And6 ? 0x40 : table.lb2Unticked; }
   void RefuseReadLocked() {
     Run(table.readLock);
     const uint8_t v = link().ReadReply();
-    avr::RefuseReadLocked(!(v & table.lb1Unticked), !(v & table.lb2Unticked));
+    avr::RefuseReadLocked(!(v & Lb1Read()), !(v & Lb2Read()));
   }
 
   // Pages (a word-wise part: pages of one word or byte) from the buffer.
@@ -399,8 +403,7 @@ Result LockOp(HvspChip& chip) {
     chip.Run(t.readLock);
     const uint8_t read = chip.link().ReadReply();
     const bool lb1 = !(lock & t.lb1Unticked), lb2 = !(lock & t.lb2Unticked);
-    const bool high = t.lockRead == HvspLockRead::Bits7And6;
-    const uint8_t lb1Read = high ? 0x80 : t.lb1Unticked, lb2Read = high ? 0x40 : t.lb2Unticked;
+    const uint8_t lb1Read = chip.Lb1Read(), lb2Read = chip.Lb2Read();
     const uint8_t programmed = uint8_t((lb1 ? lb1Read : 0) | (lb2 ? lb2Read : 0));
     if (auto where = chip.ReadBackAt("lock", uint8_t(lb1Read | lb2Read), proto::ConfigKind::Lock))
       family::CheckProtectionTaken(read, uint8_t(read & ~programmed), *where);
