@@ -520,7 +520,7 @@ TEST_F(CalibrationWindows, TheConFileKeepsTheWordLastReadWithItsLineFeedByte) {
   w->close();
   std::ifstream raw(pic::SideFileName(MainForm->FileName, ".CON"), std::ios::binary);
   EXPECT_EQ(std::string((std::istreambuf_iterator<char>(raw)), std::istreambuf_iterator<char>()),
-            std::string("TP16f882n\r\n\x3F\x0D\x0A", 14));
+            std::string("\x3F\x0D\x0A\r\nTP16f882n\r\n", 16));
   DeleteWindows();
   P16f882n = new TP16f882n(nullptr);
   EXPECT_EQ(P16f882n->SavedConfig, 0x3F0A);

@@ -77,7 +77,7 @@ TBaselineWindow::TBaselineWindow(const family::WindowProfile& profile, BaselineS
 family::SideFileFormat TBaselineWindow::SideFileFormat() const {
   switch (sideFile_) {
     case BaselineSideFile::Boxes7: return pic::ConSevenBoxFormat(profile().windowClass);
-    case BaselineSideFile::Word: return pic::ConWordFormat(profile().windowClass);
+    case BaselineSideFile::Word: return pic::ConWordFormat(profile().windowClass, 0x0008);  // CP, bit 3
     default: return pic::ConBoxFormat(profile().windowClass);
   }
 }

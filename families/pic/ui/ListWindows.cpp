@@ -205,6 +205,16 @@ std::vector<std::string> GridNames(int cfg) {
   return {t.begin(), t.end()};
 }
 
+// The ".CON" of 2007h as last read; the protection bits of every table
+// (2007h's names run from bit 13 down).
+family::SideFileFormat SavedConfigFile(const std::string& window) {
+  uint16_t protection = 0;
+  for (const auto& names : pic::P16f882ConfigNames())
+    for (int i = 0; i < kGridBits; ++i)
+      if (names[size_t(i)] && pic::IsProtectionName(names[size_t(i)]))
+        protection = uint16_t(protection | (1u << (kGridBits - 1 - i)));
+  return pic::ConWordFormat(window, protection);
+}
 
 }  // namespace
 
@@ -229,7 +239,7 @@ TP16f882n::TP16f882n(QWidget* owner)
   connect(StringGrid1, &QTableWidget::cellClicked, this, [this](int, int) { StringGrid1Click(); });
   // 2007h as last read; the grid then shows the words still 0.
   std::string note;
-  if (const auto body = family::ReadOwnSideFile(family::DataFileName(), pic::ConWordFormat(profile().windowClass), note)) {
+  if (const auto body = family::ReadOwnSideFile(family::DataFileName(), SavedConfigFile(profile().windowClass), note)) {
     SavedConfig = (*body)[0] << 8 | (*body)[1];
     ShowGrid();
   }
@@ -331,7 +341,7 @@ void TP16f882n::OptionChanged(const std::string& controlName) {
 void TP16f882n::closeEvent(QCloseEvent* event) {
   TListPicWindow::closeEvent(event);
   const uint8_t bytes[2] = {uint8_t(SavedConfig >> 8), uint8_t(SavedConfig & 0xFF)};
-  if (const auto note = family::SaveSideFile(family::DataFileName(), pic::ConWordFormat(profile().windowClass), bytes))
+  if (const auto note = family::SaveSideFile(family::DataFileName(), SavedConfigFile(profile().windowClass), bytes))
     Status(*note);
 }
 

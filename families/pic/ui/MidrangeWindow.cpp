@@ -234,9 +234,20 @@ void TFlashPicWindow::WrDataClick() { Run(op::WriteData); }
 
 family::SideFileFormat TMidrangeWindow::SideFileFormat() const {
   const std::string& window = profile().windowClass;
-  return sideFile_ == PicSideFile::Boxes
-             ? pic::ConBoxFormat(window)
-             : pic::ConWordFormat(window, sideFile_ == PicSideFile::WordFee ? ".fee" : ".CON");
+  if (sideFile_ == PicSideFile::Boxes) return pic::ConBoxFormat(window);
+  return pic::ConWordFormat(window, ProtectionBits(), sideFile_ == PicSideFile::WordFee ? ".fee" : ".CON");
+}
+
+uint16_t TMidrangeWindow::ProtectionBits() const {
+  // The window's parts differ by "cfg=": every bit one of its caption
+  // tables names a protection.
+  const auto* engine = dynamic_cast<const pic::MidrangeEngine*>(profile().engine.get());
+  if (!engine || !engine->window().list) return 0;
+  uint16_t bits = 0;
+  for (const pic::CaptionTable& table : engine->window().list->captions)
+    for (size_t bit = 0; bit < table.size(); ++bit)
+      if (table[bit] && pic::IsProtectionName(table[bit])) bits = uint16_t(bits | (1u << bit));
+  return bits;
 }
 
 void TMidrangeWindow::ReadSideFile() {
