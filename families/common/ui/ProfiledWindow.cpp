@@ -46,6 +46,10 @@ namespace {
 struct HexLoad {
   int serial = 0;
   std::string file;  // the data file loaded: another one since ends the load's part
+  // The algorithm key of the device chosen when the user made the load:
+  // only its windows take from the file ("" none chosen yet: the next
+  // window set up claims it).
+  std::string key;
   std::vector<std::pair<uint32_t, uint32_t>> runs;
   family::HexBytes bytes;
 };
@@ -65,7 +69,9 @@ void NoteHexLoad(std::vector<std::pair<uint32_t, uint32_t>> runs) {
   HexLoad& load = LastHexLoad();
   ++load.serial;
   load.file = family::DataFileName();
+  load.key = app::SelectedDevice::AlgorithmKey;
   load.bytes = {};
+  load.bytes.SetFile(load.file);
   for (const auto& [first, last] : family::KeptHexAreas()) load.bytes.Keep(runs, buffer::ProgramImage().bytes(), first, last);
   load.runs = std::move(runs);
   if (LastSetUp()) LastSetUp()->ShowHexNote();
@@ -82,13 +88,18 @@ family::HexRecordsPlan TProfiledWindow::HexRecords() const {
 }
 
 void TProfiledWindow::ShowHexNote() {
-  const HexLoad& load = LastHexLoad();
+  HexLoad& load = LastHexLoad();
   if (HasRow() && load.serial != hexSerial_) {
     hexSerial_ = load.serial;
     // What the window takes into its controls first, then what is left;
-    // nothing once the program works on another data file.
+    // nothing once the program works on another data file. A window of
+    // another device's family than the one the load was made for takes
+    // nothing (it sees a file without those bytes) and names what it
+    // leaves.
     const bool current = load.file == family::DataFileName();
-    const std::string taken = current ? TakeFromHex(load.bytes) : std::string();
+    if (current && load.key.empty()) load.key = app::SelectedDevice::AlgorithmKey;
+    const bool ours = load.key == app::SelectedDevice::AlgorithmKey;
+    const std::string taken = current ? TakeFromHex(ours ? load.bytes : family::HexBytes()) : std::string();
     const std::string left =
         current ? family::UnprogrammedHexNote(load.runs, HexRecords(), buffer::ProgramImage().bytes()) : std::string();
     const std::string before = hexNote_;

@@ -166,7 +166,7 @@ std::string TBaselineWindow::TakeFromHex(const family::HexBytes& file) {
     takes_.Took(ids.first, QString::asprintf("ID(%03Xh-%03Xh)=%04x", first, first + 3, unsigned(*fileId_)).toStdString() +
                                     family::hextext::kIdsTaken);
   }
-  return takes_.Text();
+  return takes_.Text(file.File());
 }
 
 std::string TBaselineWindow::SideFileBytes() const {

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -33,11 +34,12 @@ namespace op = family::op;
 namespace {
 
 // The last HEX file loaded while no window of its key was set up: its
-// assembler EEPROM words are folded when a window is set up, if the buffer
-// still holds them.
+// assembler EEPROM words are folded when a window of that key (of any key
+// when none was chosen) is set up, if the buffer still holds them.
 struct PendingHex {
   std::map<uint32_t, uint8_t> stored;  // the bytes the load stored in the watched range
   uint32_t loadStart = 0;
+  std::string key;                     // the algorithm key chosen at the load
 };
 std::optional<PendingHex>& Pending() {
   static std::optional<PendingHex> pending;
@@ -94,7 +96,7 @@ void TMidrangeWindow::CollectConfig() {
 void TMidrangeWindow::SetupDevice() {
   TProfiledWindow::SetupDevice();
   if (!HasRow()) return;
-  if (auto& pending = Pending(); pending && Row().hasData()) {
+  if (auto& pending = Pending(); pending && (pending->key.empty() || pending->key == key_) && Row().hasData()) {
     if (pic::PackAssemblerEeprom(buffer::ProgramImage().bytes(), pending->stored, Row().dataBytes(),
                                  pending->loadStart, true) &&
         FileWin)
@@ -160,7 +162,7 @@ std::string TMidrangeWindow::TakeFromHex(const family::HexBytes& file) {
     takes_.Took(pic::kDataEepromBase,
                 std::string(family::hextext::kMidrangeEeprom) + family::hextext::kEepromTakenHead + Hex4(pic::kDataEepromBase).toStdString() +
                     family::hextext::kEepromTakenTail);
-  return takes_.Text();
+  return takes_.Text(file.File());
 }
 
 void TMidrangeWindow::AfterJob(const family::Options& options) {
@@ -310,6 +312,6 @@ void TMidrangeWindow::RegisterHexFold() {
         FileWin->Redraw();
       return;
     }
-    Pending() = PendingHex{stored.bytes, loadStart};  // folded at the next set-up
+    Pending() = PendingHex{stored.bytes, loadStart, app::SelectedDevice::AlgorithmKey};  // folded at the next set-up
   });
 }
