@@ -89,8 +89,8 @@ void TListPicWindow::SetupDevice() {
 
 std::optional<uint16_t> TListPicWindow::AskCalibration() {
   const family::Options o = CurrentOptions();
-  QString typed = o.values.count(pic::option::kLastCalibration)
-                      ? QString::asprintf("%04X", unsigned(o.Get(pic::option::kLastCalibration)))
+  QString typed = o.values.count(pic::option::kOfferedCalibration)
+                      ? QString::asprintf("%04X", unsigned(o.Get(pic::option::kOfferedCalibration)))
                       : QString();
   for (;;) {
     QDialog dialog(this);
@@ -122,10 +122,22 @@ void TListPicWindow::AfterRun(family::OpId op, const family::Result& result) {
   if (o.values.count(family::kAutoChainOption)) return;
   // The engine has switched the supplies off: the question waits on nothing.
   const auto word = AskCalibration();
-  if (!word) return;
-  o.Set(pic::option::kGivenCalibration, *word);
+  o = CurrentOptions();
+  o.values.erase(pic::option::kOfferedCalibration);
+  if (word) {
+    // Offered again for this very chip only (the engine compares).
+    o.Set(pic::option::kGivenCalibration, *word);
+    o.Set(pic::option::kUserCalibration, *word);
+    o.Set(pic::option::kUserCalibrationChip, o.Get(pic::option::kCalibrationChip, -1));
+  }
   ShowOptions(o);
+  if (!word) return;
   Run(family::op::Erase);
+  // The word serves that one erase, also where it stopped before it read
+  // the chip: the next erase asks again.
+  o = CurrentOptions();
+  o.values.erase(pic::option::kGivenCalibration);
+  ShowOptions(o);
 }
 
 void TListPicWindow::AfterJob(const family::Options& options) {
