@@ -22,10 +22,10 @@
 // bytes; the others their bytes alone), so that any reader of that layout
 // (an earlier version of this program, another tool, a user's script)
 // finds them where it looks. Where several of our windows share an
-// extension and a layout but give its bits different meanings (the
-// word-form ".CON" of the list-driven PIC windows, the ".EMC" of the EM78
-// windows), a line naming the writing window's class follows the bytes:
-// a file of one never ticks a box of another. Such a file without the line
+// extension and a layout (the ".CON" layouts of the PIC windows, whose
+// word form means other bits in each; the ".EMC" of the EM78 windows), a
+// line naming the writing window's class follows the bytes: a file of one
+// never ticks a box of another. Such a file without the line
 // (an earlier version's, another tool's) is the window's too, but its
 // writer is unknown: the format's `unknownWriter` takes out of it every
 // protection bit before a box shows it. The version before this one wrote
