@@ -41,11 +41,15 @@ namespace family {
 // IDs, data EEPROM) out of the file and says in its status line what it
 // took, naming the file, and what of the file it will not program; a
 // window set up later does so at its set-up. Only the windows of the
-// device chosen at the load (of the first device chosen after it, where
-// there was none) take from the file; the others name what they leave.
-// The note stays in the window's status line at every set-up until the
-// next load.
+// family (the algorithm key) of the window set up at the load, or of the
+// next window set up where none was, take from the file; the others name
+// what they leave. The note stays in the window's status line at every
+// set-up until the next load.
 void NoteHexLoad(std::vector<std::pair<uint32_t, uint32_t>> runs);
+// True when the last HEX load is for the windows of algorithm key `key`
+// (and the data file is still the one loaded); an unclaimed load becomes
+// theirs.
+bool HexLoadIsFor(const std::string& key);
 }  // namespace family
 
 class TProfiledWindow : public TFamilyWindow {

@@ -34,12 +34,11 @@ namespace op = family::op;
 namespace {
 
 // The last HEX file loaded while no window of its key was set up: its
-// assembler EEPROM words are folded when a window of that key (of any key
-// when none was chosen) is set up, if the buffer still holds them.
+// assembler EEPROM words are folded when a window the load is for
+// (family::HexLoadIsFor) is set up, if the buffer still holds them.
 struct PendingHex {
   std::map<uint32_t, uint8_t> stored;  // the bytes the load stored in the watched range
   uint32_t loadStart = 0;
-  std::string key;                     // the algorithm key chosen at the load
 };
 std::optional<PendingHex>& Pending() {
   static std::optional<PendingHex> pending;
@@ -96,7 +95,7 @@ void TMidrangeWindow::CollectConfig() {
 void TMidrangeWindow::SetupDevice() {
   TProfiledWindow::SetupDevice();
   if (!HasRow()) return;
-  if (auto& pending = Pending(); pending && (pending->key.empty() || pending->key == key_) && Row().hasData()) {
+  if (auto& pending = Pending(); pending && family::HexLoadIsFor(key_) && Row().hasData()) {
     if (pic::PackAssemblerEeprom(buffer::ProgramImage().bytes(), pending->stored, Row().dataBytes(),
                                  pending->loadStart, true) &&
         FileWin)
@@ -312,6 +311,6 @@ void TMidrangeWindow::RegisterHexFold() {
         FileWin->Redraw();
       return;
     }
-    Pending() = PendingHex{stored.bytes, loadStart, app::SelectedDevice::AlgorithmKey};  // folded at the next set-up
+    Pending() = PendingHex{stored.bytes, loadStart};  // folded at the next set-up
   });
 }
