@@ -118,12 +118,17 @@ int main(int argc, char** argv) {
     Seed("side_file", name, layout + family::EncodeSideFile(f, std::span(reinterpret_cast<const uint8_t*>(body.data()), body.size())));
   };
   side("con_boxes", 0, pic::ConBoxFormat("TP16c8x"), pic::ConFileBytes({true, false, true, 6}, "a\n7"));
-  side("con_word", 2, pic::ConWordFormat("TP16f628a1"), std::string("\x3F\x0A", 2));
-  side("con_word_as_boxes", 0, pic::ConWordFormat("TP16f628a1"), std::string("\x31\x30", 2));
-  side("con_word_of_another", 2, pic::ConWordFormat("TP12fxxx"), std::string("\x3F\x7F", 2));
+  side("con_word", 2, pic::ConWordFormat("TP16f628a1", 0x2100), std::string("\x3F\x0A", 2));
+  side("con_word_as_boxes", 0, pic::ConWordFormat("TP16f628a1", 0x2100), std::string("\x31\x30", 2));
+  side("con_word_of_another", 2, pic::ConWordFormat("TP12fxxx", 0x0180), std::string("\x3F\x7F", 2));
+  side("con_word_untagged", 2, pic::ConWordFormat("", 0), std::string("\x00\x00", 2));
+  side("con_word_former", 2, {.extension = ".CON", .mode = family::SideFileMode::Text,
+                              .formLine = "TP16f628a1", .body = family::Repeat(family::ByteSet::Any(), 2)},
+       std::string("\x3F\x0A", 2));
   side("c48_em78", 7, mcu_other::Em78p458Format(), std::string(31, '\1') + '\0');
   side("c48_pic18_as_em78", 7, family::C48Format("P18fxx2", 16, family::ByteSet::Any()), std::string(16, '\x0A'));
   side("mdt", 10, mcu_other::MdtFormat(mcu_other::MdtKind::P20xx), std::string("10032ab\0\0", 9));
   side("emc", 9, mcu_other::EmcFormat("TEm78p156"), std::string("\x1A\x5C", 2));
+  side("emc_untagged", 9, mcu_other::EmcFormat(""), std::string("\x00\x00", 2));
   return 0;
 }

@@ -7,6 +7,7 @@
 
 #include "link/FpgaLoader.h"
 #include "link/Link.h"
+#include "link/LinkTexts.h"
 #include "link/Transport.h"
 #include "platform/Messages.h"
 #include "proto/Commands.h"
@@ -61,16 +62,16 @@ int ConnectProgrammer(std::string* driverLabel) {
   if (driverLabel) *driverLabel = std::string(kDriverVersionText) + std::to_string(UsbDriverVersion);
   if (driver == 1) {
     // InstallUsbDriver shows how to grant access; it runs nothing.
-    if (platform::AskYesCancel("没有加载驱动程序，是否现在加载?")) InstallUsbDriver();
+    if (platform::AskYesCancel(kLoadDriverQuestion)) InstallUsbDriver();
   } else if (driver == 2) {
-    platform::ShowMessageBox("警告:USB设备驱动程序(Jungo/WinDriver)版本被更改！\n可能会影响USB的连接!");
+    platform::ShowMessageBox(kDriverChangedText);
   }
 
   IdTextBuffer[0] = 0;
   if (OpenProgrammer() == 0) {
     // A programmer that is there but may not be opened: say what to do.
     std::string problem = CurrentTransport() ? CurrentTransport()->openProblem() : std::string();
-    platform::ShowMessageBox(problem.empty() ? std::string("不能打开设备!") : "不能打开设备!\n\n" + problem);
+    platform::ShowMessageBox(problem.empty() ? std::string(kCannotOpenText) : kCannotOpenText + ("\n\n" + problem));
     return 0;
   }
   // A newly opened programmer has an empty FPGA.
@@ -85,7 +86,7 @@ int ConnectProgrammer(std::string* driverLabel) {
     answered = got == kReplyBytes && s.reply[0] == 'k';
   }
   if (!answered) {
-    platform::ShowMessageBox("读设备出错!");
+    platform::ShowMessageBox(kReadFailedText);
     return 0;
   }
 
@@ -93,7 +94,7 @@ int ConnectProgrammer(std::string* driverLabel) {
       IdentifyModel(std::string_view(reinterpret_cast<const char*>(s.reply), kReplyBytes));
   if (model == ModelNone) {
     s.model = ModelNone;
-    platform::ShowMessageBox("错误的设备型号!");
+    platform::ShowMessageBox(kWrongModelText);
     return 0;
   }
   s.model = model;

@@ -7,9 +7,14 @@
 // packet; the programmer takes each packet as one configuration block.
 #include "link/FpgaLoader.h"
 
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
 
-#include "link/Link.h"
 #include "link/FpgaImage.h"
+#include "link/Link.h"
+#include "link/LinkTexts.h"
 #include "platform/FileRead.h"
 #include "platform/Paths.h"
 #include "proto/Commands.h"
@@ -39,7 +44,7 @@ namespace lnk {
 void ForgetLoadedImage() { ProgramLink().ForgetLoadedImage(); }
 
 std::string MissingImageText(const std::string& name, const std::string& folder) {
-  return std::string(kMissingImageText) + "\n文件: " + name + "\n文件夹: " + folder;
+  return std::string(kMissingImageText) + kImageFileLabel + name + kImageFolderLabel + folder;
 }
 
 void Link::ForgetLoadedImage() {
@@ -106,8 +111,9 @@ bool Link::LoadFpgaImage(const std::string& name) {
   // would reach the FPGA but zeros, so the image is refused, not remembered.
   if (image.check == ImageCheck::Empty) Fail(std::string(kEmptyImageText) + "\n" + path);
   if (image.check == ImageCheck::TooLarge) {
-    Fail("FPGA配置文件太大, 没有装载: " + path + "\n配置数据 " + std::to_string(image.data.size()) +
-                       " 字节, 这个编程器最多 " + std::to_string(limit) + " 字节");
+    std::vector<char> text(std::strlen(kImageTooLargeFormat) + path.size() + 48);
+    std::snprintf(text.data(), text.size(), kImageTooLargeFormat, path.c_str(), image.data.size(), limit);
+    Fail(text.data());
   }
   const std::string data(image.data);
 

@@ -27,6 +27,7 @@
 #include <string>
 
 #include "link/FpgaImage.h"
+#include "link/LinkTexts.h"
 
 // Full path of the last image loaded successfully on a caching model; empty
 // when none (or after the programmer was attached again). The program's
@@ -41,13 +42,8 @@ bool LoadFpgaImage(const std::string& name);
 
 namespace lnk {
 
-// Texts of the loader.
-inline constexpr const char* kMissingImageText = "缺文件(bit)!";
-inline constexpr const char* kEmptyImageText = "FPGA配置文件中没有配置数据(bit)!";
-inline constexpr const char* kNoImageNamedText = "没有指定FPGA配置文件(bit), 没有装载!";
-inline constexpr const char* kNoFpgaText = "No FPGA!";
-inline constexpr const char* kLoadStatusText = "Load bit status error!";
-// "缺文件(bit)!" with the file and the folder it was looked for in.
+// "缺文件(bit)!" with the file and the folder it was looked for in (the
+// loader's texts are in link/LinkTexts.h).
 std::string MissingImageText(const std::string& name, const std::string& folder);
 
 // Bytes of image data one configuration packet carries.

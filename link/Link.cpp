@@ -8,7 +8,10 @@
 
 #include <cstdio>
 #include <cstring>
+#include <stdexcept>
+#include <string>
 
+#include "link/LinkTexts.h"
 #include "link/PinContact.h"
 #include "platform/Clock.h"
 #include "proto/Commands.h"
@@ -35,11 +38,18 @@ constexpr std::array<unsigned char, 256> kBitReverseTable = MakeBitReverse();
 
 [[noreturn]] void Refuse(const std::string& text) { throw LinkError(text); }
 
+// A text of the table with its numbers in.
+template <class... Args>
+std::string Format(const char* format, Args... args) {
+  const int n = std::snprintf(nullptr, 0, format, args...);
+  std::string text(size_t(n > 0 ? n : 0) + 1, '\0');
+  std::snprintf(text.data(), text.size(), format, args...);
+  text.pop_back();
+  return text;
+}
+
 void CheckLevel(const char* supply, int mV) {
-  if (mV < 0 || mV > kMaxMillivolts) {
-    Refuse(std::string(supply) + " level " + std::to_string(mV) +
-           " mV was not set: the programmer takes 0 to 25500 mV.");
-  }
+  if (mV < 0 || mV > kMaxMillivolts) Refuse(Format(kLevelRefusedFormat, supply, mV));
 }
 
 // Level in units of 100 mV, truncated toward zero.
@@ -58,7 +68,7 @@ const unsigned char kBitReverse[256] = {
 };
 
 std::span<uint8_t> Window(std::span<uint8_t> whole, std::size_t offset, std::size_t length) {
-  if (offset > whole.size() || length > whole.size() - offset) throw std::out_of_range("block outside its buffer");
+  if (offset > whole.size() || length > whole.size() - offset) throw std::out_of_range(kBlockOutsideText);
   return whole.subspan(offset, length);
 }
 
@@ -121,13 +131,13 @@ void Link::FlushQueue() {
 }
 
 void Link::ReadExactly(std::span<uint8_t> dest, std::size_t length, const char* message) {
-  if (length > dest.size()) throw std::out_of_range("block read larger than its destination");
+  if (length > dest.size()) throw std::out_of_range(kBlockTooLargeText);
   const int got = s_.transport ? s_.transport->bulkRead(dest.first(length)) : 0;
   if (got != int(length)) throw LinkError(message);
 }
 
 uint8_t Link::ReadReply(std::span<uint8_t> dest) {
-  if (dest.size() < size_t(kReplySize)) throw std::out_of_range("reply destination under 64 bytes");
+  if (dest.size() < size_t(kReplySize)) throw std::out_of_range(kReplyTooSmallText);
   QueueCmd1(OpSendReply);
   FlushQueue();
   ReadExactly(dest, kReplySize, kShortReplyText);
@@ -137,7 +147,7 @@ uint8_t Link::ReadReply(std::span<uint8_t> dest) {
 uint8_t Link::ReadReply() { return ReadReply(ReplyBuffer()); }
 
 uint8_t Link::ReadBlock256(std::span<uint8_t> dest) {
-  if (dest.size() < 256) throw std::out_of_range("block destination under 256 bytes");
+  if (dest.size() < 256) throw std::out_of_range(kBlockTooSmallText);
   QueueCmd1(OpReadBlock256);
   FlushQueue();
   ReadExactly(dest, 256, kShortBlockText);
@@ -158,7 +168,7 @@ std::optional<std::string> Link::Guarded(const std::function<void()>& operation)
   } catch (const std::exception& e) {
     failure = e.what();
   } catch (...) {
-    failure = "Unknown error";
+    failure = kUnknownErrorText;
   }
   DiscardQueue();
   // Bytes of the failed exchange may still come: drop them, so that the
@@ -182,8 +192,7 @@ std::optional<std::string> Link::Guarded(const std::function<void()>& operation)
 void Link::CheckPin(const char* what, int pin, int shown) const {
   const auto& t = Traits();
   if (pin < 0 || pin > t.socketPins) {
-    Refuse(std::string(what) + " " + std::to_string(shown) + " was not set: the " + std::to_string(t.socketPins) +
-           "-pin socket of this programmer has no such pin.");
+    Refuse(Format(kPinRefusedFormat, what, shown, t.socketPins));
   }
 }
 
@@ -217,7 +226,7 @@ void Link::SetVccMillivolts(int mV) {
 int Link::SetVppPin(int pin) {
   const auto& t = Traits();
   if (!t.vppPinKeepsBit7) pin &= ~0x80;  // below Sarn bit 7 is cleared
-  CheckPin("Vpp pin", t.vppPinKeepsBit7 ? (pin & ~0x80) : pin, pin);
+  CheckPin(kVppPinName, t.vppPinKeepsBit7 ? (pin & ~0x80) : pin, pin);
   FlushQueue();
   QueueVppPin(pin);
   FlushQueue();
@@ -228,7 +237,7 @@ int Link::SetVccPin(int pin) { return SetVccPin(pin, true); }
 
 int Link::SetVccPin(int pin, bool pinsLowFirst) {
   const auto& t = Traits();
-  CheckPin("Vcc pin", t.vccPinBit7RoutesVpp ? (pin & ~0x80) : pin, pin);
+  CheckPin(kVccPinName, t.vccPinBit7RoutesVpp ? (pin & ~0x80) : pin, pin);
   if (pin == 0 && pinsLowFirst && s_.vccSwitchPins != 0 && s_.vppFeedsChipPin == 0) {
     // The chip's supply goes: the clock stops and every socket pin goes
     // low first (the lines an image drives too; a pin under a supply only
@@ -273,7 +282,7 @@ void Link::QueueDriveFreedPins() {
 void Link::QueueVccSwitch(int pin) {
   const auto& t = Traits();
   const int socketPin = t.vccPinBit7RoutesVpp ? (pin & ~0x80) : pin;
-  CheckPin("Vcc pin", socketPin, pin);
+  CheckPin(kVccPinName, socketPin, pin);
   // The pin's logic driver lets go just before the supply comes, in the
   // same transfer: a driver held low would short the supply.
   if (socketPin != 0) QueueReleaseForSupply(socketPin);
@@ -291,7 +300,7 @@ void Link::QueueVppPin(int pin) {
   const auto& t = Traits();
   if (!t.vppPinKeepsBit7) pin &= ~0x80;
   const int socketPin = pin & 0x7F;
-  CheckPin("Vpp pin", t.vppPinKeepsBit7 ? (pin & ~0x80) : pin, pin);
+  CheckPin(kVppPinName, t.vppPinKeepsBit7 ? (pin & ~0x80) : pin, pin);
   if (socketPin != 0) QueueReleaseForSupply(socketPin);
   QueueCmd4(OpCtlWrite, CtlVppPin, static_cast<uint8_t>(pin), 0);
   // From the Sarn on bit 7 puts Vpp on the pin beside the one selected.
@@ -316,14 +325,14 @@ void Link::SetGndPin(int pin) {
     FpgaAuxLineClear(6);
     return;
   }
-  if (!IsPseudoGndPin(pin)) CheckPin("GND pin", pin, pin);
+  if (!IsPseudoGndPin(pin)) CheckPin(kGndPinName, pin, pin);
   if (pin == 0) FpgaAuxLineSet(6);  // open the FPGA ground switch (harmless elsewhere)
   WriteCtlRegister(CtlGndPin, pin);
   if (pin != 0) QueueCmd2(OpPinLow, static_cast<uint8_t>(pin));
 }
 
 int Link::SetVpp2Pin(int pin) {
-  CheckPin("second Vpp pin", pin, pin);
+  CheckPin(kSecondVppPinName, pin, pin);
   if (Traits().vpp2RaisesVpp) SetVppMillivolts(12000);
   if (pin != 0) QueueCmd2(OpPinHigh, static_cast<uint8_t>(pin));
   FlushQueue();
@@ -339,17 +348,17 @@ int Link::SetVpp2Pin(int pin) {
 }
 
 void Link::SetClockPin(int pin) {
-  CheckPin("clock pin", pin, pin);
+  CheckPin(kClockPinName, pin, pin);
   WriteCtlRegister(CtlClockPin, pin);
 }
 
 void Link::SetCtl18Pin(int pin) {
-  CheckPin("register 18h pin", pin, pin);
+  CheckPin(kRegister18PinName, pin, pin);
   WriteCtlRegister(CtlPin18, pin);
 }
 
 void Link::SetPinReleased(int pin, int release) {
-  CheckPin(release != 0 ? "released pin" : "driven pin", pin, pin);
+  CheckPin(release != 0 ? kReleasedPinName : kDrivenPinName, pin, pin);
   WriteCtlRegister(release != 0 ? CtlPinRelease : CtlPinDrive, pin);
   if (release == 0) s_.releasedForSupply &= ~PinBit(pin);
 }
@@ -368,17 +377,17 @@ void Link::SetPinPull(int up) {
 void Link::SetBusDirection(int mask) { QueueCmd4(OpCtlWrite, CtlBusDirection, static_cast<uint8_t>(mask), 0); }
 
 void Link::WritePort(int port, int value) {
-  if (port < 0 || port > 5) Refuse("Port " + std::to_string(port) + " was not written: the images have ports 0 to 5.");
+  if (port < 0 || port > 5) Refuse(Format(kPortRefusedFormat, port));
   QueueCmd2(static_cast<uint8_t>(OpPortWrite + port), static_cast<uint8_t>(value));
 }
 
 void Link::PinHigh(int pin) {
-  CheckPin("pin", pin, pin);
+  CheckPin(kPinName, pin, pin);
   if (pin != 0) QueueCmd2(OpPinHigh, static_cast<uint8_t>(pin));
 }
 
 void Link::PinLow(int pin) {
-  CheckPin("pin", pin, pin);
+  CheckPin(kPinName, pin, pin);
   if (pin != 0) QueueCmd2(OpPinLow, static_cast<uint8_t>(pin));
 }
 
@@ -513,7 +522,7 @@ int Link::Query(int op) {
 }
 
 int Link::ReadPin(int pin) {
-  CheckPin("pin", pin, pin);
+  CheckPin(kPinName, pin, pin);
   QueueCmd2(OpPinRead, static_cast<uint8_t>(pin));
   return ReadReply();
 }

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "link/LinkTexts.h"
 #include "link/Session.h"
 #include "link/UsbTransport.h"
 #include "platform/Messages.h"

@@ -6,22 +6,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 #include <tuple>
 
+#include "link/LinkTexts.h"
+
 namespace lnk {
-
-const char* const kUdevHelpText =
-    "The programmer was found but cannot be opened (no access).\n"
-    "Install the udev rule once, then replug the programmer:\n"
-    "  sudo cp udev/60-marlix.rules /etc/udev/rules.d/\n"
-    "  sudo udevadm control --reload-rules && sudo udevadm trigger";
-
-const char* const kDriverHelpText =
-    "USB access (libusb 1.0) could not be started.\n"
-    "Install libusb (Debian: libusb-1.0-0) and, for access without root, the udev rule:\n"
-    "  sudo cp udev/60-marlix.rules /etc/udev/rules.d/\n"
-    "  sudo udevadm control --reload-rules && sudo udevadm trigger\n"
-    "then replug the programmer and start Marlix again.";
 
 UsbTransport::UsbTransport() = default;
 
@@ -202,7 +192,7 @@ std::string UsbTransport::openProblem() {
   return lastError_ == libusb_error_name(LIBUSB_ERROR_ACCESS) ? kUdevHelpText : std::string();
 }
 
-std::string UsbTransport::describe() { return version_.empty() ? "libusb (not started)" : "libusb " + version_; }
+std::string UsbTransport::describe() { return version_.empty() ? kUsbNotStartedText : "libusb " + version_; }
 
 void UsbTransport::shutdown() {
   if (!ctx_) return;

@@ -40,10 +40,8 @@ constexpr int kUsbAltSetting = 0;
 // Oldest libusb accepted (hotplug with enumeration, interface claiming).
 constexpr int kMinLibusbMajor = 1, kMinLibusbMinor = 0, kMinLibusbMicro = 20;
 
-// The text shown when the programmer cannot be opened for lack of access.
-extern const char* const kUdevHelpText;
-// The text shown when USB access cannot be started at all.
-extern const char* const kDriverHelpText;
+// The texts shown when the programmer cannot be opened for lack of access
+// and when USB access cannot be started at all are in link/LinkTexts.h.
 
 class UsbTransport : public Transport {
  public:

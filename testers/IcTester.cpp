@@ -36,6 +36,9 @@ bool IcTester::LoadLibrary(const std::string& fileName, int series) {
   TypeCount = int(Types.size());
   LibrarySeries = series;
   TypeListChanged();
+  // The list chooses one of its own types: the one the test button tests.
+  TypeListSelect(TypeToTest());
+  NumberText(TypeName(TypeToTest()));
   return true;
 }
 
@@ -261,6 +264,9 @@ family::Result IcTester::Setup(family::Job& job) {
 }
 
 family::Result IcTester::TestSelected(family::Job& job) {
+  // No answer of an earlier run stays on the line while this one works (an
+  // over-current ends it with a message only).
+  job.report.Status("");
   family::Operation op = ButtonOperation(job);
   op.powerUp = [&] { TestSelectedPowerUp(job); };
   op.work = [&] { TestSelectedWork(job); };
@@ -268,6 +274,7 @@ family::Result IcTester::TestSelected(family::Job& job) {
 }
 
 family::Result IcTester::Search(family::Job& job) {
+  job.report.Status("");
   family::Operation op = ButtonOperation(job);
   op.powerUp = [&] { SearchPowerUp(job); };
   op.work = [&] { SearchWork(job); };

@@ -68,7 +68,9 @@ class IcTester {
 
   // Loads the library file of a series from the program directory (found
   // without regard to case). A missing file: "缺库文件"; a refused file: its
-  // message; either way the library in use stays. True when loaded.
+  // message; either way the library in use stays. True when loaded: the
+  // list then shows the type the test button tests (SelectedType, type 0
+  // outside the library) chosen and its name.
   bool LoadLibrary(const std::string& fileName, int series);
   // Name of type k of the library in use ("" outside it).
   std::string TypeName(int k) const;
@@ -89,11 +91,12 @@ class IcTester {
   // Set-up: supplies to their defaults; without a programmer "连接出错!" and
   // Refused; else "OK ", the image, Vpp 0, Vcc 5 V.
   family::Result Setup(family::Job& job);
-  // The test button: supply level, socket prepared, the type's supply, the
-  // test, "好!" with a beep or "坏!!!" naming the failing vector.
+  // The test button: the result line cleared, supply level, socket
+  // prepared, the type's supply, the test, "好!" with a beep or "坏!!!"
+  // naming the failing vector.
   family::Result TestSelected(family::Job& job);
-  // The search: supply level, socket prepared, every type of the library in
-  // order, the result texts.
+  // The search: the result line cleared, supply level, socket prepared,
+  // every type of the library in order, the result texts.
   family::Result Search(family::Job& job);
   // The end of both: supply off the chip, pins high.
   static void SwitchOff(lnk::Link& link);

@@ -91,7 +91,10 @@ bool LoadCds() {
                   false);
 }
 
-bool LoadHex() {
+// `userLoad` false: the start-up's reload of the remembered file, which no
+// window takes configuration, IDs or data EEPROM from (the user did not
+// give it to the chip chosen now).
+bool LoadHex(bool userLoad) {
   const auto loadStart = static_cast<uint32_t>(MainForm->LoadStart);
   buffer::HexCapture stored = buffer::HexLoadCapture();
   buffer::FileResult r = buffer::LoadIntelHexFile(MainForm->FileName, loadStart, CurrentPreFill(), &stored);
@@ -105,11 +108,12 @@ bool LoadHex() {
   else buffer::SetPartialLoad(MainForm->FileName, r.message);
   OpenHexWindow();
   if (r.endSet) MainForm->LoadedEnd = r.loadedEnd;
-  buffer::NotifyHexLoaded(stored, loadStart);
+  if (userLoad) buffer::NotifyHexLoaded(stored, loadStart);
   Show(r);
   ShowLoaded(r.loadedEnd, r.endSet);
-  // What the chosen chip's window will not program of the file is named.
-  family::NoteHexLoad(std::move(stored.runs));
+  // What the chosen chip's window takes of the file, and what it will not
+  // program, is named.
+  if (userLoad) family::NoteHexLoad(std::move(stored.runs));
   return true;
 }
 
@@ -208,7 +212,7 @@ void TMainForm::LoadFileClick() {
   } else {
     switch (static_cast<buffer::FormatItem>(item)) {
       case buffer::FormatItem::Hex:
-      case buffer::FormatItem::Mhx: loaded = LoadHex(); break;
+      case buffer::FormatItem::Mhx: loaded = LoadHex(true); break;
       case buffer::FormatItem::Jed: loaded = LoadJedec(path); break;
       case buffer::FormatItem::Cds: loaded = LoadCds(); break;
       case buffer::FormatItem::Bin: loaded = LoadBin(dlg->LaneMask, dlg->LaneValue); break;
@@ -256,7 +260,7 @@ void TMainForm::LoadBinFile(int32_t mask, int32_t value) { LoadBin(mask, value);
 
 void TMainForm::SaveBinFile() { SaveBinTo(FileName); }
 
-void TMainForm::LoadHexFile() { LoadHex(); }
+void TMainForm::LoadHexFile(bool userLoad) { LoadHex(userLoad); }
 
 bool TMainForm::ReadIntelHex(std::istream& in) {
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -68,7 +68,8 @@ class TMainForm : public QMainWindow {
   // Loaders and writers of the data file TMainForm::FileName.
   void LoadBinFile(int32_t mask, int32_t value);
   void SaveBinFile();
-  void LoadHexFile();
+  // `userLoad` false: the start-up's reload (no window takes from it).
+  void LoadHexFile(bool userLoad = true);
   bool ReadIntelHex(std::istream& in);
   void SaveHexFile();
   void WriteIntelHex(std::ostream& out, const uint8_t* data, int32_t end);

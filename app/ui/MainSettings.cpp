@@ -71,7 +71,9 @@ bool ReloadRememberedDataFile() {
   if (ext == "JED") {
     MainForm->LoadJedecFile();
   } else if (ext == "HEX" || ext == "MHX") {
-    MainForm->LoadHexFile();
+    // The buffer's contents only: the user did not load it for the chip of
+    // this session, so no window takes its configuration, IDs or EEPROM.
+    MainForm->LoadHexFile(false);
   } else if (ext == "BIN") {
     MainForm->LoadBinFile(0, 0);
   } else {

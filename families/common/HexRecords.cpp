@@ -78,9 +78,11 @@ void HexTakes::Sort(std::span<const HexArea> areas, HexRecordsPlan& plan) const 
   for (const HexArea& a : areas) (Has(a.first) ? plan.taken : plan.areas).push_back(a);
 }
 
-std::string HexTakes::Text() const {
+std::string HexTakes::Text(const std::string& path) const {
   if (texts_.empty()) return {};
-  std::string text = hextext::kFileHead;
+  const size_t slash = path.find_last_of("/\\");
+  std::string text = hextext::kTakenFileHead + path.substr(slash == std::string::npos ? 0 : slash + 1) +
+                     hextext::kTakenFileTail;
   for (size_t i = 0; i < texts_.size(); ++i) text += (i ? hextext::kListSeparator : "") + texts_[i];
   return text + hextext::kWrittenTail;
 }

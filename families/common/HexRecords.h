@@ -59,9 +59,13 @@ class HexBytes {
   // The little-endian word at `address` when the file holds both its bytes.
   std::optional<uint16_t> Word(uint32_t address) const;
   bool Any(uint32_t first, uint32_t last) const;
+  // The data file the bytes came from.
+  void SetFile(std::string path) { file_ = std::move(path); }
+  const std::string& File() const { return file_; }
 
  private:
   std::map<uint32_t, uint8_t> bytes_;
+  std::string file_;
 };
 
 struct HexRecordsPlan;
@@ -75,8 +79,9 @@ class HexTakes {
   bool Has(uint32_t area) const;
   // Each of `areas` into the plan's taken areas or the ones it names.
   void Sort(std::span<const HexArea> areas, HexRecordsPlan& plan) const;
-  // "HEX文件中<what>、<what>, 写入器件"; "" when nothing was taken.
-  std::string Text() const;
+  // "HEX文件 <name> 中<what>、<what>, 写入器件" (the name of the data file at
+  // `path`); "" when nothing was taken.
+  std::string Text(const std::string& path) const;
 
  private:
   std::vector<uint32_t> areas_;

@@ -19,11 +19,13 @@ inline constexpr const char* kPic30Config = "配置寄存器(F80000h-F8000Dh)";
 inline constexpr const char* kPic30Eeprom = "数据EEPROM(F7F000h-F7FFFFh)";
 inline constexpr const char* kDataEeprom = "数据EEPROM";
 
-// "HEX文件中<what>、<what>, 写入器件"
+// "HEX文件 <name> 中<what>、<what>, 写入器件"
+inline constexpr const char* kTakenFileHead = "HEX文件 ";
+inline constexpr const char* kTakenFileTail = " 中";
+// "HEX文件中<what>和器件范围之外(<first>-<last>)的数据不写入器件"
 inline constexpr const char* kFileHead = "HEX文件中";
 inline constexpr const char* kListSeparator = "、";
 inline constexpr const char* kWrittenTail = ", 写入器件";
-// "HEX文件中<what>和器件范围之外(<first>-<last>)的数据不写入器件"
 inline constexpr const char* kAnd = "和";
 inline constexpr const char* kBeyondHead = "器件范围之外(";
 inline constexpr const char* kBeyondTail = ")的数据";

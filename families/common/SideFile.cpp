@@ -5,8 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <cstdio>
+#include <string_view>
 
 #include "platform/FileRead.h"
 
@@ -42,7 +45,7 @@ std::vector<ByteSet> Repeat(const ByteSet& set, size_t count) { return std::vect
 ByteSet Flag() { return ByteSet::Of("01"); }
 
 SideFileFormat C48Format(const std::string& formName, size_t rows, ByteSet values) {
-  return {.extension = kC48Extension, .mode = SideFileMode::Text, .owner = formName, .body = Repeat(values, rows)};
+  return {.extension = kC48Extension, .mode = SideFileMode::Text, .formLine = formName, .body = Repeat(values, rows)};
 }
 
 bool SideFileFormat::Accepts(std::span<const uint8_t> bytes) const {
@@ -53,8 +56,11 @@ bool SideFileFormat::Accepts(std::span<const uint8_t> bytes) const {
 }
 
 size_t SideFileFormat::MaxFileBytes() const {
-  const size_t line = owner.empty() ? 0 : owner.size() + 2;
-  return line + (mode == SideFileMode::Text ? 2 : 1) * body.size();
+  const auto line = [](const std::string& name) { return name.empty() ? 0 : name.size() + 2; };
+  // The owner line after the bytes has a line end before it too; the
+  // former owner's line stood in front of them.
+  const size_t tag = std::max(owner.empty() ? 0 : owner.size() + 4, line(formerOwner));
+  return line(formLine) + (mode == SideFileMode::Text ? 2 : 1) * body.size() + tag;
 }
 
 std::vector<uint8_t> DecodeText(std::string_view file) {
@@ -68,13 +74,15 @@ std::vector<uint8_t> DecodeText(std::string_view file) {
 }
 
 std::string EncodeSideFile(const SideFileFormat& format, std::span<const uint8_t> body) {
-  std::string out;
   const bool text = format.mode == SideFileMode::Text;
-  if (!format.owner.empty()) out += format.owner + (text ? "\r\n" : "\n");
+  const char* end = text ? "\r\n" : "\n";
+  std::string out;
+  if (!format.formLine.empty()) out += format.formLine + end;
   for (uint8_t b : body) {
     if (text && b == '\n') out += '\r';
     out += char(b);
   }
+  if (!format.owner.empty()) out += end + format.owner + end;
   return out;
 }
 
@@ -85,20 +93,39 @@ bool Exists(const std::string& path) {
   return ::lstat(path.c_str(), &st) == 0 || errno != ENOENT;
 }
 
-// The body of a file in the layout, when it is one.
-std::optional<std::vector<uint8_t>> Body(const std::string& file, const SideFileFormat& f) {
-  std::vector<uint8_t> bytes =
+// `bytes` from `at` on starts with `name` and a line end (LF: CR LF became
+// LF when decoded, a raw file has LF).
+bool LineAt(const std::vector<uint8_t>& bytes, size_t at, const std::string& name) {
+  return bytes.size() > at + name.size() &&
+         std::string_view(reinterpret_cast<const char*>(bytes.data()) + at, name.size()) == name &&
+         bytes[at + name.size()] == '\n';
+}
+
+// The body of a file in the layout, when it is one: the layout's bytes
+// alone (`unknown` then set where the format has an owner line), the bytes
+// and the owner's line, or the former owner's line and the bytes.
+std::optional<std::vector<uint8_t>> Body(const std::string& file, const SideFileFormat& f, bool& unknown) {
+  const std::vector<uint8_t> bytes =
       f.mode == SideFileMode::Text ? DecodeText(file) : std::vector<uint8_t>(file.begin(), file.end());
   size_t at = 0;
-  if (!f.owner.empty() && !(f.takesUntagged && bytes.size() == f.body.size())) {
-    // The window's name, then the line's end (LF; CR LF became LF above, a
-    // raw file has LF after the name).
-    if (bytes.size() <= f.owner.size() || std::string_view(reinterpret_cast<const char*>(bytes.data()), f.owner.size()) != f.owner ||
-        bytes[f.owner.size()] != '\n')
-      return std::nullopt;
-    at = f.owner.size() + 1;
+  if (!f.formLine.empty()) {
+    if (!LineAt(bytes, 0, f.formLine)) return std::nullopt;
+    at = f.formLine.size() + 1;
   }
-  std::vector<uint8_t> body(bytes.begin() + std::ptrdiff_t(at), bytes.end());
+  const size_t n = f.body.size();
+  const size_t rest = bytes.size() - at;
+  unknown = false;
+  if (rest == n) {
+    unknown = !f.owner.empty();
+  } else if (!f.owner.empty() && rest == n + f.owner.size() + 2 && bytes[at + n] == '\n' &&
+             LineAt(bytes, at + n + 1, f.owner)) {
+    // The bytes, then the owner's line.
+  } else if (!f.formerOwner.empty() && rest == f.formerOwner.size() + 1 + n && LineAt(bytes, at, f.formerOwner)) {
+    at += f.formerOwner.size() + 1;
+  } else {
+    return std::nullopt;
+  }
+  std::vector<uint8_t> body(bytes.begin() + std::ptrdiff_t(at), bytes.begin() + std::ptrdiff_t(at + n));
   if (!f.Accepts(body)) return std::nullopt;
   return body;
 }
@@ -111,9 +138,16 @@ SideFileRead ReadSideFile(const std::string& path, const SideFileFormat& format)
   // A file longer than the layout can be is not read at all.
   if (platform::ReadFile(path, format.MaxFileBytes(), file) != platform::ReadFailure::None)
     return {SideFileState::Foreign, {}};
-  std::optional<std::vector<uint8_t>> body = Body(file, format);
+  bool unknown = false;
+  std::optional<std::vector<uint8_t>> body = Body(file, format, unknown);
   if (!body) return {SideFileState::Foreign, {}};
-  return {SideFileState::Own, std::move(*body)};
+  // What a file of an unknown writer may not set goes; the layout still
+  // allows what is left.
+  if (unknown && format.unknownWriter) {
+    format.unknownWriter(*body);
+    if (!format.Accepts(*body)) return {SideFileState::Foreign, {}};
+  }
+  return {SideFileState::Own, std::move(*body), unknown};
 }
 
 std::optional<std::vector<uint8_t>> ReadOwnSideFile(const std::string& dataFile, const SideFileFormat& format) {

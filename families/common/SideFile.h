@@ -1,21 +1,36 @@
 #pragma once
 // Side files beside the data file: the configuration a window keeps in a
 // small file named after the data file with another extension (".CON",
-// ".fee", ".c48", ".cfg", ".EMC", ".MDT"). Several windows use one name for
-// different layouts, so every window declares the exact layout of its own
-// file (SideFileFormat), and this module reads and writes through it:
+// ".fee", ".c48", ".cfg", ".EMC", ".MDT"). Every window declares the exact
+// layout of its own file (SideFileFormat), and this module reads and
+// writes through it:
 //   - reading goes through the bounded regular-file read of platform/
 //     FileRead: a folder, a pipe or a device of that name is never opened
 //     for a wait, nothing larger than the format can be is read;
-//   - a file that is not exactly the window's layout (another window's, a
-//     short or long one, a byte no position allows, a ".c48" of another
-//     form) is foreign: the window ignores it as if there were none, so its
-//     boxes keep the form's defaults and no box (protection above all) is
-//     ever ticked from a missing or foreign byte;
+//   - a file that is not the window's layout (another window's, a short or
+//     long one, a byte no position allows, a ".c48" of another form) is
+//     foreign: the window ignores it as if there were none, so its boxes
+//     keep the form's defaults and no box (protection above all) is ever
+//     ticked from a missing or foreign byte;
 //   - the window writes only when there is no file of that name or the file
 //     is in its own layout, through a temporary file beside it and a rename
 //     (a failed write leaves the old file whole); a foreign file is left as
 //     it is and the window says so in its status line.
+//
+// A file starts with the layout's own bytes, exactly as the windows of the
+// original program laid them out (a ".c48" file's form-name line, then its
+// bytes; the others their bytes alone), so that any reader of that layout
+// (an earlier version of this program, another tool, a user's script)
+// finds them where it looks. Where several of our windows share an
+// extension and a layout (the ".CON" layouts of the PIC windows, whose
+// word form means other bits in each; the ".EMC" of the EM78 windows), a
+// line naming the writing window's class follows the bytes: a file of one
+// never ticks a box of another. Such a file without the line
+// (an earlier version's, another tool's) is the window's too, but its
+// writer is unknown: the format's `unknownWriter` takes out of it every
+// protection bit before a box shows it. The version before this one wrote
+// the class line in front of the bytes; a window still takes its own file
+// of that form (`formerOwner`) and writes it back in the layout's order.
 //
 // Text-mode files (the ".CON", ".fee" and ".c48" files) are written as the
 // original program's text-mode streams wrote them: a 0Ah byte goes to the
@@ -23,19 +38,11 @@
 // versions load in their own windows. A 1Ah byte reads back as itself (a
 // configuration word holding it is kept, where a text-mode read would have
 // cut the file there). Raw files (".cfg", ".EMC", ".MDT") are taken byte
-// for byte.
-//
-// Every side file starts with a line naming the window that wrote it (its
-// form name in a ".c48" file, its window class in the others); the body
-// follows that line, and a window takes only a file with its own name
-// there. Windows that share an extension and a layout (the word-form
-// ".CON" of the list-driven PIC windows, the ".EMC" of the EM78 windows)
-// give their bits different meanings, so a file of one never ticks a box
-// of another. An older file without the line (the layout's bytes alone) is
-// taken only by a window whose layout no other window shares; any other
-// window ignores it and says so in its status line. Plain C++.
+// for byte. Plain C++.
 #include <bitset>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -65,9 +72,13 @@ enum class SideFileMode { Raw, Text };
 struct SideFileFormat {
   std::string extension;              // ".CON"
   SideFileMode mode = SideFileMode::Raw;
-  std::string owner;                  // the writing window's name on the first line; empty: no such line
-  bool takesUntagged = false;         // an older file without that line (the body alone) is also the window's
+  std::string formLine;               // the layout's own first line (a ".c48" file's form name); empty: none
+  std::string owner;                  // the writing window's class, on a line after the bytes; empty: no line
+  std::string formerOwner;            // the class the version before put on a line in front of the bytes
   std::vector<ByteSet> body;          // exactly one byte per entry, each in its set
+  // Applied to the body of a file without the `owner` line (its writer
+  // unknown): clears what it may not set (the protection boxes).
+  std::function<void(std::vector<uint8_t>&)> unknownWriter;
 
   // True when `body` (decoded) is exactly this layout.
   bool Accepts(std::span<const uint8_t> bytes) const;
@@ -81,7 +92,8 @@ std::vector<ByteSet> Repeat(const ByteSet& set, size_t count);
 ByteSet Flag();
 
 // The ".c48" files: text mode, the form name on the first line, then
-// `rows` bytes, each one of `values` (00h or 01h for a grid of boxes).
+// `rows` bytes, each one of `values` (00h or 01h for a grid of boxes). The
+// form name tells the windows apart: no line follows the bytes.
 inline constexpr const char* kC48Extension = ".c48";
 SideFileFormat C48Format(const std::string& formName, size_t rows, ByteSet values = ByteSet::Range(0, 1));
 
@@ -93,7 +105,8 @@ enum class SideFileState {
 
 struct SideFileRead {
   SideFileState state = SideFileState::Absent;
-  std::vector<uint8_t> body;  // the decoded body when Own
+  std::vector<uint8_t> body;  // the decoded body when Own (through `unknownWriter` where it applies)
+  bool writerUnknown = false; // Own, without the `owner` line the format has
 };
 
 // What the file at `path` is for the layout, with its body when it is the
@@ -115,7 +128,7 @@ SideFileWrite WriteSideFile(const std::string& dataFile, const SideFileFormat& f
 // The status line of a window that left a foreign file alone.
 std::string SideFileLeftAloneText(const std::string& path);
 // The status line of a window that ignored a file of that name it does not
-// take (another window's, an older one without the writing window's name).
+// take (another window's, one not in its layout).
 std::string SideFileIgnoredText(const std::string& path);
 // ReadOwnSideFile, with that status line in `note` when the window ignored
 // a file (empty otherwise).
@@ -126,8 +139,9 @@ std::optional<std::vector<uint8_t>> ReadOwnSideFile(const std::string& dataFile,
 std::optional<std::string> SaveSideFile(const std::string& dataFile, const SideFileFormat& format,
                                         std::span<const uint8_t> body);
 
-// The bytes of a file body as the disk holds them, and back (text mode:
-// 0Ah <-> 0Dh 0Ah; raw: unchanged).
+// The bytes of a file as the disk holds them: the form line, the body, the
+// owner line (text mode: 0Ah -> 0Dh 0Ah; raw: unchanged); and a text-mode
+// file's bytes back (0Dh 0Ah -> 0Ah).
 std::string EncodeSideFile(const SideFileFormat& format, std::span<const uint8_t> body);
 std::vector<uint8_t> DecodeText(std::string_view file);
 

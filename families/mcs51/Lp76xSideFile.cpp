@@ -6,10 +6,10 @@
 namespace mcs51 {
 
 family::SideFileFormat Lp76xSideFormat() {
-  // Under the window's class; an older file without it is the window's too
-  // (no other window writes a ".cfg").
-  return {.extension = kLp76xSideExtension, .mode = family::SideFileMode::Raw, .owner = "TPhi87lpx",
-          .takesUntagged = true, .body = family::Repeat(family::ByteSet::Any(), 2)};
+  // The two bytes alone: no other window writes a ".cfg". The version
+  // before put the window's class on a line in front of them.
+  return {.extension = kLp76xSideExtension, .mode = family::SideFileMode::Raw, .formerOwner = "TPhi87lpx",
+          .body = family::Repeat(family::ByteSet::Any(), 2)};
 }
 
 std::optional<uint16_t> ReadLp76xSideFile(const std::string& dataFile) {

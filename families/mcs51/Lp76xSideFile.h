@@ -4,9 +4,11 @@
 // written through families/common/SideFile.h. The window reads it once when
 // it is made and writes it when it closes, but only a file that is its
 // own: a name of the data file is needed, a file of that name that is not
-// exactly two bytes long (or not a plain file) is somebody else's and stays
-// as it is, and the new file replaces the old one through a temporary file,
-// so a failed write leaves the old word whole. Plain C++.
+// exactly two bytes long (or not a plain file; the previous version's file,
+// the window's class on a line and then the two bytes, is still taken) is
+// somebody else's and stays as it is, and the new file replaces the old one
+// through a temporary file, so a failed write leaves the old word whole.
+// Plain C++.
 #include <cstdint>
 #include <optional>
 #include <string>

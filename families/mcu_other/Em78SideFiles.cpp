@@ -2,12 +2,15 @@
 #include "families/mcu_other/Em78SideFiles.h"
 
 #include <array>
+#include <vector>
 
 namespace mcu_other {
 
 family::SideFileFormat EmcFormat(const std::string& window) {
-  return {.extension = kEmcExtension, .mode = family::SideFileMode::Raw, .owner = window,
-          .body = family::Repeat(family::ByteSet::Any(), 2)};
+  // A file of an unknown writer never ticks "加密位PTB" (bit 9: 0 = ticked).
+  return {.extension = kEmcExtension, .mode = family::SideFileMode::Raw, .owner = window, .formerOwner = window,
+          .body = family::Repeat(family::ByteSet::Any(), 2),
+          .unknownWriter = [](std::vector<uint8_t>& b) { b.at(0) = uint8_t(b.at(0) | (kEmcProtectBit >> 8)); }};
 }
 
 family::SideFileFormat Em78p458Format() { return family::C48Format(kEm78p458FormName, size_t(kC48Rows)); }

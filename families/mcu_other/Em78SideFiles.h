@@ -1,12 +1,15 @@
 #pragma once
 // The EM78P windows' side files beside the data file, in their layouts for
 // families/common/SideFile.h:
-// - ".EMC": a line with the class name of the window that wrote it, then
-//   two raw bytes, the configuration word's bits 15..8 then bits 7..0 (the
+// - ".EMC": two raw bytes, the configuration word's bits 15..8 then bits
+//   7..0, then a line with the class name of the window that wrote it (the
 //   EM78P156, EM78P447 and EM78P451 windows read and write it, the
 //   EM78P153 window only writes it). The windows give the word's bits
-//   different meanings, so each reads only its own file; an older file of
-//   the two bytes alone is no window's.
+//   different meanings, so a file with another window's name is not
+//   taken; a file of the two bytes alone (an earlier version's, another
+//   tool's) is, without its protection bit ("加密位PTB", bit 9), and is
+//   written back with the name. The version before this one put the name
+//   in front of the bytes: such a file is taken by its own window.
 // - ".c48" (the EM78P458 window): a text file: one line holding the window's
 //   form name ("Em78p458x"), then 32 bytes, byte k the value of grid row k
 //   (00h or 01h). A file whose first line is another form's (a PIC18
@@ -23,6 +26,8 @@ namespace mcu_other {
 inline constexpr const char* kEmcExtension = ".EMC";
 inline constexpr const char* kEm78p458FormName = "Em78p458x";
 inline constexpr int kC48Rows = 32;
+// "加密位PTB" of the 156, 447 and 451 words (ticked: 0).
+inline constexpr uint16_t kEmcProtectBit = 0x0200;
 
 family::SideFileFormat EmcFormat(const std::string& window);
 family::SideFileFormat Em78p458Format();

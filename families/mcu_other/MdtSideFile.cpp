@@ -22,10 +22,10 @@ family::SideFileFormat MdtFormat(MdtKind kind) {
   body.push_back(item);
   if (kind == MdtKind::P20xx) body.push_back(item);
   for (int i = 0; i < 4; ++i) body.push_back(family::ByteSet::Any());
-  // Under the writing window's class; an older file without it is taken
-  // (each layout is one window's).
+  // The characters alone: each length is one window's. The version before
+  // put the window's class on a line in front of them.
   return {.extension = kMdtExtension, .mode = family::SideFileMode::Raw,
-          .owner = kind == MdtKind::P20xx ? "TMdt20xx" : "TMdt2051x", .takesUntagged = true, .body = body};
+          .formerOwner = kind == MdtKind::P20xx ? "TMdt20xx" : "TMdt2051x", .body = body};
 }
 
 std::string EncodeMdtFile(MdtKind kind, const MdtSideSettings& s) {

@@ -11,7 +11,8 @@
 // (families/common/SideFile.h): the reader takes Sec, WDT and the
 // oscillator item (TMdt20xx also the start-up item); the user ID is not
 // read back. A file of the other window, or any other file of that name,
-// leaves the options as the form has them. Plain C++.
+// leaves the options as the form has them. The characters alone, no line
+// after them: the length tells the two windows' files apart. Plain C++.
 #include <optional>
 #include <string>
 

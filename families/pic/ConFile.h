@@ -2,7 +2,9 @@
 // The ".CON" (and ".fee") side file of the 14-bit and 12-bit PIC windows:
 // its layouts for families/common/SideFile.h and the bytes of the box form.
 // Plain C++.
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "families/common/SideFile.h"
 #include "families/pic/ConfigWord.h"
@@ -10,8 +12,7 @@
 namespace pic {
 
 // The ".CON" side file (families/common/SideFile.h, text mode) in its
-// three layouts, each file under the class name of the window that wrote
-// it (`window`); a window takes only its own:
+// three layouts:
 // - the box form of the fixed windows, 8 bytes: boxes 1-3 as '1'/'0',
 //   '0' + the oscillator item ('0'-'7'), the first four characters of the
 //   ID text (zero bytes for missing ones);
@@ -20,13 +21,21 @@ namespace pic {
 // - the word form of the list-driven windows, 2 bytes: the configuration
 //   word's high byte, then its low byte (the ".fee" file of the PIC16F
 //   list window holds the same two bytes).
-// An older file without the window's name is taken in the box forms (whose
-// boxes mean the same in every window of the form) and in the ".fee" file
-// (one window's); the word-form ".CON" means other bits in each window
-// that writes it, so no window takes one without its name.
+// Several windows write each ".CON" layout, and the word's bits mean other
+// options in each: the writing window's class follows the bytes on a line
+// of its own, and a window takes only a file with its own class there or
+// with none. A file without it (an earlier version's, another tool's) has
+// no protection box ticked from it: the box form's "加密" boxes stay
+// unticked, the word's bits in `protection` (the code- and write-protect
+// bits of the window's parts) read as not programmed. The ".fee" file is
+// one window's: its two bytes alone.
 family::SideFileFormat ConBoxFormat(const std::string& window);
 family::SideFileFormat ConSevenBoxFormat(const std::string& window);
-family::SideFileFormat ConWordFormat(const std::string& window, const char* extension = ".CON");
+family::SideFileFormat ConWordFormat(const std::string& window, uint16_t protection, const char* extension = ".CON");
+// The configuration-bit names of the code-, data- and write-protect bits
+// ("CP", "CP0", "CP1", "CPD", "WRT", "WRT0", "WRT1"): the boxes a file of
+// an unknown writer never ticks.
+bool IsProtectionName(std::string_view name);
 
 std::string ConFileBytes(const ConfigBoxes& boxes, const std::string& idText);
 // Applies a box-form ".CON" body: a box is ticked when its byte is '1'; the

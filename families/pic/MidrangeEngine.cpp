@@ -175,6 +175,7 @@ class Work {
   Calibration ReadCalibration();
   Calibration CalibrationToKeep(bool program);
   void RestoreCalibration(const Calibration& c);
+  void AskForCalibration(const Calibration& c);
   void CheckErased(const Calibration& c, bool program, bool data);
   void ReadListedConfig();
   // The words it wrote from 2007h up.
@@ -499,14 +500,14 @@ Work::Calibration Work::CalibrationToKeep(bool program) {
   Calibration c = ReadCalibration();
   if (l.cpMask != 0 && (c.config & l.cpMask) == 0) {
     // Protected: the word reads 0000h. The program memory erase writes
-    // back the word the user gave; without one the window asks for it.
-    if (!program || given < 0 || !IsRetlw(uint16_t(given))) {
-      if (program) job_.options.Set(option::kCalibrationUnreadable, 1);
+    // back the word the user gave for this very chip; without one the
+    // window asks for it.
+    const bool forThisChip = job_.options.Get(option::kCalibrationChip, -1) == (int64_t(c.deviceId) << 16 | c.config);
+    if (!program || given < 0 || !IsRetlw(uint16_t(given)) || !forThisChip) {
+      if (program) AskForCalibration(c);
       throw OperationFailed(Printf(text::kCalibrationProtected, c.word));
     }
     c.word = uint16_t(given);
-  } else if (IsRetlw(c.word)) {
-    job_.options.Set(option::kLastCalibration, c.word);
   }
   if (!IsRetlw(c.word)) {
     const int64_t held = job_.options.Get(option::kHeldCalibration, -1);
@@ -528,6 +529,23 @@ Work::Calibration Work::CalibrationToKeep(bool program) {
   job_.options.Set(option::kHeldDeviceId, c.deviceId);
   job_.report.Status(Printf(text::kCalibrationHeld, c.word, (c.config >> 12) & 3u));
   return c;
+}
+
+// The question for a protected chip's calibration word: the chip it is
+// about, and the word the user gave for this very chip before (the same
+// 2006h and 2007h); a word given for another chip is dropped.
+void Work::AskForCalibration(const Calibration& c) {
+  job_.options.Set(option::kCalibrationUnreadable, 1);
+  const int64_t chip = int64_t(c.deviceId) << 16 | c.config;
+  job_.options.Set(option::kCalibrationChip, chip);
+  job_.options.values.erase(option::kOfferedCalibration);
+  const int64_t word = job_.options.Get(option::kUserCalibration, -1);
+  if (word >= 0 && job_.options.Get(option::kUserCalibrationChip, -1) == chip) {
+    job_.options.Set(option::kOfferedCalibration, word);
+    return;
+  }
+  job_.options.values.erase(option::kUserCalibration);
+  job_.options.values.erase(option::kUserCalibrationChip);
 }
 
 // After the erase: the calibration word back in the last program word;
@@ -971,7 +989,8 @@ family::Result MidrangeEngine::Setup(Job& job) {
   // What an erase held belongs to the chip it read: a new set-up (a device
   // chosen, a chip changed) starts with none.
   for (const char* held : {option::kHeldCalibration, option::kHeldConfig, option::kHeldDeviceId,
-                           option::kGivenCalibration, option::kCalibrationUnreadable})
+                           option::kGivenCalibration, option::kCalibrationUnreadable, option::kCalibrationChip,
+                           option::kUserCalibration, option::kUserCalibrationChip, option::kOfferedCalibration})
     job.options.values.erase(held);
   if (window_.list) {
     family::Result r = family::Guard(job, [&] { SetupListed(window_, job); });

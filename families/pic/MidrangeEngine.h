@@ -68,14 +68,21 @@ inline constexpr const char* kSavedConfig = "savedConfig";
 inline constexpr const char* kHeldCalibration = "heldCalibration";
 inline constexpr const char* kHeldDeviceId = "heldDeviceId";
 // A code-protected chip (its calibration word reads 0000h): the erase sets
-// "calibrationUnreadable" and refuses; the window asks the user for the
-// word and runs the erase again with it in "givenCalibration" (used by
-// that one erase, which then takes the whole chip from the configuration
-// area). "lastCalibration": the last calibration word an erase read, the
-// window's suggestion.
+// "calibrationUnreadable" and refuses, with the chip it read in
+// "calibrationChip" (2006h in bits 16-31, 2007h in bits 0-15); the window
+// asks the user for the word and runs the erase again with it in
+// "givenCalibration" (used by that one erase, which then takes the whole
+// chip from the configuration area). The window keeps the word the user
+// gave with the chip it was given for ("userCalibration",
+// "userCalibrationChip"): the next question about that very chip (the same
+// 2006h and 2007h) offers it in "offeredCalibration", a question about any
+// other chip drops it and offers nothing, and so does every set-up.
 inline constexpr const char* kCalibrationUnreadable = "calibrationUnreadable";
+inline constexpr const char* kCalibrationChip = "calibrationChip";
 inline constexpr const char* kGivenCalibration = "givenCalibration";
-inline constexpr const char* kLastCalibration = "lastCalibration";
+inline constexpr const char* kUserCalibration = "userCalibration";
+inline constexpr const char* kUserCalibrationChip = "userCalibrationChip";
+inline constexpr const char* kOfferedCalibration = "offeredCalibration";
 // Never set: the write-speed radios of the one-time-programmable windows
 // stay disabled (their words take the programming document's pulses and
 // over-programming whatever the radio says).

@@ -19,6 +19,7 @@
 #include "app/ui/Seltype.h"
 #include "link/ui/Com.h"
 #include "link/Connection.h"
+#include "link/ErrorFlag.h"
 #include "link/FpgaLoader.h"
 #include "link/Queue.h"
 #include "link/Transport.h"

@@ -1,14 +1,16 @@
 // The side files beside the data file, over every window that keeps one:
 // each kind (".CON" in its three layouts, ".fee", ".c48" of each form,
-// ".EMC", ".MDT", ".cfg") under every window that uses its name. A window's
-// own file fills its boxes; the file of any other window of that
-// extension (of its own layout too: the same bytes mean other bits there),
-// a short file, a long file, a folder and a pipe of that name leave the
-// boxes as the form has them (no protection ticked from them) and survive
-// the window's closing, which says so in the status line. Then the two cases
-// end to end: a word-form ".CON" under a box-form OTP window programs the
-// form's default word into a simulated PIC16C64, and the EM78P458 window
-// leaves a PIC18 window's ".c48" unchanged.
+// ".EMC", ".MDT", ".cfg") under every window that uses its name. A window
+// writes the layout's bytes first (a ".c48" its form line and bytes), and
+// where several windows share the layout its class on a line after them;
+// its own file, the layout's bytes alone and the previous version's file
+// (the class in front) fill its boxes, and closing writes the file back in
+// the layout's order. The file of any other window of that extension (of
+// its own layout too: the same bytes mean other bits there), a short file,
+// a long file, a folder and a pipe of that name leave the boxes as the form
+// has them (no protection ticked from them) and survive the window's
+// closing, which says so in the status line. A file without its writer's
+// name never ticks a protection box.
 #include <sys/stat.h>
 
 #include <QCheckBox>
@@ -54,14 +56,11 @@ namespace fs = std::filesystem;
 struct SideWindow {
   const char* cls;
   const char* extension;
-  // The layout's name: an older file without the writing window's name is
-  // taken where the layout's boxes mean the same in every window that has
-  // it (the box forms) or the layout is one window's; never in the word
-  // forms of ".CON" and ".EMC", whose bits differ from window to window.
+  // The layout's name (a ".c48" form's name).
   const char* layout;
   std::function<TProfiledWindow*()> make;
-  // Makes the window's state differ from the form's (protection ticked
-  // where the window has such a box).
+  // Makes the window's state differ from the form's, without a protection
+  // box (a file of an unknown writer would not tick it).
   std::function<void(TProfiledWindow*)> change;
   // What the file sets in the window beyond its options (nothing: the
   // options alone).
@@ -83,13 +82,14 @@ std::function<void(TProfiledWindow*)> Options(std::function<void(family::Options
   };
 }
 
-// The box-form windows: protection ticked, another oscillator item.
+// The box-form windows: the watchdog box, another oscillator item.
 const auto kBoxes = Options([](family::Options& o) {
-  o.Set(pic::option::kConfig, o.Get(pic::option::kConfig) ^ 0b011);
+  o.Set(pic::option::kConfig, o.Get(pic::option::kConfig) ^ 0b010);
   o.Set(pic::option::kOscillator, 2);
 });
-// The word-form windows: one box a bit of the word.
-const auto kWord = Options([](family::Options& o) { o.Set(pic::option::kConfig, 0x00C5); });
+// The word-form windows: one box a bit of the word (an oscillator bit, the
+// watchdog and power-up timer in every caption table).
+const auto kWord = Options([](family::Options& o) { o.Set(pic::option::kConfig, 0x000D); });
 
 std::string Hex(std::span<const uint8_t> bytes) {
   std::ostringstream s;
@@ -110,7 +110,7 @@ std::vector<SideWindow> Windows() {
       {"TP12c508x", ".CON", "box", Make<TP12c508x>(), kBoxes},
       {"TP12f508x", ".CON", "box", Make<TP12f508x>(), kBoxes},
       {"TP16c505x", ".CON", "seven boxes", Make<TP16c505x>(),
-       Options([](family::Options& o) { o.Set(kConfig, 0b1010101); })},
+       Options([](family::Options& o) { o.Set(kConfig, 0b0001011); })},
       {"TP16f87xa1", ".CON", "word", Make<TP16f87xa1>(), kWord},
       {"TP16f628a1", ".CON", "word", Make<TP16f628a1>(), kWord},
       {"TP12f16f6xx1", ".CON", "word", Make<TP12f16f6xx1>(), kWord},
@@ -118,7 +118,7 @@ std::vector<SideWindow> Windows() {
       {"TP12fxxx", ".CON", "word", Make<TP12fxxx>(), kWord},
       {"TP16f630x", ".CON", "word", Make<TP16f630x>(), kWord},
       {"TP16f882n", ".CON", "word", Make<TP16f882n>(),
-       [](TProfiledWindow* w) { static_cast<TP16f882n*>(w)->SavedConfig = 0x2F5A; },
+       [](TProfiledWindow* w) { static_cast<TP16f882n*>(w)->SavedConfig = 0x2FDA; },
        [](TProfiledWindow* w) { return std::to_string(static_cast<TP16f882n*>(w)->SavedConfig); }},
       {"TP16f5x", ".CON", "word", Make<TP16f5x>(), kBoxes, nullptr, false},
       {"TP16fEEx", ".fee", "word", Make<TP16fEEx>(), kWord},
@@ -235,36 +235,57 @@ TEST(SideFile, ReadsOnlyTheExactLayoutAndWritesThroughATemporaryFile) {
   EXPECT_EQ(files, 2u) << "a temporary file left";
 }
 
-// A file under the name of the window that wrote it: another window's name
-// (the same layout) is foreign, and so is an older file without the name,
-// unless the layout takes one; the window says which file it ignored.
-TEST(SideFile, AFileCarriesTheNameOfTheWindowThatWroteIt) {
+// The layout's bytes first, the writing window's name on a line after
+// them. A file with another window's name is foreign; the bytes alone (an
+// earlier version's file, another tool's) are the window's, but what their
+// unknown writer may not set goes; the previous version's file (the name in
+// front) is its own window's and is written back in the layout's order.
+TEST(SideFile, TheLayoutsBytesComeFirstAndTheWritersNameAfterThem) {
   testsupport::TempDir dir;
-  const std::string data = dir.path() + "/job.hex";
-  const auto format = [](const char* window, bool takesUntagged) {
+  const std::string data = dir.path() + "/job.hex", path = dir.path() + "/job.CON";
+  const auto format = [](const char* window) {
     return family::SideFileFormat{.extension = ".CON", .mode = family::SideFileMode::Text, .owner = window,
-                                  .takesUntagged = takesUntagged, .body = family::Repeat(family::ByteSet::Any(), 2)};
+                                  .formerOwner = window, .body = family::Repeat(family::ByteSet::Any(), 2),
+                                  .unknownWriter = [](std::vector<uint8_t>& b) { b[1] |= 0x01; }};
   };
   const std::vector<uint8_t> body = {0x0A, 0x80};
-  ASSERT_EQ(family::WriteSideFile(data, format("TA", false), body), family::SideFileWrite::Written);
-  EXPECT_EQ(FileBytes(dir.path() + "/job.CON"), std::string("TA\r\n\r\n\x80", 7));
-  std::string note = "x";
-  EXPECT_EQ(family::ReadOwnSideFile(data, format("TA", false), note), body);
-  EXPECT_EQ(note, "");
-  EXPECT_EQ(family::ReadOwnSideFile(data, format("TB", true), note), std::nullopt);
-  EXPECT_EQ(note, family::SideFileIgnoredText(dir.path() + "/job.CON"));
-  EXPECT_EQ(family::WriteSideFile(data, format("TB", true), body), family::SideFileWrite::Foreign);
-  // An older file: the two bytes alone.
-  WriteFile(dir.path() + "/job.CON", std::string("\x12\x80", 2));
-  EXPECT_EQ(family::ReadOwnSideFile(data, format("TA", false), note), std::nullopt);
-  EXPECT_EQ(note, family::SideFileIgnoredText(dir.path() + "/job.CON"));
-  EXPECT_EQ(family::ReadOwnSideFile(data, format("TA", true), note), (std::vector<uint8_t>{0x12, 0x80}));
-  EXPECT_EQ(note, "");
-  // A window that takes the older file writes it back under its name.
-  EXPECT_EQ(family::WriteSideFile(data, format("TA", true), body), family::SideFileWrite::Written);
-  EXPECT_EQ(FileBytes(dir.path() + "/job.CON"), std::string("TA\r\n\r\n\x80", 7));
+  ASSERT_EQ(family::WriteSideFile(data, format("TA"), body), family::SideFileWrite::Written);
+  const std::string own = std::string("\r\n\x80", 3) + "\r\nTA\r\n";
+  EXPECT_EQ(FileBytes(path), own);
+  struct Case {
+    const char* what;
+    std::string file;
+    std::optional<std::vector<uint8_t>> body;  // as window TA takes it
+    bool unknown = false;
+  };
+  const std::vector<Case> cases = {
+      {"its own", own, body},
+      {"the bytes alone", std::string("\x12\x80", 2), std::vector<uint8_t>{0x12, 0x81}, true},
+      {"the previous version's", "TA\r\n" + std::string("\x12\x80", 2), std::vector<uint8_t>{0x12, 0x80}},
+      {"another window's", std::string("\x12\x80", 2) + "\r\nTB\r\n", std::nullopt},
+      {"another window's of the previous version", "TB\r\n" + std::string("\x12\x80", 2), std::nullopt},
+      {"a name without its line end", std::string("\x12\x80", 2) + "\r\nTA", std::nullopt},
+      {"a longer name", std::string("\x12\x80", 2) + "\r\nTAB\r\n", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile(path, c.file);
+    const family::SideFileRead r = family::ReadSideFile(path, format("TA"));
+    EXPECT_EQ(r.state, c.body ? family::SideFileState::Own : family::SideFileState::Foreign);
+    if (c.body) EXPECT_EQ(r.body, *c.body);
+    EXPECT_EQ(r.writerUnknown, c.unknown);
+    std::string note = "x";
+    EXPECT_EQ(family::ReadOwnSideFile(data, format("TA"), note), c.body);
+    EXPECT_EQ(note, c.body ? "" : family::SideFileIgnoredText(path));
+    // Closing writes over the window's own file in the layout's order and
+    // leaves any other alone.
+    EXPECT_EQ(family::WriteSideFile(data, format("TA"), body),
+              c.body ? family::SideFileWrite::Written : family::SideFileWrite::Foreign);
+    EXPECT_EQ(FileBytes(path), c.body ? own : c.file);
+  }
   // No file: nothing to say.
-  EXPECT_EQ(family::ReadOwnSideFile(dir.path() + "/none.hex", format("TA", false), note), std::nullopt);
+  std::string note = "x";
+  EXPECT_EQ(family::ReadOwnSideFile(dir.path() + "/none.hex", format("TA"), note), std::nullopt);
   EXPECT_EQ(note, "");
 }
 
@@ -319,18 +340,40 @@ TEST_F(SideFiles, EachWindowTakesOnlyItsOwnFileAndLeavesEveryOtherOne) {
       w->close();  // over its own file: written again
       EXPECT_EQ(FileBytes(SidePath(s)), own);
     }
-    // The same bytes without the name line, as earlier versions wrote them.
-    const size_t line = own.find('\n');
-    ASSERT_NE(line, std::string::npos) << "no name line";
-    if (s.reads && std::string(s.extension) != ".c48") {
-      SCOPED_TRACE("an older file");
+    // The layout's bytes first: the class follows them where windows share
+    // the extension's layout; a ".c48" starts with its form line.
+    const std::string ext = s.extension;
+    const bool text = ext == ".CON" || ext == ".fee" || ext == ".c48";
+    const std::string end = text ? "\r\n" : "\n";
+    const bool named = ext == ".CON" || ext == ".EMC";
+    const std::string tag = named ? end + s.cls + end : std::string();
+    ASSERT_GT(own.size(), tag.size());
+    ASSERT_EQ(own.substr(own.size() - tag.size()), tag) << testing::PrintToString(own);
+    const std::string layout = own.substr(0, own.size() - tag.size());
+    if (ext == ".c48") EXPECT_EQ(layout.substr(0, std::string(s.layout).size() + 2), std::string(s.layout) + end);
+    const std::map<std::string, size_t> sizes = {{"box", 8}, {"seven boxes", 11}, {"word", 2}, {"nine", 9}, {"eight", 8}};
+    if (sizes.count(s.layout))
+      EXPECT_EQ(text ? family::DecodeText(layout).size() : layout.size(), sizes.at(s.layout)) << testing::PrintToString(own);
+
+    // The layout's bytes alone (an earlier version's, another tool's) and
+    // the previous version's file (the class in front of the bytes) are the
+    // window's: they fill its boxes, and closing writes its own file.
+    struct Older {
+      const char* what;
+      std::string file;
+    };
+    std::vector<Older> older = {{"the layout's bytes alone", layout}};
+    if (ext != ".c48") older.push_back({"the previous version's", s.cls + end + layout});
+    for (const Older& o : older) {
+      if (!s.reads) break;
+      SCOPED_TRACE(o.what);
       NewDataFile();
-      WriteFile(SidePath(s), own.substr(line + 1));
-      const bool taken = std::string(s.layout) != "word" || std::string(s.extension) == ".fee" ||
-                         std::string(s.extension) == ".cfg";
+      WriteFile(SidePath(s), o.file);
       std::unique_ptr<TProfiledWindow> w(s.make());
-      EXPECT_EQ(State(s, w.get()), taken ? changed : defaults);
-      if (!taken) EXPECT_EQ(w->StatusText(), family::SideFileIgnoredText(SidePath(s)));
+      EXPECT_EQ(State(s, w.get()), changed);
+      EXPECT_EQ(w->StatusText().find("不是本窗口"), std::string::npos) << w->StatusText();
+      w->close();
+      EXPECT_EQ(FileBytes(SidePath(s)), own);
     }
 
     // What is not its own, under its name.
@@ -366,6 +409,57 @@ TEST_F(SideFiles, EachWindowTakesOnlyItsOwnFileAndLeavesEveryOtherOne) {
       if (o.name == "pipe") EXPECT_TRUE(S_ISFIFO(st.st_mode));
       if (isFile) EXPECT_EQ(FileBytes(path), before) << "a foreign file replaced";
     }
+  }
+}
+
+// The layout's bytes alone, every bit programmed (every box ticked): the
+// file does not name its writer, so the window takes it but for its
+// protection boxes (the bits the parts' datasheets give as code, data or
+// write protection); the other boxes show the file was taken.
+TEST_F(SideFiles, AFileWithoutItsWritersNameTicksNoProtectionBox) {
+  using pic::option::kConfig;
+  const auto boxes = [](TProfiledWindow* w) { return w->CurrentOptions().Get(kConfig); };
+  struct Case {
+    const char* cls;
+    const char* extension;
+    std::string file;
+    std::function<TProfiledWindow*()> make;
+    std::function<int64_t(TProfiledWindow*)> ticked;  // bit i: box or bit i ticked
+    int64_t protection;                               // none of them ticked
+    int64_t taken;                                    // all of them ticked
+  };
+  const std::string all0("\x00\x00", 2);
+  const auto emc = [](TProfiledWindow* w) { return int64_t(~static_cast<TEm78Window*>(w)->ConfigWord() & 0x1FFF); };
+  const std::vector<Case> cases = {
+      // PIC12F629/675: CP bit 7, CPD bit 8.
+      {"TP12fxxx", ".CON", all0, Make<TP12fxxx>(), boxes, 0x0180, 0x007F},
+      // PIC16F630/676 likewise.
+      {"TP16f630x", ".CON", all0, Make<TP16f630x>(), boxes, 0x0180, 0x007F},
+      // PIC16F627A/628A/648A: CP bit 13, CPD bit 8.
+      {"TP16f628a1", ".CON", all0, Make<TP16f628a1>(), boxes, 0x2100, 0x00FF},
+      // PIC12F6xx/16F6xx: CP bit 7 and CPD bit 8 (PIC12F629), CP bit 6 and
+      // CPD bit 7 (PIC12F683, PIC16F684, PIC16F688).
+      {"TP12f16f6xx1", ".CON", all0, Make<TP12f16f6xx1>(), boxes, 0x01C0, 0x003F},
+      // PIC16F87xA: CP bit 13, CPD bit 8, WRT1:WRT0 bits 10-9.
+      {"TP16f87xa1", ".CON", all0, Make<TP16f87xa1>(), boxes, 0x2700, 0x000F},
+      // The EM78P156/447/451 word: "加密位PTB" bit 9 (a ticked box is a 0).
+      {"TEm78p156", ".EMC", all0, Make<TEm78p156>(), emc, 0x0200, 0x0C00},
+      {"TEm78p447", ".EMC", all0, Make<TEm78p447>(), emc, 0x0200, 0x0C00},
+      {"TEm78p451x", ".EMC", all0, Make<TEm78p451x>(), emc, 0x0200, 0x0C00},
+      // The box form: box 1 "加密位（Sec）", box 2 the watchdog.
+      {"TP16c8x", ".CON", "1111" + std::string(4, '\0'), Make<TP16c8x>(), boxes, 0b001, 0b010},
+      {"TP12c508x", ".CON", "1111" + std::string(4, '\0'), Make<TP12c508x>(), boxes, 0b001, 0b010},
+      // The PIC16C505: boxes 5 "CP 加密" and 7 "CP (Bit6-11)".
+      {"TP16c505x", ".CON", "1111111" + std::string(4, '\0'), Make<TP16c505x>(), boxes, 0b1010000, 0b0101111},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cls);
+    NewDataFile();
+    WriteFile(family::SideFileName(MainForm->FileName, c.extension), c.file);
+    std::unique_ptr<TProfiledWindow> w(c.make());
+    const int64_t ticked = c.ticked(w.get());
+    EXPECT_EQ(ticked & c.protection, 0) << std::hex << ticked;
+    EXPECT_EQ(ticked & c.taken, c.taken) << std::hex << ticked;
   }
 }
 

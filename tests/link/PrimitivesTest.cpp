@@ -148,13 +148,13 @@ TEST_F(Primitives, ValuesTheProgrammerCannotTakeAreRefused) {
   } refused[] = {
       {ModelZeph, [] { TVi3::SetVppMillivolts(25600); }, "25600 mV"},
       {ModelZeph, [] { TVi3::SetVccMillivolts(-5); }, "-5 mV"},
-      {ModelZeph, [] { TVi3::SetVccPin(41); }, "40-pin socket"},
-      {ModelZeph, [] { TVi3::SetVccPin(0x85); }, "Vcc pin 133"},  // bit 7 means nothing on a Zeph
-      {ModelDrux, [] { TVi3::SetVppPin(49); }, "48-pin socket"},
-      {ModelSarn, [] { TVi3::SetVppPin(0x80 | 49); }, "Vpp pin 177"},
-      {ModelZeph, [] { TVi3::SetGndPin(45); }, "GND pin 45"},
-      {ModelZeph, [] { TVi3::PinHigh(41); }, "pin 41"},
-      {ModelZeph, [] { TVi3::WritePort(6, 1); }, "Port 6"},
+      {ModelZeph, [] { TVi3::SetVccPin(41); }, "40 脚插座"},
+      {ModelZeph, [] { TVi3::SetVccPin(0x85); }, "Vcc引脚 133"},  // bit 7 means nothing on a Zeph
+      {ModelDrux, [] { TVi3::SetVppPin(49); }, "48 脚插座"},
+      {ModelSarn, [] { TVi3::SetVppPin(0x80 | 49); }, "Vpp引脚 177"},
+      {ModelZeph, [] { TVi3::SetGndPin(45); }, "GND引脚 45"},
+      {ModelZeph, [] { TVi3::PinHigh(41); }, "引脚 41"},
+      {ModelZeph, [] { TVi3::WritePort(6, 1); }, "端口 6"},
   };
   for (const auto& r : refused) {
     SCOPED_TRACE(r.says);

@@ -120,15 +120,18 @@ TEST(Lp76xSideFile, TheWordGoesHighByteFirstAndOnlyIntoATwoByteFileOfItsOwn) {
   const std::string data = dir.path() + "/job.hex", side = dir.path() + "/job.cfg";
   // Written high byte first through a temporary file that does not stay.
   EXPECT_EQ(mcs51::WriteLp76xSideFile(data, 0x3F1A), mcs51::SideFileWrite::Written);
-  EXPECT_EQ(FileBytes(side), std::string("TPhi87lpx\n\x3F\x1A", 12));
+  // The two bytes alone, as any reader of the layout expects them: no other
+  // window writes a ".cfg".
+  EXPECT_EQ(FileBytes(side), std::string("\x3F\x1A", 2));
   EXPECT_EQ(mcs51::ReadLp76xSideFile(data), uint16_t(0x3F1A));
-  // An older file of the two bytes alone is the window's too (no other
-  // window writes a ".cfg").
-  dir.write("job.cfg", std::string("\x3F\x1B", 2));
+  // The previous version's file (the window's class on a line in front) is
+  // the window's too, and is written back as the two bytes.
+  dir.write("job.cfg", std::string("TPhi87lpx\n\x3F\x1B", 12));
   EXPECT_EQ(mcs51::ReadLp76xSideFile(data), uint16_t(0x3F1B));
   // A side file of ours is replaced.
   EXPECT_EQ(mcs51::WriteLp76xSideFile(data, 0xFF83), mcs51::SideFileWrite::Written);
   EXPECT_EQ(mcs51::ReadLp76xSideFile(data), uint16_t(0xFF83));
+  EXPECT_EQ(FileBytes(side), std::string("\xFF\x83", 2));
   size_t files = 0;
   for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path())) ++files;
   EXPECT_EQ(files, 1u) << "no temporary file left";
@@ -136,7 +139,8 @@ TEST(Lp76xSideFile, TheWordGoesHighByteFirstAndOnlyIntoATwoByteFileOfItsOwn) {
   EXPECT_EQ(mcs51::WriteLp76xSideFile("", 0x1234), mcs51::SideFileWrite::NoDataFile);
   EXPECT_EQ(mcs51::ReadLp76xSideFile(""), std::nullopt);
   // Files of that name that are not two-byte side files: not read, not replaced.
-  for (const std::string& other : {std::string(100, 'x'), std::string("\x3F"), std::string("\x3F\x1A\x00", 3)}) {
+  for (const std::string& other : {std::string(100, 'x'), std::string("\x3F"), std::string("\x3F\x1A\x00", 3),
+                                   std::string("TPhi87lpx\n\x3F", 11), std::string("TPhi87lp\n\x3F\x1A", 11)}) {
     SCOPED_TRACE(other.size());
     dir.write("job.cfg", other);
     EXPECT_EQ(mcs51::ReadLp76xSideFile(data), std::nullopt);
@@ -237,7 +241,7 @@ TEST_F(Lp76xWindow, TheWordRoundTripsThroughTheSideFileHighByteFirst) {
   w->CheckRPD->setChecked(false);
   ASSERT_EQ(w->ConfigWord(), 0x3FB0);
   w->close();
-  EXPECT_EQ(FileBytes(side), std::string("TPhi87lpx\n\x3F\xB0", 12));
+  EXPECT_EQ(FileBytes(side), std::string("\x3F\xB0", 2));
   EXPECT_TRUE(SuppliesOff());
   // A new window reads it back into its controls.
   app::DeleteFamilyWindows();
@@ -253,7 +257,7 @@ TEST_F(Lp76xWindow, TheWordRoundTripsThroughTheSideFileHighByteFirst) {
   Chip().config() = {0x13, 0xFF};
   w->RdConfigClick();
   w->close();
-  EXPECT_EQ(FileBytes(side), std::string("TPhi87lpx\n\xFF\x13", 12));
+  EXPECT_EQ(FileBytes(side), std::string("\xFF\x13", 2));
 }
 
 TEST_F(Lp76xWindow, AFileOfTheSideFilesNameThatIsNotOneSurvivesAClose) {

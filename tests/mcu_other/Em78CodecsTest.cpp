@@ -117,17 +117,33 @@ TEST(Em78SideFiles, EmcAndC48Layouts) {
   const std::string data = dir.path() + "/a.hex";
   std::string note;
   EXPECT_EQ(mcu_other::SaveEmcFile(data, "TEm78p156", 0x1A5C), std::nullopt);
-  EXPECT_EQ(dir.read("a.EMC"), std::string("TEm78p156\n\x1A\x5C", 12));
+  EXPECT_EQ(dir.read("a.EMC"), std::string("\x1A\x5C\nTEm78p156\n", 13));
   EXPECT_EQ(mcu_other::ReadEmcFile(data, "TEm78p156", note), 0x1A5C);
   EXPECT_EQ(note, "");
   // Another window's file is not read (its bits mean other options).
   EXPECT_FALSE(mcu_other::ReadEmcFile(data, "TEm78p447", note));
   EXPECT_NE(note, "");
-  // Only the name line and exactly two bytes are an ".EMC": a short, empty
-  // or long file, or the two bytes alone (an older file no window can
-  // claim), is left alone, and no file is nothing.
+  // The two bytes alone (an earlier version's file, another tool's) are
+  // read without "加密位PTB" (bit 9 read as 1) and written back with the
+  // name; the previous version's file (the name in front) is read as it is.
+  struct Taken {
+    std::string file;
+    uint16_t word;
+  };
+  for (const Taken& t : {Taken{std::string("\x00\x00", 2), 0x0200}, Taken{std::string("\x1C\xF0", 2), 0x1EF0},
+                         Taken{std::string("TEm78p156\n\x1C\xF0", 12), 0x1CF0}}) {
+    SCOPED_TRACE(testing::PrintToString(t.file));
+    dir.write("b.EMC", t.file);
+    EXPECT_EQ(mcu_other::ReadEmcFile(dir.path() + "/b.hex", "TEm78p156", note), t.word);
+    EXPECT_EQ(note, "");
+    EXPECT_EQ(mcu_other::SaveEmcFile(dir.path() + "/b.hex", "TEm78p156", 0x1234), std::nullopt);
+    EXPECT_EQ(dir.read("b.EMC"), std::string("\x12\x34\nTEm78p156\n", 13));
+  }
+  // A short, empty or long file, or another window's, is left alone, and no
+  // file is nothing.
   for (const std::string other : {std::string("\x12", 1), std::string(), std::string("\x12\x34\x56", 3),
-                                  std::string("\x12\x34", 2), std::string("TEm78p156\n\x12", 11)}) {
+                                  std::string("\x12\x34\nTEm78p447\n", 13), std::string("TEm78p156\n\x12", 11),
+                                  std::string("\x12\x34\nTEm78p156", 12)}) {
     dir.write("b.EMC", other);
     EXPECT_FALSE(mcu_other::ReadEmcFile(dir.path() + "/b.hex", "TEm78p156", note)) << other.size();
     EXPECT_NE(note, "") << other.size();

@@ -230,8 +230,8 @@ TEST_F(Em78Windows, TheDefaultAutoOfThe156DoesNotVerifyAndThe451sTicksEveryStep)
 }
 
 TEST_F(Em78Windows, SideFilesRoundTripThroughClosingAndANewWindow) {
-  // ".EMC": the writing window's class, then two bytes, high first; the 156
-  // and 451 read their own back when made.
+  // ".EMC": two bytes, high first, then the writing window's class on a
+  // line; the 156 and 451 read their own back when made.
   uint32_t defaults447 = 0;
   {
     TEm78p447 fresh(nullptr);
@@ -244,7 +244,7 @@ TEST_F(Em78Windows, SideFilesRoundTripThroughClosingAndANewWindow) {
   w->CheckWtdClick();
   EXPECT_EQ(w->StatusText(), "Config = 077f");
   w->close();
-  EXPECT_EQ(FileBytes(SideFile(".EMC")), std::string("TEm78p156\n\x07\x7f", 12));
+  EXPECT_EQ(FileBytes(SideFile(".EMC")), std::string("\x07\x7f\nTEm78p156\n", 13));
   EXPECT_TRUE(SuppliesOff());
   DeleteWindows();
   auto* again = new TEm78p156(nullptr);
@@ -267,7 +267,7 @@ TEST_F(Em78Windows, SideFilesRoundTripThroughClosingAndANewWindow) {
   ClickGridRow(w153, 15);
   EXPECT_EQ(w153->StatusText(), "Config = 7ffd");
   w153->close();
-  EXPECT_EQ(FileBytes(SideFile(".EMC")), std::string("TEm78p153x\n\x7f\xfd", 13));
+  EXPECT_EQ(FileBytes(SideFile(".EMC")), std::string("\x7f\xfd\nTEm78p153x\n", 14));
   DeleteWindows();
   Em78p153x = new TEm78p153x(nullptr);
   EXPECT_EQ(Em78p153x->ConfigWord(), 0xFFFFu);

@@ -419,10 +419,9 @@ TEST_F(MdtConversion, SetUpOffersTheConversionAndAutoProgramsTheResult) {
   for (int n = 0; n < 512; ++n) ASSERT_EQ(chip->word(n), 0x3000u + unsigned(n)) << n;
 }
 
-// ".MDT": the writing window's class on a line, then nine characters from
-// TMdt20xx, eight from TMdt2051x, each read
-// back only by its own window: the other's file (its Sec byte above all)
-// leaves a window's options as the form has them.
+// ".MDT": nine characters from TMdt20xx, eight from TMdt2051x, nothing
+// after them, each read back only by its own window: the other's file (its
+// Sec byte above all) leaves a window's options as the form has them.
 TEST_F(MdtWindows, TheMdtSideFileRoundTripsWithNineAndEightCharacters) {
   const std::string side = family::SideFileName(MainForm->FileName, ".MDT");
   Mdt2051x = new TMdt2051x(nullptr);
@@ -440,7 +439,7 @@ TEST_F(MdtWindows, TheMdtSideFileRoundTripsWithNineAndEightCharacters) {
   w->RadioGroup2->SetItemIndex(2);
   w->Edit1->setText("ab");
   w->close();
-  EXPECT_EQ(FileBytes(side), std::string("TMdt20xx\n10032ab\0\0", 18));
+  EXPECT_EQ(FileBytes(side), std::string("10032ab\0\0", 9));
   EXPECT_TRUE(SuppliesOff());
   DeleteWindows();
   Mdt20xx = new TMdt20xx(nullptr);
@@ -454,7 +453,7 @@ TEST_F(MdtWindows, TheMdtSideFileRoundTripsWithNineAndEightCharacters) {
   EXPECT_EQ(Mdt2051x->RadioGroup1->ItemIndex(), oscillatorDefault);
   // Closing leaves the 20xx's file alone and says so.
   Mdt2051x->close();
-  EXPECT_EQ(FileBytes(side), std::string("TMdt20xx\n10032ab\0\0", 18));
+  EXPECT_EQ(FileBytes(side), std::string("10032ab\0\0", 9));
   EXPECT_NE(Mdt2051x->StatusText().find(".MDT"), std::string::npos) << Mdt2051x->StatusText();
 
   // Its own eight characters.
@@ -465,7 +464,7 @@ TEST_F(MdtWindows, TheMdtSideFileRoundTripsWithNineAndEightCharacters) {
   // Sec, WDT twice, the oscillator item (none: '/'), four ID characters.
   const char sec = Mdt2051x->CheckBox1->isChecked() ? '1' : '0';
   const char wdt = Mdt2051x->CheckBox2->isChecked() ? '1' : '0';
-  EXPECT_EQ(FileBytes(side), ("TMdt2051x\n" + std::string{sec, wdt, wdt} + "/1234"));
+  EXPECT_EQ(FileBytes(side), (std::string{sec, wdt, wdt} + "/1234"));
   DeleteWindows();
   Mdt2051x = new TMdt2051x(nullptr);
   EXPECT_EQ(Mdt2051x->RadioGroup1->ItemIndex(), -1);

@@ -11,7 +11,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <string>
+#include <vector>
 
 #include "FixedBench.h"
 #include "buffer/ui/RadioGroup.h"
@@ -312,11 +315,12 @@ TEST_F(CalibrationWindows, AFailureAfterTheEraseKeepsTheWordAndARetryWritesItBac
   }
 }
 
-// What a failed erase held belongs to the chip it came from. Another
-// PIC12F629 in the socket, its last word blank and its own band-gap bits
-// intact, is refused and left as it was (it never gets the first chip's
-// 3455h and BG = 3); a new set-up drops the word, so the first chip's next
-// erase is refused too.
+// What a failed erase held belongs to the chip it came from (its 2006h and
+// 2007h). Another PIC12F629 in the socket, its last word blank and its own
+// band-gap bits intact, and a PIC12F675 whose 2007h reads as the first
+// chip's, are refused and left as they were (they never get the first
+// chip's 3455h and BG = 3); a new set-up drops the word, so the first
+// chip's next erase is refused too.
 TEST_F(CalibrationWindows, AHeldWordGoesOnlyToTheChipItCameFrom) {
   Seat("PIC12F629");
   chip->setConfigWord(0x31FF);
@@ -332,21 +336,28 @@ TEST_F(CalibrationWindows, AHeldWordGoesOnlyToTheChipItCameFrom) {
   p().removeDevice(watch.get());
   ASSERT_EQ(w->StatusText(), "校准字3455(BG=3)未写回! 请重新擦除");
 
-  // A chip change: the next PIC12F629, BG = 1, its last word blank.
-  Seat("PIC12F629");
-  chip->setConfigWord(0x11FF);
-  chip->setProgramWord(1023, 0x3FFF);
-  chip->setProgramWord(0, 0x0000);
-  ErrorFlag = 0;
-  w->EraseClick();
-  Settle();
-  EXPECT_EQ(ErrorFlag, 1);
-  EXPECT_EQ(w->StatusText(), "校准字3fff不是RETLW(34xxh), 未擦除!");
-  EXPECT_EQ(chip->bulkErases(), 0);
-  EXPECT_EQ(chip->oscCalWord(), 0x3FFF);
-  EXPECT_EQ(chip->configWord() & 0x3000, 0x1000) << "its own band-gap bits";
-  EXPECT_EQ(chip->programWord(0), 0x0000);
-  EXPECT_TRUE(SuppliesOff());
+  // A chip change, its last word blank.
+  struct Other {
+    const char* part;
+    uint16_t config;
+  };
+  for (const Other& o : {Other{"PIC12F629", 0x11FF}, Other{"PIC12F675", 0x31FF}}) {
+    SCOPED_TRACE(o.part);
+    Seat(o.part);
+    chip->setConfigWord(o.config);
+    chip->setProgramWord(1023, 0x3FFF);
+    chip->setProgramWord(0, 0x0000);
+    ErrorFlag = 0;
+    w->EraseClick();  // the PIC12F675's ID question answered yes
+    Settle();
+    EXPECT_EQ(ErrorFlag, 1);
+    EXPECT_EQ(w->StatusText(), "校准字3fff不是RETLW(34xxh), 未擦除!");
+    EXPECT_EQ(chip->bulkErases(), 0);
+    EXPECT_EQ(chip->oscCalWord(), 0x3FFF);
+    EXPECT_EQ(chip->configWord() & 0x3000, o.config & 0x3000) << "its own band-gap bits";
+    EXPECT_EQ(chip->programWord(0), 0x0000);
+    EXPECT_TRUE(SuppliesOff());
+  }
   DeleteWindows();
 
   // The first chip as the failed erase left it, under a new set-up.
@@ -362,17 +373,18 @@ TEST_F(CalibrationWindows, AHeldWordGoesOnlyToTheChipItCameFrom) {
 }
 
 // A code-protected chip reads its calibration word as 0000h: the window
-// asks (the supplies off) for the word to write back, prefilled with the
-// last one an erase read; a typed word that is no RETLW is asked for again,
-// and the erase then takes the whole chip and writes the given word back
-// with the chip's own band-gap bits. Cancel leaves the chip as it was.
+// asks (the supplies off) for the word to write back, with an empty field
+// (the word an erase read from the chip before it was protected is no word
+// for it now); a typed word that is no RETLW is asked for again, and the
+// erase then takes the whole chip and writes the given word back with the
+// chip's own band-gap bits. Cancel leaves the chip as it was.
 TEST_F(CalibrationWindows, AProtectedChipsEraseWritesBackTheWordTheUserGives) {
   for (const bool cancel : {true, false}) {
     SCOPED_TRACE(cancel ? "cancelled" : "given");
     Seat("PIC12F675");
     chip->setProgramWord(1023, 0x3455);
     auto* w = static_cast<TListPicWindow*>(Choose("PIC12F675"));
-    // An erase of an unprotected chip first: its word is the suggestion.
+    // An erase of the chip unprotected first: it reads the word 3455h.
     w->EraseClick();
     Settle();
     ASSERT_EQ(ErrorFlag, 0) << w->StatusText();
@@ -396,13 +408,13 @@ TEST_F(CalibrationWindows, AProtectedChipsEraseWritesBackTheWordTheUserGives) {
     Settle();
     dialogs.onModal = nullptr;
     if (cancel) {
-      EXPECT_EQ(prefilled, std::vector<std::string>{"3455"});
+      EXPECT_EQ(prefilled, std::vector<std::string>{""});
       EXPECT_EQ(ErrorFlag, 1);
       EXPECT_EQ(w->StatusText(), "器件已加密(CP): 校准字读出为0000, 无法保存, 未擦除!");
       EXPECT_EQ(chip->programWord(5), 0x0000);
       EXPECT_EQ(chip->configWord() & 0x0080, 0) << "still protected";
     } else {
-      EXPECT_EQ(prefilled, (std::vector<std::string>{"3455", "12AB"}));
+      EXPECT_EQ(prefilled, (std::vector<std::string>{"", "12AB"}));
       EXPECT_TRUE(dialogs.saw("输入的校准字\"12AB\"不是RETLW(34xxh)!"));
       EXPECT_EQ(ErrorFlag, 0) << w->StatusText();
       EXPECT_EQ(w->StatusText(), "OK");
@@ -413,6 +425,79 @@ TEST_F(CalibrationWindows, AProtectedChipsEraseWritesBackTheWordTheUserGives) {
     }
     EXPECT_TRUE(SuppliesOff());
     EXPECT_TRUE(chip->violations().empty()) << chip->violations().front();
+    DeleteWindows();
+  }
+}
+
+// The question offers only the word the user gave for this very chip (the
+// same 2006h and 2007h): the user gives 3456h for a protected PIC16F630,
+// and the erase stops on an over-current before it touches the chip. The
+// same chip is offered the word again; a PIC16F676 with the same 2007h, a
+// PIC16F630 with another 2007h, a set-up, or another chip in between gets
+// an empty field, and the word is never written into another chip
+// unasked.
+TEST_F(CalibrationWindows, TheQuestionOffersOnlyTheWordGivenForThisVeryChip) {
+  constexpr uint16_t kProtected = 0x2000 | 0x017F;  // CP (bit 7) programmed, BG 10
+  struct Case {
+    const char* what;
+    std::function<void(TListPicWindow*)> between;
+    std::string offered;
+  };
+  const std::vector<Case> cases = {
+      {"the same chip", [](TListPicWindow*) {}, "3456"},
+      {"a PIC16F676, 2007h the same", [&](TListPicWindow*) {
+         Seat("PIC16F676");
+         chip->setConfigWord(kProtected);
+       }, ""},
+      {"the PIC16F630 with another 2007h", [&](TListPicWindow*) {
+         chip->setConfigWord(kProtected & ~0x0004);  // FOSC2 as well
+       }, ""},
+      {"a set-up", [](TListPicWindow* w) { w->SetupDevice(); }, ""},
+      {"another chip asked about in between", [&](TListPicWindow* w) {
+         const uint16_t config = chip->configWord();
+         Seat("PIC16F676");
+         chip->setConfigWord(kProtected);
+         dialogs.onModal = [](QDialog&) { return int(QDialog::Rejected); };
+         w->EraseClick();
+         Seat("PIC16F630");
+         chip->setConfigWord(config);
+       }, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Seat("PIC16F630");
+    chip->setConfigWord(kProtected);
+    auto* w = static_cast<TListPicWindow*>(Choose("PIC16F630"));
+    ASSERT_NE(w, nullptr);
+    std::vector<std::string> prefilled;
+    // The word given, then an over-current before the erase reaches the chip.
+    dialogs.onModal = [&](QDialog& d) {
+      auto* edit = d.findChild<QLineEdit*>("CalibrationEdit");
+      if (!edit) return int(QDialog::Rejected);
+      prefilled.push_back(edit->text().toStdString());
+      edit->setText("3456");
+      p().setOverCurrent(true);
+      return int(QDialog::Accepted);
+    };
+    w->EraseClick();
+    Settle();
+    p().setOverCurrent(false);
+    ASSERT_EQ(prefilled, std::vector<std::string>{""});
+    ASSERT_EQ(ErrorFlag, 1);
+    ASSERT_EQ(chip->configWord() & 0x0080, 0) << "the chip untouched";
+    c.between(w);
+    prefilled.clear();
+    dialogs.onModal = [&](QDialog& d) {
+      if (auto* edit = d.findChild<QLineEdit*>("CalibrationEdit")) prefilled.push_back(edit->text().toStdString());
+      return int(QDialog::Rejected);
+    };
+    ErrorFlag = 0;
+    w->EraseClick();
+    Settle();
+    dialogs.onModal = nullptr;
+    EXPECT_EQ(prefilled, std::vector<std::string>{c.offered}) << "asked once, offered this";
+    EXPECT_EQ(chip->configWord() & 0x0080, 0) << "still protected: nothing written unasked";
+    EXPECT_TRUE(SuppliesOff());
     DeleteWindows();
   }
 }
@@ -520,7 +605,7 @@ TEST_F(CalibrationWindows, TheConFileKeepsTheWordLastReadWithItsLineFeedByte) {
   w->close();
   std::ifstream raw(pic::SideFileName(MainForm->FileName, ".CON"), std::ios::binary);
   EXPECT_EQ(std::string((std::istreambuf_iterator<char>(raw)), std::istreambuf_iterator<char>()),
-            std::string("TP16f882n\r\n\x3F\x0D\x0A", 14));
+            std::string("\x3F\x0D\x0A\r\nTP16f882n\r\n", 16));
   DeleteWindows();
   P16f882n = new TP16f882n(nullptr);
   EXPECT_EQ(P16f882n->SavedConfig, 0x3F0A);

@@ -232,7 +232,7 @@ TEST_F(FixedWindows, SideFileRoundTripsThroughClosingAndANewWindow) {
   w->Edit1->setText("a\n7");
   w->close();
   const std::string con = pic::SideFileName(MainForm->FileName, ".CON");
-  EXPECT_EQ(FileText(con), std::string("TP16f628x\r\n1016a\r\n7", 19) + '\0');
+  EXPECT_EQ(FileText(con), std::string("1016a\r\n7", 8) + '\0' + "\r\nTP16f628x\r\n");
   DeleteWindows();
   P16f628x = new TP16f628x(nullptr);
   EXPECT_TRUE(P16f628x->CheckBox1->isChecked());

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 
 #include <cstdio>
@@ -17,6 +18,9 @@
 #include <vector>
 
 #include "FixedBench.h"
+#include "app/ui/MainSettings.h"
+#include "buffer/DataBuffer.h"
+#include "buffer/HexFile.h"
 #include "buffer/LoadState.h"
 #include "buffer/ui/FileW.h"
 #include "families/common/PartialLoad.h"
@@ -30,7 +34,8 @@ namespace hex_load_state {
 const char* kList =
     "MPU MICROCHIP PIC16F877A,PIC1687XA 8#0e,20 fla=8192 ee=256 dly=1 cfg=1 pkg=40\n"
     "MPU MICROCHIP PIC16F737,PIC16F 4#0b,a0 fla=4096 cfg=7 cf2=1 pkg=28\n"
-    "MPU MICROCHIP PIC16F886,PIC16F882 4#20,60 fla=8192 ee=256 dly=3 pkg=28\n";
+    "MPU MICROCHIP PIC16F886,PIC16F882 4#20,60 fla=8192 ee=256 dly=3 pkg=28\n"
+    "MPU MICROCHIP PIC12F675,PIC12F 2#0f,c0 fla=1024 ee=128 dly=3 pkg=8\n";
 
 using platform::Answer;
 using platform::DialogKind;
@@ -289,6 +294,72 @@ TEST_F(HexLoadState, TheSecondConfigurationWordIsProgrammedWhereTheWindowHasIt) 
     EXPECT_EQ(chip->configWord(), config1);
     EXPECT_EQ(chip->configWord2(), c.config2) << "the chip's second word is the file's";
     DeleteWindows();
+  }
+}
+
+// A HEX file saved from the buffer after a PIC16F877A read-back (its
+// configuration area 4000h-41FFh all 00h) and remembered as the data file:
+// the next start reloads it, and the PIC12F675 window takes nothing from
+// it (the user never gave it to that chip), so Auto leaves the part
+// neither code- nor data-protected. Nor does a load the user made with the
+// PIC16F877A chosen give it to the PIC12F675 window; a load made with the
+// PIC12F675 chosen does, and names the file.
+TEST_F(HexLoadState, OnlyALoadTheUserMadeForTheChipGivesItTheFilesConfiguration) {
+  buffer::FillBuffer(0, 0x41FF, 0x00);
+  for (uint32_t a = 0; a < 0x800; a += 2) DataBuffer[a] = 0x0A;  // program words 000Ah ... (a 877A's read)
+  const std::string path = dir.path() + "/readback.hex";
+  ASSERT_TRUE(buffer::SaveIntelHexFile(path, 0x41FF).ok);
+  buffer::FillBuffer(0, 0x41FF, 0xFF);
+  MainForm->FileName = path;
+  MainForm->LoadStart = 0;
+  ASSERT_TRUE(app::ReloadRememberedDataFile());
+  ASSERT_EQ(DataBuffer[0x400E], 0x00) << "the buffer holds the file";
+
+  struct Case {
+    const char* what;
+    std::function<void()> load;   // before the PIC12F675 window is chosen
+    bool taken;
+  };
+  const std::vector<Case> cases = {
+      {"the start-up's reload", [] {}, false},
+      {"a load for the PIC16F877A", [&] {
+         Seat("PIC16F877A");
+         Choose();
+         MainForm->LoadHexFile();
+       }, false},
+      {"a load for the PIC12F675", [&] {
+         Seat("PIC12F675");
+         TypeDlg->SetCategoryItem(2);
+         TypeDlg->Radio1OnClick();
+         PickInLists("MICROCHIP", "PIC12F675");
+         MainForm->LoadHexFile();
+       }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.load();
+    DeleteWindows();
+    Seat("PIC12F675");
+    TypeDlg->SetCategoryItem(2);  // MPU
+    TypeDlg->Radio1OnClick();
+    PickInLists("MICROCHIP", "PIC12F675");
+    TListPicWindow* w = P12fxxx;
+    ASSERT_NE(w, nullptr);
+    const std::string note = w->StatusText();
+    const uint16_t boxes = pic::ComposeConfig(w->CurrentOptions(), w->Row().layout);
+    if (c.taken) {
+      EXPECT_NE(note.find("HEX文件 readback.hex 中配置字(2007h)=0000已装入配置位"), std::string::npos) << note;
+      EXPECT_EQ(boxes & 0x0180, 0) << "the file's CP and CPD";
+      EXPECT_EQ(w->Edit1->text().toStdString(), "0000") << "the file's IDs";
+      continue;
+    }
+    EXPECT_EQ(note.find("已装入"), std::string::npos) << note;
+    EXPECT_EQ(boxes & 0x0180, 0x0180) << "CP (bit 7) and CPD (bit 8) of the form, not the file's";
+    EXPECT_NE(w->Edit1->text().toStdString(), "0000");
+    w->CheckBoxConfig->setChecked(true);
+    w->Button1Click();
+    Settle();
+    EXPECT_EQ(chip->configWord() & 0x0180, 0x0180) << std::hex << chip->configWord();
   }
 }
 

@@ -229,8 +229,9 @@ TEST_F(ListWindows, SetUpFollowsTheLinesKeys) {
   family::SetHost(host);
 }
 
-// The configuration word's side file: the window's class on a line, then
-// two bytes in text mode, a 0Ah byte stored as 0Dh 0Ah.
+// The configuration word's side file: two bytes in text mode, the high one
+// first, a 0Ah byte stored as 0Dh 0Ah; nothing else (one window writes a
+// ".fee").
 TEST_F(ListWindows, TheFeeFileKeepsTheWordThroughClosingAndANewWindow) {
   Seat("PIC16F877");
   TListPicWindow* w = Choose("PIC16F877");
@@ -239,7 +240,7 @@ TEST_F(ListWindows, TheFeeFileKeepsTheWordThroughClosingAndANewWindow) {
   const std::string fee = pic::SideFileName(MainForm->FileName, ".fee");
   std::ifstream raw(fee, std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(raw)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(bytes, std::string("TP16fEEx\r\n\xFF\x0D\x0A", 13)) << "boxes 15 and 16 unticked: bits 14 and 15 set";
+  EXPECT_EQ(bytes, std::string("\xFF\x0D\x0A", 3)) << "boxes 15 and 16 unticked: bits 14 and 15 set";
   DeleteWindows();
   P16fEEx = new TP16fEEx(nullptr);
   for (int n = 1; n <= 14; ++n) EXPECT_EQ(P16fEEx->ConfigBox(n)->isChecked(), (0x3F0A >> (n - 1) & 1) == 0) << n;

@@ -204,7 +204,8 @@ TEST_F(P16c8xWindow, AutoProgramsEverythingAskedForAndReadsItBack) {
     w->RadioGroup1->SetItemIndex(3);
     w->close();
     const std::string con = pic::SideFileName(MainForm->FileName, ".CON");
-    EXPECT_EQ(FileText(con).substr(0, 13), "TP16c8x\r\n0103");
+    EXPECT_EQ(FileText(con).substr(0, 4), "0103");
+    EXPECT_TRUE(FileText(con).ends_with("\r\nTP16c8x\r\n")) << FileText(con);
     delete P16c8x;
     P16c8x = new TP16c8x(nullptr);
     w = P16c8x;

@@ -33,20 +33,20 @@ TEST(Pic14Image, SideFileNamesAndTextMode) {
                {"dir.x\\file", "dir.x\\file.CON"}};
   for (auto n : names) EXPECT_EQ(pic::SideFileName(n.data, ".CON"), n.side);
 
-  // The ".CON" box form in text mode, under the window's class: 0Ah is
-  // stored as 0Dh 0Ah and read back as 0Ah; a lone 0Dh stays; a 1Ah of an
-  // ID character is kept.
+  // The ".CON" box form in text mode, the window's class on a line after
+  // it: 0Ah is stored as 0Dh 0Ah and read back as 0Ah; a lone 0Dh stays; a
+  // 1Ah of an ID character is kept.
   const std::string bytes("101\x33\n\r\x1A", 7);
   const std::string id = bytes.substr(4) + '\0';
   const pic::ConfigBoxes boxes{true, false, true, 3};
   const std::string body = pic::ConFileBytes(boxes, id);
   const family::SideFileFormat f = pic::ConBoxFormat("TP16c8x");
   const auto span = std::span(reinterpret_cast<const uint8_t*>(body.data()), body.size());
-  EXPECT_EQ(family::EncodeSideFile(f, span), std::string("TP16c8x\r\n1013\r\n\r\x1A\0", 18));
+  EXPECT_EQ(family::EncodeSideFile(f, span), std::string("1013\r\n\r\x1A\0\r\nTP16c8x\r\n", 20));
   testsupport::TempDir dir;
   const std::string data = dir.path() + "/x.hex";
   ASSERT_EQ(family::WriteSideFile(data, f, span), family::SideFileWrite::Written);
-  EXPECT_EQ(dir.read("x.CON").size(), 18u);
+  EXPECT_EQ(dir.read("x.CON").size(), 20u);
   EXPECT_EQ(family::ReadOwnSideFile(data, f), std::vector<uint8_t>(body.begin(), body.end()));
   EXPECT_FALSE(family::ReadOwnSideFile(dir.path() + "/missing.hex", f).has_value());
   EXPECT_EQ(family::WriteSideFile(dir.path() + "/no/such/dir/x.hex", f, span), family::SideFileWrite::Failed);

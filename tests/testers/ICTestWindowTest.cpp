@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QAbstractButton>
+#include <QButtonGroup>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -462,11 +464,14 @@ TEST_F(IcTester, AnOverCurrentAtAnyRiseEndsTheTestAndTheSearch) {
     ASSERT_GT(rises, 0) << b.what;
     for (int n = 1; n <= rises; ++n) {
       SCOPED_TRACE(std::string(b.what) + " rise " + std::to_string(n) + " of " + std::to_string(rises));
+      // A good chip's answer on the line first: the tripped run must not
+      // leave it there.
+      window->Test1Click();
+      ASSERT_EQ(window->MessageText(), "好!");
       p().resetSupplyRises();
       p().tripAtRise(sim::Supply::Vcc, n);
       dialogs.clear();
       window->ListBox2->clear();
-      window->Message->setText("x");
       ErrorFlag = 0;
       b.click();
       p().tripAtRise(sim::Supply::Vcc, 0);
@@ -480,6 +485,30 @@ TEST_F(IcTester, AnOverCurrentAtAnyRiseEndsTheTestAndTheSearch) {
     }
     ErrorFlag = 0;
   }
+}
+
+// Choosing a series shows, chosen in its list and in 型号, the type the
+// test button will test: the chosen type's index where the list has it,
+// else its first type.
+TEST_F(IcTester, ASeriesListChoosesOneOfItsOwnTypes) {
+  Seat("7402");
+  Setup(0);
+  Choose("74xx02");  // type 1
+  struct Click {
+    int series;
+    const char* shown;
+  };
+  for (const Click& c : {Click{2, "4511"}, Click{1, "4011"}, Click{0, "74xx02"}}) {
+    SCOPED_TRACE(c.series);
+    window->RadioItems->button(c.series)->click();
+    ASSERT_EQ(window->LibrarySeries, c.series);
+    EXPECT_EQ(window->Number->text().toStdString(), c.shown);
+    ASSERT_GE(window->ListBox1->currentRow(), 0);
+    EXPECT_EQ(window->ListBox1->currentItem()->text().toStdString(), c.shown);
+    EXPECT_EQ(window->TypeName(window->TypeToTest()), c.shown) << "the type the test button tests";
+  }
+  window->Test1Click();
+  EXPECT_EQ(window->MessageText(), "好!");
 }
 
 TEST_F(IcTester, DispatcherOpensTheWindowForTheKey) {

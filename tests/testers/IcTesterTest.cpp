@@ -66,7 +66,8 @@ TEST_F(IcTesterWork, ProgressEvery16VectorsThenTheCount) {
   for (int i = 0; i < 5; ++i) longer.vectors.insert(longer.vectors.end(), nand.vectors.begin(), nand.vectors.end());
   tester.Use(IcLibraryBytes({longer}));
   TestButton(0);
-  EXPECT_EQ(messages(), (std::vector<std::string>{"16", "20", "好!"}));
+  // The line cleared first: no answer of an earlier run stays while it works.
+  EXPECT_EQ(messages(), (std::vector<std::string>{"", "16", "20", "好!"}));
   EXPECT_EQ(tester.VectorCounter, 20);
 }
 

@@ -46,6 +46,10 @@ namespace {
 struct HexLoad {
   int serial = 0;
   std::string file;  // the data file loaded: another one since ends the load's part
+  // The algorithm key of the window set up when the user made the load:
+  // only its family's windows take from the file ("" none was set up: the
+  // next window set up claims it).
+  std::string key;
   std::vector<std::pair<uint32_t, uint32_t>> runs;
   family::HexBytes bytes;
 };
@@ -65,10 +69,19 @@ void NoteHexLoad(std::vector<std::pair<uint32_t, uint32_t>> runs) {
   HexLoad& load = LastHexLoad();
   ++load.serial;
   load.file = family::DataFileName();
+  load.key = LastSetUp() ? app::SelectedDevice::AlgorithmKey : std::string();
   load.bytes = {};
+  load.bytes.SetFile(load.file);
   for (const auto& [first, last] : family::KeptHexAreas()) load.bytes.Keep(runs, buffer::ProgramImage().bytes(), first, last);
   load.runs = std::move(runs);
   if (LastSetUp()) LastSetUp()->ShowHexNote();
+}
+
+bool HexLoadIsFor(const std::string& key) {
+  HexLoad& load = LastHexLoad();
+  if (load.serial == 0 || load.file != family::DataFileName()) return false;
+  if (load.key.empty()) load.key = key;
+  return load.key == key;
 }
 }  // namespace family
 
@@ -82,13 +95,17 @@ family::HexRecordsPlan TProfiledWindow::HexRecords() const {
 }
 
 void TProfiledWindow::ShowHexNote() {
-  const HexLoad& load = LastHexLoad();
+  HexLoad& load = LastHexLoad();
   if (HasRow() && load.serial != hexSerial_) {
     hexSerial_ = load.serial;
     // What the window takes into its controls first, then what is left;
-    // nothing once the program works on another data file.
+    // nothing once the program works on another data file. A window of
+    // another device's family than the one the load was made for takes
+    // nothing (it sees a file without those bytes) and names what it
+    // leaves.
     const bool current = load.file == family::DataFileName();
-    const std::string taken = current ? TakeFromHex(load.bytes) : std::string();
+    const bool ours = family::HexLoadIsFor(app::SelectedDevice::AlgorithmKey);
+    const std::string taken = current ? TakeFromHex(ours ? load.bytes : family::HexBytes()) : std::string();
     const std::string left =
         current ? family::UnprogrammedHexNote(load.runs, HexRecords(), buffer::ProgramImage().bytes()) : std::string();
     const std::string before = hexNote_;

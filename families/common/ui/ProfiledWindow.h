@@ -35,13 +35,21 @@ class QPushButton;
 class QVBoxLayout;
 
 namespace family {
-// After a HEX load: the runs of buffer indices it stored. The window set up
-// last takes what it programs from its own controls (a configuration word)
-// out of the file and says in its status line what it took and what of the
-// file it will not program; a window set up later does so at its set-up.
-// The note stays in the window's status line at every set-up until the
-// next load.
+// After a HEX load the user made (never the start-up's reload of the
+// remembered file): the runs of buffer indices it stored. The window set up
+// last takes what it programs from its own controls (a configuration word,
+// IDs, data EEPROM) out of the file and says in its status line what it
+// took, naming the file, and what of the file it will not program; a
+// window set up later does so at its set-up. Only the windows of the
+// family (the algorithm key) of the window set up at the load, or of the
+// next window set up where none was, take from the file; the others name
+// what they leave. The note stays in the window's status line at every
+// set-up until the next load.
 void NoteHexLoad(std::vector<std::pair<uint32_t, uint32_t>> runs);
+// True when the last HEX load is for the windows of algorithm key `key`
+// (and the data file is still the one loaded); an unclaimed load becomes
+// theirs.
+bool HexLoadIsFor(const std::string& key);
 }  // namespace family
 
 class TProfiledWindow : public TFamilyWindow {

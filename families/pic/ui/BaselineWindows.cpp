@@ -77,7 +77,7 @@ TBaselineWindow::TBaselineWindow(const family::WindowProfile& profile, BaselineS
 family::SideFileFormat TBaselineWindow::SideFileFormat() const {
   switch (sideFile_) {
     case BaselineSideFile::Boxes7: return pic::ConSevenBoxFormat(profile().windowClass);
-    case BaselineSideFile::Word: return pic::ConWordFormat(profile().windowClass);
+    case BaselineSideFile::Word: return pic::ConWordFormat(profile().windowClass, 0x0008);  // CP, bit 3
     default: return pic::ConBoxFormat(profile().windowClass);
   }
 }
@@ -166,7 +166,7 @@ std::string TBaselineWindow::TakeFromHex(const family::HexBytes& file) {
     takes_.Took(ids.first, QString::asprintf("ID(%03Xh-%03Xh)=%04x", first, first + 3, unsigned(*fileId_)).toStdString() +
                                     family::hextext::kIdsTaken);
   }
-  return takes_.Text();
+  return takes_.Text(file.File());
 }
 
 std::string TBaselineWindow::SideFileBytes() const {

@@ -89,8 +89,8 @@ void TListPicWindow::SetupDevice() {
 
 std::optional<uint16_t> TListPicWindow::AskCalibration() {
   const family::Options o = CurrentOptions();
-  QString typed = o.values.count(pic::option::kLastCalibration)
-                      ? QString::asprintf("%04X", unsigned(o.Get(pic::option::kLastCalibration)))
+  QString typed = o.values.count(pic::option::kOfferedCalibration)
+                      ? QString::asprintf("%04X", unsigned(o.Get(pic::option::kOfferedCalibration)))
                       : QString();
   for (;;) {
     QDialog dialog(this);
@@ -122,10 +122,22 @@ void TListPicWindow::AfterRun(family::OpId op, const family::Result& result) {
   if (o.values.count(family::kAutoChainOption)) return;
   // The engine has switched the supplies off: the question waits on nothing.
   const auto word = AskCalibration();
-  if (!word) return;
-  o.Set(pic::option::kGivenCalibration, *word);
+  o = CurrentOptions();
+  o.values.erase(pic::option::kOfferedCalibration);
+  if (word) {
+    // Offered again for this very chip only (the engine compares).
+    o.Set(pic::option::kGivenCalibration, *word);
+    o.Set(pic::option::kUserCalibration, *word);
+    o.Set(pic::option::kUserCalibrationChip, o.Get(pic::option::kCalibrationChip, -1));
+  }
   ShowOptions(o);
+  if (!word) return;
   Run(family::op::Erase);
+  // The word serves that one erase, also where it stopped before it read
+  // the chip: the next erase asks again.
+  o = CurrentOptions();
+  o.values.erase(pic::option::kGivenCalibration);
+  ShowOptions(o);
 }
 
 void TListPicWindow::AfterJob(const family::Options& options) {
@@ -205,6 +217,16 @@ std::vector<std::string> GridNames(int cfg) {
   return {t.begin(), t.end()};
 }
 
+// The ".CON" of 2007h as last read; the protection bits of every table
+// (2007h's names run from bit 13 down).
+family::SideFileFormat SavedConfigFile(const std::string& window) {
+  uint16_t protection = 0;
+  for (const auto& names : pic::P16f882ConfigNames())
+    for (int i = 0; i < kGridBits; ++i)
+      if (names[size_t(i)] && pic::IsProtectionName(names[size_t(i)]))
+        protection = uint16_t(protection | (1u << (kGridBits - 1 - i)));
+  return pic::ConWordFormat(window, protection);
+}
 
 }  // namespace
 
@@ -229,7 +251,7 @@ TP16f882n::TP16f882n(QWidget* owner)
   connect(StringGrid1, &QTableWidget::cellClicked, this, [this](int, int) { StringGrid1Click(); });
   // 2007h as last read; the grid then shows the words still 0.
   std::string note;
-  if (const auto body = family::ReadOwnSideFile(family::DataFileName(), pic::ConWordFormat(profile().windowClass), note)) {
+  if (const auto body = family::ReadOwnSideFile(family::DataFileName(), SavedConfigFile(profile().windowClass), note)) {
     SavedConfig = (*body)[0] << 8 | (*body)[1];
     ShowGrid();
   }
@@ -331,7 +353,7 @@ void TP16f882n::OptionChanged(const std::string& controlName) {
 void TP16f882n::closeEvent(QCloseEvent* event) {
   TListPicWindow::closeEvent(event);
   const uint8_t bytes[2] = {uint8_t(SavedConfig >> 8), uint8_t(SavedConfig & 0xFF)};
-  if (const auto note = family::SaveSideFile(family::DataFileName(), pic::ConWordFormat(profile().windowClass), bytes))
+  if (const auto note = family::SaveSideFile(family::DataFileName(), SavedConfigFile(profile().windowClass), bytes))
     Status(*note);
 }
 

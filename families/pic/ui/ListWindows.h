@@ -41,7 +41,8 @@ class TListPicWindow : public TFlashPicWindow {
 
   // A code-protected chip whose calibration word cannot be read: the word
   // to write back after the erase, asked with the supplies off (prefilled
-  // with one read earlier in the window); nothing when the user cancels.
+  // only with the word the user gave for this very chip since the set-up,
+  // else empty); nothing when the user cancels.
   std::optional<uint16_t> AskCalibration();
 
  protected:

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -33,8 +34,8 @@ namespace op = family::op;
 namespace {
 
 // The last HEX file loaded while no window of its key was set up: its
-// assembler EEPROM words are folded when a window is set up, if the buffer
-// still holds them.
+// assembler EEPROM words are folded when a window the load is for
+// (family::HexLoadIsFor) is set up, if the buffer still holds them.
 struct PendingHex {
   std::map<uint32_t, uint8_t> stored;  // the bytes the load stored in the watched range
   uint32_t loadStart = 0;
@@ -94,7 +95,7 @@ void TMidrangeWindow::CollectConfig() {
 void TMidrangeWindow::SetupDevice() {
   TProfiledWindow::SetupDevice();
   if (!HasRow()) return;
-  if (auto& pending = Pending(); pending && Row().hasData()) {
+  if (auto& pending = Pending(); pending && family::HexLoadIsFor(key_) && Row().hasData()) {
     if (pic::PackAssemblerEeprom(buffer::ProgramImage().bytes(), pending->stored, Row().dataBytes(),
                                  pending->loadStart, true) &&
         FileWin)
@@ -160,7 +161,7 @@ std::string TMidrangeWindow::TakeFromHex(const family::HexBytes& file) {
     takes_.Took(pic::kDataEepromBase,
                 std::string(family::hextext::kMidrangeEeprom) + family::hextext::kEepromTakenHead + Hex4(pic::kDataEepromBase).toStdString() +
                     family::hextext::kEepromTakenTail);
-  return takes_.Text();
+  return takes_.Text(file.File());
 }
 
 void TMidrangeWindow::AfterJob(const family::Options& options) {
@@ -234,9 +235,20 @@ void TFlashPicWindow::WrDataClick() { Run(op::WriteData); }
 
 family::SideFileFormat TMidrangeWindow::SideFileFormat() const {
   const std::string& window = profile().windowClass;
-  return sideFile_ == PicSideFile::Boxes
-             ? pic::ConBoxFormat(window)
-             : pic::ConWordFormat(window, sideFile_ == PicSideFile::WordFee ? ".fee" : ".CON");
+  if (sideFile_ == PicSideFile::Boxes) return pic::ConBoxFormat(window);
+  return pic::ConWordFormat(window, ProtectionBits(), sideFile_ == PicSideFile::WordFee ? ".fee" : ".CON");
+}
+
+uint16_t TMidrangeWindow::ProtectionBits() const {
+  // The window's parts differ by "cfg=": every bit one of its caption
+  // tables names a protection.
+  const auto* engine = dynamic_cast<const pic::MidrangeEngine*>(profile().engine.get());
+  if (!engine || !engine->window().list) return 0;
+  uint16_t bits = 0;
+  for (const pic::CaptionTable& table : engine->window().list->captions)
+    for (size_t bit = 0; bit < table.size(); ++bit)
+      if (table[bit] && pic::IsProtectionName(table[bit])) bits = uint16_t(bits | (1u << bit));
+  return bits;
 }
 
 void TMidrangeWindow::ReadSideFile() {

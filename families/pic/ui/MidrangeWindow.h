@@ -79,6 +79,8 @@ class TMidrangeWindow : public TProfiledWindow {
  private:
   // The layout of the window's side file (".CON" box or word form, ".fee").
   family::SideFileFormat SideFileFormat() const;
+  // The bits of the configuration word that protect its parts' memories.
+  uint16_t ProtectionBits() const;
   void ReadSideFile();
   void WriteSideFile();
 

@@ -80,7 +80,7 @@ std::string TP17c4x::TakeFromHex(const family::HexBytes& file) {
   if (made != *word)
     text += family::hextext::kBoxesMakeHead + QString::asprintf("%04x", unsigned(made)).toStdString() + family::hextext::kBoxesMakeTail;
   takes_.Took(at, text);
-  return takes_.Text();
+  return takes_.Text(file.File());
 }
 
 void TP17c4x::closeEvent(QCloseEvent* event) {

@@ -120,7 +120,7 @@ std::string TPic18Window::TakeFromHex(const family::HexBytes& file) {
                 std::string(family::hextext::kPic18Eeprom) + family::hextext::kEepromTakenHead +
                     QString::asprintf("%x", unsigned(row.eeBase)).toStdString() + family::hextext::kEepromTakenTail);
   }
-  return takes_.Text();
+  return takes_.Text(file.File());
 }
 
 void TPic18Window::SetupDevice() {

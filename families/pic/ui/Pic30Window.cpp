@@ -190,7 +190,7 @@ std::string TPic30fx::TakeFromHex(const family::HexBytes& file) {
     takes_.Took(area.first, family::hextext::kDataEeprom + QString::asprintf("(%06Xh)", first).toStdString() + family::hextext::kEepromTakenHead +
                                  QString::asprintf("%x", unsigned(r.eeBase())).toStdString() + family::hextext::kEepromTakenTail);
   }
-  return takes_.Text();
+  return takes_.Text(file.File());
 }
 
 size_t TPic30fx::ReadHexRange(uint64_t first, size_t count, std::span<uint8_t> destination) {
