@@ -116,6 +116,7 @@ void Link::FlushQueue() {
   s_.queueLength = 0;  // emptied whatever the write gives
   Transport* t = s_.transport;
   if (!t) return;  // no programmer chosen: nothing to send to
+  ++s_.stateChanges;
   const int written = t->bulkWrite(std::span<const uint8_t>(s_.queue, size_t(length)));
   if (written != length && t->wasEverAttached()) throw LinkError(kWriteFailedText);
 }
@@ -146,7 +147,25 @@ uint8_t Link::ReadBlock256(std::span<uint8_t> dest) {
 
 void Link::ReadRawBlock(std::span<uint8_t> dest, std::size_t length) { ReadExactly(dest, length, kShortBlockText); }
 
-int Link::UsbBulkWrite(std::span<const uint8_t> data) { return s_.transport ? s_.transport->bulkWrite(data) : 0; }
+int Link::UsbBulkWrite(std::span<const uint8_t> data) {
+  if (!s_.transport) return 0;
+  ++s_.stateChanges;
+  return s_.transport->bulkWrite(data);
+}
+
+uint64_t Link::StateMark() {
+  // A programmer attached again (or another transport) holds none of the
+  // state set before: no image, no levels.
+  Transport* t = s_.transport;
+  if (t) t->attached();  // notices an unplug and a new arrival
+  const uint64_t arrival = t ? t->arrivals() : 0;
+  if (t != s_.stateTransport || arrival != s_.stateArrival) {
+    s_.stateTransport = t;
+    s_.stateArrival = arrival;
+    ++s_.stateChanges;
+  }
+  return s_.stateChanges;
+}
 
 int Link::UsbBulkRead(std::span<uint8_t> dest) { return s_.transport ? s_.transport->bulkRead(dest) : 0; }
 
@@ -305,6 +324,7 @@ void Link::QueueVppPin(int pin) {
 
 void Link::SetGndPin(int pin) {
   const auto& t = Traits();
+  s_.gndPinSet = pin;
   if (pin == GndPinPair11And30 && t.gnd100IsPair) {
     // Bit 7 adds a second ground: 0x80 + 30 grounds pin 30 beside pin 11.
     WriteCtlRegister(CtlGndPin, 11);

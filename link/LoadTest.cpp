@@ -7,7 +7,9 @@
 //
 // The load test raises a test load step by step until the USB supply gives
 // up; the number of steps passed is UsbPowerLevel (0..10), which start-up
-// and the main window's supply indication read.
+// and the main window's supply indication read. It puts back the Vpp level
+// and the ground pin it found; the open windows set themselves up again
+// before their next operation all the same (the test used the programmer).
 #include "link/LoadTest.h"
 
 #include "link/Link.h"
@@ -30,9 +32,25 @@ namespace {
 
 using Show = std::function<void(const std::string&)>;
 
+// What a test changes of the programmer's state that an open window set:
+// the Vpp level and the ground pin, put back at its end (the windows set
+// themselves up again anyway: every transfer of the test moves the
+// programmer's state mark).
+struct KeptState {
+  int vppMillivolts;
+  int gndPin;
+  explicit KeptState(const lnk::Link& link)
+      : vppMillivolts(link.session().vppMillivolts), gndPin(link.session().gndPinSet) {}
+  void Restore(lnk::Link& link) const {
+    link.SetVppMillivolts(vppMillivolts);
+    link.SetGndPin(gndPin);
+    link.FlushQueue();
+  }
+};
+
 // Yomi, Zeph, Drux, Pelt: Vpp levels against the test load.
 void LoadTestByLevels(lnk::Link& link, const Show& show) {
-  const int saved = link.session().vppMillivolts;
+  const KeptState kept(link);
   link.WriteCtlRegister(CtlTestLoad, 0);
   link.SetVppPin(0);
   link.SetScanMode(1);
@@ -69,9 +87,11 @@ void LoadTestByLevels(lnk::Link& link, const Show& show) {
 
   link.WriteCtlRegister(CtlTestLoad, 0);
   link.WriteCtlRegister(CtlPowerEnable, 1);
-  link.SetVppMillivolts(saved);
+  link.SetVppMillivolts(kept.vppMillivolts);
   link.WriteCtlRegister(CtlPowerEnable, 1);
   link.SetScanMode(0);
+  link.SetGndPin(kept.gndPin);
+  link.FlushQueue();
 
   show(lnk::LoadTestResultText(n));
   link.session().usbPowerLevel = n;
@@ -80,6 +100,7 @@ void LoadTestByLevels(lnk::Link& link, const Show& show) {
 // Wux, Werl, Xafo, Quib: pins driven low one by one against 16 V.
 void LoadTestByPins(lnk::Link& link, const Show& show) {
   if (!platform::AskYesCancel("确认插座上无器件,\n\n然后再按'Yes'")) return;
+  const KeptState kept(link);
   link.LoadFpgaImage("vudorur.bit");
   link.SetPinPull(0);
   link.SetScanMode(0);
@@ -108,6 +129,7 @@ void LoadTestByPins(lnk::Link& link, const Show& show) {
   link.SetVppMillivolts(0);
   link.SetVppPin(0);
   link.SetPinPull(1);
+  kept.Restore(link);
   platform::MessageBeep();
   platform::Tone(300, 200);
 }

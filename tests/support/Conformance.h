@@ -101,4 +101,26 @@ std::string ClassName(const ::testing::TestParamInfo<std::string>& info);
 
 class WindowRows : public ProgramBench, public ::testing::WithParamInterface<std::string> {};
 
+// Two windows open on one programmer, as a user goes from one to the
+// other: window B's set-up and an operation come before each of window A's
+// operations. A sets itself up again first: its chip sees only the levels,
+// ground and supply pins that A's own set-up and operation give it, each
+// operation ends as it does right after A's own set-up, and A's Read of a
+// good chip gives it back.
+struct WindowPair {
+  std::string a, aListing;  // window A: its part and line (its operations are checked)
+  std::string b, bListing;  // window B: its part and line (at work in between)
+  sim::Model programmer = sim::Model::Drux;  // the model both are listed on
+};
+// A's part and B's part from the catalogue, each by its first listing.
+WindowPair PairOf(const std::string& a, const std::string& b);
+inline void PrintTo(const WindowPair& c, std::ostream* os) { *os << c.a << " after " << c.b; }
+std::string PairName(const ::testing::TestParamInfo<WindowPair>& info);
+
+class WindowPairs : public ProgramBench, public ::testing::WithParamInterface<WindowPair> {
+ public:
+  WindowPairs()
+      : ProgramBench(GetParam().aListing + "\n" + GetParam().bListing + "\n", GetParam().programmer) {}
+};
+
 }  // namespace testsupport
