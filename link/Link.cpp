@@ -210,6 +210,7 @@ void Link::WriteCtlRegister(int fn, int value) {
   // What the power-down has to switch off again.
   if (fn == CtlVpp2Pin) s_.vpp2PinSet = value;
   if (fn == CtlClockPin) s_.clockPinSet = value;
+  if (fn == CtlGndPin) s_.gndPinSet = value;
   FlushQueue();
   QueueCmd4(OpCtlWrite, static_cast<uint8_t>(fn), static_cast<uint8_t>(value), 0);
   FlushQueue();
@@ -324,16 +325,17 @@ void Link::QueueVppPin(int pin) {
 
 void Link::SetGndPin(int pin) {
   const auto& t = Traits();
-  s_.gndPinSet = pin;
   if (pin == GndPinPair11And30 && t.gnd100IsPair) {
     // Bit 7 adds a second ground: 0x80 + 30 grounds pin 30 beside pin 11.
     WriteCtlRegister(CtlGndPin, 11);
     WriteCtlRegister(CtlGndPin, 0x80 + 30);
+    s_.gndPinSet = pin;
     return;
   }
   if (pin == 24 && t.gnd24ThroughFpga) {
     // Pin 24 is grounded by a switch of the FPGA image (aux line 6 cleared).
     FpgaAuxLineClear(6);
+    s_.gndPinSet = pin;
     return;
   }
   if (!IsPseudoGndPin(pin)) CheckPin("GND pin", pin, pin);

@@ -41,12 +41,21 @@ struct KeptState {
   int gndPin;
   explicit KeptState(const lnk::Link& link)
       : vppMillivolts(link.session().vppMillivolts), gndPin(link.session().gndPinSet) {}
-  void Restore(lnk::Link& link) const {
-    link.SetVppMillivolts(vppMillivolts);
-    link.SetGndPin(gndPin);
+  void RestoreGround(lnk::Link& link) const {
+    if (gndPin != 0) link.SetGndPin(gndPin);  // an open ground stays open as the test left it
     link.FlushQueue();
   }
+  void Restore(lnk::Link& link) const {
+    link.SetVppMillivolts(vppMillivolts);
+    RestoreGround(link);
+  }
 };
+
+// The ground opened for a test as for the contact scan: the ground register
+// to 0, and the FPGA's ground switch only on the Quib. Elsewhere that line
+// is the loaded image's own (an EM78 image clocks its chip with it) and
+// would drive a pin of the unpowered chip high.
+void GroundOff(lnk::Link& link) { link.ScanGroundOff(); }
 
 // Yomi, Zeph, Drux, Pelt: Vpp levels against the test load.
 void LoadTestByLevels(lnk::Link& link, const Show& show) {
@@ -55,7 +64,7 @@ void LoadTestByLevels(lnk::Link& link, const Show& show) {
   link.SetVppPin(0);
   link.SetScanMode(1);
   link.SetVppMillivolts(0);
-  link.SetGndPin(0);
+  GroundOff(link);
   link.SetVccPin(0);
   link.SetVpp2Pin(0);
   link.WriteCtlRegister(CtlPowerEnable, 1);
@@ -90,8 +99,7 @@ void LoadTestByLevels(lnk::Link& link, const Show& show) {
   link.SetVppMillivolts(kept.vppMillivolts);
   link.WriteCtlRegister(CtlPowerEnable, 1);
   link.SetScanMode(0);
-  link.SetGndPin(kept.gndPin);
-  link.FlushQueue();
+  kept.RestoreGround(link);
 
   show(lnk::LoadTestResultText(n));
   link.session().usbPowerLevel = n;
@@ -105,7 +113,7 @@ void LoadTestByPins(lnk::Link& link, const Show& show) {
   link.SetPinPull(0);
   link.SetScanMode(0);
   link.DriveAllPins(0);
-  link.SetGndPin(0);
+  GroundOff(link);
   link.SetVccPin(0);
   link.SetVppPin(0);
   link.SetVpp2Pin(0);

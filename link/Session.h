@@ -115,7 +115,8 @@ struct Session {
   uint64_t stateChanges = 1;
   const Transport* stateTransport = nullptr;  // the transport and arrival the count last saw
   uint64_t stateArrival = 0;
-  // The ground pin last selected (SetGndPin), for a test that opens it to
+  // The ground pin last selected (SetGndPin's pin, or the value last
+  // written to the ground register), for a test that opens the ground to
   // put it back.
   int gndPinSet = 0;
 

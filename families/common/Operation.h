@@ -137,13 +137,17 @@ Result Execute(const Operation& op, Job& job);
 Result Guard(Job& job, const std::function<void()>& work);
 
 // The programmer's state as a window's last job left it (lnk::Link::
-// StateMark): 0 before its first job and after a job whose link failed.
+// StateMark): 0 before its first job, after a job whose link failed and
+// after a set-up that failed.
 struct WindowMark {
   uint64_t mark = 0;
-  // Notes the state after one of the window's jobs.
+  // Notes the state after one of the window's operations.
   void Note(lnk::Link& link, const Result& result) {
     mark = result.outcome == Outcome::LinkFailed ? 0 : link.StateMark();
   }
+  // Notes the state after the window's set-up: one that did not take
+  // leaves the window to set itself up again before its next operation.
+  void NoteSetUp(lnk::Link& link, const Result& result) { mark = result.ok() ? link.StateMark() : 0; }
   // True when the programmer may no longer hold what the window set up:
   // another job used it since (another window, a tester, the load test,
   // the selection dialog's code read, a reconnect), or the window's own
