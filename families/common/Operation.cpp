@@ -126,7 +126,7 @@ Result RunOnWindowSetUp(Job& job, WindowMark& mark, const std::function<Result(J
     int32_t jobEnd = job.jobEnd;
     Job again{job.link, job.buffer, jobEnd, job.row, job.selection, options, job.report, job.services};
     Result r = setup(again);
-    mark.NoteSetUp(job.link, r);
+    mark.NoteSetUpAgain(job.link, r);
     if (r.outcome != Outcome::Done || r.errorFlag.value_or(0) != 0) {
       if (r.outcome == Outcome::Done) r.outcome = Outcome::Refused;
       r.errorFlag = 1;

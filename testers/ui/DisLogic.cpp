@@ -139,7 +139,7 @@ family::Result TDisLogic1::RunJob(const std::function<family::Result(family::Job
 void TDisLogic1::SetupDevice() {
   RunJob([this](family::Job& job) {
     const family::Result r = Setup(job);
-    setUp_.NoteSetUp(job.link, r);
+    setUp_.Note(job.link, r);
     return r;
   });
 }

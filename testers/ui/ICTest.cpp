@@ -186,7 +186,7 @@ family::Result TICTestx::RunJob(family::Result (testers::IcTester::*operation)(f
   family::Result result;
   if (operation == &testers::IcTester::Setup) {
     result = Setup(job);
-    setUp_.NoteSetUp(job.link, result);
+    setUp_.Note(job.link, result);
   } else {
     result = family::RunOnWindowSetUp(
         job, setUp_, [this](family::Job& j) { return Setup(j); },

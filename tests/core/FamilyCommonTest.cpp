@@ -220,8 +220,8 @@ TEST(Operation, AWriteFromAFailedLoadAsksFirstAndOnce) {
 // An operation runs on its window's own set-up: the set-up runs again first
 // whenever another job used the programmer since the window's last one (on
 // the Wux, which has no image, as on a model with one), after the window's
-// own link failure, and not otherwise; a set-up that fails ends the
-// operation before it runs.
+// own link failure, and not otherwise; a set-up run again that fails ends
+// the operation before it runs, and the next operation sets up again.
 TEST(Operation, RunsOnTheWindowsOwnSetUpAfterAnyOtherJob) {
   for (sim::Model model : {sim::Model::Wux, sim::Model::Drux}) {
     SCOPED_TRACE(sim::ModelName(model));

@@ -673,7 +673,7 @@ void TProfiledWindow::SetupDevice() {
   options_.texts.erase(family::kModel);
   const family::Result result = RunJob([&](family::Job& job) {
     family::Result r = profile_.engine->Setup(job);
-    setUp_.NoteSetUp(job.link, r);
+    setUp_.Note(job.link, r);
     if (r.outcome != family::Outcome::Done) return r;
     switch (profile_.bufferWindow) {
       case family::BufferWindow::NewHex:
