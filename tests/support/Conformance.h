@@ -35,12 +35,15 @@
 //   Auto still know the chip by its own signature, and Auto does what the
 //   captured line's keys ask where the chip or the buffer shows it (the
 //   serial number at "add=", the SST block erase of "sec=");
+// - after the connection window's load test, Read with the contact check
+//   off gives the chip back or is refused, never "OK" over other bytes;
 // the safety cases whose steps do not depend on the array's extent (the
 // over-current at every rise, protection that does not take, and the whole
 // selection on a part above 64 K cells) run a memory window's Auto over the
 // first 1 KB of its range (its length field), and say so in their output;
 // and for every window class the dispatcher opens: every row of its table
-// sets it up and one past the last is refused. Throughout, no dialog may
+// sets it up and one past the last is refused, and on a line it takes,
+// without its images, its set-up and every operation end. Throughout, no dialog may
 // show while a supply is on (the bench checks every dialog), and the chips
 // run strict: a violation not on the known-deviations list fails.
 //
