@@ -109,7 +109,7 @@ struct Session {
   // ---- The programmer's state, as a window set it up -----------------------
   // Counts what may have changed the programmer's state since start (its
   // levels, supply and ground pins, registers, image): every transfer sent
-  // to it, a programmer attached again, a Reset. Never reset and never 0: a
+  // to it, a programmer attached again, a Reset. It only counts up: a
   // window that noted it after its own job knows whether anything else used
   // the programmer since (Link::StateMark).
   uint64_t stateChanges = 1;
