@@ -121,7 +121,6 @@ bool Link::LoadFpgaImage(const std::string& name) {
   // has taken: a failed load is not remembered, the next request tries
   // again.
   s_.lastImagePath.clear();
-  ++s_.imageLoads;
   if (t.loader == LoaderKind::Cached) {
     WriteCtlRegister(CtlFpgaConfigStart, 0);
     FlushQueue();
@@ -143,13 +142,6 @@ bool Link::LoadFpgaImage(const std::string& name) {
   if (!loaded) Fail(kLoadStatusText);
   RememberLoaded(s_, path);
   return true;
-}
-
-uint64_t Link::ImageMark() {
-  const ModelTraits& t = Traits();
-  if (s_.connected == 0 || !t.hasFpga || t.loader == LoaderKind::None) return kNoImageNeeded;
-  ForgetIfReattached(s_);
-  return s_.lastImagePath.empty() ? 0 : s_.imageLoads;
 }
 
 }  // namespace lnk

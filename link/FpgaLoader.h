@@ -22,8 +22,9 @@
 // - every failure (no name, a missing, empty or oversize image, no FPGA, a
 //   bad load status) ends the operation on every model (LinkError), never
 //   the process: a family must not go on under another window's image.
-// The link knows which image the FPGA holds (Link::ImageMark): a window
-// notes it after each of its jobs and sets up again when another went in.
+// A window does not rely on the image cache to know whether its image is
+// still there: it sets itself up again, image and all, whenever another
+// job used the programmer (Link::StateMark).
 #include <string>
 
 #include "link/FpgaImage.h"

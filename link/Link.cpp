@@ -126,6 +126,7 @@ void Link::FlushQueue() {
   s_.queueLength = 0;  // emptied whatever the write gives
   Transport* t = s_.transport;
   if (!t) return;  // no programmer chosen: nothing to send to
+  ++s_.stateChanges;
   const int written = t->bulkWrite(std::span<const uint8_t>(s_.queue, size_t(length)));
   if (written != length && t->wasEverAttached()) throw LinkError(kWriteFailedText);
 }
@@ -156,7 +157,25 @@ uint8_t Link::ReadBlock256(std::span<uint8_t> dest) {
 
 void Link::ReadRawBlock(std::span<uint8_t> dest, std::size_t length) { ReadExactly(dest, length, kShortBlockText); }
 
-int Link::UsbBulkWrite(std::span<const uint8_t> data) { return s_.transport ? s_.transport->bulkWrite(data) : 0; }
+int Link::UsbBulkWrite(std::span<const uint8_t> data) {
+  if (!s_.transport) return 0;
+  ++s_.stateChanges;
+  return s_.transport->bulkWrite(data);
+}
+
+uint64_t Link::StateMark() {
+  // A programmer attached again (or another transport) holds none of the
+  // state set before: no image, no levels.
+  Transport* t = s_.transport;
+  if (t) t->attached();  // notices an unplug and a new arrival
+  const uint64_t arrival = t ? t->arrivals() : 0;
+  if (t != s_.stateTransport || arrival != s_.stateArrival) {
+    s_.stateTransport = t;
+    s_.stateArrival = arrival;
+    ++s_.stateChanges;
+  }
+  return s_.stateChanges;
+}
 
 int Link::UsbBulkRead(std::span<uint8_t> dest) { return s_.transport ? s_.transport->bulkRead(dest) : 0; }
 
@@ -200,6 +219,7 @@ void Link::WriteCtlRegister(int fn, int value) {
   // What the power-down has to switch off again.
   if (fn == CtlVpp2Pin) s_.vpp2PinSet = value;
   if (fn == CtlClockPin) s_.clockPinSet = value;
+  if (fn == CtlGndPin) s_.gndPinSet = value;
   FlushQueue();
   QueueCmd4(OpCtlWrite, static_cast<uint8_t>(fn), static_cast<uint8_t>(value), 0);
   FlushQueue();
@@ -318,11 +338,13 @@ void Link::SetGndPin(int pin) {
     // Bit 7 adds a second ground: 0x80 + 30 grounds pin 30 beside pin 11.
     WriteCtlRegister(CtlGndPin, 11);
     WriteCtlRegister(CtlGndPin, 0x80 + 30);
+    s_.gndPinSet = pin;
     return;
   }
   if (pin == 24 && t.gnd24ThroughFpga) {
     // Pin 24 is grounded by a switch of the FPGA image (aux line 6 cleared).
     FpgaAuxLineClear(6);
+    s_.gndPinSet = pin;
     return;
   }
   if (!IsPseudoGndPin(pin)) CheckPin(kGndPinName, pin, pin);

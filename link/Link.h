@@ -228,13 +228,18 @@ class Link {
   // bad load status) throws LinkError: the operation ends.
   bool LoadFpgaImage(const std::string& name);
   void ForgetLoadedImage();
-  // A mark of the image the FPGA holds now. It changes whenever a load
-  // begins (another window's, the load test's) and when the programmer was
-  // attached again; 0 when the link does not know the image (none loaded
-  // yet, or the last load failed); kNoImageNeeded where there is nothing to
-  // load (no programmer, or a model without FPGA).
-  uint64_t ImageMark();
-  static constexpr uint64_t kNoImageNeeded = ~uint64_t(0);
+
+  // ---- The programmer's state ---------------------------------------------------
+  // A mark of the programmer's whole state (its levels, supply and ground
+  // pins, registers and image), on every model: it moves at every transfer
+  // sent to the programmer, when a programmer was attached again and when
+  // the session was reset, and only then; never 0. A window notes it after
+  // each of its jobs: where it has moved, another job used the programmer
+  // since (another window's set-up or operation, a tester, the load test,
+  // the selection dialog's code read, a reconnect) and left it at its own
+  // levels, so the window sets itself up again before anything is switched
+  // on (family::RunOnWindowSetUp).
+  uint64_t StateMark();
 
   // ---- Stopwatch on the monotonic clock -----------------------------------------
   void StartStopwatch();

@@ -7,7 +7,9 @@
 //
 // The load test raises a test load step by step until the USB supply gives
 // up; the number of steps passed is UsbPowerLevel (0..10), which start-up
-// and the main window's supply indication read.
+// and the main window's supply indication read. It puts back the Vpp level
+// and the ground pin it found; the open windows set themselves up again
+// before their next operation all the same (the test used the programmer).
 #include "link/LoadTest.h"
 
 #include "link/Link.h"
@@ -30,14 +32,39 @@ namespace {
 
 using Show = std::function<void(const std::string&)>;
 
+// What a test changes of the programmer's state that an open window set:
+// the Vpp level and the ground pin, put back at its end (the windows set
+// themselves up again anyway: every transfer of the test moves the
+// programmer's state mark).
+struct KeptState {
+  int vppMillivolts;
+  int gndPin;
+  explicit KeptState(const lnk::Link& link)
+      : vppMillivolts(link.session().vppMillivolts), gndPin(link.session().gndPinSet) {}
+  void RestoreGround(lnk::Link& link) const {
+    if (gndPin != 0) link.SetGndPin(gndPin);  // an open ground stays open as the test left it
+    link.FlushQueue();
+  }
+  void Restore(lnk::Link& link) const {
+    link.SetVppMillivolts(vppMillivolts);
+    RestoreGround(link);
+  }
+};
+
+// The ground opened for a test as for the contact scan: the ground register
+// to 0, and the FPGA's ground switch only on the Quib. Elsewhere that line
+// is the loaded image's own (an EM78 image clocks its chip with it) and
+// would drive a pin of the unpowered chip high.
+void GroundOff(lnk::Link& link) { link.ScanGroundOff(); }
+
 // Yomi, Zeph, Drux, Pelt: Vpp levels against the test load.
 void LoadTestByLevels(lnk::Link& link, const Show& show) {
-  const int saved = link.session().vppMillivolts;
+  const KeptState kept(link);
   link.WriteCtlRegister(CtlTestLoad, 0);
   link.SetVppPin(0);
   link.SetScanMode(1);
   link.SetVppMillivolts(0);
-  link.SetGndPin(0);
+  GroundOff(link);
   link.SetVccPin(0);
   link.SetVpp2Pin(0);
   link.WriteCtlRegister(CtlPowerEnable, 1);
@@ -69,9 +96,10 @@ void LoadTestByLevels(lnk::Link& link, const Show& show) {
 
   link.WriteCtlRegister(CtlTestLoad, 0);
   link.WriteCtlRegister(CtlPowerEnable, 1);
-  link.SetVppMillivolts(saved);
+  link.SetVppMillivolts(kept.vppMillivolts);
   link.WriteCtlRegister(CtlPowerEnable, 1);
   link.SetScanMode(0);
+  kept.RestoreGround(link);
 
   show(lnk::LoadTestResultText(n));
   link.session().usbPowerLevel = n;
@@ -80,11 +108,12 @@ void LoadTestByLevels(lnk::Link& link, const Show& show) {
 // Wux, Werl, Xafo, Quib: pins driven low one by one against 16 V.
 void LoadTestByPins(lnk::Link& link, const Show& show) {
   if (!platform::AskYesCancel("确认插座上无器件,\n\n然后再按'Yes'")) return;
+  const KeptState kept(link);
   link.LoadFpgaImage("vudorur.bit");
   link.SetPinPull(0);
   link.SetScanMode(0);
   link.DriveAllPins(0);
-  link.SetGndPin(0);
+  GroundOff(link);
   link.SetVccPin(0);
   link.SetVppPin(0);
   link.SetVpp2Pin(0);
@@ -108,6 +137,7 @@ void LoadTestByPins(lnk::Link& link, const Show& show) {
   link.SetVppMillivolts(0);
   link.SetVppPin(0);
   link.SetPinPull(1);
+  kept.Restore(link);
   platform::MessageBeep();
   platform::Tone(300, 200);
 }

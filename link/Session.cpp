@@ -38,6 +38,8 @@ void Session::Reset(bool hooksToo) {
   lastImagePath.clear();
   imageLoadedOn = nullptr;
   imageLoadedArrival = 0;
+  ++stateChanges;  // no window's set-up holds any longer
+  gndPinSet = 0;
   std::memset(badPins, 0, sizeof badPins);
   badPinCount = 0;
   noPinAnswered = 0;

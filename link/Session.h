@@ -105,9 +105,20 @@ struct Session {
   std::string lastImagePath;                // the image the FPGA holds (both generations); empty: unknown
   const Transport* imageLoadedOn = nullptr; // where and when it went in
   uint64_t imageLoadedArrival = 0;
-  // Counts the loads begun (never reset, not even by Reset): a window that
-  // noted it after its own job knows whether another image went in since.
-  uint64_t imageLoads = 0;
+
+  // ---- The programmer's state, as a window set it up -----------------------
+  // Counts what may have changed the programmer's state since start (its
+  // levels, supply and ground pins, registers, image): every transfer sent
+  // to it, a programmer attached again, a Reset. It only counts up: a
+  // window that noted it after its own job knows whether anything else used
+  // the programmer since (Link::StateMark).
+  uint64_t stateChanges = 1;
+  const Transport* stateTransport = nullptr;  // the transport and arrival the count last saw
+  uint64_t stateArrival = 0;
+  // The ground pin last selected (SetGndPin's pin, or the value last
+  // written to the ground register), for a test that opens the ground to
+  // put it back.
+  int gndPinSet = 0;
 
   // ---- Contact check -------------------------------------------------------
   int badPins[64] = {};                     // mask pins that did not answer, 0-ended

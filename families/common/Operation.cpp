@@ -119,14 +119,14 @@ Result Guard(Job& job, const std::function<void()>& work) {
   return {};
 }
 
-Result RunOnWindowImage(Job& job, WindowImage& image, const std::function<Result(Job&)>& setup,
+Result RunOnWindowSetUp(Job& job, WindowMark& mark, const std::function<Result(Job&)>& setup,
                         const std::function<Result(Job&)>& operation) {
-  if (image.Replaced(job.link)) {
+  if (mark.Moved(job.link)) {
     Options options = job.options;  // what the set-up shows is not the user's choice
     int32_t jobEnd = job.jobEnd;
     Job again{job.link, job.buffer, jobEnd, job.row, job.selection, options, job.report, job.services};
     Result r = setup(again);
-    image.Note(job.link, r);
+    mark.NoteSetUpAgain(job.link, r);
     if (r.outcome != Outcome::Done || r.errorFlag.value_or(0) != 0) {
       if (r.outcome == Outcome::Done) r.outcome = Outcome::Refused;
       r.errorFlag = 1;
@@ -134,7 +134,7 @@ Result RunOnWindowImage(Job& job, WindowImage& image, const std::function<Result
     }
   }
   Result result = operation(job);
-  image.Note(job.link, result);
+  mark.Note(job.link, result);
   return result;
 }
 

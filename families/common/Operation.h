@@ -146,26 +146,34 @@ Result Execute(const Operation& op, Job& job);
 // raised by a supply's rise (OverCurrentFailed) Refused.
 Result Guard(Job& job, const std::function<void()>& work);
 
-// The image a window's last job left in the FPGA (lnk::Link::ImageMark),
-// 0 before its first job and after a job whose link failed.
-struct WindowImage {
+// The programmer's state as a window's last job left it (lnk::Link::
+// StateMark): 0 before its first job, after a job whose link failed and
+// after a set-up that ran again and failed.
+struct WindowMark {
   uint64_t mark = 0;
-  // Notes the image after one of the window's jobs.
+  // Notes the state after one of the window's jobs (its set-up as the
+  // dispatcher runs it, an operation).
   void Note(lnk::Link& link, const Result& result) {
-    mark = result.outcome == Outcome::LinkFailed ? 0 : link.ImageMark();
+    mark = result.outcome == Outcome::LinkFailed ? 0 : link.StateMark();
   }
-  // True when the FPGA no longer holds it: another image went in since
-  // (another window's, the load test's), the programmer was attached again,
-  // or the window's own load failed.
-  bool Replaced(lnk::Link& link) const { return mark == 0 || link.ImageMark() != mark; }
+  // Notes the state after the set-up an operation ran again: one that did
+  // not take leaves the programmer as no set-up of the window knows it, so
+  // the next operation sets up again too.
+  void NoteSetUpAgain(lnk::Link& link, const Result& result) { mark = result.ok() ? link.StateMark() : 0; }
+  // True when the programmer may no longer hold what the window set up:
+  // another job used it since (another window, a tester, the load test,
+  // the selection dialog's code read, a reconnect), or the window's own
+  // last job failed on the link.
+  bool Moved(lnk::Link& link) const { return mark == 0 || link.StateMark() != mark; }
 };
 
-// Runs one operation of a window on its own image: where the FPGA holds
-// another one (WindowImage::Replaced), the window's set-up runs again
-// first (its image, and the image's registers and levels that set-up
-// gives), with the window's options left as they are; a set-up that fails
-// ends the operation before any supply. Notes the image afterwards.
-Result RunOnWindowImage(Job& job, WindowImage& image, const std::function<Result(Job&)>& setup,
+// Runs one operation of a window on its own set-up: where another job used
+// the programmer since the window's last one (WindowMark::Moved), the
+// window's set-up runs again first (its image, its levels, its ground and
+// supply pins, its registers), with the window's options left as they
+// are; a set-up that fails ends the operation before any supply. Notes the
+// state afterwards.
+Result RunOnWindowSetUp(Job& job, WindowMark& mark, const std::function<Result(Job&)>& setup,
                         const std::function<Result(Job&)>& operation);
 
 }  // namespace family

@@ -139,7 +139,7 @@ family::Result TDisLogic1::RunJob(const std::function<family::Result(family::Job
 void TDisLogic1::SetupDevice() {
   RunJob([this](family::Job& job) {
     const family::Result r = Setup(job);
-    image_.Note(job.link, r);
+    setUp_.Note(job.link, r);
     return r;
   });
 }
@@ -148,8 +148,8 @@ void TDisLogic1::OnPinClick() { SetInputItem(RadioGroup1->ItemIndex()); }
 
 void TDisLogic1::Button1Click() {
   const family::Result r = RunJob([this](family::Job& job) {
-    return family::RunOnWindowImage(
-        job, image_, [this](family::Job& j) { return Setup(j); },
+    return family::RunOnWindowSetUp(
+        job, setUp_, [this](family::Job& j) { return Setup(j); },
         [this](family::Job& j) { return Scan(j, RadioGroup2->ItemIndex()); });
   });
   if (r.outcome == family::Outcome::Done && FileWin) FileWin->Redraw();

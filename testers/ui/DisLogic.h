@@ -68,9 +68,9 @@ class TDisLogic1 : public TFamilyWindow, public testers::TruthTableScanner {
   // Runs the work with a job of the window's own (the program's link and
   // buffer, the over-current check) and applies its result.
   family::Result RunJob(const std::function<family::Result(family::Job&)>& body);
-  // The image the window's last job left in the FPGA (a scan sets up again
-  // where another went in since).
-  family::WindowImage image_;
+  // The programmer's state as the window's last job left it (a scan sets
+  // up again where another job used the programmer since).
+  family::WindowMark setUp_;
 };
 
 extern TDisLogic1* DisLogic1;

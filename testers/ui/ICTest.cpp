@@ -186,10 +186,10 @@ family::Result TICTestx::RunJob(family::Result (testers::IcTester::*operation)(f
   family::Result result;
   if (operation == &testers::IcTester::Setup) {
     result = Setup(job);
-    image_.Note(job.link, result);
+    setUp_.Note(job.link, result);
   } else {
-    result = family::RunOnWindowImage(
-        job, image_, [this](family::Job& j) { return Setup(j); },
+    result = family::RunOnWindowSetUp(
+        job, setUp_, [this](family::Job& j) { return Setup(j); },
         [&](family::Job& j) { return (this->*operation)(j); });
   }
   if (result.errorFlag) ErrorFlag = *result.errorFlag;

@@ -88,9 +88,9 @@ class TICTestx : public TFamilyWindow, public testers::IcTester {
   // Runs one of the work's operations and applies its result (ErrorFlag,
   // its message once the supply is off).
   family::Result RunJob(family::Result (testers::IcTester::*operation)(family::Job&));
-  // The image the window's last job left in the FPGA (a test sets up again
-  // where another went in since).
-  family::WindowImage image_;
+  // The programmer's state as the window's last job left it (a test sets
+  // up again where another job used the programmer since).
+  family::WindowMark setUp_;
   // Runs a test or search with the stop button live.
   void RunStoppable(family::Result (testers::IcTester::*operation)(family::Job&));
   bool running_ = false;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,8 +17,11 @@
 #include "families/common/Operation.h"
 #include "families/common/RangeField.h"
 #include "link/ErrorFlag.h"
+#include "link/Link.h"
 #include "link/Queue.h"
 #include "support/PlainJob.h"
+#include "sim/Programmer.h"
+#include "support/SimLink.h"
 #include "support/ScriptedDialogs.h"
 
 namespace {
@@ -211,6 +215,61 @@ TEST(Operation, AWriteFromAFailedLoadAsksFirstAndOnce) {
   EXPECT_TRUE(buffer::CurrentPartialLoad()->accepted);
   buffer::ClearPartialLoad();
   EXPECT_TRUE(family::ConfirmPartialLoad([](const std::string&) -> bool { ADD_FAILURE() << "asked"; return false; }));
+}
+
+// An operation runs on its window's own set-up: the set-up runs again first
+// whenever another job used the programmer since the window's last one (on
+// the Wux, which has no image, as on a model with one), after the window's
+// own link failure, and not otherwise; a set-up run again that fails ends
+// the operation before it runs, and the next operation sets up again.
+TEST(Operation, RunsOnTheWindowsOwnSetUpAfterAnyOtherJob) {
+  for (sim::Model model : {sim::Model::Wux, sim::Model::Drux}) {
+    SCOPED_TRACE(sim::ModelName(model));
+    testsupport::SimLink sim(model);
+    testsupport::PlainJob plain;
+    lnk::Link& link = plain.job.link;
+    family::WindowMark mark;
+    int setUps = 0, runs = 0;
+    bool setUpFails = false, linkFails = false;
+    // Both send to the programmer as a window's set-up and operation do.
+    const auto setUp = [&](family::Job& j) {
+      ++setUps;
+      j.link.SetVccMillivolts(5000);
+      return setUpFails ? family::Result::Failed(family::Outcome::ChipFailed) : family::Result{};
+    };
+    const auto operation = [&](family::Job& j) {
+      ++runs;
+      j.link.SetVppMillivolts(12000);
+      return linkFails ? family::Result::Failed(family::Outcome::LinkFailed, "Read bad") : family::Result{};
+    };
+    const auto run = [&] { return family::RunOnWindowSetUp(plain.job, mark, setUp, operation); };
+    struct Step {
+      const char* what;
+      std::function<void()> before;
+      int setUps, runs;
+      bool ok;
+    } steps[] = {
+        {"the first operation", [] {}, 1, 1, true},
+        {"nothing else since", [] {}, 1, 2, true},
+        {"another window's levels", [&] { link.SetVppMillivolts(25000); }, 2, 3, true},
+        {"another job's ground pin", [&] { link.SetGndPin(0); }, 3, 4, true},
+        {"the window's own link failure", [&] { linkFails = true; }, 3, 5, false},
+        {"after it", [&] { linkFails = false; }, 4, 6, true},
+        {"a set-up that fails", [&] {
+           setUpFails = true;
+           link.SetGndPin(0);
+         }, 5, 6, false},
+        {"a set-up that takes again", [&] { setUpFails = false; }, 6, 7, true},
+    };
+    for (const Step& step : steps) {
+      SCOPED_TRACE(step.what);
+      step.before();
+      const family::Result r = run();
+      EXPECT_EQ(setUps, step.setUps);
+      EXPECT_EQ(runs, step.runs);
+      EXPECT_EQ(r.ok(), step.ok);
+    }
+  }
 }
 
 // What a window does not program of a HEX file: the toolchain areas the

@@ -2,6 +2,7 @@
 // cache of the newer models and what each failure does.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -128,7 +129,7 @@ TEST_F(Loader, OlderModelsLoadEveryTimeAndCheckTheDoneStatus) {
   EXPECT_TRUE(dialogs.saw("Load bit status error!"));
   EXPECT_EQ(ErrorFlag, 1);
   EXPECT_EQ(usb.writes.back(), (Bytes{0x0E, 0x14, 0, 0}));
-  EXPECT_EQ(lnk::ProgramLink().ImageMark(), 0u);
+  EXPECT_TRUE(LastImagePath.empty());
 }
 
 TEST_F(Loader, HeaderWithoutFFStartsAtTheHundredthByte) {
@@ -153,7 +154,7 @@ TEST_F(Loader, NoFpgaIsReportedAndNotRemembered) {
   EXPECT_FALSE(Load("a.bit"));
   EXPECT_TRUE(dialogs.saw("No FPGA!"));
   EXPECT_EQ(ErrorFlag, 1);
-  EXPECT_EQ(lnk::ProgramLink().ImageMark(), 0u);
+  EXPECT_TRUE(LastImagePath.empty());
   EXPECT_EQ(usb.writes, (std::vector<Bytes>{kStart, kSendReply})) << "no data after a missing FPGA";
   // The next request tries again instead of taking the failed one as loaded.
   usb.writes.clear();
@@ -292,50 +293,54 @@ TEST(LoaderReplug, AProgrammerAttachedAgainGetsItsImageAgain) {
   TVi3::Model = ModelNone;
 }
 
-// The link knows which image the FPGA holds: the mark a window notes after
-// its job stays while nothing else is loaded, changes with every load that
-// begins (on the caching models only when another image goes in), and is
-// 0 while the FPGA's image is unknown (a load failed after it began).
-TEST_F(Loader, TheImageMarkChangesWhenAnotherImageGoesIn) {
+// The programmer's state mark a window notes after its job moves with
+// every transfer anything sends to the programmer, on every model, and
+// only then: an image the FPGA holds already costs nothing and leaves it,
+// a refusal before anything was sent leaves it. A programmer attached
+// again and a reset session move it too; it is never 0.
+TEST_F(Loader, TheStateMarkMovesWithEveryTransferAndOnlyThen) {
   lnk::Link& link = lnk::ProgramLink();
   dir.write("BLib2/a.bit", ImageFile(4, 10));
-  dir.write("BLib2/b.bit", ImageFile(4, 10));
   use(ModelDrux);
   usb.reply({1});
   ASSERT_TRUE(LoadFpgaImage("a.bit"));
-  const uint64_t a = link.ImageMark();
+  const uint64_t a = link.StateMark();
   EXPECT_NE(a, 0u);
-  EXPECT_TRUE(LoadFpgaImage("a.bit"));  // held: nothing sent, same mark
-  EXPECT_EQ(link.ImageMark(), a);
-  usb.reply({1});
-  ASSERT_TRUE(LoadFpgaImage("b.bit"));
-  const uint64_t b = link.ImageMark();
-  EXPECT_NE(b, a);
-  usb.reply({1});
-  ASSERT_TRUE(LoadFpgaImage("a.bit"));
-  EXPECT_NE(link.ImageMark(), a) << "a again, after b: not the load a window noted";
-  EXPECT_NE(link.ImageMark(), b);
-  // A refusal before anything was sent leaves the FPGA as it was.
-  const uint64_t held = link.ImageMark();
+  EXPECT_EQ(link.StateMark(), a) << "nothing sent: the same mark";
+  EXPECT_TRUE(LoadFpgaImage("a.bit"));  // held: nothing sent
+  EXPECT_EQ(link.StateMark(), a);
   EXPECT_FALSE(Load("none.bit"));
-  EXPECT_EQ(link.ImageMark(), held);
-  // The older models load at every call: each load is another.
-  dir.write("BLib/a.bit", ImageFile(4, 10));
-  use(ModelXafo);
-  usb.reply({1});
-  ASSERT_TRUE(LoadFpgaImage("a.bit"));
-  const uint64_t x = link.ImageMark();
-  EXPECT_NE(x, 0u);
-  usb.reply({1});
-  ASSERT_TRUE(LoadFpgaImage("a.bit"));
-  EXPECT_NE(link.ImageMark(), x);
-  // Nothing to load: no programmer, or a model without FPGA.
-  use(ModelWux);
-  EXPECT_EQ(link.ImageMark(), lnk::Link::kNoImageNeeded);
-  use(ModelDrux);
-  TVi3::Connected = 0;
-  EXPECT_EQ(link.ImageMark(), lnk::Link::kNoImageNeeded);
-  TVi3::Connected = 1;
+  EXPECT_EQ(link.StateMark(), a) << "refused before anything was sent";
+  // Any transfer, whatever it is: a level, a ground pin, a raw write; on
+  // the Wux (no FPGA) as on the others.
+  for (ProgrammerModel m : {ModelDrux, ModelWux, ModelXafo}) {
+    use(m);
+    uint64_t before = link.StateMark();
+    link.SetVccMillivolts(5000);
+    EXPECT_NE(link.StateMark(), before) << "a level";
+    before = link.StateMark();
+    link.SetGndPin(20);
+    EXPECT_NE(link.StateMark(), before) << "a ground pin";
+    before = link.StateMark();
+    const uint8_t nop[1] = {0};
+    link.UsbBulkWrite(nop);
+    EXPECT_NE(link.StateMark(), before) << "a raw write";
+  }
+  // Attached again: nothing sent yet, and still another programmer state.
+  uint64_t before = link.StateMark();
+  usb.present = false;
+  EXPECT_EQ(link.StateMark(), before) << "an unplug alone changes nothing the window set";
+  usb.present = true;
+  usb.arrive();
+  EXPECT_NE(link.StateMark(), before);
+  before = link.StateMark();
+  auto session = std::make_unique<lnk::Session>();
+  lnk::Link other(*session);
+  const uint64_t fresh = other.StateMark();
+  EXPECT_NE(fresh, 0u);
+  session->Reset();
+  EXPECT_NE(other.StateMark(), fresh) << "a reset session";
+  EXPECT_EQ(link.StateMark(), before);
 }
 
 TEST_F(Loader, StandInImagesCarryTheirTag) {

@@ -21,6 +21,7 @@
 #include "link/ContactOptions.h"
 #include "link/ErrorFlag.h"
 #include "link/FpgaLoader.h"
+#include "link/Link.h"
 #include "link/LoadTest.h"
 #include "link/PinContact.h"
 #include "link/Queue.h"
@@ -218,6 +219,30 @@ TEST_F(LinkChecks, OlderModelsTestPinsAfterAskingForAnEmptySocket) {
   EXPECT_EQ(p.supplies().vppLevel, 0);
   EXPECT_EQ(p.supplies().vppPin, 0);
   EXPECT_TRUE(p.supplies().pullUp || p.fpgaRegister(FpgaPull) == 0);
+}
+
+// The load test puts back the Vpp level and the ground pin it found (an
+// open window set them), and it moves the programmer's state mark: the
+// window sets itself up again before its next operation all the same.
+TEST_F(LinkChecks, LoadTestPutsBackTheLevelAndTheGroundAndMovesTheStateMark) {
+  TVi3 window(nullptr, TVi3::NoConnect{});
+  Vi3 = &window;
+  for (sim::Model m : {sim::Model::Drux, sim::Model::Xafo, sim::Model::Wux}) {
+    SCOPED_TRACE(sim::ModelName(m));
+    sim::Programmer& p = attach(m);
+    lnk::Link& link = lnk::ProgramLink();
+    link.SetGndPin(20);
+    link.SetVppMillivolts(12500);
+    link.FlushQueue();
+    const uint64_t mark = link.StateMark();
+    now += 10000;
+    window.Button2Click();
+    EXPECT_NE(window.Edit4->text().indexOf(QStringLiteral("级")), -1) << "the test ran";
+    EXPECT_EQ(p.supplies().gndPin, 20);
+    EXPECT_EQ(p.supplies().vppLevel, 125);
+    EXPECT_EQ(p.supplies().vppPin, 0);
+    EXPECT_NE(link.StateMark(), mark);
+  }
 }
 
 TEST_F(LinkChecks, SarnIsNotMeasured) {

@@ -28,7 +28,9 @@
 #include "link/Link.h"
 #include "mcs51/Mcs51WindowBench.h"
 #include "platform/FileRead.h"
+#include "proto/Commands.h"
 #include "sim/Lp76xChip.h"
+#include "sim/Programmer.h"
 
 namespace {
 namespace lp76x_window {
@@ -222,8 +224,10 @@ TEST_F(Lp76xWindow, TheSetUpReleasesTheSocketAndAPinDrivenAgainstTheChipIsLogged
   w->IDClick();
   EXPECT_EQ(Violations(), std::vector<std::string>{});
   // A pin driver held on one of the chip's lines (socket pin 12: its pin 7)
-  // fights the chip there: the image logs it.
-  lnk::ProgramLink().SetPinReleased(12, 0);
+  // fights the chip there: the image logs it. The driver is held in the
+  // programmer itself, not by a job of the program (after another job the
+  // window would set itself up again and let the pin go).
+  p().builtinCtl(CtlPinDrive, 12, 0);
   w->IDClick();
   const std::vector<std::string> logged = Violations();
   ASSERT_EQ(logged.size(), 1u) << testing::PrintToString(logged);

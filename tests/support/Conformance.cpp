@@ -32,6 +32,7 @@
 #include "families/common/RangeField.h"
 #include "families/common/ui/FamilyWindow.h"
 #include "families/common/ui/ProfiledWindow.h"
+#include "link/ui/Com.h"
 #include "families/memory/SpiEngine.h"
 #include "link/ErrorFlag.h"
 #include "link/Link.h"
@@ -39,6 +40,7 @@
 #include "link/Session.h"
 #include "proto/PartConfig.h"
 #include "sim/ChipModel.h"
+#include "sim/Programmer.h"
 #include "sim/HubFlash.h"
 #include "buffer/ui/BufferWindows.h"
 #include "buffer/ui/LargePldFile.h"
@@ -50,6 +52,7 @@
 #include "support/CpldFixtures.h"
 #include "support/GalJedec.h"
 #include "support/KnownDeviations.h"
+#include "support/LineKeysSuite.h"
 
 namespace testsupport {
 
@@ -1715,6 +1718,52 @@ TEST_P(ConformanceSafety, DataMemoryThatDoesNotTakeAtItsLastByteFailsTheWrite) {
   c.Coverage("data memory: the last byte that did not take fails the write");
 }
 
+// The connection window's load test changes the programmer's levels and
+// ground (and, on the older models, its image) under an open window: the
+// window's next Read, with the contact check off (nothing else grounds the
+// chip again), gives the chip back or is refused, and never says "OK" over
+// bytes that are not the chip's. The older models' test wants an empty
+// socket: the chip is taken out for it and seated again.
+TEST_P(Conformance, ReadAfterTheLoadTestIsRightOrRefused) {
+  Case c(*this);
+  if (!c.Open()) return;
+  KNOWN_FAILURE_SKIPS(c);
+  if (!HasOp(c.w().profile(), op::Read) || ReadRefusedByDesign(GetParam().part) || c.CpldMap()) return;
+  Setting1->CheckBox4->setChecked(false);
+  const std::string range = c.ShortenRange(0x400);
+  const uint32_t cells = range.empty() ? UINT32_MAX : 0x400;
+  const lnk::LoadTestKind kind = lnk::Traits(TVi3::Model).loadTest;
+  TVi3 linkWindow(nullptr, TVi3::NoConnect{});
+  Vi3 = &linkWindow;
+  c.FillBuffer(5);
+  if (kind == lnk::LoadTestKind::Pins) Unseat();
+  LoadTestLastTick = 0;
+  linkWindow.Button2Click();
+  Vi3 = nullptr;
+  EXPECT_NE(linkWindow.Edit4->text().indexOf(QStringLiteral("级")), -1) << "the load test ran";
+  if (kind == lnk::LoadTestKind::Pins) c.Reseat();
+  c.LoadChipFromBuffer();
+  c.FillBuffer(77);
+  ErrorFlag = 0;
+  c.w().Run(op::Read);
+  if (ErrorFlag == 0) {
+    // What the Read reads: the first memory the suite lays out.
+    const Placement& pl = c.placements().front();
+    const auto memories = c.chip().memories();
+    const auto& m = memories[size_t(pl.memory)];
+    const uint32_t mask = m.cellBits >= 32 ? 0xFFFFFFFFu : (1u << m.cellBits) - 1;
+    for (uint32_t i = pl.first; i < std::min(m.cells, cells); ++i) {
+      if ((m.read(i) & mask) == (ReadBuffer(pl, i) & mask)) continue;
+      ADD_FAILURE() << "Read said OK over bytes that are not the chip's: " << m.name << " cell " << std::hex << i
+                    << ": chip " << m.read(i) << ", read " << ReadBuffer(pl, i) << "; " << c.w().StatusText();
+      break;
+    }
+  }
+  EXPECT_TRUE(c.SuppliesOffAfterSuccess());
+  c.ExpectCleanChip();
+  c.Coverage("Read after the load test" + range);
+}
+
 TEST_P(WindowRows, EveryRowSetsUpAndOnePastTheLastIsRefused) {
   const std::string cls = GetParam();
   std::string key;
@@ -1740,24 +1789,17 @@ TEST_P(WindowRows, EveryRowSetsUpAndOnePastTheLastIsRefused) {
 
 // Without its FPGA images the window cannot work: its set-up and every
 // operation of its buttons and its Auto end with ErrorFlag 1 and the
-// supplies off, and nothing runs under the image left in the FPGA.
+// supplies off, and nothing runs under the image left in the FPGA. The
+// window is set up on a line it takes (a catalogue listing of it, else one
+// made from its keys), so the images are what is missing, not the line.
 TEST_P(WindowRows, WithoutItsImagesEveryOperationEnds) {
-  const std::string cls = GetParam();
-  std::string key;
-  for (const app::DispatchKey& k : app::DispatchTable())
-    if (cls == k.windowClass) key = k.key;
-  ASSERT_FALSE(key.empty());
   for (const char* folder : {"BLib", "BLib2", "BLib3"}) std::filesystem::remove_all(dir.path() + "/" + folder);
-  app::SelectedDevice::SetParamString(key + " 1");
+  const Opened good = OpenOnAGoodLine(GetParam());
+  if (!good.window) GTEST_SKIP() << "no profiled window";
   ErrorFlag = 0;
-  TFamilyWindow* window = app::DispatchSelectedDevice().window;
-  if (!window) {
-    app::SelectedDevice::SetParamString(key + " 0");
-    window = app::DispatchSelectedDevice().window;
-  }
-  ASSERT_NE(window, nullptr);
-  auto* w = dynamic_cast<TProfiledWindow*>(window);
-  if (!w || !w->HasRow()) GTEST_SKIP() << "no profiled window with a row";
+  TProfiledWindow* w = ChooseLine(good.line, good.name);
+  ASSERT_EQ(w, good.window);
+  ASSERT_TRUE(w->HasRow()) << good.line << ": " << w->StatusText();
   EXPECT_EQ(ErrorFlag, 1) << "set-up";
   EXPECT_TRUE(SuppliesOff());
   std::set<family::OpId> ops;
@@ -1816,8 +1858,161 @@ TEST_P(WindowRows, FitsA1024x768ScreenWithItsButtonsInView) {
   }
 }
 
+// ---- Two windows on one programmer -------------------------------------------------
+
+WindowPair PairOf(const std::string& a, const std::string& b) {
+  const sim::ChipEntry* ea = sim::ChipCatalog::find(a);
+  const sim::ChipEntry* eb = sim::ChipCatalog::find(b);
+  if (!ea || !eb || ea->listings.empty() || eb->listings.empty() || ea->programmer != eb->programmer) {
+    ADD_FAILURE() << a << " and " << b << ": not both catalogued and listed on one model";
+    return {a, "", b, "", sim::Model::Drux};
+  }
+  return {ea->part, ea->listings.front(), eb->part, eb->listings.front(), ea->programmer};
+}
+
+std::string PairName(const ::testing::TestParamInfo<WindowPair>& info) {
+  std::string name = info.param.a + "_after_" + info.param.b + "_on_" + sim::ModelName(info.param.programmer);
+  for (char& c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  return name;
+}
+
+namespace {
+
+// Hears the socket's supplies and keeps every state they take while one
+// of them is switched onto a pin: the levels of the supplies that are on,
+// their pins, the ground pins and the clock.
+class SupplyWitness : public sim::SocketDevice {
+ public:
+  void suppliesChanged(sim::Programmer& p) override {
+    const sim::Supplies& s = p.supplies();
+    const bool vpp = s.vppPin != 0 || s.vppPinBeside != 0 || s.vpp2Pin != 0;
+    if (s.vccPin == 0 && !vpp) return;
+    char text[160];
+    std::snprintf(text, sizeof text, "Vcc %s on %d, Vpp %s on %d/%d, Vpp2 on %d, ground %d/%d, clock %d",
+                  s.vccPin != 0 ? Volts(s.vccLevel).c_str() : "-", s.vccPin, vpp ? Volts(s.vppLevel).c_str() : "-",
+                  s.vppPin, s.vppPinBeside, s.vpp2Pin, s.gndPin, s.gndPin2, s.clockPin);
+    seen.insert(text);
+  }
+  std::set<std::string> seen;
+
+ private:
+  static std::string Volts(int level) { return std::to_string(level / 10) + "." + std::to_string(level % 10) + " V"; }
+};
+
+// What one of window A's operations did.
+struct PairRun {
+  int errorFlag = 0;
+  bool chipHoldsBuffer = false;  // over the cells the window works on
+  bool mainHoldsBuffer = false;  // the same, of the first memory alone
+  std::set<std::string> supplies;
+  std::string status;
+};
+
+}  // namespace
+
+TEST_P(WindowPairs, AWindowSetsItselfUpAgainAfterAnotherWindowsJob) {
+  const WindowPair& pair = GetParam();
+  ASSERT_FALSE(pair.aListing.empty());
+  const sim::ChipEntry* entry = sim::ChipCatalog::find(pair.a);
+  ASSERT_NE(entry, nullptr);
+  auto witness = std::make_shared<SupplyWitness>();
+  p().addDevice(witness);
+
+  Seat(pair.a);
+  auto* a = dynamic_cast<TProfiledWindow*>(Choose(pair.aListing));
+  ASSERT_NE(a, nullptr);
+  ASSERT_EQ(ErrorFlag, 0) << "A's set-up: " << a->StatusText();
+  const std::vector<Placement> placements = PlacementsFor(*entry);
+  ASSERT_FALSE(placements.empty()) << pair.a << ": no layout";
+  // The operations work on the first 1 KB where the window has a length
+  // field (levels and pins do not depend on how much of the array they
+  // cover).
+  uint32_t cells = entry->memories[0].cells;
+  const auto cutRange = [&] {
+    auto* edit = a->Find<QLineEdit>("Edit3");
+    if (!a->profile().range.shown || a->profile().range.readOnly || !edit || cells <= 0x400) return;
+    edit->setText("3FF");
+    a->OnExit3();
+  };
+  if (a->profile().range.shown && !a->profile().range.readOnly && a->Find<QLineEdit>("Edit3") && cells > 0x400)
+    cells = 0x400;
+  const auto fill = [&](uint32_t seed) {
+    for (const Placement& pl : placements) {
+      const auto& m = entry->memories[size_t(pl.memory)];
+      for (uint32_t i = pl.first; i < m.cells; ++i) WriteBuffer(pl, i, Pattern(i, m.cellBits, seed));
+    }
+  };
+  // `mainOnly`: the first memory alone (what a Read reads).
+  const auto chipHoldsBuffer = [&](bool mainOnly) {
+    auto memories = chip->memories();
+    for (const Placement& pl : placements) {
+      if (mainOnly && pl.memory != placements.front().memory) continue;
+      const auto& m = memories[size_t(pl.memory)];
+      const uint32_t mask = m.cellBits >= 32 ? 0xFFFFFFFFu : (1u << m.cellBits) - 1;
+      const uint32_t end = pl.memory == 0 ? std::min(m.cells, cells) : m.cells;
+      for (uint32_t i = pl.first; i < end; ++i)
+        if ((m.read(i) & mask) != (ReadBuffer(pl, i) & mask)) return false;
+    }
+    return true;
+  };
+  // A's chip: fresh for a blank check, an erase or a write; else holding
+  // the buffer's pattern, with other bytes in the buffer for a read.
+  const auto seatA = [&](family::OpId op) {
+    Seat(pair.a);
+    fill(5);
+    if (StartsFresh(op)) return;
+    auto memories = chip->memories();
+    for (const Placement& pl : placements) {
+      auto& m = memories[size_t(pl.memory)];
+      for (uint32_t i = pl.first; i < m.cells; ++i) m.write(i, ReadBuffer(pl, i));
+    }
+    if (op == op::Read || op == op::ReadData) fill(77);
+  };
+  const auto runA = [&](family::OpId op) {
+    witness->seen.clear();
+    ErrorFlag = 0;
+    a->Run(op);
+    return PairRun{ErrorFlag, chipHoldsBuffer(false), chipHoldsBuffer(true), witness->seen, a->StatusText()};
+  };
+
+  const auto ops = OfferedOps(*a);
+  for (const auto& [name, op] : ops) {
+    SCOPED_TRACE("A's " + name);
+    // A's operation right after A's own set-up: what A's levels are.
+    seatA(op);
+    witness->seen.clear();
+    ASSERT_EQ(Choose(pair.aListing), a);
+    cutRange();
+    const std::set<std::string> setUp = witness->seen;
+    PairRun own = runA(op);
+    own.supplies.insert(setUp.begin(), setUp.end());
+
+    // B at work, then A's same operation.
+    Seat(pair.b);
+    auto* b = dynamic_cast<TProfiledWindow*>(Choose(pair.bListing));
+    ASSERT_NE(b, nullptr);
+    ASSERT_NE(b, a);
+    const auto bOps = OfferedOps(*b);
+    ASSERT_FALSE(bOps.empty());
+    const auto bRead = std::find_if(bOps.begin(), bOps.end(), [](const auto& o) { return o.second == op::Read; });
+    b->Run(bRead != bOps.end() ? bRead->second : bOps.front().second);
+    seatA(op);
+    const PairRun after = runA(op);
+
+    EXPECT_EQ(after.errorFlag, own.errorFlag) << "after B: " << after.status << "; on its own: " << own.status;
+    EXPECT_EQ(after.chipHoldsBuffer, own.chipHoldsBuffer) << after.status;
+    if (op == op::Read) EXPECT_TRUE(after.mainHoldsBuffer) << "A's Read of a good chip after B: " << after.status;
+    for (const std::string& state : after.supplies)
+      EXPECT_TRUE(own.supplies.count(state)) << "A's chip saw what A never gives it: " << state;
+    EXPECT_EQ(UnlistedViolations(a->profile().windowClass, pair.a, *chip), std::vector<std::string>{});
+    EXPECT_TRUE(SuppliesOff() || OnlyVccKept(*entry, p().supplies()));
+  }
+}
+
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(Conformance);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ConformanceSafety);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(WindowRows);
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(WindowPairs);
 
 }  // namespace testsupport

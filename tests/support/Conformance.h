@@ -37,12 +37,15 @@
 //   Auto still know the chip by its own signature, and Auto does what the
 //   captured line's keys ask where the chip or the buffer shows it (the
 //   serial number at "add=", the SST block erase of "sec=");
+// - after the connection window's load test, Read with the contact check
+//   off gives the chip back or is refused, never "OK" over other bytes;
 // the safety cases whose steps do not depend on the array's extent (the
 // over-current at every rise, protection that does not take, and the whole
 // selection on a part above 64 K cells) run a memory window's Auto over the
 // first 1 KB of its range (its length field), and say so in their output;
 // and for every window class the dispatcher opens: every row of its table
-// sets it up and one past the last is refused. Throughout, no dialog may
+// sets it up and one past the last is refused, and on a line it takes,
+// without its images, its set-up and every operation end. Throughout, no dialog may
 // show while a supply is on (the bench checks every dialog), and the chips
 // run strict: a violation not on the known-deviations list fails.
 //
@@ -102,5 +105,27 @@ std::vector<std::string> WindowClasses(const std::string& family);
 std::string ClassName(const ::testing::TestParamInfo<std::string>& info);
 
 class WindowRows : public ProgramBench, public ::testing::WithParamInterface<std::string> {};
+
+// Two windows open on one programmer, as a user goes from one to the
+// other: window B's set-up and an operation come before each of window A's
+// operations. A sets itself up again first: its chip sees only the levels,
+// ground and supply pins that A's own set-up and operation give it, each
+// operation ends as it does right after A's own set-up, and A's Read of a
+// good chip gives it back.
+struct WindowPair {
+  std::string a, aListing;  // window A: its part and line (its operations are checked)
+  std::string b, bListing;  // window B: its part and line (at work in between)
+  sim::Model programmer = sim::Model::Drux;  // the model both are listed on
+};
+// A's part and B's part from the catalogue, each by its first listing.
+WindowPair PairOf(const std::string& a, const std::string& b);
+inline void PrintTo(const WindowPair& c, std::ostream* os) { *os << c.a << " after " << c.b; }
+std::string PairName(const ::testing::TestParamInfo<WindowPair>& info);
+
+class WindowPairs : public ProgramBench, public ::testing::WithParamInterface<WindowPair> {
+ public:
+  WindowPairs()
+      : ProgramBench(GetParam().aListing + "\n" + GetParam().bListing + "\n", GetParam().programmer) {}
+};
 
 }  // namespace testsupport

@@ -132,12 +132,7 @@ std::vector<BadLine> BadLines(const family::KeySchema& schema, const family::Sel
   return bad;
 }
 
-// A window class opened on a line its schema keeps.
-struct Opened {
-  TProfiledWindow* window = nullptr;  // nullptr: the class has no profiled window
-  std::string line;                   // the good line
-  std::string name;                   // the device name it is chosen with
-};
+}  // namespace
 
 TProfiledWindow* ChooseLine(const std::string& params, const std::string& name) {
   app::SelectedDevice::SetParamString(params);
@@ -145,8 +140,6 @@ TProfiledWindow* ChooseLine(const std::string& params, const std::string& name) 
   return dynamic_cast<TProfiledWindow*>(app::DispatchSelectedDevice().window);
 }
 
-// Opens the class's window on a good line: a catalogue listing of the
-// window, else one made from the schema.
 Opened OpenOnAGoodLine(const std::string& cls) {
   std::string key;
   for (const app::DispatchKey& k : app::DispatchTable())
@@ -175,8 +168,6 @@ Opened OpenOnAGoodLine(const std::string& cls) {
   EXPECT_TRUE(w->HasRow()) << *good << ": " << w->StatusText();
   return {w, *good, name};
 }
-
-}  // namespace
 
 TEST_P(LineKeys, ALineThatBreaksTheWindowsKeysIsRefusedAtSetUpAndNothingRuns) {
   const Opened o = OpenOnAGoodLine(GetParam());

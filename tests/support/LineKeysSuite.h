@@ -23,6 +23,8 @@
 #include "support/Conformance.h"
 #include "support/ProgramBench.h"
 
+class TProfiledWindow;
+
 namespace testsupport {
 
 class LineKeys : public ProgramBench, public ::testing::WithParamInterface<std::string> {};
@@ -37,5 +39,20 @@ std::string WithKey(const std::string& params, const std::string& key, std::opti
 // `params`; nothing when no such line is found.
 std::optional<std::string> GoodLine(const family::KeySchema& schema, const std::string& params,
                                     const std::string& deviceName, int variant);
+
+// Chooses the line `params` as the device named `name` (the selection
+// dialog's way: the dispatcher opens the window and sets it up); the window
+// opened (nullptr: none, or not a profiled window).
+TProfiledWindow* ChooseLine(const std::string& params, const std::string& name);
+
+// A window class opened on a line its schema keeps.
+struct Opened {
+  TProfiledWindow* window = nullptr;  // nullptr: the class has no profiled window
+  std::string line;                   // the good line
+  std::string name;                   // the device name it is chosen with
+};
+// Opens the class's window on a good line: a catalogue listing of the
+// window, else one made from the schema.
+Opened OpenOnAGoodLine(const std::string& cls);
 
 }  // namespace testsupport

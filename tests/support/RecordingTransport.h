@@ -27,6 +27,9 @@ class RecordingTransport : public lnk::Transport {
   // All bytes written, in order.
   std::vector<uint8_t> allBytes() const;
 
+  // A programmer plugged in again (Transport::arrivals counts it).
+  void arrive() { noteArrival(); }
+
   bool attached() override { return present; }
   bool wasEverAttached() override { return present; }
   int bulkWrite(std::span<const uint8_t> data) override;

@@ -651,7 +651,7 @@ family::Result TProfiledWindow::Run(family::OpId op) {
     return refused;
   }
   const family::Result result = RunJob([&](family::Job& job) {
-    return family::RunOnWindowImage(job, image_, SetupAgain(),
+    return family::RunOnWindowSetUp(job, setUp_, SetupAgain(),
                                     [&](family::Job& j) { return profile_.engine->Run(op, j); });
   });
   lastOutcome_ = result.outcome;
@@ -690,7 +690,7 @@ void TProfiledWindow::SetupDevice() {
   options_.texts.erase(family::kModel);
   const family::Result result = RunJob([&](family::Job& job) {
     family::Result r = profile_.engine->Setup(job);
-    image_.Note(job.link, r);
+    setUp_.Note(job.link, r);
     if (r.outcome != family::Outcome::Done) return r;
     switch (profile_.bufferWindow) {
       case family::BufferWindow::NewHex:
@@ -781,7 +781,7 @@ family::AutoResult TProfiledWindow::RunAutoChain() {
       const family::Result r = RunJob([&](family::Job& job) {
         for (const family::AutoStepSpec& spec : profile_.autoSteps)
           job.options.Set(std::string(family::kAutoStepOption) + spec.name, ticked(spec.name) ? 1 : 0);
-        return family::RunOnWindowImage(job, image_, SetupAgain(), [&](family::Job& j) {
+        return family::RunOnWindowSetUp(job, setUp_, SetupAgain(), [&](family::Job& j) {
           return profile_.engine->Run(profile_.autoPreCheck, j);
         });
       });

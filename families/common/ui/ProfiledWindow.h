@@ -158,9 +158,10 @@ class TProfiledWindow : public TFamilyWindow {
   // has not seen it, and shows the window's note in the status line.
   void ShowHexNote();
   friend void family::NoteHexLoad(std::vector<std::pair<uint32_t, uint32_t>> runs);
-  // The image the window's last job left in the FPGA: an operation sets
-  // up again first where another went in since.
-  family::WindowImage image_;
+  // The programmer's state as the window's last job left it: an
+  // operation sets up again first where another job used the programmer
+  // since.
+  family::WindowMark setUp_;
   std::function<family::Result(family::Job&)> SetupAgain();
   family::Result RunJob(const std::function<family::Result(family::Job&)>& body);
   void Build();
