@@ -210,7 +210,12 @@ void Hc908Chip::onPin(Programmer& p, int chipPin, int) {
 
 void Hc908Chip::advance(Programmer& p) {
   const uint64_t now = p.clock().nowNs();
-  while (auto b = rx_.next([this](uint64_t t) { return hostLevelAt(t); }, now)) byteIn(p, *b);
+  const auto level = [this](uint64_t t) { return hostLevelAt(t); };
+  const auto change = [this](uint64_t t) {
+    auto it = std::upper_bound(hostEdges_.begin(), hostEdges_.end(), t, [](uint64_t v, const Edge& e) { return v < e.t; });
+    return it == hostEdges_.end() ? UINT64_MAX : it->t;
+  };
+  while (auto b = rx_.next(level, change, now)) byteIn(p, *b);
   // Forget line history no reader needs any more.
   if (now > kHistoryNs) tx_.forgetBefore(now - kHistoryNs);
   const uint64_t scanned = rx_.scannedTo();

@@ -38,7 +38,7 @@ void UartTransmitter::forgetBefore(uint64_t t) {
   frames_.erase(frames_.begin(), frames_.begin() + std::ptrdiff_t(n));
 }
 
-std::optional<DecodedByte> UartDecoder::next(const Level& line, uint64_t nowNs) {
+std::optional<DecodedByte> UartDecoder::next(const Level& line, const NextChange& change, uint64_t nowNs) {
   if (bitNs_ == 0 || from_ > nowNs) return std::nullopt;
   const uint64_t step = std::max<uint64_t>(1, stepNs_ != 0 ? stepNs_ : bitNs_ / 16);
   // The level just before the first sample: an edge at the very moment the
@@ -67,6 +67,15 @@ std::optional<DecodedByte> UartDecoder::next(const Level& line, uint64_t nowNs) 
       return b;
     }
     prev = cur;
+    if (change) {
+      // The samples before the next change read what this one read: on to
+      // the last of them (or the last sample by now).
+      const uint64_t until = std::min(change(t), nowNs + 1);
+      if (until > t + step) {
+        t += (until - t - 1) / step * step;
+        last = t;
+      }
+    }
   }
   from_ = last + 1;
   return std::nullopt;

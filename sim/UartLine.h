@@ -86,7 +86,13 @@ class UartDecoder {
   // nothing when none is complete yet. The search steps through the line
   // at the receiver's step; a frame found moves the search past its stop
   // sample, so a low line (a break) ends before the next edge counts.
-  std::optional<DecodedByte> next(const Level& line, uint64_t nowNs);
+  std::optional<DecodedByte> next(const Level& line, uint64_t nowNs) { return next(line, {}, nowNs); }
+  // The same with the line's next change: `change(t)` is the time of the
+  // first change of level after `t` (UINT64_MAX: none). The search then
+  // steps over the samples of a steady line at once and finds what the
+  // sampling finds.
+  using NextChange = std::function<uint64_t(uint64_t)>;
+  std::optional<DecodedByte> next(const Level& line, const NextChange& change, uint64_t nowNs);
 
  private:
   uint64_t bitNs_;
