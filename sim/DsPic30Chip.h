@@ -89,6 +89,7 @@ class DsPic30Chip : public ChipModel, public DsPic30Target {
  private:
   void onSupplies(Programmer& p) override;
   int ratingMillivolts(int chipPin) const override;
+  const char* running(Programmer& p) override;
 
   bool reaches() const;
   // A register as the chip keeps it: its implemented bits, the others 1.

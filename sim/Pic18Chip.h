@@ -98,6 +98,7 @@ class Pic18Chip : public ChipModel {
   void onSupplies(Programmer& p) override;
   int output(Programmer& p, int chipPin) override;
   int ratingMillivolts(int chipPin) const override;
+  const char* running(Programmer& p) override;
 
   int line(Programmer& p, int chipPin) const;
   int vddMv(Programmer& p) const;
