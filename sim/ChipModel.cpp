@@ -113,8 +113,8 @@ void ChipModel::indexSeat() {
   hasNet_ = spread(supplyPins_) || spread(groundPins_);
   outputFight_.assign(n, 0);
   netFight_.assign(n, 0);
-  enabled_.reset();
-  fighting_.reset();
+  enabled_ = PinSet();
+  fighting_ = PinSet();
   supplySeats_.clear();
   for (int c = 1; c <= seat_.chipPins(); ++c)
     if (supplyPin_[size_t(c)] && seat_.socketPin(c) != 0) supplySeats_.push_back({seat_.socketPin(c), c});
@@ -400,7 +400,7 @@ void ChipModel::leaving(Programmer& p) {
   for (uint64_t& open : outputFight_) contend(p, open, false, Fight::Output, 0);
   for (uint64_t& open : netFight_) contend(p, open, false, Fight::SupplyNet, 0);
   contend(p, runningOpen_, false, Fight::Running, resetPin_);
-  fighting_.reset();
+  fighting_ = PinSet();
   runningWhy_ = nullptr;
 }
 
@@ -424,21 +424,24 @@ void ChipModel::watch(Programmer& p, int chipPin) {
   if (hasNet_ && (chipPin == 0 || supplyPin_[size_t(chipPin)] || groundPin_[size_t(chipPin)])) watchNet(p);
   if (watchOutputs_) {
     const PinSet before = enabled_;
-    enabled_.reset();
+    enabled_ = PinSet();
     enabledOutputs(p, enabled_);
     // The pins enabled now, and those that fought until now; after a pin
     // event that moved no output, only that pin can have changed.
-    PinSet look = enabled_ | fighting_;
-    if (chipPin != 0 && enabled_ == before && !look[size_t(chipPin)]) look.reset();
-    for (size_t c = look._Find_first(); c < look.size(); c = look._Find_next(c)) {
-      if (c >= outputFight_.size()) break;
-      bool fight = false;
-      if (enabled_[c] && contacts(int(c))) {
-        const PinSupply s = supplyOn(p, int(c));
-        fight = drivenLevel(p, int(c)) >= 0 || s.ground || s.vccMv > 0 || s.vppMv > 0;
-      }
-      contend(p, outputFight_[c], fight, Fight::Output, int(c));
-      fighting_[c] = fight;
+    const PinSet look = enabled_ | fighting_;
+    if (chipPin == 0 || !(enabled_ == before) || look.test(size_t(chipPin))) {
+      PinSet fighting;
+      look.each([&](size_t c) {
+        if (c >= outputFight_.size()) return;
+        bool fight = false;
+        if (enabled_.test(c) && contacts(int(c))) {
+          const PinSupply s = supplyOn(p, int(c));
+          fight = drivenLevel(p, int(c)) >= 0 || s.ground || s.vccMv > 0 || s.vppMv > 0;
+        }
+        contend(p, outputFight_[c], fight, Fight::Output, int(c));
+        if (fight) fighting.set(c);
+      });
+      fighting_ = fighting;
     }
   }
   if (resetPin_ != 0) {

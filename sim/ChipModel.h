@@ -54,7 +54,8 @@
 // ratingMillivolts, and where it has them enabledOutputs and running.
 // Plain C++, no Qt.
 #include <array>
-#include <bitset>
+#include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -131,8 +132,32 @@ class ChipModel : public SocketDevice {
     std::function<void(uint32_t, uint32_t)> write;
   };
 
-  // A set of chip pins (the outputs a chip enables).
-  using PinSet = std::bitset<128>;
+  // A set of chip pins 1..127 (the outputs a chip enables). Two words: it
+  // is built and compared at every pin event.
+  class PinSet {
+   public:
+    void set(size_t pin) {
+      if (pin < 128) w_[pin >> 6] |= uint64_t(1) << (pin & 63);
+    }
+    bool test(size_t pin) const { return pin < 128 && ((w_[pin >> 6] >> (pin & 63)) & 1) != 0; }
+    bool none() const { return (w_[0] | w_[1]) == 0; }
+    bool operator==(const PinSet&) const = default;
+    PinSet operator|(const PinSet& o) const {
+      PinSet u;
+      u.w_[0] = w_[0] | o.w_[0];
+      u.w_[1] = w_[1] | o.w_[1];
+      return u;
+    }
+    // Calls f(pin) for each pin of the set, in order.
+    template <class F>
+    void each(F f) const {
+      for (size_t k = 0; k < 2; ++k)
+        for (uint64_t w = w_[k]; w != 0; w &= w - 1) f(k * 64 + size_t(std::countr_zero(w)));
+    }
+
+   private:
+    uint64_t w_[2] = {0, 0};
+  };
 
   ChipModel(std::string name, Seat seat);
 
