@@ -379,6 +379,21 @@ uint8_t At89c5xChip::readEeprom(int a) {
   return eeprom_[size_t(a) % eeprom_.size()];
 }
 
+bool At89c5xChip::drives(int pin) const {
+  if (!programState()) return false;
+  if (pin == part_.busyPin && part_.busyPin != 0) return true;
+  if (std::find(at89pin::kData.begin(), at89pin::kData.end(), pin) == at89pin::kData.end()) return false;
+  if (level(at89pin::kProg) != 1) return false;
+  switch (mode()) {
+    case Mode::Read:
+    case Mode::ReadEeprom:
+    case Mode::Signature:
+    case Mode::ReadLock:
+    case Mode::ReadFuse: return true;
+    default: return false;
+  }
+}
+
 int At89c5xChip::output(int pin, uint64_t nowNs) {
   settle(nowNs);
   if (!programState()) return -1;
@@ -428,7 +443,10 @@ Seat At89c5xPackage(At89c5xSeat seat) {
 }
 
 At89c5xSocket::At89c5xSocket(const At89c5xPart& part, At89c5xSeat seat)
-    : ChipModel(part.name, At89c5xPackage(seat)), placement_(seat), chip_(part, &log()) {}
+    : ChipModel(part.name, At89c5xPackage(seat)), placement_(seat), chip_(part, &log()) {
+  watchOutputs();
+  watchRunning(at89pin::kRst);
+}
 
 void At89c5xSocket::setNeverFinishes(bool on) {
   ChipModel::setNeverFinishes(on);
@@ -473,6 +491,25 @@ void At89c5xSocket::onSupplies(Programmer& p) {
 }
 
 int At89c5xSocket::output(Programmer& p, int chipPin) { return chip_.output(chipPin, p.clock().nowNs()); }
+
+Mcs51Levels At89c5xSocket::levels(Programmer& p) const {
+  Mcs51Levels l;
+  l.vccMv = grounded(p, at89pin::kGnd) ? supplyMillivolts(p, at89pin::kVcc) : 0;
+  l.rstHigh = high(p, at89pin::kRst);
+  l.clocked = contacts(at89pin::kXtal1) && p.supplies().clockPin == socketPin(at89pin::kXtal1);
+  l.xtal1Driven = drivenLevel(p, at89pin::kXtal1);
+  l.eaLow = !high(p, at89pin::kEa);
+  return l;
+}
+
+void At89c5xSocket::enabledOutputs(Programmer& p, PinSet& out) {
+  for (int c : at89pin::kData)
+    if (chip_.drives(c)) out.set(size_t(c));
+  if (chip_.part().busyPin != 0 && chip_.drives(chip_.part().busyPin)) out.set(size_t(chip_.part().busyPin));
+  Mcs51RunOutputs(levels(p), out);
+}
+
+const char* At89c5xSocket::running(Programmer& p) { return Mcs51Running(levels(p)); }
 
 std::shared_ptr<At89c5xSocket> SeatAt89c5x(Programmer& p, const At89c5xPart& part, At89c5xSeat seat,
                                            SocketBoard* board) {

@@ -45,6 +45,8 @@
 //   otherwise it goes through.
 // - Absolute maximum ratings: EA/Vpp at most 13.0 V, every other pin 7.0 V
 //   (the socket side's over-rating scan).
+// - In the socket the chip's outputs are what output() answers for (P0 in
+//   the read modes, RDY/BSY), and out of reset it runs (sim/Mcs51Run.h).
 //
 // At89c5xChip is the plain chip on its own DIP 40 pins; At89c5xSocket seats
 // it in the simulated programmer's socket, directly (DIP 40) or through the
@@ -57,6 +59,7 @@
 #include <vector>
 
 #include "sim/ChipModel.h"
+#include "sim/Mcs51Run.h"
 
 namespace sim {
 
@@ -239,6 +242,8 @@ class At89c5xChip {
   // ---- Outputs --------------------------------------------------------------
   // The level the chip drives on `pin` now: 1/0, or -1 when it drives none.
   int output(int pin, uint64_t nowNs);
+  // Whether output() answers for `pin` now (reads nothing).
+  bool drives(int pin) const;
 
   // ---- State ----------------------------------------------------------------
   Mode mode() const;
@@ -358,7 +363,10 @@ class At89c5xSocket : public ChipModel {
   void onPin(Programmer& p, int chipPin, int level) override;
   void onSupplies(Programmer& p) override;
   int output(Programmer& p, int chipPin) override;
+  void enabledOutputs(Programmer& p, PinSet& out) override;
+  const char* running(Programmer& p) override;
   int ratingMillivolts(int chipPin) const override;
+  Mcs51Levels levels(Programmer& p) const;
 
   At89c5xSeat placement_;
   At89c5xChip chip_;

@@ -128,6 +128,8 @@ uint8_t AvrHvCore::dataOut() const {
 AvrHvSocket::AvrHvSocket(std::string name, Seat seat, AvrHvPins pins)
     : ChipModel(std::move(name), std::move(seat)), pins_(std::move(pins)) {
   declareSupplyPins(pins_.vcc, pins_.gnd);  // AVCC and the second GND beside the seat's
+  watchOutputs();
+  watchRunning(pins_.reset);
 }
 
 void AvrHvSocket::setNeverFinishes(bool on) {
@@ -225,6 +227,24 @@ void AvrHvSocket::update(Programmer& p) {
   chip.setSignal(AvrHvCore::WR, drivenLevel(p, pins_.wr) != 0, now);
   chip.setSignal(AvrHvCore::XTAL1, drivenLevel(p, pins_.xtal1) == 1, now);
   if (pins_.pagel != 0) chip.setSignal(AvrHvCore::PAGEL, drivenLevel(p, pins_.pagel) == 1, now);
+}
+
+void AvrHvSocket::enabledOutputs(Programmer& p, PinSet& out) {
+  if (reversePowered(p)) return;
+  AvrHvCore& chip = core();
+  if (chip.inProgrammingMode()) out.set(size_t(pins_.rdy));
+  if (!chip.drivesData()) return;
+  for (int c : pins_.data)
+    if (!unsupplied(p, c)) out.set(size_t(c));
+}
+
+const char* AvrHvSocket::running(Programmer& p) {
+  AvrHvCore& chip = core();
+  if (chip.vccMillivolts() == 0 || chip.inProgrammingMode() || reversePowered(p)) return nullptr;
+  // Held low by its driver or a ground; at 12 V the entry has it.
+  if (drivenLevel(p, pins_.reset) == 0 || grounded(p, pins_.reset)) return nullptr;
+  if (supplyMillivolts(p, pins_.reset) >= 11500) return nullptr;
+  return "RESET not held low with Vcc on";
 }
 
 int AvrHvSocket::output(Programmer& p, int chipPin) {

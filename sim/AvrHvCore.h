@@ -189,6 +189,10 @@ class AvrHvCore {
 // a pin driver high, its ground by a ground or a driver low; while either
 // is unfed in the programming mode that is a violation (logged once a power
 // cycle), and in strict mode those pins take nothing and drive nothing.
+// Its outputs (the contention watch, sim/ChipModel.h): RDY/BSY in the
+// programming mode, the data pins while it drives them. Powered outside
+// the programming mode with RESET not held low (released, its pull-up
+// holds it high) the chip runs its program.
 class AvrHvSocket : public ChipModel {
  public:
   const AvrHvPins& pinout() const { return pins_; }
@@ -207,6 +211,8 @@ class AvrHvSocket : public ChipModel {
   void onPin(Programmer& p, int chipPin, int level) override;
   void onSupplies(Programmer& p) override;
   int output(Programmer& p, int chipPin) override;
+  void enabledOutputs(Programmer& p, PinSet& out) override;
+  const char* running(Programmer& p) override;
 
  private:
   int ratingMillivolts(int chipPin) const override;

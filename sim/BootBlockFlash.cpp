@@ -96,8 +96,9 @@ void BootBlockFlash::finish(Programmer& p) {
   invalidate();
 }
 
+bool BootBlockFlash::outputsOn(Programmer& p) { return high(p, kRp) && !high(p, kCe) && !high(p, kOe); }
+
 int BootBlockFlash::dataOut(Programmer& p) {
-  if (!high(p, kRp) || high(p, kCe) || high(p, kOe)) return -1;
   const uint32_t a = address(p);
   const int a9 = millivolts(p, kA9);
   if (mode_ == Mode::Identifier || (a9 >= 11500 && a9 <= 13000)) return (a & 1) ? deviceCode() : kManufacturer;

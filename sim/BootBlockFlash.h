@@ -60,6 +60,7 @@ class BootBlockFlash : public ByteWideChip {
   static constexpr int kOeSocket = 28, kRpSocket = 34, kVppSocket = 5;
 
  protected:
+  bool outputsOn(Programmer& p) override;
   int dataOut(Programmer& p) override;
   void edge(Programmer& p, int chipPin, bool level) override;
   void powerChanged(Programmer& p, bool on) override;

@@ -14,7 +14,14 @@ ByteWideChip::ByteWideChip(std::string name, int pinCount, int firstSocketPin, u
       pinCount_(pinCount),
       first_(firstSocketPin),
       array_(size, 0xFF),
-      lastLevel_(size_t(pinCount) + 1, -1) {}
+      lastLevel_(size_t(pinCount) + 1, -1),
+      busPin_(size_t(pinCount) + 1, 0) {
+  for (int c : addressPins_)
+    if (c >= 1 && c <= pinCount) busPin_[size_t(c)] = 1;
+  for (int c : dataPins_)
+    if (c >= 1 && c <= pinCount) busPin_[size_t(c)] = 1;
+  watchOutputs();
+}
 
 std::vector<ChipModel::Memory> ByteWideChip::memories() {
   return {{"array", size(), 8, [this](uint32_t a) { return uint32_t(array_[a]); },
@@ -50,6 +57,7 @@ uint8_t ByteWideChip::dataIn(const Programmer& p) const {
 
 void ByteWideChip::onPin(Programmer& p, int chipPin, int) {
   cached_ = false;
+  if (!busPin_[size_t(chipPin)]) outputsOn_ = -1;
   // powered() is asked again after a pin event on the Vcc pin.
   if (socketPin(chipPin) == socketPin(vcc_)) poweredOf_ = nullptr;
   const bool level = high(p, chipPin);
@@ -61,6 +69,7 @@ void ByteWideChip::onPin(Programmer& p, int chipPin, int) {
 
 void ByteWideChip::onSupplies(Programmer& p) {
   cached_ = false;
+  outputsOn_ = -1;
   poweredOf_ = nullptr;
   const bool on = powered(p);
   if (on != wasPowered_) {
@@ -85,10 +94,20 @@ int ByteWideChip::output(Programmer& p, int chipPin) {
     if (dataPins_[size_t(i)] == chipPin) bit = i;
   if (bit < 0) return -1;
   if (!cached_) {
-    cachedByte_ = powered(p) ? dataOut(p) : -1;
+    cachedByte_ = outputsOnNow(p) ? dataOut(p) : -1;
     cached_ = true;
   }
   return cachedByte_ >= 0 ? (cachedByte_ >> bit) & 1 : -1;
+}
+
+bool ByteWideChip::outputsOnNow(Programmer& p) {
+  if (outputsOn_ < 0) outputsOn_ = powered(p) && outputsOn(p) ? 1 : 0;
+  return outputsOn_ == 1;
+}
+
+void ByteWideChip::enabledOutputs(Programmer& p, PinSet& out) {
+  if (!outputsOnNow(p)) return;
+  for (int c : dataPins_) out.set(size_t(c));
 }
 
 }  // namespace sim

@@ -11,7 +11,8 @@
 // (5 V / 0 V), else the pull. The chip reacts to edges of its control pins
 // (edge()) and answers the data pins with dataOut(), computed once per change
 // of any pin or supply and kept until the next change, so that the eight
-// data pins of one read see one byte.
+// data pins of one read see one byte. The data pins are the chip's outputs
+// while it is powered and outputsOn() says so (the contention watch).
 //
 // The datasheet rules every memory model checks (busy, pulses, programming
 // voltage) are sim/MemoryRules.h, logged in this chip's violation log; Vcc
@@ -61,9 +62,15 @@ class ByteWideChip : public ChipModel {
   // Byte on the data pins as the programmer drives them (released pins pulled).
   uint8_t dataIn(const Programmer& p) const;
   // Forgets the byte kept for the data pins (the next read computes it again).
-  void invalidate() { cached_ = false; }
+  void invalidate() {
+    cached_ = false;
+    outputsOn_ = -1;
+  }
 
-  // The byte the chip drives now, or -1 when its outputs are off.
+  // The chip's outputs are on (CE# and OE# low, and what else the part
+  // asks): asked with the chip powered; changes nothing in the chip.
+  virtual bool outputsOn(Programmer& p) = 0;
+  // The byte the chip drives now (its outputs on), or -1 when it drives none.
   virtual int dataOut(Programmer& p) = 0;
   // A control pin changed level (chip pin numbering).
   virtual void edge(Programmer& p, int chipPin, bool level) {}
@@ -86,6 +93,8 @@ class ByteWideChip : public ChipModel {
   void onPin(Programmer& p, int chipPin, int level) override;
   void onSupplies(Programmer& p) override;
   int output(Programmer& p, int chipPin) override;
+  void enabledOutputs(Programmer& p, PinSet& out) override;
+  bool outputsOnNow(Programmer& p);
 
   MemoryRules rules_;
   int pinCount_, first_;
@@ -93,6 +102,10 @@ class ByteWideChip : public ChipModel {
   std::vector<int8_t> lastLevel_;  // by chip pin
   bool cached_ = false;
   int cachedByte_ = -1;
+  // Whether the outputs are on (-1: ask again): only a pin other than an
+  // address or data pin, or a supply, moves them.
+  int outputsOn_ = -1;
+  std::vector<uint8_t> busPin_;  // by chip pin
   bool wasPowered_ = false;
   // powered() as last asked, until the supplies change or the driver of
   // the Vcc pin moves (it is asked at every pin event).

@@ -119,8 +119,10 @@ bool ByteWideEprom::programConditions(Programmer& p) {
   return true;
 }
 
+// CE# and OE# low (OE# not at Vpp).
+bool ByteWideEprom::outputsOn(Programmer& p) { return !high(p, cePin_) && millivolts(p, oePin_) < 2000; }
+
 int ByteWideEprom::dataOut(Programmer& p) {
-  if (high(p, cePin_) || millivolts(p, oePin_) >= 2000) return -1;  // CE# and OE# low (OE# not at Vpp)
   const uint32_t a = address(p);
   if (signature_) {
     const int a9 = millivolts(p, a9Pin());

@@ -16,6 +16,9 @@ bool VccCarriesVpp(const Programmer& p) { return p.model() == Model::Sarn && (p.
 // The high level of the programmer's logic drivers.
 constexpr int kLogicHighMv = 5000;
 
+// The shortest time out of reset in which a chip runs anything.
+constexpr uint64_t kRunStartNs = 1000;
+
 std::string Us(uint64_t ns) {
   char b[32];
   std::snprintf(b, sizeof b, "%.3f us", double(ns) / 1000.0);
@@ -103,6 +106,20 @@ void ChipModel::indexSeat() {
   for (int c : declaredSupply_) add(supplyPins_, c);
   for (int c : declaredGround_) add(groundPins_, c);
   for (int c : supplyPins_) supplyPin_[size_t(c)] = true;
+  groundPin_.assign(n, false);
+  for (int c : groundPins_) groundPin_[size_t(c)] = true;
+  // A net of the chip's pins bonded inside: two of its pins on distinct
+  // socket pins can disagree.
+  const auto spread = [this](const std::vector<int>& pins) {
+    for (int c : pins)
+      if (contacts(c) && contacts(pins.front()) && socketPin(c) != socketPin(pins.front())) return true;
+    return false;
+  };
+  hasNet_ = spread(supplyPins_) || spread(groundPins_);
+  outputFight_.assign(n, 0);
+  netFight_.assign(n, 0);
+  enabled_ = PinSet();
+  fighting_ = PinSet();
   supplySeats_.clear();
   for (int c = 1; c <= seat_.chipPins(); ++c)
     if (supplyPin_[size_t(c)] && seat_.socketPin(c) != 0) supplySeats_.push_back({seat_.socketPin(c), c});
@@ -344,6 +361,103 @@ void ChipModel::scanRatings(Programmer& p) {
   }
 }
 
+// ---- Contentions -----------------------------------------------------------------
+
+void ChipModel::contend(Programmer& p, uint64_t& open, bool on, Fight fight, int chipPin, const char* why) {
+  if (on == (open != 0)) return;
+  if (!on) {
+    // No oscillator of these parts starts within a microsecond: out of
+    // reset for less, the chip has run nothing.
+    p.closeContention(open, fight == Fight::Running ? kRunStartNs : 1);
+    open = 0;
+    return;
+  }
+  const int s = socketPin(chipPin);
+  std::string what = name_ + ": ";
+  char b[200];
+  switch (fight) {
+    case Fight::Output: {
+      const PinSupply supply = supplyOn(p, chipPin);
+      const char* by = supply.ground                              ? "the ground switch"
+                       : supply.vccMv > 0 || supply.vppMv > 0 ? "a supply"
+                                                              : "its driver";
+      std::snprintf(b, sizeof b, "socket pin %d holds chip pin %d by %s against the chip's enabled output", s, chipPin,
+                    by);
+      break;
+    }
+    case Fight::SupplyNet:
+      std::snprintf(b, sizeof b, "socket pin %d holds supply pin %d low while the supply net is fed", s, chipPin);
+      break;
+    case Fight::GroundNet:
+      std::snprintf(b, sizeof b, "socket pin %d drives ground pin %d high while the ground net is grounded", s,
+                    chipPin);
+      break;
+    case Fight::Running:
+      std::snprintf(b, sizeof b, "the chip runs its program outside its programming mode (%s; reset pin %d)",
+                    why ? why : "", chipPin);
+      break;
+  }
+  what += b;
+  open = p.openContention(s, std::move(what));
+}
+
+void ChipModel::leaving(Programmer& p) {
+  for (uint64_t& open : outputFight_) contend(p, open, false, Fight::Output, 0);
+  for (uint64_t& open : netFight_) contend(p, open, false, Fight::SupplyNet, 0);
+  contend(p, runningOpen_, false, Fight::Running, resetPin_);
+  fighting_ = PinSet();
+  runningWhy_ = nullptr;
+}
+
+void ChipModel::watchNet(Programmer& p) {
+  bool fed = false, grounded = false;
+  for (int c : supplyPins_) fed = fed || switchedMillivolts(p, c) > 0;
+  for (int c : groundPins_) grounded = grounded || this->grounded(p, c);
+  for (int c : supplyPins_) {
+    const PinSupply s = supplyOn(p, c);
+    const bool low = s.vccMv == 0 && s.vppMv == 0 && (s.ground || drivenLevel(p, c) == 0);
+    contend(p, netFight_[size_t(c)], fed && low && contacts(c), Fight::SupplyNet, c);
+  }
+  for (int c : groundPins_) {
+    const PinSupply s = supplyOn(p, c);
+    const bool high = !s.ground && (s.vccMv > 0 || s.vppMv > 0 || drivenLevel(p, c) == 1);
+    contend(p, netFight_[size_t(c)], grounded && high && contacts(c), Fight::GroundNet, c);
+  }
+}
+
+void ChipModel::watch(Programmer& p, int chipPin) {
+  if (hasNet_ && (chipPin == 0 || supplyPin_[size_t(chipPin)] || groundPin_[size_t(chipPin)])) watchNet(p);
+  if (watchOutputs_) {
+    const PinSet before = enabled_;
+    enabled_ = PinSet();
+    enabledOutputs(p, enabled_);
+    // The pins enabled now, and those that fought until now; after a pin
+    // event that moved no output, only that pin can have changed.
+    const PinSet look = enabled_ | fighting_;
+    if (chipPin == 0 || !(enabled_ == before) || look.test(size_t(chipPin))) {
+      PinSet fighting;
+      look.each([&](size_t c) {
+        if (c >= outputFight_.size()) return;
+        bool fight = false;
+        if (enabled_.test(c) && contacts(int(c))) {
+          const PinSupply s = supplyOn(p, int(c));
+          fight = drivenLevel(p, int(c)) >= 0 || s.ground || s.vccMv > 0 || s.vppMv > 0;
+        }
+        contend(p, outputFight_[c], fight, Fight::Output, int(c));
+        if (fight) fighting.set(c);
+      });
+      fighting_ = fighting;
+    }
+  }
+  if (resetPin_ != 0) {
+    const char* why = running(p);
+    // A new reason (the clock arrives) is an excursion of its own.
+    if (why != runningWhy_) contend(p, runningOpen_, false, Fight::Running, resetPin_);
+    runningWhy_ = why;
+    contend(p, runningOpen_, why != nullptr, Fight::Running, resetPin_, why);
+  }
+}
+
 void ChipModel::stickBits(int memory, uint32_t address, uint32_t mask, int level) {
   if (stuckMemories_.empty()) stuckMemories_ = memories();
   if (memory < 0 || size_t(memory) >= stuckMemories_.size() || address >= stuckMemories_[size_t(memory)].cells) return;
@@ -457,6 +571,12 @@ void ChipModel::pinDriven(Programmer& p, int pin, int level) {
     checkUnpowered(p, c);
   }
   holdStuckBits();
+  // Every chip pin on the socket pin.
+  if (sharedSocketPins_ && hasNet_) {
+    watch(p, 0);
+  } else {
+    watch(p, c);
+  }
 }
 
 void ChipModel::suppliesChanged(Programmer& p) {
@@ -467,6 +587,7 @@ void ChipModel::suppliesChanged(Programmer& p) {
   onSupplies(p);
   checkUnpowered(p, 0);
   holdStuckBits();
+  watch(p, 0);
 }
 
 int ChipModel::pinLevel(Programmer& p, int pin) {

@@ -34,10 +34,28 @@
 //   and data setup and hold around a strobe (SetupHold).
 // - what a test needs of any chip: its memories to read back or preload,
 //   stuck bits, and a self-timed operation that never finishes.
+// - the chip's side of the contention rule (Programmer::contentionLog): at
+//   every instant, after every pin and supply event, a pin where the
+//   programmer's driver and the chip disagree opens a contention on the
+//   programmer, closed when they agree again:
+//   - a driver (or a supply or ground switch) on a pin whose output the
+//     chip enables now (enabledOutputs: a memory's data pins with CE# and
+//     OE# low and Vcc on, an 8051's bus while it fetches from outside);
+//   - a supply pin of the chip held low by its driver or a ground switch
+//     while another supply pin feeds the net they share inside the chip
+//     (a second VDD, AVCC), and a ground pin driven high while another is
+//     grounded;
+//   - the chip running its program (running: powered, out of reset and
+//     clocked outside its programming mode), where its datasheet holds it
+//     in reset until the programming entry: its I/O pins may then drive
+//     against anything. Logged on its reset pin.
 //
 // A model implements the hooks advance, onPin, onSupplies, output and
-// ratingMillivolts. Plain C++, no Qt.
+// ratingMillivolts, and where it has them enabledOutputs and running.
+// Plain C++, no Qt.
 #include <array>
+#include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -114,6 +132,33 @@ class ChipModel : public SocketDevice {
     int cellBits = 8;
     std::function<uint32_t(uint32_t)> read;
     std::function<void(uint32_t, uint32_t)> write;
+  };
+
+  // A set of chip pins 1..127 (the outputs a chip enables). Two words: it
+  // is built and compared at every pin event.
+  class PinSet {
+   public:
+    void set(size_t pin) {
+      if (pin < 128) w_[pin >> 6] |= uint64_t(1) << (pin & 63);
+    }
+    bool test(size_t pin) const { return pin < 128 && ((w_[pin >> 6] >> (pin & 63)) & 1) != 0; }
+    bool none() const { return (w_[0] | w_[1]) == 0; }
+    bool operator==(const PinSet&) const = default;
+    PinSet operator|(const PinSet& o) const {
+      PinSet u;
+      u.w_[0] = w_[0] | o.w_[0];
+      u.w_[1] = w_[1] | o.w_[1];
+      return u;
+    }
+    // Calls f(pin) for each pin of the set, in order.
+    template <class F>
+    void each(F f) const {
+      for (size_t k = 0; k < 2; ++k)
+        for (uint64_t w = w_[k]; w != 0; w &= w - 1) f(k * 64 + size_t(std::countr_zero(w)));
+    }
+
+   private:
+    uint64_t w_[2] = {0, 0};
   };
 
   ChipModel(std::string name, Seat seat);
@@ -225,6 +270,8 @@ class ChipModel : public SocketDevice {
   void pinDriven(Programmer& p, int pin, int level) final;
   void suppliesChanged(Programmer& p) final;
   int pinLevel(Programmer& p, int pin) final;
+  // Ends the excursions the chip holds open.
+  void leaving(Programmer& p) final;
 
  protected:
   // What the programmer's drivers put on a chip pin (nothing on a pin
@@ -298,6 +345,20 @@ class ChipModel : public SocketDevice {
   // supply event, such as a chip behind a TAP, calls it itself).
   void holdStuckBits();
 
+  // ---- Contention hooks ------------------------------------------------------
+  // The chip pins whose outputs the chip enables now. Asked after every pin
+  // and supply event once watchOutputs() has been called; it must change
+  // nothing in the chip (no status toggle, no counter).
+  virtual void enabledOutputs(Programmer& p, PinSet& out) {}
+  // Why the chip runs its program now ("RST low with Vcc on and the clock
+  // on XTAL1"), nullptr while it does not: asked after every event once
+  // watchRunning() has been called; it must change nothing in the chip.
+  // Out of reset for less than a microsecond, a chip has run nothing.
+  virtual const char* running(Programmer& p) { return nullptr; }
+  void watchOutputs() { watchOutputs_ = true; }
+  // `resetChipPin`: the pin that holds the chip in reset (named in the log).
+  void watchRunning(int resetChipPin) { resetPin_ = resetChipPin; }
+
   // Names the chip's supply pins and the supply's absolute maximum (from
   // the part's data sheet): the over-rating scan holds those pins to it,
   // whatever ratingMillivolts says of them.
@@ -306,6 +367,13 @@ class ChipModel : public SocketDevice {
  private:
   void scanRatings(Programmer& p);
   void indexSeat();
+  // The contention rules after an event: on pin `chipPin`, or after a
+  // supply change (0).
+  void watch(Programmer& p, int chipPin);
+  void watchNet(Programmer& p);
+  // Opens or closes the excursion kept in `open` (0: none).
+  enum class Fight { Output, SupplyNet, GroundNet, Running };
+  void contend(Programmer& p, uint64_t& open, bool on, Fight fight, int chipPin, const char* why = nullptr);
   // millivolts() of a chip pin that reaches socket pin `pin`, found afresh.
   int pinMillivolts(const Programmer& p, int chipPin, int pin) const;
   bool isSupplyPin(int chipPin) const {
@@ -348,7 +416,7 @@ class ChipModel : public SocketDevice {
   RatedSupply ratedSupply_;
   std::vector<int> supplyPins_, groundPins_;
   std::vector<int> declaredSupply_, declaredGround_;
-  std::vector<uint8_t> supplyPin_;
+  std::vector<uint8_t> supplyPin_, groundPin_;
   // The supply pins with the socket pin each sits on, for the pin events
   // (a drive on one of them may power the chip).
   struct SupplySeat {
@@ -374,6 +442,15 @@ class ChipModel : public SocketDevice {
   std::vector<uint32_t> watchedValues_;
   bool protectionChanged_ = false;
   bool neverFinishes_ = false;
+  // The contention watch: open excursions per chip pin (0: none).
+  bool watchOutputs_ = false;
+  int resetPin_ = 0;
+  PinSet enabled_, fighting_;
+  std::vector<uint64_t> outputFight_, netFight_;
+  uint64_t runningOpen_ = 0;
+  const char* runningWhy_ = nullptr;
+  // Two or more supply or ground pins on distinct socket pins.
+  bool hasNet_ = false;
 };
 
 }  // namespace sim

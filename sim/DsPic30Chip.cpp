@@ -54,6 +54,15 @@ DsPic30Chip::DsPic30Chip(const DsPic30Part& part)
   for (int c : part.otherVss)
     if (c != 0) vss.push_back(c);
   declareSupplyPins(vdd, vss);
+  watchRunning(part.pinMclr);
+}
+
+const char* DsPic30Chip::running(Programmer& p) {
+  if (inMode_ || supplyOn(p, part_.pinVdd).vccMv == 0 || !grounded(p, part_.pinVss)) return nullptr;
+  // At the programming level the entry has it (taken or refused).
+  const int mclr = millivolts(p, part_.pinMclr);
+  if (mclr >= kVihhMinMv) return nullptr;
+  return mclr >= 2000 ? "MCLR not held low with VDD on" : nullptr;
 }
 
 std::vector<ChipModel::Memory> DsPic30Chip::memories() {

@@ -27,7 +27,9 @@
 // whose low byte is BBh while the programming executive is in the chip.
 //
 // ICSP mode: VDD on, then MCLR raised to VIHH (9.0-13.25 V); MCLR at VIHH
-// before VDD is a violation. Frames reach the chip only in ICSP mode and
+// before VDD is a violation; with VDD on outside ICSP mode and MCLR not
+// held low the chip is out of reset and may run its program (a
+// contention, sim/ChipModel.h). Frames reach the chip only in ICSP mode and
 // only with PGC and PGD in contact; a REGOUT that does not reach it reads
 // FFFFh (the data line floats high).
 //
@@ -88,6 +90,7 @@ class DsPic30Chip : public ChipModel, public DsPic30Target {
  private:
   void onSupplies(Programmer& p) override;
   int ratingMillivolts(int chipPin) const override;
+  const char* running(Programmer& p) override;
 
   bool reaches() const;
   uint16_t& W(int n) { return ram_[size_t(n & 15)]; }

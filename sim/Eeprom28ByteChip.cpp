@@ -59,8 +59,9 @@ void Eeprom28ByteChip::advance(Programmer& p) {
   invalidate();
 }
 
+bool Eeprom28ByteChip::outputsOn(Programmer& p) { return !high(p, ce_) && !high(p, oe_); }
+
 int Eeprom28ByteChip::dataOut(Programmer& p) {
-  if (high(p, ce_) || high(p, oe_)) return -1;
   if (rules().busy()) return (array()[latched_] & 0x7F) | (~data_ & 0x80);  // DATA polling
   return array()[address(p)];
 }

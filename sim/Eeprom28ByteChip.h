@@ -42,6 +42,7 @@ class Eeprom28ByteChip : public ByteWideChip {
   bool busy() const { return rules().busy(); }
 
  protected:
+  bool outputsOn(Programmer& p) override;
   int dataOut(Programmer& p) override;
   void edge(Programmer& p, int chipPin, bool level) override;
   void powerChanged(Programmer& p, bool on) override;

@@ -88,8 +88,10 @@ int ErasableEprom::ratingMillivolts(int chipPin) const {
   return chipPin == vppPin_ || chipPin == a9Pin() ? part_.highRatingMv : 7000;
 }
 
+// CE# and OE# low (OE# not at Vpp).
+bool ErasableEprom::outputsOn(Programmer& p) { return !high(p, cePin_) && millivolts(p, oePin_) < 2000; }
+
 int ErasableEprom::dataOut(Programmer& p) {
-  if (high(p, cePin_) || millivolts(p, oePin_) >= 2000) return -1;  // CE# and OE# low (OE# not at Vpp)
   const uint32_t a = address(p);
   const int a9 = millivolts(p, a9Pin());
   if (a9 >= 11500 && a9 <= 12500) return (a & 1) ? device_ : manufacturer_;

@@ -110,6 +110,7 @@ class ErasableEprom : public ByteWideChip {
   int strobeSocketPin() const { return socketPin(strobePin_); }
 
  protected:
+  bool outputsOn(Programmer& p) override;
   int dataOut(Programmer& p) override;
   void edge(Programmer& p, int chipPin, bool level) override;
   void powerChanged(Programmer& p, bool on) override;

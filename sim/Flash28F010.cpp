@@ -43,9 +43,10 @@ void Flash28F010::powerChanged(Programmer&, bool) {
   erasePulsesOn_ = 0;
 }
 
+bool Flash28F010::outputsOn(Programmer& p) { return !high(p, kCe) && !high(p, kOe); }
+
 int Flash28F010::dataOut(Programmer& p) {
   followVpp(p);
-  if (high(p, kCe) || high(p, kOe)) return -1;
   const uint32_t a = address(p);
   const int a9 = millivolts(p, kA9);
   if (state_ == State::Identifier || (a9 >= 11500 && a9 <= 13000)) return (a & 1) ? kDevice : kManufacturer;

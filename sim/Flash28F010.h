@@ -48,6 +48,7 @@ class Flash28F010 : public ByteWideChip {
   int verifyReads() const { return verifyReads_; }
 
  protected:
+  bool outputsOn(Programmer& p) override;
   int dataOut(Programmer& p) override;
   void edge(Programmer& p, int chipPin, bool level) override;
   void powerChanged(Programmer& p, bool on) override;

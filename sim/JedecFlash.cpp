@@ -213,8 +213,9 @@ void JedecFlash::powerChanged(Programmer&, bool) {
   autoselect_ = false;
 }
 
+bool JedecFlash::outputsOn(Programmer& p) { return !inReset(p) && !high(p, kCe) && !high(p, kOe) && high(p, kWe); }
+
 int JedecFlash::dataOut(Programmer& p) {
-  if (inReset(p) || high(p, kCe) || high(p, kOe) || !high(p, kWe)) return -1;
   const uint32_t a = address(p);
   if (busy()) {
     toggle_ = !toggle_;

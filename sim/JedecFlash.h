@@ -148,6 +148,7 @@ class JedecFlash : public ByteWideChip {
   static constexpr int kCeSocket = 26, kOeSocket = 28, kWeSocket = 35, kA9Socket = 30, kResetSocket = 5;
 
  protected:
+  bool outputsOn(Programmer& p) override;
   int dataOut(Programmer& p) override;
   void edge(Programmer& p, int chipPin, bool level) override;
   void powerChanged(Programmer& p, bool on) override;

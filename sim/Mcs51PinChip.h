@@ -9,7 +9,8 @@
 // otherwise, every other pin 7.0 V. A Vcc or Vpp supply switched onto a
 // socket pin where no pin of the chip sits (the DIP 40 supply pins with the
 // chip on its adapter) is logged: the programming pulses then reach an
-// unpowered chip, or no pin at all. Plain C++.
+// unpowered chip, or no pin at all. Out of reset the chip runs (its bus
+// against the programmer's drivers, sim/Mcs51Run.h). Plain C++.
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -20,6 +21,7 @@
 
 #include "sim/ChipCatalog.h"
 #include "sim/ChipModel.h"
+#include "sim/Mcs51Run.h"
 
 namespace sim {
 
@@ -56,6 +58,8 @@ class Mcs51PinChip : public ChipModel {
   void onSupplies(Programmer& p) final;
   int output(Programmer& p, int chipPin) final;
   int ratingMillivolts(int chipPin) const final { return chipPin == pin51::kEa ? eaRatingMv() : 7000; }
+  void enabledOutputs(Programmer& p, PinSet& out) override { Mcs51RunOutputs(levels(p), out); }
+  const char* running(Programmer& p) override { return Mcs51Running(levels(p)); }
 
  private:
   // The levels again: of every pin, or after a pin event only of the
@@ -65,6 +69,7 @@ class Mcs51PinChip : public ChipModel {
 
   // Logs a supply switched onto a socket pin no chip pin sits on.
   void checkSupplyPins(Programmer& p);
+  Mcs51Levels levels(Programmer& p) const;
 
   std::array<int8_t, 41> in_{};
   std::array<int8_t, 41> was_{};

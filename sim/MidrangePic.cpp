@@ -245,6 +245,7 @@ MidrangePic::MidrangePic(const MidrangePart& part, int firstRow)
   declareSecondSupplyPair();
   eraseAll();
   factoryCalibration();
+  watchRunning(pins_.mclr);
 }
 
 MidrangePic::MidrangePic(const MidrangePart& part, PicAdapter adapter)
@@ -257,6 +258,7 @@ MidrangePic::MidrangePic(const MidrangePart& part, PicAdapter adapter)
   declareSecondSupplyPair();
   eraseAll();
   factoryCalibration();
+  watchRunning(pins_.mclr);
 }
 
 void MidrangePic::findConfigWords() {
@@ -427,6 +429,16 @@ void MidrangePic::leaveMode(Programmer& p) {
   phase_ = Phase::Command;
   bits_ = 0;
   outIndex_ = 0;
+}
+
+const char* MidrangePic::running(Programmer& p) {
+  if (inMode_ || !vddOn(p) || !vssOn(p)) return nullptr;
+  // At the programming level the entry has it (taken or refused).
+  const int mclr = millivolts(p, pins_.mclr);
+  const int vihh = std::max(part_.vihhMinMv, part_.vihhAboveVddMv > 0 ? vddMv(p) + part_.vihhAboveVddMv : 0);
+  if (mclr >= vihh) return nullptr;
+  if (part_.vppFirst) return "VDD on outside programming mode, MCLR possibly configured as an input";
+  return mclr >= 2000 ? "MCLR not held low with VDD on" : nullptr;
 }
 
 int MidrangePic::output(Programmer&, int chipPin) {

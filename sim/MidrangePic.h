@@ -59,6 +59,11 @@
 //   protection or the CPD bit covers it) reads as 0 and does not take writes
 //   or bulk erases outside the configuration area; the protection bits of
 //   the configuration word cannot be set back to 1 by programming.
+// - Running: with VDD and VSS on outside programming mode and MCLR not
+//   held low (and below the programming level), the chip is out of reset
+//   and may run its program (a contention, sim/ChipModel.h); a part that
+//   enters with Vpp before VDD may have MCLR configured as an input, so it
+//   may run whenever VDD is on outside programming mode.
 // - Ratings: MCLR 14 V, VDD 7.5 V, RA4 of the 18-pin parts 8.5 V, every
 //   other pin 7 V; an I/O pin driven high while VDD is off is a violation
 //   (its rating is VDD + 0.3 V).
@@ -226,6 +231,7 @@ class MidrangePic : public ChipModel {
   void onSupplies(Programmer& p) override;
   int output(Programmer& p, int chipPin) override;
   int ratingMillivolts(int chipPin) const override;
+  const char* running(Programmer& p) override;
   // RB6/RB7 as the pin reads (a pin without contact floats high).
   int line(Programmer& p, int chipPin) const;
   void decode(Programmer& p, uint8_t cmd);

@@ -268,8 +268,9 @@ void PageWriteChip::powerChanged(Programmer& p, bool on) {
   oeHighSinceNs_ = 0;
 }
 
+bool PageWriteChip::outputsOn(Programmer& p) { return !high(p, part_.ce) && !high(p, part_.oe) && high(p, part_.we); }
+
 int PageWriteChip::dataOut(Programmer& p) {
-  if (high(p, part_.ce) || high(p, part_.oe) || !high(p, part_.we)) return -1;
   if (busy()) {
     toggle_ = !toggle_;
     uint8_t status = work_ == Work::Erase ? 0x00 : uint8_t(~lastByte_ & 0x80);

@@ -110,6 +110,7 @@ class PageWriteChip : public ByteWideChip {
   static constexpr int kHighVoltageMinMv = 11500, kHighVoltageMaxMv = 12500;
 
  protected:
+  bool outputsOn(Programmer& p) override;
   int dataOut(Programmer& p) override;
   void edge(Programmer& p, int chipPin, bool level) override;
   void powerChanged(Programmer& p, bool on) override;

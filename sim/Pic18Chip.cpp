@@ -80,6 +80,15 @@ Pic18Chip::Pic18Chip(const Pic18Part& part)
   }
   ids_.fill(0xFF);
   config_.fill(0xFF);
+  watchRunning(mclr_);
+}
+
+const char* Pic18Chip::running(Programmer& p) {
+  if (inMode_ || vddMv(p) == 0 || !(grounded(p, vss_) || (vss2_ && grounded(p, vss2_)))) return nullptr;
+  // At the programming level the entry has it (taken or refused).
+  const int mclr = millivolts(p, mclr_);
+  if (mclr >= part_.vihhMinMv) return nullptr;
+  return mclr >= 2000 ? "MCLR not held low with VDD on" : nullptr;
 }
 
 std::vector<ChipModel::Memory> Pic18Chip::memories() {

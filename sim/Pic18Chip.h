@@ -4,6 +4,8 @@
 // (PIC18FXX2/XX8, PIC18F2XXX/4XXX; the PIC18CXX2 EPROM parts):
 // - Programming mode when MCLR/VPP rises to VIHH while VDD is powered, VSS
 //   grounded and PGC/PGD low (VDD first). Dropping a supply leaves it.
+//   With VDD on outside the mode and MCLR not held low the chip is out of
+//   reset and may run its program (a contention, sim/ChipModel.h).
 // - Every transfer is a 4-bit command and a 16-bit payload, least
 //   significant bit first, latched on the falling PGC edge. Read commands
 //   (shift out TABLAT 0010, table reads 1000-1011) take 8 further clocks of
@@ -102,6 +104,7 @@ class Pic18Chip : public ChipModel {
   void onSupplies(Programmer& p) override;
   int output(Programmer& p, int chipPin) override;
   int ratingMillivolts(int chipPin) const override;
+  const char* running(Programmer& p) override;
 
   int line(Programmer& p, int chipPin) const;
   int vddMv(Programmer& p) const;

@@ -413,18 +413,84 @@ void Programmer::checkContention(int pin) {
     // The older models' load test holds the pin low against the supply on
     // purpose: that is the load it measures.
     const int level = scanning || pins_[size_t(n)] != 0 || pinTestLoad(n) ? 0 : supplyOnPin(n);
+    uint64_t& open = contended_[size_t(n)];
     if (level == 0) {
-      contended_[size_t(n)] = false;
+      if (open != 0) closeContention(open);
+      open = 0;
       continue;
     }
-    if (contended_[size_t(n)]) continue;
-    contended_[size_t(n)] = true;
-    char text[160];
-    std::snprintf(text, sizeof text, "%.6f ms: a supply (%d.%d V) on socket pin %d while its driver holds it low",
-                  double(clock_.nowNs()) / 1e6, level / 10, level % 10, n);
-    contentions_.push_back(text);
-    violation(text);
+    if (open != 0) continue;
+    char text[120];
+    std::snprintf(text, sizeof text, "a supply (%d.%d V) on socket pin %d while its driver holds it low", level / 10,
+                  level % 10, n);
+    open = openContention(n, text);
+    char stamp[40];
+    std::snprintf(stamp, sizeof stamp, "%.6f ms: ", double(clock_.nowNs()) / 1e6);
+    violation(stamp + std::string(text));
   }
+}
+
+uint64_t Programmer::openContention(int pin, std::string what) {
+  const uint64_t id = nextContention_++;
+  openContentions_.push_back({id, pin, std::move(what), clock_.nowNs()});
+  return id;
+}
+
+void Programmer::closeContention(uint64_t id, uint64_t shortestNs) {
+  const auto it = std::find_if(openContentions_.begin(), openContentions_.end(),
+                               [id](const OpenContention& c) { return c.id == id; });
+  if (it == openContentions_.end()) return;
+  OpenContention c = std::move(*it);
+  openContentions_.erase(it);
+  const uint64_t ns = clock_.nowNs() - c.startNs;
+  if (ns < shortestNs) return;  // over before it counted
+  Kept& kept = keptContentions_[std::to_string(c.pin) + " " + c.what];
+  if (kept.count >= kContentionsKept) {
+    Contention& last = contentionLog_[kept.last];
+    ++last.more;
+    last.longestNs = std::max(last.longestNs, ns);
+    return;
+  }
+  ++kept.count;
+  kept.last = contentionLog_.size();
+  contentionLog_.push_back({c.pin, std::move(c.what), c.startNs, ns, 0, ns});
+}
+
+namespace {
+
+std::string ContentionSpan(uint64_t ns) {
+  char b[40];
+  if (ns >= 1000000) {
+    std::snprintf(b, sizeof b, "%.3f ms", double(ns) / 1e6);
+  } else {
+    std::snprintf(b, sizeof b, "%.3f us", double(ns) / 1e3);
+  }
+  return b;
+}
+
+std::string ContentionStamp(uint64_t ns) {
+  char b[40];
+  std::snprintf(b, sizeof b, "%.6f ms: ", double(ns) / 1e6);
+  return b;
+}
+
+}  // namespace
+
+std::vector<std::string> Programmer::contentions() const {
+  std::vector<std::string> texts;
+  for (const Contention& c : contentionLog_) {
+    std::string t = ContentionStamp(c.startNs) + c.what + ", for " + ContentionSpan(c.durationNs);
+    if (c.more > 0) t += "; " + std::to_string(c.more) + " more, the longest for " + ContentionSpan(c.longestNs);
+    texts.push_back(std::move(t));
+  }
+  for (const OpenContention& c : openContentions_) texts.push_back(ContentionStamp(c.startNs) + c.what + ", still on");
+  return texts;
+}
+
+void Programmer::clearContentions() {
+  contentionLog_.clear();
+  keptContentions_.clear();
+  for (OpenContention& c : openContentions_) c.startNs = clock_.nowNs();
 }
 
 void Programmer::resetSupplyRises() {
@@ -620,12 +686,23 @@ void Programmer::addDevice(std::shared_ptr<SocketDevice> device) {
 }
 
 void Programmer::removeDevice(const SocketDevice* device) {
-  std::erase_if(devices_, [&](const std::shared_ptr<SocketDevice>& d) { return d.get() == device; });
+  const auto leaving = std::find_if(devices_.begin(), devices_.end(),
+                                    [&](const std::shared_ptr<SocketDevice>& d) { return d.get() == device; });
+  if (leaving == devices_.end()) return;
+  const std::shared_ptr<SocketDevice> d = *leaving;
+  devices_.erase(leaving);
+  d->leaving(*this);
 }
 
 void Programmer::seat(std::shared_ptr<SocketDevice> device) {
-  devices_.clear();
+  unseat();
   addDevice(std::move(device));
+}
+
+void Programmer::unseat() {
+  const auto devices = std::move(devices_);
+  devices_.clear();
+  for (const auto& d : devices) d->leaving(*this);
 }
 
 void Programmer::violation(const std::string& text) {

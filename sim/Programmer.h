@@ -35,6 +35,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "sim/Controller.h"
@@ -85,6 +86,8 @@ class SocketDevice {
   virtual void suppliesChanged(Programmer& p);
   // The level the chip drives on `pin` (1/0), or -1 when it does not drive it.
   virtual int pinLevel(Programmer& p, int pin);
+  // The device leaves the socket (what it holds open on the programmer ends).
+  virtual void leaving(Programmer& p) {}
 };
 
 // Supply and pin selections written through the controller.
@@ -263,12 +266,43 @@ class Programmer {
   // until the next one.
   uint64_t supplyGeneration() const { return supplyGeneration_; }
 
-  // A supply on a pin whose logic driver holds it low: the driver is a load
-  // on the supply (a short on a real board). Logged once per excursion, as
-  // "<time> ms: <text>", whatever the mode (and as a violation in strict
-  // mode). The contact scan's scan mode has its pin drivers off.
-  const std::vector<std::string>& contentions() const { return contentions_; }
-  void clearContentions() { contentions_.clear(); }
+  // ---- Contentions --------------------------------------------------------
+  // At every instant, a socket pin where the programmer's driver and what
+  // else holds the pin disagree is a contention, logged once per excursion
+  // with its pin and duration, whatever the mode:
+  // - a supply on a pin whose logic driver holds it low: the driver is a
+  //   load on the supply (a short on a real board; a violation too in
+  //   strict mode). The contact scan's scan mode has its pin drivers off.
+  // - what a seated chip model reports (sim/ChipModel.h): a driver against
+  //   an output the chip enables, a supply pin of the chip held against
+  //   the supply net it shares with another, the chip running its program
+  //   outside its programming mode.
+  // An excursion that ends at the instant it began (several pin events of
+  // one image command) is no contention; nor is a chip out of reset for
+  // less than its oscillator needs to start. The same fight on the same pin
+  // is kept for its first kContentionsKept excursions; later ones are
+  // counted into the last of them.
+  static constexpr int kContentionsKept = 8;
+  struct Contention {
+    int pin = 0;             // socket pin
+    std::string what;        // what fights there
+    uint64_t startNs = 0;
+    uint64_t durationNs = 0;
+    int more = 0;            // later excursions counted into this one
+    uint64_t longestNs = 0;  // the longest of them all
+  };
+  // Opens an excursion on socket pin `pin`; the returned id closes it. One
+  // shorter than `shortestNs` (at least one instant) is none.
+  uint64_t openContention(int pin, std::string what);
+  void closeContention(uint64_t id, uint64_t shortestNs = 1);
+  // The excursions that ended, in the order they began.
+  const std::vector<Contention>& contentionLog() const { return contentionLog_; }
+  // Every excursion as "<start> ms: <what>, for <duration>" (", still on"
+  // while it lasts; "; N more, the longest for <duration>" where later
+  // ones were counted into it).
+  std::vector<std::string> contentions() const;
+  // Forgets the excursions that ended; those still on are kept, from now.
+  void clearContentions();
 
   // ---- Pins --------------------------------------------------------------
   // Level driven by the programmer on pin 1..48: 1, 0, or -1 (released).
@@ -320,7 +354,7 @@ class Programmer {
   void removeDevice(const SocketDevice* device);
   // Replaces all devices with this one (nullptr: none).
   void seat(std::shared_ptr<SocketDevice> device);
-  void unseat() { devices_.clear(); }
+  void unseat();
   // The device added first (nullptr when none).
   SocketDevice* device() { return devices_.empty() ? nullptr : devices_.front().get(); }
   const std::vector<std::shared_ptr<SocketDevice>>& devices() const { return devices_; }
@@ -366,8 +400,23 @@ class Programmer {
   Faults faults_;
   bool strict_ = false;
   std::vector<std::string> violations_;
-  std::vector<std::string> contentions_;
-  std::array<bool, kMaxPins + 1> contended_{};
+  std::vector<Contention> contentionLog_;
+  struct OpenContention {
+    uint64_t id;
+    int pin;
+    std::string what;
+    uint64_t startNs;
+  };
+  std::vector<OpenContention> openContentions_;
+  // How many excursions of a fight (socket pin and text) were kept, and
+  // where the last of them is.
+  struct Kept {
+    int count = 0;
+    size_t last = 0;
+  };
+  std::unordered_map<std::string, Kept> keptContentions_;
+  uint64_t nextContention_ = 1;
+  std::array<uint64_t, kMaxPins + 1> contended_{};  // the open supply-on-low-driver excursion per pin (0: none)
 
   std::vector<uint8_t> reply_;
   bool replySent_ = false;

@@ -65,8 +65,9 @@ bool SramChip::Selected(const Programmer& p) const {
   return !high(p, cePin_) && (part_.ce2Pin == 0 || high(p, part_.ce2Pin));
 }
 
+bool SramChip::outputsOn(Programmer& p) { return Selected(p) && !high(p, oePin_) && high(p, wePin_); }
+
 int SramChip::dataOut(Programmer& p) {
-  if (!Selected(p) || high(p, oePin_) || !high(p, wePin_)) return -1;
   return array()[Cell(p)];
 }
 

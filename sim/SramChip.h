@@ -46,6 +46,7 @@ class SramChip : public ByteWideChip {
   uint64_t writes() const { return writes_; }
 
  protected:
+  bool outputsOn(Programmer& p) override;
   int dataOut(Programmer& p) override;
   void edge(Programmer& p, int chipPin, bool level) override;
   void powerChanged(Programmer& p, bool on) override;

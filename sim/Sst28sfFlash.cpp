@@ -45,8 +45,9 @@ void Sst28sfFlash::advance(Programmer& p) {
   invalidate();
 }
 
+bool Sst28sfFlash::outputsOn(Programmer& p) { return !high(p, kCe) && !high(p, kOe) && high(p, kWe); }
+
 int Sst28sfFlash::dataOut(Programmer& p) {
-  if (high(p, kCe) || high(p, kOe) || !high(p, kWe)) return -1;
   if (busy_ != Busy::None) {
     toggle_ = !toggle_;
     uint8_t status = busy_ == Busy::Program ? uint8_t(~data_ & 0x80) : 0x00;

@@ -39,6 +39,7 @@ class Sst28sfFlash : public ByteWideChip {
   int writesWhileProtected() const { return writesWhileProtected_; }
 
  protected:
+  bool outputsOn(Programmer& p) override;
   int dataOut(Programmer& p) override;
   void edge(Programmer& p, int chipPin, bool level) override;
   void powerChanged(Programmer& p, bool on) override;

@@ -1,10 +1,20 @@
-// The power-down trace over this family's catalogued parts.
+// The power-down and contention traces over this family's catalogued parts.
+#include "support/ContentionTrace.h"
 #include "support/PowerDownTrace.h"
+
+#include <vector>
 
 namespace testsupport {
 
-INSTANTIATE_TEST_SUITE_P(Avr, PowerDownTrace,
-                         ::testing::ValuesIn(PowerDownCases({sim::ChipFamily::Avr, sim::ChipFamily::AvrPage})),
-                         CaseName);
+namespace {
+
+std::vector<ConformanceCase> Cases() {
+  return PowerDownCases({sim::ChipFamily::Avr, sim::ChipFamily::AvrPage});
+}
+
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Avr, PowerDownTrace, ::testing::ValuesIn(Cases()), CaseName);
+INSTANTIATE_TEST_SUITE_P(Avr, ContentionTrace, ::testing::ValuesIn(Cases()), CaseName);
 
 }  // namespace testsupport

@@ -23,6 +23,7 @@
 #include "sim/Programmer.h"
 #include "support/SimLink.h"
 #include "support/ScriptedDialogs.h"
+#include "support/SimLink.h"
 
 namespace {
 
@@ -433,6 +434,56 @@ TEST(AutoRunner, ALinkFailureIsNeverCoveredNorRetried) {
   EXPECT_EQ(ran, std::vector<std::string>{"erase"});
   EXPECT_EQ(done, 0);
   EXPECT_EQ(ErrorFlag, 1);
+}
+
+// A guarded job (a set-up, an identification) that raises a supply: a
+// trip at the rise (told, the supplies off) ends it refused with
+// ErrorFlag 1, and the Auto chain it is a step of stops there and counts
+// no pass; a link failure ends it as one; without a fault it is done.
+TEST(Guard, ATripInAGuardedJobEndsItWithErrorFlagOneAndNoPass) {
+  struct Case {
+    const char* name;
+    bool trips, linkFails;
+    family::Outcome outcome;
+    int errorFlag, passes;
+    std::vector<std::string> ran;
+  } cases[] = {
+      {"good", false, false, family::Outcome::Done, 0, 1, {"identify", "write"}},
+      {"over-current at the rise", true, false, family::Outcome::Refused, 1, 0, {"identify"}},
+      {"link failure", false, true, family::Outcome::LinkFailed, 1, 0, {"identify"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testsupport::SimLink sim(sim::Model::Drux);
+    testsupport::PlainJob plain;
+    plain.services.overCurrentOk = !c.trips;
+    family::Result guarded;
+    std::vector<std::string> ran;
+    const std::vector<family::AutoStep> steps = {
+        {"identify", {},
+         [&] {
+           ran.push_back("identify");
+           guarded = family::Guard(plain.job, [&] {
+             family::RaiseVcc(plain.job, 40);
+             if (c.linkFails) throw lnk::LinkError(lnk::kShortBlockText);
+           });
+           if (guarded.errorFlag) ErrorFlag = *guarded.errorFlag;
+         }},
+        {"write", {}, [&] {
+           ran.push_back("write");
+           ErrorFlag = 0;
+         }}};
+    ErrorFlag = 0;
+    int done = 0;
+    family::AutoHooks hooks = FlagHooks();
+    hooks.passDone = [&] { ++done; };
+    const family::AutoResult r = family::RunAuto(steps, {}, hooks);
+    EXPECT_EQ(guarded.outcome, c.outcome);
+    EXPECT_EQ(ErrorFlag, c.errorFlag);
+    EXPECT_EQ(r.passes, c.passes);
+    EXPECT_EQ(done, c.passes);
+    EXPECT_EQ(ran, c.ran);
+  }
 }
 
 TEST(AutoRunner, AFailureGoesOnOnlyIntoTheStepThatChecksIt) {

@@ -1,10 +1,20 @@
-// The power-down trace over this family's catalogued parts.
+// The power-down and contention traces over this family's catalogued parts.
+#include "support/ContentionTrace.h"
 #include "support/PowerDownTrace.h"
+
+#include <vector>
 
 namespace testsupport {
 
-INSTANTIATE_TEST_SUITE_P(Mcs51, PowerDownTrace,
-                         ::testing::ValuesIn(PowerDownCases({sim::ChipFamily::Mcs51, sim::ChipFamily::Sst89, sim::ChipFamily::Mcs51Ldrom})),
-                         CaseName);
+namespace {
+
+std::vector<ConformanceCase> Cases() {
+  return PowerDownCases({sim::ChipFamily::Mcs51, sim::ChipFamily::Sst89, sim::ChipFamily::Mcs51Ldrom});
+}
+
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Mcs51, PowerDownTrace, ::testing::ValuesIn(Cases()), CaseName);
+INSTANTIATE_TEST_SUITE_P(Mcs51, ContentionTrace, ::testing::ValuesIn(Cases()), CaseName);
 
 }  // namespace testsupport

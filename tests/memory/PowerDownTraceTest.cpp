@@ -1,12 +1,22 @@
-// The power-down trace over this family's catalogued parts.
+// The power-down and contention traces over this family's catalogued parts.
+#include "support/ContentionTrace.h"
 #include "support/PowerDownTrace.h"
+
+#include <vector>
 
 namespace testsupport {
 
-INSTANTIATE_TEST_SUITE_P(Memory, PowerDownTrace,
-                         ::testing::ValuesIn(PowerDownCases({sim::ChipFamily::Eprom, sim::ChipFamily::JedecFlash, sim::ChipFamily::PageFlash,
-                                                         sim::ChipFamily::PageEeprom, sim::ChipFamily::PackageFlash,
-                                                         sim::ChipFamily::FirmwareHub, sim::ChipFamily::SerialMemory})),
-                         CaseName);
+namespace {
+
+std::vector<ConformanceCase> Cases() {
+  return PowerDownCases({sim::ChipFamily::Eprom, sim::ChipFamily::JedecFlash, sim::ChipFamily::PageFlash,
+                         sim::ChipFamily::PageEeprom, sim::ChipFamily::PackageFlash, sim::ChipFamily::FirmwareHub,
+                         sim::ChipFamily::SerialMemory});
+}
+
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Memory, PowerDownTrace, ::testing::ValuesIn(Cases()), CaseName);
+INSTANTIATE_TEST_SUITE_P(Memory, ContentionTrace, ::testing::ValuesIn(Cases()), CaseName);
 
 }  // namespace testsupport

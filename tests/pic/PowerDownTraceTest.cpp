@@ -1,11 +1,21 @@
-// The power-down trace over this family's catalogued parts.
+// The power-down and contention traces over this family's catalogued parts.
+#include "support/ContentionTrace.h"
 #include "support/PowerDownTrace.h"
+
+#include <vector>
 
 namespace testsupport {
 
-INSTANTIATE_TEST_SUITE_P(Pic, PowerDownTrace,
-                         ::testing::ValuesIn(PowerDownCases({sim::ChipFamily::MidrangePic, sim::ChipFamily::BaselinePic, sim::ChipFamily::DsPic30,
-                                                         sim::ChipFamily::Pic17, sim::ChipFamily::Pic18})),
-                         CaseName);
+namespace {
+
+std::vector<ConformanceCase> Cases() {
+  return PowerDownCases({sim::ChipFamily::MidrangePic, sim::ChipFamily::BaselinePic, sim::ChipFamily::DsPic30,
+                         sim::ChipFamily::Pic17, sim::ChipFamily::Pic18});
+}
+
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Pic, PowerDownTrace, ::testing::ValuesIn(Cases()), CaseName);
+INSTANTIATE_TEST_SUITE_P(Pic, ContentionTrace, ::testing::ValuesIn(Cases()), CaseName);
 
 }  // namespace testsupport

@@ -1,10 +1,21 @@
-// The power-down trace over this family's catalogued parts.
+// The power-down and contention traces over this family's catalogued parts.
+#include "support/ContentionTrace.h"
 #include "support/PowerDownTrace.h"
+
+#include <vector>
 
 namespace testsupport {
 
-INSTANTIATE_TEST_SUITE_P(Pld, PowerDownTrace,
-                         ::testing::ValuesIn(PowerDownCases({sim::ChipFamily::Gal, sim::ChipFamily::Pld22V10, sim::ChipFamily::Ami22cv10, sim::ChipFamily::Cpld})),
-                         CaseName);
+namespace {
+
+std::vector<ConformanceCase> Cases() {
+  return PowerDownCases({sim::ChipFamily::Gal, sim::ChipFamily::Pld22V10, sim::ChipFamily::Ami22cv10,
+                         sim::ChipFamily::Cpld});
+}
+
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Pld, PowerDownTrace, ::testing::ValuesIn(Cases()), CaseName);
+INSTANTIATE_TEST_SUITE_P(Pld, ContentionTrace, ::testing::ValuesIn(Cases()), CaseName);
 
 }  // namespace testsupport

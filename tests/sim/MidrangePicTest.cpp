@@ -4,7 +4,9 @@
 // against gputils.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "support/Gputils.h"
@@ -171,7 +173,12 @@ TEST(MidrangePic, MclrHeldLowUnderVppIsNoEntryAndReleasedPinsStillEnter) {
       h.add({IcspStart});
       h.ctl(CtlVppPin, h.vpp);
       EXPECT_EQ(h.chip->inProgrammingMode(), mclr != 0);
-      EXPECT_EQ(h.p.contentions().size(), mclr == 0 ? 1u : 0u);
+      // (Released, MCLR floats up before the entry: the chip runs meanwhile.)
+      const auto contentions = h.p.contentions();
+      const auto onLowDriver = [](const std::string& c) {
+        return c.find("while its driver holds it low") != std::string::npos;
+      };
+      EXPECT_EQ(std::count_if(contentions.begin(), contentions.end(), onLowDriver), mclr == 0 ? 1 : 0);
     }
   }
 }

@@ -35,4 +35,14 @@ const KnownDeviation* KnownCaseFailure(const std::string& window, const std::str
 std::vector<std::string> UnlistedViolations(const std::string& window, const std::string& chip,
                                             const sim::ChipModel& model);
 
+// The programmer's contentions (sim::Programmer::contentions) that no entry
+// for the window and part covers.
+std::vector<std::string> UnlistedContentions(const std::string& window, const std::string& chip,
+                                             const std::vector<std::string>& contentions);
+
+// The pins the chip model logged above their rating that no entry for the
+// window and part covers.
+std::vector<std::string> UnlistedOverRatings(const std::string& window, const std::string& chip,
+                                             const sim::ChipModel& model);
+
 }  // namespace testsupport

@@ -106,9 +106,10 @@ TEST_P(PowerDownTrace, NoPinDrivesTheUnpoweredChipAndNoClockRunsAfterAnyOperatio
   atRest();
   EXPECT_EQ(UnlistedViolations(cls, GetParam().part, *chip), std::vector<std::string>{});
   // At every instant, not only at rest: no pin high once the supplies are
-  // off, and no supply onto a pin its driver holds low.
+  // off, and no pin that fights the chip (a supply onto a pin its driver
+  // holds low among them) but what the known deviations list.
   EXPECT_EQ(watch->found(), std::vector<std::string>{});
-  EXPECT_EQ(p().contentions(), std::vector<std::string>{});
+  EXPECT_EQ(UnlistedContentions(cls, GetParam().part, p().contentions()), std::vector<std::string>{});
 }
 
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(PowerDownTrace);

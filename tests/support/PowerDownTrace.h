@@ -7,7 +7,9 @@
 // the model's own rules) holds nothing the known-deviations list does not.
 // Every instant counts, not only the ends: no pin of the chip is high once
 // the supply switches have opened (until one closes again), and the
-// programmer logged no supply switched onto a pin its driver holds low.
+// programmer logged no contention (a supply switched onto a pin its driver
+// holds low, a pin that fights the chip) the known-deviations list does not
+// hold.
 //
 // A family test folder instantiates it beside the conformance suite:
 //   INSTANTIATE_TEST_SUITE_P(Memory, PowerDownTrace,

@@ -1,10 +1,20 @@
-// The power-down trace over this family's catalogued parts.
+// The power-down and contention traces over this family's catalogued parts.
+#include "support/ContentionTrace.h"
 #include "support/PowerDownTrace.h"
+
+#include <vector>
 
 namespace testsupport {
 
-INSTANTIATE_TEST_SUITE_P(Testers, PowerDownTrace,
-                         ::testing::ValuesIn(PowerDownCases({sim::ChipFamily::Sram, sim::ChipFamily::Logic})),
-                         CaseName);
+namespace {
+
+std::vector<ConformanceCase> Cases() {
+  return PowerDownCases({sim::ChipFamily::Sram, sim::ChipFamily::Logic});
+}
+
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Testers, PowerDownTrace, ::testing::ValuesIn(Cases()), CaseName);
+INSTANTIATE_TEST_SUITE_P(Testers, ContentionTrace, ::testing::ValuesIn(Cases()), CaseName);
 
 }  // namespace testsupport
