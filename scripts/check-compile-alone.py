@@ -13,12 +13,27 @@ command from it and runs it syntax only, several at a time. It prints each
 source that does not compile alone with its first error and exits 1 when
 there is one.
 
-Usage: check-compile-alone.py [-j JOBS] [FILE.cpp ...]
+A source compiles alone as it did when nothing it reads has changed: the
+source, every header of the tree it includes (followed through the tree's
+include folders, every #include counted whatever #if surrounds it), its
+compile command and the toolchain (the compiler's version and those of the
+libraries whose headers it reads). .ci/compiled-alone.txt keeps a sum of
+all that for each source that compiled alone when it was written; a source
+whose sum is the same is not compiled again. The file is written by
+--record (after the check, for the sources that passed) and read, never
+written, by CI; without it, or with another toolchain, every source is
+compiled.
+
+Usage: check-compile-alone.py [-j JOBS] [--all] [--record] [FILE.cpp ...]
   FILE.cpp  only these sources (paths from the source root); default: all
+  --all     compile every source, whatever the record says
+  --record  write the record for the sources that compiled alone
 """
 import argparse
+import hashlib
 import json
 import os
+import re
 import shlex
 import subprocess
 import sys
@@ -54,6 +69,90 @@ def syntax_only(entry):
     return out + ['-fsyntax-only', '-w']
 
 
+RECORD = os.path.join(src, '.ci', 'compiled-alone.txt')
+INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)
+
+
+def toolchain():
+    """The compiler's version and those of the libraries whose headers the
+    sources read: another toolchain may include other headers itself."""
+    parts = []
+    for cmd in (['g++', '--version'], ['pkg-config', '--modversion', 'Qt6Widgets', 'Qt6Multimedia',
+                                       'Qt6PrintSupport', 'libusb-1.0', 'gtest', 'benchmark']):
+        try:
+            parts.append(subprocess.run(cmd, capture_output=True, text=True).stdout)
+        except OSError:
+            parts.append('-')
+    return hashlib.sha1('\n'.join(parts).encode()).hexdigest()
+
+
+class Sums:
+    """The sum of what a source reads from the tree: its text, the text of
+    every header of the tree it includes, transitively, and its command."""
+
+    def __init__(self, build):
+        self.build = build
+        self.texts = {}
+
+    def text(self, path):
+        if path not in self.texts:
+            try:
+                with open(path, 'rb') as f:
+                    self.texts[path] = f.read()
+            except OSError:
+                self.texts[path] = None
+        return self.texts[path]
+
+    def resolve(self, name, quoted, here, dirs):
+        for d in ([here] if quoted else []) + dirs:
+            p = os.path.normpath(os.path.join(d, name))
+            if p.startswith(src + os.sep) and os.path.isfile(p):
+                return p
+        return None
+
+    def of(self, path, command):
+        dirs = [os.path.realpath(a[2:]) for a in command if a.startswith('-I') and len(a) > 2]
+        h = hashlib.sha1()
+        # The command without the places only this build and this checkout have.
+        h.update(' '.join(a.replace(self.build, '<build>').replace(src, '<src>') for a in command).encode())
+        seen, todo = set(), [path]
+        while todo:
+            f = todo.pop()
+            if f in seen:
+                continue
+            seen.add(f)
+            t = self.text(f)
+            if t is None:
+                continue
+            for quote, name in INCLUDE.findall(t.decode('utf-8', 'replace')):
+                p = self.resolve(name, quote == '"', os.path.dirname(f), dirs)
+                if p:
+                    todo.append(p)
+        for f in sorted(seen):
+            h.update(os.path.relpath(f, src).encode() + b'\0' + (self.text(f) or b''))
+        return h.hexdigest()
+
+
+def read_record(tools):
+    try:
+        with open(RECORD) as f:
+            lines = f.read().splitlines()
+    except OSError:
+        return {}
+    if not lines or lines[0] != f'# toolchain {tools}':
+        return {}
+    return {path: s for s, path in (line.split(None, 1) for line in lines[1:] if line and line[0] != '#')}
+
+
+def write_record(tools, sums):
+    os.makedirs(os.path.dirname(RECORD), exist_ok=True)
+    with open(RECORD, 'w') as f:
+        f.write(f'# toolchain {tools}\n')
+        f.write('# The sources that compiled alone and the sum of what each read (scripts/check-compile-alone.py).\n')
+        for path in sorted(sums):
+            f.write(f'{sums[path]} {path}\n')
+
+
 def first_error(text):
     for line in text.splitlines():
         if 'error' in line or 'fatal' in line:
@@ -65,6 +164,8 @@ def main():
     ap = argparse.ArgumentParser()
     # As many at a time as the process may use cores (taskset counts).
     ap.add_argument('-j', '--jobs', type=int, default=len(os.sched_getaffinity(0)))
+    ap.add_argument('--all', action='store_true')
+    ap.add_argument('--record', action='store_true')
     ap.add_argument('files', nargs='*')
     opts = ap.parse_args()
     start = time.monotonic()
@@ -86,6 +187,13 @@ def main():
                     print(f'{f}: no unit of the default build')
                     return 1
 
+        tools = toolchain()
+        record = {} if opts.all else read_record(tools)
+        summer = Sums(build)
+        sums = {rel: summer.of(os.path.join(src, rel), syntax_only(es[0]) + [a for e in es[1:] for a in syntax_only(e)])
+                for rel, es in units.items()}
+        todo = sorted(rel for rel in units if record.get(rel) != sums[rel])
+
         def check(rel):
             for e in units[rel]:
                 r = subprocess.run(syntax_only(e), cwd=e.get('directory', build), capture_output=True, text=True)
@@ -94,10 +202,14 @@ def main():
             return None
 
         with ThreadPoolExecutor(max_workers=max(1, opts.jobs)) as pool:
-            failures = [f for f in pool.map(check, sorted(units)) if f]
+            results = dict(zip(todo, pool.map(check, todo)))
+        failures = [f for f in results.values() if f]
+        if opts.record and not opts.files:
+            write_record(tools, {rel: sums[rel] for rel in units if not results.get(rel)})
     for f in failures:
         print(f)
-    print(f'{len(units)} units compiled alone, {len(failures)} failed, {time.monotonic() - start:.0f} s')
+    print(f'{len(todo)} units compiled alone ({len(units) - len(todo)} unchanged since they last did), '
+          f'{len(failures)} failed, {time.monotonic() - start:.0f} s')
     return 1 if failures else 0
 
 
