@@ -3,6 +3,8 @@
 
 #include <exception>
 
+#include <QString>
+
 #include "platform/ui/Dialogs.h"
 
 namespace platform {
@@ -14,7 +16,7 @@ bool RunHandler(const std::function<void()>& handler) {
   } catch (const std::exception& e) {
     ShowMessage(QString::fromUtf8(e.what()));
   } catch (...) {
-    ShowMessage(QStringLiteral("Unknown error"));
+    ShowMessage(QString::fromUtf8(kUnknownFailureText));
   }
   return false;
 }

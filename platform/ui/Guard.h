@@ -6,6 +6,9 @@
 
 namespace platform {
 
+// Shown for a failure that carries no message of its own.
+inline constexpr const char* kUnknownFailureText = "未知错误!";
+
 // Runs `handler`; an exception it throws is shown (its what() text through
 // ShowMessage) and swallowed. Returns false when the handler failed.
 bool RunHandler(const std::function<void()>& handler);

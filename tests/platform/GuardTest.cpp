@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "platform/ui/Guard.h"
 #include "support/ScriptedDialogs.h"
@@ -13,6 +15,7 @@ TEST(Guard, ShowsTheMessageOfAFailedHandler) {
   EXPECT_FALSE(platform::RunHandler([] { throw std::runtime_error("Read USB bad!"); }));
   auto slot = platform::Guarded([] { throw std::runtime_error("连接错误!"); });
   slot();  // does not throw
+  EXPECT_FALSE(platform::RunHandler([] { throw 7; }));  // no message of its own
   EXPECT_EQ(ran, 1);
-  EXPECT_EQ(dialogs.texts(), (std::vector<std::string>{"Read USB bad!", "连接错误!"}));
+  EXPECT_EQ(dialogs.texts(), (std::vector<std::string>{"Read USB bad!", "连接错误!", "未知错误!"}));
 }
