@@ -209,8 +209,7 @@ bool Work::CheckDeviceId() {
     return false;
   }
   icsp_.QueueConfigurationRead();
-  icsp_.VppOff();
-  icsp_.VccOff();
+  icsp_.Leave();
   job_.link.ReadReply();
   const auto reply = job_.link.ReplyBuffer();
   const uint8_t id0 = reply[13] & 0x3F, id1 = reply[12] & 0xE0;

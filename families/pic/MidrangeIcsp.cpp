@@ -75,17 +75,16 @@ void MidrangeIcsp::QueueRecipe(const Recipe& recipe) const {
 
 void MidrangeIcsp::SelectPicIcspMode() const { link_.WriteFpgaRegister(FpgaIcspMode, 0x84); }
 
-void MidrangeIcsp::RaiseVcc(int pin) const {
-  family::RaiseVcc(link_, services_, pin);
-}
-
 void MidrangeIcsp::RaiseVpp(int pin) const {
   family::RaiseVpp(link_, services_, pin);
 }
 
+bool MidrangeIcsp::VppFirst() const {
+  return profile_.entry == EntryOrder::VppFirst || profile_.entry == EntryOrder::VppFirstNoGround;
+}
+
 void MidrangeIcsp::SupplyOn() const {
-  RaiseVcc(pins_.vcc);
-  if (pins_.vcc2 != 0) link_.PinHigh(pins_.vcc2);
+  RaiseVccInReset(link_, services_, pins_.vcc, VppFirst() ? 0 : pins_.vpp, Other());
 }
 
 void MidrangeIcsp::EnterProgramMode() const {
@@ -148,15 +147,17 @@ void MidrangeIcsp::Enter() const {
   VppAndMode();
 }
 
-void MidrangeIcsp::VppOff() const { link_.SetVppPin(0); }
-// The Vcc switch alone would leave the Vcc pin's driver high, holding the
-// chip up: the whole power-down, the second VDD first.
-void MidrangeIcsp::VccOff() const {
-  if (pins_.vcc2 != 0) link_.PinLow(pins_.vcc2);
-  link_.SupplyPinsOff();
+void MidrangeIcsp::VppOff() const {
+  if (VppFirst()) {
+    Leave();
+    return;
+  }
+  link_.SetVppPin(0);
 }
 
-void MidrangeIcsp::Leave() const { link_.SupplyPinsOff(); }
+void MidrangeIcsp::Leave() const {
+  PowerDown(link_, Other(), VppFirst() ? PowerDownOrder::VddFirst : PowerDownOrder::VppFirst);
+}
 
 void MidrangeIcsp::WriteWord(uint16_t word, int speedFactor) const {
   const WordWriteRecipe& w = profile_.word;

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "families/common/Job.h"
+#include "families/pic/SupplyPins.h"
 #include "link/Link.h"
 #include "proto/Commands.h"
 
@@ -132,9 +133,10 @@ struct IcspPins {
   int vpp = 0;
   int vcc = 0;
   int gnd = 0;
-  // The second VDD and VSS where the package has them (0: none), fed by pin
-  // drivers: the VSS low before the supplies, the VDD high after Vcc and low
-  // before Vcc goes off.
+  // The second VDD and VSS where the package has them (0: none), fed by
+  // pin drivers (families/pic/SupplyPins.h): the VSS low before the
+  // supplies, the VDD up in the Vcc switch's transfer and let go before
+  // Vcc goes off.
   int vcc2 = 0;
   int gnd2 = 0;
 };
@@ -142,10 +144,10 @@ struct IcspPins {
 class MidrangeIcsp {
  public:
   // Every supply rise of the entry checks the current through `services`
-  // (family::RaiseVcc, RaiseVpp): an over-current ends the operation with
+  // (RaiseVccInReset, family::RaiseVpp): an over-current ends the operation with
   // family::OverCurrentFailed before the other supply goes on.
   MidrangeIcsp(lnk::Link& link, const IcspProfile& profile, IcspPins pins, family::Services& services)
-      : link_(link), profile_(profile), pins_(pins), services_(services) {}
+      : link_(link), services_(services), profile_(profile), pins_(pins) {}
 
   const IcspProfile& profile() const { return profile_; }
   const IcspPins& pins() const { return pins_; }
@@ -163,7 +165,8 @@ class MidrangeIcsp {
   // ---- Programming mode ----------------------------------------------------
   // The first half of a Vcc-first entry: ground, Vcc (with
   // the 10 ms of the waiting orders), IcspStart, flush. The Vcc level is
-  // whatever was set before.
+  // whatever was set before; MCLR is held low from before Vcc until the
+  // second half raises it.
   void EnterProgramMode() const;
   // The second half: the Vpp pin, then the ICSP mode select where the order
   // has it.
@@ -171,11 +174,18 @@ class MidrangeIcsp {
   // The whole entry in the profile's order.
   void Enter() const;
   void SelectPicIcspMode() const;
-  // The Vcc pin on, and the second VDD high where there is one.
+  // The Vcc pin on, and the second VDD with it where there is one; MCLR
+  // held low in the same transfer unless Vpp is already on it.
   void SupplyOn() const;
+  // Vpp off with VDD left on (MCLR low again: the chip in reset), for a
+  // further entry; a part that enters with Vpp first leaves entirely
+  // (Leave): with VDD on outside programming mode it may run its code.
   void VppOff() const;
-  void VccOff() const;
-  void Leave() const;  // Vpp off, then Vcc off
+  // Out of programming mode with every supply off, in the part's order:
+  // Vpp off, then VDD; VDD first for the parts that enter with Vpp first
+  // (their programming documents pair the Vpp-first entry with a Vpp-last
+  // exit). The second VDD is let go while VDD is still on.
+  void Leave() const;
 
   // ---- Operations (queued; the caller flushes or reads) -------------------
   // Program word: Load Data, begin, waits x speedFactor, [end], Increment.
@@ -200,7 +210,8 @@ class MidrangeIcsp {
  private:
   lnk::Link& link_;
   family::Services& services_;
-  void RaiseVcc(int pin) const;
+  bool VppFirst() const;
+  OtherSupplyPins Other() const { return {{pins_.vcc2, 0, 0}, {pins_.gnd2, 0, 0}}; }
   void RaiseVpp(int pin) const;
   IcspProfile profile_;
   IcspPins pins_;

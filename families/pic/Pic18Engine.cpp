@@ -10,6 +10,7 @@
 #include "families/common/Operation.h"
 #include "families/common/Profile.h"
 #include "families/pic/Pic18Texts.h"
+#include "families/pic/SupplyPins.h"
 #include "proto/Commands.h"
 
 namespace pic {
@@ -155,15 +156,14 @@ void Pic18Frames::ProgramPulse(int holdMs) {
   }
 }
 
-// VDD first, then the frame that leaves PGC and PGD low (clocked into a
-// powered chip that is not yet in programming mode: it ignores it), then
-// MCLR to Vihh.
+// VDD first (the other VDD pins with it, MCLR held low: the chip stays in
+// reset), then the frame that leaves PGC and PGD low (clocked into a chip
+// held in reset: it ignores it), then MCLR to Vihh.
 void Pic18Frames::EnterProgramMode(family::Services& services) {
   link_.SetVccPin(0);
   link_.QueueCmd1(OpWait10ms);
   GroundOtherVss(link_, other_);
-  family::RaiseVcc(link_, services, vccPin_);
-  FeedOtherVdd(link_, other_);
+  RaiseVccInReset(link_, services, vccPin_, vppPin_, other_);
   link_.FpgaLineClear(3);
   link_.FpgaLineSet(3);
   Nop();
@@ -174,10 +174,7 @@ void Pic18Frames::EnterProgramMode(family::Services& services) {
   if (form_.entryWait100ms) link_.QueueCmd1(OpWait100ms);
 }
 
-void Pic18Frames::PowerOff() {
-  DropOtherVdd(link_, other_);  // their drivers before Vcc goes
-  link_.SupplyPinsOff();
-}
+void Pic18Frames::PowerOff() { PowerDown(link_, other_); }
 
 // ---- Rows ---------------------------------------------------------------------------
 

@@ -64,8 +64,10 @@ class Pic18Frames {
   // with the hold set for `holdMs` 1 ms waits.
   void ProgramPulse(int holdMs);
   // Vcc (level set by the caller) then Vpp onto their pins, the chip's
-  // clock and data lines low; each rise checked by `services`.
+  // clock and data lines low; MCLR held low from before Vcc until Vpp
+  // comes; each rise checked by `services` (families/pic/SupplyPins.h).
   void EnterProgramMode(family::Services& services);
+  // The other VDD pins let go, then the link's power-down.
   void PowerOff();
 
   lnk::Link& link() const { return link_; }

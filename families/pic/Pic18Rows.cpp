@@ -27,18 +27,6 @@ const DevicePackage* FindPackage(std::span<const DevicePackage> table, int pkg) 
   return nullptr;
 }
 
-void GroundOtherVss(lnk::Link& link, const OtherSupplyPins& pins) {
-  for (int pin : pins.vss) link.PinLow(pin);
-}
-
-void FeedOtherVdd(lnk::Link& link, const OtherSupplyPins& pins) {
-  for (int pin : pins.vdd) link.PinHigh(pin);
-}
-
-void DropOtherVdd(lnk::Link& link, const OtherSupplyPins& pins) {
-  for (int pin : pins.vdd) link.PinLow(pin);
-}
-
 void PutOnPackage(DeviceRow& row, const DevicePackage& package) {
   row.vppPin = package.vppPin;
   row.vccPin = package.vccPin;

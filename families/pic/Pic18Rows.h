@@ -12,24 +12,13 @@
 
 #include "families/common/BitGrid.h"
 #include "families/common/Job.h"
+#include "families/pic/SupplyPins.h"
 
 namespace pic {
 
 // Every table of these windows has room for 20 rows (variants 0-19); a
 // variant outside them is refused.
 constexpr int kDeviceRowCount = 20;
-
-// A package's other VDD and VSS pins besides the switched pair (AVDD and
-// AVSS too), as socket pins (0: none). The programmer has one supply and
-// one ground switch: these are fed by pin drivers, every VSS low before the
-// supplies, every VDD high just after Vcc and low again before it goes.
-struct OtherSupplyPins {
-  std::array<int, 3> vdd{}, vss{};
-};
-// Queued; nothing for the pins that are 0.
-void GroundOtherVss(lnk::Link& link, const OtherSupplyPins& pins);
-void FeedOtherVdd(lnk::Link& link, const OtherSupplyPins& pins);
-void DropOtherVdd(lnk::Link& link, const OtherSupplyPins& pins);
 
 // One record of the table. The meanings are the PIC18 windows'; the
 // PIC17C4x and dsPIC30F windows state where theirs differ.

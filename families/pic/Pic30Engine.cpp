@@ -12,6 +12,7 @@
 #include "families/pic/PackageSetup.h"
 #include "families/pic/Pic30Serial.h"
 #include "families/pic/Pic30Texts.h"
+#include "families/pic/SupplyPins.h"
 #include "proto/Commands.h"
 
 namespace pic {
@@ -82,16 +83,12 @@ class Work {
     link_.FpgaLineSet(3);
     link_.FpgaLineClear(4);
     GroundOtherVss(link_, row_.otherSupply);
-    family::RaiseVcc(job_, row_.vccPin);
-    FeedOtherVdd(link_, row_.otherSupply);
+    RaiseVccInReset(link_, job_.services, row_.vccPin, row_.vppPin, row_.otherSupply);
     family::RaiseVpp(job_, row_.vppPin);
     link_.QueueCmd1(OpWait1ms);
     link_.FlushQueue();
   }
-  void PowerOff() {
-    DropOtherVdd(link_, row_.otherSupply);
-    link_.SupplyPinsOff();
-  }
+  void PowerOff() { PowerDown(link_, row_.otherSupply); }
   // Mode entry and the supplies checked: a fault ends the operation (the
   // check has switched them off and told the user).
   void EnterChecked() {

@@ -285,42 +285,6 @@ const std::vector<KnownDeviation>& KnownDeviations() {
       {kIssue, "TAtmegax", "ATMEGA8535", kOutputs, "socket pins 21-28, 35, up to 1286.9 ms"},  // phase 2: to mend
       {kIssue, "TAtmegax", "ATMEGA8535", kSupplyNet, "socket pin 10, up to 232.5 ms"},  // phase 2: to mend
       {kIssue, "TAtmegax", "ATMEGA8535", kRuns, "RESET let go, up to 232.5 ms"},  // phase 2: to mend
-      // PIC.
-      {kIssue, "TP12f16f6xx1", "PIC12F683", kRuns, "VDD on outside the mode, up to 3.2 ms"},  // phase 2: to mend
-      {kIssue, "TP12f16f6xx1", "PIC16F684", kRuns, "VDD on outside the mode, up to 3.2 ms"},  // phase 2: to mend
-      {kIssue, "TP12fxxx", "PIC12F629", kRuns, "VDD on outside the mode, up to 3.2 ms"},  // phase 2: to mend
-      {kIssue, "TP12fxxx", "PIC12F675", kRuns, "VDD on outside the mode, up to 3.2 ms"},  // phase 2: to mend
-      {kIssue, "TP16c6x", "PIC16C64", kSupplyNet, "socket pin 11, up to 117.4 ms"},  // phase 2: to mend
-      {kIssue, "TP16c6x", "PIC16C64", kRuns, "MCLR let go, up to 116.3 ms"},  // phase 2: to mend
-      {kIssue, "TP16c6x", "PIC16C74A", kSupplyNet, "socket pin 11, up to 117.4 ms"},  // phase 2: to mend
-      {kIssue, "TP16c6x", "PIC16C74A", kRuns, "MCLR let go, up to 116.3 ms"},  // phase 2: to mend
-      {kIssue, "TP16c8x", "PIC16C84", kRuns, "MCLR let go, up to 116.3 ms"},  // phase 2: to mend
-      {kIssue, "TP16c8x", "PIC16F83", kRuns, "MCLR let go, up to 116.3 ms"},  // phase 2: to mend
-      {kIssue, "TP16c8x", "PIC16F84", kRuns, "MCLR let go, up to 116.3 ms"},  // phase 2: to mend
-      {kIssue, "TP16c8x", "PIC16F84A", kRuns, "MCLR let go, up to 116.3 ms"},  // phase 2: to mend
-      {kIssue, "TP16cxxx1", "PIC16C74A", kRuns, "MCLR let go, up to 116.3 ms"},  // phase 2: to mend
-      {kIssue, "TP16f628a1", "PIC16F628A", kRuns, "VDD on outside the mode, up to 3.2 ms"},  // phase 2: to mend
-      {kIssue, "TP16f630x", "PIC16F630", kRuns, "VDD on outside the mode, up to 3.2 ms"},  // phase 2: to mend
-      {kIssue, "TP16f630x", "PIC16F676", kRuns, "VDD on outside the mode, up to 3.2 ms"},  // phase 2: to mend
-      {kIssue, "TP16f7x1", "PIC16F77", kSupplyNet, "socket pin 11, up to 117.4 ms"},  // phase 2: to mend
-      {kIssue, "TP16f7x1", "PIC16F77", kRuns, "MCLR let go, up to 126.3 ms"},  // phase 2: to mend
-      {kIssue, "TP16f87x", "PIC16F877", kSupplyNet, "socket pin 11, up to 117.4 ms"},  // phase 2: to mend
-      {kIssue, "TP16f87x", "PIC16F877", kRuns, "MCLR let go, up to 126.3 ms"},  // phase 2: to mend
-      {kIssue, "TP16f87xa1", "PIC16F877A", kSupplyNet, "socket pin 11, up to 117.4 ms"},  // phase 2: to mend
-      {kIssue, "TP16f87xa1", "PIC16F877A", kRuns, "MCLR let go, up to 126.3 ms"},  // phase 2: to mend
-      {kIssue, "TP16f882n", "PIC16F882", kRuns, "VDD on outside the mode, up to 3.2 ms"},  // phase 2: to mend
-      {kIssue, "TP16f882n", "PIC16F886", kRuns, "VDD on outside the mode, up to 3.2 ms"},  // phase 2: to mend
-      {kIssue, "TP16fEEx", "PIC16F877", kSupplyNet, "socket pin 11, up to 117.4 ms"},  // phase 2: to mend
-      {kIssue, "TP16fEEx", "PIC16F877", kRuns, "MCLR let go, up to 126.3 ms"},  // phase 2: to mend
-      {kIssue, "TP18cxxx", "PIC18C452", kSupplyNet, "socket pin 11, up to 117.4 ms"},  // phase 2: to mend
-      {kIssue, "TP18cxxx", "PIC18C452", kRuns, "MCLR let go, up to 116.3 ms"},  // phase 2: to mend
-      {kIssue, "TP18f2xxx4xxx", "PIC18F4520", kSupplyNet, "socket pin 11, up to 117.4 ms"},  // phase 2: to mend
-      {kIssue, "TP18f2xxx4xxx", "PIC18F4520", kRuns, "MCLR let go, up to 116.3 ms"},  // phase 2: to mend
-      {kIssue, "TP18fxx2", "PIC18F452", kSupplyNet, "socket pin 11, up to 117.4 ms"},  // phase 2: to mend
-      {kIssue, "TP18fxx2", "PIC18F452", kRuns, "MCLR let go, up to 116.3 ms"},  // phase 2: to mend
-      {kIssue, "TPic30fx", "DSPIC30F2010", kSupplyNet, "socket pins 19, 34, up to 117.4 ms"},  // phase 2: to mend
-      {kIssue, "TPic30fx", "DSPIC30F4013", kSupplyNet, "socket pins 11, 21, 40, up to 117.4 ms"},  // phase 2: to mend
-      {kIssue, "TPic30fx", "DSPIC30F4013", kRuns, "MCLR let go, up to 116.3 ms"},  // phase 2: to mend
       // Testers.
       {kIssue, "TDsRAM", "62512", kOutputs, "socket pins 17-19, 21-25, up to 3.75 us"},  // phase 2: to mend
       {kIssue, "TDsRAM", "DS1220AB", kOutputs, "socket pins 17-19, 21-25, up to 3.75 us"},  // phase 2: to mend
