@@ -110,32 +110,6 @@ const std::vector<KnownDeviation>& KnownDeviations() {
       // MCS-51.
       {kIssue, "TAt89c51rd2x", "AT89C51RD2", kOutputs, "socket pins 21-30, 32-39, up to 221.5 ms"},  // phase 2: to mend
       {kIssue, "TAt89c51rd2x", "AT89C51RD2", kRuns, "XTAL1 floating, clocked, up to 117.4 ms"},  // phase 2: to mend
-      {kIssue, "TAt89c5x", "AT87F51", kOutputs, "socket pins 21-30, 32-39, up to 124.7 ms"},  // phase 2: to mend
-      {kIssue, "TAt89c5x", "AT87F51", kRuns, "XTAL1 floating, clocked, up to 122.6 ms"},  // phase 2: to mend
-      {kIssue, "TAt89c5x", "AT87F52", kOutputs, "socket pins 21-30, 32-39, up to 124.7 ms"},  // phase 2: to mend
-      {kIssue, "TAt89c5x", "AT87F52", kRuns, "XTAL1 floating, clocked, up to 122.6 ms"},  // phase 2: to mend
-      {kIssue, "TAt89c5x", "AT89C51", kOutputs, "socket pins 21-30, 32-39, up to 124.7 ms"},  // phase 2: to mend
-      {kIssue, "TAt89c5x", "AT89C51", kRuns, "XTAL1 floating, clocked, up to 122.6 ms"},  // phase 2: to mend
-      {kIssue, "TAt89c5x", "AT89C52", kOutputs, "socket pins 21-30, 32-39, up to 124.7 ms"},  // phase 2: to mend
-      {kIssue, "TAt89c5x", "AT89C52", kRuns, "XTAL1 floating, clocked, up to 122.6 ms"},  // phase 2: to mend
-      {kIssue, "TAt89c5x", "AT89C55", kOutputs, "socket pins 21-30, 32-39, up to 124.7 ms"},  // phase 2: to mend
-      {kIssue, "TAt89c5x", "AT89C55", kRuns, "XTAL1 floating, clocked, up to 122.6 ms"},  // phase 2: to mend
-      {kIssue, "TAt89c5xwd", "AT89C51RC", kOutputs, "socket pins 10, 21-30, 32-39, up to 1615.3 ms"},  // phase 2: to mend
-      {kIssue, "TAt89c5xwd", "AT89C51RC", kRuns, "XTAL1 floating, clocked, up to 117.4 ms"},  // phase 2: to mend
-      {kIssue, "TAt89c5xwd", "AT89C55WD", kOutputs, "socket pins 10, 21-30, 32-39, up to 1615.3 ms"},  // phase 2: to mend
-      {kIssue, "TAt89c5xwd", "AT89C55WD", kRuns, "XTAL1 floating, clocked, up to 117.4 ms"},  // phase 2: to mend
-      {kIssue, "TAt89s5x1", "AT89S51", kOutputs, "socket pins 10, 21-30, 32-39, up to 637.7 ms"},  // phase 2: to mend
-      {kIssue, "TAt89s5x1", "AT89S51", kRuns, "XTAL1 floating, clocked, up to 338.8 ms"},  // phase 2: to mend
-      {kIssue, "TAt89s5x1", "AT89S52", kOutputs, "socket pins 10, 21-30, 32-39, 41, up to 637.7 ms"},  // phase 2: to mend
-      {kIssue, "TAt89s5x1", "AT89S52", kRuns, "XTAL1 floating, clocked, up to 338.8 ms"},  // phase 2: to mend
-      {kIssue, "TAt89s5x1", "AT89S53", kOutputs, "socket pins 14, 21-30, 32-39, up to 37783.3 ms"},  // phase 2: to mend
-      {kIssue, "TAt89s5x1", "AT89S53", kRuns, "XTAL1 floating, clocked, up to 338.8 ms"},  // phase 2: to mend
-      {kIssue, "TAt89s8253x", "AT89S8253", kOutputs, "socket pins 21-30, 32-39, up to 211.5 ms"},  // phase 2: to mend
-      {kIssue, "TAt89s8253x", "AT89S8253", kRuns, "XTAL1 floating, up to 115.2 ms"},  // phase 2: to mend
-      {kIssue, "TAt89x8252x", "AT89S53", kOutputs, "socket pins 14, 21-30, 32-39, up to 473.4 ms"},  // phase 2: to mend
-      {kIssue, "TAt89x8252x", "AT89S53", kRuns, "XTAL1 floating, clocked, up to 262.0 ms"},  // phase 2: to mend
-      {kIssue, "TAt89x8252x", "AT89S8252", kOutputs, "socket pins 14, 21-30, 32-39, up to 473.4 ms"},  // phase 2: to mend
-      {kIssue, "TAt89x8252x", "AT89S8252", kRuns, "XTAL1 floating, clocked, up to 262.0 ms"},  // phase 2: to mend
       {kIssue, "TDs87c520x", "DS87C520", kOutputs, "socket pins 21-30, 32-39, 41, up to 101.1 ms"},  // phase 2: to mend
       {kIssue, "TDs87c520x", "DS87C520", kRuns, "clocked, up to 101.1 ms"},  // phase 2: to mend
       {kIssue, "TDs89c4xx", "DS89C430", kOutputs, "socket pins 21-30, 32-39, up to 11.1 ms"},  // phase 2: to mend
