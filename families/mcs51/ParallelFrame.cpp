@@ -269,9 +269,10 @@ bool Frame::HoldsXtal1() const {
 
 void Frame::StopClock() {
   lnk::Link& l = job_.link;
-  l.SetClockPin(0);
+  // The driver first: the pin never floats between the clock and it.
   l.PinLow(pin::kXtal1);
   l.SetPinReleased(pin::kXtal1, 0);
+  l.SetClockPin(0);
   levelOf(pin::kXtal1) = 0;
 }
 

@@ -108,48 +108,10 @@ const std::vector<KnownDeviation>& KnownDeviations() {
       {kIssue, "Tsst29xf1", "SST39VF040", kOutputs, "socket pins 17-19, 21-25, up to 1.1 ms"},  // phase 2: to mend
       {kIssue, "Tv29c51004x", "V29C51004T", kOutputs, "socket pins 17-19, 21-25, up to 1.1 ms"},  // phase 2: to mend
       // MCS-51.
-      {kIssue, "TAt89c51rd2x", "AT89C51RD2", kOutputs, "socket pins 21-30, 32-39, up to 221.5 ms"},  // phase 2: to mend
-      {kIssue, "TAt89c51rd2x", "AT89C51RD2", kRuns, "XTAL1 floating, clocked, up to 117.4 ms"},  // phase 2: to mend
-      {kIssue, "TDs87c520x", "DS87C520", kOutputs, "socket pins 21-30, 32-39, 41, up to 101.1 ms"},  // phase 2: to mend
-      {kIssue, "TDs87c520x", "DS87C520", kRuns, "clocked, up to 101.1 ms"},  // phase 2: to mend
-      {kIssue, "TDs89c4xx", "DS89C430", kOutputs, "socket pins 21-30, 32-39, up to 11.1 ms"},  // phase 2: to mend
-      {kIssue, "TDs89c4xx", "DS89C430", kRuns, "clocked, up to 11.1 ms"},  // phase 2: to mend
-      {kIssue, "TDs89c4xx", "DS89C450", kOutputs, "socket pins 21-30, 32-39, 41, up to 11.1 ms"},  // phase 2: to mend
-      {kIssue, "TDs89c4xx", "DS89C450", kRuns, "clocked, up to 11.1 ms"},  // phase 2: to mend
       {kIssue, "TIS89c52ax", "IS89C51A", kOutputs, "socket pins 21-30, 32-39, up to 117.4 ms"},  // phase 2: to mend
       {kIssue, "TIS89c52ax", "IS89C51A", kRuns, "XTAL1 floating, clocked, up to 117.4 ms"},  // phase 2: to mend
       {kIssue, "TIS89c52ax", "IS89C52A", kOutputs, "socket pins 21-30, 32-39, 41, up to 117.4 ms"},  // phase 2: to mend
       {kIssue, "TIS89c52ax", "IS89C52A", kRuns, "XTAL1 floating, clocked, up to 117.4 ms"},  // phase 2: to mend
-      {kIssue, "TPhi875x", "97C51", kOutputs, "socket pins 21-30, 32-39, up to 117.4 ms"},  // phase 2: to mend
-      {kIssue, "TPhi875x", "97C51", kRuns, "XTAL1 floating, clocked, up to 117.4 ms"},  // phase 2: to mend
-      {kIssue, "TPhi875x", "I87C54", kOutputs, "socket pins 21-30, 32-39, up to 117.4 ms"},  // phase 2: to mend
-      {kIssue, "TPhi875x", "I87C54", kRuns, "XTAL1 floating, clocked, up to 117.4 ms"},  // phase 2: to mend
-      {kIssue, "TPhi875x", "P87C51", kOutputs, "socket pins 21-30, 32-39, up to 117.4 ms"},  // phase 2: to mend
-      {kIssue, "TPhi875x", "P87C51", kRuns, "XTAL1 floating, clocked, up to 117.4 ms"},  // phase 2: to mend
-      {kIssue, "TPhi875x", "P87C51RD+", kOutputs, "socket pins 21-30, 32-39, up to 117.4 ms"},  // phase 2: to mend
-      {kIssue, "TPhi875x", "P87C51RD+", kRuns, "XTAL1 floating, clocked, up to 117.4 ms"},  // phase 2: to mend
-      {kIssue, "TPhi875x", "P87C58", kOutputs, "socket pins 21-30, 32-39, 41, up to 117.4 ms"},  // phase 2: to mend
-      {kIssue, "TPhi875x", "P87C58", kRuns, "XTAL1 floating, clocked, up to 117.4 ms"},  // phase 2: to mend
-      {kIssue, "TPhi87c591x", "P87C591", kOutputs, "socket pins 21-30, 32-39, up to 10712.2 ms"},  // phase 2: to mend
-      {kIssue, "TPhi87c591x", "P87C591", kRuns, "XTAL1 floating, clocked, up to 10594.9 ms"},  // phase 2: to mend
-      {kIssue, "TPhi89c51rx2", "P89C51RB2", kOutputs, "socket pins 21-30, 32-39, up to 117.4 ms"},  // phase 2: to mend
-      {kIssue, "TPhi89c51rx2", "P89C51RB2", kRuns, "XTAL1 floating, clocked, up to 117.4 ms"},  // phase 2: to mend
-      {kIssue, "TPhi89c51rx2", "P89C51RD2", kOutputs, "socket pins 21-30, 32-39, up to 117.4 ms"},  // phase 2: to mend
-      {kIssue, "TPhi89c51rx2", "P89C51RD2", kRuns, "XTAL1 floating, clocked, up to 117.4 ms"},  // phase 2: to mend
-      {kIssue, "TPhi89c51rx2xx1", "P89C51RA2XX", kOutputs, "socket pins 21-30, 32-39, up to 117.4 ms"},  // phase 2: to mend
-      {kIssue, "TPhi89c51rx2xx1", "P89C51RA2XX", kRuns, "XTAL1 floating, clocked, up to 117.4 ms"},  // phase 2: to mend
-      {kIssue, "TPhi89c51rx2xx1", "P89C51RD2XX", kOutputs, "socket pins 21-30, 32-39, 41, up to 117.4 ms"},  // phase 2: to mend
-      {kIssue, "TPhi89c51rx2xx1", "P89C51RD2XX", kRuns, "XTAL1 floating, clocked, up to 117.4 ms"},  // phase 2: to mend
-      {kIssue, "TPhi89c5x", "P89C51RD2", kOutputs, "socket pins 21-30, 32-39, 41, up to 101.1 ms"},  // phase 2: to mend
-      {kIssue, "TPhi89c5x", "P89C51RD2", kRuns, "clocked, up to 101.1 ms"},  // phase 2: to mend
-      {kIssue, "TPhi89c5x", "P89C52U", kOutputs, "socket pins 21-30, 32-39, up to 101.1 ms"},  // phase 2: to mend
-      {kIssue, "TPhi89c5x", "P89C52U", kRuns, "clocked, up to 101.1 ms"},  // phase 2: to mend
-      {kIssue, "TPhi89new", "P89C51RD2", kOutputs, "socket pins 21-30, 32-39, up to 117.4 ms"},  // phase 2: to mend
-      {kIssue, "TPhi89new", "P89C51RD2", kRuns, "XTAL1 floating, clocked, up to 117.4 ms"},  // phase 2: to mend
-      {kIssue, "TPhi89new", "P89C52X2", kOutputs, "socket pins 21-30, 32-39, up to 117.4 ms"},  // phase 2: to mend
-      {kIssue, "TPhi89new", "P89C52X2", kRuns, "XTAL1 floating, clocked, up to 117.4 ms"},  // phase 2: to mend
-      {kIssue, "TPhi89new", "P89C58BP", kOutputs, "socket pins 21-30, 32-39, up to 117.4 ms"},  // phase 2: to mend
-      {kIssue, "TPhi89new", "P89C58BP", kRuns, "XTAL1 floating, clocked, up to 117.4 ms"},  // phase 2: to mend
       {kIssue, "TPhi89v51rd2x", "P89V51RB2", kOutputs, "socket pins 21-30, 32-39, up to 1.1 ms"},  // phase 2: to mend
       {kIssue, "TPhi89v51rd2x", "P89V51RB2", kRuns, "clocked, up to 1.1 ms"},  // phase 2: to mend
       {kIssue, "TPhi89v51rd2x", "P89V51RC2", kOutputs, "socket pins 21-30, 32-39, up to 1.1 ms"},  // phase 2: to mend
@@ -164,12 +126,6 @@ const std::vector<KnownDeviation>& KnownDeviations() {
       {kIssue, "TSST89e554x", "SST89E554RC", kRuns, "clocked, up to 1.1 ms"},  // phase 2: to mend
       {kIssue, "TSST89e564x", "SST89E564RD", kOutputs, "socket pins 21-30, 32-39, up to 1.1 ms"},  // phase 2: to mend
       {kIssue, "TSST89e564x", "SST89E564RD", kRuns, "clocked, up to 1.1 ms"},  // phase 2: to mend
-      {kIssue, "TT89c51rc2x", "T89C51RC2", kOutputs, "socket pins 21-30, 32-39, up to 117.4 ms"},  // phase 2: to mend
-      {kIssue, "TT89c51rc2x", "T89C51RC2", kRuns, "XTAL1 floating, clocked, up to 117.4 ms"},  // phase 2: to mend
-      {kIssue, "TT89c51rd2x", "T89C51RD2", kOutputs, "socket pins 21-30, 32-39, 41, up to 221.5 ms"},  // phase 2: to mend
-      {kIssue, "TT89c51rd2x", "T89C51RD2", kRuns, "XTAL1 floating, clocked, up to 117.4 ms"},  // phase 2: to mend
-      {kIssue, "TV87c58x", "V87C58", kOutputs, "socket pins 21-30, 32-39, up to 117.4 ms"},  // phase 2: to mend
-      {kIssue, "TV87c58x", "V87C58", kRuns, "XTAL1 floating, clocked, up to 117.4 ms"},  // phase 2: to mend
       {kIssue, "TW78e516x", "W77E532", kOutputs, "socket pins 21-30, 32-39, up to 2571.3 ms"},  // phase 2: to mend
       {kIssue, "TW78e516x", "W77E532", kRuns, "XTAL1 floating, up to 2571.3 ms"},  // phase 2: to mend
       {kIssue, "TW78e516x", "W78E516B-LDROM", kOutputs, "socket pins 21-30, 32-39, up to 1429.2 ms"},  // phase 2: to mend
