@@ -108,10 +108,6 @@ const std::vector<KnownDeviation>& KnownDeviations() {
       {kIssue, "Tsst29xf1", "SST39VF040", kOutputs, "socket pins 17-19, 21-25, up to 1.1 ms"},  // phase 2: to mend
       {kIssue, "Tv29c51004x", "V29C51004T", kOutputs, "socket pins 17-19, 21-25, up to 1.1 ms"},  // phase 2: to mend
       // MCS-51.
-      {kIssue, "TIS89c52ax", "IS89C51A", kOutputs, "socket pins 21-30, 32-39, up to 117.4 ms"},  // phase 2: to mend
-      {kIssue, "TIS89c52ax", "IS89C51A", kRuns, "XTAL1 floating, clocked, up to 117.4 ms"},  // phase 2: to mend
-      {kIssue, "TIS89c52ax", "IS89C52A", kOutputs, "socket pins 21-30, 32-39, 41, up to 117.4 ms"},  // phase 2: to mend
-      {kIssue, "TIS89c52ax", "IS89C52A", kRuns, "XTAL1 floating, clocked, up to 117.4 ms"},  // phase 2: to mend
       {kIssue, "TPhi89v51rd2x", "P89V51RB2", kOutputs, "socket pins 21-30, 32-39, up to 1.1 ms"},  // phase 2: to mend
       {kIssue, "TPhi89v51rd2x", "P89V51RB2", kRuns, "clocked, up to 1.1 ms"},  // phase 2: to mend
       {kIssue, "TPhi89v51rd2x", "P89V51RC2", kOutputs, "socket pins 21-30, 32-39, up to 1.1 ms"},  // phase 2: to mend
@@ -126,12 +122,6 @@ const std::vector<KnownDeviation>& KnownDeviations() {
       {kIssue, "TSST89e554x", "SST89E554RC", kRuns, "clocked, up to 1.1 ms"},  // phase 2: to mend
       {kIssue, "TSST89e564x", "SST89E564RD", kOutputs, "socket pins 21-30, 32-39, up to 1.1 ms"},  // phase 2: to mend
       {kIssue, "TSST89e564x", "SST89E564RD", kRuns, "clocked, up to 1.1 ms"},  // phase 2: to mend
-      {kIssue, "TW78e516x", "W77E532", kOutputs, "socket pins 21-30, 32-39, up to 2571.3 ms"},  // phase 2: to mend
-      {kIssue, "TW78e516x", "W77E532", kRuns, "XTAL1 floating, up to 2571.3 ms"},  // phase 2: to mend
-      {kIssue, "TW78e516x", "W78E516B-LDROM", kOutputs, "socket pins 21-30, 32-39, up to 1429.2 ms"},  // phase 2: to mend
-      {kIssue, "TW78e516x", "W78E516B-LDROM", kRuns, "XTAL1 floating, up to 1429.2 ms"},  // phase 2: to mend
-      {kIssue, "TW78e516x", "W78E58B", kOutputs, "socket pins 21-30, 32-39, 41, up to 858.1 ms"},  // phase 2: to mend
-      {kIssue, "TW78e516x", "W78E58B", kRuns, "XTAL1 floating, up to 858.1 ms"},  // phase 2: to mend
       // AVR.
       {kIssue, "TAT90sx", "AT90S1200", kOutputs, "socket pins 22-29, up to 315.6 ms"},  // phase 2: to mend
       {kIssue, "TAT90sx", "AT90S1200", kRuns, "RESET let go, up to 235.7 ms"},  // phase 2: to mend
