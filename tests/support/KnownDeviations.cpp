@@ -108,20 +108,6 @@ const std::vector<KnownDeviation>& KnownDeviations() {
       {kIssue, "Tsst29xf1", "SST39VF040", kOutputs, "socket pins 17-19, 21-25, up to 1.1 ms"},  // phase 2: to mend
       {kIssue, "Tv29c51004x", "V29C51004T", kOutputs, "socket pins 17-19, 21-25, up to 1.1 ms"},  // phase 2: to mend
       // MCS-51.
-      {kIssue, "TPhi89v51rd2x", "P89V51RB2", kOutputs, "socket pins 21-30, 32-39, up to 1.1 ms"},  // phase 2: to mend
-      {kIssue, "TPhi89v51rd2x", "P89V51RB2", kRuns, "clocked, up to 1.1 ms"},  // phase 2: to mend
-      {kIssue, "TPhi89v51rd2x", "P89V51RC2", kOutputs, "socket pins 21-30, 32-39, up to 1.1 ms"},  // phase 2: to mend
-      {kIssue, "TPhi89v51rd2x", "P89V51RC2", kRuns, "clocked, up to 1.1 ms"},  // phase 2: to mend
-      {kIssue, "TPhi89v51rd2x", "P89V51RD2", kOutputs, "socket pins 21-30, 32-39, up to 1.1 ms"},  // phase 2: to mend
-      {kIssue, "TPhi89v51rd2x", "P89V51RD2", kRuns, "clocked, up to 1.1 ms"},  // phase 2: to mend
-      {kIssue, "TSST89c5x1", "SST89C54", kOutputs, "socket pins 21-30, 32-39, up to 1.1 ms"},  // phase 2: to mend
-      {kIssue, "TSST89c5x1", "SST89C54", kRuns, "clocked, up to 1.1 ms"},  // phase 2: to mend
-      {kIssue, "TSST89c5x1", "SST89C58", kOutputs, "socket pins 21-30, 32-39, up to 1.1 ms"},  // phase 2: to mend
-      {kIssue, "TSST89c5x1", "SST89C58", kRuns, "clocked, up to 1.1 ms"},  // phase 2: to mend
-      {kIssue, "TSST89e554x", "SST89E554RC", kOutputs, "socket pins 21-30, 32-39, up to 1.1 ms"},  // phase 2: to mend
-      {kIssue, "TSST89e554x", "SST89E554RC", kRuns, "clocked, up to 1.1 ms"},  // phase 2: to mend
-      {kIssue, "TSST89e564x", "SST89E564RD", kOutputs, "socket pins 21-30, 32-39, up to 1.1 ms"},  // phase 2: to mend
-      {kIssue, "TSST89e564x", "SST89E564RD", kRuns, "clocked, up to 1.1 ms"},  // phase 2: to mend
       // AVR.
       {kIssue, "TAT90sx", "AT90S1200", kOutputs, "socket pins 22-29, up to 315.6 ms"},  // phase 2: to mend
       {kIssue, "TAT90sx", "AT90S1200", kRuns, "RESET let go, up to 235.7 ms"},  // phase 2: to mend
