@@ -263,8 +263,9 @@ int Frame::speedItem() const { return Item(job_, kSpeedOption, recipe_.defaultWr
 // then the clock).
 
 bool Frame::HoldsXtal1() const {
-  return std::find(recipe_.powerDownOrder.begin(), recipe_.powerDownOrder.end(), pin::kXtal1) !=
-         recipe_.powerDownOrder.end();
+  // First in the order: the 20-pin images' orders carry socket pin 19 as a
+  // port line among the others.
+  return !recipe_.powerDownOrder.empty() && recipe_.powerDownOrder.front() == pin::kXtal1;
 }
 
 void Frame::StopClock() {

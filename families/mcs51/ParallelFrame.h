@@ -133,8 +133,8 @@ class Frame {
   void StopClock();
   // Vcc onto socket pin `vccPin` with the chip held in reset (VccInReset).
   void VccInReset(int vccPin);
-  // XTAL1 in the recipe's power-off order: its recipes release it for the
-  // clock, so the frame stops the oscillator before RST or Vcc go.
+  // The 40-pin XTAL1 first in the recipe's power-off order: its recipes
+  // release it for the clock, so the frame stops the oscillator before RST or Vcc go.
   bool HoldsXtal1() const;
   // The over-current check: a fault (supplies off, the user told) ends the
   // operation with OverCurrentFailed.

@@ -431,10 +431,11 @@ struct Recipe {
   Sequence powerUp = {};              // into the base programming state
   Sequence reset = {};                // ResetChip's own steps
   // Pins taken low before Vcc goes, in the datasheet's power-off order
-  // (XTAL1, then RST and EA/Vpp); the rest go low after it. With XTAL1
-  // (pin::kXtal1) in it, Vpp goes off and the clock stops first and XTAL1
-  // is driven again (a sequence released it for the clock), and every Vcc
-  // switch-off inside a sequence stops the oscillator the same way first.
+  // (XTAL1, then RST and EA/Vpp); the rest go low after it. With the
+  // 40-pin XTAL1 (pin::kXtal1) first in it, Vpp goes off and the clock
+  // stops first and XTAL1 is driven again (a sequence released it for the
+  // clock), and every Vcc switch-off inside a sequence stops the
+  // oscillator the same way first.
   std::vector<int> powerDownOrder = {};
   // The chip's RDY/BSY output (0: none): released by VccInReset, never
   // driven while the chip is powered.

@@ -107,7 +107,6 @@ const std::vector<KnownDeviation>& KnownDeviations() {
       {kIssue, "Tsst29xf1", "SST39SF040", kOutputs, "socket pins 17-19, 21-25, up to 1.1 ms"},  // phase 2: to mend
       {kIssue, "Tsst29xf1", "SST39VF040", kOutputs, "socket pins 17-19, 21-25, up to 1.1 ms"},  // phase 2: to mend
       {kIssue, "Tv29c51004x", "V29C51004T", kOutputs, "socket pins 17-19, 21-25, up to 1.1 ms"},  // phase 2: to mend
-      // MCS-51.
       // AVR.
       {kIssue, "TAT90sx", "AT90S1200", kOutputs, "socket pins 22-29, up to 315.6 ms"},  // phase 2: to mend
       {kIssue, "TAT90sx", "AT90S1200", kRuns, "RESET let go, up to 235.7 ms"},  // phase 2: to mend
