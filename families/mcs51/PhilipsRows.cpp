@@ -195,7 +195,7 @@ Sequence CwProgram() {
           High(pin::kP33)};
 }
 
-// What every 5.110 window sets the same way: each operation's entry
+// What every Philips flash window here sets the same way: each operation's entry
 // raises Vcc with RST high, the clock after it; the oscillator stops before
 // RST goes low at the power-off.
 Recipe PhilipsBase(const Sequence& enter) {
