@@ -1,7 +1,8 @@
 #pragma once
 // When a 40-pin 8051 in the socket runs its program, for the models of the
 // parallel programming modes (chip pins in DIP 40 numbering, the 44-pin
-// adapter's too). Every parallel mode holds RST high; with Vcc on and RST
+// adapter's too). Every parallel mode holds RST high (but the 87C591's,
+// whose model excepts its own programming state); with Vcc on and RST
 // low the chip is out of reset, and its oscillator runs from a clock on
 // XTAL1 or, with XTAL1 floating (no clock, no driver), may run on what
 // the pin picks up (the AT89S51/52 datasheets: power-up with RST high

@@ -35,6 +35,16 @@ bool QuickPulse51Chip::programState() const {
   return vccMv() >= 4500 && vccMv() <= 5500 && in(kRst) != part_.rstLow && !in(kPsen);
 }
 
+void QuickPulse51Chip::enabledOutputs(Programmer& p, PinSet& out) {
+  if (part_.rstLow && programState()) return;
+  Mcs51PinChip::enabledOutputs(p, out);
+}
+
+const char* QuickPulse51Chip::running(Programmer& p) {
+  if (part_.rstLow && programState()) return nullptr;
+  return Mcs51PinChip::running(p);
+}
+
 int QuickPulse51Chip::address() const { return Mcs51PinChip::address(kHigh) & (part_.size - 1); }
 
 QuickPulse51Chip::Op QuickPulse51Chip::mode() const {

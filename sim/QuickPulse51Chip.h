@@ -71,6 +71,11 @@ class QuickPulse51Chip : public Mcs51PinChip {
   void changed(Programmer& p) override;
   std::optional<uint8_t> readOut(Programmer& p) override;
   int eaRatingMv() const override { return part_.flash ? 6000 : 13000; }
+  // A part that programs with RST low (the 87C591) runs nothing in its
+  // programming state, clocked as it is there: only outside it does RST
+  // low with the clock run the chip.
+  void enabledOutputs(Programmer& p, PinSet& out) override;
+  const char* running(Programmer& p) override;
 
  private:
   enum class Op : uint8_t { None, Read, Program, Lock1, Lock2, Lock3, Signature, Watchdog, ClockWrite, ClockRead,

@@ -74,11 +74,14 @@ const Recipe& At89c5xRecipe() {
   static const Recipe recipe = [] {
     Recipe r;
     r.setup = {Gnd(), VccMv(5000), VppMv(0), VppMv(12000)};
-    r.powerUp = Join({{Bus(15), Release(pin::kP34), Gnd(), Vcc(), Bus(7), Release(pin::kXtal2), Release(pin::kXtal1),
+    // Vcc with RST high, then the clock; RDY/BSY (P3.4) released.
+    r.powerUp = Join({{Bus(15), Gnd(), VccInReset(), Bus(7), Release(pin::kXtal2), Release(pin::kXtal1),
                        Clock(pin::kXtal1), VppOff()},
                       BaseLevels(),
                       {Flush()}});
-    r.reset = {Clock(0), High(pin::kRst), Low(pin::kRst)};
+    r.busyPin = pin::kP34;
+    r.reset = {StopClock(), High(pin::kRst), Low(pin::kRst)};
+    r.powerDownOrder = {pin::kXtal1, pin::kRst, pin::kPackageVpp};
     r.address.high = {21, 22, 23, 24, 25, 26, pin::kP30, 0, 0};  // A14 on P3.0 (AT89C55)
     // The write mode is the datasheet's: P2.7 (ENABLE) high before Vpp and
     // through every byte, each byte one PROG pulse.

@@ -41,11 +41,14 @@ const Recipe& At89c5xWdRecipe() {
     r.setup = {Gnd(), VccMv(5000), Wait(OpWait100ms), VppMv(12000)};
     // A power cycle from whatever the last step left: the clock and every
     // pin down before Vcc goes (the chip is never fed through its inputs),
-    // then Vcc at 5 V (an operation that ended on a fault left 6.5 V set).
-    r.powerUp = Join({{PowerDown(), VccMv(5000), Vcc(), Release(pin::kXtal2), Release(pin::kXtal1),
+    // then Vcc at 5 V (an operation that ended on a fault left 6.5 V set)
+    // with RST high, then the clock; RDY/BSY (P3.0) released.
+    r.powerUp = Join({{PowerDown(), VccMv(5000), VccInReset(), Release(pin::kXtal2), Release(pin::kXtal1),
                        Clock(pin::kXtal1), VppOff()},
                       BaseLevels(),
                       {Bus(7), Flush()}});
+    r.busyPin = pin::kP30;
+    r.powerDownOrder = {pin::kXtal1, pin::kRst, pin::kPackageVpp};
     r.address.high = {21, 22, 23, 24, 25, 26, pin::kP34, 0, 0};
     // P2.7 stays high (write mode); a short PROG pulse, then the 50 us
     // write cycle (60 or 100 us by the speed item).

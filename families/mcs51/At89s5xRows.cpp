@@ -33,18 +33,23 @@ using atmel::Mode5;
 
 const Pulses& At89s53Pulses();
 
+// The AT89S53's address: A8 to A13 (12 KB). P3.4 is its RDY/BSY output,
+// never driven; P3.5 stays low.
+const AddressOut kAt89s53Address{.high = {21, 22, 23, 24, 25, 26, 0, 0, 0}};
+
 const std::array<Row, kAt89s5xRowCount> kRows = {{
     {.name = "Exit"},
     {.name = "1: AT89S51", .lastAddress = 0x0FFF},
     {.name = "2: AT89S52", .lastAddress = 0x1FFF},
-    {.name = "3: AT89S53", .lastAddress = 0x2FFF, .pulses = &At89s53Pulses(), .noLockRead = true},
+    {.name = "3: AT89S53", .lastAddress = 0x2FFF, .pulses = &At89s53Pulses(), .address = &kAt89s53Address,
+     .noLockRead = true, .busyPin = pin::kP34},
 }};
 
 const Pulses& At89s53Pulses() {
   static const Pulses pulses = [] {
     Pulses p;
-    // A 10 us PROG pulse, then 3 ms for the write cycle (P3.4, its RDY/BSY,
-    // carries A14 in this window).
+    // A 10 us PROG pulse, then 3 ms for the write cycle (its RDY/BSY on
+    // P3.4 is not read).
     p.programByte = Join({{Put(BusDataOut), Wait(OpWait10us, 2)}, atmel::ProgPulse10us(1), {Wait(OpWait1ms, 3)}});
     p.erase = {Low(pin::kProg), Wait(OpWait10ms), Wait(OpWait1ms), High(pin::kProg), Wait(OpWait100ms), Flush(),
                Progress(10)};
@@ -84,11 +89,14 @@ const Recipe& At89s5xRecipe() {
     Recipe r;
     r.adapter = &kAdapter;
     r.setup = {Gnd(), VccMv(5000), VppMv(0), VppMv(12000)};
-    r.powerUp = Join({{Gnd(), VccMv(5000), Wait(OpWait100ms), Vcc(), Bus(7), Release(pin::kXtal2),
+    // AT89S52 power-up: Vcc, RST high, then the clock. RDY/BSY (P3.0;
+    // P3.4 on the AT89S53) released.
+    r.powerUp = Join({{Gnd(), VccMv(5000), Wait(OpWait100ms), VccInReset(), Bus(7), Release(pin::kXtal2),
                        Release(pin::kXtal1), Clock(pin::kXtal1), VppOff()},
                       BaseLevels(),
                       {Flush(), OverCurrent()}});
-    r.reset = {Gnd(), Vcc(), High(pin::kRst), Low(pin::kRst), Flush()};
+    r.busyPin = pin::kP30;
+    r.reset = {Gnd(), VccInReset(), Low(pin::kRst), Flush()};
     r.resetPowersUp = false;
     // AT89S52 power-off: XTAL1 low, RST and EA/Vpp low, then Vcc off.
     r.powerDownOrder = {pin::kXtal1, pin::kRst, pin::kPackageVpp};
@@ -106,7 +114,7 @@ const Recipe& At89s5xRecipe() {
     r.readOp = {.reset = true, .stepText = "正在读数据...",
                 .enter = Join({ReadMode(), {Address(0), Flush(), OverCurrent()}}), .flag = FlagRule::Keep};
     r.blankOp = {.reset = true, .stepText = "检查空...",
-                 .enter = Join({ReadMode(), {Low(pin::kP34), Low(pin::kP35), Address(0), Flush()}})};
+                 .enter = Join({ReadMode(), {Address(0), Flush()}})};  // A14, A15 low with the address
     r.verifyOp = {.stepText = "校对...", .enter = Join({ReadMode(), {Address(0), Flush()}})};
     r.writeOp = {.reset = true,
                  .stepText = "正在写...",

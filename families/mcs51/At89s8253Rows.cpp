@@ -37,11 +37,13 @@ const Recipe& At89s8253Recipe() {
   static const Recipe recipe = [] {
     Recipe r;
     r.setup = {Gnd(), VppMv(12000), VccMv(pin::kRowVcc)};
-    // Vcc first, then RST high and the clock (the datasheet's power-up).
-    r.powerUp = Join({{Bus(7), Release(pin::kXtal2), Vcc(), High(pin::kRst), Wait(OpWait10ms), Clock(pin::kXtal1),
+    // Vcc first, then RST high and the clock (the datasheet's power-up);
+    // the power-off the other way round.
+    r.powerUp = Join({{Bus(7), Release(pin::kXtal2), VccInReset(), Wait(OpWait10ms), Clock(pin::kXtal1),
                        Wait(OpWait10ms), High(pin::kRst), High(pin::kProg), High(pin::kEa), Low(pin::kPsen)},
                       CodeRead(),
                       {Address(0), Flush()}});
+    r.powerDownOrder = {pin::kXtal1, pin::kRst, pin::kPackageVpp};
     r.address.high = {21, 22, 23, 24, 25, 26, pin::kP26, pin::kP27, 0};
     const Sequence pageEnd = {Wait(OpWait10ms), Flush()};
     r.regions = {

@@ -44,12 +44,15 @@ const Recipe& At89x8252Recipe() {
     Recipe r;
     r.contact = Contact::FixedDip40;
     r.setup = {Gnd(), VccMv(5000), VppMv(0), VppMv(12000)};
-    r.powerUp = Join({{Gnd(), VccMv(5000), VppMv(12000), Bus(15), Vcc(), Bus(7), Release(pin::kXtal2),
+    // Vcc with RST high, then the clock; RDY/BSY (P3.4) released.
+    r.powerUp = Join({{Gnd(), VccMv(5000), VppMv(12000), Bus(15), VccInReset(), Bus(7), Release(pin::kXtal2),
                        Release(pin::kXtal1), Clock(pin::kXtal1), VppOff()},
                       BaseLevels(),
                       {Flush()}});
-    r.reset = {Gnd(), Vcc(), High(pin::kRst), Low(pin::kRst)};
+    r.busyPin = pin::kP34;
+    r.reset = {Gnd(), VccInReset(), Low(pin::kRst)};
     r.resetPowersUp = false;
+    r.powerDownOrder = {pin::kXtal1, pin::kRst, pin::kPackageVpp};
     r.address.high = {21, 22, 23, 24, 25, 26, 0, 0, 0};
     // P2.7 stays high (write mode) through the write; each byte is one PROG
     // pulse, then the programmer waits for RDY/BSY (P3.4) to report the
@@ -91,10 +94,10 @@ const Recipe& At89x8252Recipe() {
                              BaseLevels(),
                              Mode4(0, 0, 0, 0),
                              {Vpp(), OverCurrent()}});
-    // The chip is left with every pin low and no clock before its Vcc goes
-    // off (pins held high with Vcc off would power it through their
-    // protection diodes, and it may be taken out next).
-    r.identity.leave = {VppMv(4500), VppOff(), Clock(0), AllPins(0)};
+    // The chip is left with its oscillator stopped and every pin low before
+    // its Vcc goes off (pins held high with Vcc off would power it through
+    // their protection diodes, and it may be taken out next).
+    r.identity.leave = {VppMv(4500), VppOff(), StopClock(), AllPins(0)};
     return r;
   }();
   return recipe;

@@ -121,9 +121,11 @@ const std::array<Row, kPhi875xRowCount> kPhi875xRows = {{
     Sized("17: 97C58", 0x7FFF, 0, &k97Pulses),
 }};
 
+// Every entry of these windows: a power cycle, Vcc with RST high, then the
+// clock; the power-off stops the oscillator before RST goes low.
 Sequence Phi875xEnter() {
-  return Join({{Release(pin::kXtal2), Release(pin::kXtal1), VccOff(), Vcc(), Clock(pin::kXtal1), High(pin::kRst),
-                Low(pin::kPsen), High(pin::kProg), High(pin::kEa)},
+  return Join({{VccOff(), VccInReset(), Release(pin::kXtal2), Release(pin::kXtal1), Clock(pin::kXtal1),
+                High(pin::kRst), Low(pin::kPsen), High(pin::kProg), High(pin::kEa)},
                Mode(0, 0, 1, 1),
                {Flush()}});
 }
@@ -134,13 +136,16 @@ const std::array<Row, kPhi87c591RowCount> kPhi87c591Rows = {{{.name = "Exit"}, S
 const std::array<Row, kV87c58RowCount> kV87c58Rows = {
     {{.name = "Exit"}, Sized("1: 87C54", 0x3FFF, kExt), Sized("2: 87C58", 0x7FFF, kExt)}};
 
-// RST stays low on the 87C591.
+// RST stays low on the 87C591, PSEN low before it (its programming
+// state). The clock comes after the power-up into reset, with PSEN low.
 Sequence P591Levels() {
-  return {Low(pin::kRst), Low(pin::kPsen), High(pin::kProg), High(pin::kEa), Low(pin::kP26), High(pin::kP36),
+  return {Low(pin::kPsen), Low(pin::kRst), High(pin::kProg), High(pin::kEa), Low(pin::kP26), High(pin::kP36),
           High(pin::kP37), High(pin::kP27)};
 }
 Sequence P591Enter() {
-  return Join({{Release(pin::kXtal2), Release(pin::kXtal1), Gnd(), VccOff(), Vcc(), Clock(pin::kXtal1)}, P591Levels(),
+  return Join({{Gnd(), VccOff(), VccInReset(), Release(pin::kXtal2), Release(pin::kXtal1), Low(pin::kPsen),
+                Clock(pin::kXtal1)},
+               P591Levels(),
                {Flush()}});
 }
 
@@ -149,7 +154,8 @@ Sequence V87Levels() {
           High(pin::kP36), High(pin::kP37), Low(kP33)};
 }
 Sequence V87Enter() {
-  return Join({{Release(pin::kXtal2), Release(pin::kXtal1), VccOff(), Gnd(), Vcc(), Clock(pin::kXtal1)}, V87Levels(),
+  return Join({{VccOff(), Gnd(), VccInReset(), Release(pin::kXtal2), Release(pin::kXtal1), Clock(pin::kXtal1)},
+               V87Levels(),
                {Flush()}});
 }
 // The V87 window's read starts with a strobe at FFh whose byte is thrown away.
@@ -168,12 +174,12 @@ const std::array<Row, kDs87c520RowCount> kDs87Rows = {{{.name = "Exit"}, Sized("
 
 // EA is driven high as a logic level: the flash programs at 5 V.
 Sequence Ds89Enter() {
-  // The chip down, the mode pins low, Vcc, then the clock and EA (nothing
-  // high or clocked before Vcc).
-  return Join({{PowerDown(), Release(pin::kXtal2), Bus(7), Low(pin::kRst)},
+  // The chip down, the mode pins low, Vcc with RST high, then the clock
+  // and EA (nothing high or clocked before Vcc).
+  return Join({{PowerDown(), Release(pin::kXtal2), Bus(7)},
                Mode(0, 0, 0, 0),
-               {Vcc(), Clock(pin::kXtal1), Wait(OpWait10ms), High(pin::kPackageVpp), High(pin::kRst), Low(pin::kPsen), High(pin::kEa), Address(0), High(pin::kProg),
-                Wait(OpWait10ms), Flush()}});
+               {VccInReset(), Clock(pin::kXtal1), Wait(OpWait10ms), High(pin::kPackageVpp), High(pin::kRst),
+                Low(pin::kPsen), High(pin::kEa), Address(0), High(pin::kProg), Wait(OpWait10ms), Flush()}});
 }
 Sequence Ds89Program() {
   return {Put(BusDataOut), Together(8), Low(pin::kProg), Wait(OpWait10us), High(pin::kProg), Low(pin::kP27),
@@ -188,7 +194,8 @@ Sequence Ds89Erase(const Sequence& mode) {
 }
 
 Sequence Ds87Enter() {
-  return Join({{PowerDown(), Gnd(), Release(pin::kXtal2), Bus(7), Vcc(), Clock(pin::kXtal1), Wait(OpWait100ms)},
+  return Join({{PowerDown(), Gnd(), Release(pin::kXtal2), Bus(7), VccInReset(), Clock(pin::kXtal1),
+                Wait(OpWait100ms)},
                Mode(0, 0, 0, 0),
                {High(pin::kRst), Low(pin::kPsen), High(pin::kEa), Address(0), High(pin::kProg), Flush()}});
 }
@@ -256,8 +263,9 @@ const Recipe& Phi875xRecipe() {
     Recipe r;
     r.setup = {Gnd(), VppMv(12500), VccMv(pin::kRowVcc)};
     r.powerUp = Phi875xEnter();
-    r.reset = {Gnd(), Vcc(), High(pin::kRst), Low(pin::kRst)};
+    r.reset = {Gnd(), VccInReset(), Low(pin::kRst)};
     r.resetPowersUp = false;
+    r.powerDownOrder = {pin::kXtal1, pin::kRst, pin::kPackageVpp};
     r.address.high = {21, 22, 23, 24, 25, 26, kP34, kP35, 0};
     r.noErase = true;
     r.titleFormat = "51 MPU 0 to %x";
@@ -314,8 +322,9 @@ const Recipe& Phi87c591Recipe() {
     Recipe r;
     r.setup = {VppMv(12500), VccMv(5000)};
     r.powerUp = P591Enter();
-    r.reset = {Gnd(), Vcc(), High(pin::kRst), Low(pin::kRst)};
+    r.reset = {Gnd(), VccInReset(), Low(pin::kRst)};
     r.resetPowersUp = false;
+    r.powerDownOrder = {pin::kXtal1, pin::kRst, pin::kPackageVpp};
     r.address.high = {21, 22, 23, 24, 25, 26, kP34, kP35, 0};
     r.read = StrobedRead();
     r.noErase = true;
@@ -364,8 +373,9 @@ const Recipe& V87c58Recipe() {
     r.contact = Contact::FixedDip40;
     r.setup = {Gnd(), VccMv(5000), VppMv(12700)};
     r.powerUp = V87Enter();
-    r.reset = {Gnd(), Vcc(), High(pin::kRst), Low(pin::kRst), Flush()};
+    r.reset = {Gnd(), VccInReset(), Low(pin::kRst), Flush()};
     r.resetPowersUp = false;
+    r.powerDownOrder = {pin::kXtal1, pin::kRst, pin::kPackageVpp};
     r.address.high = {21, 22, 23, 24, 25, 26, kP34, kP35, 0};
     r.read = StrobedRead();
     r.regions = {Region{.enterRead = V87DummyRead()}};
@@ -418,6 +428,7 @@ const Recipe& Ds89c4xxRecipe() {
     Recipe r;
     r.setup = {Gnd(), VppMv(5000), VccMv(5000)};
     r.powerUp = Ds89Enter();
+    r.powerDownOrder = {pin::kXtal1, pin::kRst, pin::kPackageVpp};
     r.address.high = {21, 22, 23, 24, 25, 26, kP34, kP35, 0};
     // The read by strobes with two pauses a byte; blank check and verify by blocks.
     r.readOnly = ReadPath{.kind = ReadPath::Kind::Bytes64,
@@ -468,6 +479,7 @@ const Recipe& Ds87c520Recipe() {
     r.adapter = &kDsAdapter;
     r.setup = {Gnd(), VppMv(12500), VccMv(5000)};
     r.powerUp = Ds87Enter();
+    r.powerDownOrder = {pin::kXtal1, pin::kRst, pin::kPackageVpp};
     r.address.high = {21, 22, 23, 24, 25, 26, kP34, kP35, 0};
     r.noErase = true;
     r.pulses.programByte = Program(5);

@@ -48,11 +48,13 @@ Sequence Latch(uint8_t command, bool slow = false) {
   return s;
 }
 
+// A power cycle: Vcc with RST high, then the clock (the power-off stops the
+// oscillator before RST goes low).
 Sequence IsPowerUp() {
-  return {PowerDown(),       Bus(15),         Release(pin::kXtal2), Vcc(),            Clock(pin::kXtal1),
-          Release(pin::kXtal1), High(pin::kRst), Low(pin::kPsen),   High(pin::kProg),  High(pin::kEa),
-          High(pin::kP36),   High(pin::kP37), Wait(OpWait10ms),   High(pin::kP26),   High(pin::kProg),
-          Low(pin::kP27),    Flush()};
+  return {PowerDown(),          Bus(15),          VccInReset(),      Release(pin::kXtal2), Clock(pin::kXtal1),
+          Release(pin::kXtal1), Low(pin::kPsen),  High(pin::kProg),  High(pin::kEa),       High(pin::kP36),
+          High(pin::kP37),      Wait(OpWait10ms), High(pin::kP26),   High(pin::kProg),     Low(pin::kP27),
+          Flush()};
 }
 
 // A lock bit: its command, D0h, a 1 ms PROG pulse.
@@ -121,6 +123,7 @@ const Recipe& Is89c52aRecipe() {
     r.setup = {Gnd(), VccMv(pin::kRowVcc), VppMv(5000)};
     r.powerUp = IsPowerUp();
     r.resetPowersUp = false;
+    r.powerDownOrder = {pin::kXtal1, pin::kRst, pin::kPackageVpp};
     r.address.high = {21, 22, 23, 24, 25, 0, 0, 0, 0};  // A8..A12
     r.pulses.programByte = Join({Latch(0x40),
                                  {Put(BusDataOut), Together(9), Low(pin::kProg), SpeedWait(OpWait10us, 3, 2),

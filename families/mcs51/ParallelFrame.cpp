@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <set>
 
+#include "families/common/Operation.h"
 #include "families/common/Profile.h"
 #include "families/mcs51/Texts.h"
 #include "proto/Commands.h"
@@ -173,6 +174,8 @@ void Frame::Play(const Sequence& steps, uint8_t byte, int address) {
         for (int i = 0; i < s.b + s.c * speedItem(); ++i) l.QueueCmd1(uint8_t(s.a));
         break;
       case StepKind::VccPin:
+        // The oscillator stands still before Vcc goes (the pins go low with it).
+        if (socketPin(s.a) == 0 && vccOn_ && HoldsXtal1()) StopClock();
         SupplyOnto(vccOn_, socketPin(s.a));
         l.SetVccPin(socketPin(s.a));
         if (socketPin(s.a) != 0) down_ = false;
@@ -229,6 +232,8 @@ void Frame::Play(const Sequence& steps, uint8_t byte, int address) {
         levels_.fill(0);
         otherLevels_.clear();
         break;
+      case StepKind::StopClock: StopClock(); break;
+      case StepKind::VccInReset: VccInReset(socketPin(s.a)); break;
     }
   }
 }
@@ -245,6 +250,62 @@ int Frame::speedItem() const { return Item(job_, kSpeedOption, recipe_.defaultWr
 // holds only while the supply is on): a short that came with a rise no
 // sequence checks ends the operation all the same. The check waits while
 // read samples are queued (their reply comes first).
+
+// ---- The 40-pin 8051 held in reset ----------------------------------------------------
+//
+// The parts are static down to 0 Hz: with XTAL1 held low the chip runs
+// nothing, whatever RST does. A floating XTAL1 may oscillate on what it
+// picks up, and the clock on it with RST low runs the chip's program, which
+// drives ALE, PSEN and, with EA low, P0 and P2 against the programmer. So
+// the oscillator stops before RST goes low or Vcc goes (the AT89S52's
+// power-off: XTAL1 low, RST low, Vcc off), and Vcc rises with RST high in
+// the same transfer before the clock comes (its power-up: Vcc, RST high,
+// then the clock).
+
+bool Frame::HoldsXtal1() const {
+  // First in the order: the 20-pin images' orders carry socket pin 19 as a
+  // port line among the others.
+  return !recipe_.powerDownOrder.empty() && recipe_.powerDownOrder.front() == pin::kXtal1;
+}
+
+void Frame::StopClock() {
+  lnk::Link& l = job_.link;
+  // The driver first: the pin never floats between the clock and it.
+  l.PinLow(pin::kXtal1);
+  l.SetPinReleased(pin::kXtal1, 0);
+  l.SetClockPin(0);
+  levelOf(pin::kXtal1) = 0;
+}
+
+void Frame::VccInReset(int vccPin) {
+  lnk::Link& l = job_.link;
+  StopClock();
+  // The chip's outputs released before they may come on: RDY/BSY, and P0
+  // by the image's strobed read (its byte is not wanted).
+  const int busy = target_.row.busyPin >= 0 ? target_.row.busyPin : recipe_.busyPin;
+  if (busy > 0) l.SetPinReleased(busy, 1);
+  l.QueueCmd1(BusStrobeRead);
+  samplesQueued_ = true;
+  std::array<uint8_t, 64> thrownAway{};
+  ReadReply(thrownAway);
+  CheckRises();
+  vccOn_ = true;
+  down_ = false;
+  try {
+    family::RaiseInOneTransfer(job_, [&](family::QueuedRises& rise) {
+      rise.Vcc(vccPin);
+      l.PinHigh(pin::kRst);
+      l.QueueCmd1(OpWait10ms);  // the supply settles, as after every Vcc switch
+    });
+  } catch (const family::OverCurrentFailed&) {
+    // The check has switched the supplies off and told the user.
+    down_ = true;
+    vccOn_ = vppOn_ = vpp2On_ = false;
+    throw;
+  }
+  riseUnchecked_ = false;
+  levelOf(pin::kRst) = 1;
+}
 
 void Frame::CheckOverCurrent() {
   riseUnchecked_ = false;
@@ -303,6 +364,12 @@ void Frame::switchOff(bool checkRises) {
   riseUnchecked_ = false;
   vccOn_ = vppOn_ = vpp2On_ = false;
   Play(recipe_.portsDown);
+  if (HoldsXtal1()) {
+    // Vpp first, as in every power-down (no pin moves under it), then the
+    // oscillator: the order's RST and the other pins go low with it stopped.
+    job_.link.SetVppPin(0);
+    StopClock();
+  }
   const PackageColumn& p = target_.package;
   std::vector<int> order;
   for (int pin : recipe_.powerDownOrder)

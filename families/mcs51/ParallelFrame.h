@@ -129,6 +129,13 @@ class Frame {
   // first (not at the operation's last switch-off, which also follows a
   // failure).
   void switchOff(bool checkRises = true);
+  // The oscillator stopped: the clock off, XTAL1 driven low.
+  void StopClock();
+  // Vcc onto socket pin `vccPin` with the chip held in reset (VccInReset).
+  void VccInReset(int vccPin);
+  // The 40-pin XTAL1 first in the recipe's power-off order: its recipes
+  // release it for the clock, so the frame stops the oscillator before RST or Vcc go.
+  bool HoldsXtal1() const;
   // The over-current check: a fault (supplies off, the user told) ends the
   // operation with OverCurrentFailed.
   void CheckOverCurrent();

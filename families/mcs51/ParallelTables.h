@@ -431,8 +431,15 @@ struct Recipe {
   Sequence powerUp = {};              // into the base programming state
   Sequence reset = {};                // ResetChip's own steps
   // Pins taken low before Vcc goes, in the datasheet's power-off order
-  // (XTAL1, then RST and EA/Vpp); the rest go low after it.
+  // (XTAL1, then RST and EA/Vpp); the rest go low after it. With the
+  // 40-pin XTAL1 (pin::kXtal1) first in it, Vpp goes off and the clock
+  // stops first and XTAL1 is driven again (a sequence released it for the
+  // clock), and every Vcc switch-off inside a sequence stops the
+  // oscillator the same way first.
   std::vector<int> powerDownOrder = {};
+  // The chip's RDY/BSY output (0: none): released by VccInReset, never
+  // driven while the chip is powered.
+  int busyPin = 0;
   // The image's own port lines low, before the power-down's pin order: a
   // pin a port drives keeps the port's level whatever the pin commands say.
   // Only lows: the supplies may already be cut (an over-current).
@@ -538,6 +545,8 @@ struct Row {
   // The part has no lock-bit read mode: the recipe's lock read is left out
   // for it (its lock is read back through the recipe's lockReadBack).
   bool noLockRead = false;
+  // The part's RDY/BSY pin where it is not the recipe's (-1: the recipe's).
+  int busyPin = -1;
 };
 
 // What a window captures at set-up: the chosen row, the socket pins of the

@@ -113,7 +113,7 @@ Identity PhilipsIdentity(std::array<int, 3> addresses, const char* text) {
 // ---- TPhi89c5x ------------------------------------------------------------------------
 
 Sequence C5xEnter() {
-  return Join({{PowerDown(), Gnd(), Release(pin::kXtal2), Bus(7), Vcc(), Clock(pin::kXtal1), Wait(OpWait100ms)},
+  return Join({{PowerDown(), Gnd(), Release(pin::kXtal2), Bus(7), VccInReset(), Clock(pin::kXtal1), Wait(OpWait100ms)},
                ReadMode(),
                {High(pin::kRst), Low(pin::kPsen), High(pin::kEa), Address(0), High(pin::kProg), High(pin::kP33),
                 Low(pin::kP27), Flush()}});
@@ -142,8 +142,8 @@ ConfigAction StatusAndVector(const Sequence& enter, const Sequence& longPulse, c
 
 // 4.5 V on EA from the start of every operation.
 Sequence NewEnter() {
-  return Join({{PowerDown(), Gnd(), VppMv(4500), VccMv(5000), Release(pin::kXtal2), Release(pin::kXtal1), Bus(7),
-                Vcc(), Clock(pin::kXtal1)},
+  return Join({{PowerDown(), Gnd(), VppMv(4500), VccMv(5000), Bus(7), VccInReset(), Release(pin::kXtal2),
+                Release(pin::kXtal1), Clock(pin::kXtal1)},
                ReadMode(),
                {High(pin::kRst), Low(pin::kPsen), High(pin::kEa), Address(0), High(pin::kProg), High(pin::kP33),
                 Low(pin::kP27), Flush(), Vpp()}});
@@ -156,8 +156,8 @@ Sequence NewProgram() {
 // ---- TPhi89c51rx2 -------------------------------------------------------------------------
 
 Sequence Rx2Enter() {
-  return Join({{PowerDown(), Gnd(), VppMv(5000), VccMv(5000), Release(pin::kXtal2), Release(pin::kXtal1), Bus(7),
-                Vcc(), Clock(pin::kXtal1)},
+  return Join({{PowerDown(), Gnd(), VppMv(5000), VccMv(5000), Bus(7), VccInReset(), Release(pin::kXtal2),
+                Release(pin::kXtal1), Clock(pin::kXtal1)},
                ReadMode(),
                {High(pin::kPsen), High(pin::kRst), High(pin::kEa), Low(pin::kPsen), Address(0), High(pin::kProg),
                 High(pin::kP33), Low(pin::kP27), High(pin::kP36), Flush()}});
@@ -183,8 +183,9 @@ Sequence CwClearMode() { return Mode(1, 0, 0, 1); }
 // Vpp on the package's EA contact (the window used to route it to socket
 // pin 31 under the 44-pin image too, where pin 31 is not EA).
 Sequence CwEnter() {
-  return Join({{PowerDown(), Gnd(), Bus(7), Release(pin::kXtal2), Vcc(), Clock(pin::kXtal1), Release(pin::kXtal1),
-                Address(0), High(pin::kProg), High(pin::kP33), Low(pin::kP27), High(pin::kP36)},
+  return Join({{PowerDown(), Gnd(), Bus(7), VccInReset(), Release(pin::kXtal2), Clock(pin::kXtal1),
+                Release(pin::kXtal1), Address(0), High(pin::kProg), High(pin::kP33), Low(pin::kP27),
+                High(pin::kP36)},
                CwReadMode(),
                {High(pin::kPsen), High(pin::kRst), High(pin::kEa), Vpp(), Wait(OpWait10us), Low(pin::kPsen),
                 Flush()}});
@@ -194,10 +195,13 @@ Sequence CwProgram() {
           High(pin::kP33)};
 }
 
-// What every 5.110 window sets the same way.
+// What every Philips flash window here sets the same way: each operation's entry
+// raises Vcc with RST high, the clock after it; the oscillator stops before
+// RST goes low at the power-off.
 Recipe PhilipsBase(const Sequence& enter) {
   Recipe r;
   r.powerUp = enter;
+  r.powerDownOrder = {pin::kXtal1, pin::kRst, pin::kPackageVpp};
   r.address.high = {21, 22, 23, 24, 25, 26, kP34, kP35, 0};
   r.rowFlags = {{option::kConfigurable, philips::kConfigurableBit}, {option::kClockRow, philips::kClockBit}};
   return r;

@@ -52,6 +52,8 @@ enum class StepKind : uint8_t {
   StatusCount,         // a: a status text of the recipe, shown with the number b ("Erase: %d")
   RouteVpp,            // a: socket pin: Vpp onto it (through the Vcc-pin register where the model routes it so)
   PowerDown,           // the chip down as at the end of an operation: Vpp and clock off, every pin low, Vcc off
+  StopClock,           // the clock off and XTAL1 driven low: the oscillator stands still
+  VccInReset,          // a: Vcc pin: Vcc with the chip held in reset (see seq::VccInReset)
 };
 
 // What a Put step puts out.
@@ -114,6 +116,18 @@ inline Step StatusCount(int text, int number) { return {StepKind::StatusCount, t
 inline Step RouteVpp(int pin = pin::kPackageVpp) { return {StepKind::RouteVpp, pin}; }
 // The start of a power cycle: nothing is left high or clocked when Vcc goes.
 inline Step PowerDown() { return {StepKind::PowerDown}; }
+// The 40-pin 8051's oscillator stopped: the clock off and XTAL1 (pin 19)
+// driven low, so that RST may go low without the chip running (the parts
+// are static down to 0 Hz; a floating XTAL1 may oscillate on what it picks
+// up). Before a reset pulse and wherever Vcc goes.
+inline Step StopClock() { return {StepKind::StopClock}; }
+// The 40-pin 8051's power-up into reset, as its datasheets order it (Vcc,
+// RST high, then the clock): the oscillator stopped (StopClock), the
+// chip's outputs released (the data lines P0 and the recipe's RDY/BSY
+// pin, so that no driver meets them once the chip enables them), then Vcc
+// onto its pin and RST (pin 9) high in one transfer, the current checked
+// after it. The clock follows in the recipe, with RST already high.
+inline Step VccInReset(int pin = pin::kPackageVcc) { return {StepKind::VccInReset, pin}; }
 
 // Sequences joined in order.
 inline Sequence Join(std::initializer_list<Sequence> parts) {

@@ -54,8 +54,9 @@ Sequence Pulse10ms() { return {Low(pin::kProg), Wait(OpWait10ms), High(pin::kPro
 enum class Kind { At, Rd2, Rc2 };
 
 Sequence Enter(Kind kind) {
-  // The chip down, then Vcc before the clock and every level.
-  Sequence s = {PowerDown(), Gnd(), Release(pin::kXtal2), Release(pin::kXtal1), Bus(7), Vcc(), Clock(pin::kXtal1)};
+  // The chip down, then Vcc with RST high before the clock and every level.
+  Sequence s = {PowerDown(), Gnd(), Bus(7), VccInReset(), Release(pin::kXtal2), Release(pin::kXtal1),
+                Clock(pin::kXtal1)};
   if (kind != Kind::Rc2) s.push_back(Vpp());  // the Rc2 window holds EA high with its pin driver only
   s = Join({s, BaseMode(), {High(pin::kRst), Low(pin::kPsen), High(pin::kEa), High(pin::kP30)}});
   if (kind != Kind::Rc2) s.push_back(High(11));
@@ -70,6 +71,7 @@ Recipe Rd2Base(Kind kind) {
   r.setup = {Gnd(), VppMv(4500), VccMv(5000)};
   r.powerUp = Enter(kind);
   r.reset = {Vcc(), Drive(pin::kXtal1), Release(pin::kXtal2)};  // PrepareChip
+  r.powerDownOrder = {pin::kXtal1, pin::kRst, pin::kPackageVpp};
   r.address.high = {21, 22, 23, 24, 25, 26, 14, 15, 0};
   r.pulses.programByte = Strobe();
   const int pulses = kind == Kind::At ? 2 : 1;

@@ -43,17 +43,19 @@ Sequence ReadMode() { return Mode({1, 1, 0, 0}); }
 Sequence WriteMode() { return Join({Mode({1, 1, 1, 0}), {Bus(15)}}); }
 
 // Into the base state: Vcc on the package's Vcc pin (pin 42 on the 44-pin
-// adapter), then the clock on XTAL1 (never on an unpowered chip), RST
-// pulsed and left high, EA and PROG high.
+// adapter) with RST high, then the clock on XTAL1 (never on an unpowered
+// chip, nor with RST low), EA and PROG high.
 Sequence PowerUp() {
-  return {Bus(7),        AllPins(0), Release(kXtal2), Release(kP33), Vcc(),      Clock(kXtal1),
-          Low(kRst),     High(kEa),  High(kProg),     High(kRst)};
+  return {Bus(7),         AllPins(0),     Release(kXtal2), Release(kP33), VccInReset(),
+          Release(kXtal1), Clock(kXtal1), High(kEa),       High(kProg)};
 }
 
 // A reset into host mode, up to the identification mode (the reads that
-// follow arm it).
+// follow arm it). RST goes low with the oscillator stopped (the chip runs
+// nothing), the clock comes back with RST high.
 Sequence ResetIntoHostMode() {
-  return Join({{High(kPsen), Low(kRst), High(kRst), High(kEa), High(kProg), Low(kPsen), Wait(OpWait10us)},
+  return Join({{High(kPsen), StopClock(), Low(kRst), High(kRst), Release(kXtal1), Clock(kXtal1), High(kEa),
+                High(kProg), Low(kPsen), Wait(OpWait10us)},
                Mode({0, 0, 0, 0})});
 }
 // The reset and the Read-ID that arms host mode (the chip drives its data
@@ -234,6 +236,7 @@ Recipe HostModeRecipe(const Window& w) {
   r.setup = w.setup;
   r.powerUp = PowerUp();
   r.resetPowersUp = false;
+  r.powerDownOrder = {kXtal1, kRst, pin::kPackageVpp};
   r.address.high = {21, 22, 23, 24, 25, 26, kP34, kP35, 0};
   if (w.strobedReads)
     r.read = {.kind = ReadPath::Kind::Bytes64,

@@ -73,19 +73,21 @@ Sequence Modes(int p30, int p31, int p32, int p33) {
   return Levels({{kP30, p30}, {kP31, p31}, {kP32, p32}, {kP33, p33}});
 }
 
-// Into the programming state at `vccMv`: Vcc on, the clock pins released,
-// PSEN, ALE, EA low, P2.6, P2.7, P3.6, P3.7 high, a 1 ms reset pulse, P3.4
-// high. EA is the package's Vpp contact (pin 31, or 33 on the adapter).
+// Into the programming state at `vccMv`: Vcc on with RST high and XTAL1
+// held low (the oscillator stands still throughout; the current checked),
+// XTAL2 released, PSEN, ALE, EA low, P2.6, P2.7, P3.6, P3.7 high, then RST
+// low: the 1 ms reset pulse's falling edge. P3.4 high. EA is the package's
+// Vpp contact (pin 31, or 33 on the adapter).
 Sequence Enter(int vccMv) {
-  return {VccMv(vccMv), Vcc(),       Clock(0),   Release(18),      Release(19), Bus(7),
-          Low(29),      Low(30),     Low(pin::kPackageVpp), High(28), High(27), High(kP36),
-          High(kP37),   High(kRst),  Wait(OpWait1ms), Low(kRst),   Wait(OpWait1ms), High(kP34),
-          Flush(),      Bus(7)};
+  return {VccMv(vccMv), VccInReset(), Release(18), Bus(7),     Low(29),         Low(30),
+          Low(pin::kPackageVpp),      High(28),    High(27),   High(kP36),      High(kP37),
+          Wait(OpWait1ms),            Low(kRst),   Wait(OpWait1ms), High(kP34), Flush(),
+          Bus(7)};
 }
 
 // Read, blank check and verify: 3.3 V, P3.0-P3.3 low, P3.4-P3.6 low.
 Sequence ReadEnter() {
-  return Join({Enter(3300), {OverCurrent(), Bus(7)}, Modes(0, 0, 0, 0), {Low(kP36), Low(kP34), Low(kP35), Flush()}});
+  return Join({Enter(3300), {Bus(7)}, Modes(0, 0, 0, 0), {Low(kP36), Low(kP34), Low(kP35), Flush()}});
 }
 
 // One byte: the data on P0, a short low pulse on P3.4.
@@ -113,6 +115,7 @@ const Recipe& W78e516Recipe() {
     // The identification's power-up; every other operation enters with
     // its own Vcc level.
     r.powerUp = Enter(3300);
+    r.powerDownOrder = {pin::kXtal1, kRst, pin::kPackageVpp};
     r.address.high = {21, 22, 23, 24, 25, 26, 27, 28, kP37};
     r.regions = kApromOnly;
     r.pulses.programByte = ProgramPulse();
@@ -132,7 +135,7 @@ const Recipe& W78e516Recipe() {
                  .flag = FlagRule::Keep};
     r.eraseOp = {.stepText = "擦除...",
                  .powerUp = false,
-                 .enter = Join({Enter(5000), {OverCurrent(), Bus(15)}, Modes(0, 1, 1, 0),
+                 .enter = Join({Enter(5000), {Bus(15)}, Modes(0, 1, 1, 0),
                                 {High(kP35), High(kP36), Low(kP34)}})};
     // "写配置": the byte at FFFFh with P3.6 high and no Vpp, its bits from
     // the boxes (ticked: programmed to 0). No contact check; the
@@ -141,7 +144,7 @@ const Recipe& W78e516Recipe() {
     r.lockOp = {.contact = false,
                 .stepText = "写Config",
                 .powerUp = false,
-                .enter = Join({Enter(5000), {OverCurrent(), Bus(15)}, Modes(1, 0, 0, 0),
+                .enter = Join({Enter(5000), {Bus(15)}, Modes(1, 0, 0, 0),
                                {High(kP36), High(kP34), High(kP35), Address(kW78e516ConfigAddress), Flush()}}),
                 .flag = FlagRule::Keep};
     r.lockBoxes = LockBoxes{.codec = {.boxes = 8, .tickedIsZero = true, .constant = 0xFF, .readBack = false},
@@ -155,7 +158,7 @@ const Recipe& W78e516Recipe() {
     r.identity.reset = false;
     r.identity.reading = "ID...";
     r.identity.text = "%02x,%02x";
-    r.identity.enter = {OverCurrent()};
+    r.identity.enter = {};  // the power-up has checked the current
     r.identity.blockModes = {Join({{Bus(7)}, Modes(1, 1, 0, 1), {Low(kP35), Low(kP34)}}),
                              Join({{High(kP34)}, Modes(0, 0, 1, 1), {Low(kP34)}})};
     r.identity.leave = {High(kP34)};

@@ -221,6 +221,21 @@ TEST(Contention, An8051ClockedOutOfResetRuns) {
       s.vcc(0);
     };
   };
+  const auto p591 = [](int psen) {
+    return [=](Socket& s) {
+      s.drive(29, psen);
+      s.drive(31, 1);
+      s.drive(19, 0);
+      s.drive(9, 0);
+      s.gnd(20);
+      s.vcc(40);
+      s.drive(19, -1);
+      s.clock(19);
+      s.waitUs(3000);
+      s.clock(0);
+      s.drive(19, 0);
+    };
+  };
   for (const Case& c : {
            Case{"RST high before the clock", "AT89S52", up(true), ""},
            Case{"the clock before RST", "AT89S52", up(false),
@@ -251,6 +266,11 @@ TEST(Contention, An8051ClockedOutOfResetRuns) {
                   s.drive(9, 1);
                 },
                 "RST low with Vcc on and the clock on XTAL1"},
+           // The 87C591 programs with RST low and PSEN low: clocked there it
+           // is in its programming mode; PSEN high, the same levels run it.
+           Case{"the 87C591 clocked in its programming state", "P87C591", p591(0), ""},
+           Case{"the 87C591 clocked with RST low outside it", "P87C591", p591(1),
+                "RST low with Vcc on and the clock on XTAL1; reset pin 9), for 3.000 ms"},
        })
     Expect(c);
 }
