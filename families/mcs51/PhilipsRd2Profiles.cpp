@@ -37,7 +37,7 @@ family::AutoStepSpec AutoStep(const char* name, const char* box, const char* cap
   return {.name = name, .boxName = box, .caption = caption, .op = op};
 }
 
-// The 5.110 window's operation buttons with its captions.
+// The P89C5x parallel window's operation buttons with its captions.
 family::WindowProfile PhilipsBase(const char* windowClass, const char* caption, const Recipe& recipe,
                                   std::span<const Row> rows) {
   family::WindowProfile p = ParallelWindowBase(windowClass, caption, recipe, rows);

@@ -8,7 +8,7 @@
 // both the 12 V of TPhi89c5x and the 4.5-5 V on EA of the other windows;
 // its parallel programming table is not in the public text, so the mode
 // codes are the windows' own. The configuration operations are one writer
-// fed by addresses: 0-3 for the 5.110 windows, the control words
+// fed by addresses: 0-3 for the P89C5x parallel windows, the control words
 // 0000h-6000h for the control-word window.
 #include "families/common/RowKit.h"
 #include "families/mcs51/PhilipsRd2Rows.h"
@@ -32,7 +32,7 @@ constexpr Row Sized(const char* name, int32_t last, uint8_t flags = 0) {
   return {.name = name, .lastAddress = last, .flags = flags};
 }
 
-// The rows the three 5.110 tables share (Rx+ and Rx2, with status byte
+// The rows the three P89C5x parallel tables share (Rx+ and Rx2, with status byte
 // and boot vector).
 #define PHILIPS_RX_ROWS                                                                                      \
   Sized("5: P89C51RA+ 8Kx", 0x1FFF, kIsp), Sized("6: P89C51RB+ 16K", 0x3FFF, kIsp),                        \
@@ -76,7 +76,7 @@ Sequence Mode(int p27, int p17, int p11, int p10) {
   return Levels({{pin::kP26, p27}, {pin::kP37, p17}, {kP31, p11}, {pin::kP30, p10}});
 }
 
-// The 5.110 mode codes.
+// The P89C5x parallel mode codes.
 Sequence ReadMode() { return Mode(0, 0, 0, 0); }
 Sequence ProgramMode() { return Mode(0, 0, 1, 1); }
 Sequence EraseMode() { return Mode(0, 0, 0, 1); }
