@@ -270,10 +270,11 @@ class Chip {
     family::RaiseVcc(job, row.vccPin);
   }
 
-  // The Wux entry: ground and levels, the Vcc pin, every signal idle with
-  // the data port driven (OE high: the chip drives nothing once in the
-  // mode), RDY/BSY released, then 12 V on RESET; no contact check (nothing
-  // tells a chip that does not match the row).
+  // The Wux entry: RESET low and RDY/BSY let go (BeforeSupplies), ground
+  // and levels, the Vcc pin, every signal idle with the data port driven
+  // (OE high: the chip drives nothing once in the mode), then 12 V on
+  // RESET; no contact check (nothing tells a chip that does not match the
+  // row).
   void EnterWuxPinLevel() {
     AvrTransport& t = portTransport;
     BeforeSupplies();
@@ -286,8 +287,7 @@ class Chip {
     t.dataDirection(false);
     t.set(Signal::Oe, true);
     t.set(Signal::Wr, true);
-    t.set(Signal::Rdy, true);
-    link().SetPinReleased(row.pins.rdy, 1);
+    t.set(Signal::Rdy, true);  // into the latch: BeforeSupplies let go of it
     for (Signal s : {Signal::Xtal1, Signal::Xa0, Signal::Xa1, Signal::Reset, Signal::Bs1}) t.set(s, false);
     link().QueueCmd1(OpWait10us);
     family::RaiseVpp(job, row.resetPin);
@@ -309,8 +309,7 @@ class Chip {
     link().FlushQueue();
     t.set(Signal::Oe, true);
     t.set(Signal::Wr, true);
-    t.set(Signal::Rdy, true);
-    link().SetPinReleased(row.pins.rdy, 1);
+    t.set(Signal::Rdy, true);  // into the latch: BeforeSupplies let go of it
     t.set(Signal::Xtal1, false);
     t.set(Signal::Xa0, false);
     t.set(Signal::Xa1, false);
