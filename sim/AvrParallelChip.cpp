@@ -196,8 +196,9 @@ Seat Plcc44AdcAdapterSeat() {
   const AvrHvPins& pins = PinoutOf(AvrParallelPinout::Dip40Adc);
   std::vector<int> map(41, 0);
   for (int d = 1; d <= 40; ++d) map[size_t(d)] = AdapterSocketPin(d <= 21 ? d + 1 : d + 3);
-  map[size_t(pins.vcc[0])] = AdapterSocketPin(44);
-  map[size_t(pins.gnd[0])] = AdapterSocketPin(12);
+  // VCC and AVCC on the adapter's supply contact, GND and AGND on its ground.
+  for (int v : pins.vcc) map[size_t(v)] = AdapterSocketPin(44);
+  for (int g : pins.gnd) map[size_t(g)] = AdapterSocketPin(12);
   return AdapterSeat(std::move(map), pins.gnd[0], pins.vcc[0]);
 }
 

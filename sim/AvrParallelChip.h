@@ -139,7 +139,8 @@ inline Seat DipSeat(int pins, int firstPin, bool reversed = false) { return Dip(
 Seat Plcc44AdapterSeat();
 // The AT90S4434/8535 in its PLCC 44 on the same adapter: DIP pins 1 to 21
 // are PLCC pins 2 to 22, DIP pins 22 to 40 PLCC pins 25 to 43; the adapter
-// ties the supply pins together onto PLCC 44 (VCC) and PLCC 12 (GND).
+// ties the supply pins together onto PLCC 44 (VCC and AVCC) and PLCC 12
+// (GND and AGND): no socket pin of its own reaches AVCC or AGND.
 Seat Plcc44AdcAdapterSeat();
 // The part's usual seat: the 20-pin parts with pin 1 in socket pin 11, the
 // 28-pin ones in 7, the AT90S4414/8515 filling the socket, the

@@ -37,12 +37,14 @@ void Mcs51Bus::setLow(Programmer& p, uint8_t value) {
 }
 
 bool Mcs51Bus::execute(Programmer& p, const Command& cmd) {
+  if (cmd.code != BusByteOut) byteOut_.reset();
   switch (cmd.code) {
     case BusDataOut: drive(p, pins_.data, cmd.a); return true;
     case BusStrobeRead: p.appendReply(sample(p, pins_.data)); return true;
     case BusByteOut:
       drive(p, pins_.byteLines, cmd.a);
       if (pins_.avr40Lines[0] != 0) drive(p, pins_.avr40Lines, cmd.a);  // AVR section
+      byteOut_ = cmd.a;
       return true;
     case BusSampleData: {
       uint8_t v = sample(p, pins_.byteLines);
@@ -56,7 +58,19 @@ bool Mcs51Bus::execute(Programmer& p, const Command& cmd) {
   }
 }
 
+void Mcs51Bus::busDirectionChanged(Programmer& p) {
+  if (!byteOut_ || (p.supplies().busDirection & 0x02)) return;
+  const uint8_t put = *byteOut_;
+  byteOut_.reset();
+  for (const std::array<int, 8>* lines : {&pins_.byteLines, &pins_.avr40Lines})
+    for (int bit = 0; bit < 8; ++bit) {
+      const int pin = (*lines)[size_t(bit)];
+      if (pin != 0 && p.drivenLevel(pin) == (put >> bit & 1)) p.drivePin(pin, -1);
+    }
+}
+
 bool Mcs51Bus::writePort(Programmer& p, int port, uint8_t value) {
+  byteOut_.reset();
   if (port != 0) return false;
   setLow(p, value);
   return true;

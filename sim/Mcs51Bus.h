@@ -16,13 +16,18 @@
 // - BusByteOut b drives the eight data lines of the 20-pin 8051 and the
 //   AVR parts (socket pins 22..29, bit i on 22 + i) until the next data
 //   command; BusSampleData releases them and samples them into the next
-//   reply byte. It pulses no pin.
+//   reply byte. It pulses no pin. A bus direction that gives the data
+//   lines to the chip (bit 1 clear: 9) releases the lines BusByteOut drives
+//   at once (the windows set it before the chip drives them), as long as
+//   no other command or port write came in between; a line a pin command
+//   has taken since is no longer the bus's and stays as it is.
 // - OpSample1 releases the port-0 lines and samples them into the next
 //   reply byte (a chip whose data bus sits on P1, the MSU2964, answers
 //   there); the next port-0 write drives them again.
 // Plain C++, no Qt.
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "sim/Image.h"
 
@@ -62,6 +67,8 @@ class Mcs51Bus {
   // Executes BusDataOut, BusStrobeRead, BusByteOut, BusSampleData; false for
   // any other code.
   bool execute(Programmer& p, const Command& cmd);
+  // The bus direction was written.
+  void busDirectionChanged(Programmer& p);
   // Port 0 (the address low byte); false for the other ports.
   bool writePort(Programmer& p, int port, uint8_t value);
   void readBlock256(Programmer& p);
@@ -77,6 +84,8 @@ class Mcs51Bus {
 
   Mcs51BusPins pins_;
   uint8_t low_ = 0;
+  // The byte BusByteOut put on the data lines, while it holds them.
+  std::optional<uint8_t> byteOut_;
 };
 
 // The 44-pin adapter image "kivteskat51plcc44.bit" (registered by this

@@ -89,6 +89,8 @@ void MemoryBusImage::writePort(Programmer& p, int port, uint8_t value) {
   }
 }
 
+void MemoryBusImage::busDirectionChanged(Programmer& p) { mcs51_.busDirectionChanged(p); }
+
 void MemoryBusImage::writeCycle(Programmer& p, int wePin, uint8_t value) {
   driveData(p, value);
   Drive(p, wePin, 0);

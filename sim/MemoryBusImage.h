@@ -55,6 +55,7 @@ class MemoryBusImage : public BaseImage {
   int execute(Programmer& p, const Command& cmd) override;
   uint8_t sample(Programmer& p, int group) override;
   void writePort(Programmer& p, int port, uint8_t value) override;
+  void busDirectionChanged(Programmer& p) override;
   void loaded(Programmer& p) override;
   void readBlock256(Programmer& p) override;
 

@@ -29,6 +29,8 @@ using family::Result;
 
 constexpr int kVccMv = 5000;
 constexpr int kVppMv = 12000;
+// The parallel bus image's socket.
+constexpr int kSocketPins = 40;
 // Word-wise parts erase and program their fuses while WR is low (5 to 15 ms
 // and 1.0 to 1.8 ms).
 constexpr int kEraseWrLowUs = 10000;
@@ -99,8 +101,7 @@ class Chip {
       wrongInsertion = true;
       return 0;
     }
-    // AVCC's ground before the supplies (AVCC itself follows Vcc).
-    if (row.agndPin != 0) link().PinLow(row.agndPin);
+    BeforeSupplies();
     switch (row.entry) {
       case Entry::PinLevel:
         EnterPinLevel();
@@ -109,24 +110,15 @@ class Chip {
         break;
       case Entry::ProbedImage:
         if (!ProbeSeating()) return 0;
-        FeedAvcc();
         ImageIdle(false);
         break;
       case Entry::PlainImage:
-        for (int i = 0; i < 2; ++i) {
-          link().SetGndPin(row.gndPin);
-          family::RaiseVcc(job, row.vccPin);
-        }
-        FeedAvcc();
+        RaiseSupplies();
         ImageIdle(false);
         break;
       case Entry::ClockedImage:
       case Entry::ClockedWrLow:
-        for (int i = 0; i < 2; ++i) {
-          link().SetGndPin(row.gndPin);
-          family::RaiseVcc(job, row.vccPin);
-        }
-        FeedAvcc();
+        RaiseSupplies();
         link().QueueCmd1(OpWait10us);
         ImageIdle(true, row.entry == Entry::ClockedWrLow);
         break;
@@ -145,23 +137,32 @@ class Chip {
     return 1;
   }
 
-  // Vpp pin off, Vcc pin off; the pin-level rows drive RDY/BSY again; a
-  // verify level goes back to 5 V for whatever runs next.
-  void SwitchOff() {
+  // RESET to 0 V as the 12 V goes (its driver, released under the supply,
+  // takes the pin at 0 V): the chip leaves the mode held in reset, and runs
+  // nothing while Vcc stays on.
+  void LeaveMode() {
+    HoldInReset();
     link().SetVppPin(0);
+  }
+
+  // The mode left, AVCC (or the second VCC) let go while Vcc still feeds
+  // it, the power-down, AVCC and RDY/BSY driven again (low) with the
+  // supplies off; a verify level goes back to 5 V for whatever runs next.
+  void SwitchOff() {
+    LeaveMode();
     // The Wux port lets go of the data pins before Vcc goes.
     if (row.wiring == Wiring::WuxPort) portTransport.dataDirection(true);
-    // AVCC goes before Vcc (never above the chip's VCC).
-    if (row.avccPin != 0) link().PinLow(row.avccPin);
+    family::ReleaseSecondSupply(link(), row.avccPin);
     link().SupplyPinsOff();
+    family::DriveSecondSupplyAgain(link(), row.avccPin);
     if (levelChanged) {
       link().SetVccMillivolts(kVccMv);
       levelChanged = false;
     }
-    // The entry released RDY/BSY so that it can be read; a later row with
-    // another signal on that socket pin (WR of the 40-pin parts sits on the
-    // 20-pin parts' RDY/BSY) must be able to drive it.
-    if (row.wiring != Wiring::ImageLines && row.pins.rdy != 0) link().SetPinReleased(row.pins.rdy, 0);
+    // The entry released RDY/BSY, the chip's output in the mode; a later
+    // row with another signal on that socket pin (WR of the 40-pin parts
+    // sits on the 20-pin parts' RDY/BSY) must be able to drive it.
+    if (row.pins.rdy != 0) link().SetPinReleased(row.pins.rdy, 0);
   }
 
   // The skeleton: the entry as the check, the over-current check (every
@@ -246,22 +247,47 @@ class Chip {
     return lineTransport;
   }
 
-  // The Wux entry: ground and levels, the Vcc pin, every signal idle with
-  // the data port driven, RDY/BSY released, then 12 V on RESET; no contact
-  // check (nothing tells a chip that does not match the row).
+  // What every entry does before Vcc rises: RESET held at 0 V (a chip out
+  // of reset with Vcc on runs its program and drives its port pins; the
+  // first session after a set-up finds the pin undriven), RDY/BSY let go
+  // (the chip drives it in the mode), AVCC's ground low.
+  void BeforeSupplies() {
+    HoldInReset();
+    if (row.pins.rdy != 0) link().SetPinReleased(row.pins.rdy, 1);
+    if (row.agndPin != 0) link().PinLow(row.agndPin);
+  }
+  void HoldInReset() {
+    if (row.wiring == Wiring::ImageLines) lineTransport.set(Signal::ProgEnable, false);
+    else link().PinLow(row.resetPin);
+  }
+
+  // Ground and Vcc, twice; AVCC (or the second VCC) goes up with the first
+  // rise (family::RaiseVccWith).
+  void RaiseSupplies() {
+    link().SetGndPin(row.gndPin);
+    family::RaiseVccWith(job, row.vccPin, row.avccPin);
+    link().SetGndPin(row.gndPin);
+    family::RaiseVcc(job, row.vccPin);
+  }
+
+  // The Wux entry: RESET low and RDY/BSY let go (BeforeSupplies), ground
+  // and levels, the Vcc pin, every signal idle with the data port driven
+  // (OE high: the chip drives nothing once in the mode), then 12 V on
+  // RESET; no contact check (nothing tells a chip that does not match the
+  // row).
   void EnterWuxPinLevel() {
     AvrTransport& t = portTransport;
+    BeforeSupplies();
     link().SetGndPin(row.gndPin);
     link().SetVccMillivolts(style.vccMv);
     link().SetVppMillivolts(kVppMv);
     // Vcc before the data port drives: the port may still hold a byte with
     // high bits, which an unpowered chip must not see.
-    family::RaiseVcc(job, row.vccPin);
+    family::RaiseVccWith(job, row.vccPin, row.avccPin);
     t.dataDirection(false);
-    t.set(Signal::Oe, false);
+    t.set(Signal::Oe, true);
     t.set(Signal::Wr, true);
-    t.set(Signal::Rdy, true);
-    link().SetPinReleased(row.pins.rdy, 1);
+    t.set(Signal::Rdy, true);  // into the latch: BeforeSupplies let go of it
     for (Signal s : {Signal::Xtal1, Signal::Xa0, Signal::Xa1, Signal::Reset, Signal::Bs1}) t.set(s, false);
     link().QueueCmd1(OpWait10us);
     family::RaiseVpp(job, row.resetPin);
@@ -274,15 +300,16 @@ class Chip {
     AvrTransport& t = pinTransport;
     link().SetBusDirection(SocketPinTransport::kDirectionProgrammer);
     link().SetGndPin(row.gndPin);
-    family::RaiseVcc(job, row.vccPin);
+    family::RaiseVccWith(job, row.vccPin, row.avccPin);
     // Every pin high once the chip's own Vcc is on (before, they would feed
-    // the unpowered chip), the ground low again.
-    link().DriveAllPins(1);
-    link().PinLow(row.gndPin);
-    t.set(Signal::Oe, false);
+    // the unpowered chip) but RESET, held at 0 V, and the ground; OE high:
+    // the chip drives nothing once in the mode.
+    for (int pin = 1; pin <= kSocketPins; ++pin)
+      if (pin != row.resetPin && pin != row.gndPin) link().PinHigh(pin);
+    link().FlushQueue();
+    t.set(Signal::Oe, true);
     t.set(Signal::Wr, true);
-    t.set(Signal::Rdy, true);
-    link().SetPinReleased(row.pins.rdy, 1);
+    t.set(Signal::Rdy, true);  // into the latch: BeforeSupplies let go of it
     t.set(Signal::Xtal1, false);
     t.set(Signal::Xa0, false);
     t.set(Signal::Xa1, false);
@@ -294,16 +321,10 @@ class Chip {
     t.set(Signal::Reset, true);
   }
 
-  // AVCC, where it supplies programming pins, from a pin driver once Vcc is
-  // on: no line of the image uses the AVCC and AGND socket pins.
-  void FeedAvcc() {
-    if (row.avccPin != 0) link().PinHigh(row.avccPin);
-  }
-
   // The wrong-insertion probe: the image's XTAL1 input must follow line 7.
   bool ProbeSeating() {
     link().SetGndPin(row.gndPin);
-    family::RaiseVcc(job, row.vccPin);
+    family::RaiseVccWith(job, row.vccPin, row.avccPin);
     link().SetVccMillivolts(kVccMv);
     link().QueueCmd1(IcspStart);
     lineTransport.set(Signal::Xtal1, false);
@@ -318,18 +339,20 @@ class Chip {
       return true;
     }
     wrongInsertion = true;
-    link().SetVccPin(0);
+    SwitchOff();
     return false;
   }
 
-  // Every line to its idle level before RESET goes to 12 V; the page-mode
-  // rows clear BS2 and PAGEL too and clock XTAL1 ten times.
+  // Every line to its idle level before RESET goes to 12 V (OE high: the
+  // chip drives nothing once in the mode, while the image drives the data
+  // pins); the page-mode rows clear BS2 and PAGEL too and clock XTAL1 ten
+  // times.
   void ImageIdle(bool pageLines, bool wrLow = false) {
     FpgaLineTransport& t = lineTransport;
+    t.set(Signal::Oe, true);
     proto.SetDataDir(false);
     link().QueueCmd1(IcspStart);
     t.dataDirection(false);
-    t.set(Signal::Oe, false);
     t.set(Signal::Wr, !wrLow);
     for (Signal s : {Signal::Xtal1, Signal::Xa0, Signal::Xa1, Signal::ProgEnable, Signal::Bs1}) t.set(s, false);
     if (!pageLines) return;
@@ -616,7 +639,7 @@ uint8_t ReadFuseLockInto(Chip& chip, const AvrStyle& style) {
   const bool withLock = chip.row.fuseAccess == FuseAccess::WithLock;
   chip.proto.ReadFuseLockCommand(withLock);
   chip.proto.transport().set(Signal::Oe, true);
-  chip.link().SetVppPin(0);
+  chip.LeaveMode();
   const uint8_t v = chip.link().ReadReply();
   chip.job.options.Set(kFuseBoxes, TickedFor(chip.row, v));
   if (withLock) chip.job.options.Set(kLockMode, LockItemFromRead(v, int(style.lockItems.size())));
@@ -684,7 +707,7 @@ Result LockOp(Chip& chip, const AvrStyle& style) {
     // The lock cycle ends before the supplies go off.
     if (pages) chip.link().QueueWaitMs(chip.PageWaitMs() - chip.flags.writeWaitMs);
     CheckLockTook(chip, lock);
-    if (!style.lockBoxes) chip.link().SetVppPin(0);
+    if (!style.lockBoxes) chip.LeaveMode();
     chip.Status("OK");
   };
   return chip.Execute(op);
@@ -718,8 +741,8 @@ constexpr ByteSelect kFuseWriteSelects[3] = {kSelectFuseLow, kWriteFuseHigh, kSe
 // One fuse byte (k: 0 low, 1 high, 2 extended) and the part's cycle.
 void WriteFuseByte(Chip& chip, int k, uint8_t value) {
   AvrTransport& t = chip.proto.transport();
-  chip.proto.SetDataDir(false);
   t.set(Signal::Oe, true);
+  chip.proto.SetDataDir(false);
   t.set(Signal::Bs1, false);
   chip.proto.LoadCommand(AvrCmdWriteFuse);
   chip.proto.LoadData(value);
@@ -739,13 +762,13 @@ constexpr ByteSelect kFuseReadSelects[3] = {kSelectFuseLow, kReadFuseHigh, kSele
 // after the last.
 void QueueFuseLockSamples(Chip& chip, std::span<const ByteSelect> selects, bool flushEach) {
   AvrTransport& t = chip.proto.transport();
-  chip.proto.SetDataDir(false);
   t.set(Signal::Oe, true);
+  chip.proto.SetDataDir(false);
   t.set(Signal::Bs1, false);
   t.set(Signal::Bs2, false);
   chip.proto.LoadCommand(AvrCmdReadFuseLock);
-  t.set(Signal::Oe, false);
   chip.proto.SetDataDir(true);
+  t.set(Signal::Oe, false);
   for (const ByteSelect& s : selects) {
     t.set(Signal::Bs1, s.bs1);
     t.set(Signal::Bs2, s.bs2);

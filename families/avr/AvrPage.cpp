@@ -33,8 +33,8 @@ void WriteFlashPages(AvrParallelProtocol& proto, const AvrMemoryLayout& layout, 
                      int pageBytes, int pageWaitMs, const Progress& progress) {
   if (pageBytes <= 0 || pageBytes % 2 != 0) throw family::OperationFailed(text::kBadPageSize);
   AvrTransport& t = proto.transport();
-  proto.SetDataDir(false);
   t.set(Signal::Oe, true);
+  proto.SetDataDir(false);
   proto.LoadCommand(AvrCmdWriteFlash);
   for (int a = 0; a <= layout.flashLast; a += pageBytes) {
     // The whole page must lie in the buffer (a row's page size divides its flash).
@@ -64,8 +64,8 @@ void WriteEepromPages(AvrParallelProtocol& proto, const AvrMemoryLayout& layout,
   if (pageBytes <= 0) throw family::OperationFailed(text::kBadPageSize);
   if (layout.eepromSize() == 0) return;
   AvrTransport& t = proto.transport();
-  proto.SetDataDir(false);
   t.set(Signal::Oe, true);
+  proto.SetDataDir(false);
   proto.LoadCommand(AvrCmdWriteEeprom);
   for (int a = 0; a <= layout.eepromLast; a += pageBytes) {
     const std::span<const uint8_t> page = Span(buffer, int64_t(layout.eepromOffset()) + a, pageBytes);
@@ -109,8 +109,8 @@ void WriteFuseLowHigh(AvrParallelProtocol& proto, uint8_t low, uint8_t high, int
 
 void ReadFuseLowHighLock(AvrParallelProtocol& proto) {
   AvrTransport& t = proto.transport();
-  proto.SetDataDir(false);
   t.set(Signal::Oe, true);
+  proto.SetDataDir(false);
   t.set(Signal::Bs1, false);
   t.set(Signal::Bs2, false);
   proto.LoadCommand(AvrCmdReadFuseLock);
@@ -118,8 +118,8 @@ void ReadFuseLowHighLock(AvrParallelProtocol& proto) {
     t.set(Signal::Bs1, s.bs1);
     t.set(Signal::Bs2, s.bs2);
     if (s.bs1 == kSelectFuseLow.bs1 && s.bs2 == kSelectFuseLow.bs2) {
-      t.set(Signal::Oe, false);
       proto.SetDataDir(true);
+      t.set(Signal::Oe, false);
     }
     proto.SampleByte();
   }

@@ -146,8 +146,8 @@ void AvrParallelProtocol::address16(int value) {
 void AvrParallelProtocol::ReadFlashWord(int byteAddress) {
   const int w = byteAddress / 2;
   if (f_.startSequences) t_.sequenceStart();
-  SetDataDir(false);
   t_.set(Signal::Oe, true);
+  SetDataDir(false);
   t_.set(Signal::Bs1, false);
   LoadCommand(AvrCmdReadFlash);
   address16(w);
@@ -163,8 +163,8 @@ void AvrParallelProtocol::ReadFlashWord(int byteAddress) {
 
 void AvrParallelProtocol::WriteFlashWord(int byteAddress, uint16_t word) {
   const int w = byteAddress / 2;
-  SetDataDir(false);
   t_.set(Signal::Oe, true);
+  SetDataDir(false);
   t_.set(Signal::Bs1, false);
   LoadCommand(AvrCmdWriteFlash);
   address16(w);
@@ -179,8 +179,8 @@ void AvrParallelProtocol::WriteFlashWord(int byteAddress, uint16_t word) {
 }
 
 void AvrParallelProtocol::ReadEepromByte(int address) {
-  SetDataDir(false);
   t_.set(Signal::Oe, true);
+  SetDataDir(false);
   t_.set(Signal::Bs1, false);
   LoadCommand(AvrCmdReadEeprom);
   LoadAddress(uint8_t(address));
@@ -197,8 +197,8 @@ void AvrParallelProtocol::ReadEepromByte(int address) {
 }
 
 void AvrParallelProtocol::WriteEepromByte(int address, uint8_t value) {
-  SetDataDir(false);
   t_.set(Signal::Oe, true);
+  SetDataDir(false);
   t_.set(Signal::Bs1, false);
   LoadCommand(AvrCmdWriteEeprom);
   LoadAddress(uint8_t(address));
@@ -213,8 +213,8 @@ void AvrParallelProtocol::WriteEepromByte(int address, uint8_t value) {
 }
 
 void AvrParallelProtocol::ChipEraseCommand() {
-  SetDataDir(false);
   t_.set(Signal::Oe, true);
+  SetDataDir(false);
   LoadCommand(AvrCmdChipErase);
   WidePulse(f_.eraseWrLowUs);
   QueueWaitsMs(link(), f_.eraseWaitMs);
@@ -239,16 +239,16 @@ void AvrParallelProtocol::WriteLockCommand(uint8_t locks) {
 }
 
 void AvrParallelProtocol::ReadFuseLockCommand(bool bs1High) {
-  SetDataDir(false);
   t_.set(Signal::Oe, true);
+  SetDataDir(false);
   t_.set(Signal::Bs1, false);
   LoadCommand(AvrCmdReadFuseLock);
   // Where BS2 shares XA1's pin the command load has set it: the fuse low
   // byte (and the lock byte) want BS2 low.
   if (t_.bs2OnXa1()) t_.set(Signal::Bs2, false);
   t_.set(Signal::Bs1, bs1High);
-  t_.set(Signal::Oe, false);
   SetDataDir(true);
+  t_.set(Signal::Oe, false);
   SampleByte();
 }
 

@@ -26,7 +26,11 @@
 //    line carries which signal is the row's line map: a part whose pins
 //    serve two signals (PAGEL on BS1's pin) has them on one line.
 // Per-row differences (sequence starts, waits, pulse widths) are
-// ProtocolFlags. Plain C++, no Qt.
+// ProtocolFlags.
+//
+// No driver fights the chip's data pins: the programmer drives them only
+// with OE high (OE goes high first), and lets go of them before OE goes
+// low. Plain C++, no Qt.
 #include <cstdint>
 
 #include "families/avr/AvrBlocks.h"

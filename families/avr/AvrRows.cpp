@@ -144,8 +144,10 @@ constexpr AvrRow kMega16 = Derive(kAtmegaExit, [](AvrRow& r) {
   r.contactMask = kPins1To40;
   r.fuseHigh6 = "JTAGEN";
   r.fuseHigh7 = "OCDEN";
-  r.avccPin = 10;  // AVCC (chip pin 30) supplies port A, BS2 on PA0
-  r.agndPin = 11;  // its ground, chip pin 31
+  r.pins.rdy = 35;  // PD1, chip pin 15
+  r.avccPin = 10;   // AVCC (chip pin 30) supplies port A, BS2 on PA0
+  r.agndPin = 11;   // its ground, chip pin 31
+  r.avccSuppliesPins = true;
 });
 constexpr AvrRow kMega8 = Derive(kMega16, [](AvrRow& r) {
   r.name = "1: ATmega8 4kx16";
@@ -157,6 +159,7 @@ constexpr AvrRow kMega8 = Derive(kMega16, [](AvrRow& r) {
   r.contactMask = 0x3'FFFFFFC0ull;  // pins 7 to 34
   r.fuseHigh6 = "WDTON";
   r.fuseHigh7 = "RSTDISBL";
+  r.pins.rdy = 9;  // PD1, chip pin 3
   r.avccPin = 26;  // AVCC (chip pin 20) supplies PC0-PC2: data bits 6, 7 and BS2
   r.agndPin = 28;  // its ground, chip pin 22
 });
@@ -175,6 +178,7 @@ constexpr AvrRow kMega64 = Derive(kMega32, [](AvrRow& r) {
   r.eepromPage = 8;
   r.contactMask = 0;
   r.avccPin = r.agndPin = 0;  // AVCC supplies port F only
+  r.avccSuppliesPins = false;
 });
 constexpr AvrRow kMega128 = Derive(kMega64, [](AvrRow& r) {
   r.name = "5: ATmega128*TQFP 64kx16";
@@ -184,6 +188,7 @@ constexpr AvrRow kMega128 = Derive(kMega64, [](AvrRow& r) {
 constexpr AvrRow kMega8515 = Derive(kImage8515, [](AvrRow& r) {
   PageMode(r);
   r.name = "6: AT90S8515";
+  r.pins.rdy = 11;  // PD1
   r.flashPage = 64;
   r.eepromPage = 4;
   r.fuseHigh7 = "S8515C";
@@ -198,8 +203,10 @@ constexpr AvrRow kMega8535 = Derive(kMega8515, [](AvrRow& r) {
   r.vccPin = 30;
   r.gndPin = 31;
   r.fuseHigh7 = "S8535C";
-  r.avccPin = 10;  // AVCC (chip pin 30) supplies port A, BS2 on PA0
-  r.agndPin = 11;  // its ground, chip pin 31
+  r.pins.rdy = 35;  // PD1, chip pin 15
+  r.avccPin = 10;   // AVCC (chip pin 30) supplies port A, BS2 on PA0
+  r.agndPin = 11;   // its ground, chip pin 31
+  r.avccSuppliesPins = true;
 });
 
 constexpr std::array<AvrRow, kAtmegaRowCount> kAtmegaRows = {
@@ -213,6 +220,7 @@ constexpr AvrRow ExitOf(AvrRow r) {
   r.flashLast = r.eepromLast = r.flashPage = r.eepromPage = 0;
   r.contactMask = 0;
   r.avccPin = r.agndPin = 0;
+  r.avccSuppliesPins = false;
   r.refusal = nullptr;
   return r;
 }
@@ -244,6 +252,8 @@ constexpr AvrRow kWux4434 = Derive(kWux4414, [](AvrRow& r) {
   r.vccPin = 10;
   r.gndPin = 11;
   r.pins = {.reset = 9, .rdy = 15, .oe = 16, .wr = 17, .bs1 = 18, .xa0 = 19, .xa1 = 20, .xtal1 = 13};
+  r.avccPin = 30;
+  r.agndPin = 31;
 });
 constexpr AvrRow kWux8535 = Derive(kWux4434, [](AvrRow& r) {
   r.name = "4: AT90S8535";
@@ -306,6 +316,9 @@ constexpr AvrRow k2333 = Derive(kAdcImage, [](AvrRow& r) {
   r.image = "atmega8dip28.bit";
   r.fuseAccess = FuseAccess::Apart;
   r.fuse = k4433Fuses;
+  r.pins.rdy = 9;  // PD1, chip pin 3
+  r.avccPin = 26;  // AVCC, chip pin 20
+  r.agndPin = 28;  // AGND, chip pin 22
 });
 constexpr AvrRow k4433 = Derive(k2333, [](AvrRow& r) {
   r.name = "2: AT90S4433";
@@ -324,8 +337,7 @@ constexpr AvrRow k2333Mega8 = Derive(k2333, [](AvrRow& r) {
   r.writes = Writes::Pages;
   r.fuse = kMega8Low;
   r.lockBytes = kPageLocks;
-  r.avccPin = 26;  // AVCC (chip pin 20) supplies PC0-PC2: data bits 6, 7 and BS2
-  r.agndPin = 28;  // its ground, chip pin 22
+  r.avccSuppliesPins = true;  // PC0-PC2: data bits 6, 7 and BS2
 });
 
 constexpr std::array<AvrRow, kAt90s2333RowCount> kAt90s2333Rows = {{ExitOf(k2333), k2333, k4433, k2333Mega8}};
@@ -340,6 +352,8 @@ constexpr AvrRow kTiny28 = Derive(k2333, [](AvrRow& r) {
   r.entry = Entry::PlainImage;
   r.eraseWaitMs = 100;
   r.fuse = kTiny28Fuses;
+  // The AT90S2333's AVCC and AGND pins are its second VCC (chip pin 20)
+  // and GND (22).
 });
 constexpr std::array<AvrRow, kAtiny28RowCount> kAtiny28Rows = {{ExitOf(kTiny28), kTiny28}};
 
@@ -362,6 +376,7 @@ constexpr AvrRow kTiny26 = Derive(k2333Mega8, [](AvrRow& r) {
   r.lines = {.pagel = kLineBs1, .bs2 = kLineXa1};
   r.commandClearsBs1 = true;
   r.fuse = kTiny26Low;
+  r.pins.rdy = 18;  // PB6, chip pin 9
   r.avccPin = 26;
   r.agndPin = 27;
 });
@@ -450,8 +465,10 @@ constexpr AvrRow kMega48 = Derive(kLaterPage, [](AvrRow& r) {
   r.flashPage = 64;
   r.contactMask = kPins7To34;
   r.bits = &kMega48Bits;
+  r.pins.rdy = 9;  // PD1, chip pin 3
   r.avccPin = 26;  // AVCC (chip pin 20) supplies PC0-PC3: data bits 6, 7 and BS2
   r.agndPin = 28;  // its ground, chip pin 22
+  r.avccSuppliesPins = true;
 });
 constexpr AvrRow kMega88 = Derive(kMega48, [](AvrRow& r) {
   r.name = "2: ATmega88-PDIP28 4kx16";
@@ -478,6 +495,7 @@ constexpr AvrRow kTiny2313 = Derive(kLaterPage, [](AvrRow& r) {
   r.eepromPage = 4;
   r.flashPage = 32;
   r.contactMask = kPins11To30;
+  r.pins.rdy = 13;  // PD1, chip pin 3
   r.entry = Entry::ClockedWrLow;
   r.image = "Atiny2313dip20.bit";
   r.lines = {.pagel = kLineBs1, .bs2 = kLineXa1};
@@ -501,6 +519,7 @@ constexpr AvrRow kMega161 = Derive(kLaterPage, [](AvrRow& r) {
   r.flashPage = 128;
   r.eepromPage = 0;
   r.contactMask = kPins1To40;
+  r.pins.rdy = 11;  // PD1
   r.lockEntry = LockEntry::Second;
   r.directionStarts = true;
   r.bits = &kMega161Bits;
@@ -522,17 +541,20 @@ constexpr AvrRow kMega163 = Derive(kMega161, [](AvrRow& r) {
   r.vccPin = 30;
   r.gndPin = 31;
   r.bits = &kMega163Bits;
-  r.avccPin = 10;  // AVCC (chip pin 30) supplies port A, BS2 on PA0
-  r.agndPin = 11;  // its ground, chip pin 31
+  r.pins.rdy = 35;  // PD1, chip pin 15, turned
+  r.avccPin = 10;   // AVCC (chip pin 30) supplies port A, BS2 on PA0
+  r.agndPin = 11;   // its ground, chip pin 31
+  r.avccSuppliesPins = true;
 });
 constexpr std::array<AvrRow, kAtmega161RowCount> kAtmega161Rows = {{ExitOf(kMega161), kMega161, kMega162, kMega163}};
 
 // ---- Packages ------------------------------------------------------------------------
 
+// RDY/BSY is PD1: DIP pin 11, PLCC pin 13 (socket pin 11).
 constexpr AvrPackage kDip40 = {.image = "at90s8515dip40.bit", .movesPins = true, .resetPin = 9, .vccPin = 40,
-                               .gndPin = 20, .contactMask = kPins1To40};
+                               .gndPin = 20, .contactMask = kPins1To40, .rdyPin = 11};
 constexpr AvrPackage kPlcc44 = {.image = "at90s8515plcc44.bit", .movesPins = true, .resetPin = 8, .vccPin = 42,
-                                .gndPin = 20, .contactMask = 0x83FF'7FEFFDFFull};
+                                .gndPin = 20, .contactMask = 0x83FF'7FEFFDFFull, .rdyPin = 11};
 
 struct AtmegaPackage {
   int pkg;
@@ -544,15 +566,19 @@ constexpr AtmegaPackage kAtmegaPackages[] = {
     {28, {.image = "atmega8dip28.bit"}},
     {41, {.image = "at90s8535dip40.bit", .drawing = kTurnedDip40}},
     {44, Derive(kPlcc44, [](AvrPackage& p) { p.imageTwice = true; })},
-    {50, {.image = "at90s8535plcc44.bit", .movesPins = true, .resetPin = 8, .vccPin = 42, .gndPin = 10}},
+    {50, {.image = "at90s8535plcc44.bit", .movesPins = true, .resetPin = 8, .vccPin = 42, .gndPin = 10, .rdyPin = 14}},
 };
 constexpr AvrPackage kNoPackage = {};
 
+// Turned: RDY/BSY (PD1, chip pin 15) in socket pin 35, AVCC (30) and AGND
+// (31) in 10 and 11.
 constexpr AvrPackage kAdcDip40 = {.image = "at90s8535dip40.bit", .movesPins = true, .resetPin = 29, .vccPin = 30,
-                                  .gndPin = 31, .contactMask = kPins1To40, .drawing = kTurnedDip40};
-// The adapter's PLCC 44: RESET PLCC 10, VCC 44, GND 12; no contact check.
+                                  .gndPin = 31, .contactMask = kPins1To40, .drawing = kTurnedDip40, .rdyPin = 35,
+                                  .avccPin = 10, .agndPin = 11};
+// The adapter's PLCC 44: RESET PLCC 10, VCC 44, GND 12, RDY/BSY PLCC 16
+// (socket pin 14); no contact check. Where it puts AVCC is not known.
 constexpr AvrPackage kAdcPlcc44 = {.image = "at90s8535plcc44.bit", .movesPins = true, .resetPin = 8, .vccPin = 42,
-                                   .gndPin = 10};
+                                   .gndPin = 10, .rdyPin = 14};
 
 bool OnAdapter(std::string_view deviceName) {
   return deviceName.find("*P44") != std::string_view::npos || deviceName.find("*Q44") != std::string_view::npos;
@@ -627,10 +653,13 @@ AvrSetup WithPackage(const AvrRow& row, const AvrPackage& package) {
     s.row.vccPin = package.vccPin;
     s.row.gndPin = package.gndPin;
     s.row.contactMask = package.contactMask;
-    // Where an adapter puts AVCC is not known: a row that needs it fed is
-    // refused rather than programmed with port pins unsupplied.
-    if (s.row.avccPin != 0 && !s.row.refusal) s.row.refusal = text::kAvccNotOnAdapter;
-    s.row.avccPin = s.row.agndPin = 0;
+    s.row.pins.rdy = package.rdyPin;
+    // A package that cannot feed AVCC (an adapter that does not say where
+    // it puts it) refuses a row whose programming pins AVCC supplies,
+    // rather than programming it with port pins unsupplied.
+    if (s.row.avccSuppliesPins && package.avccPin == 0 && !s.row.refusal) s.row.refusal = text::kAvccNotOnAdapter;
+    s.row.avccPin = package.avccPin;
+    s.row.agndPin = package.agndPin;
   }
   return s;
 }

@@ -107,7 +107,10 @@ struct AvrRow {
   // with a mask also has its ground, Vcc and RESET pins checked before the
   // 12 V, whatever the user's contact-check switch says (AvrSeat.h).
   uint64_t contactMask = 0;
-  AvrPinSet pins;               // Wiring::SocketPins: RESET, RDY/BSY, OE, WR, BS1, XA0, XA1, XTAL1
+  // Wiring::SocketPins, WuxPort: RESET, RDY/BSY, OE, WR, BS1, XA0, XA1,
+  // XTAL1. The image rows use only the RDY/BSY pin of it: no line drives it,
+  // and the entry lets go of it (the chip drives it in the mode).
+  AvrPinSet pins;
   Wiring wiring = Wiring::ImageLines;
   Entry entry = Entry::ProbedImage;
   Writes writes = Writes::Words;
@@ -125,13 +128,19 @@ struct AvrRow {
   // Captions of fuse-high bits 6 and 7 (FuseAccess::LowHigh).
   const char* fuseHigh6 = "WDTON";
   const char* fuseHigh7 = "RSTDISBL";
-  // Where AVCC supplies programming pins (the ATmega8/48/88/168's PC0-PC2,
-  // the ATmega16/32/163's PA0, the ATtiny26's port A): the socket pins of
-  // AVCC and of its ground. One rule for every row: the pin drivers feed
-  // them (the ground low before Vcc, AVCC high after Vcc and low before Vcc
-  // goes), which the row's seat allows because no image line uses them; a
-  // package that moves the pins (an adapter) refuses the row. 0: none.
+  // The chip's second supply pin on its Vcc net (AVCC, the ATtiny28's
+  // second VCC) and its ground: the socket pins. One rule for every row:
+  // the pin drivers feed them, which the row's seat allows because no image
+  // line uses them: the ground low before Vcc; AVCC let go in the transfer
+  // that raises Vcc (it comes up with the chip's net) and driven high once
+  // the current check has passed (family::RaiseVccWith), let go while Vcc
+  // still feeds it before the power-down (never held low against the
+  // supply), and driven again once the supplies are off. 0: none.
   int avccPin = 0, agndPin = 0;
+  // AVCC supplies programming pins (the ATmega8/48/88/168's PC0-PC2, the
+  // ATmega16/32/163/8535's PA0, the ATtiny26's port A): a package that
+  // moves the pins (an adapter) and cannot feed AVCC refuses the row.
+  bool avccSuppliesPins = false;
   // A row the window cannot program: the text that refuses it before any
   // supply (nullptr: none).
   const char* refusal = nullptr;
@@ -189,6 +198,9 @@ struct AvrPackage {
   int resetPin = 0, vccPin = 0, gndPin = 0;
   uint64_t contactMask = 0;
   SocketDrawing drawing{};      // the drawn socket before the work
+  // Where it moves the pins: RDY/BSY's socket pin, and AVCC's and its
+  // ground's where the package feeds them (0: it cannot).
+  int rdyPin = 0, avccPin = 0, agndPin = 0;
 };
 // The 40-pin parts turned in the socket, pin 1 at the far end.
 inline constexpr SocketDrawing kTurnedDip40{1, 40, 0, 1};

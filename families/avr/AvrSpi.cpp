@@ -52,14 +52,17 @@ constexpr SpiRow kSpiExit = Derive(k2323, [](SpiRow& r) {
 constexpr std::array<SpiRow, kAt90s2323RowCount> kAt90s2323Rows = {{kSpiExit, k2323, k2343}};
 
 // ATtiny26 (avrdude.conf): a flash page 4.5 ms, EEPROM, fuses and lock 9 ms;
-// 16-word pages; four calibration bytes; the lock bits in byte 4.
+// 16-word pages; four calibration bytes; the lock bits in byte 4. Pin 1 in
+// socket pin 9: AVCC (chip pin 15) in 27, AGND (16) in 28.
 constexpr SpiRow kTiny26 = {.name = "1: ATINY26 1kx16", .vccPin = 13, .gndPin = 14, .flashLast = 0x7FF,
                             .eepromLast = 0x7F, .pageBytes = 32, .writeWaitMs = 6, .flashMs = 5,
                             .eepromMs = 9, .fuseMs = 9, .lockMs = 9, .flash = SpiFlash::Pages,
-                            .fuses = SpiFuses::LowHigh, .lock = SpiLock::Byte4, .calibrationBytes = 4};
+                            .fuses = SpiFuses::LowHigh, .lock = SpiLock::Byte4, .calibrationBytes = 4,
+                            .avccPin = 27, .agndPin = 28};
 constexpr SpiRow kTiny26Exit = Derive(kTiny26, [](SpiRow& r) {
   r.name = "Exit";
   r.vccPin = r.gndPin = r.flashLast = r.eepromLast = 0;
+  r.avccPin = r.agndPin = 0;
 });
 constexpr std::array<SpiRow, kAtiny2xRowCount> kAtiny2xRows = {{kTiny26Exit, kTiny26}};
 
@@ -114,7 +117,8 @@ class SpiChip : public AvrChipAccess {
   int Enter() {
     if (style.contactCheck && job.services.ContactCheck(row.gndPin, row.contactMask) == 0) return 0;
     link().FpgaLineClear(2);  // RESET held low before Vcc
-    family::RaiseVcc(job, row.vccPin);
+    if (row.agndPin != 0) link().PinLow(row.agndPin);
+    family::RaiseVccWith(job, row.vccPin, row.avccPin);
     if (style.reset == SpiReset::Once) ResetPulse();
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
       if (style.reset == SpiReset::EachAttempt) {
@@ -139,7 +143,13 @@ class SpiChip : public AvrChipAccess {
     link().FpgaLineSet(3);
     link().FpgaLineClear(3);
   }
-  void SwitchOff() { link().SupplyPinsOff(); }
+  // AVCC let go while Vcc still feeds it, the power-down, AVCC driven
+  // (low) again.
+  void SwitchOff() {
+    family::ReleaseSecondSupply(link(), row.avccPin);
+    link().SupplyPinsOff();
+    family::DriveSecondSupplyAgain(link(), row.avccPin);
+  }
 
   // Every operation checks the current once the chip is entered (the
   // signature, fuse and calibration reads too).
@@ -354,10 +364,13 @@ SpiSetup Atiny2xSeat(const SpiRow& row, int pkg) {
     s.row.image = "ATmeg161spi.bit";
     s.row.vccPin = 40;
     s.row.gndPin = 20;
+    s.row.avccPin = s.row.agndPin = 0;
   } else if (pkg == 20) {
     s.row.image = "ATdip20spi.bit";
     s.row.vccPin = 13;
     s.row.gndPin = 14;
+    s.row.avccPin = 27;
+    s.row.agndPin = 28;
     s.drawing = {9, 20, 0, 0};
   }
   return s;

@@ -60,6 +60,10 @@ struct SpiRow {
   SpiLock lock = SpiLock::Byte2;
   int calibrationBytes = 0;
   const char* image = nullptr;  // nullptr: by package
+  // AVCC and its ground (AvrRow's rule: up with Vcc through
+  // family::RaiseVccWith, let go before the power-down); 0: none, or the
+  // seat ties them to VCC and GND.
+  int avccPin = 0, agndPin = 0;
   AvrMemoryLayout layout() const { return {flashLast, eepromLast}; }
 };
 
@@ -73,9 +77,10 @@ struct SpiSetup {
   SpiRow row;
   SocketDrawing drawing{};
 };
-// The ATtiny26 by "pkg=": 40 "ATmeg161spi.bit" (Vcc 40, GND 20), 20
-// "ATdip20spi.bit" (Vcc 13, GND 14, the chip drawn from socket row 9), any
-// other value no image and the row as it is.
+// The ATtiny26 by "pkg=": 40 "ATmeg161spi.bit" (Vcc 40, GND 20, the
+// adapter ties AVCC and AGND to them), 20 "ATdip20spi.bit" (Vcc 13, GND 14,
+// AVCC 27, AGND 28, the chip drawn from socket row 9), any other value no
+// image and the row as it is.
 SpiSetup Atiny2xSeat(const SpiRow& row, int pkg);
 // The packages the ATtiny26 SPI window has images for (pkg=40, pkg=20).
 inline constexpr int kAtiny2xPackages[] = {40, 20};

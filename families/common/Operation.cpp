@@ -2,6 +2,7 @@
 #include "families/common/Operation.h"
 
 #include "families/common/PartialLoad.h"
+#include "proto/Commands.h"
 
 namespace family {
 
@@ -66,6 +67,26 @@ void RaiseInOneTransfer(lnk::Link& link, Services& services, const std::function
   entry(rises);
   link.FlushQueue();
   if (rises.raised != 0 && !services.OverCurrentOk()) throw OverCurrentFailed();
+}
+
+void RaiseVccWith(Job& job, int vccPin, int secondPin) {
+  const auto second = static_cast<uint8_t>(secondPin);
+  RaiseInOneTransfer(job, [&](QueuedRises& rise) {
+    if (secondPin != 0) rise.link.QueueCmd4(OpCtlWrite, CtlPinRelease, second, 0);
+    rise.Vcc(vccPin);
+    rise.link.QueueCmd1(OpWait10ms);
+  });
+  if (secondPin == 0) return;
+  job.link.PinHigh(secondPin);  // into the released driver's latch
+  job.link.QueueCmd4(OpCtlWrite, CtlPinDrive, second, 0);
+}
+
+void ReleaseSecondSupply(lnk::Link& link, int pin) {
+  if (pin != 0) link.SetPinReleased(pin, 1);
+}
+
+void DriveSecondSupplyAgain(lnk::Link& link, int pin) {
+  if (pin != 0) link.SetPinReleased(pin, 0);
 }
 
 Result Execute(const Operation& op, Job& job) {

@@ -78,6 +78,20 @@ void RaiseInOneTransfer(lnk::Link& link, Services& services, const std::function
 inline void RaiseInOneTransfer(Job& job, const std::function<void(QueuedRises&)>& entry) {
   RaiseInOneTransfer(job.link, job.services, entry);
 }
+// Vcc with a second supply pin of its net (AVCC, a second VCC; 0: none):
+// the second pin's driver lets go ahead of the switch, in the transfer
+// that raises Vcc with the wait its switch has and the current check, so
+// that no driver holds the net low while the supply comes up; once the
+// check has passed the driver takes the pin high (queued: it goes out with
+// the next transfer). A trip leaves the pin let go of, so that the
+// power-down's pins-low step only writes its latch.
+void RaiseVccWith(Job& job, int vccPin, int secondPin);
+// The other half, at every switch-off: the second supply pin lets go while
+// Vcc still feeds the net (before the power-down takes every pin low), and
+// is driven again once the supplies are off (low, as the power-down left
+// it), for whatever uses that socket pin next. Pin 0: nothing.
+void ReleaseSecondSupply(lnk::Link& link, int pin);
+void DriveSecondSupplyAgain(lnk::Link& link, int pin);
 
 // Engines and windows raise a supply through the functions above only; the
 // link's own Set*Pin and Queue*Pin primitives are for switching off (pin 0)

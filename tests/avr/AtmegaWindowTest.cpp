@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "AvrBench.h"
 #include "families/avr/ui/Atmega.h"
@@ -330,6 +332,32 @@ TEST_F(AtmegaWindow, FailuresStopAutoWithSuppliesOffAndNoPass) {
     }
     EXPECT_TRUE(SuppliesOff());
   }
+}
+
+// The ATmega8 (RESET chip pin 1, VCC 7, AVCC 20 in socket pin 26) from
+// the first session after the set-up on, Read twice and ID: RESET held at
+// 0 V before Vcc rises (a chip out of reset runs its program), AVCC up with
+// Vcc and let go before it goes (never held low under the supply).
+TEST_F(AtmegaWindow, ResetHeldLowBeforeVccAndAvccFedWithItInEverySession) {
+  auto& chip = SeatPart("ATmega8");
+  Choose("ATmega8");
+  ASSERT_NE(Atmegax, nullptr);
+  p().clearContentions();
+  for (int session = 0; session < 2; ++session) {
+    Atmegax->ReadRom();
+    EXPECT_EQ(ErrorFlag, 0);
+  }
+  Atmegax->Button2Click();
+  const std::vector<std::string> fights = p().contentions();
+  const auto logged = [&](const char* fragment) {
+    return std::count_if(fights.begin(), fights.end(),
+                         [&](const std::string& f) { return f.find(fragment) != std::string::npos; });
+  };
+  EXPECT_EQ(logged("socket pin 26 holds supply pin 20 low"), 0) << ::testing::PrintToString(fights);
+  EXPECT_EQ(logged("runs its program"), 0) << ::testing::PrintToString(fights);
+  EXPECT_EQ(fights, std::vector<std::string>{});
+  EXPECT_EQ(chip.violations(), std::vector<std::string>{});
+  EXPECT_TRUE(SuppliesOff());
 }
 
 // The rows whose programming pins AVCC supplies (the ATmega16 and the

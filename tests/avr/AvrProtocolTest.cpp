@@ -96,39 +96,39 @@ TEST(AvrProtocol, SequencesOnBothTransports) {
     for (int i = 0; i < 50; ++i) s += "U10 ";
     return s;
   }();
-  const std::string fuseRead = "D15 H16 L18 L19 H21 B=04 H15 L15 H18 L16 D9 BS ";
+  const std::string fuseRead = "H16 D15 L18 L19 H21 B=04 H15 L15 H18 D9 L16 BS ";
   const std::string fuseWrite =
       "H16 L18 L19 H21 B=40 H15 L15 H19 L21 B=21 H15 L15 L17 " + fuseWidth + "H17 RDY13 ";
   const Case cases[] = {
       {"flash word read, pin level", false, [](auto& p) { p.ReadFlashWord(0x1234); },
-       "D15 H16 L18 L19 H21 B=02 H15 L15 L19 L21 B=1a H15 L15 H18 L19 L21 B=09 H15 L15 D9 L18 L16 BS H18 BS "
+       "H16 D15 L18 L19 H21 B=02 H15 L15 L19 L21 B=1a H15 L15 H18 L19 L21 B=09 H15 L15 D9 L18 L16 BS H18 BS "
        "H16 D15 "},
       {"flash word read, image: one transfer", true, [](auto& p) { p.ReadFlashWord(0x1234); },
-       "IS L-1 L+2 L-4 IS L-5 L+6 P0=02 L+7 L-7 L-5 L-6 P0=1a L+7 L-7 L+4 L-5 L-6 P0=09 L+7 L-7 L+1 L-4 L-2 S1 "
+       "IS L+2 L-1 L-4 IS L-5 L+6 P0=02 L+7 L-7 L-5 L-6 P0=1a L+7 L-7 L+4 L-5 L-6 P0=09 L+7 L-7 L+1 L-4 L-2 S1 "
        "L+4 S1 L+2 L-1 "},
       {"flash word write, pin level: RDY/BSY after each byte", false, [](auto& p) { p.WriteFlashWord(2, 0xBEEF); },
-       "D15 H16 L18 L19 H21 B=10 H15 L15 L19 L21 B=01 H15 L15 H18 L19 L21 B=00 H15 L15 L18 H19 L21 B=ef H15 L15 "
+       "H16 D15 L18 L19 H21 B=10 H15 L15 L19 L21 B=01 H15 L15 H18 L19 L21 B=00 H15 L15 L18 H19 L21 B=ef H15 L15 "
        "L17 H17 RDY13 H19 L21 B=be H15 L15 H18 L17 H17 RDY13 "},
       {"flash word write, image: fixed waits", true, [](auto& p) { p.WriteFlashWord(2, 0xBEEF); },
-       "L-1 L+2 L-4 IS L-5 L+6 P0=10 L+7 L-7 L-5 L-6 P0=01 L+7 L-7 L+4 L-5 L-6 P0=00 L+7 L-7 L-4 IS L+5 L-6 P0=ef "
+       "L+2 L-1 L-4 IS L-5 L+6 P0=10 L+7 L-7 L-5 L-6 P0=01 L+7 L-7 L+4 L-5 L-6 P0=00 L+7 L-7 L-4 IS L+5 L-6 P0=ef "
        "L+7 L-7 L-3 L+3 W1 W1 IS L+5 L-6 P0=be L+7 L-7 L+4 L-3 L+3 W1 W1 "},
       {"EEPROM byte write above FFh: high address byte with BS1 high", true,
        [](auto& p) {
          p.setEepromLast(0x1FF);
          p.WriteEepromByte(0x1A5, 0x5A);
        },
-       "L-1 L+2 L-4 IS L-5 L+6 P0=11 L+7 L-7 L-5 L-6 P0=a5 L+7 L-7 L+4 L-5 L-6 P0=01 L+7 L-7 L-4 IS L+5 L-6 P0=5a "
+       "L+2 L-1 L-4 IS L-5 L+6 P0=11 L+7 L-7 L-5 L-6 P0=a5 L+7 L-7 L+4 L-5 L-6 P0=01 L+7 L-7 L-4 IS L+5 L-6 P0=5a "
        "L+7 L-7 L-3 L+3 W1 W1 W1 "},
       {"EEPROM byte read of a small EEPROM: no high byte", false,
        [](auto& p) {
          p.setEepromLast(0x7F);
          p.ReadEepromByte(0x41);
        },
-       "D15 H16 L18 L19 H21 B=03 H15 L15 L19 L21 B=41 H15 L15 D9 L18 L16 BS H16 D15 "},
+       "H16 D15 L18 L19 H21 B=03 H15 L15 L19 L21 B=41 H15 L15 D9 L18 L16 BS H16 D15 "},
       // The word-wise parts erase while WR is low: 10 ms of the datasheet's
       // 5 to 15 ms, then the window's erase wait.
       {"chip erase, image: WR held low", true, [](auto& p) { p.ChipEraseCommand(); },
-       "L-1 L+2 IS L-5 L+6 P0=80 L+7 L-7 L-3 W10 L+3 W100 "},
+       "L+2 L-1 IS L-5 L+6 P0=80 L+7 L-7 L-3 W10 L+3 W100 "},
       // The fuse bits program while WR is low: 1.5 ms of 1.0 to 1.8 ms.
       {"fuse write, pin level: WR held low", false, [](auto& p) { p.WriteFuseCommand(0x21); },
        fuseWrite.c_str()},
@@ -148,7 +148,8 @@ TEST(AvrProtocol, SequencesOnBothTransports) {
   }
 }
 
-// The Wux model's port: the byte on port 0, the direction 0 and 1, a
+// The Wux model's port: OE high before the port drives (direction 0), the
+// byte on port 0, the port let go of (direction 1) before OE goes low, a
 // sample with OpSample1, RDY/BSY waited on at its pin (the AT90S8535 row:
 // XTAL1 13, RDY/BSY 15, OE 16, WR 17, BS1 18, XA0 19, XA1 20); the EEPROM's
 // last address 1FFh loads its high byte 01h.
@@ -160,9 +161,9 @@ TEST(AvrProtocol, WuxPortCarriesTheBytesAndTheEepromHighAddress) {
          p.setEepromLast(0x1FF);
          p.ReadEepromByte(0x1FF);
        },
-       "D0 H16 L18 L19 H20 P0=03 H13 L13 L19 L20 P0=ff H13 L13 H18 L19 L20 P0=01 H13 L13 D1 L18 L16 S1 H16 D0 "},
+       "H16 D0 L18 L19 H20 P0=03 H13 L13 L19 L20 P0=ff H13 L13 H18 L19 L20 P0=01 H13 L13 D1 L18 L16 S1 H16 D0 "},
       {"flash word write at the last word", false, [](auto& p) { p.WriteFlashWord(0x3FFE, 0xBEEF); },
-       "D0 H16 L18 L19 H20 P0=10 H13 L13 L19 L20 P0=ff H13 L13 H18 L19 L20 P0=1f H13 L13 L18 H19 L20 P0=ef H13 L13 "
+       "H16 D0 L18 L19 H20 P0=10 H13 L13 L19 L20 P0=ff H13 L13 H18 L19 L20 P0=1f H13 L13 L18 H19 L20 P0=ef H13 L13 "
        "L17 H17 RDY15 H19 L20 P0=be H13 L13 H18 L17 H17 RDY15 "},
   };
   for (const Case& c : cases) {

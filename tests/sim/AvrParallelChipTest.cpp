@@ -8,12 +8,15 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "AvrDrive.h"
 #include "proto/Commands.h"
 #include "support/ViolationFilter.h"
 #include "sim/AvrImage.h"
 #include "sim/AvrParallelChip.h"
+#include "sim/ChipCatalog.h"
 #include "sim/Programmer.h"
 #include "support/AvrOracle.h"
 
@@ -332,6 +335,43 @@ TEST(AvrSocketChip, PinLevelEntryAndReadThroughTheSocket) {
   p.suppliesChanged();
   ASSERT_FALSE(chip->violations().empty());
   EXPECT_NE(chip->violations().back().find("above its absolute maximum"), std::string::npos) << chip->violations().back();
+}
+
+// The AT90S8535's AVCC (chip pin 30) beside VCC (10): in the socket, its
+// own socket pin held low under Vcc fights the net; on the PLCC 44 adapter,
+// which ties AVCC to the VCC contact and AGND to the ground, the socket pin
+// beside AVCC's place reaches nothing.
+TEST(AvrSocketChip, AvccHeldLowFightsTheNetInTheSocketAndTheAdapterTiesItToVcc) {
+  struct Case {
+    bool adapter;
+    int heldLow;  // the socket pin driven low under Vcc
+    bool logged;
+  };
+  for (const Case& c : {Case{false, 0, true}, Case{true, 31, false}}) {
+    SCOPED_TRACE(c.adapter ? "adapter" : "socket");
+    sim::Programmer p(sim::Model::Drux);
+    const sim::SeatedChip chip = sim::ChipCatalog::seat(p, "AT90S8535", {.adapter = c.adapter});
+    ASSERT_TRUE(chip);
+    if (c.adapter) {
+      EXPECT_EQ(chip->socketPin(30), chip->socketPin(10));
+      EXPECT_EQ(chip->socketPin(31), chip->socketPin(11));
+    }
+    p.drivePin(chip->socketPin(9), 0);  // RESET held low
+    p.drivePin(c.heldLow != 0 ? c.heldLow : chip->socketPin(30), 0);
+    sim::Supplies& s = p.mutableSupplies();
+    s.gndPin = chip->socketPin(11);
+    s.vccPin = chip->socketPin(10);
+    s.vccLevel = 50;
+    p.suppliesChanged();
+    p.clock().advanceUs(50);
+    s.vccPin = 0;
+    p.suppliesChanged();
+    const std::vector<std::string> fights = p.contentions();
+    EXPECT_EQ(std::any_of(fights.begin(), fights.end(),
+                          [](const std::string& f) { return f.find("supply pin 30 low") != std::string::npos; }),
+              c.logged)
+        << ::testing::PrintToString(fights);
+  }
 }
 
 TEST(AvrSocketChip, ImageLinesReachThePackagePinsAndTheProbeSeesXtal1) {

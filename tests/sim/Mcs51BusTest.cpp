@@ -1,7 +1,8 @@
 // The 8051 commands of the parallel bus images against a seated AT89C52:
 // port 0 as the address low byte, the 256-byte block read stepping it,
 // BusDataOut / BusStrobeRead on P0, and BusByteOut / BusSampleData on the
-// 20-pin parts' data lines without any pulse.
+// 20-pin parts' data lines without any pulse, let go of by the chip's bus
+// direction.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -117,4 +118,29 @@ TEST(Mcs51Bus, ByteLinesOutAndSampledWithoutAPulse) {
   }
 }
 
+// The bus direction that gives the data lines to the chip (bit 1 clear: 9)
+// lets go of the byte BusByteOut put on them at once; 15 keeps it; a line a
+// pin command has taken since stays as that command left it.
+TEST(Mcs51Bus, TheChipsBusDirectionLetsGoOfTheByteLines) {
+  struct Case {
+    int direction;
+    int pinTaken;  // a line driven low by a pin command after the byte (0: none)
+    uint8_t released;
+  };
+  for (const Case& c : {Case{15, 0, 0x00}, Case{9, 0, 0xFF}, Case{9, 29, 0x7F}}) {
+    SCOPED_TRACE(c.direction * 100 + c.pinTaken);
+    SimLink link(sim::Model::Yomi);
+    auto& p = link.programmer();
+    p.loadImage("vudorur.bit");
+    Ctl(CtlBusDirection, 15);
+    QueueCmd2(BusByteOut, 0xA5);
+    if (c.pinTaken != 0) Pin(c.pinTaken, 0);
+    Ctl(CtlBusDirection, uint8_t(c.direction));
+    for (int bit = 0; bit < 8; ++bit) {
+      const int pin = 22 + bit;
+      const int expected = (c.released >> bit & 1) ? -1 : pin == c.pinTaken ? 0 : 0xA5 >> bit & 1;
+      EXPECT_EQ(p.drivenLevel(pin), expected) << "pin " << pin;
+    }
+  }
+}
 }  // namespace
