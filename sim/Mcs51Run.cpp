@@ -8,8 +8,10 @@ namespace sim {
 
 namespace run51 {
 
-// The chip runs from 4.0 V (the AT89C51's lowest operating Vcc).
-constexpr int kRunVccMv = 4000;
+// The chip runs from 2.7 V: the lowest operating Vcc of the low-voltage
+// parts (AT89LV51/52 and IS89LV51A/52A datasheets: 2.7 V to 6 V / 3.6 V);
+// the 5 V parts run there too, out of their guaranteed range.
+constexpr int kRunVccMv = 2700;
 constexpr int kAle = 30, kPsen = 29;
 constexpr std::array<int, 8> kP0 = {39, 38, 37, 36, 35, 34, 33, 32};
 constexpr std::array<int, 8> kP2 = {21, 22, 23, 24, 25, 26, 27, 28};

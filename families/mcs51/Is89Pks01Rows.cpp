@@ -92,11 +92,13 @@ constexpr PackageColumn kPksDip{.name = "DIP40", .image = "vudorur.bit", .gndPin
 constexpr int kModeA = 14, kModeB = 13, kModeC = 12;  // mode lines (bit 0, 1, 2)
 constexpr int kP35 = 15;
 
+// Vcc with RST high, then the mode lines, then the clock: the part never
+// runs out of reset at 3.3 V.
 Sequence PksPowerUp() {
-  return {Release(pin::kXtal2), Low(pin::kRst), Bus(7),         Vcc(),             Flush(),
-          High(kModeA),         Low(kModeB),    Low(kModeC),    High(11),          High(pin::kEa),
-          Low(pin::kProg),      Low(pin::kP37), Low(pin::kP36), High(kP35),        Clock(pin::kXtal1),
-          Address(0xFFFF),      High(pin::kRst), Wait(OpWait10ms), Flush()};
+  return {PowerDown(),     Release(pin::kXtal2), Bus(7),          VccInReset(),   High(kModeA),
+          Low(kModeB),     Low(kModeC),          High(11),        High(pin::kEa), Low(pin::kProg),
+          Low(pin::kP37),  Low(pin::kP36),       High(kP35),      Clock(pin::kXtal1), Address(0xFFFF),
+          Wait(OpWait10ms), Flush()};
 }
 
 Sequence PksReadMode() {
@@ -175,6 +177,7 @@ const Recipe& Pks010Recipe() {
     r.adapter = &kAdapter44Column;
     r.setup = {Clock(0), Gnd(), VppMv(12000), VccMv(3300)};
     r.powerUp = PksPowerUp();
+    r.powerDownOrder = {pin::kXtal1, pin::kRst, pin::kPackageVpp};
     r.reset = {Vcc(), Drive(pin::kXtal1), Release(pin::kXtal2)};
     r.address.high = {21, 22, 23, 24, 25, 26, 0, 0, 0};  // A8..A13; no A14, A15
     r.regions = {Region{.lastByteReserved = true}};
