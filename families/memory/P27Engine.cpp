@@ -8,6 +8,7 @@
 
 #include "families/common/Profile.h"
 #include "families/common/RangeField.h"
+#include "families/memory/CodeRead.h"
 #include "families/memory/MemoryEngine.h"
 #include "families/memory/MemoryTexts.h"
 #include "families/memory/ParallelBus.h"
@@ -371,10 +372,10 @@ family::Result Erase(Job& job) {
 }
 
 // The ID button: the code read with Vcc on the row's pin. A part without a
-// signature (2716, 2732) would only get 12 V on its A9, above its rating.
+// product ID (2716, 2732) would only get 12 V on its A9, above its rating.
 family::Result Identify(Job& job) {
   const P27Row& r = RowOf(job);
-  if (!r.Signature) {
+  if (!HasProductId(r)) {
     job.report.Status(text::kNoSignature);
     return family::Result::Failed(family::Outcome::Refused);
   }

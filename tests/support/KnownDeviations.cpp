@@ -74,14 +74,12 @@ const std::vector<KnownDeviation>& KnownDeviations() {
       {kIssue, "TP27sfx", "SST37VF010", kOutputs, "socket pins 17-19, 21-25, up to 333.5 ms"},  // phase 2: to mend
       {kIssue, "TP27sfx", "SST37VF040", kOutputs, "socket pins 17-19, 21-25, up to 333.5 ms"},  // phase 2: to mend
       {kIssue, "TP27x", "2716", kOutputs, "socket pins 17-19, 21-25, up to 230.4 ms"},  // phase 2: to mend
-      {kIssue, "TP27x", "2716", kOverRating, "code read: 12500 mV on chip pin 22 (socket pin 30), rated 6000 mV"},  // phase 2: to mend
       {kIssue, "TP27x", "AT27C010", kOutputs, "socket pins 17-19, 21-25, up to 333.5 ms"},  // phase 2: to mend
       {kIssue, "TP27x", "AT27C020", kOutputs, "socket pins 17-19, 21-25, up to 333.5 ms"},  // phase 2: to mend
       {kIssue, "TP27x", "AT27C040", kOutputs, "socket pins 17-19, 21-25, up to 230.4 ms"},  // phase 2: to mend
       {kIssue, "TP27x", "AT27C256", kOutputs, "socket pins 17-19, 21-25, up to 230.4 ms"},  // phase 2: to mend
       {kIssue, "TP27x", "AT27C512", kOutputs, "socket pins 17-19, 21-25, up to 230.4 ms"},  // phase 2: to mend
       {kIssue, "TP2816x", "2816A", kOutputs, "socket pins 17-19, 21-25, up to 220.4 ms"},  // phase 2: to mend
-      {kIssue, "TP2816x", "2816A", kOverRating, "code read: 12500 mV on chip pin 22 (socket pin 30), rated 7000 mV"},  // phase 2: to mend
       {kIssue, "TP2816x", "28C256", kOutputs, "socket pins 17-19, 21-25, up to 220.4 ms"},  // phase 2: to mend
       {kIssue, "TP2816x", "28C64", kOutputs, "socket pins 17-19, 21-25, up to 220.4 ms"},  // phase 2: to mend
       {kIssue, "TP28cx", "AT28C010", kOutputs, "socket pins 17-19, 21-25, up to 1.1 ms"},  // phase 2: to mend
