@@ -63,48 +63,6 @@ const std::vector<KnownDeviation>& KnownDeviations() {
       // excursion. The sequences are mended row by row; each mended row's
       // entries go.
       // Memory.
-      {kIssue, "TAMD29f040x", "AM29F040", kOutputs, "socket pins 17-19, 21-25, up to 210.4 ms"},  // phase 2: to mend
-      {kIssue, "TAt28c256x", "AT28C256", kOutputs, "socket pins 17-19, 21-25, up to 100.0 ms"},  // phase 2: to mend
-      {kIssue, "TAt28c256x", "AT28C64B", kOutputs, "socket pins 17-19, 21-25, up to 100.0 ms"},  // phase 2: to mend
-      {kIssue, "TAt49fx", "AT49F040", kOutputs, "socket pins 17-19, 21-25, up to 1.1 ms"},  // phase 2: to mend
-      {kIssue, "TMx29fxxx1", "MX29F040", kOutputs, "socket pins 17-19, 21-25, up to 1.1 ms"},  // phase 2: to mend
-      {kIssue, "TP27sfx", "SST27SF010", kOutputs, "socket pins 17-19, 21-25, up to 333.5 ms"},  // phase 2: to mend
-      {kIssue, "TP27sfx", "SST27SF040", kOutputs, "socket pins 17-19, 21-25, up to 239.4 ms"},  // phase 2: to mend
-      {kIssue, "TP27sfx", "SST27SF512", kOutputs, "socket pins 17-19, 21-25, up to 239.4 ms"},  // phase 2: to mend
-      {kIssue, "TP27sfx", "SST37VF010", kOutputs, "socket pins 17-19, 21-25, up to 333.5 ms"},  // phase 2: to mend
-      {kIssue, "TP27sfx", "SST37VF040", kOutputs, "socket pins 17-19, 21-25, up to 333.5 ms"},  // phase 2: to mend
-      {kIssue, "TP27x", "2716", kOutputs, "socket pins 17-19, 21-25, up to 230.4 ms"},  // phase 2: to mend
-      {kIssue, "TP27x", "AT27C010", kOutputs, "socket pins 17-19, 21-25, up to 333.5 ms"},  // phase 2: to mend
-      {kIssue, "TP27x", "AT27C020", kOutputs, "socket pins 17-19, 21-25, up to 333.5 ms"},  // phase 2: to mend
-      {kIssue, "TP27x", "AT27C040", kOutputs, "socket pins 17-19, 21-25, up to 230.4 ms"},  // phase 2: to mend
-      {kIssue, "TP27x", "AT27C256", kOutputs, "socket pins 17-19, 21-25, up to 230.4 ms"},  // phase 2: to mend
-      {kIssue, "TP27x", "AT27C512", kOutputs, "socket pins 17-19, 21-25, up to 230.4 ms"},  // phase 2: to mend
-      {kIssue, "TP2816x", "2816A", kOutputs, "socket pins 17-19, 21-25, up to 220.4 ms"},  // phase 2: to mend
-      {kIssue, "TP2816x", "28C256", kOutputs, "socket pins 17-19, 21-25, up to 220.4 ms"},  // phase 2: to mend
-      {kIssue, "TP2816x", "28C64", kOutputs, "socket pins 17-19, 21-25, up to 220.4 ms"},  // phase 2: to mend
-      {kIssue, "TP28cx", "AT28C010", kOutputs, "socket pins 17-19, 21-25, up to 1.1 ms"},  // phase 2: to mend
-      {kIssue, "TP28cx", "AT28C256", kOutputs, "socket pins 17-19, 21-25, up to 1.1 ms"},  // phase 2: to mend
-      {kIssue, "TP28cx", "AT28C64B", kOutputs, "socket pins 17-19, 21-25, up to 1.1 ms"},  // phase 2: to mend
-      {kIssue, "TP28cx", "HN58C65", kOutputs, "socket pins 17-19, 21-25, up to 1.1 ms"},  // phase 2: to mend
-      {kIssue, "TP29c256", "AT29C256", kOutputs, "socket pins 17-19, 21-25, up to 1.1 ms"},  // phase 2: to mend
-      {kIssue, "TP29cx", "AT29C010A", kOutputs, "socket pins 17-19, 21-25, up to 1.1 ms"},  // phase 2: to mend
-      {kIssue, "TP29cx", "AT29C040A", kOutputs, "socket pins 17-19, 21-25, up to 1.1 ms"},  // phase 2: to mend
-      {kIssue, "TP29cx", "AT29C256", kOutputs, "socket pins 17-19, 21-25, up to 1.1 ms"},  // phase 2: to mend
-      {kIssue, "TP29fxxx", "AM29F002T", kOutputs, "socket pins 17-19, 21-25, up to 1.1 ms"},  // phase 2: to mend
-      {kIssue, "TP29fxxx", "AM29F010", kOutputs, "socket pins 17-19, 21-25, up to 1.1 ms"},  // phase 2: to mend
-      {kIssue, "TP29fxxx", "AM29F040", kOutputs, "socket pins 17-19, 21-25, up to 1.1 ms"},  // phase 2: to mend
-      {kIssue, "TPW27x", "W27E010", kOutputs, "socket pins 17-19, 21-25, up to 333.5 ms"},  // phase 2: to mend
-      {kIssue, "TPW27x", "W27E512", kOutputs, "socket pins 17-19, 21-25, up to 239.4 ms"},  // phase 2: to mend
-      {kIssue, "TPi28f001x", "28F001BX-T", kOutputs, "socket pins 17-19, 21-25, up to 1.1 ms"},  // phase 2: to mend
-      {kIssue, "TPi28fxxx", "28F010", kOutputs, "socket pins 17-19, 21-25, up to 324.6 ms"},  // phase 2: to mend
-      {kIssue, "TSst28vf040", "SST28SF040A", kOutputs, "socket pins 17-19, 21-25, up to 1.1 ms"},  // phase 2: to mend
-      {kIssue, "TSst29eex", "SST29EE010", kOutputs, "socket pins 17-19, 21-25, up to 1.1 ms"},  // phase 2: to mend
-      {kIssue, "TW29cx", "W29C020", kOutputs, "socket pins 17-19, 21-25, up to 1.1 ms"},  // phase 2: to mend
-      {kIssue, "TX28cx1", "X28C010", kOutputs, "socket pins 17-19, 21-25, up to 1.1 ms"},  // phase 2: to mend
-      {kIssue, "TX28cx1", "X28C256", kOutputs, "socket pins 17-19, 21-25, up to 1.1 ms"},  // phase 2: to mend
-      {kIssue, "Tsst29xf1", "SST39SF040", kOutputs, "socket pins 17-19, 21-25, up to 1.1 ms"},  // phase 2: to mend
-      {kIssue, "Tsst29xf1", "SST39VF040", kOutputs, "socket pins 17-19, 21-25, up to 1.1 ms"},  // phase 2: to mend
-      {kIssue, "Tv29c51004x", "V29C51004T", kOutputs, "socket pins 17-19, 21-25, up to 1.1 ms"},  // phase 2: to mend
       // MCS-51.
       {kIssue, "TAt89c51rd2x", "AT89C51RD2", kOutputs, "socket pins 21-30, 32-39, up to 221.5 ms"},  // phase 2: to mend
       {kIssue, "TAt89c51rd2x", "AT89C51RD2", kRuns, "XTAL1 floating, clocked, up to 117.4 ms"},  // phase 2: to mend
