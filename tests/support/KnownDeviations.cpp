@@ -278,14 +278,6 @@ const std::vector<KnownDeviation>& KnownDeviations() {
       {kIssue, "TPic30fx", "DSPIC30F4013", kSupplyNet, "socket pins 11, 21, 40, up to 117.4 ms"},  // phase 2: to mend
       {kIssue, "TPic30fx", "DSPIC30F4013", kRuns, "MCLR let go, up to 116.3 ms"},  // phase 2: to mend
       // Testers.
-      {kIssue, "TDsRAM", "62512", kOutputs, "socket pins 17-19, 21-25, up to 3.75 us"},  // phase 2: to mend
-      {kIssue, "TDsRAM", "DS1220AB", kOutputs, "socket pins 17-19, 21-25, up to 3.75 us"},  // phase 2: to mend
-      {kIssue, "TDsRAM", "DS1225AB", kOutputs, "socket pins 17-19, 21-25, up to 3.75 us"},  // phase 2: to mend
-      {kIssue, "TDsRAM", "DS1230Y", kOutputs, "socket pins 17-19, 21-25, up to 3.75 us"},  // phase 2: to mend
-      {kIssue, "TDsRAM", "DS1245Y", kOutputs, "socket pins 17-19, 21-25, up to 3.75 us"},  // phase 2: to mend
-      {kIssue, "TDsRAM", "DS1249Y", kOutputs, "socket pins 17-19, 21-25, up to 3.75 us"},  // phase 2: to mend
-      {kIssue, "TDsRAM", "DS1250Y", kOutputs, "socket pins 17-19, 21-25, up to 3.75 us"},  // phase 2: to mend
-      {kIssue, "TDsRAM", "W24129A", kOutputs, "socket pins 17-19, 21-25, up to 3.75 us"},  // phase 2: to mend
   };
   return list;
 }
