@@ -275,6 +275,7 @@ int Link::SetVccPin(int pin, bool pinsLowFirst) {
     if (pin >= 1 && pin <= t.socketPins) s_.vccDriverPins |= uint64_t(1) << (pin - 1);
   } else {
     QueueDriveFreedPins();
+    QueueDriveChipDrivenPins();
   }
   return 1;
 }
@@ -480,10 +481,34 @@ void Link::ScanVccOff() {
   FlushQueue();
 }
 
+uint64_t Link::ReleaseChipDrivenPins() {
+  // A pin a supply is on has its driver let go already.
+  const uint64_t release = s_.chipDrivenPins & ~s_.releasedForChip & ~s_.releasedForSupply;
+  for (int pin = 1; pin <= Traits().socketPins; ++pin) {
+    if (!(release >> (pin - 1) & 1)) continue;
+    QueueCmd4(OpCtlWrite, CtlPinRelease, static_cast<uint8_t>(pin), 0);
+    QueueCmd2(OpPinLow, static_cast<uint8_t>(pin));  // into the latch: the level it comes back at
+    s_.releasedForChip |= PinBit(pin);
+  }
+  return s_.releasedForChip | (s_.chipDrivenPins & s_.releasedForSupply);
+}
+
+void Link::QueueDriveChipDrivenPins() {
+  if (s_.vccSwitchPins != 0 || s_.vppFeedsChipPin != 0) return;  // the chip is still fed
+  const uint64_t freed = s_.releasedForChip & ~s_.releasedForSupply;
+  for (int pin = 1; pin <= Traits().socketPins; ++pin)
+    if (freed >> (pin - 1) & 1) QueueCmd4(OpCtlWrite, CtlPinDrive, static_cast<uint8_t>(pin), 0);
+  s_.releasedForChip = 0;
+  s_.chipDrivenPins = 0;
+}
+
 void Link::PinsLow(bool imageLinesToo) {
   const uint64_t high = s_.pinsDrivenHigh | s_.vccDriverPins;
-  for (int pin = 1; pin <= Traits().socketPins; ++pin)
+  const uint64_t released = ReleaseChipDrivenPins();
+  for (int pin = 1; pin <= Traits().socketPins; ++pin) {
+    if (released >> (pin - 1) & 1) continue;
     if (imageLinesToo || (high >> (pin - 1) & 1)) QueueCmd2(OpPinLow, static_cast<uint8_t>(pin));
+  }
   s_.vccDriverPins = 0;
 }
 
@@ -492,14 +517,17 @@ void Link::PinsDownWhileVppFeeds(std::span<const int> lowFirst, bool imageLinesT
   if (fed == 0) return;
   SecondVppAndClockOff();
   for (int pin : lowFirst) PinLow(pin);
+  const uint64_t released = ReleaseChipDrivenPins();
   const uint64_t high = s_.pinsDrivenHigh;
   for (int pin = 1; pin <= Traits().socketPins; ++pin) {
-    if (pin == fed || (s_.vccDriverPins >> (pin - 1) & 1)) continue;
+    if (pin == fed || (s_.vccDriverPins >> (pin - 1) & 1) || (released >> (pin - 1) & 1)) continue;
     if (imageLinesToo || (high >> (pin - 1) & 1)) QueueCmd2(OpPinLow, static_cast<uint8_t>(pin));
   }
 }
 
 void Link::PowerDown(std::span<const int> lowFirst, bool imageLinesToo) {
+  // A pin the part's own order holds low is held, not let go of.
+  for (int pin : lowFirst) s_.chipDrivenPins &= ~PinBit(pin);
   PinsDownWhileVppFeeds(lowFirst, imageLinesToo);
   SetVppPin(0);
   SecondVppAndClockOff();

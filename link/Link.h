@@ -125,8 +125,8 @@ class Link {
   int SetVppPin(int pin);         // bit 7 kept only where the model keeps it; returns 1
   // Then OpWait10ms and PinHigh(pin) queued; returns 1. SetVccPin(0) with
   // the chip's Vcc on stops the clock and takes every socket pin low
-  // before the switch opens, then the wait; the freed drivers (low) stay
-  // queued behind it.
+  // before the switch opens (those the chip may drive let go of instead),
+  // then the wait; the freed drivers (low) stay queued behind it.
   int SetVccPin(int pin);
   // The same two selections queued behind what is already queued, with no
   // flush and no wait: for a mode entry whose Vcc and 12 V must follow one
@@ -166,18 +166,30 @@ class Link {
   // The chip goes down in this order:
   //   1. Vpp off (both paths), the clock stopped;
   //   2. the pins of `lowFirst` low, in their order (a part whose datasheet
-  //      orders its power-down gives them: XTAL1, then RST and EA), then
-  //      every socket pin low, while Vcc is still on. A pin under a supply
-  //      (the Vcc pin) only takes the low into its released driver's latch.
-  //      With `imageLinesToo` false only the pins the link's own pin
-  //      commands left high go low: the lines an FPGA image holds keep
-  //      their level for the image's next operation;
-  //   3. the Vcc pin off, then the wait, and the Vcc pin's driver takes it
-  //      low again.
+  //      orders its power-down gives them: XTAL1, then RST and EA); the
+  //      pins the chip may drive (ChipDrives: its data bus, a second supply
+  //      pin) let go of, a low only in their drivers' latches, so that no
+  //      driver holds them against the chip; then every other socket pin
+  //      low, all while Vcc is still on. A pin under a supply (the Vcc pin)
+  //      only takes the low into its released driver's latch. With
+  //      `imageLinesToo` false only the pins the link's own pin commands
+  //      left high go low: the lines an FPGA image holds keep their level
+  //      for the image's next operation;
+  //   3. the Vcc pin off, then the wait, and the drivers let go of take
+  //      their pins low again: the Vcc pin's and those of the pins the chip
+  //      may drive. The set the engine named is cleared.
   // No pin is high once the Vcc switch has opened. Vpp goes before the
   // pins: with Vpp on, a strobe or chip-enable pin going low ahead of the
   // others would start a program pulse. Levels are kept. Flushes.
   void PowerDown(std::span<const int> lowFirst = {}, bool imageLinesToo = true);
+  // The pins the chip may drive while it is powered (bit i-1 = socket pin
+  // i: a memory's data bus, a second supply pin of the net its supply
+  // feeds), added to those named since the last power-down. An engine names
+  // them when it powers the chip up; every power-down that follows (the
+  // failure ends' too, and SetVccPin(0) with the chip's Vcc on) lets go of
+  // them while a supply is on the chip and takes them low only once it is
+  // off.
+  void ChipDrives(uint64_t pins) { s_.chipDrivenPins |= pins; }
   //   A chip whose supply is the Vpp driver (FeedChipThroughVpp) goes down
   //   the other way round: the clock stopped, the pins of `lowFirst` and
   //   then every other socket pin low while Vpp still feeds it, and only
@@ -264,8 +276,15 @@ class Link {
   // caller where `pinsLowFirst` is false.
   int SetVccPin(int pin, bool pinsLowFirst);
 
-  // Step 2 of the power-down (queued).
+  // Step 2 of the power-down (queued): the pins the chip may drive let go
+  // of, every other pin low.
   void PinsLow(bool imageLinesToo);
+  // The pins the chip may drive let go of, each with a low in its latch
+  // (queued); they are no longer in a pin-low step's way.
+  uint64_t ReleaseChipDrivenPins();
+  // Once no supply is on the chip: their drivers take them low again, and
+  // the set is cleared (queued).
+  void QueueDriveChipDrivenPins();
   // For a chip fed through the Vpp driver: the clock off and every pin but
   // the fed one low (`lowFirst` first), while Vpp still feeds it (queued).
   void PinsDownWhileVppFeeds(std::span<const int> lowFirst, bool imageLinesToo);

@@ -35,6 +35,8 @@ void Session::Reset(bool hooksToo) {
   vppSwitchPins = 0;
   releasedForSupply = 0;
   vppFeedsChipPin = 0;
+  chipDrivenPins = 0;
+  releasedForChip = 0;
   lastImagePath.clear();
   imageLoadedOn = nullptr;
   imageLoadedArrival = 0;

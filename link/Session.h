@@ -100,6 +100,14 @@ struct Session {
   // power-up; the next power-down takes the logic pins low before that
   // supply goes, and clears it.
   int vppFeedsChipPin = 0;
+  // The pins the chip may drive while it is powered (its data bus, a
+  // second supply pin of the net its supply feeds): bit i-1 = socket pin i.
+  // An engine names them at power-up; the next power-down lets go of them
+  // instead of holding them low against the chip, takes them low once no
+  // supply is on the chip, and clears the set.
+  uint64_t chipDrivenPins = 0;
+  // Those the power-down let go of, driven again (low) once the supply is off.
+  uint64_t releasedForChip = 0;
 
   // ---- FPGA image cache -----------------------------------------------------
   std::string lastImagePath;                // the image the FPGA holds (both generations); empty: unknown

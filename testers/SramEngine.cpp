@@ -102,7 +102,7 @@ family::Result Read(Job& job) {
   f.op.powerUp = [&] { PowerUpIdle(job, false); };
   f.op.work = [&] {
     const int64_t length = job.options.Get(family::kLength);
-    job.link.SetBusDirection(memory::kReadBusDirection);
+    memory::ReleaseDataBus(job.link);  // before OE# and CE# turn the chip's outputs on
     Address(job, 0);
     job.link.PinLow(kSramOePin);
     job.link.PinLow(kSramCePin);
@@ -132,8 +132,8 @@ void WriteRange(Job& job, const family::RangePlan& p) {
     job.link.SetBusDirection(memory::kWriteBusDirection);
     Address(job, d);
     job.report.Progress(d);
+    job.link.PinHigh(kSramOePin);  // the chip's outputs off before CE# selects it
     job.link.PinLow(kSramCePin);
-    job.link.PinHigh(kSramOePin);
     for (int j = 0; j < length; ++j) {
       job.link.WritePort(2, bytes[size_t(j)]);
       if (r.WePin == kSramWePin24) {
@@ -152,7 +152,7 @@ void WriteRange(Job& job, const family::RangePlan& p) {
 }
 
 void VerifyRange(Job& job, const family::RangePlan& p) {
-  job.link.SetBusDirection(memory::kReadBusDirection);
+  memory::ReleaseDataBus(job.link);  // the write's last byte off the bus before the outputs come on
   job.link.PinLow(kSramCePin);
   job.link.PinLow(kSramOePin);
   memory::CompareRange(job.link, job.buffer, p.device, p.file, p.count, int32_t(RowOf(job).HighMask), kSramMap,

@@ -22,6 +22,7 @@
 #include "families/common/Operation.h"
 #include "families/common/ui/ProfiledWindow.h"
 #include "families/memory/CodeRead.h"
+#include "families/memory/MemoryTexts.h"
 #include "families/memory/ParallelBus.h"
 #include "app/ui/Main.h"
 #include "app/ui/MainSettings.h"
@@ -337,6 +338,11 @@ bool TTypeDlg::MFRClick() {
   const std::optional<int> vccPin = memory::CodeReadVccPin(device);
   if (!vccPin) {
     platform::ShowMessageBox(app::texts::kCodeReadNeedsPackage);
+    return false;
+  }
+  // A part without a product ID gets no 12 V on its A9 (the ID buttons' rule).
+  if (!memory::ChosenPartHasProductId(device)) {
+    platform::ShowMessageBox(memory::text::kNoSignature);
     return false;
   }
   struct CurrentChecks : family::Services {

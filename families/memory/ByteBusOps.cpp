@@ -26,7 +26,7 @@ family::Operation BusOperation(family::Job& job, const BusChip& chip, const char
     job.link.PinLow(kCePin);
     job.link.PinLow(kOePin);
     job.link.SetGndPin(kGndPin);
-    family::RaiseVcc(job, chip.vccPin);
+    RaiseVccBusReleased(job, chip.vccPin);
   };
   op.overCurrentCheck = [&job] { return job.services.OverCurrentOk(); };
   op.switchOff = [&job] {
@@ -40,7 +40,7 @@ namespace {
 
 // The bus set for reading from `start`: WE# high, OE# and CE# low.
 void StartReading(family::Job& job, const BusChip& chip, int64_t start) {
-  job.link.SetBusDirection(kReadBusDirection);
+  ReleaseDataBus(job.link);
   SetChipAddress(job, chip, start);
   job.link.PinHigh(kWePin);
   job.link.PinLow(kOePin);
@@ -63,7 +63,7 @@ void ReadIntoBuffer(family::Job& job, const BusChip& chip) {
       break;
     }
   }
-  job.link.DriveAllPins(0);
+  // Vcc off: every pin low before it, the data bus let go of.
   job.link.SetVccPin(0);
   job.report.Progress(a - 1);
   job.report.Status("OK!");
@@ -107,7 +107,7 @@ family::Result VerifyChip(family::Job& job, const BusChip& chip) {
 }
 
 void ReadBackBlock(family::Job& job, const BusChip& chip, int64_t device, std::span<uint8_t> dest) {
-  job.link.SetBusDirection(kReadBusDirection);
+  ReleaseDataBus(job.link);
   SetChipAddress(job, chip, device);
   job.link.PinLow(kCePin);
   job.link.PinLow(kOePin);

@@ -1,6 +1,7 @@
 // The code read's package: the chosen device's window row, by its key.
 #include "families/memory/CodeRead.h"
 
+#include <any>
 #include <bit>
 #include <stdexcept>
 #include <string_view>
@@ -13,27 +14,56 @@
 
 namespace memory {
 
+bool HasProductId(const P27Row& row) { return row.Signature; }
+
+bool HasProductId(const P2816Row&) { return false; }
+
 namespace {
 
 struct KeyProfile {
   std::string_view key;
   const family::WindowProfile& (*profile)();
+  // Whether the captured row's part has a product ID; nullptr: every
+  // part of the window has one.
+  bool (*productId)(const std::any& row) = nullptr;
 };
+
+bool EpromHasProductId(const std::any& row) { return HasProductId(std::any_cast<const P27Row&>(row)); }
+bool EepromHasProductId(const std::any& row) { return HasProductId(std::any_cast<const P2816Row&>(row)); }
 
 // The parallel memory windows whose chips answer a code read on the bus.
 constexpr KeyProfile kCodeReadWindows[] = {
-    {"P27", P27Profile},          {"PW27", Pw27Profile},           {"SST27SF", P27sfProfile},
-    {"PI28F", Pi28fProfile},      {"PI28F001", Pi28f001Profile},   {"SST28VF040", Sst28vf040Profile},
-    {"P2816", P2816Profile},      {"AT29CX", P29cProfile},         {"P29EEX", Sst29eeProfile},
-    {"SST29EE", Sst29eeProfile},  {"W29C", W29cProfile},           {"EMTC29SF002", Emtc29sfProfile},
-    {"AT28CX", P28cProfile},      {"AT28C256", At28c256Profile},   {"AT29C256", P29c256Profile},
-    {"MX29F", Mx29fProfile},      {"AT49F", At49fProfile},         {"SST29XF", Sst29xfProfile},
-    {"V29C51004", V29c51004Profile}, {"AMD29f040", Amd29fProfile}, {"P29F", P29fProfile},
+    {"P27", P27Profile, EpromHasProductId},
+    {"PW27", Pw27Profile, EpromHasProductId},
+    {"SST27SF", P27sfProfile, EpromHasProductId},
+    {"PI28F", Pi28fProfile},
+    {"PI28F001", Pi28f001Profile},
+    {"SST28VF040", Sst28vf040Profile},
+    {"P2816", P2816Profile, EepromHasProductId},
+    {"AT29CX", P29cProfile},
+    {"P29EEX", Sst29eeProfile},
+    {"SST29EE", Sst29eeProfile},
+    {"W29C", W29cProfile},
+    {"EMTC29SF002", Emtc29sfProfile},
+    {"AT28CX", P28cProfile},
+    {"AT28C256", At28c256Profile},
+    {"AT29C256", P29c256Profile},
+    {"MX29F", Mx29fProfile},
+    {"AT49F", At49fProfile},
+    {"SST29XF", Sst29xfProfile},
+    {"V29C51004", V29c51004Profile},
+    {"AMD29f040", Amd29fProfile},
+    {"P29F", P29fProfile},
 };
 
-}  // namespace
-
-std::optional<int> CodeReadVccPin(const family::Selection& device) {
+// The chosen device's code-read window and its captured row; nothing for
+// a device of no such window, or a row its window refuses.
+struct Captured {
+  const KeyProfile* window;
+  const family::WindowProfile* profile;
+  std::any row;
+};
+std::optional<Captured> Capture(const family::Selection& device) {
   const std::optional<app::ParsedParams> parsed = app::ParseParamString(device.params);
   if (!parsed) return std::nullopt;
   for (const KeyProfile& k : kCodeReadWindows) {
@@ -42,18 +72,35 @@ std::optional<int> CodeReadVccPin(const family::Selection& device) {
     if (!profile.capture || !profile.contactMask) return std::nullopt;
     family::Selection s = device;
     s.variant = parsed->variant;
-    uint64_t mask = 0;
     try {
-      mask = profile.contactMask(profile.capture(s));
+      return Captured{&k, &profile, profile.capture(s)};
     } catch (const std::exception&) {
       return std::nullopt;  // a row outside the table, a line its window refuses
     }
-    if (mask == 0) return std::nullopt;
-    const int top = 64 - std::countl_zero(mask);  // the highest socket pin
-    if (top == 32 || top == 34 || top == 36) return top;
-    return std::nullopt;
   }
   return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<int> CodeReadVccPin(const family::Selection& device) {
+  const std::optional<Captured> c = Capture(device);
+  if (!c) return std::nullopt;
+  uint64_t mask = 0;
+  try {
+    mask = c->profile->contactMask(c->row);
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+  if (mask == 0) return std::nullopt;
+  const int top = 64 - std::countl_zero(mask);  // the highest socket pin
+  if (top == 32 || top == 34 || top == 36) return top;
+  return std::nullopt;
+}
+
+bool ChosenPartHasProductId(const family::Selection& device) {
+  const std::optional<Captured> c = Capture(device);
+  return !c || !c->window->productId || c->window->productId(c->row);
 }
 
 bool NoCodeRead(const std::array<uint8_t, 2>& codes) {

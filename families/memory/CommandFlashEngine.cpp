@@ -69,7 +69,7 @@ class AddressCursor {
 
 // Samples the data pins with OE# low (the bus read), leaving it for writing.
 void QueueSample(lnk::Link& link) {
-  link.SetBusDirection(kReadBusDirection);
+  ReleaseDataBus(link);
   link.PinLow(kOePin);
   link.QueueCmd1(OpSample3);
   link.PinHigh(kOePin);
@@ -111,7 +111,7 @@ void ProgramBlock(Job& job, const BusChip& chip, int64_t device, int64_t file, s
 
 // The seven read cycles that lift the software data protection.
 void DisableProtection(Job& job, const BusChip& chip) {
-  job.link.SetBusDirection(kReadBusDirection);
+  ReleaseDataBus(job.link);
   job.link.PinLow(kOePin);
   job.link.PinHigh(kCePin);
   for (int32_t a : {0x1823, 0x1820, 0x1822, 0x0418, 0x041B, 0x0419, 0x041A}) {
@@ -195,7 +195,7 @@ family::Result Write(Job& job) {
     op.powerUp = [&] {
       job.link.SetGndPin(kGndPin);
       job.link.SetVppMillivolts(r.VppLevel);
-      family::RaiseVcc(job, chip.vccPin);
+      RaiseVccBusReleased(job, chip.vccPin);
       // WE# and OE# high once Vcc is on (before, they would feed the chip).
       job.link.PinHigh(kWePin);
       job.link.PinHigh(kOePin);
@@ -207,9 +207,9 @@ family::Result Write(Job& job) {
     const family::RangePlan p = PlanOrFail(job, chip);
     if (a == FlashAlgorithm::Protected) DisableProtection(job, chip);
     if (a == FlashAlgorithm::BootBlock) job.link.QueueCmd1(OpWait100ms);
+    job.link.PinHigh(kOePin);  // the chip's outputs off before the bus is driven
     job.link.SetBusDirection(kWriteBusDirection);
     job.link.PinLow(kCePin);
-    job.link.PinHigh(kOePin);
     if (a == FlashAlgorithm::QuickPulse) {
       family::RaiseVpp(job, r.VppPin);  // the programming voltage, checked as Vcc was
     }
@@ -240,12 +240,12 @@ family::Result EraseQuickPulse(Job& job) {
   Operation op = BusOperation(job, chip, "擦除...");
   op.powerUp = [&] {
     job.link.SetGndPin(kGndPin);
-    family::RaiseVcc(job, chip.vccPin);
+    RaiseVccBusReleased(job, chip.vccPin);
     family::RaiseVpp(job, r.VppPin);
   };
   op.work = [&] {
+    job.link.PinHigh(kOePin);  // the chip's outputs off before the bus is driven
     job.link.SetBusDirection(kWriteBusDirection);
-    job.link.PinHigh(kOePin);
     job.link.PinLow(kCePin);
     // Every byte to 00h first (a block already all 00h is left).
     static const std::array<uint8_t, kBlockSize> kZeros{};
@@ -318,7 +318,7 @@ family::Result EraseBootBlock(Job& job) {
   op.powerUp = [&] {
     job.link.SetGndPin(kGndPin);
     job.link.SetVppMillivolts(r.VppLevel);
-    family::RaiseVcc(job, chip.vccPin);
+    RaiseVccBusReleased(job, chip.vccPin);
     family::RaiseVpp(job, r.VppPin);
   };
   op.work = [&] {
@@ -333,8 +333,8 @@ family::Result EraseBootBlock(Job& job) {
           family::RaiseVpp(job, 0x80 | r.BootVppPin);
           job.link.QueueCmd1(OpWait10ms);
         }
+        job.link.PinHigh(kOePin);  // the chip's outputs off before the bus is driven
         job.link.SetBusDirection(kWriteBusDirection);
-        job.link.PinHigh(kOePin);
         job.link.PinLow(kCePin);
         SetChipAddress(job, chip, a);
         QueueCommandWrite(job.link, 0x20);
@@ -406,8 +406,8 @@ family::Result IdentifyByCommand(Job& job, const BusChip& chip) {
   Operation op = BusOperation(job, chip, "");
   op.resetsErrorFlag = false;
   op.work = [&] {
+    job.link.PinHigh(kOePin);  // the chip's outputs off before the bus is driven
     job.link.SetBusDirection(kWriteBusDirection);
-    job.link.PinHigh(kOePin);
     job.link.PinLow(kCePin);
     SetChipAddress(job, chip, 0);
     QueueCommandWrite(job.link, 0x90);

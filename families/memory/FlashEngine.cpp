@@ -58,7 +58,7 @@ class FlashRun {
   // current checked as it rises.
   void PowerUp(const OpStyle& style) {
     if (style.gnd) link().SetGndPin(kGndPin);
-    family::RaiseVcc(job_, r_.VccPin);
+    RaiseVccBusReleased(job_, r_.VccPin);
   }
   void Done(const OpStyle& style) {
     if (*style.done) job_.report.Status(style.done);
@@ -122,7 +122,7 @@ Result FlashRun::Read() {
   };
   op.work = [&] {
     const int64_t length = job_.options.Get(family::kLength);
-    link().SetBusDirection(kReadBusDirection);
+    ReleaseDataBus(link());
     Address(0);
     ReadEnables();
     link().FlushQueue();
@@ -136,7 +136,7 @@ Result FlashRun::Read() {
         break;
       }
     }
-    link().DriveAllPins(0);
+    // Vcc off: every pin low before it, the data bus let go of.
     link().SetVccPin(0);
     job_.report.Progress(a - 1);
     Done(f_.read);
@@ -155,7 +155,7 @@ Result FlashRun::Blank() {
   op.powerUp = [&] { PowerUp(f_.blank); };
   op.work = [&] {
     const int64_t length = job_.options.Get(family::kLength);
-    link().SetBusDirection(kReadBusDirection);
+    ReleaseDataBus(link());
     ReadEnables();
     for (int64_t a = 0; a <= r_.LastAddress; a += kBlockSize) {
       Address(int32_t(a));
@@ -240,7 +240,7 @@ Result FlashRun::Erase() {
 // differs from `bytes`. The bus is left for writing.
 std::vector<int> FlashRun::DifferingBytes(JedecByteWriter& writer, int64_t device, std::span<const uint8_t> bytes,
                                      std::array<uint8_t, kBlockSize>& chip) {
-  link().SetBusDirection(kReadBusDirection);
+  ReleaseDataBus(link());
   writer.SetAddress(int32_t(device));
   link().PinLow(kOePin);
   ReadBlock1K(link(), chip);
@@ -313,7 +313,7 @@ Result FlashRun::Verify() {
   op.work = [&] {
     // Exactly the bytes the write programs, paired the same way.
     const family::RangePlan p = PlanOrFail();
-    link().SetBusDirection(kReadBusDirection);
+    ReleaseDataBus(link());
     ReadEnables();
     Address(int32_t(p.device));
     CompareRange(link(), job_.buffer, p.device, p.file, p.count, r_.AddressOrMask, kFlash32Map,
@@ -371,12 +371,12 @@ Result FlashRun::Identify() {
   std::array<uint8_t, kBlockSize> block{};
   Operation op = Base(OpStyle{}, false);
   op.powerUp = [&] {
-    family::RaiseVcc(job_, r_.VccPin);  // Vcc before the address lines
+    RaiseVccBusReleased(job_, r_.VccPin);  // Vcc before the address lines
     Address(0);
   };
   op.work = [&] {
     family::RaiseVpp(job_, 30);  // A9 at 12 V
-    link().SetBusDirection(kReadBusDirection);
+    ReleaseDataBus(link());
     ReadEnables();
     link().FlushQueue();
     ReadBlock1K(link(), block);
@@ -434,8 +434,8 @@ bool FlashRun::ReadsProtected() {
   link().SetVppMillivolts(12000);
   // Vcc, then A9 at 12 V, each rise checked: a fault ends the protect
   // unconfirmed, the supplies off.
-  family::RaiseVcc(job_, r_.VccPin);
-  link().SetBusDirection(kReadBusDirection);
+  RaiseVccBusReleased(job_, r_.VccPin);
+  ReleaseDataBus(link());
   Address(0);
   family::RaiseVpp(job_, 30);
   ReadEnables();

@@ -80,7 +80,7 @@ void RunHvSteps(lnk::Link& link, family::Services& services, std::span<const HvS
       case Hv::PinLow: link.PinLow(int(s.a)); break;
       case Hv::DriveAll: link.DriveAllPins(s.a ? 0xFF : 0); break;
       case Hv::VppLevel: link.SetVppMillivolts(int(s.a)); break;
-      case Hv::VccOn: family::RaiseVcc(link, services, vccPin); break;
+      case Hv::VccOn: RaiseVccBusReleased(link, services, vccPin); break;
       // Vcc off as at every end: Vpp off, Vcc off, then every pin low
       // (the Vcc pin's driver last), so no pin is left high on the chip.
       case Hv::VccOff: link.PowerDown(); break;

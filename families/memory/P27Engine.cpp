@@ -8,6 +8,7 @@
 
 #include "families/common/Profile.h"
 #include "families/common/RangeField.h"
+#include "families/memory/CodeRead.h"
 #include "families/memory/MemoryEngine.h"
 #include "families/memory/MemoryTexts.h"
 #include "families/memory/ParallelBus.h"
@@ -102,11 +103,11 @@ family::Result Read(Job& job, const EpromWindow& window) {
   op.powerUp = [&] {
     job.link.PinLow(kCePin);
     job.link.PinLow(kOePin);
-    family::RaiseVcc(job, r.VccPin);
+    RaiseVccBusReleased(job, r.VccPin);
   };
   op.work = [&] {
     job.link.QueueCmd1(OpWait10ms);
-    job.link.SetBusDirection(kReadBusDirection);
+    ReleaseDataBus(job.link);
     Address(job, 0);
     job.link.PinHigh(35);
     job.link.PinLow(kOePin);
@@ -133,9 +134,9 @@ family::Result Read(Job& job, const EpromWindow& window) {
 family::Result Blank(Job& job, const EpromWindow& window) {
   const P27Row& r = RowOf(job);
   Operation op = Base(job, "检查空...");
-  op.powerUp = [&] { family::RaiseVcc(job, r.VccPin); };
+  op.powerUp = [&] { RaiseVccBusReleased(job, r.VccPin); };
   op.work = [&] {
-    job.link.SetBusDirection(kReadBusDirection);
+    ReleaseDataBus(job.link);
     job.link.PinLow(kCePin);
     job.link.PinLow(kOePin);
     // The chip's size of addresses from the device start (from 0 where the
@@ -157,10 +158,10 @@ family::Result Blank(Job& job, const EpromWindow& window) {
 family::Result Verify(Job& job) {
   const P27Row& r = RowOf(job);
   Operation op = Base(job, "校对...");
-  op.powerUp = [&] { family::RaiseVcc(job, r.VccPin); };
+  op.powerUp = [&] { RaiseVccBusReleased(job, r.VccPin); };
   op.work = [&] {
     const family::RangePlan p = PlanOrFail(job);
-    job.link.SetBusDirection(kReadBusDirection);
+    ReleaseDataBus(job.link);
     job.link.PinLow(kCePin);
     job.link.PinLow(kOePin);
     Address(job, 0);
@@ -177,7 +178,7 @@ family::Result Verify(Job& job) {
 std::vector<int> ReadBack(Job& job, int64_t device, std::span<const uint8_t> bytes,
                           std::array<uint8_t, kBlockSize>& chip) {
   job.link.SetVppPin(0);
-  job.link.SetBusDirection(kReadBusDirection);
+  ReleaseDataBus(job.link);
   Address(job, int32_t(device));
   job.link.PinLow(kCePin);
   job.link.PinLow(kOePin);
@@ -200,7 +201,7 @@ family::Result Write(Job& job, const EpromWindow& window) {
     // Programmed and program-verified at the part's programming Vcc.
     if (r.ProgramVccMv) job.link.SetVccMillivolts(r.ProgramVccMv);
     if (pulsePath) job.link.PinLow(kCePin);
-    family::RaiseVcc(job, r.VccPin);
+    RaiseVccBusReleased(job, r.VccPin);
     // The address once Vcc is on (a line high before would feed the chip).
     if (pulsePath) Address(job, int32_t(p.device));
   };
@@ -217,8 +218,8 @@ family::Result Write(Job& job, const EpromWindow& window) {
   };
   op.work = [&] {
     if (pulsePath) {
+      job.link.PinHigh(kOePin);  // the chip's outputs off before the bus is driven
       job.link.SetBusDirection(kWriteBusDirection);
-      job.link.PinHigh(kOePin);
       family::RaiseVpp(job, r.VppPin);
       for (int64_t k = 0; k < p.count; ++k) {
         const int64_t d = p.device + k, f = p.file + k;
@@ -241,11 +242,11 @@ family::Result Write(Job& job, const EpromWindow& window) {
     ForEachBlock(p.device, p.file, p.count, [&](int64_t d, int64_t f, int length) {
       const std::span<uint8_t> bytes = job.Bytes(f, length);
       const auto prepare = [&](int64_t at) {
+        job.link.PinHigh(kOePin);  // the chip's outputs off before the bus is driven
         job.link.SetBusDirection(kWriteBusDirection);
         Address(job, int32_t(at));
         job.link.PinHigh(r.Strobe());
         job.link.PinHigh(kCePin);
-        job.link.PinHigh(kOePin);
         // Every rise of the programming voltage is checked as Vcc's was.
         family::RaiseVpp(job, r.VppPin);
       };
@@ -295,7 +296,7 @@ family::Result Write(Job& job, const EpromWindow& window) {
 // Reads the whole chip after an erase pulse: true when every byte is FFh.
 bool ChipErased(Job& job) {
   const P27Row& r = RowOf(job);
-  job.link.SetBusDirection(kReadBusDirection);
+  ReleaseDataBus(job.link);
   job.link.PinHigh(r.Strobe());
   job.link.PinLow(kCePin);
   job.link.PinLow(kOePin);
@@ -325,11 +326,13 @@ family::Result Erase(Job& job) {
   const int strobe = r.Strobe();
   // The erase conditions, then the erase voltage on the Vpp pin and A9.
   const auto eraseMode = [&] {
+    // The strobe high, then OE#: the chip's outputs off (and no program
+    // pulse with Vpp still on) before the bus is driven.
+    job.link.PinHigh(strobe);
+    job.link.PinHigh(kOePin);
     job.link.SetBusDirection(kWriteBusDirection);
     Address(job, 0);
-    job.link.PinHigh(strobe);
     if (strobe != kCePin) job.link.PinLow(kCePin);
-    job.link.PinHigh(kOePin);
     job.link.PinHigh(kA9Pin);
     job.link.PinHigh(r.VppPin);
     family::RaiseVpp(job, r.VppPin);
@@ -337,7 +340,7 @@ family::Result Erase(Job& job) {
   };
   Operation op = Base(job, "擦除...");
   op.powerUp = [&] {
-    family::RaiseVcc(job, r.VccPin);
+    RaiseVccBusReleased(job, r.VccPin);
     job.link.QueueCmd1(OpWait100ms);
     job.link.SetVppMillivolts(e.VppLevel);
     eraseMode();  // each of its rises checked
@@ -371,10 +374,10 @@ family::Result Erase(Job& job) {
 }
 
 // The ID button: the code read with Vcc on the row's pin. A part without a
-// signature (2716, 2732) would only get 12 V on its A9, above its rating.
+// product ID (2716, 2732) would only get 12 V on its A9, above its rating.
 family::Result Identify(Job& job) {
   const P27Row& r = RowOf(job);
-  if (!r.Signature) {
+  if (!HasProductId(r)) {
     job.report.Status(text::kNoSignature);
     return family::Result::Failed(family::Outcome::Refused);
   }

@@ -61,8 +61,8 @@ family::Result Write(Job& job) {
       job.link.SetBusDirection(kWriteBusDirection);
       SetChipAddress(job, chip, d);
       job.report.Progress(f);
+      job.link.PinHigh(kOePin);  // the chip's outputs off while its CE# goes low
       job.link.PinLow(kCePin);
-      job.link.PinHigh(kOePin);
       for (uint8_t b : bytes) {
         job.link.WritePort(2, b);
         job.link.PinHigh(kOePin);
@@ -102,7 +102,7 @@ family::Result Erase(Job& job) {
   op.powerUp = [&] {
     job.link.SetBusDirection(kWriteBusDirection);
     job.link.SetGndPin(kGndPin);
-    family::RaiseVcc(job, chip.vccPin);
+    RaiseVccBusReleased(job, chip.vccPin);
     // The address and CE# high once Vcc is on (before, they would feed the chip).
     SetChipAddress(job, chip, 0);
     job.link.PinHigh(kCePin);

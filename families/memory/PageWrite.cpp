@@ -73,7 +73,7 @@ class Chip {
 
   void VccOn() {
     link.SetGndPin(kGndPin);
-    family::RaiseVcc(job, r.VccPin);
+    RaiseVccBusReleased(job, r.VccPin);
   }
 
   Operation Base(const char* stepText, bool contact) {
@@ -163,10 +163,10 @@ class Chip {
   // buffer fails the write.
   void ReadBackPage(int64_t device, int64_t file, std::span<const uint8_t> bytes) {
     std::array<uint8_t, kBlockSize> chip;
+    ReleaseDataBus(link);  // before OE# and CE# turn the chip's outputs on
     link.PinHigh(r.WePin);
     link.PinLow(kOePin);
     link.PinLow(kCePin);
-    link.SetBusDirection(kReadBusDirection);
     Address(device);
     ReadBlock1K(link, chip);
     for (size_t i = 0; i < bytes.size(); ++i)
@@ -193,7 +193,7 @@ Result Read(Job& job, const PageWriteStyle& style) {
   };
   op.work = [&] {
     const int64_t bound = job.options.Get(family::kLength);
-    job.link.SetBusDirection(kReadBusDirection);
+    ReleaseDataBus(job.link);
     c.Address(0);
     job.link.PinHigh(c.r.WePin);
     job.link.PinLow(kOePin);
@@ -210,7 +210,7 @@ Result Read(Job& job, const PageWriteStyle& style) {
         break;
       }
     }
-    job.link.DriveAllPins(0);
+    // Vcc off: every pin low before it, the data bus let go of.
     job.link.SetVccPin(0);
     job.report.Progress(a - 1);
     job.report.Status(style.readDone);
@@ -223,7 +223,7 @@ Result Blank(Job& job, const PageWriteStyle& style) {
   Operation op = c.Base("检查空...", true);
   op.work = [&] {
     const int64_t bound = job.options.Get(family::kLength);
-    job.link.SetBusDirection(kReadBusDirection);
+    ReleaseDataBus(job.link);
     c.Address(0);
     job.link.PinHigh(c.r.WePin);
     job.link.PinLow(kCePin);
@@ -245,7 +245,7 @@ Result Verify(Job& job, const PageWriteStyle& style) {
   Operation op = c.Base("校对...", true);
   op.work = [&] {
     const family::RangePlan p = c.Plan();
-    job.link.SetBusDirection(kReadBusDirection);
+    ReleaseDataBus(job.link);
     job.link.PinHigh(c.r.WePin);
     job.link.PinLow(kCePin);
     job.link.PinLow(kOePin);
@@ -272,10 +272,10 @@ Result DataProtection(Job& job, const PageWriteStyle& style, bool on, bool conta
   op.resetsErrorFlag = false;
   op.work = [&] {
     std::array<uint8_t, kBlockSize> saved;
+    ReleaseDataBus(job.link);  // before OE# and CE# turn the chip's outputs on
     job.link.PinHigh(c.r.WePin);  // a read: WE# high (the EMTC map leaves it as it was)
     job.link.PinLow(kOePin);
     job.link.PinLow(kCePin);
-    job.link.SetBusDirection(kReadBusDirection);
     c.Address(0);
     ReadBlock1K(job.link, saved);
     job.link.SetBusDirection(kWriteBusDirection);
@@ -305,8 +305,13 @@ Result SoftwareErase(Job& job, const PageWriteStyle& style) {
     job.link.SetBusDirection(kWriteBusDirection);
     job.link.SetVccPin(0);
     job.link.DriveAllPins(0);
-    // Vcc before the pins go high (they would feed the unpowered chip).
-    family::RaiseVcc(job, c.r.VccPin);
+    // Vcc before the pins go high (they would feed the unpowered chip),
+    // onto a bus let go of; CE# high first: the chip deselected, its
+    // outputs off, before the bus is driven again, and no write cycle (OE#
+    // rising with CE# and WE# low would open one).
+    RaiseVccBusReleased(job, c.r.VccPin);
+    job.link.PinHigh(kCePin);
+    job.link.SetBusDirection(kWriteBusDirection);
     job.link.DriveAllPins(1);
     job.link.PinLow(kGndPin);
   };
@@ -339,7 +344,7 @@ Result HighVoltageErase(Job& job, const PageWriteStyle& style) {
     job.link.QueueCmd1(OpWait10ms);
     // CE# and WE# high just after Vcc (before, they would feed the chip;
     // the part ignores writes for its power-up time).
-    family::RaiseVcc(job, c.r.VccPin);
+    RaiseVccBusReleased(job, c.r.VccPin);
     job.link.PinHigh(kCePin);
     job.link.PinHigh(c.r.WePin);
     family::RaiseVpp(job, kOePin);
@@ -429,11 +434,11 @@ void LoadPage(Chip& c, int64_t device, int64_t file, std::span<const uint8_t> by
 // the wait; only queued.
 void StrobePage(Chip& c, int64_t device, int64_t file, std::span<const uint8_t> bytes) {
   lnk::Link& link = c.link;
+  link.PinHigh(kOePin);  // the chip's outputs off before the bus is driven
   link.SetBusDirection(kWriteBusDirection);
   c.Address(device);
   c.job.report.Progress(file);
   link.PinLow(kCePin);
-  link.PinHigh(kOePin);
   for (uint8_t b : bytes) {
     link.WritePort(2, b);
     QueueWriteStrobe(link, c.r.WePin);

@@ -27,6 +27,17 @@ void SetAddress(lnk::Link& link, int32_t address, int32_t orMask, const AddressM
   if (map.extraHighPin) link.PinHigh(map.extraHighPin);
 }
 
+void ReleaseDataBus(lnk::Link& link) {
+  link.SetBusDirection(kReadBusDirection);
+  link.WritePort(2, 0xFF);
+}
+
+void RaiseVccBusReleased(lnk::Link& link, family::Services& services, int vccPin) {
+  ReleaseDataBus(link);
+  link.ChipDrives(kDataBusPins);
+  family::RaiseVcc(link, services, vccPin);
+}
+
 void ReadBlock1K(lnk::Link& link, std::span<uint8_t> dest) {
   link.QueueCmd1(BusReadBlock1K);
   link.FlushQueue();
@@ -132,7 +143,7 @@ void KeepInOnePacket(lnk::Link& link, int bytes) {
 }
 
 PollResult PollEmbeddedOperation(lnk::Link& link, int maxMs, const std::function<void(int)>& progress) {
-  link.SetBusDirection(kReadBusDirection);
+  ReleaseDataBus(link);
   link.PinHigh(kWePin);
   const int steps = (maxMs + 99) / 100;
   for (int step = 0; step < steps; ++step) {
@@ -236,8 +247,10 @@ std::array<uint8_t, 2> ReadCodes(lnk::Link& link, family::Services& services, in
     link.SetVppMillivolts(vppFound);
     link.SetVccMillivolts(vccFound);
   };
+  // CE# and OE# are low: the chip's outputs come on with Vcc, onto a data
+  // bus let go of before it.
   try {
-    family::RaiseVcc(link, services, vccPin);
+    RaiseVccBusReleased(link, services, vccPin);
   } catch (const family::OverCurrentFailed&) {
     levelsBack();
     throw;
@@ -248,8 +261,6 @@ std::array<uint8_t, 2> ReadCodes(lnk::Link& link, family::Services& services, in
   // read out), PGM# or A18 of a 32-pin EPROM; outside 28- and 24-pin parts.
   link.PinHigh(35);
   if (wePin) link.PinHigh(wePin);
-  link.SetBusDirection(kReadBusDirection);
-  link.WritePort(2, 0xFF);
   try {
     family::RaiseVpp(link, services, 30);  // the high voltage on A9 of a chip at the lower end
   } catch (const family::OverCurrentFailed&) {

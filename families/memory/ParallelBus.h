@@ -67,6 +67,27 @@ inline constexpr AddressMap k2816Map = {{31, 30, 27, 29, 8, 32, 7, 34, 33}, 9, 0
 inline constexpr int kBlockSize = 1024;
 inline constexpr int kCePin = 26, kOePin = 28, kWePin = 35, kWeAltPin = 33, kGndPin = 20;
 inline constexpr int kReadBusDirection = 12, kWriteBusDirection = 15;
+// The data pins D0..D7 (socket pins 17-19 and 21-25 in every placement),
+// bit i-1 = socket pin i.
+inline constexpr uint64_t kDataBusPins = uint64_t(0x7) << 16 | uint64_t(0x1F) << 20;
+
+// Lets go of the data bus: the read direction, and the data port written
+// under it, which takes the image's drivers off the data pins. From here
+// on the chip may drive them (CE# and OE# low with Vcc on) with no driver
+// against it; every read, status poll and code read starts with it.
+// Queued.
+void ReleaseDataBus(lnk::Link& link);
+
+// Vcc onto `vccPin` of a byte-wide memory, checked as family::RaiseVcc
+// does: the data bus let go of first, since the chip's outputs come on
+// with its supply wherever CE# and OE# are low, and named to the link as
+// the pins the chip drives, so that the power-down lets go of them too
+// rather than holding them low against the chip. A fault ends the
+// operation with family::OverCurrentFailed.
+void RaiseVccBusReleased(lnk::Link& link, family::Services& services, int vccPin);
+inline void RaiseVccBusReleased(family::Job& job, int vccPin) {
+  RaiseVccBusReleased(job.link, job.services, vccPin);
+}
 
 // Queues the address a | orMask: low byte reversed on port 1, the higher
 // bits on the map's pins, then WE# high where the map has one.

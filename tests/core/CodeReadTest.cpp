@@ -3,8 +3,8 @@
 // manufacturer and device code come back as "%02x,%02x"; in another
 // category, or without a programmer, the code box stays empty. Vcc goes to
 // the chosen package's pin: a 28-pin part is fed on its own, a device of no
-// known package is not read at all, and a socket that answers FFh or 00h
-// twice gave no code.
+// known package or without a product ID is not read at all, and a socket
+// that answers FFh or 00h twice gave no code.
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
@@ -17,6 +17,7 @@
 #include "families/common/ui/FamilyWindow.h"
 #include "app/ui/Main.h"
 #include "app/ui/Seltype.h"
+#include "families/memory/MemoryTexts.h"
 #include "link/ui/Com.h"
 #include "link/Connection.h"
 #include "link/ErrorFlag.h"
@@ -258,6 +259,24 @@ TEST_F(CodeRead, NoKnownPackageSwitchesNothingOn) {
     EXPECT_EQ(p.counters().writeTransfers, writes);
     EXPECT_EQ(CodeBox(), "");
     EXPECT_EQ(dialogs.texts(), std::vector<std::string>{app::texts::kCodeReadNeedsPackage});
+  }
+}
+
+// A chosen part without a product ID (the 2716 and 2732 rows of the EPROM
+// window, the 2816A of the 2816-family window: A9 rated about 6 to 7 V,
+// no codes to answer with) gets no 12 V on A9: nothing is switched on,
+// and the dialog says why, as the EPROM window's ID button does.
+TEST_F(CodeRead, APartWithoutAProductIdSwitchesNothingOn) {
+  sim::Programmer& p = Connect(sim::Model::Drux, ModelDrux);
+  for (const char* params : {"P27 1", "P27 4", "P2816 2"}) {
+    SCOPED_TRACE(params);
+    app::SelectedDevice::SetParamString(params);
+    dialogs.clear();
+    const auto writes = p.counters().writeTransfers;
+    EXPECT_FALSE(TypeDlg->MFRClick());
+    EXPECT_EQ(p.counters().writeTransfers, writes);
+    EXPECT_EQ(CodeBox(), "");
+    EXPECT_EQ(dialogs.texts(), std::vector<std::string>{memory::text::kNoSignature});
   }
 }
 

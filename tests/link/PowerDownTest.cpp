@@ -1,7 +1,8 @@
 // The power-down at the end of every operation, on a simulated programmer:
-// Vpp off, the clock stopped, every socket pin low while Vcc is still on
-// (a part's own order first), then Vcc off and its pin's driver low again;
-// and a supply only ever goes onto a pin whose driver has let go.
+// Vpp off, the clock stopped, the pins the chip may drive let go of and
+// every other socket pin low while Vcc is still on (a part's own order
+// first), then Vcc off and the drivers let go of low again; and a supply
+// only ever goes onto a pin whose driver has let go.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -49,7 +50,9 @@ struct Bench {
     t.programmer().addDevice(recorder);
   }
   // An 8051 in parallel mode as an engine powers it: ground, Vcc with its
-  // driver, 12 V on EA, the second Vpp path, the clock, RST and P2.6 high.
+  // driver, 12 V on EA, the second Vpp path, the clock, RST and P2.6 high;
+  // P0 (pins 32 to 39) is the bus the chip drives in a verify read, named
+  // to the link, its last byte 0Fh.
   void PowerUp() {
     link.SetGndPin(20);
     link.SetVccMillivolts(5000);
@@ -60,9 +63,12 @@ struct Bench {
     link.SetClockPin(19);
     link.PinHigh(9);
     link.PinHigh(27);
+    for (int pin = 32; pin <= 39; ++pin) link.SetPinLevel(pin < 36, pin);
+    link.ChipDrives(kP0);
     link.FlushQueue();
     recorder->events.clear();
   }
+  static constexpr uint64_t kP0 = uint64_t(0xFF) << 31;
   bool AnyPinHigh() {
     for (int pin = 1; pin <= 48; ++pin)
       if (t.programmer().drivenLevel(pin) == 1) return true;
@@ -74,7 +80,7 @@ struct Bench {
   std::shared_ptr<Recorder> recorder = std::make_shared<Recorder>();
 };
 
-TEST(PowerDown, VppOffThenEveryPinLowThenVccAndNoPinHighAfterIt) {
+TEST(PowerDown, VppOffThenThePinsTheChipDrivesLetGoAndEveryOtherLowThenVccAndNoPinHighAfterIt) {
   for (const bool levelsToo : {false, true}) {
     SCOPED_TRACE(levelsToo ? "PowerOff" : "SupplyPinsOff");
     Bench b;
@@ -93,17 +99,57 @@ TEST(PowerDown, VppOffThenEveryPinLowThenVccAndNoPinHighAfterIt) {
     ASSERT_LT(r.At("vpp=0"), r.At("vpp2=0"));
     EXPECT_LT(r.At("vpp2=0"), r.At("clock=0"));
     EXPECT_LT(r.At("clock=0"), r.At("pin9=0"));
-    // Every pin low while Vcc is still on: none high once its switch opens.
+    // Every other pin low while Vcc is still on: none high once its switch opens.
     const size_t vccOff = r.At("vcc=0");
     ASSERT_LT(vccOff, e.size());
     EXPECT_LT(r.At("pin9=0"), vccOff);
     EXPECT_LT(r.At("pin27=0"), vccOff);
     EXPECT_LT(r.At("pin48=0"), vccOff);
     for (size_t i = vccOff; i < e.size(); ++i) EXPECT_EQ(e[i].find("=1"), std::string::npos) << e[i];
+    // The bus the chip drives, the high bits of its byte and the low ones
+    // alike: let go of while Vcc is on (no driver low against it), low only
+    // once the switch has opened.
+    for (int pin = 32; pin <= 39; ++pin) {
+      SCOPED_TRACE("pin " + std::to_string(pin));
+      const std::string low = "pin" + std::to_string(pin) + "=0";
+      EXPECT_LT(r.At("pin" + std::to_string(pin) + "=-1"), vccOff);
+      EXPECT_GT(r.At(low), vccOff) << "held low against the chip while its supply was on";
+      EXPECT_LT(r.At(low), e.size());
+      EXPECT_EQ(b.t.programmer().drivenLevel(pin), 0) << "driven low again at rest";
+    }
     // The Vcc pin's driver, released while the supply was on, takes it low after.
-    EXPECT_EQ(e.back(), "pin40=0");
+    EXPECT_LT(vccOff, r.At("pin40=0"));
     EXPECT_EQ(b.t.programmer().drivenLevel(40), 0);
     EXPECT_EQ(b.s.vppMillivolts, levelsToo ? 0 : 12000) << "SupplyPinsOff keeps the levels";
+  }
+}
+
+TEST(PowerDown, ThePinsTheChipDrivesAreLetGoOfByEveryEndOfItsSessionOnly) {
+  // Vcc off by its pin alone with the chip's Vcc on, or by a link failure's
+  // hook: the bus is let go of as at the power-down. The set is the
+  // session's: the next session's power-down without it takes P0 low
+  // before Vcc, as every other pin.
+  for (const bool failure : {false, true}) {
+    SCOPED_TRACE(failure ? "failure hook" : "SetVccPin(0)");
+    Bench b;
+    b.s.failureHook = [&b] { b.link.SupplyPinsOff(); };
+    b.PowerUp();
+    if (failure) {
+      b.link.Guarded([] { throw lnk::LinkError("Write USB bad!"); });
+    } else {
+      b.link.SetVccPin(0);
+      b.link.FlushQueue();
+    }
+    Recorder& r = *b.recorder;
+    EXPECT_LT(r.At("pin35=-1"), r.At("vcc=0"));
+    EXPECT_GT(r.At("pin35=0"), r.At("vcc=0"));
+    EXPECT_EQ(b.t.programmer().drivenLevel(35), 0);
+    b.recorder->events.clear();
+    b.link.SetVccPin(40);
+    b.link.PinHigh(35);
+    b.link.SupplyPinsOff();
+    EXPECT_LT(r.At("pin35=0"), r.At("vcc=0"));
+    EXPECT_EQ(r.At("pin35=-1"), r.events.size());
   }
 }
 
@@ -140,7 +186,7 @@ TEST(PowerDown, APartsOwnOrderComesBeforeVcc) {
   EXPECT_LT(r.At("vpp=0"), r.At("pin31=0")) << "EA's driver back, low, once its Vpp is off";
   EXPECT_LT(r.At("pin31=0"), r.At("vcc=0"));
   EXPECT_LT(r.At("pin9=0"), r.At("vcc=0"));
-  EXPECT_EQ(r.events.back(), "pin40=0");
+  EXPECT_LT(r.At("vcc=0"), r.At("pin40=0"));
   EXPECT_FALSE(b.AnyPinHigh());
 }
 

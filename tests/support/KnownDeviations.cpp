@@ -10,14 +10,6 @@ namespace testsupport {
 
 namespace {
 
-// Fragments of the simulator's contention and rating texts (sim/ChipModel.h)
-// for the entries of issue 100.
-constexpr const char* kIssue = "issue 100";
-constexpr const char* kOutputs = "against the chip's enabled output";           // a driver against an enabled output
-constexpr const char* kSupplyNet = "low while the supply net is fed";            // a second supply pin held low
-constexpr const char* kRuns = "runs its program outside its programming mode";  // out of reset, VDD on
-constexpr const char* kOverRating = "above its absolute maximum";
-
 bool SamePart(const std::string& a, const char* b) {
   if (std::string(b) == "*") return true;
   std::string x = a, y = b;
@@ -56,66 +48,6 @@ const std::vector<KnownDeviation>& KnownDeviations() {
       // run it over a stand-in key the chip model shares).
       {"SyncMOS windows end to end", "TSm59d04x", "*", "",
        "the entry key is unknown: every operation that enters the programming mode is refused"},
-
-      // ---- Pins that fight the chip (issue 100) ---------------------------------------------
-      // Found by the contention trace and the power-down trace: each entry a
-      // window and part, the kind of fight, the socket pins and the longest
-      // excursion. The sequences are mended row by row; each mended row's
-      // entries go.
-      // Memory.
-      {kIssue, "TAMD29f040x", "AM29F040", kOutputs, "socket pins 17-19, 21-25, up to 210.4 ms"},  // phase 2: to mend
-      {kIssue, "TAt28c256x", "AT28C256", kOutputs, "socket pins 17-19, 21-25, up to 100.0 ms"},  // phase 2: to mend
-      {kIssue, "TAt28c256x", "AT28C64B", kOutputs, "socket pins 17-19, 21-25, up to 100.0 ms"},  // phase 2: to mend
-      {kIssue, "TAt49fx", "AT49F040", kOutputs, "socket pins 17-19, 21-25, up to 1.1 ms"},  // phase 2: to mend
-      {kIssue, "TMx29fxxx1", "MX29F040", kOutputs, "socket pins 17-19, 21-25, up to 1.1 ms"},  // phase 2: to mend
-      {kIssue, "TP27sfx", "SST27SF010", kOutputs, "socket pins 17-19, 21-25, up to 333.5 ms"},  // phase 2: to mend
-      {kIssue, "TP27sfx", "SST27SF040", kOutputs, "socket pins 17-19, 21-25, up to 239.4 ms"},  // phase 2: to mend
-      {kIssue, "TP27sfx", "SST27SF512", kOutputs, "socket pins 17-19, 21-25, up to 239.4 ms"},  // phase 2: to mend
-      {kIssue, "TP27sfx", "SST37VF010", kOutputs, "socket pins 17-19, 21-25, up to 333.5 ms"},  // phase 2: to mend
-      {kIssue, "TP27sfx", "SST37VF040", kOutputs, "socket pins 17-19, 21-25, up to 333.5 ms"},  // phase 2: to mend
-      {kIssue, "TP27x", "2716", kOutputs, "socket pins 17-19, 21-25, up to 230.4 ms"},  // phase 2: to mend
-      {kIssue, "TP27x", "2716", kOverRating, "code read: 12500 mV on chip pin 22 (socket pin 30), rated 6000 mV"},  // phase 2: to mend
-      {kIssue, "TP27x", "AT27C010", kOutputs, "socket pins 17-19, 21-25, up to 333.5 ms"},  // phase 2: to mend
-      {kIssue, "TP27x", "AT27C020", kOutputs, "socket pins 17-19, 21-25, up to 333.5 ms"},  // phase 2: to mend
-      {kIssue, "TP27x", "AT27C040", kOutputs, "socket pins 17-19, 21-25, up to 230.4 ms"},  // phase 2: to mend
-      {kIssue, "TP27x", "AT27C256", kOutputs, "socket pins 17-19, 21-25, up to 230.4 ms"},  // phase 2: to mend
-      {kIssue, "TP27x", "AT27C512", kOutputs, "socket pins 17-19, 21-25, up to 230.4 ms"},  // phase 2: to mend
-      {kIssue, "TP2816x", "2816A", kOutputs, "socket pins 17-19, 21-25, up to 220.4 ms"},  // phase 2: to mend
-      {kIssue, "TP2816x", "2816A", kOverRating, "code read: 12500 mV on chip pin 22 (socket pin 30), rated 7000 mV"},  // phase 2: to mend
-      {kIssue, "TP2816x", "28C256", kOutputs, "socket pins 17-19, 21-25, up to 220.4 ms"},  // phase 2: to mend
-      {kIssue, "TP2816x", "28C64", kOutputs, "socket pins 17-19, 21-25, up to 220.4 ms"},  // phase 2: to mend
-      {kIssue, "TP28cx", "AT28C010", kOutputs, "socket pins 17-19, 21-25, up to 1.1 ms"},  // phase 2: to mend
-      {kIssue, "TP28cx", "AT28C256", kOutputs, "socket pins 17-19, 21-25, up to 1.1 ms"},  // phase 2: to mend
-      {kIssue, "TP28cx", "AT28C64B", kOutputs, "socket pins 17-19, 21-25, up to 1.1 ms"},  // phase 2: to mend
-      {kIssue, "TP28cx", "HN58C65", kOutputs, "socket pins 17-19, 21-25, up to 1.1 ms"},  // phase 2: to mend
-      {kIssue, "TP29c256", "AT29C256", kOutputs, "socket pins 17-19, 21-25, up to 1.1 ms"},  // phase 2: to mend
-      {kIssue, "TP29cx", "AT29C010A", kOutputs, "socket pins 17-19, 21-25, up to 1.1 ms"},  // phase 2: to mend
-      {kIssue, "TP29cx", "AT29C040A", kOutputs, "socket pins 17-19, 21-25, up to 1.1 ms"},  // phase 2: to mend
-      {kIssue, "TP29cx", "AT29C256", kOutputs, "socket pins 17-19, 21-25, up to 1.1 ms"},  // phase 2: to mend
-      {kIssue, "TP29fxxx", "AM29F002T", kOutputs, "socket pins 17-19, 21-25, up to 1.1 ms"},  // phase 2: to mend
-      {kIssue, "TP29fxxx", "AM29F010", kOutputs, "socket pins 17-19, 21-25, up to 1.1 ms"},  // phase 2: to mend
-      {kIssue, "TP29fxxx", "AM29F040", kOutputs, "socket pins 17-19, 21-25, up to 1.1 ms"},  // phase 2: to mend
-      {kIssue, "TPW27x", "W27E010", kOutputs, "socket pins 17-19, 21-25, up to 333.5 ms"},  // phase 2: to mend
-      {kIssue, "TPW27x", "W27E512", kOutputs, "socket pins 17-19, 21-25, up to 239.4 ms"},  // phase 2: to mend
-      {kIssue, "TPi28f001x", "28F001BX-T", kOutputs, "socket pins 17-19, 21-25, up to 1.1 ms"},  // phase 2: to mend
-      {kIssue, "TPi28fxxx", "28F010", kOutputs, "socket pins 17-19, 21-25, up to 324.6 ms"},  // phase 2: to mend
-      {kIssue, "TSst28vf040", "SST28SF040A", kOutputs, "socket pins 17-19, 21-25, up to 1.1 ms"},  // phase 2: to mend
-      {kIssue, "TSst29eex", "SST29EE010", kOutputs, "socket pins 17-19, 21-25, up to 1.1 ms"},  // phase 2: to mend
-      {kIssue, "TW29cx", "W29C020", kOutputs, "socket pins 17-19, 21-25, up to 1.1 ms"},  // phase 2: to mend
-      {kIssue, "TX28cx1", "X28C010", kOutputs, "socket pins 17-19, 21-25, up to 1.1 ms"},  // phase 2: to mend
-      {kIssue, "TX28cx1", "X28C256", kOutputs, "socket pins 17-19, 21-25, up to 1.1 ms"},  // phase 2: to mend
-      {kIssue, "Tsst29xf1", "SST39SF040", kOutputs, "socket pins 17-19, 21-25, up to 1.1 ms"},  // phase 2: to mend
-      {kIssue, "Tsst29xf1", "SST39VF040", kOutputs, "socket pins 17-19, 21-25, up to 1.1 ms"},  // phase 2: to mend
-      {kIssue, "Tv29c51004x", "V29C51004T", kOutputs, "socket pins 17-19, 21-25, up to 1.1 ms"},  // phase 2: to mend
-      // Testers.
-      {kIssue, "TDsRAM", "62512", kOutputs, "socket pins 17-19, 21-25, up to 3.75 us"},  // phase 2: to mend
-      {kIssue, "TDsRAM", "DS1220AB", kOutputs, "socket pins 17-19, 21-25, up to 3.75 us"},  // phase 2: to mend
-      {kIssue, "TDsRAM", "DS1225AB", kOutputs, "socket pins 17-19, 21-25, up to 3.75 us"},  // phase 2: to mend
-      {kIssue, "TDsRAM", "DS1230Y", kOutputs, "socket pins 17-19, 21-25, up to 3.75 us"},  // phase 2: to mend
-      {kIssue, "TDsRAM", "DS1245Y", kOutputs, "socket pins 17-19, 21-25, up to 3.75 us"},  // phase 2: to mend
-      {kIssue, "TDsRAM", "DS1249Y", kOutputs, "socket pins 17-19, 21-25, up to 3.75 us"},  // phase 2: to mend
-      {kIssue, "TDsRAM", "DS1250Y", kOutputs, "socket pins 17-19, 21-25, up to 3.75 us"},  // phase 2: to mend
-      {kIssue, "TDsRAM", "W24129A", kOutputs, "socket pins 17-19, 21-25, up to 3.75 us"},  // phase 2: to mend
   };
   return list;
 }
