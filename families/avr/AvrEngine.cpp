@@ -145,16 +145,15 @@ class Chip {
     link().SetVppPin(0);
   }
 
-  // The mode left, AVCC (or the second VCC) let go while Vcc still feeds
-  // it, the power-down, AVCC and RDY/BSY driven again (low) with the
-  // supplies off; a verify level goes back to 5 V for whatever runs next.
+  // The mode left, the power-down (which lets go of AVCC or the second VCC
+  // while Vcc still feeds it: family::RaiseVccWith named it), RDY/BSY
+  // driven again (low) with the supplies off; a verify level goes back to
+  // 5 V for whatever runs next.
   void SwitchOff() {
     LeaveMode();
     // The Wux port lets go of the data pins before Vcc goes.
     if (row.wiring == Wiring::WuxPort) portTransport.dataDirection(true);
-    family::ReleaseSecondSupply(link(), row.avccPin);
     link().SupplyPinsOff();
-    family::DriveSecondSupplyAgain(link(), row.avccPin);
     if (levelChanged) {
       link().SetVccMillivolts(kVccMv);
       levelChanged = false;

@@ -143,13 +143,9 @@ class SpiChip : public AvrChipAccess {
     link().FpgaLineSet(3);
     link().FpgaLineClear(3);
   }
-  // AVCC let go while Vcc still feeds it, the power-down, AVCC driven
-  // (low) again.
-  void SwitchOff() {
-    family::ReleaseSecondSupply(link(), row.avccPin);
-    link().SupplyPinsOff();
-    family::DriveSecondSupplyAgain(link(), row.avccPin);
-  }
+  // The power-down lets go of AVCC while Vcc still feeds it and drives it
+  // (low) again once it is off (family::RaiseVccWith named it).
+  void SwitchOff() { link().SupplyPinsOff(); }
 
   // Every operation checks the current once the chip is entered (the
   // signature, fuse and calibration reads too).

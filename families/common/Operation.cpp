@@ -69,24 +69,29 @@ void RaiseInOneTransfer(lnk::Link& link, Services& services, const std::function
   if (rises.raised != 0 && !services.OverCurrentOk()) throw OverCurrentFailed();
 }
 
-void RaiseVccWith(Job& job, int vccPin, int secondPin) {
-  const auto second = static_cast<uint8_t>(secondPin);
-  RaiseInOneTransfer(job, [&](QueuedRises& rise) {
-    if (secondPin != 0) rise.link.QueueCmd4(OpCtlWrite, CtlPinRelease, second, 0);
+void RaiseVccWith(lnk::Link& link, Services& services, int vccPin, std::span<const int> otherSupplyPins,
+                  int resetPin, bool settle) {
+  uint64_t net = 0;
+  for (int pin : otherSupplyPins)
+    if (pin != 0) net |= uint64_t(1) << (pin - 1);
+  link.ChipDrives(net);
+  RaiseInOneTransfer(link, services, [&](QueuedRises& rise) {
+    if (resetPin != 0) {
+      // Driven, also where a set-up left the pin released.
+      link.PinLow(resetPin);
+      link.QueueCmd4(OpCtlWrite, CtlPinDrive, static_cast<uint8_t>(resetPin), 0);
+    }
+    for (int pin : otherSupplyPins) {
+      if (pin == 0) continue;
+      link.QueueCmd4(OpCtlWrite, CtlPinRelease, static_cast<uint8_t>(pin), 0);
+      link.PinHigh(pin);  // into the latch
+    }
     rise.Vcc(vccPin);
-    rise.link.QueueCmd1(OpWait10ms);
+    if (settle) link.QueueCmd1(OpWait10ms);
   });
-  if (secondPin == 0) return;
-  job.link.PinHigh(secondPin);  // into the released driver's latch
-  job.link.QueueCmd4(OpCtlWrite, CtlPinDrive, second, 0);
-}
-
-void ReleaseSecondSupply(lnk::Link& link, int pin) {
-  if (pin != 0) link.SetPinReleased(pin, 1);
-}
-
-void DriveSecondSupplyAgain(lnk::Link& link, int pin) {
-  if (pin != 0) link.SetPinReleased(pin, 0);
+  // The current is within limits: the drivers join the net at its level.
+  for (int pin : otherSupplyPins)
+    if (pin != 0) link.QueueCmd4(OpCtlWrite, CtlPinDrive, static_cast<uint8_t>(pin), 0);
 }
 
 Result Execute(const Operation& op, Job& job) {

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 
@@ -78,20 +79,25 @@ void RaiseInOneTransfer(lnk::Link& link, Services& services, const std::function
 inline void RaiseInOneTransfer(Job& job, const std::function<void(QueuedRises&)>& entry) {
   RaiseInOneTransfer(job.link, job.services, entry);
 }
-// Vcc with a second supply pin of its net (AVCC, a second VCC; 0: none):
-// the second pin's driver lets go ahead of the switch, in the transfer
-// that raises Vcc with the wait its switch has and the current check, so
-// that no driver holds the net low while the supply comes up; once the
-// check has passed the driver takes the pin high (queued: it goes out with
-// the next transfer). A trip leaves the pin let go of, so that the
-// power-down's pins-low step only writes its latch.
-void RaiseVccWith(Job& job, int vccPin, int secondPin);
-// The other half, at every switch-off: the second supply pin lets go while
-// Vcc still feeds the net (before the power-down takes every pin low), and
-// is driven again once the supplies are off (low, as the power-down left
-// it), for whatever uses that socket pin next. Pin 0: nothing.
-void ReleaseSecondSupply(lnk::Link& link, int pin);
-void DriveSecondSupplyAgain(lnk::Link& link, int pin);
+// Vcc with the other supply pins of its net (AVCC, a second VCC or VDD,
+// fed by pin drivers; 0 entries: none), and, where `resetPin` is not 0,
+// the chip held in reset by it. In one transfer: the reset pin driven low,
+// the other supply pins' drivers let go (a high only into their latches: a
+// driver the last power-down left low must not short the supply through
+// the chip), Vcc onto its pin (and, with `settle`, the wait its switch
+// has); then the current check, as RaiseVcc does. Once it has passed, the
+// drivers take their pins high (queued: with the next transfer), so no
+// driver feeds a chip whose current is not known to be within limits. The
+// other supply pins are named to the link as pins the chip drives (its
+// net), so every power-down that follows, a failure's too, lets go of them
+// while Vcc is on and takes them low only once it is off.
+void RaiseVccWith(lnk::Link& link, Services& services, int vccPin, std::span<const int> otherSupplyPins,
+                  int resetPin = 0, bool settle = false);
+// One second supply pin (0: none), with the switch's wait.
+inline void RaiseVccWith(Job& job, int vccPin, int secondPin) {
+  const int pins[] = {secondPin};
+  RaiseVccWith(job.link, job.services, vccPin, pins, 0, true);
+}
 
 // Engines and windows raise a supply through the functions above only; the
 // link's own Set*Pin and Queue*Pin primitives are for switching off (pin 0)

@@ -156,7 +156,7 @@ void MidrangeIcsp::VppOff() const {
 }
 
 void MidrangeIcsp::Leave() const {
-  PowerDown(link_, Other(), VppFirst() ? PowerDownOrder::VddFirst : PowerDownOrder::VppFirst);
+  PowerDown(link_, VppFirst() ? PowerDownOrder::VddFirst : PowerDownOrder::VppFirst);
 }
 
 void MidrangeIcsp::WriteWord(uint16_t word, int speedFactor) const {

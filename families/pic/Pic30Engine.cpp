@@ -88,7 +88,7 @@ class Work {
     link_.QueueCmd1(OpWait1ms);
     link_.FlushQueue();
   }
-  void PowerOff() { PowerDown(link_, row_.otherSupply); }
+  void PowerOff() { PowerDown(link_); }
   // Mode entry and the supplies checked: a fault ends the operation (the
   // check has switched them off and told the user).
   void EnterChecked() {

@@ -5,22 +5,14 @@
 // The programmer has one supply switch and one ground switch; a package's
 // other VDD and VSS pins (a second VDD/VSS pair, AVDD and AVSS) are fed by
 // pin drivers. Inside the chip they are one net with the switched pair, so
-// no driver may hold one of them against it at any instant:
-// - every other VSS is driven low before the supplies come;
-// - every other VDD goes up with Vcc through the chip's own net: its
-//   driver lets go in the Vcc switch's transfer, ahead of the switch (a
-//   driver the last power-down left low would short the supply through
-//   the chip), and takes the pin high once the rise's current check has
-//   passed (a driver is no supply: it must not feed a chip that draws too
-//   much, nor be high when the check's trip takes every pin low with Vcc
-//   still on);
-// - at the power-down every other VDD's driver lets go while Vcc is still
-//   on, and takes the pin again (low) once the supplies are off, as every
-//   other pin of the socket is left.
-// MCLR is driven low (reset) ahead of the Vcc switch in the same transfer:
-// the chip stays in reset from the moment it is fed until the entry raises
-// MCLR to Vpp (a part with its own oscillator would run its program
-// meanwhile, its I/O pins driving against the programmer's).
+// no driver may hold one of them against it at any instant: every other
+// VSS is driven low before the supplies come; every other VDD goes up with
+// Vcc through the chip's own net and is let go of at every power-down
+// while Vcc is on (family::RaiseVccWith). MCLR is driven low (reset) ahead
+// of the Vcc switch in the same transfer: the chip stays in reset from the
+// moment it is fed until the entry raises MCLR to Vpp (a part with its own
+// oscillator would run its program meanwhile, its I/O pins driving against
+// the programmer's).
 //
 // Plain C++ over a link.
 #include <array>
@@ -39,12 +31,9 @@ struct OtherSupplyPins {
 void GroundOtherVss(lnk::Link& link, const OtherSupplyPins& pins);
 
 // `resetPin` (MCLR; 0: none, e.g. where Vpp is already on it) driven low
-// and the other VDD pins let go, then Vcc onto `vccPin`, in one transfer,
-// and the current checked (family::RaiseInOneTransfer): an over-current
-// ends the operation with family::OverCurrentFailed. What is queued before
-// goes in the same transfer, ahead of it. The other VDD pins' drivers
-// taking them high is left queued: it goes out with the next transfer,
-// ahead of whatever is queued after it.
+// and Vcc onto `vccPin` with the other VDD pins (family::RaiseVccWith): an
+// over-current ends the operation with family::OverCurrentFailed. What is
+// queued before goes in the same transfer, ahead of it.
 void RaiseVccInReset(lnk::Link& link, family::Services& services, int vccPin, int resetPin,
                      const OtherSupplyPins& pins);
 
@@ -55,10 +44,9 @@ enum class PowerDownOrder {
              // so that with MCLR let go no code runs at the session's end
 };
 
-// The power-down of the chip: the other VDD pins' drivers let go, the
-// supplies off in `order` (the link's power-down: every pin low before
-// Vcc goes, the supplies off), then those drivers take their pins again,
-// low. Flushes.
-void PowerDown(lnk::Link& link, const OtherSupplyPins& pins, PowerDownOrder order = PowerDownOrder::VppFirst);
+// The power-down of the chip, the supplies off in `order` (the link's
+// power-down: every pin low before Vcc goes, the other VDD pins let go of
+// until it has). Flushes.
+void PowerDown(lnk::Link& link, PowerDownOrder order = PowerDownOrder::VppFirst);
 
 }  // namespace pic
