@@ -358,6 +358,17 @@ TEST_F(AtmegaWindow, ResetHeldLowBeforeVccAndAvccFedWithItInEverySession) {
   EXPECT_EQ(fights, std::vector<std::string>{});
   EXPECT_EQ(chip.violations(), std::vector<std::string>{});
   EXPECT_TRUE(SuppliesOff());
+
+  // A trip at the 12 V rise, with AVCC already driven up with Vcc: the
+  // failure's power-down lets go of AVCC before Vcc goes, as every other.
+  p().clearContentions();
+  p().resetSupplyRises();
+  p().tripAtRise(sim::Supply::Vpp, 1);
+  Atmegax->ReadRom();
+  p().tripAtRise(sim::Supply::Vpp, 0);
+  EXPECT_EQ(ErrorFlag, 1);
+  EXPECT_EQ(p().contentions(), std::vector<std::string>{});
+  EXPECT_TRUE(SuppliesOff());
 }
 
 // The rows whose programming pins AVCC supplies (the ATmega16 and the
