@@ -66,6 +66,18 @@ class CodeRead : public ::testing::Test {
     return transport->programmer();
   }
   std::string CodeBox() { return TypeDlg->Edit1->text().toStdString(); }
+  // The code read of the chosen device `params` is refused with `text`
+  // before anything goes to the programmer.
+  void ExpectRefusedBeforeAnyTransfer(sim::Programmer& p, const char* params, const char* text) {
+    SCOPED_TRACE(params);
+    app::SelectedDevice::SetParamString(params);
+    dialogs.clear();
+    const auto writes = p.counters().writeTransfers;
+    EXPECT_FALSE(TypeDlg->MFRClick());
+    EXPECT_EQ(p.counters().writeTransfers, writes);
+    EXPECT_EQ(CodeBox(), "");
+    EXPECT_EQ(dialogs.texts(), std::vector<std::string>{text});
+  }
 
   testsupport::TempDir dir;
   testsupport::ScriptedDialogs dialogs;
@@ -250,16 +262,8 @@ TEST_F(CodeRead, FeedsTheVccPinOfTheChosenPackage) {
 // a row without pins) switches nothing on, and says why.
 TEST_F(CodeRead, NoKnownPackageSwitchesNothingOn) {
   sim::Programmer& p = Connect(sim::Model::Zeph, ModelZeph);
-  for (const char* params : {"P27 0", "P27 99", "AT89C 2", "---", ""}) {
-    SCOPED_TRACE(params);
-    app::SelectedDevice::SetParamString(params);
-    dialogs.clear();
-    const auto writes = p.counters().writeTransfers;
-    EXPECT_FALSE(TypeDlg->MFRClick());
-    EXPECT_EQ(p.counters().writeTransfers, writes);
-    EXPECT_EQ(CodeBox(), "");
-    EXPECT_EQ(dialogs.texts(), std::vector<std::string>{app::texts::kCodeReadNeedsPackage});
-  }
+  for (const char* params : {"P27 0", "P27 99", "AT89C 2", "---", ""})
+    ExpectRefusedBeforeAnyTransfer(p, params, app::texts::kCodeReadNeedsPackage);
 }
 
 // A chosen part without a product ID (the 2716 and 2732 rows of the EPROM
@@ -268,16 +272,8 @@ TEST_F(CodeRead, NoKnownPackageSwitchesNothingOn) {
 // and the dialog says why, as the EPROM window's ID button does.
 TEST_F(CodeRead, APartWithoutAProductIdSwitchesNothingOn) {
   sim::Programmer& p = Connect(sim::Model::Drux, ModelDrux);
-  for (const char* params : {"P27 1", "P27 4", "P2816 2"}) {
-    SCOPED_TRACE(params);
-    app::SelectedDevice::SetParamString(params);
-    dialogs.clear();
-    const auto writes = p.counters().writeTransfers;
-    EXPECT_FALSE(TypeDlg->MFRClick());
-    EXPECT_EQ(p.counters().writeTransfers, writes);
-    EXPECT_EQ(CodeBox(), "");
-    EXPECT_EQ(dialogs.texts(), std::vector<std::string>{memory::text::kNoSignature});
-  }
+  for (const char* params : {"P27 1", "P27 4", "P2816 2"})
+    ExpectRefusedBeforeAnyTransfer(p, params, memory::text::kNoSignature);
 }
 
 // An empty socket answers FFh twice, a socket whose lines are held low 00h
