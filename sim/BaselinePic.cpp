@@ -142,6 +142,17 @@ BaselinePic::BaselinePic(const BaselinePart& part)
   if (partConfig()) word_ = partConfig()->Find("0FFFh");
   config_ = configImplemented();
   if (part.calibration) program_.back() = part.factoryCalibration;
+  watchRunning(part.pinMclr);
+}
+
+const char* BaselinePic::running(Programmer& p) {
+  // The parallel parts' oscillator is the programmer's OSC1 line: outside
+  // the mode nothing clocks them.
+  if (part_.parallel || inMode_ || vddMv(p) == 0 || !grounded(p, part_.pinVss)) return nullptr;
+  const int mclr = millivolts(p, part_.pinMclr);
+  if (mclr >= part_.vihhMinMv) return nullptr;  // the entry has it (taken or refused)
+  if (part_.vppFirst) return "VDD on outside programming mode, MCLR possibly configured as an input";
+  return mclr >= 2000 ? "MCLR not held low with VDD on" : nullptr;
 }
 
 std::vector<ChipModel::Memory> BaselinePic::memories() {

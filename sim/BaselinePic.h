@@ -122,6 +122,9 @@ class BaselinePic : public ChipModel {
   void onPin(Programmer& p, int chipPin, int level) override;
   void onSupplies(Programmer& p) override;
   int output(Programmer& p, int chipPin) override;
+  // Out of reset with VDD on outside the mode: MCLR not held low, or, on a
+  // part that enters with Vpp first (its MCLR may be an input), any time.
+  const char* running(Programmer& p) override;
   int ratingMillivolts(int chipPin) const override;
   int line(Programmer& p, int chipPin) const;
   int vddMv(Programmer& p) const { return supplyOn(p, part_.pinVdd).vccMv; }

@@ -13,6 +13,7 @@
 #include "families/pic/ConfigWord.h"
 #include "families/pic/MidrangeEngine.h"
 #include "families/pic/MidrangeTexts.h"
+#include "families/pic/SupplyPins.h"
 
 namespace pic {
 
@@ -141,6 +142,8 @@ class Work {
     IcspProfile p;
     p.form = w.form;
     p.blockWords = w.blockWords;
+    // A part that enters with Vpp first leaves with VDD first.
+    if (w.entry == BaselineEntry::VppFirst) p.entry = EntryOrder::VppFirst;
     return p;
   }
   int words() const { return row_.words(); }
@@ -178,7 +181,9 @@ class Work {
 };
 
 // Each supply's rise is checked as it comes (an over-current ends the
-// operation before the other supply goes on).
+// operation before the other supply goes on). Where VDD comes first, MCLR
+// is driven low in its transfer (RaiseVccInReset): the part stays in reset
+// until Vpp goes onto the pin.
 void Work::Enter(bool modeSelect) const {
   lnk::Link& l = job_.link;
   const IcspPins& p = icsp_.pins();
@@ -193,7 +198,7 @@ void Work::Enter(bool modeSelect) const {
       break;
     case BaselineEntry::VccFirstWait:
       l.SetGndPin(p.gnd);
-      family::RaiseVcc(job_, p.vcc);
+      RaiseVccInReset(l, job_.services, p.vcc, p.vpp, {});
       l.QueueCmd1(OpWait10ms);
       l.QueueCmd1(IcspStart);
       l.FlushQueue();
@@ -205,12 +210,12 @@ void Work::Enter(bool modeSelect) const {
       l.FlushQueue();
       l.QueueCmd1(IcspStart);
       if (w_.entry == BaselineEntry::VccFirst) l.SetGndPin(p.gnd);
-      family::RaiseVcc(job_, p.vcc);
+      RaiseVccInReset(l, job_.services, p.vcc, p.vpp, {});
       family::RaiseVpp(job_, p.vpp);
       l.FlushQueue();
       break;
     case BaselineEntry::VccFirstMode:
-      family::RaiseVcc(job_, p.vcc);
+      RaiseVccInReset(l, job_.services, p.vcc, p.vpp, {});
       l.QueueCmd1(OpWait10ms);
       l.QueueCmd1(IcspStart);
       l.FlushQueue();

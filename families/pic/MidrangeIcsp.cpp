@@ -156,6 +156,9 @@ void MidrangeIcsp::VppOff() const {
 }
 
 void MidrangeIcsp::Leave() const {
+  // MCLR's latch low (under Vpp only the latch takes it): once Vpp is off
+  // its driver holds the chip in reset until VDD has gone.
+  link_.PinLow(pins_.vpp);
   PowerDown(link_, VppFirst() ? PowerDownOrder::VddFirst : PowerDownOrder::VppFirst);
 }
 

@@ -317,6 +317,10 @@ TEST(Contention, APicOrAvrOutOfResetOutsideItsProgrammingModeRuns) {
            Case{"PIC12F629 leaves with VDD first", "PIC12F629", vppFirst(true), ""},
            Case{"PIC12F629 leaves with Vpp first", "PIC12F629", vppFirst(false),
                 "(VDD on outside programming mode, MCLR possibly configured as an input; reset pin 4), for 2.200 ms"},
+           Case{"PIC16C505 MCLR let go before VDD", "PIC16C505", vddFirst(4, 1, 14, -1), "MCLR not held low"},
+           Case{"PIC12C508A leaves with VDD first", "PIC12C508A", vppFirst(true), ""},
+           Case{"PIC12C508A leaves with Vpp first", "PIC12C508A", vppFirst(false),
+                "VDD on outside programming mode"},
        })
     Expect(c);
 }
