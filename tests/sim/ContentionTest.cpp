@@ -221,6 +221,19 @@ TEST(Contention, An8051ClockedOutOfResetRuns) {
       s.vcc(0);
     };
   };
+  // Clocked for 5 us with RST low; with EA low, P2.7 (pin 28) driven low.
+  const auto clockedOutOfReset = [](bool eaLow) {
+    return [=](Socket& s) {
+      if (eaLow) s.drive(28, 0);
+      s.drive(31, eaLow ? 0 : 1);
+      s.gnd(20);
+      s.drive(9, 0);
+      s.vcc(40);
+      s.clock(19);
+      s.waitUs(5);
+      s.drive(9, 1);
+    };
+  };
   const auto p591 = [](int psen) {
     return [=](Socket& s) {
       s.drive(29, psen);
@@ -243,28 +256,9 @@ TEST(Contention, An8051ClockedOutOfResetRuns) {
                 "reset pin 9), for 2.100 ms"},
            Case{"XTAL1 low before RST at power-off", "AT89S52", off(true), ""},
            Case{"XTAL1 let go at power-off", "AT89S52", off(false), "XTAL1 floating; reset pin 9), for 1.100 ms"},
-           Case{"EA low: the last P2 pin fetches against its driver", "AT89S52",
-                [](Socket& s) {
-                  s.drive(28, 0);
-                  s.drive(31, 0);
-                  s.gnd(20);
-                  s.drive(9, 0);
-                  s.vcc(40);
-                  s.clock(19);
-                  s.waitUs(5);
-                  s.drive(9, 1);
-                },
+           Case{"EA low: the last P2 pin fetches against its driver", "AT89S52", clockedOutOfReset(true),
                 "holds chip pin 28 by its driver against the chip's enabled output, for 5.000 us"},
-           Case{"the same on a Philips part", "P87C51",
-                [](Socket& s) {
-                  s.drive(31, 1);
-                  s.gnd(20);
-                  s.drive(9, 0);
-                  s.vcc(40);
-                  s.clock(19);
-                  s.waitUs(5);
-                  s.drive(9, 1);
-                },
+           Case{"the same on a Philips part", "P87C51", clockedOutOfReset(false),
                 "RST low with Vcc on and the clock on XTAL1"},
            // The 87C591 programs with RST low and PSEN low: clocked there it
            // is in its programming mode; PSEN high, the same levels run it.
