@@ -266,6 +266,27 @@ class ChipModel : public SocketDevice {
   // benchmarks; 0 where the model keeps no such account.
   virtual uint64_t datasheetWorkNs() const { return 0; }
 
+  // ---- What the model answers of its pins ----------------------------------------
+  // Every model answers, when it is made, the three questions the pin rules
+  // ask, none by default:
+  // - which pins it drives: watchOutputs() (enabledOutputs() is asked at
+  //   every event), or drivesNoPin(why) for a part that drives none of its
+  //   socket pins in any state the programmer can put it in;
+  // - whether it runs: watchRunning(resetPin) (running() is asked at every
+  //   event), or neverRuns(why) for a part with nothing to run (a memory, a
+  //   fuse array without a clocked state);
+  // - the rating of its supply: rateSupply(pins, absMaxMv) from the part's
+  //   datasheet (each pin's own rating is ratingMillivolts()).
+  // The catalogue's self-check fails any catalogued model that has not
+  // answered all three, so no rule passes a model that says nothing.
+  bool answersOutputs() const { return watchOutputs_ || noOutputsWhy_ != nullptr; }
+  bool answersRunning() const { return resetPin_ != 0 || noRunWhy_ != nullptr; }
+  bool answersRatings() const { return !ratedSupply_.pins.empty(); }
+  bool answersPins() const { return answersOutputs() && answersRunning() && answersRatings(); }
+  // The reasons given, nullptr where the model watches instead.
+  const char* drivesNoPinWhy() const { return noOutputsWhy_; }
+  const char* neverRunsWhy() const { return noRunWhy_; }
+
   // ---- SocketDevice ---------------------------------------------------------
   void pinDriven(Programmer& p, int pin, int level) final;
   void suppliesChanged(Programmer& p) final;
@@ -358,6 +379,11 @@ class ChipModel : public SocketDevice {
   void watchOutputs() { watchOutputs_ = true; }
   // `resetChipPin`: the pin that holds the chip in reset (named in the log).
   void watchRunning(int resetChipPin) { resetPin_ = resetChipPin; }
+  // The part drives none of its socket pins, for the reason `why` (a
+  // string literal, from its datasheet).
+  void drivesNoPin(const char* why) { noOutputsWhy_ = why; }
+  // The part never runs a program of its own, for the reason `why`.
+  void neverRuns(const char* why) { noRunWhy_ = why; }
 
   // Names the chip's supply pins and the supply's absolute maximum (from
   // the part's data sheet): the over-rating scan holds those pins to it,
@@ -445,6 +471,8 @@ class ChipModel : public SocketDevice {
   // The contention watch: open excursions per chip pin (0: none).
   bool watchOutputs_ = false;
   int resetPin_ = 0;
+  const char* noOutputsWhy_ = nullptr;
+  const char* noRunWhy_ = nullptr;
   PinSet enabled_, fighting_;
   std::vector<uint64_t> outputFight_, netFight_;
   uint64_t runningOpen_ = 0;
