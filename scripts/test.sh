@@ -9,7 +9,7 @@ src="$(cd "$(dirname "$0")/.." && pwd)"
 build="$src/build-test"
 t0=$(date +%s)
 cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMARLIX_SANITIZE=ON \
-      -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DMARLIX_UNITY=ON -DMARLIX_QUICK_BUILD=ON >/dev/null
+      -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DMARLIX_UNITY=ON -DMARLIX_QUICK_BUILD=ON -DMARLIX_WERROR=ON >/dev/null
 t1=$(date +%s)
 cmake --build "$build" -j"${MARLIX_JOBS:-$(nproc)}"
 t2=$(date +%s)

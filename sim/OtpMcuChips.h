@@ -95,11 +95,11 @@ struct OtpMcuPart {
   int vdd = 0, vss = 0, vpp = 0;  // socket pins
   // The image lines of the chip's roles: Holtek strobe, mode 2, mode 3;
   // CR80P line 1, A, B, C, D, E, clock; Sonix line 1, 3, 5, 7, 8, 9.
-  std::vector<int> roleLines;
+  std::vector<int> roleLines = {};
   int port = 0;              // the image port on its data pins
   bool leadingWords = false; // CR80P110: two words before word 0
   bool byteMode = false;     // Sonix OTP: one byte per address
-  std::vector<int> contacts; // socket pins the package touches besides its own (the row's contact mask)
+  std::vector<int> contacts = {}; // socket pins the package touches besides its own (the row's contact mask)
   std::vector<std::string> listings;
 };
 const std::vector<OtpMcuPart>& OtpMcuParts();

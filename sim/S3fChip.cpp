@@ -17,7 +17,7 @@ constexpr uint64_t kByteNs = 40000;
 constexpr uint64_t kProgramSetupNs = 2000000;
 
 std::string Hex4(unsigned v) {
-  char b[8];
+  char b[16];
   std::snprintf(b, sizeof b, "%04Xh", v);
   return b;
 }

@@ -29,7 +29,7 @@ struct AutoStep {
   std::function<void()> run;         // its handler (sets the result flag)
   // The step whose own result covers this step's failure ("blank" after an
   // erase); empty: this step's failure ends the pass.
-  std::string coveredBy;
+  std::string coveredBy = {};
   // Its result is not tested where it runs: the chain goes on to the next
   // ticked step whatever it left, but its failure still ends the pass
   // without counting it.

@@ -57,9 +57,9 @@ class Services {
 // The chosen device as the window captured it at set-up.
 struct Selection {
   int variant = 0;                       // row of the family's table
-  std::string deviceName;                // "ATMEL: AT89C52"
-  std::string model;                     // the listed model ("AT89C52", "PIC16C63*P44")
-  std::string params;                    // the device list's parameters ("vcc=5000 tmp=5")
+  std::string deviceName = {};           // "ATMEL: AT89C52"
+  std::string model = {};                // the listed model ("AT89C52", "PIC16C63*P44")
+  std::string params = {};               // the device list's parameters ("vcc=5000 tmp=5")
   std::array<uint8_t, 4> expectedSignature{};  // [0] == 0: no ID check
 
   // The integer after `key` ("vcc=", "tmp=") in params, 0 when absent.

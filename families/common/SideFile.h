@@ -72,13 +72,13 @@ enum class SideFileMode { Raw, Text };
 struct SideFileFormat {
   std::string extension;              // ".CON"
   SideFileMode mode = SideFileMode::Raw;
-  std::string formLine;               // the layout's own first line (a ".c48" file's form name); empty: none
-  std::string owner;                  // the writing window's class, on a line after the bytes; empty: no line
-  std::string formerOwner;            // the class the version before put on a line in front of the bytes
+  std::string formLine = {};          // the layout's own first line (a ".c48" file's form name); empty: none
+  std::string owner = {};             // the writing window's class, on a line after the bytes; empty: no line
+  std::string formerOwner = {};       // the class the version before put on a line in front of the bytes
   std::vector<ByteSet> body;          // exactly one byte per entry, each in its set
   // Applied to the body of a file without the `owner` line (its writer
   // unknown): clears what it may not set (the protection boxes).
-  std::function<void(std::vector<uint8_t>&)> unknownWriter;
+  std::function<void(std::vector<uint8_t>&)> unknownWriter = {};
 
   // True when `body` (decoded) is exactly this layout.
   bool Accepts(std::span<const uint8_t> bytes) const;

@@ -17,7 +17,7 @@ struct OptionBytes {
   std::vector<Sequence> writes;  // byte i's steps (after configOp's enter)
   // byte i's sampling steps (after configReadOp's enter; the address in
   // hand is i); empty: no read
-  std::vector<Sequence> reads;
+  std::vector<Sequence> reads = {};
   const char* readText = "";     // the bytes read, shown ("%02x,%02x")
 };
 

@@ -361,8 +361,8 @@ struct When {
 };
 
 struct ConfigStep {
-  When when;
-  ByteSource byte;
+  When when = {};
+  ByteSource byte = {};
   Sequence steps = {};  // its Put steps put out the byte
 };
 
@@ -374,7 +374,7 @@ struct ConfigStep {
 struct ConfigAction {
   family::OpId op = 0;
   OpRecipe recipe;
-  std::vector<ConfigStep> steps;
+  std::vector<ConfigStep> steps = {};
   Sequence readPage = {};
   std::vector<std::pair<int, ByteSource>> overlay = {};
   // Tests before anything is switched; when one fails, its text goes to

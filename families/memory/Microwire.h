@@ -54,7 +54,7 @@ struct MicrowireWindow {
   bool supplyChoice = false;          // the "电压" radio sets the level
   bool verifyNeedsFile = true;        // verify refuses without a hex window
   bool writeNeedsFile = true;
-  MicrowireTexts texts;
+  MicrowireTexts texts = {};
 };
 
 namespace mwop {

@@ -48,7 +48,6 @@ class ByteEngine {
 };
 
 const SpiJobRow& Captured(const Job& job) { return job.RowAs<SpiJobRow>(); }
-int64_t SizeOf(const Job& job) { return Captured(job).params.length; }
 
 std::string Hex2(const char* format, int v) {
   char text[64];

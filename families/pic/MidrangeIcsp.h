@@ -85,7 +85,7 @@ struct WordWriteRecipe {
   uint8_t begin = cmd::BeginEraseProgram;
   uint8_t waitOp = OpWait10ms;
   int waitCount = 1;
-  std::optional<uint8_t> end;
+  std::optional<uint8_t> end = {};
 };
 
 // Data-EEPROM byte write: Load Data for Data Memory, `begin`, the wait,
@@ -94,7 +94,7 @@ struct DataByteRecipe {
   uint8_t begin = cmd::BeginProgramOnly;
   uint8_t waitOp = OpWait10ms;
   int waitCount = 1;
-  std::optional<uint8_t> end;  // sent after the wait, before Increment Address
+  std::optional<uint8_t> end = {}; // sent after the wait, before Increment Address
 };
 
 struct EraseRecipes {

@@ -84,7 +84,7 @@ struct MidrangeRow {
   EraseCommands erase = EraseCommands::OldSequence;
   ConfigLayout layout = ConfigLayout::C84;
   Adapter adapter = Adapter::None;  // set when the device's name asks for an adapter
-  ListKeys list;                    // the device-list keys (list-driven windows)
+  ListKeys list = {};               // the device-list keys (list-driven windows)
 
   constexpr bool hasChip() const { return programLast > 0; }
   constexpr bool hasData() const { return dataLast > 0; }

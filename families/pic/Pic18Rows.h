@@ -27,7 +27,7 @@ struct DeviceRow {
   int vppPin = 0;          // socket pins
   int vccPin = 0;
   int gndPin = 0;
-  OtherSupplyPins otherSupply;  // the package's other VDD and VSS
+  OtherSupplyPins otherSupply = {}; // the package's other VDD and VSS
   int32_t lastCode = 0;    // "fla=" - 1 (fla= is the code size in bytes)
   int32_t eeField = -1;    // the last data-EEPROM address, "ee=" - 1 (-1: none)
   int32_t dly = 0;         // 1 ms steps of each programming hold, "dly="
@@ -54,7 +54,7 @@ struct DevicePackage {
   int vppPin = 0, vccPin = 0, gndPin = 0;
   uint64_t mask = 0;
   bool supported = true;
-  OtherSupplyPins otherSupply;  // the DIP's other VDD and VSS (AVDD and AVSS)
+  OtherSupplyPins otherSupply = {}; // the DIP's other VDD and VSS (AVDD and AVSS)
 };
 
 // The package of a table (nullptr when the table has no such package).

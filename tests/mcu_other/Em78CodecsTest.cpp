@@ -141,7 +141,7 @@ TEST(Em78SideFiles, EmcAndC48Layouts) {
   }
   // A short, empty or long file, or another window's, is left alone, and no
   // file is nothing.
-  for (const std::string other : {std::string("\x12", 1), std::string(), std::string("\x12\x34\x56", 3),
+  for (const std::string& other : {std::string("\x12", 1), std::string(), std::string("\x12\x34\x56", 3),
                                   std::string("\x12\x34\nTEm78p447\n", 13), std::string("TEm78p156\n\x12", 11),
                                   std::string("\x12\x34\nTEm78p156", 12)}) {
     dir.write("b.EMC", other);

@@ -44,11 +44,6 @@ const WindowCase kWindows[] = {
     {"AM29LV400BT", "AMD AM29LV400BT", true},   // THn29w25611x, "pkg=4802"
 };
 
-bool DeviceEndWindow(TProfiledWindow* w) {
-  const std::string c = w->profile().windowClass;
-  return c == "TP29f640x" || c == "TF640x";
-}
-
 // The third range field for `bytes` bytes from 0: the device end, or the
 // length as the last offset.
 void FirstBytes(TProfiledWindow* w, uint32_t bytes) {

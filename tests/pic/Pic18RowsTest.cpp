@@ -98,7 +98,7 @@ TEST(Pic18Rows, SideFileKeepsItsBytesAndOtherWindowsFiles) {
 
   // A short or a long file of the window's name line is not its own: every
   // byte reads FFh (no configuration bit programmed from a missing byte).
-  for (const std::string body : {std::string("\x12\x34", 2), std::string(17, '\x12')}) {
+  for (const std::string& body : {std::string("\x12\x34", 2), std::string(17, '\x12')}) {
     dir.write("short.c48", "P18f2xxx4xxx\r\n" + body);
     EXPECT_EQ(pic::ReadConfigSideFile(dir.path() + "/short.hex", "P18f2xxx4xxx"), erased) << body.size();
   }
