@@ -42,7 +42,7 @@ void Em78Protocol::PowerUp() {
       l_.SetVccMillivolts(5000);
       l_.SetVppMillivolts(12000);
       l_.SetGndPin(row_.GndPin);
-      family::RaiseVccWith(l_, s_, row_.VccPin, {}, row_.VppPin);
+      family::RaiseVccWith(l_, s_, row_.VccPin, {}, row_.VppPin, true);
       Line(3, true);
       Line(5, false);
       Line(6, false);
@@ -50,7 +50,7 @@ void Em78Protocol::PowerUp() {
       Line(1, false);
       break;
     case Em78Power::VccOnly:
-      family::RaiseVccWith(l_, s_, row_.VccPin, {}, row_.VppPin);
+      family::RaiseVccWith(l_, s_, row_.VccPin, {}, row_.VppPin, true);
       break;
     case Em78Power::None:
       break;
@@ -81,7 +81,7 @@ void Em78Protocol::EnterMode(Em78Space space) {
       l_.SetVccMillivolts(5000);
       GroundOff();
       l_.QueueWaitMs(10);
-      family::RaiseVccWith(l_, s_, row_.VccPin, {}, row_.VppPin);
+      family::RaiseVccWith(l_, s_, row_.VccPin, {}, row_.VppPin, true);
       l_.SetGndPin(row_.GndPin);
       // The mode lines once VDD is up (a line high on the unpowered chip
       // would feed it through its input); VPP's rise reads them.
@@ -106,7 +106,7 @@ void Em78Protocol::EnterMode(Em78Space space) {
       Line(6, false);
       Line(2, false);
       Line(1, false);
-      family::RaiseVccWith(l_, s_, row_.VccPin, {}, row_.VppPin);
+      family::RaiseVccWith(l_, s_, row_.VccPin, {}, row_.VppPin, true);
       l_.SetGndPin(row_.GndPin);
       // The mode lines once VDD is up, as the P153 entry.
       Line(3, true);

@@ -39,7 +39,7 @@ void MdtParallelProtocol::PowerUp() {
   // reset with VDD on runs its program. Then the strobe and read lines at
   // their idle high, and the reset line low: MCLR leaves reset only for
   // Vpp, whose rise enters the programming mode.
-  family::RaiseVccWith(l_, s_, row_.VccPin, {}, row_.VppPin);
+  family::RaiseVccWith(l_, s_, row_.VccPin, {}, row_.VppPin, true);
   l_.FpgaLineSet(row_.StrobePin);
   l_.FpgaLineSet(row_.ReadPin);
   l_.FpgaLineClear(row_.ResetPin);
@@ -146,7 +146,7 @@ void MdtIspProtocol::PowerUp() {
   if (eightPin_) l_.SetPinPull(1);
   l_.FpgaLineClear(3);
   l_.QueueWaitMs(5);
-  family::RaiseVccWith(l_, s_, row_.VccPin, {}, row_.VppPin);
+  family::RaiseVccWith(l_, s_, row_.VccPin, {}, row_.VppPin, true);
   l_.FpgaLineSet(3);
   if (!eightPin_) l_.QueueWaitMs(1);
 }

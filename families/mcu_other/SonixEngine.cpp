@@ -66,7 +66,7 @@ void SonixWire::PowerCycle(const SonixRow& row, family::Services& services) {
   link().QueueWaitMs(5);
   // The reset pin held low from before VDD until VPP's rise; the chip's
   // data out free for it before it can send.
-  family::RaiseVccWith(link(), services, row.VccPin, {}, row.VppPin);
+  family::RaiseVccWith(link(), services, row.VccPin, {}, row.VppPin, true);
   ReleaseForChip(FromChipPin(row));
   link().QueueWaitMs(4);
   // The mode lines once VDD is up (a line high on the unpowered chip would

@@ -34,7 +34,7 @@ void SonixOtpWire::Enter(const SonixRow& row, family::Services& services) {
   l.SetVccMillivolts(kOperatingVccMv);
   // VDD first: a line high on the unpowered chip would feed it through its
   // input. Then the entry's lines, VPP last.
-  family::RaiseVccWith(l, services, row.VccPin, {}, row.VppPin);
+  family::RaiseVccWith(l, services, row.VccPin, {}, row.VppPin, true);
   // The data port's pins free for the chip's reads (the image drives them
   // itself while line 1 is low).
   for (int pin : DataPortPins(row)) ReleaseForChip(pin);
