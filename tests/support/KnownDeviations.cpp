@@ -54,11 +54,6 @@ const std::vector<KnownDeviation>& KnownDeviations() {
       // S3F data sheet at hand names the reset pin the entry could hold low.
       {"issue 104: the S3F entry", "TSamsug3x", "*", "VDD on outside tool mode",
        "the part runs between VDD's rise and TEST's programming voltage (reset pin unknown)"},
-      // The image drives SDAT push-pull (its ones too) while the chip sends
-      // a read byte, and holds the command's last bit while read enable
-      // rises; the two-wire tool interface's SDAT wants an open-drain line.
-      {"issue 104: the S3F entry", "TSamsug3x", "*", "socket pin 28 holds chip pin",
-       "the image drives SDAT while the chip sends a read byte"},
   };
   return list;
 }
