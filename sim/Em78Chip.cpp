@@ -102,6 +102,21 @@ Em78Chip::Em78Chip(const Em78Part& part)
     readWrite_ = chipPinOf(pins.readWrite);
     strobe_ = chipPinOf(pins.strobe);
   }
+  // /RESET takes Vpp; VDD's absolute maximum is 6 V (the EM78P data
+  // sheets' absolute maximum ratings).
+  answerAsMcu(vdd_, vss_, vpp_, 6000);
+}
+
+void Em78Chip::enabledOutputs(Programmer& p, PinSet& out) {
+  // The pins output() drives: the data pin of a serial read, the port's
+  // data pins while it reads.
+  if (!inMode()) return;
+  if (serial_) {
+    if (level(p, line_[5]) == 0 && outIndex_ < kWordBits) out.set(size_t(data_));
+    return;
+  }
+  if (level(p, readWrite_) != 0) return;
+  for (int pin : portData_) out.set(size_t(pin));
 }
 
 void Em78Chip::onSupplies(Programmer& p) {

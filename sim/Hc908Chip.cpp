@@ -92,6 +92,21 @@ Hc908Chip::Hc908Chip(const Hc908ChipPart& part)
       part_(part),
       space_(0x10000, 0x00) {
   for (const Hc908Range& r : part.flash) std::fill_n(space_.begin() + r.address, r.length, 0xFF);
+  // VDD's absolute maximum 6 V (the data sheets' electrical chapter).
+  watchOutputs();
+  watchRunning(part.reset);
+  rateSupply({part.vdd}, 6000);
+}
+
+void Hc908Chip::enabledOutputs(Programmer& p, PinSet& out) {
+  if (tx_.drivenAt(p.clock().nowNs()) >= 0) out.set(size_t(part_.line));
+}
+
+const char* Hc908Chip::running(Programmer& p) {
+  // RST released on a powered chip outside monitor mode: the user program
+  // (or, with an erased reset vector, the monitor of its own accord) runs.
+  if (!powered_ || inMonitor() || !high(p, part_.reset)) return nullptr;
+  return "VDD on with RST released outside monitor mode";
 }
 
 std::vector<ChipModel::Memory> Hc908Chip::memories() {

@@ -171,6 +171,8 @@ class Hc908Chip : public ChipModel, public LineDriver {
   void onPin(Programmer& p, int chipPin, int level) override;
   void onSupplies(Programmer& p) override;
   int output(Programmer& p, int chipPin) override;
+  void enabledOutputs(Programmer& p, PinSet& out) override;
+  const char* running(Programmer& p) override;
   int ratingMillivolts(int chipPin) const override;
 
   bool isFlash(uint16_t a) const;

@@ -10,6 +10,10 @@ namespace {
 constexpr int kWordBits = 14;
 constexpr uint32_t kBlank = 0x3FFF;
 constexpr uint64_t kMs = 1000000;
+// No MDT data sheet with absolute maximum ratings was at hand: VDD is held
+// to the 7 V the parts' PIC16C5x-style family is rated for elsewhere in
+// this model (MCLR/Vpp has its own 14 V).
+constexpr int kVddAbsMaxMv = 7000;
 
 // The in-system commands.
 constexpr int kLoadLow = 0x02, kSpaceDone = 0x04, kReadLow = 0x06, kSelectSpace = 0x0A, kProgramStart = 0x0C,
@@ -139,6 +143,12 @@ MdtParallelChip::MdtParallelChip(const MdtPart& part)
   read_ = s.chipPinAt(pins.read);
   clock_ = s.chipPinAt(pins.clock);
   for (size_t k = 0; k < data_.size(); ++k) data_[k] = s.chipPinAt(pins.data[k]);
+  answerAsMcu(vdd_, vss_, vpp_, kVddAbsMaxMv);
+}
+
+void MdtParallelChip::enabledOutputs(Programmer& p, PinSet& out) {
+  if (!inMode() || level(p, read_) != 0) return;
+  for (int pin : data_) out.set(size_t(pin));
 }
 
 uint32_t MdtParallelChip::data(Programmer& p) const {
@@ -209,6 +219,11 @@ MdtIspChip::MdtIspChip(const MdtPart& part)
   vss_ = s.chipPinAt(part.vss);
   clock_ = image ? s.chipPinAt(image->clock) : 0;
   data_ = image ? s.chipPinAt(image->data) : 0;
+  answerAsMcu(vdd_, vss_, vpp_, kVddAbsMaxMv);
+}
+
+void MdtIspChip::enabledOutputs(Programmer& p, PinSet& out) {
+  if (inMode() && outputting_ && outIndex_ >= 0 && outIndex_ <= 7) out.set(size_t(data_));
 }
 
 void MdtIspChip::frameReset() {
@@ -244,7 +259,12 @@ void MdtIspChip::onPin(Programmer& p, int chipPin, int) {
     if (!driven && outputting_ && ++outIndex_ >= 8) outputting_ = false;
     return;
   }
-  if (!driven) return;
+  if (!driven) {
+    // The falling clock after the half's last bit: the programmer has
+    // sampled it, the chip lets go of the data pin.
+    if (outputting_ && outIndex_ >= 7) outputting_ = false;
+    return;
+  }
   // A falling clock with the data pin driven: one bit of a frame.
   outputting_ = false;
   const int bit = high(p, data_) ? 1 : 0;

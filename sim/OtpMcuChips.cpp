@@ -162,6 +162,21 @@ OtpMcuChip::OtpMcuChip(const OtpMcuPart& part) : OtpWordChip(part.otp, SeatOf(pa
   roleChipPin_ = pins.roles;
   dataChipPin_ = pins.data;
   levels_.assign(pins.sockets.size(), -1);
+  // The Vpp pin is each part's reset: RES on the Holtek parts ("VPP (RES)"
+  // in their OTP programming chapter), RST/VPP on the Sonix SN8P16xx/17xx;
+  // no public document of the CR80P gives its pins, taken as the same. VDD's
+  // absolute maximum: 6 V in the Holtek HT48R and Sonix SN8P1600 data
+  // sheets; the CR80P's none public, 7 V as the OTP word array's rating.
+  answerAsMcu(vdd_, vss_, vpp_, part.bus == OtpBus::Cr80 ? 7000 : 6000);
+}
+
+void OtpMcuChip::enabledOutputs(Programmer& p, PinSet& out) {
+  // The data pins output() drives.
+  if (!inMode()) return;
+  const bool reading = part_.bus == OtpBus::Holtek ? lv(p, role(2)) == 1 && lv(p, role(0)) == 0
+                                                  : lv(p, role(0)) == 1 && lv(p, role(4)) == 0;
+  if (!reading) return;
+  for (int pin : dataChipPin_) out.set(size_t(pin));
 }
 
 std::vector<ChipModel::Memory> OtpMcuChip::memories() {

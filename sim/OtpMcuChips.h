@@ -126,6 +126,7 @@ class OtpMcuChip : public OtpWordChip {
   void onPin(Programmer& p, int chipPin, int level) override;
   void onSupplies(Programmer& p) override;
   int output(Programmer& p, int chipPin) override;
+  void enabledOutputs(Programmer& p, PinSet& out) override;
 
   int role(int k) const { return roleChipPin_[size_t(k)]; }
   int lv(Programmer& p, int chipPin) const { return high(p, chipPin) ? 1 : 0; }

@@ -124,6 +124,24 @@ OtpWordChip::Power OtpWordChip::suppliesAt(const Programmer& p, int vddChipPin, 
   return power;
 }
 
+void OtpWordChip::answerAsMcu(int vddChipPin, int vssChipPin, int resetChipPin, int vddAbsMaxMv) {
+  mcuVdd_ = vddChipPin;
+  mcuVss_ = vssChipPin;
+  mcuReset_ = resetChipPin;
+  watchOutputs();
+  watchRunning(resetChipPin);
+  rateSupply({vddChipPin}, vddAbsMaxMv);
+}
+
+const char* OtpWordChip::running(Programmer& p) {
+  if (inMode_ || mcuReset_ == 0) return nullptr;
+  if (supplyOn(p, mcuVdd_).vccMv == 0 || !grounded(p, mcuVss_)) return nullptr;
+  // At the programming level the entry has it (taken or refused).
+  const int reset = millivolts(p, mcuReset_);
+  if (reset >= part_.vppMinMv - 1000) return nullptr;
+  return reset >= 2000 ? "VDD on with the reset pin released outside programming mode" : nullptr;
+}
+
 void OtpWordChip::applyShort(Programmer& p) const {
   if (shorted_) p.setOverCurrent(last_.vdd);
 }

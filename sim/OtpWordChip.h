@@ -130,6 +130,16 @@ class OtpWordChip : public ChipModel {
   // What the programmer's supplies put on the chip's VDD, VSS and Vpp pins.
   Power suppliesAt(const Programmer& p, int vddChipPin, int vssChipPin, int vppChipPin) const;
 
+  // The part's answers to the pin rules (ChipModel): an OTP microcontroller
+  // runs its program with VDD on `vddChipPin`, VSS grounded, its reset pin
+  // `resetChipPin` released (not held low, below the programming level) and
+  // outside programming mode, on its internal RC oscillator or on an
+  // oscillator pin left to float; it then drives its I/O pins. Inside the
+  // mode it drives the pins its front end's enabledOutputs names. VDD's
+  // absolute maximum is `vddAbsMaxMv` (the part's data sheet).
+  void answerAsMcu(int vddChipPin, int vssChipPin, int resetChipPin, int vddAbsMaxMv);
+  const char* running(Programmer& p) override;
+
  private:
   uint32_t mask() const { return part_.wordBits >= 32 ? 0xFFFFFFFFu : (1u << part_.wordBits) - 1; }
   std::vector<uint32_t>& spaceWords() { return space_ == OtpSpace::Program ? words_ : config_; }
@@ -137,6 +147,7 @@ class OtpWordChip : public ChipModel {
 
   OtpPart part_;
   int vppChipPin_ = 0;
+  int mcuVdd_ = 0, mcuVss_ = 0, mcuReset_ = 0;
   std::vector<uint32_t> words_;
   std::vector<uint32_t> config_;
   uint32_t stuck_ = 0;

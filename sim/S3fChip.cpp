@@ -54,6 +54,21 @@ S3fChip::S3fChip(const S3fPart& part)
   clock_ = usual.chipPinAt(kS3fImagePins.clock);
   mode_ = usual.chipPinAt(kS3fImagePins.mode);
   read_ = usual.chipPinAt(kS3fImagePins.read);
+  // VDD's absolute maximum 6.5 V (the S3F9454 data sheet).
+  watchOutputs();
+  watchRunning(test_);
+  rateSupply({vdd_}, 6500);
+}
+
+void S3fChip::enabledOutputs(Programmer& p, PinSet& out) {
+  if (inMode_ && state_ == State::Read && bits_ < 8 && read_ != 0 && high(p, read_)) out.set(size_t(data_));
+}
+
+const char* S3fChip::running(Programmer& p) {
+  // With VDD on and TEST below the programming level the part leaves its
+  // power-on reset and runs its program on its own oscillator.
+  if (inMode_ || supplyOn(p, vdd_).vccMv == 0 || !grounded(p, vss_)) return nullptr;
+  return millivolts(p, test_) >= 10500 ? nullptr : "VDD on outside tool mode";
 }
 
 std::vector<ChipModel::Memory> S3fChip::memories() {

@@ -108,6 +108,8 @@ class S3fChip : public ChipModel {
   void onPin(Programmer& p, int chipPin, int level) override;
   void onSupplies(Programmer& p) override;
   int output(Programmer& p, int chipPin) override;
+  void enabledOutputs(Programmer& p, PinSet& out) override;
+  const char* running(Programmer& p) override;
   int ratingMillivolts(int chipPin) const override;
 
   int driven(Programmer& p, int chipPin) const;  // the programmer's level (1/0)

@@ -84,6 +84,23 @@ SonixChip::SonixChip(const SonixPart& part)
     clockPin_ = usual.chipPinAt(pins->clock);
   }
   last_.fill(-1);
+  // The reset pin takes VPP; VDD's absolute maximum 6 V (the data sheets).
+  watchOutputs();
+  watchRunning(part.vpp);
+  rateSupply({part.vdd}, 6000);
+}
+
+void SonixChip::enabledOutputs(Programmer& p, PinSet& out) {
+  if (mode_ == Mode::Read && readActive_ && lineLevel(p, 6) == 0) out.set(size_t(fromChip_));
+}
+
+const char* SonixChip::running(Programmer& p) {
+  // Out of reset with VDD on, the part runs on its internal RC oscillator;
+  // VPP on the reset pin has it in the entry (taken or refused).
+  if (supplyOn(p, part_.vdd).vccMv == 0 || !grounded(p, part_.vss)) return nullptr;
+  const int reset = millivolts(p, part_.vpp);
+  if (reset >= 10500) return nullptr;
+  return reset >= 2000 ? "VDD on with the reset pin released outside programming mode" : nullptr;
 }
 
 std::vector<ChipModel::Memory> SonixChip::memories() {

@@ -41,7 +41,7 @@ void Cr80Bus::Entry() {
   Line(r_.LineB, false);
   // VDD first: a line high on the unpowered chip would feed it through its
   // input.
-  family::RaiseVcc(l_, s_, r_.VccPin);
+  family::RaiseVccWith(l_, s_, r_.VccPin, {}, r_.VppPin, true);
   Line(r_.LineE, true);
   Line(r_.LineD, true);
   Line(r_.LineC, true);

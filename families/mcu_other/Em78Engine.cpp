@@ -307,15 +307,15 @@ const Em78Design& Em78DesignOf(Em78Kind kind) {
   using E = Em78Entry;
   // In Em78Kind's order.
   static const std::array<Em78Design, 5> designs = {{
-      {.kind = Em78Kind::P156, .image = "em78p156.bit", .lines = {S::Serial, P::Levels, E::Master}, .verifyLevels = true,
+      {.kind = Em78Kind::P156, .image = "em78p156.bit", .lines = {S::Serial, P::Levels, E::Master, 23}, .verifyLevels = true,
        .probeConfigFirst = true, .settleBeforeProbe = true, .stripNamePrefix = true},
-      {.kind = Em78Kind::P447, .image = "em78p447.bit", .lines = {S::Serial, P::Levels, E::Master}, .verifyLevels = true,
+      {.kind = Em78Kind::P447, .image = "em78p447.bit", .lines = {S::Serial, P::Levels, E::Master, 23}, .verifyLevels = true,
        .probeConfigFirst = true, .settleBeforeProbe = true},
       {.kind = Em78Kind::P451, .image = "em78p451.bit", .lines = {S::Port, P::VccOnly, E::Port}, .setupVccMv = 5000,
        .verifyLevels = true},
-      {.kind = Em78Kind::P153, .image = "em78p153.bit", .lines = {S::Serial, P::None, E::P153}, .setupVccMv = 3300,
+      {.kind = Em78Kind::P153, .image = "em78p153.bit", .lines = {S::Serial, P::None, E::P153, 28}, .setupVccMv = 3300,
        .configReadWords = 3, .modelField = false},
-      {.kind = Em78Kind::P458, .image = "em78p458.bit", .lines = {S::Serial, P::None, E::P458}, .setupVccMv = 4400,
+      {.kind = Em78Kind::P458, .image = "em78p458.bit", .lines = {S::Serial, P::None, E::P458, 25}, .setupVccMv = 4400,
        .probeConfigFirst = true, .configReadWords = 2, .modelField = false},
   }};
   return designs[size_t(kind)];

@@ -42,7 +42,7 @@ void Em78Protocol::PowerUp() {
       l_.SetVccMillivolts(5000);
       l_.SetVppMillivolts(12000);
       l_.SetGndPin(row_.GndPin);
-      family::RaiseVcc(l_, s_, row_.VccPin);
+      family::RaiseVccWith(l_, s_, row_.VccPin, {}, row_.VppPin, true);
       Line(3, true);
       Line(5, false);
       Line(6, false);
@@ -50,7 +50,7 @@ void Em78Protocol::PowerUp() {
       Line(1, false);
       break;
     case Em78Power::VccOnly:
-      family::RaiseVcc(l_, s_, row_.VccPin);
+      family::RaiseVccWith(l_, s_, row_.VccPin, {}, row_.VppPin, true);
       break;
     case Em78Power::None:
       break;
@@ -81,7 +81,7 @@ void Em78Protocol::EnterMode(Em78Space space) {
       l_.SetVccMillivolts(5000);
       GroundOff();
       l_.QueueWaitMs(10);
-      family::RaiseVcc(l_, s_, row_.VccPin);
+      family::RaiseVccWith(l_, s_, row_.VccPin, {}, row_.VppPin, true);
       l_.SetGndPin(row_.GndPin);
       // The mode lines once VDD is up (a line high on the unpowered chip
       // would feed it through its input); VPP's rise reads them.
@@ -106,7 +106,7 @@ void Em78Protocol::EnterMode(Em78Space space) {
       Line(6, false);
       Line(2, false);
       Line(1, false);
-      family::RaiseVcc(l_, s_, row_.VccPin);
+      family::RaiseVccWith(l_, s_, row_.VccPin, {}, row_.VppPin, true);
       l_.SetGndPin(row_.GndPin);
       // The mode lines once VDD is up, as the P153 entry.
       Line(3, true);
@@ -120,7 +120,7 @@ void Em78Protocol::EnterMode(Em78Space space) {
       l_.QueueWaitMs(10);
       ClockPair();
       Line(1, false);
-      Line(5, false);
+      ReadDirection();  // line 5 low, the data line let go of first
       l_.FlushQueue();
       break;
     }
@@ -142,11 +142,19 @@ void Em78Protocol::EnterMode(Em78Space space) {
   }
 }
 
-void Em78Protocol::ReadDirection() { Line(lines_.scheme == Em78Scheme::Serial ? 5 : 3, false); }
+// The serial chips drive the data line from the moment line 5 goes low:
+// the image's driver lets go of it first (its last shift left it driven),
+// and takes it again only once line 5 is high.
+void Em78Protocol::ReadDirection() {
+  if (lines_.scheme == Em78Scheme::Serial && lines_.dataPin != 0)
+    l_.QueueCmd4(OpCtlWrite, CtlPinRelease, static_cast<uint8_t>(lines_.dataPin), 0);
+  Line(lines_.scheme == Em78Scheme::Serial ? 5 : 3, false);
+}
 
 void Em78Protocol::WriteDirection(Em78Space space) {
   if (lines_.scheme == Em78Scheme::Serial) {
     Line(5, true);
+    if (lines_.dataPin != 0) l_.QueueCmd4(OpCtlWrite, CtlPinDrive, static_cast<uint8_t>(lines_.dataPin), 0);
     return;
   }
   Line(3, true);

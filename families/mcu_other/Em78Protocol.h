@@ -54,6 +54,7 @@ struct Em78Lines {
   Em78Scheme scheme = Em78Scheme::Serial;
   Em78Power power = Em78Power::Levels;
   Em78Entry entry = Em78Entry::Master;
+  int dataPin = 0;  // serial: the socket pin of the image's data line
 };
 
 // The blank word as a read pair: serial (1Fh, FFh) as it comes back, port

@@ -21,7 +21,7 @@ void HoltekBus::PowerUp(const HoltekSetup& s) {
   l_.FlushQueue();
   // VDD first: a line high on the unpowered chip would feed it through its
   // input.
-  family::RaiseVcc(l_, s_, s.row.VccPin);
+  family::RaiseVccWith(l_, s_, s.row.VccPin, {}, s.row.VppPin, true);
   Line(2, true);
   Line(1, true);
   for (int i = 0; i < 11; ++i) l_.QueueCmd1(OpWait10ms);

@@ -404,7 +404,9 @@ family::Result IspWork::WriteConfig() {
     p_.Off();
     std::array<uint8_t, kMdtBlockBytes> reply;
     job_.link.ReadReply(reply);
-    family::CheckLocationTaken(job_.selection, "config", DecodeWord(reply[0], reply[1]), c, kMdtBlank, 0);
+    // The word read back must be the word written, all of it: an option
+    // the chip did not take is no pass.
+    if (DecodeWord(reply[0], reply[1]) != c) throw OperationFailed(text::kOptionDiffers);
     job_.report.Status(text::kOptionOk);
   };
   return family::Execute(op, job_);

@@ -34,13 +34,15 @@ void MdtParallelProtocol::PowerUp() {
   WritePortByte(0);
   SetLine63(false);
   l_.FpgaLineClear(row_.HalfPin);
-  // VDD first: a line high on the unpowered chip would feed it through its
-  // input. Then the strobe and read lines at their idle high.
-  family::RaiseVcc(l_, s_, row_.VccPin);
+  // VDD first, with MCLR/Vpp held low from before it: a line high on the
+  // unpowered chip would feed it through its input, and a chip out of
+  // reset with VDD on runs its program. Then the strobe and read lines at
+  // their idle high, and the reset line low: MCLR leaves reset only for
+  // Vpp, whose rise enters the programming mode.
+  family::RaiseVccWith(l_, s_, row_.VccPin, {}, row_.VppPin, true);
   l_.FpgaLineSet(row_.StrobePin);
   l_.FpgaLineSet(row_.ReadPin);
   l_.FpgaLineClear(row_.ResetPin);
-  l_.FpgaLineSet(row_.ResetPin);
 }
 
 void MdtParallelProtocol::EnterMode(int mode) {
@@ -144,7 +146,7 @@ void MdtIspProtocol::PowerUp() {
   if (eightPin_) l_.SetPinPull(1);
   l_.FpgaLineClear(3);
   l_.QueueWaitMs(5);
-  family::RaiseVcc(l_, s_, row_.VccPin);
+  family::RaiseVccWith(l_, s_, row_.VccPin, {}, row_.VppPin, true);
   l_.FpgaLineSet(3);
   if (!eightPin_) l_.QueueWaitMs(1);
 }

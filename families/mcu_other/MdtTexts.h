@@ -24,6 +24,8 @@ inline constexpr const char* kIspReading = "读...";
 inline constexpr const char* kIspWriting = "写...";
 inline constexpr const char* kIspNotBlank = "器件不空!";
 inline constexpr const char* kOptionOk = "Option OK";
+// The option word read back after writing it differs.
+inline constexpr const char* kOptionDiffers = "???";
 inline constexpr const char* kOptionText = "Option = %04x";
 // The data-file rule and the MICON conversion.
 inline constexpr const char* kObjQuestion =

@@ -98,6 +98,9 @@ family::Result S3fEngine::RunOp(family::OpId op, Job& job) {
   // The read command and the stream's blocks, each checked by `block`.
   auto readStream = [&](const std::function<void(int32_t, int32_t, std::span<const uint8_t>)>& block) {
     sendCommand({0x61, 0x00, 0x00});
+    // SDAT let go of (the address's last bit held it low) before the chip
+    // sends on it; the clock is low: no stop.
+    wire.LineHigh(1);
     wire.LineHigh(4);
     ForEachBlock(job, last, [&](int32_t a, int32_t n) {
       for (int32_t k = 0; k < n; ++k) wire.QueueByteRead();

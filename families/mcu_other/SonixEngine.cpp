@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdio>
+#include <string_view>
 
 #include "families/mcu_other/SonixTexts.h"
 #include "proto/Commands.h"
@@ -47,10 +48,26 @@ void SonixWire::EntryLines() {
   LineLow(4);
 }
 
+namespace {
+
+// The image's pin of the chip's data out (its input register's line).
+int FromChipPin(const SonixRow& row) {
+  const std::string_view image = row.Image;
+  if (image == "sn8p2602a.bit") return 26;
+  if (image == "sn8p25pin14_16.bit") return 23;
+  if (image == "sn8p2604pin28.bit") return 18;
+  return 0;
+}
+
+}  // namespace
+
 void SonixWire::PowerCycle(const SonixRow& row, family::Services& services) {
   link().SetVccPin(0);
   link().QueueWaitMs(5);
-  family::RaiseVcc(link(), services, row.VccPin);
+  // The reset pin held low from before VDD until VPP's rise; the chip's
+  // data out free for it before it can send.
+  family::RaiseVccWith(link(), services, row.VccPin, {}, row.VppPin, true);
+  ReleaseForChip(FromChipPin(row));
   link().QueueWaitMs(4);
   // The mode lines once VDD is up (a line high on the unpowered chip would
   // feed it through its input); VPP's rise reads them.

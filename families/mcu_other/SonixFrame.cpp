@@ -18,6 +18,12 @@ void SonixLines::ShiftByte(uint8_t b) { l_.QueueCmd2(SerShiftOut, b); }
 // the pins driven here go low.
 void SonixLines::Off() { ImageLinesOff(l_, {}, false); }
 
+void SonixLines::ReleaseForChip(int pin) {
+  if (pin < 1 || pin > 64) return;
+  l_.ChipDrives(uint64_t(1) << (pin - 1));
+  l_.QueueCmd4(OpCtlWrite, CtlPinRelease, static_cast<uint8_t>(pin), 0);
+}
+
 const SonixSetup& SetupOf(const family::Job& job) { return job.RowAs<SonixSetup>(); }
 
 family::Result SonixFrameEngine::Setup(family::Job& job) {

@@ -46,6 +46,11 @@ class SonixLines {
   void ShiftByte(uint8_t b);
   // Vpp, then Vcc off the chip.
   void Off();
+  // A socket pin the chip drives (its data out): its driver lets go of it
+  // (queued), and every power-down lets go of it while Vcc is on and takes
+  // it low only once Vcc is off. The last power-down left it driven low,
+  // against the chip's output once the chip sends.
+  void ReleaseForChip(int pin);
   lnk::Link& link() const { return l_; }
 
  private:

@@ -2,6 +2,7 @@
 #include "families/mcu_other/SonixOtpEngine.h"
 
 #include <array>
+#include <string_view>
 
 #include "families/mcu_other/SonixTexts.h"
 #include "proto/Commands.h"
@@ -15,6 +16,17 @@ using family::Job;
 
 constexpr int kOperatingVccMv = 4400;
 
+// The socket pins of each image's data port, bit 0 first.
+std::array<int, 8> DataPortPins(const SonixRow& row) {
+  const std::string_view image = row.Image;
+  if (image == "sn8p1602.bit") return {20, 21, 22, 23, 26, 27, 28, 29};
+  if (image == "sn8p1702.bit") return {19, 20, 22, 23, 25, 26, 27, 28};
+  if (image == "sn8p1702a.bit") return {20, 22, 23, 25, 26, 27, 28, 29};
+  if (image == "sn8p1602pin20.bit") return {19, 20, 21, 22, 23, 26, 27, 28};
+  if (image == "sn8p1604.bit") return {17, 18, 19, 20, 21, 22, 23, 25};
+  return {};
+}
+
 }  // namespace
 
 void SonixOtpWire::Enter(const SonixRow& row, family::Services& services) {
@@ -22,7 +34,10 @@ void SonixOtpWire::Enter(const SonixRow& row, family::Services& services) {
   l.SetVccMillivolts(kOperatingVccMv);
   // VDD first: a line high on the unpowered chip would feed it through its
   // input. Then the entry's lines, VPP last.
-  family::RaiseVcc(l, services, row.VccPin);
+  family::RaiseVccWith(l, services, row.VccPin, {}, row.VppPin, true);
+  // The data port's pins free for the chip's reads (the image drives them
+  // itself while line 1 is low).
+  for (int pin : DataPortPins(row)) ReleaseForChip(pin);
   LineHigh(1);
   LineLow(1);
   for (int n : {9, 8, 7, 5, 3}) LineHigh(n);

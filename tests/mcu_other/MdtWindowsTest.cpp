@@ -157,13 +157,14 @@ TEST_F(MdtWindows, EveryFailureStopsAutoWithoutAPassAndWithTheSuppliesOff) {
     int bentPin;            // a pin of the contact mask
     const char* notBlank;   // the blank check's text
     const char* verify;     // the verify's
+    const char* option;     // the option read-back's (nullptr: the window compares none)
   };
   const Window windows[] = {
-      {"MDT2005", "MDT2005", 512, 23, "器件不空", "校对出错!"},
-      {"MDT2020", "MDT2020", 2048, 16, "器件不空", "校对出错!"},
-      {"MDT2051", "MDT2051", 1024, 27, "器件不空", "校对出错!"},
-      {"MDT10P73", "MDT10P73", 4096, 34, "器件不空!", "校对出错!"},
-      {"MDT10P53-8", "MDT10P53", 1024, 22, "器件不空!", "校对出错!"},
+      {"MDT2005", "MDT2005", 512, 23, "器件不空", "校对出错!", nullptr},
+      {"MDT2020", "MDT2020", 2048, 16, "器件不空", "校对出错!", nullptr},
+      {"MDT2051", "MDT2051", 1024, 27, "器件不空", "校对出错!", nullptr},
+      {"MDT10P73", "MDT10P73", 4096, 34, "器件不空!", "校对出错!", "???"},
+      {"MDT10P53-8", "MDT10P53", 1024, 22, "器件不空!", "校对出错!", "???"},
   };
   struct Fault {
     const char* name;
@@ -171,6 +172,7 @@ TEST_F(MdtWindows, EveryFailureStopsAutoWithoutAPassAndWithTheSuppliesOff) {
     std::function<const char*(const Window&)> status;  // nullptr: not looked at
     const char* message;                                // a message shown ("": none)
     bool vppNever = false;
+    bool option = false;  // a fault only the option read-back sees
   };
   const Fault faults[] = {
       {"a programmed word at the chip's last address",
@@ -179,6 +181,12 @@ TEST_F(MdtWindows, EveryFailureStopsAutoWithoutAPassAndWithTheSuppliesOff) {
       {"bit 13 of the last word stuck at 1", [](MdtWindows& t, const Window& w) {
          t.chip->stickBits(0, uint32_t(w.words - 1), 0x2000, 1);
        }, [](const Window& w) { return w.verify; }, ""},
+      // The high half of the option word (bits 7-13) keeps its blank ones:
+      // the composed word always clears one of them (WDT, PED), so only a
+      // compare over the whole word sees it.
+      {"the option word's high half not taken",
+       [](MdtWindows& t, const Window&) { t.chip->stickBits(1, 0, 0x3F80, 1); },
+       [](const Window& w) { return w.option; }, "", false, true},
       {"a bent pin", [](MdtWindows& t, const Window& w) { t.Seat(w.part, {w.bentPin}); }, nullptr, "", true},
       {"over-current", [](MdtWindows& t, const Window&) { t.chip->setShorted(true); }, nullptr, "超过了限制的电流",
        true},
@@ -189,6 +197,7 @@ TEST_F(MdtWindows, EveryFailureStopsAutoWithoutAPassAndWithTheSuppliesOff) {
   };
   for (const Window& w : windows) {
     for (const Fault& f : faults) {
+      if (f.option && w.option == nullptr) continue;
       SCOPED_TRACE(std::string(w.model) + ": " + f.name);
       Seat(w.part);
       TProfiledWindow* window = Choose(w.model);

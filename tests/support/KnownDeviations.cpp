@@ -48,6 +48,12 @@ const std::vector<KnownDeviation>& KnownDeviations() {
       // run it over a stand-in key the chip model shares).
       {"SyncMOS windows end to end", "TSm59d04x", "*", "",
        "the entry key is unknown: every operation that enters the programming mode is refused"},
+      // ---- Pin fights not mended yet ---------------------------------------------------------
+      // The S3F tool-mode entry raises VDD 15 ms before TEST's programming
+      // voltage: the part leaves its power-on reset and runs meanwhile. No
+      // S3F data sheet at hand names the reset pin the entry could hold low.
+      {"issue 104: the S3F entry", "TSamsug3x", "*", "VDD on outside tool mode",
+       "the part runs between VDD's rise and TEST's programming voltage (reset pin unknown)"},
   };
   return list;
 }
