@@ -424,6 +424,10 @@ int At89c5xChip::output(int pin, uint64_t nowNs) {
 
 // ---- In the socket ------------------------------------------------------------------
 
+// The AT89C51/52/55, AT89S51/52/53/8252/8253 data sheets: maximum
+// operating voltage 6.6 V.
+constexpr int kAt89VccAbsMaxMv = 6600;
+
 Seat At89c5xPackage(At89c5xSeat seat) {
   if (seat == At89c5xSeat::Dip40) return Dip(40, 1);
   std::vector<int> map(41);
@@ -443,10 +447,7 @@ Seat At89c5xPackage(At89c5xSeat seat) {
 }
 
 At89c5xSocket::At89c5xSocket(const At89c5xPart& part, At89c5xSeat seat)
-    : ChipModel(part.name, At89c5xPackage(seat)), placement_(seat), chip_(part, &log()) {
-  watchOutputs();
-  watchRunning(at89pin::kRst);
-}
+    : Mcs51Model(part.name, At89c5xPackage(seat), kAt89VccAbsMaxMv), placement_(seat), chip_(part, &log()) {}
 
 void At89c5xSocket::setNeverFinishes(bool on) {
   ChipModel::setNeverFinishes(on);
@@ -492,24 +493,12 @@ void At89c5xSocket::onSupplies(Programmer& p) {
 
 int At89c5xSocket::output(Programmer& p, int chipPin) { return chip_.output(chipPin, p.clock().nowNs()); }
 
-Mcs51Levels At89c5xSocket::levels(Programmer& p) const {
-  Mcs51Levels l;
-  l.vccMv = grounded(p, at89pin::kGnd) ? supplyMillivolts(p, at89pin::kVcc) : 0;
-  l.rstHigh = high(p, at89pin::kRst);
-  l.clocked = contacts(at89pin::kXtal1) && p.supplies().clockPin == socketPin(at89pin::kXtal1);
-  l.xtal1Driven = drivenLevel(p, at89pin::kXtal1);
-  l.eaLow = !high(p, at89pin::kEa);
-  return l;
-}
-
 void At89c5xSocket::enabledOutputs(Programmer& p, PinSet& out) {
   for (int c : at89pin::kData)
     if (chip_.drives(c)) out.set(size_t(c));
   if (chip_.part().busyPin != 0 && chip_.drives(chip_.part().busyPin)) out.set(size_t(chip_.part().busyPin));
-  Mcs51RunOutputs(levels(p), out);
+  Mcs51RunOutputs(runLevels(p), out);
 }
-
-const char* At89c5xSocket::running(Programmer& p) { return Mcs51Running(levels(p)); }
 
 std::shared_ptr<At89c5xSocket> SeatAt89c5x(Programmer& p, const At89c5xPart& part, At89c5xSeat seat,
                                            SocketBoard* board) {

@@ -348,7 +348,7 @@ enum class At89c5xSeat { Dip40, Adapter44 };
 // 1 to 42, Vcc on 42, EA/Vpp on 33, P0.6 on 41).
 Seat At89c5xPackage(At89c5xSeat seat);
 
-class At89c5xSocket : public ChipModel {
+class At89c5xSocket : public Mcs51Model {
  public:
   At89c5xSocket(const At89c5xPart& part, At89c5xSeat seat);
 
@@ -364,9 +364,7 @@ class At89c5xSocket : public ChipModel {
   void onSupplies(Programmer& p) override;
   int output(Programmer& p, int chipPin) override;
   void enabledOutputs(Programmer& p, PinSet& out) override;
-  const char* running(Programmer& p) override;
   int ratingMillivolts(int chipPin) const override;
-  Mcs51Levels levels(Programmer& p) const;
 
   At89c5xSeat placement_;
   At89c5xChip chip_;

@@ -11,6 +11,10 @@
 
 namespace sim {
 
+// The ISSI and PKS-01 data sheets at hand give Vcc no rating apart from the
+// pins' 7.0 V.
+constexpr int kLatchParallel51VccAbsMaxMv = 7000;
+
 namespace {
 
 using namespace pin51;
@@ -21,7 +25,7 @@ constexpr std::array<int, 6> kPksHigh = {21, 22, 23, 24, 25, 26};  // A8..A13
 }  // namespace
 
 LatchParallel51Chip::LatchParallel51Chip(const LatchPart& part, bool onAdapter)
-    : Mcs51PinChip(part.name, onAdapter), part_(part), memory_(size_t(part.size), 0xFF) {}
+    : Mcs51PinChip(part.name, onAdapter, kLatchParallel51VccAbsMaxMv), part_(part), memory_(size_t(part.size), 0xFF) {}
 
 std::vector<ChipModel::Memory> LatchParallel51Chip::memories() {
   // The PKS parts' last byte is their security byte, a memory of its own.

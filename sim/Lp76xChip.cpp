@@ -39,6 +39,28 @@ Lp76xChip::Lp76xChip(const Lp76xPart& part)
       vdd_(VddPin(part.pins)),
       code_(size_t(part.size), 0xFF) {
   user_.fill(0xFF);
+  watchOutputs();
+  watchRunning(rst_);
+  // The 87LPC76x data sheets: -0.5 V to +6.5 V on VDD.
+  rateSupply({vdd_}, 6500);
+}
+
+void Lp76xChip::enabledOutputs(Programmer&, PinSet& out) {
+  // Powered, every line of the package is the image's and the chip's to
+  // drive (checkLines).
+  if (vccMv_ == 0) return;
+  for (int pin = 1; pin <= part_.pins; ++pin)
+    if (pin != rst_ && pin != vss_ && pin != vdd_) out.set(size_t(pin));
+}
+
+const char* Lp76xChip::running(Programmer& p) {
+  // Out of reset with RST low and VDD on (the parts run from 2.7 V), outside
+  // the mode; UCFG1's FOSC 011 runs the chip on its own RC oscillator with
+  // nothing on X1 (a crystal or an external clock the socket does not give).
+  const int vdd = grounded(p, vss_) ? supplyMillivolts(p, vdd_) : 0;
+  if (mode_ || vdd < 2700 || high(p, rst_)) return nullptr;
+  if ((config_[0] & 0x07) != 0x03) return nullptr;
+  return "RST low with VDD on, the internal RC oscillator chosen (FOSC 011)";
 }
 
 std::vector<ChipModel::Memory> Lp76xChip::memories() {

@@ -74,6 +74,8 @@ class Lp76xChip : public ChipModel {
  private:
   void onSupplies(Programmer& p) override;
   int ratingMillivolts(int chipPin) const override { return chipPin == rst_ ? 13000 : 7000; }
+  void enabledOutputs(Programmer& p, PinSet& out) override;
+  const char* running(Programmer& p) override;
   uint8_t* cell(int a);
   uint8_t cellValue(int a) const;
 

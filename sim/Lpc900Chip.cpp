@@ -45,6 +45,8 @@ Lpc900Chip::Lpc900Chip(const LpcPart& part)
       pageReg_(size_t(part.pageBytes), 0x00),
       loaded_(size_t(part.pageBytes), false) {
   rateSupply({part.vdd}, 4600);
+  watchOutputs();
+  watchRunning(part.rst);
   std::copy(part.id.begin(), part.id.end(), config_.begin() + 0x10);
 }
 
@@ -149,6 +151,18 @@ void Lpc900Chip::clockEdge(Programmer& p) {
   bits_ = 0;
   if (reading_) reading_ = false;
   else writeRegister(p, reg_ >> 1, data_);
+}
+
+void Lpc900Chip::enabledOutputs(Programmer& p, PinSet& out) {
+  if (powered_ && output(p, part_.pda) >= 0) out.set(size_t(part_.pda));
+}
+
+const char* Lpc900Chip::running(Programmer& p) {
+  // The reset is active low; the part runs on its internal RC oscillator.
+  // Powered with RST high from the start (no entry can follow: the entry
+  // counts RST pulses from a power-up with RST low), it runs its code.
+  if (!powered_ || icp_ || rstPulses_ >= 0 || !high(p, part_.rst)) return nullptr;
+  return "VDD on with RST high from power-up, outside the ICP mode";
 }
 
 int Lpc900Chip::output(Programmer& p, int chipPin) {

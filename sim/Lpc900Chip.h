@@ -87,6 +87,8 @@ class Lpc900Chip : public ChipModel {
   void onSupplies(Programmer& p) override;
   int output(Programmer& p, int chipPin) override;
   int ratingMillivolts(int chipPin) const override { return 5500; }
+  void enabledOutputs(Programmer& p, PinSet& out) override;
+  const char* running(Programmer& p) override;
 
   void power(Programmer& p);
   void clockEdge(Programmer& p);

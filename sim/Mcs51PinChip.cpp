@@ -8,21 +8,9 @@
 
 namespace sim {
 
-Mcs51PinChip::Mcs51PinChip(std::string name, bool onAdapter)
-    : ChipModel(std::move(name), At89c5xPackage(onAdapter ? At89c5xSeat::Adapter44 : At89c5xSeat::Dip40)) {
-  watchOutputs();
-  watchRunning(pin51::kRst);
-}
-
-Mcs51Levels Mcs51PinChip::levels(Programmer& p) const {
-  Mcs51Levels l;
-  l.vccMv = grounded(p, pin51::kGnd) ? supplyMillivolts(p, pin51::kVcc) : 0;
-  l.rstHigh = high(p, pin51::kRst);
-  l.clocked = contacts(pin51::kXtal1) && p.supplies().clockPin == socketPin(pin51::kXtal1);
-  l.xtal1Driven = drivenLevel(p, pin51::kXtal1);
-  l.eaLow = !high(p, pin51::kEa);
-  return l;
-}
+Mcs51PinChip::Mcs51PinChip(std::string name, bool onAdapter, int vccAbsMaxMv)
+    : Mcs51Model(std::move(name), At89c5xPackage(onAdapter ? At89c5xSeat::Adapter44 : At89c5xSeat::Dip40),
+                 vccAbsMaxMv) {}
 
 int Mcs51PinChip::address(std::span<const int> high) const {
   int a = 0;

@@ -31,9 +31,10 @@ constexpr int kRst = 9, kP30 = 10, kP31 = 11, kP32 = 12, kP33 = 13, kP34 = 14, k
 constexpr std::array<int, 8> kData = {39, 38, 37, 36, 35, 34, 33, 32};  // P0.0..P0.7
 }  // namespace pin51
 
-class Mcs51PinChip : public ChipModel {
+class Mcs51PinChip : public Mcs51Model {
  public:
-  Mcs51PinChip(std::string name, bool onAdapter);
+  // `vccAbsMaxMv`: the absolute maximum on Vcc of the part's data sheet.
+  Mcs51PinChip(std::string name, bool onAdapter, int vccAbsMaxMv);
 
  protected:
   bool in(int pin) const { return in_[size_t(pin)] != 0; }
@@ -58,8 +59,9 @@ class Mcs51PinChip : public ChipModel {
   void onSupplies(Programmer& p) final;
   int output(Programmer& p, int chipPin) final;
   int ratingMillivolts(int chipPin) const final { return chipPin == pin51::kEa ? eaRatingMv() : 7000; }
-  void enabledOutputs(Programmer& p, PinSet& out) override { Mcs51RunOutputs(levels(p), out); }
-  const char* running(Programmer& p) override { return Mcs51Running(levels(p)); }
+  // The bus while the chip runs (a model's readOut may log what it reads,
+  // so it is not asked here).
+  void enabledOutputs(Programmer& p, PinSet& out) override { Mcs51RunOutputs(runLevels(p), out); }
 
  private:
   // The levels again: of every pin, or after a pin event only of the
@@ -69,7 +71,6 @@ class Mcs51PinChip : public ChipModel {
 
   // Logs a supply switched onto a socket pin no chip pin sits on.
   void checkSupplyPins(Programmer& p);
-  Mcs51Levels levels(Programmer& p) const;
 
   std::array<int8_t, 41> in_{};
   std::array<int8_t, 41> was_{};

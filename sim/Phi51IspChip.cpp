@@ -29,7 +29,8 @@ int HexValue(char c) {
 }  // namespace
 
 Phi51IspChip::Phi51IspChip(const Phi51IspPart& part)
-    : ChipModel(part.name, Dip(40, 1)), part_(part), code_(part.size, 0xFF) {}
+    // The P89C51RB2/RC2/RD2 data sheet: -0.5 V to +6.5 V on VDD.
+    : Mcs51Model(part.name, Dip(40, 1), 6500), part_(part), code_(part.size, 0xFF) {}
 
 std::vector<ChipModel::Memory> Phi51IspChip::memories() {
   uint8_t* cells = code_.data();
@@ -49,6 +50,18 @@ int Phi51IspChip::drivenAt(int socketPin, uint64_t timeNs) const {
 
 const UartTransmitter* Phi51IspChip::framesOn(int socketPin) const {
   return socketPin == this->socketPin(kTxd) && contacts(kTxd) ? &tx_ : nullptr;
+}
+
+void Phi51IspChip::enabledOutputs(Programmer& p, PinSet& out) {
+  if (state_ != State::Off) out.set(size_t(kTxd));
+  Mcs51RunOutputs(runLevels(p), out);
+}
+
+const char* Phi51IspChip::running(Programmer& p) {
+  // The boot loader is the programming mode; out of it the chip runs its
+  // own code as every 8051 does.
+  if (state_ == State::Baud || state_ == State::Loader) return nullptr;
+  return Mcs51Model::running(p);
 }
 
 int Phi51IspChip::output(Programmer& p, int chipPin) {

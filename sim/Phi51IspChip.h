@@ -48,6 +48,7 @@
 #include <vector>
 
 #include "sim/ChipModel.h"
+#include "sim/Mcs51Run.h"
 #include "sim/UartLine.h"
 
 namespace sim {
@@ -77,7 +78,7 @@ struct Phi51IspPart {
 inline constexpr Phi51IspPart kP89c51rb2IspPart{"P89C51RB2-ISP", 0x4000, 0x8A};
 inline constexpr Phi51IspPart kP89c51rd2IspPart{"P89C51RD2-ISP", 0x10000, 0x8C};
 
-class Phi51IspChip : public ChipModel, public LineDriver, public UartFrameSource {
+class Phi51IspChip : public Mcs51Model, public LineDriver, public UartFrameSource {
  public:
   explicit Phi51IspChip(const Phi51IspPart& part);
 
@@ -122,6 +123,8 @@ class Phi51IspChip : public ChipModel, public LineDriver, public UartFrameSource
   void onPin(Programmer& p, int chipPin, int level) override;
   void onSupplies(Programmer& p) override;
   int output(Programmer& p, int chipPin) override;
+  void enabledOutputs(Programmer& p, PinSet& out) override;
+  const char* running(Programmer& p) override;
 
   int rxLevelAt(uint64_t t) const;
   bool nextFall(uint64_t from, uint64_t& at) const;

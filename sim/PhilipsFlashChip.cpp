@@ -8,6 +8,10 @@
 
 namespace sim {
 
+// Absolute maximum on Vcc: 6.5 V (the P89C51RB2/RC2/RD2 data sheets: -0.5 V
+// to +6.5 V).
+constexpr int kPhilipsFlashVccAbsMaxMv = 6500;
+
 namespace {
 
 using namespace pin51;
@@ -19,7 +23,7 @@ constexpr int kVppMinMv = 4500, kVppMaxMv = 12500;
 }  // namespace
 
 PhilipsFlashChip::PhilipsFlashChip(const PhilipsPart& part, bool onAdapter)
-    : Mcs51PinChip(part.name, onAdapter), part_(part), memory_(size_t(part.size), 0xFF) {}
+    : Mcs51PinChip(part.name, onAdapter, kPhilipsFlashVccAbsMaxMv), part_(part), memory_(size_t(part.size), 0xFF) {}
 
 std::vector<ChipModel::Memory> PhilipsFlashChip::memories() {
   return {{"code", uint32_t(part_.size), 8, [this](uint32_t a) { return uint32_t(memory_[a]); },

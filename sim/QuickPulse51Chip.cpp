@@ -9,6 +9,10 @@
 
 namespace sim {
 
+// Absolute maximum on Vcc: 6.5 V (the Intel 87C51/87C54 and Philips 87C5x
+// data sheets: -0.5 V to +6.5 V).
+constexpr int kQuickPulse51VccAbsMaxMv = 6500;
+
 namespace {
 
 using namespace pin51;
@@ -22,7 +26,7 @@ constexpr int kVppMinMv = 12500, kVppMaxMv = 13000;
 }  // namespace
 
 QuickPulse51Chip::QuickPulse51Chip(const QuickPulsePart& part, bool onAdapter)
-    : Mcs51PinChip(part.name, onAdapter), part_(part), memory_(size_t(part.size), 0xFF) {}
+    : Mcs51PinChip(part.name, onAdapter, kQuickPulse51VccAbsMaxMv), part_(part), memory_(size_t(part.size), 0xFF) {}
 
 std::vector<ChipModel::Memory> QuickPulse51Chip::memories() {
   return {{"code", uint32_t(part_.size), 8, [this](uint32_t a) { return uint32_t(memory_[a]); },

@@ -8,6 +8,10 @@
 
 namespace sim {
 
+// Absolute maximum on Vcc: 6.5 V (the T89C51RD2 and AT89C51RD2 data
+// sheets: -0.5 V to +6.5 V).
+constexpr int kRd2FlashVccAbsMaxMv = 6500;
+
 namespace {
 
 using namespace pin51;
@@ -28,7 +32,7 @@ constexpr int kEntry = Code("11001"), kUnlock = Code("10100"), kPageLoad = Code(
 }  // namespace
 
 Rd2FlashChip::Rd2FlashChip(const Rd2Part& part, bool onAdapter)
-    : Mcs51PinChip(part.name, onAdapter), part_(part), memory_(size_t(part.size), 0xFF) {}
+    : Mcs51PinChip(part.name, onAdapter, kRd2FlashVccAbsMaxMv), part_(part), memory_(size_t(part.size), 0xFF) {}
 
 std::vector<ChipModel::Memory> Rd2FlashChip::memories() {
   return {{"code", uint32_t(part_.size), 8, [this](uint32_t a) { return uint32_t(memory_[a]); },

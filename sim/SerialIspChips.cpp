@@ -8,6 +8,7 @@
 
 #include "sim/ChipCatalog.h"
 #include "sim/Format.h"
+#include "sim/Mcs51Run.h"
 #include "sim/Programmer.h"
 
 namespace sim {
@@ -46,9 +47,27 @@ std::string HexBytes(const std::vector<uint8_t>& bytes) {
 Sm59r16a2Chip::Sm59r16a2Chip()
     : ClockedChip("SM59R16A2",
                   AdapterSeat(std::vector<int>(kSm59SocketPins.begin(), kSm59SocketPins.end()), kGnd, kVcc), kSck),
-      flash_(0x10000, 0xFF) {}
+      flash_(0x10000, 0xFF) {
+  watchOutputs();
+  watchRunning(kRst);
+  // No public figure: Vcc held to the 7.0 V of the pins.
+  rateSupply({kVcc}, 7000);
+}
 
 std::vector<ChipModel::Memory> Sm59r16a2Chip::memories() { return {Bytes("flash", flash_)}; }
+
+void Sm59r16a2Chip::enabledOutputs(Programmer& p, PinSet& out) {
+  if (output(p, kSdo) >= 0) out.set(size_t(kSdo));
+}
+
+const char* Sm59r16a2Chip::running(Programmer&) {
+  // Powered without RST high at power-up, or its entry given up: the chip
+  // runs its flash on its own oscillator.
+  if (!powered_) return nullptr;
+  if (phase_ == Phase::Run) return "Vcc on without RST high at power-up";
+  if (phase_ == Phase::Dead) return "RST released before the entry's time, the chip out of reset";
+  return nullptr;
+}
 
 void Sm59r16a2Chip::advance(Programmer& p) {
   if (pending_ == Pending::None || p.clock().nowNs() < busyUntil_) return;
@@ -231,7 +250,29 @@ int Sm59r16a2Chip::output(Programmer&, int chipPin) {
 // ---- LS2051 / LS4051 -----------------------------------------------------------
 
 Ls2051Chip::Ls2051Chip(const LsPart& part)
-    : ClockedChip(part.name, DipAtBottom(20), kSck), part_(part), flash_(size_t(part.size), 0xFF) {}
+    : ClockedChip(part.name, DipAtBottom(20), kSck), part_(part), flash_(size_t(part.size), 0xFF) {
+  watchOutputs();
+  watchRunning(kRst);
+  // No public figure: Vcc held to the 7.0 V of the pins.
+  rateSupply({kVcc}, 7000);
+}
+
+void Ls2051Chip::enabledOutputs(Programmer& p, PinSet& out) {
+  for (int c = 12; c <= 19; ++c)
+    if (output(p, c) >= 0) out.set(size_t(c));
+}
+
+const char* Ls2051Chip::running(Programmer& p) {
+  // A 20-pin 8051 outside its mode: out of reset with RST low, clocked or
+  // with XTAL1 (its SCK) floating.
+  if (!powered_ || mode_) return nullptr;
+  Mcs51Levels l;
+  l.vccMv = grounded(p, kGnd) ? supplyMillivolts(p, kVcc) : 0;
+  l.rstHigh = high(p, kRst);
+  l.clocked = contacts(kSck) && p.supplies().clockPin == socketPin(kSck);
+  l.xtal1Driven = drivenLevel(p, kSck);
+  return Mcs51Running(l);
+}
 
 std::vector<ChipModel::Memory> Ls2051Chip::memories() { return {Bytes("flash", flash_)}; }
 

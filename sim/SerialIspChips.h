@@ -103,6 +103,8 @@ class Sm59r16a2Chip : public ClockedChip {
   enum class Pending { None, Program, Erase, InfoRead, InfoWrite };
   void advance(Programmer& p) override;
   int output(Programmer& p, int chipPin) override;
+  void enabledOutputs(Programmer& p, PinSet& out) override;
+  const char* running(Programmer& p) override;
   bool watches(int chipPin) const override { return chipPin == kRst || chipPin == kMode; }
   void update(Programmer& p) override;
   void rising(Programmer& p) override;
@@ -159,6 +161,8 @@ class Ls2051Chip : public ClockedChip {
   enum class Pending { None, Program, Erase };
   void advance(Programmer& p) override;
   int output(Programmer& p, int chipPin) override;
+  void enabledOutputs(Programmer& p, PinSet& out) override;
+  const char* running(Programmer& p) override;
   bool watches(int chipPin) const override { return chipPin == kRst || chipPin == kRd; }
   void update(Programmer& p) override;
   void rising(Programmer& p) override;

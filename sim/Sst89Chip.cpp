@@ -9,6 +9,9 @@
 
 namespace sim {
 
+// Absolute maximum on Vcc: 7.0 V (the FlashFlex51 data sheet).
+constexpr int kSst89VccAbsMaxMv = 7000;
+
 namespace {
 
 using namespace pin51;
@@ -23,7 +26,7 @@ constexpr int kRead = 0b1100, kId = 0b0000, kProgram = 0b1110, kErase = 0b0001, 
 }  // namespace
 
 Sst89Chip::Sst89Chip(const Sst89Part& part, bool onAdapter)
-    : Mcs51PinChip(part.name, onAdapter),
+    : Mcs51PinChip(part.name, onAdapter, kSst89VccAbsMaxMv),
       part_(part),
       block0_(size_t(part.block0), 0xFF),
       block1_(size_t(part.block1), 0xFF) {}

@@ -13,6 +13,11 @@ namespace sim {
 namespace {
 
 constexpr int kRst = 9, kGnd = 20, kPsen = 29, kAle = 30, kEa = 31, kVcc = 40;
+// No public document of these parts at hand gives an absolute maximum:
+// Vcc is held to the 7.0 V every other pin is rated.
+constexpr int kStcVccAbsMaxMv = 7000;
+// The STC12C5x052 runs from 3.5 V (its operating range: 5.5 V to 3.5 V).
+constexpr int kStc12RunMv = 3500;
 constexpr std::array<int, 8> kP0 = {39, 38, 37, 36, 35, 34, 33, 32};
 
 // The programming state of the DIP 40 parts: RST high, PSEN low, ALE high.
@@ -39,7 +44,7 @@ bool Matches(const std::array<int, 41>& l, const char* levels) {
 // ---- STC89C5xRC -----------------------------------------------------------------------------
 
 Stc89Chip::Stc89Chip(const Stc89Part& part, bool adapter)
-    : ChipModel(part.name, At89c5xPackage(adapter ? At89c5xSeat::Adapter44 : At89c5xSeat::Dip40)),
+    : Mcs51Model(part.name, At89c5xPackage(adapter ? At89c5xSeat::Adapter44 : At89c5xSeat::Dip40), kStcVccAbsMaxMv),
       part_(part),
       memory_(size_t(part.ispEnd + 1), 0xFF) {}
 
@@ -133,7 +138,7 @@ int Stc89Chip::output(Programmer& p, int chipPin) {
 // ---- STC89LE5xAD/X2 -------------------------------------------------------------------------
 
 Stc516Chip::Stc516Chip(const Stc516Part& part, bool adapter)
-    : ChipModel(part.name, At89c5xPackage(adapter ? At89c5xSeat::Adapter44 : At89c5xSeat::Dip40)),
+    : Mcs51Model(part.name, At89c5xPackage(adapter ? At89c5xSeat::Adapter44 : At89c5xSeat::Dip40), kStcVccAbsMaxMv),
       part_(part),
       memory_(size_t(part.size), 0xFF) {}
 
@@ -228,7 +233,11 @@ bool EndsWith(const std::vector<uint8_t>& v, std::initializer_list<uint8_t> tail
 Stc12Chip::Stc12Chip(const Stc12Part& part)
     : ChipModel(part.name, Dip(kStc12Pinouts[size_t(part.package)].pins, kStc12Pinouts[size_t(part.package)].firstSocket)),
       part_(part),
-      memory_(size_t(part.size), 0xFF) {}
+      memory_(size_t(part.size), 0xFF) {
+  watchOutputs();
+  watchRunning(pinout().lines[9]);
+  rateSupply({pinout().pins}, kStcVccAbsMaxMv);
+}
 
 std::vector<ChipModel::Memory> Stc12Chip::memories() {
   return {Bytes("code", memory_.data(), uint32_t(part_.size)), Bytes("options", options_.data(), 4)};
@@ -341,6 +350,20 @@ void Stc12Chip::command(Programmer& p, uint8_t c) {
     }
   }
   (void)kStc12Program;
+}
+
+void Stc12Chip::enabledOutputs(Programmer&, PinSet& out) {
+  if (!reading_ || vccMv_ < 4000) return;
+  for (int c : pinout().data) out.set(size_t(c));
+}
+
+const char* Stc12Chip::running(Programmer& p) {
+  const int pins = pinout().pins;
+  const int vcc = grounded(p, pins / 2) ? supplyMillivolts(p, pins) : 0;
+  // Out of reset with RST (line 9) low, on its own RC oscillator when no
+  // crystal is there, outside the mode its entry opens.
+  if (vcc < kStc12RunMv || high(p, pinout().lines[9]) || mode_) return nullptr;
+  return "RST low with Vcc on, outside the programming mode";
 }
 
 int Stc12Chip::output(Programmer& p, int chipPin) {

@@ -39,6 +39,7 @@
 #include <vector>
 
 #include "sim/ChipModel.h"
+#include "sim/Mcs51Run.h"
 
 namespace sim {
 
@@ -52,7 +53,7 @@ inline constexpr Stc89Part kStc89c51rcPart{"STC89C51RC", 0x1000, 0x2C00, 0x3BFF,
 inline constexpr Stc89Part kStc89c52rcPart{"STC89C52RC", 0x2000, 0x2C00, 0x3BFF, {0xD1, 0x52}};
 inline constexpr Stc89Part kStc89c516rdPart{"STC89C516RD+", 0xEC00, 0xEC00, 0xFBFF, {0xD1, 0xF6}};
 
-class Stc89Chip : public ChipModel {
+class Stc89Chip : public Mcs51Model {
  public:
   explicit Stc89Chip(const Stc89Part& part, bool adapter = false);
   const Stc89Part& part() const { return part_; }
@@ -89,7 +90,7 @@ struct Stc516Part {
 inline constexpr Stc516Part kStc89le51adPart{"STC89LE51AD", 0x1000, {0xD2, 0x51}};
 inline constexpr Stc516Part kStc89le516adPart{"STC89LE516AD", 0x10000, {0xD2, 0x16}};
 
-class Stc516Chip : public ChipModel {
+class Stc516Chip : public Mcs51Model {
  public:
   explicit Stc516Chip(const Stc516Part& part, bool adapter = false);
   const Stc516Part& part() const { return part_; }
@@ -160,6 +161,8 @@ class Stc12Chip : public ChipModel {
   void onPin(Programmer& p, int chipPin, int level) override;
   void onSupplies(Programmer& p) override;
   int output(Programmer& p, int chipPin) override;
+  void enabledOutputs(Programmer& p, PinSet& out) override;
+  const char* running(Programmer& p) override;
   void update(Programmer& p, const std::array<int, 41>& was);
   int line(int n) const { return levels_[size_t(pinout().lines[size_t(n)])]; }
   uint8_t data() const;

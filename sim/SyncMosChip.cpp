@@ -38,12 +38,16 @@ uint64_t ProgramBusyNs(SyncMosKind k) {
   }
 }
 
+// No public data sheet of these parts gives its absolute maximum: Vcc is
+// held to the 7.0 V every other pin is rated.
+constexpr int kSyncMosVccAbsMaxMv = 7000;
+
 bool Is12Volt(SyncMosKind k) { return k == SyncMosKind::Sm29 || k == SyncMosKind::Sm8951 || k == SyncMosKind::Sm89516; }
 
 }  // namespace
 
 SyncMosChip::SyncMosChip(const SyncMosPart& part, bool adapter)
-    : ChipModel(part.name, At89c5xPackage(adapter ? At89c5xSeat::Adapter44 : At89c5xSeat::Dip40)),
+    : Mcs51Model(part.name, At89c5xPackage(adapter ? At89c5xSeat::Adapter44 : At89c5xSeat::Dip40), kSyncMosVccAbsMaxMv),
       part_(part),
       memory_(size_t(part.size), 0xFF),
       programBusyNs_(ProgramBusyNs(part.kind)) {}
@@ -81,6 +85,17 @@ std::vector<ChipModel::Memory> SyncMosChip::memories() {
 
 int SyncMosChip::ratingMillivolts(int chipPin) const {
   return chipPin == kEa && Is12Volt(part_.kind) ? 14000 : 7000;
+}
+
+std::span<const int> SyncMosChip::readOutPins() const {
+  return part_.kind == SyncMosKind::Msu2964 ? std::span<const int>(kP1) : std::span<const int>(kP0);
+}
+
+const char* SyncMosChip::running(Programmer& p) {
+  // The SM89D0x takes its key with RST low: from the first RST pulse of a
+  // power-up on it is in its entry, not running.
+  if (part_.kind == SyncMosKind::Sm89d && (entryWindow_ || entryLocked_ || mode_)) return nullptr;
+  return Mcs51Model::running(p);
 }
 
 // ---- Inputs ------------------------------------------------------------------------------

@@ -58,10 +58,12 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "sim/ChipModel.h"
+#include "sim/Mcs51Run.h"
 
 namespace sim {
 
@@ -111,7 +113,7 @@ inline constexpr SyncMosPart kSm89d04Part{.name = "SM89D04G2", .kind = SyncMosKi
 using SyncMosKey = std::array<uint8_t, 7>;
 inline constexpr SyncMosKey kSm89dStandInKey = {0x3C, 0xA5, 0x0F, 0x96, 0x5A, 0xC3, 0x71};
 
-class SyncMosChip : public ChipModel {
+class SyncMosChip : public Mcs51Model {
  public:
   // `adapter`: seated on the 44-pin adapter (as the AT89 parts).
   SyncMosChip(const SyncMosPart& part, bool adapter = false);
@@ -145,6 +147,8 @@ class SyncMosChip : public ChipModel {
   void onSupplies(Programmer& p) override;
   int output(Programmer& p, int chipPin) override;
   int ratingMillivolts(int chipPin) const override;
+  std::span<const int> readOutPins() const override;
+  const char* running(Programmer& p) override;
 
   // What changed since the levels `was`.
   void update(Programmer& p, const std::array<int, 41>& was);

@@ -12,6 +12,9 @@ namespace sim {
 namespace {
 
 constexpr int kGnd = 20, kVcc = 40;
+// No public document of these parts gives an absolute maximum: Vcc is held
+// to the 7.0 V every other pin is rated.
+constexpr int kToproVccAbsMaxMv = 7000;
 constexpr std::array<int, 8> kP0 = {39, 38, 37, 36, 35, 34, 33, 32};
 constexpr uint64_t kPageWriteNs = 200000;
 constexpr uint64_t kEraseNs = 150000000;
@@ -19,7 +22,7 @@ constexpr uint64_t kEraseNs = 150000000;
 }  // namespace
 
 ToproChip::ToproChip(const ToproPart& part, bool adapter)
-    : ChipModel(part.name, At89c5xPackage(adapter ? At89c5xSeat::Adapter44 : At89c5xSeat::Dip40)),
+    : Mcs51Model(part.name, At89c5xPackage(adapter ? At89c5xSeat::Adapter44 : At89c5xSeat::Dip40), kToproVccAbsMaxMv),
       part_(part),
       memory_(size_t(part.size), 0xFF) {}
 

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "sim/ChipModel.h"
+#include "sim/Mcs51Run.h"
 
 namespace sim {
 
@@ -35,7 +36,7 @@ inline constexpr ToproPart kTp2804Part{"TP2804", 0x10000, false, 1};
 inline constexpr ToproPart kTp2808Part{"TP2808", 0x20000, true, 0x80};
 inline constexpr ToproPart kTp51Part{"TP51", 0x1000, false, 0};
 
-class ToproChip : public ChipModel {
+class ToproChip : public Mcs51Model {
  public:
   explicit ToproChip(const ToproPart& part, bool adapter = false);
   const ToproPart& part() const { return part_; }

@@ -24,6 +24,30 @@ constexpr int kSyncEraseVccMv = 4750;
 TwentyPinChip::TwentyPinChip(const TwentyPinPart& part)
     : ChipModel(part.name, DipAtBottom(20)), part_(part), memory_(size_t(part.size), 0xFF) {
   in_.fill(0);
+  watchOutputs();
+  watchRunning(pin20::kRst);
+  // The AT89C1051/2051/4051 data sheets: maximum operating voltage 6.6 V;
+  // no public figure for the others, held to their pins' 7.0 V.
+  rateSupply({pin20::kVcc}, part.kind == TwentyPinKind::AtmelFlash ? 6600 : 7000);
+}
+
+void TwentyPinChip::enabledOutputs(Programmer& p, PinSet& out) {
+  // P1 while a read or the signature drives it, RDY/BSY in the program state.
+  for (int c = pin20::kP10; c < pin20::kP10 + 8; ++c)
+    if (output(p, c) >= 0) out.set(size_t(c));
+  if (output(p, pin20::kP31) >= 0) out.set(size_t(pin20::kP31));
+}
+
+const char* TwentyPinChip::running(Programmer& p) {
+  // As every 8051 (the AT89C2051's reset is RST high): out of reset with
+  // RST low, Vcc on and a clock on XTAL1 or XTAL1 floating. Its ports then
+  // hold whatever the program puts there.
+  Mcs51Levels l;
+  l.vccMv = grounded(p, pin20::kGnd) ? supplyMillivolts(p, pin20::kVcc) : 0;
+  l.rstHigh = high(p, pin20::kRst);
+  l.clocked = contacts(pin20::kXtal1) && p.supplies().clockPin == socketPin(pin20::kXtal1);
+  l.xtal1Driven = drivenLevel(p, pin20::kXtal1);
+  return Mcs51Running(l);
 }
 
 std::vector<ChipModel::Memory> TwentyPinChip::memories() {

@@ -44,6 +44,7 @@
 #include <vector>
 
 #include "sim/ChipModel.h"
+#include "sim/Mcs51Run.h"
 
 namespace sim {
 
@@ -106,6 +107,8 @@ class TwentyPinChip : public ChipModel {
   void onSupplies(Programmer& p) override;
   int output(Programmer& p, int chipPin) override;
   int ratingMillivolts(int chipPin) const override;
+  void enabledOutputs(Programmer& p, PinSet& out) override;
+  const char* running(Programmer& p) override;
 
  private:
   enum class Mode : uint8_t { None, Read, Write, Erase, Signature, Lock1, Lock2 };

@@ -8,6 +8,10 @@
 
 namespace sim {
 
+// Absolute maximum on VDD: 7.0 V (the W78E516 data sheet: VDD-VSS -0.3 V
+// to +7.0 V).
+constexpr int kW78e516VccAbsMaxMv = 7000;
+
 namespace {
 
 using namespace pin51;
@@ -20,7 +24,7 @@ constexpr int kConfigAddress = 0xFFFF;
 }  // namespace
 
 W78e516Chip::W78e516Chip(const LdromPart& part, bool onAdapter)
-    : Mcs51PinChip(part.name, onAdapter),
+    : Mcs51PinChip(part.name, onAdapter, kW78e516VccAbsMaxMv),
       part_(part),
       aprom_(size_t(part.aprom), 0xFF),
       ldrom_(size_t(kLdromBytes), 0xFF) {}

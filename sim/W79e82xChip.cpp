@@ -31,7 +31,27 @@ constexpr uint32_t kEntryKey = 0x55AA03;
 }  // namespace
 
 W79e82xChip::W79e82xChip(const W79Part& part)
-    : ChipModel(part.name, W79Seat()), part_(part), code_(size_t(part.size), 0xFF), data_(size_t(part.dataFlash), 0xFF) {}
+    : ChipModel(part.name, W79Seat()), part_(part), code_(size_t(part.size), 0xFF), data_(size_t(part.dataFlash), 0xFF) {
+  watchOutputs();
+  watchRunning(kRst);
+  // The W79E825 data sheet: VDD-VSS -0.3 V to +7.0 V.
+  rateSupply({kVcc}, 7000);
+}
+
+void W79e82xChip::enabledOutputs(Programmer& p, PinSet& out) {
+  for (int c = 4; c <= 11; ++c)
+    if (output(p, c) >= 0) out.set(size_t(c));
+}
+
+const char* W79e82xChip::running(Programmer& p) {
+  // /RST is active low: with VDD on (2.4 V up) and the pin at a logic high
+  // below the ICP voltage the part runs, on its internal RC oscillator
+  // when its configuration chooses it.
+  const int vcc = grounded(p, kGnd) ? supplyMillivolts(p, kVcc) : 0;
+  const int rst = millivolts(p, kRst);
+  if (vcc < 2400 || rst < 2000 || rst >= 6000 || mode_ || entering_) return nullptr;
+  return "/RST high with VDD on, below the ICP voltage";
+}
 
 std::vector<ChipModel::Memory> W79e82xChip::memories() {
   return {Bytes("code", code_.data(), uint32_t(code_.size())), Bytes("data", data_.data(), uint32_t(data_.size())),

@@ -69,6 +69,8 @@ class W79e82xChip : public ChipModel {
   void onSupplies(Programmer& p) override;
   int output(Programmer& p, int chipPin) override;
   int ratingMillivolts(int chipPin) const override { return chipPin == kRst ? 11500 : 7000; }
+  void enabledOutputs(Programmer& p, PinSet& out) override;
+  const char* running(Programmer& p) override;
   void update(Programmer& p, const std::array<int, 17>& was);
   uint8_t* cell(int a);
   uint8_t dataByte() const;

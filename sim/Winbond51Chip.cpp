@@ -8,6 +8,10 @@
 
 namespace sim {
 
+// Absolute maximum on VDD: 7.0 V (the W78E5x data sheets: VDD-VSS -0.3 V
+// to +7.0 V).
+constexpr int kWinbond51VccAbsMaxMv = 7000;
+
 namespace {
 
 using namespace pin51;
@@ -19,7 +23,7 @@ constexpr int kVppMinMv = 11500, kVppMaxMv = 13000, kEraseMinMv = 13500, kEraseM
 }  // namespace
 
 Winbond51Chip::Winbond51Chip(const WinbondPart& part, bool onAdapter)
-    : Mcs51PinChip(part.name, onAdapter), part_(part), memory_(size_t(part.size), 0xFF) {}
+    : Mcs51PinChip(part.name, onAdapter, kWinbond51VccAbsMaxMv), part_(part), memory_(size_t(part.size), 0xFF) {}
 
 std::vector<ChipModel::Memory> Winbond51Chip::memories() {
   return {{"code", uint32_t(part_.size), 8, [this](uint32_t a) { return uint32_t(memory_[a]); },

@@ -63,6 +63,10 @@ Sequence CountedWaits(int n, int text) {
 
 constexpr AddressOut kA8ToA15{.high = {21, 22, 23, 24, 25, 26, 27, 28, 0}};
 
+// The 8051's power-off: XTAL1 low, then RST, then Vpp, all before Vcc goes
+// (the clock stands before RST falls).
+const std::vector<int> k8051PowerDownOrder = {pin::kXtal1, pin::kRst, pin::kPackageVpp};
+
 // ---- SM2951..SM2954 and MSU2951..MSU2958 ------------------------------------------------
 
 constexpr Row kSm2952Rows[] = {
@@ -88,21 +92,33 @@ constexpr std::array<Row, kMsu2958RowCount> kMsu2958 = {{
     Derive(kMsu4K, [](Row& r) { r.name = "8: MSU2958"; r.lastAddress = 0x7FFF; }),
 }};
 
-// The SM29xx mode: the chip down, Vcc on, the clock, port 3 at its idle
-// code and a reset (nothing high or clocked before Vcc).
+// The 8051 kept in reset from Vcc on: RST rises with Vcc in one transfer
+// and the clock comes after it (nothing high or clocked before Vcc).
+Sequence PowerUpInReset() {
+  return {PowerDown(), Gnd(), Bus(7), VccInReset(), Release(pin::kXtal2), Release(pin::kXtal1), Clock(pin::kXtal1)};
+}
+// The reset pulse that opens a mode, taken with the oscillator stopped (RST
+// low with the clock running runs the chip's program against the pins),
+// the clock back once RST is high.
+Sequence ResetPulse() { return {StopClock(), Low(kRst), High(kRst), Release(pin::kXtal1), Clock(pin::kXtal1)}; }
+
+// The SM29xx mode: the chip down, Vcc on in reset, the clock, port 3 at its
+// idle code and a reset.
 Sequence Sm29Entry() {
-  return Join({{PowerDown(), Gnd(), Vcc(), Release(pin::kXtal2), Release(pin::kXtal1), Clock(pin::kXtal1), Bus(7),
-                High(kProg), Low(kProg), Low(kPsen)},
+  return Join({PowerUpInReset(),
+               {High(kProg), Low(kProg), Low(kPsen)},
                Hi({15, 10, 11, 12, 13, 14}),
                Lo({16, 17}),
-               {High(kEa), Low(kRst), High(kRst), Flush()}});
+               {High(kEa)},
+               ResetPulse(),
+               {Flush()}});
 }
 
-// The MSU29xx mode: the chip down, XTAL1 driven low, port 3 at zero, Vcc
-// on, a reset and 48 clocks by hand on XTAL1.
+// The MSU29xx mode: the chip down, Vcc on in reset with XTAL1 driven low,
+// port 3 at zero, a reset and 48 clocks by hand on XTAL1 (RST high
+// throughout them: the oscillator stands while RST is low).
 Sequence Msu29Entry() {
-  return Join({{PowerDown(), Gnd(), Release(pin::kXtal2), Drive(pin::kXtal1), Low(pin::kXtal1), Bus(7), Vcc(),
-                High(17), High(kProg), Low(kPsen)},
+  return Join({{PowerDown(), Gnd(), Release(pin::kXtal2), Bus(7), VccInReset(), High(17), High(kProg), Low(kPsen)},
                Lo({10, 11, 12, 13, 14, 15}),
                {High(kEa), Low(kRst), High(kRst)},
                Repeat(48, {High(pin::kXtal1), Low(pin::kXtal1)}),
@@ -123,11 +139,13 @@ constexpr std::array<Row, kMsu2964RowCount> kMsu2964 = {kMsu2964Rows[0], kMsu296
                                                         kMsu2964Rows[3], kMsu2964Rows[4], kMsu2964Rows[5]};
 
 Sequence Msu2964Entry() {
-  return Join({{PowerDown(), Gnd(), Vcc(), Release(pin::kXtal2), Release(pin::kXtal1), Clock(pin::kXtal1), Bus(1),
-                High(17), High(kProg), Low(kPsen)},
+  return Join({PowerUpInReset(),
+               {Bus(1), High(17), High(kProg), Low(kPsen)},
                Lo({10, 11, 12, 13}),
                Hi({14, 15, 16, 17}),
-               {High(kEa), Low(kRst), High(kRst), Flush()}});
+               {High(kEa)},
+               ResetPulse(),
+               {Flush()}});
 }
 
 // One write cycle of the byte in hand at the address put out: the data bus
@@ -144,16 +162,17 @@ Sequence Code3(int code) { return Code(10, 3, code); }  // P3.0..P3.2
 Sequence Code6(int code) { return Code(10, 6, code); }  // P3.0..P3.5
 
 Sequence Sm8951Entry() {
-  return Join({{PowerDown(), Gnd(), Vcc(), Release(pin::kXtal2), Clock(pin::kXtal1), Bus(7)},
+  return Join({PowerUpInReset(),
                Hi({kProg, kPsen, 15, 10, 11, 12, 13, 14}),
                Lo({16, 17}),
-               {High(kEa), Low(kRst), High(kRst), Wait(OpWait10ms), Flush()}});
+               {High(kEa)},
+               ResetPulse(),
+               {Wait(OpWait10ms), Flush()}});
 }
 
 Sequence Sm89516Entry() {
-  return Join({{PowerDown(), Gnd(), Vcc(), Release(pin::kXtal2), Clock(pin::kXtal1), Bus(7)},
-               Code6(0x3F),
-               {High(kEa), Low(kRst), High(kRst), High(kPsen), Low(kProg), Wait(OpWait10ms), Flush()}});
+  return Join({PowerUpInReset(), Code6(0x3F), {High(kEa)}, ResetPulse(),
+               {High(kPsen), Low(kProg), Wait(OpWait10ms), Flush()}});
 }
 
 // The erase of a TSm8951x row: n pulses of code 1 for 24 ms each.
@@ -216,18 +235,24 @@ const std::array<Row, kSm59RowCount> kSm59 = {{
 Sequence Code2(int code) { return Code(14, 2, code); }  // P3.4, P3.5
 
 Sequence Sm59064Entry() {
-  return Join({{PowerDown(), Gnd(), Vcc(), Release(pin::kXtal2), Clock(pin::kXtal1), Bus(7), Low(kEa)},
+  return Join({PowerUpInReset(),
+               {Low(kEa)},
                Hi({kProg, kPsen, 17}),
                Lo({10, 11, 12, 13}),
-               {Low(kRst), High(kRst), Wait(OpWait10ms), Flush()}});
+               ResetPulse(),
+               {Wait(OpWait10ms), Flush()}});
 }
 
+// The mode opens at RST rising after 10 ms of the oscillator running in
+// reset.
 Sequence Sm59128Entry() {
-  return Join({{PowerDown(), Vcc(), Low(kRst), Release(pin::kXtal2), Clock(pin::kXtal1), Bus(7)},
+  return Join({PowerUpInReset(),
                Hi({kEa, kPsen, 17}),
                Lo({10, 11, 12, 13}),
                Code2(3),
-               {Wait(OpWait10ms), High(kRst), Wait(OpWait10ms), Flush()}});
+               {Wait(OpWait10ms)},
+               ResetPulse(),
+               {Wait(OpWait10ms), Flush()}});
 }
 
 // The ISP choice n (0..8) as the configuration address 100h + 2n.
@@ -311,7 +336,8 @@ const Recipe& Sm2952Recipe() {
   static const Recipe recipe = [] {
     Recipe r;
     r.setup = {Gnd(), VccMv(5000), VppMv(12500)};
-    r.powerUp = {Gnd(), Vcc()};
+    r.powerUp = {Gnd(), Bus(7), VccInReset()};
+    r.powerDownOrder = k8051PowerDownOrder;
     r.address = kA8ToA15;
     const Sequence entry = Sm29Entry();
     const Sequence read = Join({Hi({15, kProg}), {Low(kProg), Low(kPsen)}});
@@ -356,7 +382,8 @@ const Recipe& Msu2958Recipe() {
   static const Recipe recipe = [] {
     Recipe r;
     r.setup = {Gnd(), VppMv(4500), VccMv(5000)};
-    r.powerUp = {Gnd(20), Vcc()};
+    r.powerUp = {Gnd(20), Bus(7), VccInReset()};
+    r.powerDownOrder = k8051PowerDownOrder;
     r.address = kA8ToA15;
     const Sequence entry = Msu29Entry();
     r.readOp = {.stepText = "读...",
@@ -403,7 +430,8 @@ const Recipe& Msu2964Recipe() {
   static const Recipe recipe = [] {
     Recipe r;
     r.setup = {VppMv(5000), VccMv(5000), Gnd()};
-    r.powerUp = {Vcc(), Wait(OpWait10ms)};
+    r.powerUp = {Bus(7), VccInReset()};  // its 10 ms wait included
+    r.powerDownOrder = k8051PowerDownOrder;
     // The image's byte paths swapped: the address low byte through
     // BusDataOut (the chip's P0), the data bus on port 0 (the chip's P1).
     r.address = AddressOut{.kind = AddressOut::Kind::LatchedData, .high = {21, 22, 23, 24, 25, 26, 27, 28, 0}};
@@ -469,7 +497,8 @@ const Recipe& Sm8951Recipe() {
   static const Recipe recipe = [] {
     Recipe r;
     r.setup = {Gnd(), VccMv(5000), VppMv(12000)};
-    r.powerUp = {Gnd(), Vcc()};
+    r.powerUp = {Gnd(), Bus(7), VccInReset()};
+    r.powerDownOrder = k8051PowerDownOrder;
     r.address = kA8ToA15;
     const Sequence entry = Sm8951Entry();
     const Sequence read = Join({{High(15), High(kProg), Low(kProg), Low(kPsen)}, Code3(0)});
@@ -507,7 +536,8 @@ const Recipe& Sm89516Recipe() {
   static const Recipe recipe = [] {
     Recipe r;
     r.setup = {Gnd(), VccMv(5000), VppMv(12000)};
-    r.powerUp = {Gnd(), Vcc()};
+    r.powerUp = {Gnd(), Bus(7), VccInReset()};
+    r.powerDownOrder = k8051PowerDownOrder;
     r.address = kA8ToA15;
     const Sequence entry = Sm89516Entry();
     // Reads at Vcc 4.4 V; programming steps at 5 V.
@@ -553,6 +583,7 @@ Recipe Sm59Base(int strobe, const Sequence& entry) {
   Recipe r;
   r.address = kA8ToA15;
   r.powerUp = {};  // the contact check alone; the mode entry switches the supplies
+  r.powerDownOrder = k8051PowerDownOrder;
   const Sequence read = Join({{Low(strobe), Low(kPsen), VppOff()}, Code2(0)});
   r.readOp = {.stepText = "读...",
               .enter = Join({{VccMv(4400)}, entry, read, {OverCurrent(), Flush()}}),

@@ -84,13 +84,17 @@ Sequence P2051LockPulse(int n) {
 // ---- 97C205x -------------------------------------------------------------------------
 
 // The image's ports first low; Vcc on; then the ports high (PROG, P3.0
-// and the mode lines high, never before Vcc); RST raised while P3.0 is high, then P3.0 low: the chip is
-// in programming mode with its counter at 000H.
+// and the mode lines high, never before Vcc); RST raised while P3.0 is
+// high, then P3.0 low: the chip is in programming mode with its counter at
+// 000H. The RST pulse is taken with XTAL1 held high by its port and no
+// clock (RST low with the clock on runs the chip's program against the
+// ports); the clock comes once RST is high again. A power-up again with Vcc
+// on (the second lock bit) stops the clock before the ports take RST low.
 Sequence P97PowerUp() {
-  return {Bus(15),        Port(1, 0x00),    Port(2, 0x00),    Port(3, 0x00),   Gnd(),
-          VccOff(),       Vcc(),            Port(1, 0xFF),    Port(2, 0xFF),   Port(3, 0xFF),
-          Clock(p20::kXtal1), VppMv(12500), High(p20::kP30), Low(p20::kRst),  Wait(OpWait10ms),
-          High(p20::kRst), Low(p20::kP30),  Wait(OpWait10ms), Flush()};
+  return {Clock(0),         Bus(15),            Port(1, 0x00),      Port(2, 0x00),    Port(3, 0x00),   Gnd(),
+          VccOff(),         Vcc(),              Port(1, 0xFF),    Port(2, 0xFF),   Port(3, 0xFF),
+          VppMv(12500),     High(p20::kP30),    Low(p20::kRst),   Wait(OpWait10ms), High(p20::kRst),
+          Clock(p20::kXtal1), Low(p20::kP30),   Wait(OpWait10ms), Flush()};
 }
 
 // One lock bit through the image's ports: port 2 drives the mode lines

@@ -54,6 +54,34 @@ const std::vector<KnownDeviation>& KnownDeviations() {
       // S3F data sheet at hand names the reset pin the entry could hold low.
       {"issue 104: the S3F entry", "TSamsug3x", "*", "VDD on outside tool mode",
        "the part runs between VDD's rise and TEST's programming voltage (reset pin unknown)"},
+      // ---- Issue 104: fights the answering 8051 models show --------------------------------
+      // The read-out outputs of these models are now watched; the windows
+      // still turn their drivers onto them at some steps.
+      {"104", "TSm2952", "*", "against the chip's enabled output", "the read-out on P0 (P1 on the MSU2964) stays enabled while an operation turns the data bus to output or puts the next mode's levels"},
+      {"104", "TMsu2958x", "*", "against the chip's enabled output", "the read-out on P0 (P1 on the MSU2964) stays enabled while an operation turns the data bus to output or puts the next mode's levels"},
+      {"104", "TMsu2964x", "*", "against the chip's enabled output", "the read-out on P0 (P1 on the MSU2964) stays enabled while an operation turns the data bus to output or puts the next mode's levels"},
+      {"104", "TSm8951x", "*", "against the chip's enabled output", "the read-out on P0 (P1 on the MSU2964) stays enabled while an operation turns the data bus to output or puts the next mode's levels"},
+      {"104", "TSm89516x", "*", "against the chip's enabled output", "the read-out on P0 (P1 on the MSU2964) stays enabled while an operation turns the data bus to output or puts the next mode's levels"},
+      {"104", "TSm59064x", "*", "against the chip's enabled output", "the read-out on P0 (P1 on the MSU2964) stays enabled while an operation turns the data bus to output or puts the next mode's levels"},
+      {"104", "TSm59128x", "*", "against the chip's enabled output", "the read-out on P0 (P1 on the MSU2964) stays enabled while an operation turns the data bus to output or puts the next mode's levels"},
+      {"104", "TP97c205x", "*", "against the chip's enabled output", "the read-out on P1 (and RDY/BSY on P3.1) stays enabled while the image's ports are driven"},
+      {"104", "TP2051x", "*", "against the chip's enabled output", "the read-out on P1 (and RDY/BSY on P3.1) stays enabled while the image's ports are driven"},
+      {"104", "TStc89x", "*", "against the chip's enabled output", "the read-out on the data lines stays enabled while an operation drives them"},
+      {"104", "TStc516x2ad", "*", "against the chip's enabled output", "the read-out on the data lines stays enabled while an operation drives them"},
+      {"104", "TStc12c5x1", "*", "against the chip's enabled output", "the read-out on the data lines stays enabled while an operation drives them"},
+      {"104", "TP89lpc932", "*", "against the chip's enabled output", "PDA driven by the programmer within a read frame's data bits"},
+      {"104", "TP89lpc9xxSPI", "*", "against the chip's enabled output", "PDA driven by the programmer within a read frame's data bits"},
+      {"104", "TLpc90x", "*", "against the chip's enabled output", "PDA driven by the programmer within a read frame's data bits"},
+      {"104", "TSPI51phi1", "*", "against the chip's enabled output", "the loader's TXD meets the image's driver on socket pin 11"},
+      {"104", "TSm58isp1", "*", "against the chip's enabled output", "SDO driven by the programmer while a read stream shifts out"},
+      {"104", "TTp2804x", "*", "against the chip's enabled output", "the read-out on P0 meets the bus driver"},
+      {"104", "TTp2808x", "*", "against the chip's enabled output", "the read-out on P0 meets the bus driver"},
+      // No public document gives these parts' entry: the TOPRO windows clock
+      // the chip with RST low from Vcc on, the STC12C5x052 window leaves RST
+      // low with Vcc on around its entry.
+      {"104", "TTp2804x", "*", "runs its program outside its programming mode", "the chip runs out of reset before or after its entry"},
+      {"104", "TTp2808x", "*", "runs its program outside its programming mode", "the chip runs out of reset before or after its entry"},
+      {"104", "TStc12c5x1", "*", "runs its program outside its programming mode", "the chip runs out of reset before or after its entry"},
   };
   return list;
 }

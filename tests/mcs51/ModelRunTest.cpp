@@ -1,0 +1,122 @@
+// Every 8051 model says when the chip runs its program in the socket, by
+// its data sheet's reset: out of reset with Vcc on, clocked (or with XTAL1
+// floating, or on its own RC oscillator) and outside its programming mode,
+// its ports may drive against any pin. Each part is powered once with its
+// reset pin at the running level (logged on its reset pin) and once held in
+// reset (nothing logged).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "sim/ChipCatalog.h"
+#include "sim/Lp76xChip.h"
+#include "sim/Programmer.h"
+
+namespace {
+
+struct Part {
+  const char* name;
+  int vcc, gnd, rst;  // chip pins
+  int xtal1;          // chip pin the clock goes to; 0: the part runs on its own oscillator
+  int resetLevel;     // the RST level that holds the chip in reset
+  int vccMv = 5000;
+  std::function<void(sim::ChipModel&)> prepare = {};
+};
+
+// Powers the part with RST at `rstLevel` for 2 ms (XTAL1 clocked, or let go
+// when `floating`), then switches Vcc off; returns the contentions logged.
+std::vector<std::string> Power(const Part& part, int rstLevel, bool floating = false) {
+  sim::Programmer p(sim::Model::Drux);
+  sim::SeatedChip chip = sim::ChipCatalog::seat(p, part.name);
+  if (!chip) return {"not catalogued"};
+  if (part.prepare) part.prepare(*chip);
+  const auto at = [&](int chipPin) { return chip->socketPin(chipPin); };
+  sim::Supplies& s = p.mutableSupplies();
+  s.gndPin = at(part.gnd);
+  p.suppliesChanged();
+  p.drivePin(at(part.rst), rstLevel);
+  s.vccPin = at(part.vcc);
+  s.vccLevel = part.vccMv / 100;
+  p.suppliesChanged();
+  if (part.xtal1 != 0 && !floating) {
+    s.clockPin = at(part.xtal1);
+    p.suppliesChanged();
+  }
+  p.clock().advanceUs(2000);
+  s.clockPin = 0;
+  p.suppliesChanged();
+  if (part.xtal1 != 0) p.drivePin(at(part.xtal1), 0);
+  p.drivePin(at(part.rst), part.resetLevel);
+  s.vccPin = 0;
+  p.suppliesChanged();
+  return p.contentions();
+}
+
+std::vector<std::string> Running(const std::vector<std::string>& fights) {
+  std::vector<std::string> found;
+  for (const std::string& f : fights)
+    if (f.find("runs its program outside its programming mode") != std::string::npos) found.push_back(f);
+  return found;
+}
+
+// UCFG1 with FOSC 011: the 87LPC76x on its internal RC oscillator.
+void InternalRc(sim::ChipModel& chip) { static_cast<sim::Lp76xChip&>(chip).config()[0] = 0xFB; }
+
+const std::vector<Part>& Parts() {
+  static const std::vector<Part> parts = {
+      // 40-pin parts in DIP 40: RST 9 (high: reset), XTAL1 19.
+      {"SM2951", 40, 20, 9, 19, 1},
+      {"MSU2964", 40, 20, 9, 19, 1},
+      {"SM59128", 40, 20, 9, 19, 1},
+      {"STC89C52RC", 40, 20, 9, 19, 1},
+      {"STC89LE51AD", 40, 20, 9, 19, 1},
+      {"TP2804", 40, 20, 9, 19, 1},
+      {"P89C51RD2-ISP", 40, 20, 9, 19, 1},
+      // 20-pin parts: RST 1, XTAL1 5.
+      {"AT89C2051", 20, 10, 1, 5, 1},
+      {"97C2051", 20, 10, 1, 5, 1},
+      {"LS2051", 20, 10, 1, 5, 1},
+      // On their own oscillators.
+      {"STC12C2052", 20, 10, 1, 0, 1},
+      {"SM59R16A2", 1, 2, 5, 0, 1},
+      {"P87LPC760", 11, 3, 2, 0, 1, 5000, InternalRc},
+      // Active-low resets.
+      {"W79E825", 3, 2, 1, 0, 0},
+      {"P89LPC932A1", 21, 7, 6, 0, 0, 3300},
+  };
+  return parts;
+}
+
+TEST(Mcs51ModelRun, OutOfResetThePartRunsAndHeldInResetItDoesNot) {
+  for (const Part& part : Parts()) {
+    SCOPED_TRACE(part.name);
+    const std::vector<std::string> run = Running(Power(part, 1 - part.resetLevel));
+    ASSERT_EQ(run.size(), 1u) << ::testing::PrintToString(run);
+    EXPECT_NE(run[0].find("reset pin " + std::to_string(part.rst) + "), for 2.000 ms"), std::string::npos) << run[0];
+    EXPECT_EQ(Running(Power(part, part.resetLevel)), std::vector<std::string>{});
+  }
+}
+
+// A floating XTAL1 may oscillate on what it picks up: out of reset the
+// parts run without the programmer's clock; the XTAL1 held low stops them
+// (the parts are static down to 0 Hz).
+TEST(Mcs51ModelRun, AFloatingXtal1RunsAPartOutOfReset) {
+  for (const Part& part : {Part{"SM8951A", 40, 20, 9, 19, 1}, Part{"AT89C2051", 20, 10, 1, 5, 1},
+                           Part{"LS2051", 20, 10, 1, 5, 1}}) {
+    SCOPED_TRACE(part.name);
+    EXPECT_EQ(Running(Power(part, 0, true)).size(), 1u);
+  }
+}
+
+// The 87LPC76x runs by its UCFG1 oscillator choice: on the internal RC
+// oscillator it runs out of reset with nothing on X1; erased (FOSC 111, an
+// external clock the socket does not give) it stands.
+TEST(Mcs51ModelRun, The87Lpc76xRunsOnlyOnItsInternalOscillator) {
+  Part erased = {"P87LPC760", 11, 3, 2, 0, 1};
+  EXPECT_EQ(Running(Power(erased, 0)), std::vector<std::string>{});
+}
+
+}  // namespace
