@@ -36,6 +36,13 @@
 //   the port, its rise ends it; while OSC1 is high and the port is not
 //   driven the chip drives the word at the counter; a rise and a fall of
 //   T0CKI step the counter.
+// - Code protection (CP, bit 3 of the configuration word; bit 4 on the
+//   14-pin parts): program memory past the first 40h words reads as 0 on the
+//   flash parts and scrambled on the EPROM parts; the first 40h words, the
+//   calibration word in the last location, the configuration word and the
+//   IDs read as they are. Protected flash program
+//   memory takes no writes; only the bulk erase from the configuration word
+//   clears the protection.
 // - Ratings: MCLR 14 V, VDD 7.5 V, every other pin 7 V; an I/O pin driven
 //   high while VDD is off is a violation.
 #include <array>
@@ -106,6 +113,13 @@ class BaselinePic : public ChipModel {
   // The bits of the word the part implements (all 12 for a part without a row).
   uint16_t configImplemented() const { return uint16_t(word_ ? word_->implemented : 0x0FFF); }
 
+  // The CP bit programmed (0).
+  bool codeProtected() const { return (configWord() & cpBit()) == 0; }
+  // The words a protected part still reads as they are (0-3Fh).
+  static constexpr int kOpenWords = 0x40;
+  // Program-word writes a protected chip did not take.
+  int blockedByProtection() const { return blocked_; }
+
   bool inProgrammingMode() const { return inMode_; }
   int entries() const { return entries_; }
   const std::vector<std::string>& refusals() const { return refusals_; }
@@ -137,6 +151,7 @@ class BaselinePic : public ChipModel {
   void leaveMode(Programmer& p);
   void checkMargins(Programmer& p);
   uint16_t readWord() const;
+  uint16_t cpBit() const;
   uint16_t* cellAt(int address);
 
   const BaselinePart& part_;
@@ -174,6 +189,7 @@ class BaselinePic : public ChipModel {
   int bulkErases_ = 0;
   int idErases_ = 0;
   int pulses_ = 0;
+  int blocked_ = 0;
   std::vector<int> eraseAddresses_;
 };
 

@@ -108,8 +108,12 @@ int32_t Pic17Chip::drives(Programmer& p) {
   settle(p);
   if (!inMode_ || !latched_ || phase_ != 1 || driven_ || !pinsReach()) return -1;
   uint16_t v = 0xFFFF;
-  if (address_ < uint32_t(words_)) v = program_[address_];
-  else if (address_ >= kConfigBase && address_ < kConfigBase + 8) v = uint16_t(0xFF00 | (configWord() & 0xFF));
+  if (address_ < uint32_t(words_)) {
+    v = program_[address_];
+    // Scrambled: each byte XNOR-ed with the other (the programming document
+    // gives no pattern, only that the code cannot be read).
+    if (codeProtected()) v = uint16_t(~(v ^ (v >> 8 | v << 8)));
+  } else if (address_ >= kConfigBase && address_ < kConfigBase + 8) v = uint16_t(0xFF00 | (configWord() & 0xFF));
   else if (address_ >= kConfigBase + 8 && address_ < kConfigBase + 16) v = uint16_t(0xFF00 | configWord() >> 8);
   return v | floating();
 }

@@ -2,6 +2,7 @@
 #include "sim/Pic18Chip.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 
 #include "sim/ChipCatalog.h"
@@ -276,8 +277,18 @@ void Pic18Chip::onPin(Programmer& p, int chipPin, int level) {
   }
 }
 
+bool Pic18Chip::codeHidden(uint32_t a) const {
+  if (part_.cells == Pic18Cells::Eprom) return (config(0) & 0xFF) != 0xFF;
+  const uint32_t boot = part_.cells == Pic18Cells::FlashXx2 || part_.codeBytes <= 0x2000 ? 0x200 : 0x800;
+  if (a < boot) return (config(9) & 0x40) == 0;  // CPB
+  const int blocks = std::popcount(unsigned(configImplemented(8)));
+  if (blocks == 0) return false;
+  const uint32_t size = part_.codeBytes / uint32_t(blocks);
+  return (config(8) >> (a / size) & 1) == 0;  // CPn of block n
+}
+
 uint8_t Pic18Chip::readByte(uint32_t a) const {
-  if (a < part_.codeBytes) return code_[a];
+  if (a < part_.codeBytes) return codeHidden(a) ? 0 : code_[a];
   if (a >= kIdBase && a < kIdBase + 8) return ids_[a - kIdBase];
   if (a >= kConfigBase && a < kConfigBase + 16) return config(int(a - kConfigBase));
   if (a == kDevId) return uint8_t(part_.deviceId);
