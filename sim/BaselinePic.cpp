@@ -143,6 +143,16 @@ BaselinePic::BaselinePic(const BaselinePart& part)
   config_ = configImplemented();
   if (part.calibration) program_.back() = part.factoryCalibration;
   watchRunning(part.pinMclr);
+  watchOutputs();
+  rateSupply({part.pinVdd}, part.eprom ? 7500 : 6500);
+}
+
+void BaselinePic::enabledOutputs(Programmer&, PinSet& out) {
+  // Parallel mode: the word goes out only onto released pins (output()),
+  // so no driver meets it; when in the OSC1 cycle the output enable turns
+  // on is not modelled.
+  if (!inMode_ || part_.parallel) return;
+  if (phase_ == Phase::DataOut && outIndex_ > 0) out.set(size_t(part_.pinData));
 }
 
 const char* BaselinePic::running(Programmer& p) {

@@ -43,8 +43,13 @@
 //   IDs read as they are. Protected flash program
 //   memory takes no writes; only the bulk erase from the configuration word
 //   clears the protection.
-// - Ratings: MCLR 14 V, VDD 7.5 V, every other pin 7 V; an I/O pin driven
-//   high while VDD is off is a violation.
+// - Outputs: ICSP, the data pin from the first rising clock edge of a read's
+//   data frame until the next command; parallel, the word only onto port
+//   pins the programmer has released (the output enable's timing within the
+//   OSC1 cycle is not modelled).
+// - Ratings: MCLR 14 V, VDD 7.5 V (6.5 V on the flash parts: DS41236,
+//   DS41213), every other pin 7 V; an I/O pin driven high while VDD is off
+//   is a violation.
 #include <array>
 #include <cstdint>
 #include <map>
@@ -139,6 +144,8 @@ class BaselinePic : public ChipModel {
   // Out of reset with VDD on outside the mode: MCLR not held low, or, on a
   // part that enters with Vpp first (its MCLR may be an input), any time.
   const char* running(Programmer& p) override;
+  // ICSP: the data pin while it shifts a read out.
+  void enabledOutputs(Programmer& p, PinSet& out) override;
   int ratingMillivolts(int chipPin) const override;
   int line(Programmer& p, int chipPin) const;
   int vddMv(Programmer& p) const { return supplyOn(p, part_.pinVdd).vccMv; }

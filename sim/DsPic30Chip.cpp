@@ -55,6 +55,9 @@ DsPic30Chip::DsPic30Chip(const DsPic30Part& part)
     if (c != 0) vss.push_back(c);
   declareSupplyPins(vdd, vss);
   watchRunning(part.pinMclr);
+  watchOutputs();
+  vdd.push_back(part.pinVdd);
+  rateSupply(vdd, 5500);
 }
 
 const char* DsPic30Chip::running(Programmer& p) {

@@ -38,6 +38,11 @@
 // word. The configuration registers, the data EEPROM and DEVID read as
 // they are; the bulk erase clears the protection with the code.
 //
+// Outputs: the chip drives PGD only inside a REGOUT frame, which the image
+// hands over whole (its data line released for it), so between the
+// programmer's pin events it drives none of its pins. Ratings: VDD -0.3 to
+// +5.5 V, MCLR 13.5 V.
+//
 // The dsPIC images ("pic30dip18/28/40.bit", "pic30plcc44.bit",
 // "pic30qfp44.bit") hand each frame to the chip in the socket (see
 // DsPic30Chip.cpp). Plain C++.
@@ -98,6 +103,7 @@ class DsPic30Chip : public ChipModel, public DsPic30Target {
   void onSupplies(Programmer& p) override;
   int ratingMillivolts(int chipPin) const override;
   const char* running(Programmer& p) override;
+  void enabledOutputs(Programmer& p, PinSet& out) override {}
 
   bool reaches() const;
   uint16_t& W(int n) { return ram_[size_t(n & 15)]; }

@@ -82,6 +82,15 @@ Pic18Chip::Pic18Chip(const Pic18Part& part)
   ids_.fill(0xFF);
   config_.fill(0xFF);
   watchRunning(mclr_);
+  watchOutputs();
+  // VDD with respect to VSS: -0.3 to +7.5 V (DS39564, DS39631, DS39026).
+  std::vector<int> vdd = {vdd_};
+  if (vdd2_ != 0) vdd.push_back(vdd2_);
+  rateSupply(vdd, 7500);
+}
+
+void Pic18Chip::enabledOutputs(Programmer&, PinSet& out) {
+  if (inMode_ && phase_ == Phase::ReadOut && outBit_ >= 0) out.set(size_t(pgd_));
 }
 
 const char* Pic18Chip::running(Programmer& p) {
@@ -165,6 +174,18 @@ void Pic18Chip::onSupplies(Programmer& p) {
   const int vpp = supplyOn(p, mclr_).vppMv;
   const bool mclr = vpp > 0;
   const bool all = vdd && vss && mclr;
+  // The entry wants VDD first: MCLR at VIHH with VDD off is refused until
+  // MCLR comes down again.
+  if (!mclr) {
+    mclrFirst_ = false;
+  } else if (!vdd && !mclrFirst_ && vpp >= part_.vihhMinMv) {
+    mclrFirst_ = true;
+    violation(p, "MCLR at VIHH before VDD");
+  }
+  if (mclrFirst_ && !inMode_) {
+    prevAll_ = all;
+    return;
+  }
   if (inMode_ && !all) {
     leave(p);
   } else if (!inMode_ && all && !prevAll_) {

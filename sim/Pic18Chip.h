@@ -4,6 +4,10 @@
 // (PIC18FXX2/XX8, PIC18F2XXX/4XXX; the PIC18CXX2 EPROM parts):
 // - Programming mode when MCLR/VPP rises to VIHH while VDD is powered, VSS
 //   grounded and PGC/PGD low (VDD first). Dropping a supply leaves it.
+//   MCLR at VIHH before VDD is logged and refused: the chip enters only
+//   once MCLR has come down and risen again with VDD on.
+// - Outputs: PGD from the first rising edge of a read's data byte until
+//   its eighth falling edge.
 //   With VDD on outside the mode and MCLR not held low the chip is out of
 //   reset and may run its program (a contention, sim/ChipModel.h).
 // - Every transfer is a 4-bit command and a 16-bit payload, least
@@ -113,6 +117,8 @@ class Pic18Chip : public ChipModel {
   int output(Programmer& p, int chipPin) override;
   int ratingMillivolts(int chipPin) const override;
   const char* running(Programmer& p) override;
+  // PGD while a read shifts its byte out.
+  void enabledOutputs(Programmer& p, PinSet& out) override;
 
   int line(Programmer& p, int chipPin) const;
   int vddMv(Programmer& p) const;
@@ -144,6 +150,7 @@ class Pic18Chip : public ChipModel {
 
   bool inMode_ = false;
   bool prevAll_ = false;
+  bool mclrFirst_ = false;  // MCLR reached VIHH while VDD was off
   int clock_ = 0;
   Phase phase_ = Phase::Command;
   int bits_ = 0;
