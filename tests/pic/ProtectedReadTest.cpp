@@ -18,6 +18,7 @@
 #include "families/pic/CodeProtection.h"
 #include "link/ErrorFlag.h"
 #include "proto/PartConfigs.h"
+#include "sim/ChipCatalog.h"
 #include "sim/ChipModel.h"
 #include "support/Conformance.h"
 #include "support/PowerDownTrace.h"
@@ -88,6 +89,42 @@ TEST_P(PicProtectedRead, ReadBlankAndVerifyRefuseAProtectedChip) {
     EXPECT_TRUE(SuppliesOff());
     EXPECT_TRUE(std::equal(before.begin(), before.end(), DataBuffer)) << "the buffer changed";
   }
+}
+
+// The flash PIC18 and dsPIC30F windows' erase takes the protection with the
+// code (their bulk erases clear the code-protect bits): a protected chip
+// erased reads again, all erased.
+TEST_P(PicProtectedRead, TheEraseClearsTheProtectionOfAFlashPic18OrDsPic) {
+  const sim::ChipEntry* entry = nullptr;
+  for (const sim::ChipEntry* e : sim::ChipCatalog::entries())
+    if (e->part == GetParam().part) entry = e;
+  ASSERT_NE(entry, nullptr);
+  if (entry->family != sim::ChipFamily::Pic18 && entry->family != sim::ChipFamily::DsPic30)
+    GTEST_SKIP() << "not a PIC18 or dsPIC30F row";
+  if (!Seat(GetParam().part)) return;
+  auto* w = dynamic_cast<TProfiledWindow*>(Choose(GetParam().listing));
+  ASSERT_NE(w, nullptr);
+  const auto& controls = w->profile().controls;
+  if (std::none_of(controls.begin(), controls.end(), [](const family::Control& c) {
+        return c.kind == family::ControlKind::Button && c.op == op::Erase;
+      }))
+    GTEST_SKIP() << "no erase (a one-time-programmable part)";
+  const auto cp = pic::CodeProtectionOf(GetParam().part);
+  const proto::PartConfig* row = proto::FindPartConfig(GetParam().part);
+  ASSERT_TRUE(cp && row);
+  auto memories = chip->memories();
+  for (uint32_t a = 0; a < memories.front().cells; ++a) memories.front().write(a, 0x12);
+  Protect(*chip, *row, cp->location, cp->bits);
+  Protect(*chip, *row, cp->location2, cp->bits2);
+  w->Run(op::Read);
+  ASSERT_EQ(w->StatusText(), family::kChipProtectedText);
+  w->Run(op::Erase);
+  EXPECT_EQ(ErrorFlag, 0) << w->StatusText();
+  std::memset(DataBuffer, 0x00, 0x20000);
+  w->Run(op::Read);
+  EXPECT_EQ(ErrorFlag, 0) << w->StatusText();
+  EXPECT_EQ(DataBuffer[0], 0xFF);
+  EXPECT_TRUE(SuppliesOff());
 }
 
 INSTANTIATE_TEST_SUITE_P(Pic, PicProtectedRead,
