@@ -24,10 +24,17 @@ struct CodeProtection {
   // boot block's CPB in CONFIG5H), empty when none.
   std::string_view location2 = {};
   uint32_t bits2 = 0;
+  // The data EEPROM's protection in the first location: its CPD bits (0:
+  // none), and whether the code protection hides the data EEPROM too.
+  uint32_t dataBits = 0;
+  bool codeHidesData = false;
 
   bool Protects(uint32_t word, uint32_t word2 = ~0u) const {
     const bool first = allProgrammed ? (word & bits) == 0 : (word & bits) != bits;
     return first || (bits2 != 0 && (word2 & bits2) != bits2);
+  }
+  bool ProtectsData(uint32_t word) const {
+    return (codeHidesData && Protects(word)) || (dataBits != 0 && (word & dataBits) != dataBits);
   }
 };
 
@@ -41,5 +48,7 @@ inline std::optional<CodeProtection> CodeProtectionOf(const family::Selection& s
 // Ends the operation with family::kChipProtectedText (ErrorFlag 1, no pass)
 // when `protection` says the words read protect the chip.
 void RefuseWhenProtected(const CodeProtection& protection, uint32_t word, uint32_t word2 = ~0u);
+// The same for a read of the data EEPROM.
+void RefuseWhenDataProtected(const CodeProtection& protection, uint32_t word);
 
 }  // namespace pic

@@ -167,9 +167,10 @@ class Work {
   // layout gives them (a device list's model the table does not know).
   std::optional<CodeProtection> Protection() const;
   // The configuration word read in an entry of its own; a protected part is
-  // refused (family::kChipProtectedText) with the supplies off. The caller
-  // enters again to read from address 0.
-  void RefuseWhenProtected();
+  // refused (family::kChipProtectedText) with the supplies off; with `data`,
+  // a part whose data EEPROM is protected. The caller enters again to read
+  // from address 0.
+  void RefuseWhenProtected(bool data = false);
   // The last buffer index write, blank check and verify take in: the
   // calibration word stays out where the window keeps it.
   int CheckedLast() const {
@@ -277,14 +278,16 @@ std::optional<CodeProtection> Work::Protection() const {
   return CodeProtection{.location = "2007h", .bits = bits};
 }
 
-void Work::RefuseWhenProtected() {
+void Work::RefuseWhenProtected(bool data) {
   const auto cp = Protection();
-  if (!cp) return;
+  if (!cp || (data && !cp->codeHidesData && cp->dataBits == 0)) return;
   icsp_.QueueConfigurationRead();
   job_.link.ReadReply();
   icsp_.Leave();
   const auto reply = job_.link.ReplyBuffer();
-  pic::RefuseWhenProtected(*cp, uint32_t(reply[14] | reply[15] << 8));
+  const uint32_t word = uint32_t(reply[14] | reply[15] << 8);
+  if (data) pic::RefuseWhenDataProtected(*cp, word);
+  else pic::RefuseWhenProtected(*cp, word);
 }
 
 family::Result Work::Blank() {
@@ -889,6 +892,13 @@ family::Result Work::ReadData() {
   Operation op = Base(text::kReadingData, w_.checks.readData);
   op.powerUp = [&] { icsp_.Enter(); };
   op.work = [&] {
+    // The data EEPROM of a part whose CPD (or code protection) hides it
+    // reads as 0: refused before a byte is taken.
+    if (const auto cp = Protection(); cp && (cp->codeHidesData || cp->dataBits != 0)) {
+      RefuseWhenProtected(true);
+      icsp_.Enter();
+      OverCurrent();
+    }
     job_.link.FlushQueue();
     const auto data = job_.Bytes(kDataEepromBase, dataLast + 1);
     std::array<uint8_t, lnk::kReplySize> reply{};

@@ -91,6 +91,41 @@ TEST_P(PicProtectedRead, ReadBlankAndVerifyRefuseAProtectedChip) {
   }
 }
 
+// A midrange part whose CPD bit alone is programmed: its code reads, its
+// data EEPROM (all 0s to the read) is refused.
+TEST_P(PicProtectedRead, TheDataReadRefusesAProtectedDataEeprom) {
+  const auto cp = pic::CodeProtectionOf(GetParam().part);
+  ASSERT_TRUE(cp.has_value());
+  if (cp->dataBits == 0) GTEST_SKIP() << "no data protection bit";
+  const Listing listing = ParseListing(GetParam().listing);
+  const bool adapter =
+      listing.model.find("*P44") != std::string::npos || listing.model.find("*Q44") != std::string::npos;
+  if (!Seat(GetParam().part, {.adapter = adapter})) return;
+  auto* w = dynamic_cast<TProfiledWindow*>(Choose(GetParam().listing));
+  ASSERT_NE(w, nullptr);
+  const auto& controls = w->profile().controls;
+  if (std::none_of(controls.begin(), controls.end(), [](const family::Control& c) {
+        return c.kind == family::ControlKind::Button && c.op == op::ReadData;
+      }))
+    GTEST_SKIP() << "no data read in this window";
+  const proto::PartConfig* row = proto::FindPartConfig(GetParam().part);
+  ASSERT_NE(row, nullptr);
+  auto memories = chip->memories();
+  ASSERT_GE(memories.size(), 2u);
+  for (uint32_t a = 0; a < memories[1].cells; ++a) memories[1].write(a, 0x5A);
+  Protect(*chip, *row, cp->location, cp->dataBits);
+  std::memset(DataBuffer, 0x00, 0x20000);
+  std::vector<uint8_t> before(DataBuffer, DataBuffer + 0x20000);
+  ErrorFlag = 0;
+  w->Run(op::ReadData);
+  EXPECT_EQ(w->StatusText(), family::kChipProtectedText);
+  EXPECT_EQ(ErrorFlag, 1);
+  EXPECT_TRUE(SuppliesOff());
+  EXPECT_TRUE(std::equal(before.begin(), before.end(), DataBuffer)) << "the buffer changed";
+  w->Run(op::Read);
+  EXPECT_EQ(ErrorFlag, 0) << w->StatusText();
+}
+
 // The flash PIC18 and dsPIC30F windows' erase takes the protection with the
 // code (their bulk erases clear the code-protect bits): a protected chip
 // erased reads again, all erased.
