@@ -143,6 +143,16 @@ BaselinePic::BaselinePic(const BaselinePart& part)
   config_ = configImplemented();
   if (part.calibration) program_.back() = part.factoryCalibration;
   watchRunning(part.pinMclr);
+  watchOutputs();
+  rateSupply({part.pinVdd}, part.eprom ? 7500 : 6500);
+}
+
+void BaselinePic::enabledOutputs(Programmer&, PinSet& out) {
+  // Parallel mode: the word goes out only onto released pins (output()),
+  // so no driver meets it; when in the OSC1 cycle the output enable turns
+  // on is not modelled.
+  if (!inMode_ || part_.parallel) return;
+  if (phase_ == Phase::DataOut && outIndex_ > 0) out.set(size_t(part_.pinData));
 }
 
 const char* BaselinePic::running(Programmer& p) {
@@ -339,9 +349,23 @@ uint16_t* BaselinePic::cellAt(int a) {
   return nullptr;
 }
 
+uint16_t BaselinePic::cpBit() const {
+  // FOSC2:FOSC0, WDTE, CP on the 14-pin parts (PIC16C505 DS40192, PIC16F505
+  // DS41236); FOSC1:FOSC0, WDTE, CP on the others.
+  return part_.dipPins == 14 ? 0x0010 : 0x0008;
+}
+
 uint16_t BaselinePic::readWord() const {
   if (pc_ < 0) return configWord();
-  if (pc_ < part_.words) return program_[size_t(pc_)];
+  if (pc_ < part_.words) {
+    const uint16_t w = program_[size_t(pc_)];
+    const bool calibrationWord = part_.calibration && pc_ == part_.words - 1;
+    if (!codeProtected() || pc_ < kOpenWords || calibrationWord) return w;
+    if (!part_.eprom) return 0;
+    // Scrambled: each nibble XNOR-ed with the next one up (the programming
+    // document gives no pattern, only that the code cannot be read).
+    return uint16_t(~(w ^ (w >> 4 | w << 8)) & 0x0FFF);
+  }
   if (pc_ < part_.words + 4) return ids_[size_t(pc_ - part_.words)];
   return 0x0FFF;
 }
@@ -417,6 +441,10 @@ void BaselinePic::endProgramming(Programmer& p) {
                     static_cast<unsigned long long>(dt / 1000), beginAddress_, part_.programUs);
       violation(p, b);
       return;
+    }
+    if (codeProtected() && beginAddress_ >= 0 && beginAddress_ < part_.words) {
+      ++blocked_;
+      return;  // protected program memory takes no writes until a bulk erase
     }
     *cell = uint16_t(*cell & beginValue_);
     return;

@@ -36,8 +36,20 @@
 //   the port, its rise ends it; while OSC1 is high and the port is not
 //   driven the chip drives the word at the counter; a rise and a fall of
 //   T0CKI step the counter.
-// - Ratings: MCLR 14 V, VDD 7.5 V, every other pin 7 V; an I/O pin driven
-//   high while VDD is off is a violation.
+// - Code protection (CP, bit 3 of the configuration word; bit 4 on the
+//   14-pin parts): program memory past the first 40h words reads as 0 on the
+//   flash parts and scrambled on the EPROM parts; the first 40h words, the
+//   calibration word in the last location, the configuration word and the
+//   IDs read as they are. Protected flash program
+//   memory takes no writes; only the bulk erase from the configuration word
+//   clears the protection.
+// - Outputs: ICSP, the data pin from the first rising clock edge of a read's
+//   data frame until the next command; parallel, the word only onto port
+//   pins the programmer has released (the output enable's timing within the
+//   OSC1 cycle is not modelled).
+// - Ratings: MCLR 14 V, VDD 7.5 V (6.5 V on the flash parts: DS41236,
+//   DS41213), every other pin 7 V; an I/O pin driven high while VDD is off
+//   is a violation.
 #include <array>
 #include <cstdint>
 #include <map>
@@ -106,6 +118,13 @@ class BaselinePic : public ChipModel {
   // The bits of the word the part implements (all 12 for a part without a row).
   uint16_t configImplemented() const { return uint16_t(word_ ? word_->implemented : 0x0FFF); }
 
+  // The CP bit programmed (0).
+  bool codeProtected() const { return (configWord() & cpBit()) == 0; }
+  // The words a protected part still reads as they are (0-3Fh).
+  static constexpr int kOpenWords = 0x40;
+  // Program-word writes a protected chip did not take.
+  int blockedByProtection() const { return blocked_; }
+
   bool inProgrammingMode() const { return inMode_; }
   int entries() const { return entries_; }
   const std::vector<std::string>& refusals() const { return refusals_; }
@@ -125,6 +144,8 @@ class BaselinePic : public ChipModel {
   // Out of reset with VDD on outside the mode: MCLR not held low, or, on a
   // part that enters with Vpp first (its MCLR may be an input), any time.
   const char* running(Programmer& p) override;
+  // ICSP: the data pin while it shifts a read out.
+  void enabledOutputs(Programmer& p, PinSet& out) override;
   int ratingMillivolts(int chipPin) const override;
   int line(Programmer& p, int chipPin) const;
   int vddMv(Programmer& p) const { return supplyOn(p, part_.pinVdd).vccMv; }
@@ -137,6 +158,7 @@ class BaselinePic : public ChipModel {
   void leaveMode(Programmer& p);
   void checkMargins(Programmer& p);
   uint16_t readWord() const;
+  uint16_t cpBit() const;
   uint16_t* cellAt(int address);
 
   const BaselinePart& part_;
@@ -174,6 +196,7 @@ class BaselinePic : public ChipModel {
   int bulkErases_ = 0;
   int idErases_ = 0;
   int pulses_ = 0;
+  int blocked_ = 0;
   std::vector<int> eraseAddresses_;
 };
 

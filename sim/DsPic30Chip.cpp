@@ -55,6 +55,9 @@ DsPic30Chip::DsPic30Chip(const DsPic30Part& part)
     if (c != 0) vss.push_back(c);
   declareSupplyPins(vdd, vss);
   watchRunning(part.pinMclr);
+  watchOutputs();
+  vdd.push_back(part.pinVdd);
+  rateSupply(vdd, 5500);
 }
 
 const char* DsPic30Chip::running(Programmer& p) {
@@ -144,7 +147,7 @@ void DsPic30Chip::WriteData(Programmer& p, uint32_t address, uint16_t value, boo
 
 uint32_t DsPic30Chip::ReadProgram(uint32_t address) const {
   address &= 0xFFFFFE;
-  if (address < 2 * uint32_t(part_.instructions)) return program_[address / 2];
+  if (address < 2 * uint32_t(part_.instructions)) return codeProtected() ? 0 : program_[address / 2];
   if (address < kEeEnd && address >= kEeEnd - uint32_t(part_.eeBytes)) {
     const uint32_t at = address - (kEeEnd - uint32_t(part_.eeBytes));
     return uint32_t(ee_[at] | ee_[at + 1] << 8);
@@ -269,6 +272,9 @@ void DsPic30Chip::Finish(Programmer& p, uint64_t nowNs) {
     case 0x407F:
       std::fill(program_.begin(), program_.end(), 0xFFFFFF);
       std::fill(ee_.begin(), ee_.end(), 0xFF);
+      // The code-protect registers FBS, FSS and FGS go with the code; the
+      // system operation registers keep their values.
+      for (int reg : {3, 4, 5}) config_[size_t(reg)] = 0xFFFF;
       break;
   }
 }

@@ -33,6 +33,16 @@
 // only with PGC and PGD in contact; a REGOUT that does not reach it reads
 // FFFFh (the data line floats high).
 //
+// Code protection: with GCP (FGS bit 1) programmed the code memory is
+// read protected: the table reads of ICSP mode return 0 for every code
+// word. The configuration registers, the data EEPROM and DEVID read as
+// they are; the bulk erase clears the protection with the code.
+//
+// Outputs: the chip drives PGD only inside a REGOUT frame, which the image
+// hands over whole (its data line released for it), so between the
+// programmer's pin events it drives none of its pins. Ratings: VDD -0.3 to
+// +5.5 V, MCLR 13.5 V.
+//
 // The dsPIC images ("pic30dip18/28/40.bit", "pic30plcc44.bit",
 // "pic30qfp44.bit") hand each frame to the chip in the socket (see
 // DsPic30Chip.cpp). Plain C++.
@@ -80,6 +90,8 @@ class DsPic30Chip : public ChipModel, public DsPic30Target {
   // Register `index` as the chip reads it: its implemented bits (the part's
   // configuration table row) as written, the others as the row says.
   uint16_t config(int index) const;
+  // GCP (FGS bit 1) programmed: the general segment's code reads as 0.
+  bool codeProtected() const { return (config(5) & 0x0002) == 0; }
   void setConfig(int index, uint16_t v) { config_[size_t(index)] = v; }
   bool inIcsp() const { return inMode_; }
   // The configuration registers F80000h-F8000Ch.
@@ -91,6 +103,7 @@ class DsPic30Chip : public ChipModel, public DsPic30Target {
   void onSupplies(Programmer& p) override;
   int ratingMillivolts(int chipPin) const override;
   const char* running(Programmer& p) override;
+  void enabledOutputs(Programmer& p, PinSet& out) override {}
 
   bool reaches() const;
   uint16_t& W(int n) { return ram_[size_t(n & 15)]; }

@@ -246,6 +246,8 @@ MidrangePic::MidrangePic(const MidrangePart& part, int firstRow)
   eraseAll();
   factoryCalibration();
   watchRunning(pins_.mclr);
+  watchOutputs();
+  rateVdd();
 }
 
 MidrangePic::MidrangePic(const MidrangePart& part, PicAdapter adapter)
@@ -259,6 +261,26 @@ MidrangePic::MidrangePic(const MidrangePart& part, PicAdapter adapter)
   eraseAll();
   factoryCalibration();
   watchRunning(pins_.mclr);
+  watchOutputs();
+  rateVdd();
+}
+
+void MidrangePic::rateVdd() {
+  // VDD with respect to VSS, absolute maximum ratings: 6.5 V on the
+  // PIC16F627/628 (DS40300), PIC16F62xA (DS40044), PIC12F629/675 (DS41190),
+  // PIC16F630/676 (DS40039), PIC12F683 (DS41211), PIC16F684 (DS41202) and
+  // PIC16F88x (DS41291); 7.5 V on the others.
+  const std::string_view n = part_.name;
+  const bool low = n.starts_with("PIC16F62") || n.starts_with("PIC16F64") || n.starts_with("PIC12F6") ||
+                   n == "PIC16F630" || n == "PIC16F676" || n == "PIC16F684" || n.starts_with("PIC16F88");
+  const bool f88 = n == "PIC16F87" || n == "PIC16F88";
+  std::vector<int> vdd = {pins_.vdd};
+  if (pins_.vdd2 != 0) vdd.push_back(pins_.vdd2);
+  rateSupply(vdd, low && !f88 ? 6500 : 7500);
+}
+
+void MidrangePic::enabledOutputs(Programmer&, PinSet& out) {
+  if (inMode_ && phase_ == Phase::DataOut && outIndex_ > 0) out.set(size_t(pins_.data));
 }
 
 void MidrangePic::findConfigWords() {

@@ -64,7 +64,11 @@
 //   and may run its program (a contention, sim/ChipModel.h); a part that
 //   enters with Vpp before VDD may have MCLR configured as an input, so it
 //   may run whenever VDD is on outside programming mode.
-// - Ratings: MCLR 14 V, VDD 7.5 V, RA4 of the 18-pin parts 8.5 V, every
+// - Outputs: RB7 (the data line) from the first rising clock edge of a
+//   read's data frame until the next command; no other pin in programming
+//   mode.
+// - Ratings: MCLR 14 V, VDD 7.5 V (6.5 V on the PIC16F627/628, PIC16F62xA,
+//   PIC12F6xx/16F6xx and PIC16F88x), RA4 of the 18-pin parts 8.5 V, every
 //   other pin 7 V; an I/O pin driven high while VDD is off is a violation
 //   (its rating is VDD + 0.3 V).
 // - A chip that never finishes (ChipModel::setNeverFinishes) never ends a
@@ -232,6 +236,10 @@ class MidrangePic : public ChipModel {
   int output(Programmer& p, int chipPin) override;
   int ratingMillivolts(int chipPin) const override;
   const char* running(Programmer& p) override;
+  // RB7 while it shifts a read out.
+  void enabledOutputs(Programmer& p, PinSet& out) override;
+  // The absolute maximum of VDD from the part's data sheet.
+  void rateVdd();
   // RB6/RB7 as the pin reads (a pin without contact floats high).
   int line(Programmer& p, int chipPin) const;
   void decode(Programmer& p, uint8_t cmd);

@@ -33,6 +33,24 @@ Pic17Chip::Pic17Chip(const char* name, int words)
   // The configuration word of the part's table row (PIC17C4X: FOSC1:0,
   // WDTPS1:0, PM0, PM1 and PM2 at bit 15).
   if (partConfig()) word_ = partConfig()->Find("FE00h");
+  watchRunning(kMclr);
+  watchOutputs();
+  rateSupply({kVdd}, 7500);
+}
+
+const char* Pic17Chip::running(Programmer& p) {
+  if (inMode_ || supplyOn(p, kVdd).vccMv == 0 || !grounded(p, kVss)) return nullptr;
+  const int mclr = millivolts(p, kMclr);
+  if (mclr >= kVppMinMv) return nullptr;  // the entry has it (taken or refused)
+  return mclr >= 2000 ? "MCLR not held low with VDD on" : nullptr;
+}
+
+void Pic17Chip::enabledOutputs(Programmer&, PinSet& out) {
+  if (!inMode_ || !latched_ || phase_ != 1) return;
+  for (int b = 0; b < 8; ++b) {
+    out.set(size_t(kRc0 + b));
+    out.set(size_t(kRb0 + b));
+  }
 }
 
 uint16_t Pic17Chip::configWord() const { return uint16_t(word_ ? readBack(*word_, config_) : config_); }
@@ -108,8 +126,12 @@ int32_t Pic17Chip::drives(Programmer& p) {
   settle(p);
   if (!inMode_ || !latched_ || phase_ != 1 || driven_ || !pinsReach()) return -1;
   uint16_t v = 0xFFFF;
-  if (address_ < uint32_t(words_)) v = program_[address_];
-  else if (address_ >= kConfigBase && address_ < kConfigBase + 8) v = uint16_t(0xFF00 | (configWord() & 0xFF));
+  if (address_ < uint32_t(words_)) {
+    v = program_[address_];
+    // Scrambled: each byte XNOR-ed with the other (the programming document
+    // gives no pattern, only that the code cannot be read).
+    if (codeProtected()) v = uint16_t(~(v ^ (v >> 8 | v << 8)));
+  } else if (address_ >= kConfigBase && address_ < kConfigBase + 8) v = uint16_t(0xFF00 | (configWord() & 0xFF));
   else if (address_ >= kConfigBase + 8 && address_ < kConfigBase + 16) v = uint16_t(0xFF00 | configWord() >> 8);
   return v | floating();
 }

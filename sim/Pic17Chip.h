@@ -16,6 +16,16 @@
 // low byte of the word read). Pulses
 // with VPP outside its range are violations and, strict, program nothing.
 //
+// Outside program mode with VDD on and MCLR not held low the chip is out of
+// reset and runs (a contention, sim/ChipModel.h). Outputs: the bus in the
+// verify cycle of a word (its second clock). Ratings: VDD -0.3 to +7.5 V,
+// MCLR 14 V.
+//
+// Code protection: with PM2:PM0 (bits 15, 6, 4 of the configuration word)
+// all programmed the part is a code-protected microcontroller: its program
+// memory reads scrambled in the verify cycles; the configuration word reads
+// as it is. EPROM: nothing clears it.
+//
 // The PIC17 images ("pic17dip40.bit", "pic17TQFP44.bit", "pic17PLCC44.bit")
 // drive the chip at the bus-cycle level (see Pic17Chip.cpp). Plain C++.
 #include <cstdint>
@@ -53,12 +63,18 @@ class Pic17Chip : public ChipModel, public Pic17Target {
   // The word as the chip reads it: the implemented bits as programmed, the
   // others as the part's configuration table row says.
   uint16_t configWord() const;
+  // PM2:PM0 = 000, the code-protected microcontroller mode.
+  bool codeProtected() const { return (configWord() & 0x8050) == 0; }
   // Cumulative pulse a word needs (ns).
   void setPulseNeed(uint64_t ns) { needNs_ = ns; }
 
  private:
   void onSupplies(Programmer& p) override;
   int ratingMillivolts(int chipPin) const override;
+  // The bus (RB7-RB0, RC7-RC0) in the verify cycle of a word.
+  void enabledOutputs(Programmer& p, PinSet& out) override;
+  // VDD on, VSS grounded and MCLR not held low, outside program mode.
+  const char* running(Programmer& p) override;
   bool pinsReach() const;
   // Bus bits whose chip pin has no contact (they float high).
   uint16_t floating() const;

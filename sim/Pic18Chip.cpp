@@ -2,6 +2,7 @@
 #include "sim/Pic18Chip.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 
 #include "sim/ChipCatalog.h"
@@ -81,6 +82,15 @@ Pic18Chip::Pic18Chip(const Pic18Part& part)
   ids_.fill(0xFF);
   config_.fill(0xFF);
   watchRunning(mclr_);
+  watchOutputs();
+  // VDD with respect to VSS: -0.3 to +7.5 V (DS39564, DS39631, DS39026).
+  std::vector<int> vdd = {vdd_};
+  if (vdd2_ != 0) vdd.push_back(vdd2_);
+  rateSupply(vdd, 7500);
+}
+
+void Pic18Chip::enabledOutputs(Programmer&, PinSet& out) {
+  if (inMode_ && phase_ == Phase::ReadOut && outBit_ >= 0) out.set(size_t(pgd_));
 }
 
 const char* Pic18Chip::running(Programmer& p) {
@@ -164,6 +174,18 @@ void Pic18Chip::onSupplies(Programmer& p) {
   const int vpp = supplyOn(p, mclr_).vppMv;
   const bool mclr = vpp > 0;
   const bool all = vdd && vss && mclr;
+  // The entry wants VDD first: MCLR at VIHH with VDD off is refused until
+  // MCLR comes down again.
+  if (!mclr) {
+    mclrFirst_ = false;
+  } else if (!vdd && !mclrFirst_ && vpp >= part_.vihhMinMv) {
+    mclrFirst_ = true;
+    violation(p, "MCLR at VIHH before VDD");
+  }
+  if (mclrFirst_ && !inMode_) {
+    prevAll_ = all;
+    return;
+  }
   if (inMode_ && !all) {
     leave(p);
   } else if (!inMode_ && all && !prevAll_) {
@@ -276,8 +298,18 @@ void Pic18Chip::onPin(Programmer& p, int chipPin, int level) {
   }
 }
 
+bool Pic18Chip::codeHidden(uint32_t a) const {
+  if (part_.cells == Pic18Cells::Eprom) return (config(0) & 0xFF) != 0xFF;
+  const uint32_t boot = part_.cells == Pic18Cells::FlashXx2 || part_.codeBytes <= 0x2000 ? 0x200 : 0x800;
+  if (a < boot) return (config(9) & 0x40) == 0;  // CPB
+  const int blocks = std::popcount(unsigned(configImplemented(8)));
+  if (blocks == 0) return false;
+  const uint32_t size = part_.codeBytes / uint32_t(blocks);
+  return (config(8) >> (a / size) & 1) == 0;  // CPn of block n
+}
+
 uint8_t Pic18Chip::readByte(uint32_t a) const {
-  if (a < part_.codeBytes) return code_[a];
+  if (a < part_.codeBytes) return codeHidden(a) ? 0 : code_[a];
   if (a >= kIdBase && a < kIdBase + 8) return ids_[a - kIdBase];
   if (a >= kConfigBase && a < kConfigBase + 16) return config(int(a - kConfigBase));
   if (a == kDevId) return uint8_t(part_.deviceId);

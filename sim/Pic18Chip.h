@@ -4,6 +4,10 @@
 // (PIC18FXX2/XX8, PIC18F2XXX/4XXX; the PIC18CXX2 EPROM parts):
 // - Programming mode when MCLR/VPP rises to VIHH while VDD is powered, VSS
 //   grounded and PGC/PGD low (VDD first). Dropping a supply leaves it.
+//   MCLR at VIHH before VDD is logged and refused: the chip enters only
+//   once MCLR has come down and risen again with VDD on.
+// - Outputs: PGD from the first rising edge of a read's data byte until
+//   its eighth falling edge.
 //   With VDD on outside the mode and MCLR not held low the chip is out of
 //   reset and may run its program (a contention, sim/ChipModel.h).
 // - Every transfer is a 4-bit command and a 16-bit payload, least
@@ -36,6 +40,14 @@
 //   TBLPTR (even address) and steps TBLPTR by one byte; the held clock
 //   programs the latched word (bits only from 1 to 0); the second 1101 of
 //   each pair ends the word without programming.
+// - Code protection: a code block whose CPn bit (CONFIG5L) is programmed,
+//   and the boot block (0-1FFh on the PIC18FXX2/XX8 and the 8 KB and
+//   smaller parts, 0-7FFh on the others) with CPB (CONFIG5H bit 6)
+//   programmed, read as 0 by the table reads of programming mode; the
+//   blocks split the rest of the code memory evenly, one per CPn bit the
+//   part has. On the PIC18C parts any CP1:CP0 pair of CONFIG1L programmed
+//   hides the whole code memory (the model does not tell the ranges apart).
+//   The configuration bytes, IDs and device ID read as they are.
 // - Ratings: MCLR/VPP 14 V, VDD 7.5 V, every other pin 7 V.
 // - Every VDD and VSS pin fed at the entry (40 pins: VDD 11 and 32, VSS 12
 //   and 31; 28 pins: VSS 8 and 19, VDD 20): a pair left unfed is logged.
@@ -105,6 +117,8 @@ class Pic18Chip : public ChipModel {
   int output(Programmer& p, int chipPin) override;
   int ratingMillivolts(int chipPin) const override;
   const char* running(Programmer& p) override;
+  // PGD while a read shifts its byte out.
+  void enabledOutputs(Programmer& p, PinSet& out) override;
 
   int line(Programmer& p, int chipPin) const;
   int vddMv(Programmer& p) const;
@@ -117,6 +131,8 @@ class Pic18Chip : public ChipModel {
   uint8_t sfr(uint8_t f) const;
   uint32_t tblptr() const { return tblptr_ & 0x3FFFFF; }
   uint8_t readByte(uint32_t a) const;
+  // Code byte `a` hidden by the code protection.
+  bool codeHidden(uint32_t a) const;
   void latchWord(uint32_t a, uint16_t w);
   void program(Programmer& p, uint64_t holdNs);
   void erase(uint16_t key);
@@ -134,6 +150,7 @@ class Pic18Chip : public ChipModel {
 
   bool inMode_ = false;
   bool prevAll_ = false;
+  bool mclrFirst_ = false;  // MCLR reached VIHH while VDD was off
   int clock_ = 0;
   Phase phase_ = Phase::Command;
   int bits_ = 0;

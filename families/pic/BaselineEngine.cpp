@@ -10,6 +10,7 @@
 #include "families/common/Profile.h"
 #include "families/pic/BaselineParallel.h"
 #include "families/pic/BaselineProfiles.h"
+#include "families/pic/CodeProtection.h"
 #include "families/pic/ConfigWord.h"
 #include "families/pic/MidrangeEngine.h"
 #include "families/pic/MidrangeTexts.h"
@@ -166,6 +167,11 @@ class Work {
   void ProgramWord(OtpWordWriter* otp, uint16_t word, unsigned address) const;
   // One word read at the counter (the reply's first word).
   uint16_t ReadOne() const;
+  // A configuration word whose code protection is on ends the operation
+  // (a part the table does not know is read as it is).
+  void RefuseWhenProtected(uint16_t config) const {
+    if (const auto cp = CodeProtectionOf(job_.selection)) pic::RefuseWhenProtected(*cp, config);
+  }
   bool CheckDeviceId();
   int RunChecks(BaselineCheck check);
   Operation Base(const char* stepText, BaselineCheck check);
@@ -312,8 +318,7 @@ family::Result Work::Read() {
   Operation op = Base(text::kReading, w_.checks.read);
   op.powerUp = [&] { Enter(); };
   op.work = [&] {
-    Increment();  // past the configuration word
-    job_.link.FlushQueue();
+    RefuseWhenProtected(ReadOne());  // the configuration word; the counter on to address 0
     const auto image = job_.Bytes(0, row_.programLast + 1);
     ReadWords(words(), [&](int n, uint16_t word) {
       image[size_t(2 * n)] = uint8_t(word);
@@ -331,6 +336,7 @@ family::Result Work::Blank() {
   op.powerUp = [&] { Enter(); };
   op.work = [&] {
     const uint16_t config = ReadOne();
+    RefuseWhenProtected(config);
     const bool configBlank = w_.configNibbleOnly ? (config & 0x0F) == 0x0F : (config & 0x0FFF) == 0x0FFF;
     if (!configBlank) throw OperationFailed(w_.texts.configNotBlank);
     ReadWords(userWords(), [&](int n, uint16_t word) {
@@ -382,8 +388,7 @@ family::Result Work::Verify() {
     Enter();
   };
   op.work = [&] {
-    Increment();
-    job_.link.FlushQueue();
+    RefuseWhenProtected(ReadOne());
     const auto image = job_.Bytes(0, row_.programLast + 1);
     ReadWords(userWords(), [&](int n, uint16_t word) {
       if ((word & 0x0FFF) != Word12(image, size_t(2 * n))) {

@@ -8,6 +8,7 @@
 
 #include "families/common/ConfigCompare.h"
 #include "families/common/Profile.h"
+#include "families/pic/CodeProtection.h"
 #include "families/pic/ConfigWord.h"
 #include "families/pic/MidrangeEngine.h"
 #include "families/pic/MidrangeTexts.h"
@@ -187,6 +188,8 @@ family::Result ParallelWork::Scan(const char* stepText, bool wait, Config config
     QueueRead();
     link().ReadReply();
     const auto reply = link().ReplyBuffer();
+    // A protected part's words read scrambled: refused before any of them.
+    if (const auto cp = CodeProtectionOf(job_.selection)) RefuseWhenProtected(*cp, uint32_t(reply[0] | reply[1] << 8));
     config(reply[0], reply[1]);
     ReadWords(each);
     job_.report.Progress(row_.programLast);

@@ -8,6 +8,7 @@
 
 #include "families/common/ConfigCompare.h"
 #include "families/common/Profile.h"
+#include "families/pic/CodeProtection.h"
 #include "families/pic/Pic14Image.h"
 
 namespace pic {
@@ -162,6 +163,14 @@ class Work {
     return job_.services.ContactCheck(row_.gndPin, row_.contactMask);
   }
   void EraseListed();
+  // The part's code protection: its row's, else the bits the window's
+  // layout gives them (a device list's model the table does not know).
+  std::optional<CodeProtection> Protection() const;
+  // The configuration word read in an entry of its own; a protected part is
+  // refused (family::kChipProtectedText) with the supplies off; with `data`,
+  // a part whose data EEPROM is protected. The caller enters again to read
+  // from address 0.
+  void RefuseWhenProtected(bool data = false);
   // The last buffer index write, blank check and verify take in: the
   // calibration word stays out where the window keeps it.
   int CheckedLast() const {
@@ -253,6 +262,34 @@ void Work::ReadProgramBlocks(Check check) {
   }
 }
 
+std::optional<CodeProtection> Work::Protection() const {
+  if (auto cp = CodeProtectionOf(job_.selection)) return cp;
+  uint16_t bits = 0;
+  switch (row_.layout) {
+    case ConfigLayout::C84: case ConfigLayout::F7x: case ConfigLayout::C61: bits = 0x0010; break;
+    case ConfigLayout::F84: bits = 0x3FF0; break;
+    case ConfigLayout::F87x: bits = 0x3030; break;
+    case ConfigLayout::F628: bits = 0x3C00; break;
+    case ConfigLayout::C6x: bits = 0x0030; break;
+    case ConfigLayout::C6xA: bits = 0x3F30; break;
+    case ConfigLayout::List: bits = w_.list ? w_.list->cpMask : 0; break;
+  }
+  if (bits == 0) return std::nullopt;
+  return CodeProtection{.location = "2007h", .bits = bits};
+}
+
+void Work::RefuseWhenProtected(bool data) {
+  const auto cp = Protection();
+  if (!cp || (data && !cp->codeHidesData && cp->dataBits == 0)) return;
+  icsp_.QueueConfigurationRead();
+  job_.link.ReadReply();
+  icsp_.Leave();
+  const auto reply = job_.link.ReplyBuffer();
+  const uint32_t word = uint32_t(reply[14] | reply[15] << 8);
+  if (data) pic::RefuseWhenDataProtected(*cp, word);
+  else pic::RefuseWhenProtected(*cp, word);
+}
+
 family::Result Work::Blank() {
   Operation op = Base(w_.texts.blanking, w_.checks.blank);
   op.powerUp = [&] { icsp_.Enter(); };
@@ -261,6 +298,7 @@ family::Result Work::Blank() {
     job_.link.ReadReply();
     icsp_.Leave();
     const auto reply = job_.link.ReplyBuffer();
+    if (const auto cp = Protection()) pic::RefuseWhenProtected(*cp, uint32_t(reply[14] | reply[15] << 8));
     // The bits the window wants erased, of those the part has: a bit the
     // part does not implement reads as its data sheet says (bits 12-9 of the
     // PIC16F62xA read 0 on a blank chip).
@@ -338,6 +376,11 @@ family::Result Work::Verify() {
     icsp_.VppAndMode();
   };
   op.work = [&] {
+    RefuseWhenProtected();
+    icsp_.EnterProgramMode();
+    job_.link.SetVccMillivolts(level);
+    icsp_.VppAndMode();
+    OverCurrent();
     job_.link.FlushQueue();
     const auto image = job_.Bytes(0, row_.programLast + 1);
     ReadProgramBlocks([&](int a, std::span<const uint8_t> block) {
@@ -365,6 +408,9 @@ family::Result Work::Read() {
   Operation op = Base(text::kReading, w_.checks.read);
   op.powerUp = [&] { icsp_.Enter(); };
   op.work = [&] {
+    RefuseWhenProtected();
+    icsp_.Enter();
+    OverCurrent();
     job_.link.FlushQueue();
     ReadProgramBlocks([&](int a, std::span<const uint8_t> block) {
       const auto dest = job_.Bytes(a, int64_t(block.size()));
@@ -846,6 +892,13 @@ family::Result Work::ReadData() {
   Operation op = Base(text::kReadingData, w_.checks.readData);
   op.powerUp = [&] { icsp_.Enter(); };
   op.work = [&] {
+    // The data EEPROM of a part whose CPD (or code protection) hides it
+    // reads as 0: refused before a byte is taken.
+    if (const auto cp = Protection(); cp && (cp->codeHidesData || cp->dataBits != 0)) {
+      RefuseWhenProtected(true);
+      icsp_.Enter();
+      OverCurrent();
+    }
     job_.link.FlushQueue();
     const auto data = job_.Bytes(kDataEepromBase, dataLast + 1);
     std::array<uint8_t, lnk::kReplySize> reply{};

@@ -8,6 +8,7 @@
 
 #include "families/common/ConfigCompare.h"
 #include "families/common/Operation.h"
+#include "families/pic/CodeProtection.h"
 #include "families/pic/PackageSetup.h"
 #include "families/pic/Pic30Texts.h"
 #include "proto/Commands.h"
@@ -132,6 +133,15 @@ class Work {
 family::Result Work::ReadOp(const char* stepText, Mode mode) {
   Operation op = Base(stepText, true);
   op.work = [this, mode] {
+    // The configuration word in an entry of its own: a code-protected
+    // microcontroller is refused; the chip latches one address an entry.
+    if (const auto cp = CodeProtectionOf(job_.selection)) {
+      const uint16_t word = ReadConfigWord();
+      End();
+      RefuseWhenProtected(*cp, word);
+      Enter();
+      family::CheckOverCurrent(job_);
+    }
     const auto image = job_.Bytes(0, int64_t(row_.lastCode) + 1);
     LatchAddress(0);
     l_.FpgaLineClear(4);

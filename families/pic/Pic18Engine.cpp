@@ -9,6 +9,7 @@
 #include "families/common/ConfigCompare.h"
 #include "families/common/Operation.h"
 #include "families/common/Profile.h"
+#include "families/pic/CodeProtection.h"
 #include "families/pic/Pic18Texts.h"
 #include "families/pic/SupplyPins.h"
 #include "proto/Commands.h"
@@ -336,6 +337,9 @@ class Pic18Work {
   // byte that differs throws text18::kDataVerifyError.
   void ReadData(bool compare = false);
   void WriteData();
+  // The configuration bytes read; a part whose code protection is on is
+  // refused (family::kChipProtectedText).
+  void RefuseWhenProtected();
 
   family::Result Identify();
   family::Result Blank();
@@ -419,6 +423,20 @@ void Pic18Work::ReadCode(const std::function<void(int32_t, uint8_t)>& each) {
   }
 }
 
+void Pic18Work::RefuseWhenProtected() {
+  const auto cp = CodeProtectionOf(job_.selection);
+  const proto::PartConfig* row = family::PartConfigOf(job_.selection);
+  if (!cp || !row) return;
+  std::array<uint8_t, kConfigRows> bytes{};
+  ReadBytes(kConfigBase, kConfigRows, [&](int, std::span<const uint8_t> b) { std::copy(b.begin(), b.end(), bytes.begin()); });
+  const auto byteOf = [&](std::string_view name) -> uint32_t {
+    for (size_t i = 0; i < row->locations.size() && i < bytes.size(); ++i)
+      if (row->locations[i].name == name) return bytes[i];
+    return 0xFF;
+  };
+  pic::RefuseWhenProtected(*cp, byteOf(cp->location), cp->location2.empty() ? 0xFFu : byteOf(cp->location2));
+}
+
 family::Result Pic18Work::Identify() {
   family::Operation o;
   o.contactCheck = [this] { return Contact(); };
@@ -432,6 +450,7 @@ family::Result Pic18Work::Identify() {
 family::Result Pic18Work::Blank() {
   family::Operation o = Base(text18::kBlanking, false, true);
   o.work = [this] {
+    RefuseWhenProtected();
     ReadCode([&](int32_t a, uint8_t b) {
       if (b != 0xFF) {
         job_.report.Progress(a);
@@ -447,6 +466,7 @@ family::Result Pic18Work::Read() {
   family::Operation o = Base(text18::kReading, false, true);
   o.resetsErrorFlag = true;
   o.work = [this] {
+    RefuseWhenProtected();
     const auto buffer = job_.Bytes(0, size_t(std::max(Last(), 0)) + 1);
     ReadCode([&](int32_t a, uint8_t b) { buffer[size_t(a)] = b; });
     job_.report.Progress(Last());
@@ -459,6 +479,7 @@ family::Result Pic18Work::Read() {
 family::Result Pic18Work::Verify() {
   family::Operation o = Base(text18::kVerifying, false, true);
   o.work = [this] {
+    RefuseWhenProtected();
     const auto buffer = job_.Bytes(0, size_t(std::max(Last(), 0)) + 1);
     ReadCode([&](int32_t a, uint8_t b) {
       if (b != buffer[size_t(a)]) {

@@ -9,6 +9,7 @@
 
 #include "families/common/ConfigCompare.h"
 #include "families/common/Operation.h"
+#include "families/pic/CodeProtection.h"
 #include "families/pic/PackageSetup.h"
 #include "families/pic/Pic30Serial.h"
 #include "families/pic/Pic30Texts.h"
@@ -113,6 +114,9 @@ class Work {
   // read back.
   bool WriteConfigWords(const ConfigWords& words, bool check);
   std::array<uint16_t, s30::kConfigRegisters> ConfigFromOptions() const;
+  // The configuration registers read; a part whose general segment is code
+  // protected (GCP programmed) is refused (family::kChipProtectedText).
+  void RefuseWhenProtected();
 
   Job& job_;
   const Pic30Row& row_;
@@ -154,8 +158,21 @@ void Work::ReadBlock(uint32_t p, bool point, std::span<uint8_t> out) {
   for (int k = 0; k < 4; ++k) s30::UnpackInstructions(reply.subspan(size_t(12 * k), 12), out.subspan(size_t(16 * k), 16));
 }
 
+void Work::RefuseWhenProtected() {
+  const auto cp = CodeProtectionOf(job_.selection);
+  const proto::PartConfig* row = family::PartConfigOf(job_.selection);
+  if (!cp || !row) return;
+  link_.FpgaLineSet(3);
+  Run(s30::ReadConfig());
+  link_.ReadReply();
+  const auto r = link_.ReplyBuffer();
+  for (size_t i = 0; i < row->locations.size() && i < size_t(s30::kConfigRegisters); ++i)
+    if (row->locations[i].name == cp->location) pic::RefuseWhenProtected(*cp, uint32_t(r[2 * i] | r[2 * i + 1] << 8));
+}
+
 template <class Check>
 void Work::CompareBlocks(bool quick, Check check) {
+  RefuseWhenProtected();
   Run(s30::ExitResetVector());
   std::array<uint8_t, 64> block{};
   for (uint32_t p = 0; int64_t(p) < row_.lastCode; p += kBlockAddresses) {
@@ -201,6 +218,7 @@ family::Result Work::Read() {
   op.powerUp = [&] { Enter(); };
   op.overCurrentCheck = [&] { return job_.services.OverCurrentOk(); };
   op.work = [&] {
+    RefuseWhenProtected();
     const auto image = job_.Bytes(0, 2 * int64_t(row_.lastCode) + 2);
     Run(s30::ExitResetVector());
     for (uint32_t p = 0; int64_t(p) < row_.lastCode; p += kBlockAddresses) {

@@ -16,6 +16,7 @@
 #include "buffer/DataBuffer.h"
 #include "buffer/ui/FileW.h"
 #include "buffer/ui/RadioGroup.h"
+#include "families/common/Operation.h"
 #include "families/pic/BaselineProfiles.h"
 #include "families/pic/ConfigWord.h"
 #include "families/pic/ui/BaselineWindows.h"
@@ -331,12 +332,20 @@ TEST_F(Baseline, AutoProgramsCodeIdsAndConfigurationAndReadGivesThemBack) {
       for (int k = 0; k < 4; ++k) EXPECT_EQ(chip->idWord(k), 0x0FFF) << "the second bulk erase clears the IDs";
       EXPECT_EQ(chip->idErases(), 1);
     }
-    // Read gives the program back, the upper nibbles cleared.
+    // Read gives the program back, the upper nibbles cleared; a protected
+    // chip's code is refused and the buffer keeps what it had.
     buffer::FillBuffer(0, 0x1000, 0xFF);
     w->ReadToFileClick();
-    EXPECT_EQ(ErrorFlag, 0);
-    for (int n = 0; n < words; ++n) ASSERT_EQ(BufferWordAt(n), chip->programWord(n)) << "read word " << n;
-    EXPECT_EQ(DataBuffer[2 * words - 1] & 0xF0, 0);
+    if (std::string(c.config).find("_CP_ON") != std::string::npos) {
+      EXPECT_EQ(w->StatusText(), family::kChipProtectedText);
+      EXPECT_EQ(ErrorFlag, 1);
+      EXPECT_TRUE(SuppliesOff());
+      for (int a = 0; a < 2 * words; ++a) ASSERT_EQ(DataBuffer[a], 0xFF) << "buffer byte " << a;
+    } else {
+      EXPECT_EQ(ErrorFlag, 0);
+      for (int n = 0; n < words; ++n) ASSERT_EQ(BufferWordAt(n), chip->programWord(n)) << "read word " << n;
+      EXPECT_EQ(DataBuffer[2 * words - 1] & 0xF0, 0);
+    }
     if (c.part != std::string("PIC16F57") && c.part != std::string("PIC16F505")) {
       w->RdConfigClick();
       EXPECT_EQ(w->Edit1->text().toStdString(), "1234");
@@ -492,7 +501,7 @@ TEST_F(Baseline, AHeldWordGoesOnlyToTheChipItCameFrom) {
   Seat("PIC12F509");  // another chip, its word lost, its configuration its own
   chip->setProgramWord(chip->part().words - 1, 0x0FFF);
   chip->setProgramWord(0, 0x0123);
-  chip->setConfigWord(0x0FE2);
+  chip->setConfigWord(0x0FEE);  // not erased, not protected
   ErrorFlag = 0;
   w->EraseClick();
   EXPECT_EQ(ErrorFlag, 1);
@@ -580,7 +589,9 @@ TEST_F(Baseline, EveryFailureStopsAutoWithoutAPass) {
     const char* status;
     const char* message = "";
   };
-  const auto configProgrammed = [](Baseline& t) { t.chip->setConfigWord(0); };
+  // Every bit programmed but CP (bit 3; bit 4 on the 14-pin parts): a
+  // protected chip is refused before its blank check.
+  const auto configProgrammed = [](Baseline& t) { t.chip->setConfigWord(0x0018); };
   // The last word a window programs (the one before the calibration word).
   const auto lastProgrammed = [](Baseline& t) {
     const int user = int(t.chip->memories()[0].cells);

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "buffer/DataBuffer.h"
+#include "families/common/Operation.h"
 #include "buffer/HexFile.h"
 #include "families/pic/Pic30Profile.h"
 #include "families/pic/Pic30Serial.h"
@@ -344,16 +345,17 @@ TEST_F(DsPic30, AutoProgramsCodeEepromAndRegistersAndReadGivesThemBack) {
     EXPECT_EQ(chip->config(6), 0x7FFF);
     EXPECT_EQ(chip->config(3), 0xFFFF);
 
-    // Read, the data read and the configuration read give it all back.
+    // GCP programmed: Read refuses the code and leaves the buffer alone;
+    // the data read and the configuration read give the rest back.
     buffer::FillBuffer(0, uint64_t(r.jobEnd()), 0x00);
     w->ReadToFileClick();
+    EXPECT_EQ(w->StatusText(), family::kChipProtectedText);
+    EXPECT_EQ(ErrorFlag, 1);
+    for (uint32_t i : {0u, 31u, 32u, instructions - 1})
+      EXPECT_EQ(DataBuffer[4 * i] | DataBuffer[4 * i + 1] << 8 | DataBuffer[4 * i + 2] << 16, 0) << i;
     w->RdDataClick();
     w->RdConfigClick();
     EXPECT_EQ(ErrorFlag, 0);
-    for (uint32_t i : {0u, 31u, 32u, instructions - 1}) {
-      EXPECT_EQ(DataBuffer[4 * i] | DataBuffer[4 * i + 1] << 8 | DataBuffer[4 * i + 2] << 16, int(Pattern(i))) << i;
-      EXPECT_EQ(DataBuffer[4 * i + 3], 0);
-    }
     EXPECT_EQ(DataBuffer[r.eeBase() + 1023], uint8_t(255 - 1023 * 3));
     EXPECT_EQ(w->StatusText().substr(0, 12), "ff,fe,ff,ff,");
     EXPECT_EQ(w->Grid.Cell(6, 0), "0");

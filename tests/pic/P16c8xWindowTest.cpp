@@ -21,6 +21,7 @@
 #include "buffer/DataBuffer.h"
 #include "buffer/ui/FileW.h"
 #include "buffer/ui/RadioGroup.h"
+#include "families/common/Operation.h"
 #include "families/pic/P16c8xEngine.h"
 #include "families/pic/ui/P16c8x.h"
 #include "families/pic/Pic14Image.h"
@@ -226,13 +227,24 @@ TEST_F(P16c8xWindow, ProtectedChipReadsAsProtectedAndOnlyTheFullEraseClearsIt) {
     protectedChip->setProgramWord(0, 0x1234);
     protectedChip->setConfigWord(0);
     Open(c, protectedChip);
-    w->ReadToFileClick();
-    EXPECT_EQ(pic::BufferWord(buffer::ProgramImage().bytes(), 0), 0x0000);
+    // Read, Blank and Verify refuse the protected chip: the buffer keeps
+    // its words, no supply stays on.
+    std::memset(DataBuffer, 0x11, 0x800);
+    for (int op = 0; op < 3; ++op) {
+      SCOPED_TRACE(op == 0 ? "read" : op == 1 ? "blank" : "verify");
+      ErrorFlag = 0;
+      if (op == 0) w->ReadToFileClick();
+      if (op == 1) w->BlankClick();
+      if (op == 2) w->VerifyClick();
+      Settle();
+      EXPECT_EQ(w->StatusText(), family::kChipProtectedText);
+      EXPECT_EQ(ErrorFlag, 1);
+      EXPECT_EQ(pic::BufferWord(buffer::ProgramImage().bytes(), 0), 0x1111);
+      EXPECT_EQ(link.programmer().supplies().vccPin, 0);
+      EXPECT_EQ(link.programmer().supplies().vppPin, 0);
+    }
     w->RdConfigClick();
     EXPECT_TRUE(w->CheckBox1->isChecked());
-    w->BlankClick();
-    EXPECT_EQ(w->StatusText(), pic::text::kConfigNotBlank);
-    EXPECT_EQ(ErrorFlag, 1);
     // Program memory alone cannot be erased while protected.
     w->RadioGroup2->SetItemIndex(0);
     w->EraseClick();
@@ -255,12 +267,11 @@ TEST_F(P16c8xWindow, ProtectedChipReadsAsProtectedAndOnlyTheFullEraseClearsIt) {
 }
 
 TEST_F(P16c8xWindow, VerifyMismatchStopsTheChainWithoutAPass) {
-  // A protected chip with the erase and blank steps off: the write does not
-  // take, the verify finds the difference, data and configuration are not
-  // written.
-  auto protectedChip = std::make_shared<sim::MidrangePic>(*sim::FindMidrangePart("PIC16F84A"));
-  protectedChip->setConfigWord(0x000F);
-  Open(kF84A, protectedChip);
+  // The top bit of the last program word never goes to 0: the verify finds
+  // the difference, data and configuration are not written.
+  auto stuckChip = std::make_shared<sim::MidrangePic>(*sim::FindMidrangePart("PIC16F84A"));
+  stuckChip->stickBits(0, 1023, 0x2000, 1);
+  Open(kF84A, stuckChip);
   std::memset(DataBuffer, 0x11, 0x800);
   DataBuffer[0x4200] = 0x5A;
   w->CheckBoxErase->setChecked(false);
@@ -271,8 +282,9 @@ TEST_F(P16c8xWindow, VerifyMismatchStopsTheChainWithoutAPass) {
   EXPECT_EQ(w->StatusText(), pic::text::kVerifyError);
   EXPECT_EQ(ErrorFlag, 1);
   EXPECT_EQ(Passes(), before);
+  EXPECT_EQ(chip->programWord(1022), 0x1111);
   EXPECT_EQ(chip->dataByte(0), 0xFF);
-  EXPECT_EQ(chip->configWord(), 0x000F);
+  EXPECT_EQ(chip->configWord(), 0x3FFF);
   EXPECT_EQ(link.programmer().supplies().vccPin, 0);
   EXPECT_EQ(link.programmer().supplies().vppPin, 0);
 }

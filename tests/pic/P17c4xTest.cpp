@@ -15,6 +15,7 @@
 
 #include "buffer/DataBuffer.h"
 #include "buffer/ui/FileW.h"
+#include "families/common/Operation.h"
 #include "families/pic/P17Profile.h"
 #include "families/pic/ui/P17Window.h"
 #include "link/ErrorFlag.h"
@@ -177,11 +178,14 @@ TEST_F(P17, AutoProgramsAGpasmFileAndTheTickedBitsAndReadGivesThemBack) {
   EXPECT_EQ(chip->configWord(), 0x7FAF);
   w->RdConfigClick();
   EXPECT_EQ(w->StatusText(), "Config:2f");
+  // PM2:PM0 = 000 is the code-protected microcontroller: Read refuses and
+  // the buffer keeps what it had.
   buffer::FillBuffer(0, 0x3FFF, 0);
   w->ReadToFileClick();
-  EXPECT_EQ(ErrorFlag, 0);
+  EXPECT_EQ(w->StatusText(), family::kChipProtectedText);
+  EXPECT_EQ(ErrorFlag, 1);
   for (int a = 0; a < 8192; ++a)
-    if (Word(a) != m[0].read(uint32_t(a))) {
+    if (Word(a) != 0) {
       ADD_FAILURE() << "word " << a;
       break;
     }

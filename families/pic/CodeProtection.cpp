@@ -1,0 +1,79 @@
+// The PIC parts' code-protection bits.
+#include "families/pic/CodeProtection.h"
+
+#include "families/common/Operation.h"
+#include "proto/PartConfigs.h"
+
+namespace pic {
+
+namespace {
+
+using namespace proto::parts;
+
+// The parts that share a configuration layout share its protection bits.
+struct ByLayout {
+  const proto::ConfigLocation* layout;
+  CodeProtection protection;
+};
+
+constexpr CodeProtection Word(std::string_view location, uint32_t bits) { return {.location = location, .bits = bits}; }
+// A 2007h whose CPD bits protect the data EEPROM.
+constexpr CodeProtection WithCpd(uint32_t bits, uint32_t cpd) {
+  return {.location = "2007h", .bits = bits, .dataBits = cpd};
+}
+
+const ByLayout kByLayout[] = {
+    {kPic16c84Config, Word("2007h", 0x0010)},    // CP (4)
+    // CP (13-4), which hides the data EEPROM too.
+    {kPic16f84Config, {.location = "2007h", .bits = 0x3FF0, .codeHidesData = true}},
+    {kPic16f87xConfig, WithCpd(0x3030, 0x0100)},  // CP1:CP0 (13-12, 5-4), CPD (8)
+    {kPic16f628Config, WithCpd(0x3C00, 0x0100)},  // CP1:CP0 (13-10), CPD (8)
+    {kPic16f7xConfig, Word("2007h", 0x0010)},    // CP (4)
+    {kPic16c71Config, Word("2007h", 0x0010)},    // CP (4)
+    {kPic16c6xConfig, Word("2007h", 0x0030)},    // CP1:CP0 (5-4)
+    {kPic16c6xAConfig, Word("2007h", 0x3F30)},   // CP1:CP0 (13-8, 5-4)
+    {kPic16f87xAConfig, WithCpd(0x2000, 0x0100)},  // CP (13), CPD (8)
+    {kPic16f62xAConfig, WithCpd(0x2000, 0x0100)},  // CP (13), CPD (8)
+    {kPic12f6x5Config, WithCpd(0x0080, 0x0100)},   // CP (7), CPD (8)
+    {kPic12f683Config, WithCpd(0x0040, 0x0080)},   // CP (6), CPD (7)
+    {kPic16f7x7Config, Word("2007h", 0x2000)},     // CONFIG1 CP (13)
+    {kPic16f88Config, WithCpd(0x2000, 0x0100)},    // CONFIG1 CP (13), CPD (8)
+    {kPic16f88xConfig, WithCpd(0x0040, 0x0080)},   // CONFIG1 CP (6), CPD (7)
+    {kPic12x508Config, Word("0FFFh", 0x0008)},   // CP (3)
+    {kPic16c505Config, Word("0FFFh", 0x0010)},   // CP (4)
+    {kPic16x5xConfig, Word("0FFFh", 0x0008)},    // CP (3)
+    // PM2, PM1, PM0 (15, 6, 4): 000 is the code-protected microcontroller.
+    {kPic17c4xConfig, {.location = "FE00h", .bits = 0x8050, .allProgrammed = true}},
+    {kPic18cxx2.data(), Word("CONFIG1L", 0xFF)},  // CP1:CP0, four times
+    {kDsPic30f2010.data(), Word("FGS", 0x0002)},  // GCP (1)
+    {kDsPic30f4013.data(), Word("FGS", 0x0002)},
+};
+
+}  // namespace
+
+std::optional<CodeProtection> CodeProtectionOf(std::string_view model) {
+  const proto::PartConfig* row = proto::FindPartConfig(model);
+  if (row == nullptr || row->locations.empty()) return std::nullopt;
+  // PIC12F510 and PIC16F505 share the word's implemented bits, not its
+  // layout: the PIC16F505 has three oscillator bits, so CP is bit 4 there
+  // (DS41236), bit 3 on the PIC12F510 (DS41268).
+  if (row->locations.data() == kPic12f510Config)
+    return Word("0FFFh", proto::SamePartName(model, "PIC16F505") ? 0x0010 : 0x0008);
+  for (const ByLayout& b : kByLayout)
+    if (row->locations.data() == b.layout) return b.protection;
+  // The PIC18F parts: CP0-CP3 in CONFIG5L (the blocks the part has) and the
+  // boot block's CPB, CONFIG5H bit 6.
+  if (const proto::ConfigLocation* cp = row->Find("CONFIG5L"); cp && cp->implemented != 0)
+    return CodeProtection{.location = "CONFIG5L", .bits = cp->implemented, .location2 = "CONFIG5H", .bits2 = 0x40};
+  return std::nullopt;
+}
+
+void RefuseWhenDataProtected(const CodeProtection& protection, uint32_t word) {
+  if (protection.ProtectsData(word)) throw family::OperationFailed(family::kChipProtectedText);
+}
+
+void RefuseWhenProtected(const CodeProtection& protection, uint32_t word, uint32_t word2) {
+  if (protection.Protects(word, word2)) throw family::OperationFailed(family::kChipProtectedText);
+}
+
+}  // namespace pic
