@@ -125,11 +125,12 @@ uint8_t AvrHvCore::dataOut() const {
 
 // ---- In the socket -----------------------------------------------------------------
 
-AvrHvSocket::AvrHvSocket(std::string name, Seat seat, AvrHvPins pins)
+AvrHvSocket::AvrHvSocket(std::string name, Seat seat, AvrHvPins pins, int vccAbsMaxMv)
     : ChipModel(std::move(name), std::move(seat)), pins_(std::move(pins)) {
   declareSupplyPins(pins_.vcc, pins_.gnd);  // AVCC and the second GND beside the seat's
   watchOutputs();
   watchRunning(pins_.reset);
+  rateSupply(pins_.vcc, vccAbsMaxMv);
 }
 
 void AvrHvSocket::setNeverFinishes(bool on) {

@@ -203,7 +203,9 @@ class AvrHvSocket : public ChipModel {
   std::optional<Memory> configuration() override;
 
  protected:
-  AvrHvSocket(std::string name, Seat seat, AvrHvPins pins);
+  // `vccAbsMaxMv`: the part's rated supply (its datasheet's absolute
+  // maximum operating voltage), on every VCC and AVCC pin.
+  AvrHvSocket(std::string name, Seat seat, AvrHvPins pins, int vccAbsMaxMv);
   virtual AvrHvCore& core() = 0;
 
   // (A model with a further programming interface extends these.)

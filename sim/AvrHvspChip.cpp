@@ -30,7 +30,8 @@ std::string Ms(uint64_t ns) {
 // (entry: revisions E and J, and the ATtiny13A's 8126F), AT90S2323/2343
 // 1004; write delays from avrdude.conf where it gives them, the ATtiny11's
 // as its shared datasheet with the ATtiny12). The calibration bytes stand
-// for a chip's factory values.
+// for a chip's factory values. Maximum operating voltage (absolute maximum
+// ratings): 6.6 V, the ATtiny13 6.0 V.
 const std::vector<AvrHvspPart> kParts = {
     // No EEPROM and no calibration byte; fuse bits CKSEL0..2, RSTDISBL, FSTRT.
     {"ATtiny11", "ATtiny11", {0x1E, 0x90, 0x04}, 1024, 0, 0, 0, false, 4, 8'000, 0x1F, 0x00, 0xFC, 0xFF,
@@ -43,7 +44,7 @@ const std::vector<AvrHvspPart> kParts = {
     // Paged: 16-word flash pages, 4-byte EEPROM pages; fuse low and high
     // (RSTDISBL, BODLEVEL0..1, DWEN, SELFPRGEN); two calibration bytes.
     {"ATtiny13", "ATtiny13", {0x1E, 0x90, 0x07}, 1024, 64, 32, 4, true, 6, 300'000, 0xFF, 0x1F, 0x6A, 0xFF,
-     {0x53, 0x4E}, 4'500'000, 4'000'000, 4'000'000, 4'500'000, 4'500'000, true, 20'000, 60'000, 10'000},
+     {0x53, 0x4E}, 4'500'000, 4'000'000, 4'000'000, 4'500'000, 4'500'000, true, 20'000, 60'000, 10'000, false, 6000},
     // The same chips as the SPI models, seated for 12 V serial programming:
     // fuse bits FSTRT/RCEN (bit 0) and SPIEN (bit 5).
     // They read fuse and lock bits together (04h, 78h: LB1 bit 7, LB2 bit 6,
@@ -77,7 +78,42 @@ AvrHvspChip::AvrHvspChip(const AvrHvspPart& part, Seat seat)
       fuseLow_(part.fuseLowDefault),
       fuseHigh_(part.fuseHighDefault),
       flashPage_(size_t(std::max(part.flashPageBytes / 2, 1)), 0xFFFF),
-      eepromPage_(size_t(std::max(part.eepromPageBytes, 1)), -1) {}
+      eepromPage_(size_t(std::max(part.eepromPageBytes, 1)), -1) {
+  watchOutputs();
+  watchRunning(pins().reset);
+  rateSupply({pins().vcc}, part.vccAbsMaxMv);
+}
+
+void AvrHvspChip::enabledOutputs(Programmer& p, PinSet& out) {
+  // The entry's hold on SDO is accounted when it ends (closeEntryHold).
+  if (mode_ && !sdoHeldFromEntry_ && p.clock().nowNs() >= modeFromNs_ + part_.firstFrameNs)
+    out.set(size_t(pins().sdo));
+}
+
+const char* AvrHvspChip::running(Programmer& p) {
+  constexpr AvrHvspPins q;
+  if (!powered_ || mode_) return nullptr;
+  if (!contacts(q.reset) || grounded(p, q.reset) || drivenLevel(p, q.reset) == 0) return nullptr;
+  if (supplyMillivolts(p, q.reset) >= kHighVoltageMinMv) return nullptr;
+  // Released from 0 V for the 12 V switch of the same transfer.
+  if (resetFloatFromNs_ != 0 && p.clock().nowNs() - resetFloatFromNs_ <= kFloatHoldsLowNs) return nullptr;
+  return "RESET not held low with Vcc on";
+}
+
+void AvrHvspChip::closeEntryHold(Programmer& p) {
+  constexpr AvrHvspPins q;
+  if (!sdoHeldFromEntry_) return;
+  if (mode_ && drivenLevel(p, q.sdo) >= 0) return;
+  sdoHeldFromEntry_ = false;
+  const uint64_t from = modeFromNs_ + part_.firstFrameNs;
+  if (p.clock().nowNs() <= from) return;
+  const uint64_t id = p.openContention(
+      socketPin(q.sdo),
+      name() + ": socket pin " + std::to_string(socketPin(q.sdo)) + " holds chip pin " + std::to_string(q.sdo) +
+          " (SDO) by its driver against the chip's enabled output, from the first instruction's time after the 12 V",
+      from);
+  p.closeContention(id);
+}
 
 std::vector<ChipModel::Memory> AvrHvspChip::memories() {
   return {{"flash", uint32_t(flash_.size()), 8, [this](uint32_t a) { return uint32_t(flash_[a]); },
@@ -196,6 +232,7 @@ void AvrHvspChip::update(Programmer& p) {
       } else {
         mode_ = true;
         modeFromNs_ = now;
+        sdoHeldFromEntry_ = contacts(q.sdo) && drivenLevel(p, q.sdo) >= 0;
         inFrame_ = false;
         bit_ = 0;
         out_ = 0xFF;
@@ -207,9 +244,10 @@ void AvrHvspChip::update(Programmer& p) {
   // The Prog_enable signature is latched only when the pins stay as they
   // were for a while after the 12 V.
   if (mode_ && part_.progEnableHoldNs != 0 && now < modeFromNs_ + part_.progEnableHoldNs &&
-      (drivenLevel(p, q.sdi) != 0 || drivenLevel(p, q.sii) != 0 || drivenLevel(p, q.sdo) > 0) &&
+      (drivenLevel(p, q.sdi) != 0 || drivenLevel(p, q.sii) != 0 || drivenLevel(p, q.sdo) != 0) &&
       violation(p, "Prog_enable pins changed within " + Ms(part_.progEnableHoldNs) + " of the 12 V"))
     mode_ = false;
+  closeEntryHold(p);
   if (sci == sci_) return;
   sci_ = sci;
   if (!powered_) return;

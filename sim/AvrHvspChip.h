@@ -46,6 +46,14 @@
 //   the bits the part has as stored, the others as its row of the
 //   configuration table says. LB1 programmed stops further flash, EEPROM and fuse writes; LB1 and
 //   LB2 stop the reads too (they read 00h). The erase clears the lock bits.
+// - Its pins (the contention watch, sim/ChipModel.h): in the mode SDO is the
+//   chip's output (RDY/BSY, the read data). The entry holds it low with
+//   the other Prog_enable pins as the 12 V comes; the chip drives it by the
+//   time it takes its first instruction, and the datasheets' entry lets go
+//   of it before then "to avoid drive contention" (the ATtiny13: not
+//   within the 10 us the Prog_enable pins are kept). A driver still on SDO
+//   after that is a contention from then on. Powered outside the mode
+//   with RESET not held low (its pull-up) the chip runs its program.
 // Plain C++.
 #include <array>
 #include <cstdint>
@@ -80,6 +88,8 @@ struct AvrHvspPart {
   // One read (04h, 78h) gives fuse and lock bits together, LB1 in bit 7,
   // LB2 in bit 6 (the AT90S2323/2343); 04h with 68h reads nothing.
   bool fuseAndLockTogether = false;
+  // Absolute maximum ratings, "Maximum Operating Voltage".
+  int vccAbsMaxMv = 6600;
 };
 const std::vector<AvrHvspPart>& AvrHvspParts();
 const AvrHvspPart* FindAvrHvspPart(std::string_view name);
@@ -135,8 +145,13 @@ class AvrHvspChip : public ChipModel {
   int output(Programmer& p, int chipPin) override;
   int ratingMillivolts(int chipPin) const override;
   int ratedMillivolts(const Programmer& p, int chipPin) const override;
+  void enabledOutputs(Programmer& p, PinSet& out) override;
+  const char* running(Programmer& p) override;
 
   void update(Programmer& p);
+  // The driver that held SDO low through the entry: once it lets go (or the
+  // mode ends), the time it held SDO after the chip took the pin.
+  void closeEntryHold(Programmer& p);
   void settle(uint64_t nowNs);
   void lose(Programmer& p, const char* why);
   void frame(Programmer& p);
@@ -159,6 +174,7 @@ class AvrHvspChip : public ChipModel {
   bool heldAgainstHigh_ = false;  // 12 V selected on RESET while a driver holds it low (logged)
   uint64_t vccFromNs_ = 0;
   uint64_t modeFromNs_ = 0;
+  bool sdoHeldFromEntry_ = false;  // the entry's low driver still on SDO
   // The frame in progress.
   bool sci_ = false;
   int bit_ = 0;

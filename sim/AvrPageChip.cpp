@@ -99,6 +99,7 @@ const std::vector<AvrPagePart> kParts = {
               p.flashBusyNs = kMega161FlashBusyNs;
               p.fuseLowMask = 0x77;
               p.checksReserved = true;
+              p.vccAbsMaxMv = 6600;
             }),
     // ATmega162 (2513): fuse low as the ATmega48 (62h), high BOOTRST,
     // BOOTSZ0-1, EESAVE, WDTON, SPIEN, JTAGEN, OCDEN (99h), extended
@@ -118,6 +119,7 @@ const std::vector<AvrPagePart> kParts = {
               p.fuseLowMask = 0xEF;
               p.fuseHighMask = 0x07;
               p.checksReserved = true;
+              p.vccAbsMaxMv = 6600;
             }),
 };
 
@@ -438,7 +440,7 @@ Seat AvrPageSeat(AvrPagePackage package) {
 // ---- The chip in the socket -------------------------------------------------------
 
 AvrPageSocketChip::AvrPageSocketChip(const AvrPagePart& part, Seat seat)
-    : AvrHvSocket(part.name, std::move(seat), PinoutOf(part.package)), chip_(part, &log()) {
+    : AvrHvSocket(part.name, std::move(seat), PinoutOf(part.package), part.vccAbsMaxMv), chip_(part, &log()) {
   chip_.setFacts(this);
 }
 

@@ -94,6 +94,9 @@ struct AvrPagePart {
   uint8_t lockMask = 0x3F;            // lock bits the part has
   bool sharedPagel = false;           // PAGEL on BS1's pin, BS2 on XA1's
   bool checksReserved = false;        // a programmed reserved fuse or lock bit is a violation
+  // Absolute maximum ratings, "Maximum Operating Voltage": 6.0 V on the
+  // ATmega and ATtiny26/2313 datasheets, 6.6 V on the ATmega161/163.
+  int vccAbsMaxMv = 6000;
 };
 
 const std::vector<AvrPagePart>& AvrPageParts();

@@ -23,6 +23,9 @@ constexpr uint64_t kFuseWrLowNs = 1'000'000;
 // Operating voltage: the AT90S parts from 4.0 V, the ATtiny28V from 1.8 V.
 constexpr int kAt90sMinMv = 4000;
 constexpr int kTiny28MinMv = 1800;
+// Absolute maximum ratings, "Maximum Operating Voltage": 6.6 V on the
+// AT90S parts and the ATtiny28.
+constexpr int kAt90sVccAbsMaxMv = 6600;
 
 using P = AvrParallelPinout;
 using R = AvrFuseLockRead;
@@ -238,7 +241,7 @@ Seat AvrParallelSeat(const AvrParallelPart& part) {
 }
 
 AvrSocketChip::AvrSocketChip(const AvrParallelPart& part, Seat seat)
-    : AvrHvSocket(part.name, std::move(seat), PinoutOf(part.pinout)), chip_(part, &log()) {
+    : AvrHvSocket(part.name, std::move(seat), PinoutOf(part.pinout), kAt90sVccAbsMaxMv), chip_(part, &log()) {
   chip_.setFacts(this);
   // A new chip's fuses as its datasheet ships them (SPIEN programmed).
   if (const proto::ConfigLocation* fuse = partConfig() ? partConfig()->Find("fuse") : nullptr)

@@ -280,7 +280,12 @@ AvrSerialChip::AvrSerialChip(const AvrSerialPart& part, Seat seat)
       flash_(size_t(part.flashBytes), 0xFF),
       eeprom_(size_t(part.eepromBytes), 0xFF),
       fuses_(part.fuseDefault),
-      spi_(AvrSpiSet::At90s2323, part.timing, *this, log()) {}
+      spi_(AvrSpiSet::At90s2323, part.timing, *this, log()) {
+  watchOutputs();
+  watchRunning(pins_.reset);
+  // AT90S2323/2343 (1004), absolute maximum ratings: 6.6 V operating.
+  rateSupply({pins_.vcc}, 6600);
+}
 
 std::vector<ChipModel::Memory> AvrSerialChip::memories() {
   return {{"flash", uint32_t(flash_.size()), 8, [this](uint32_t a) { return uint32_t(flash_[a]); },
@@ -304,6 +309,19 @@ void AvrSerialChip::update(Programmer& p) {
 int AvrSerialChip::output(Programmer& p, int chipPin) {
   if (chipPin == pins_.miso && spi_.active()) return spi_.miso();
   return -1;
+}
+
+// With Vcc on and RESET low the chip's MISO is its serial programming
+// output.
+void AvrSerialChip::enabledOutputs(Programmer&, PinSet& out) {
+  if (spi_.active()) out.set(size_t(pins_.miso));
+}
+
+// RESET has a pull-up: powered, the chip runs unless RESET is held low.
+const char* AvrSerialChip::running(Programmer& p) {
+  if (!grounded(p, pins_.gnd) || supplyMillivolts(p, pins_.vcc) == 0) return nullptr;
+  if (contacts(pins_.reset) && (drivenLevel(p, pins_.reset) == 0 || grounded(p, pins_.reset))) return nullptr;
+  return "RESET not held low with Vcc on";
 }
 
 // ---- The ATtiny26: parallel and SPI --------------------------------------------------
@@ -374,6 +392,11 @@ void AvrTiny26Chip::updateSpi(Programmer& p) {
   const bool reset = !(contacts(kTiny26.reset) && drivenLevel(p, kTiny26.reset) == 0);
   spi_.update(p.clock().nowNs(), powered, reset, drivenLevel(p, kTiny26.sck) == 1, drivenLevel(p, kTiny26.mosi) == 1);
   TraceMiso(p, socketPin(kTiny26.miso), spi_.active() ? spi_.miso() : -1, tracedMiso_);
+}
+
+void AvrTiny26Chip::enabledOutputs(Programmer& p, PinSet& out) {
+  AvrHvSocket::enabledOutputs(p, out);
+  if (spi_.active()) out.set(size_t(kTiny26.miso));
 }
 
 int AvrTiny26Chip::output(Programmer& p, int chipPin) {

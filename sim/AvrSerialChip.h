@@ -185,6 +185,8 @@ class AvrSerialChip : public ChipModel, private AvrSerialMemory {
   void onPin(Programmer& p, int chipPin, int level) override;
   void onSupplies(Programmer& p) override;
   int output(Programmer& p, int chipPin) override;
+  void enabledOutputs(Programmer& p, PinSet& out) override;
+  const char* running(Programmer& p) override;
   void update(Programmer& p);
 
   const AvrSerialPart& part_;
@@ -239,6 +241,7 @@ class AvrTiny26Chip : public AvrPageSocketChip, private AvrSerialMemory {
   void onPin(Programmer& p, int chipPin, int level) override;
   void onSupplies(Programmer& p) override;
   int output(Programmer& p, int chipPin) override;
+  void enabledOutputs(Programmer& p, PinSet& out) override;
   void updateSpi(Programmer& p);
 
   AvrSpiPort spi_;

@@ -431,8 +431,12 @@ void Programmer::checkContention(int pin) {
 }
 
 uint64_t Programmer::openContention(int pin, std::string what) {
+  return openContention(pin, std::move(what), clock_.nowNs());
+}
+
+uint64_t Programmer::openContention(int pin, std::string what, uint64_t startNs) {
   const uint64_t id = nextContention_++;
-  openContentions_.push_back({id, pin, std::move(what), clock_.nowNs()});
+  openContentions_.push_back({id, pin, std::move(what), std::min(startNs, clock_.nowNs())});
   return id;
 }
 

@@ -294,6 +294,10 @@ class Programmer {
   // Opens an excursion on socket pin `pin`; the returned id closes it. One
   // shorter than `shortestNs` (at least one instant) is none.
   uint64_t openContention(int pin, std::string what);
+  // The same for an excursion a model sees only once it ends: it began at
+  // `startNs` (not after now), when the chip's output came on unseen by any
+  // pin event (a latch that times out inside a wait).
+  uint64_t openContention(int pin, std::string what, uint64_t startNs);
   void closeContention(uint64_t id, uint64_t shortestNs = 1);
   // The excursions that ended, in the order they began.
   const std::vector<Contention>& contentionLog() const { return contentionLog_; }

@@ -453,6 +453,8 @@ Result ReadDataOp(Chip& chip) {
   chip.Status("读EEPROM...");
   Operation op = chip.Base();
   op.work = [&] {
+    // Lock mode 3 disables the EEPROM's read-out as the flash's.
+    RefuseReadLocked(chip);
     ReadEeprom(chip.proto, chip.layout(), chip.job.buffer, chip.ShowProgress());
     chip.ProgressAt(chip.row.flashLast);
     chip.Status("OK");
@@ -466,6 +468,9 @@ Result WriteDataOp(Chip& chip) {
   chip.Status("写EEPROM...");
   Operation op = chip.Base();
   op.work = [&] {
+    // A chip locked against read-out takes no write either, and its
+    // verify would read 00h: refused before anything is written.
+    RefuseReadLocked(chip);
     if (chip.row.writes == Writes::Pages && chip.row.eepromPage > 0)
       WriteEepromPages(chip.proto, chip.layout(), chip.job.buffer, chip.row.eepromPage, chip.PageWaitMs(), {},
                        chip.ShowProgress());

@@ -201,7 +201,13 @@ class HvspChip : public AvrChipAccess {
   // Vcc, the Prog_enable pins kept 10 us, 300 us before the first
   // instruction) and the ATtiny11/12/15 and AT90S2323/2343 power-up
   // sequence (RESET at 0 V, at least four SCI toggles, then 12 V).
+  // SDO, held low with the other Prog_enable pins as the 12 V comes, is let
+  // go of in the same transfer before the chip drives it (its RDY/BSY): on
+  // the ATtiny13 once the Prog_enable pins have been kept 10 us, on the
+  // others (whose Prog_enable pin is SDI alone, kept 100 ns) at once. The
+  // power-downs that follow keep it let go of while Vcc is on.
   static constexpr int kSciToggles = 6;
+  static constexpr int kSdoPin = 29;  // the images' SDO line
   int Enter() {
     const int contact = job.services.ContactCheck(row.gndPin, row.contactMask);
     if (contact == 0) return 0;
@@ -219,6 +225,7 @@ class HvspChip : public AvrChipAccess {
     }
     link().PinLow(row.vppPin);
     link().FlushQueue();
+    link().ChipDrives(uint64_t(1) << (kSdoPin - 1));
     family::RaiseInOneTransfer(job, [&](family::QueuedRises& rise) {
       rise.Vcc(row.vccPin);
       for (int i = 0; i < kSciToggles; ++i) {
@@ -227,8 +234,12 @@ class HvspChip : public AvrChipAccess {
       }
       link().QueueCmd1(OpWait10us);
       link().QueueCmd1(OpWait10us);
+      // The 12 V switch lets go of RESET's driver; its latch keeps the low,
+      // so that a supply trip that takes the 12 V first leaves RESET at 0 V
+      // (in reset) while Vcc is still on, not high (running).
       rise.Vpp(row.vppPin);
-      link().PinHigh(row.vppPin);  // the driver lets the 12 V onto RESET
+      if (row.set == HvspSet::Tiny13) link().QueueCmd1(OpWait10us);
+      link().QueueCmd4(OpCtlWrite, CtlPinRelease, kSdoPin, 0);
       link().QueueCmd1(OpWait1ms);
     });
     return 1;
@@ -348,6 +359,7 @@ Result WriteOp(HvspChip& chip) {
 
 Result WriteDataOp(HvspChip& chip) {
   return serial::WriteFromBufferOp(chip, "写EEPROM...", [&] {
+    chip.RefuseReadLocked();  // no write taken, no verify possible
     const HvspTable& t = chip.table;
     const AvrMemoryLayout layout = chip.row.layout();
     if (layout.eepromSize() > 0)

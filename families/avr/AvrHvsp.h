@@ -12,7 +12,8 @@
 // cleared), RESET held at 0 V, then in one transfer Vcc, six SCI toggles
 // and 12 V on RESET 20-60 us after Vcc (the ATtiny13 datasheet's entry,
 // which suits the ATtiny11/12/15 and AT90S2323/2343 power-up sequence as
-// well), a wait before the first instruction. No wait after a write is
+// well), SDO let go of once the Prog_enable pins have been kept (the chip
+// drives it from then on), a wait before the first instruction. No wait after a write is
 // shorter than the part's write time; "慢速写" doubles it.
 // Plain C++, no Qt.
 #include <array>

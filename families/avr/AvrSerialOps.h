@@ -71,6 +71,8 @@ family::Result ReadDataOp(Chip& chip) {
   chip.Status("读EEPROM...");
   family::Operation op = chip.Base();
   op.work = [&] {
+    // Lock mode 3 disables the EEPROM's read-out as the flash's.
+    chip.RefuseReadLocked();
     ReadEeprom(chip, chip.row.layout(), chip.job.buffer, chip.ShowProgress());
     chip.job.report.Progress(chip.row.flashLast);
     chip.Status("OK");

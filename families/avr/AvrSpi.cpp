@@ -39,7 +39,7 @@ void CheckTook(const Job& job, const char* name, proto::ConfigKind kind, uint8_t
 // AT90S2323/2343 (avrdude.conf): every serial write 9 ms.
 constexpr SpiRow k2323 = {.name = "1: AT90S2323", .vccPin = 24, .gndPin = 20, .flashLast = 0x7FF,
                           .eepromLast = 0x7F, .writeWaitMs = 6, .fuseCaption = "FSTRT", .flashMs = 9,
-                          .eepromMs = 9, .fuseMs = 9, .lockMs = 9, .image = "at90s2323.bit"};
+                          .eepromMs = 9, .fuseMs = 9, .lockMs = 9, .image = "at90s2323.bit", .misoPin = 22};
 constexpr SpiRow k2343 = Derive(k2323, [](SpiRow& r) {
   r.name = "2: AT90S2343";
   r.fuseCaption = "RCEN";
@@ -58,7 +58,7 @@ constexpr SpiRow kTiny26 = {.name = "1: ATINY26 1kx16", .vccPin = 13, .gndPin = 
                             .eepromLast = 0x7F, .pageBytes = 32, .writeWaitMs = 6, .flashMs = 5,
                             .eepromMs = 9, .fuseMs = 9, .lockMs = 9, .flash = SpiFlash::Pages,
                             .fuses = SpiFuses::LowHigh, .lock = SpiLock::Byte4, .calibrationBytes = 4,
-                            .avccPin = 27, .agndPin = 28};
+                            .avccPin = 27, .agndPin = 28, .misoPin = 10};
 constexpr SpiRow kTiny26Exit = Derive(kTiny26, [](SpiRow& r) {
   r.name = "Exit";
   r.vccPin = r.gndPin = r.flashLast = r.eepromLast = 0;
@@ -113,11 +113,17 @@ class SpiChip : public AvrChipAccess {
   void ReadSignatureByte(int i) override { ReadInstruction(0x30, 0x00, uint8_t(i)); }
   int EepromFlushBytes() const override { return 16; }
 
-  // ---- The entry: Vcc, the reset pulse, the handshake.
+  // ---- The entry: MISO let go of, Vcc, the reset pulse, the handshake.
   int Enter() {
     if (style.contactCheck && job.services.ContactCheck(row.gndPin, row.contactMask) == 0) return 0;
     link().FpgaLineClear(2);  // RESET held low before Vcc
     if (row.agndPin != 0) link().PinLow(row.agndPin);
+    // MISO let go of before Vcc: with RESET low the chip drives it at once.
+    // The power-down keeps it let go of until Vcc is off.
+    if (row.misoPin != 0) {
+      link().SetPinReleased(row.misoPin, 1);
+      link().ChipDrives(uint64_t(1) << (row.misoPin - 1));
+    }
     family::RaiseVccWith(job, row.vccPin, row.avccPin);
     if (style.reset == SpiReset::Once) ResetPulse();
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
@@ -217,6 +223,7 @@ Result WriteOp(SpiChip& chip) {
 
 Result WriteDataOp(SpiChip& chip) {
   return serial::WriteFromBufferOp(chip, "写EEPROM...", [&] {
+    chip.RefuseReadLocked();  // no write taken, no verify possible
     WriteEeprom(chip, chip.row.layout(), chip.job.buffer, chip.ShowProgress());
     chip.link().FlushQueue();
     VerifyEeprom(chip, chip.row.layout(), chip.job.buffer, chip.ShowProgress());
@@ -361,12 +368,14 @@ SpiSetup Atiny2xSeat(const SpiRow& row, int pkg) {
     s.row.vccPin = 40;
     s.row.gndPin = 20;
     s.row.avccPin = s.row.agndPin = 0;
+    s.row.misoPin = 7;
   } else if (pkg == 20) {
     s.row.image = "ATdip20spi.bit";
     s.row.vccPin = 13;
     s.row.gndPin = 14;
     s.row.avccPin = 27;
     s.row.agndPin = 28;
+    s.row.misoPin = 10;
     s.drawing = {9, 20, 0, 0};
   }
   return s;

@@ -64,6 +64,9 @@ struct SpiRow {
   // family::RaiseVccWith, let go before the power-down); 0: none, or the
   // seat ties them to VCC and GND.
   int avccPin = 0, agndPin = 0;
+  // The socket pin of the chip's MISO on the row's image: the chip drives
+  // it from the moment Vcc is on with RESET low, so no driver may hold it.
+  int misoPin = 0;
   AvrMemoryLayout layout() const { return {flashLast, eepromLast}; }
 };
 

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -14,6 +16,7 @@
 #include "families/avr/AvrLayout.h"
 #include "families/avr/AvrRows.h"
 #include "families/avr/AvrTexts.h"
+#include "proto/parts/AvrParts.h"
 #include "sim/AvrImage.h"
 #include "sim/AvrPageChip.h"
 #include "sim/AvrParallelChip.h"
@@ -356,6 +359,115 @@ TEST(AvrRows, WordWiseVariantsAgreeWithTheirParts) {
       EXPECT_TRUE(it != bits.end() && it->second == row.fuse.boxes[size_t(i)].bit) << name;
     }
   }
+}
+
+// Every AVR row's fuse and lock locations against avr-libc's io header of
+// the part: the bits each fuse byte implements are the FUSE_* names of that
+// byte, its shipped value the byte's *FUSE_DEFAULT, and the lock location
+// has as many bits as the header's lock sets (<avr/lock.h>: LB1/LB2 in
+// bits 1-0, the boot lock bits above). Where the row and the header part,
+// the datasheet holds and the difference is listed here with the document
+// that settles it; a listed difference that no longer occurs fails too.
+TEST(AvrRows, FuseAndLockBitsAgreeWithAvrLibcOrTheDatasheetSaysWhy) {
+  const std::map<std::string, const char*> headers = {
+      {"AT90S1200", "io1200.h"},   {"AT90S2313", "io2313.h"},     {"AT90S4414", "io4414.h"},
+      {"AT90S8515", "io8515.h"},   {"AT90S4434", "io4434.h"},     {"AT90S8535", "io8535.h"},
+      {"AT90S2323", "io2323.h"},   {"AT90S2323HV", "io2323.h"},   {"AT90S2343", "io2343.h"},
+      {"AT90S2343HV", "io2343.h"},
+      // io2333.h names no fuse; the AT90S2333 shares its datasheet (1042)
+      // and its fuse byte with the AT90S4433.
+      {"AT90S2333", "io4433.h"},   {"AT90S4433", "io4433.h"},     {"ATtiny28", "iotn28.h"},
+      {"ATtiny11", "iotn11.h"},    {"ATtiny12", "iotn12.h"},      {"ATtiny15", "iotn15.h"},
+      {"ATtiny13", "iotn13.h"},    {"ATmega8", "iom8.h"},         {"ATmega16", "iom16.h"},
+      {"ATmega32", "iom32.h"},     {"ATmega8535", "iom8535.h"},   {"ATmega64", "iom64.h"},
+      {"ATmega128", "iom128.h"},   {"ATmega48", "iom48.h"},       {"ATmega88", "iom88.h"},
+      {"ATmega168", "iom168.h"},   {"ATtiny2313", "iotn2313.h"},  {"ATmega161", "iom161.h"},
+      {"ATmega162", "iom162.h"},   {"ATmega163", "iom163.h"},     {"ATtiny26", "iotn26.h"}};
+  // The differences the datasheets settle: (parts, location, what, row, avr-libc, document).
+  struct Settled {
+    std::set<std::string> parts;
+    const char* location;
+    const char* what;  // "implemented", "shipped"
+    uint32_t row, libc;
+    const char* document;
+  };
+  const std::set<std::string> at90sOneRead = {"AT90S1200", "AT90S2313",   "AT90S4414", "AT90S8515",  "AT90S4434",
+                                              "AT90S8535", "AT90S2323",   "AT90S2323HV"};
+  std::set<std::string> at90sAll = at90sOneRead;
+  at90sAll.insert({"AT90S2343", "AT90S2343HV"});
+  const Settled settled[] = {
+      // avr-libc writes 0xFF for every AT90S part; their datasheets ship
+      // SPIEN programmed (the AT90S2343 with RCEN too, the AT90S2333/4433
+      // with CKSEL 010).
+      {at90sOneRead, "fuse", "shipped", 0xDF, 0xFF,
+       "AT90S1200 0838, AT90S2313 0839, AT90S4414/8515 0841, AT90S4434/8535 1041, AT90S2323/2343 1004: SPIEN "
+       "programmed, FSTRT unprogrammed as shipped"},
+      {{"AT90S2343", "AT90S2343HV"}, "fuse", "shipped", 0xDE, 0xFF,
+       "AT90S2323/2343 1004: the AT90S2343 ships with SPIEN and RCEN programmed"},
+      // avr-libc has SUT1 programmed too (C1h); the ATmega8535 datasheet
+      // (2502), Fuse Low Byte: SUT1 1 (unprogrammed), SUT0 0, CKSEL 0001,
+      // BODEN and BODLEVEL 1, the ATmega8's and ATmega16's E1h.
+      {{"ATmega8535"}, "fuse low", "shipped", 0xE1, 0xC1,
+       "ATmega8535 2502: Fuse Low Byte, SUT1 unprogrammed, SUT0 programmed (E1h)"},
+      {{"AT90S2333", "AT90S4433"}, "fuse", "shipped", 0xDA, 0xFF,
+       "AT90S2333/4433 1042: SPIEN programmed, CKSEL 010 as shipped"},
+      // avr-libc gives the AT90S4414/8515/4434/8535 fuse bits where the
+      // Write Fuse Bits instruction takes them (SPIEN bit 1, FSTRT bit 2);
+      // the fuse and lock read gives them in bits 5 and 0.
+      {{"AT90S4414", "AT90S8515", "AT90S4434", "AT90S8535"}, "fuse", "implemented", 0x21, 0x06,
+       "AT90S4414/8515 0841, AT90S4434/8535 1041: Reading the Fuse and Lock Bits, SPIEN bit 5, FSTRT bit 0"},
+      // The lock bits as the parts' read gives them, not where <avr/lock.h>
+      // writes them.
+      {at90sAll, "lock", "implemented", 0xC0, 0x03,
+       "the AT90S datasheets (0838, 0839, 0841, 1041, 1004): Reading the Fuse and Lock Bits, LB1 bit 7, LB2 bit 6"},
+      {{"AT90S2333", "AT90S4433", "ATtiny28", "ATtiny11", "ATtiny12", "ATtiny15"}, "lock", "implemented", 0x06, 0x03,
+       "AT90S2333/4433 1042, ATtiny28 1062, ATtiny11/12 1006, ATtiny15L 1187: the lock read gives LB1 in bit 1, "
+       "LB2 in bit 2"},
+  };
+  std::set<std::string> used;
+  const auto check = [&](const std::string& part, const char* location, const char* what, uint32_t row,
+                         uint32_t libc) {
+    if (row == libc) return;
+    for (const Settled& s : settled) {
+      if (s.parts.count(part) && std::string(s.location) == location && std::string(s.what) == what &&
+          s.row == row && s.libc == libc) {
+        used.insert(part + " " + location + " " + what);
+        return;
+      }
+    }
+    ADD_FAILURE() << part << " " << location << " " << what << ": row " << std::hex << row << "h, avr-libc "
+                  << libc << "h, and no datasheet named that settles it";
+  };
+  bool anyHeader = false;
+  for (const proto::PartConfig& row : proto::parts::kAvrParts) {
+    const std::string part(row.part);
+    SCOPED_TRACE(part);
+    ASSERT_TRUE(headers.count(part)) << "no avr-libc header named for the row";
+    const auto libc = testsupport::ReadAvrLibcHeader(headers.at(part));
+    if (!libc) continue;
+    anyHeader = true;
+    for (const proto::ConfigLocation& l : row.locations) {
+      const std::string name(l.name);
+      if (l.kind == proto::ConfigKind::Lock) {
+        EXPECT_EQ(std::popcount(l.implemented), libc->lockBitCount) << "lock bits";
+        check(part, "lock", "implemented", l.implemented, (1u << libc->lockBitCount) - 1);
+        continue;
+      }
+      const size_t byte = name == "fuse high" ? 1 : name == "fuse extended" ? 2 : 0;
+      uint32_t bits = 0;
+      for (const auto& [fuse, bit] : libc->fuseByteBits[byte]) bits |= 1u << bit;
+      ASSERT_NE(bits, 0u) << name << ": the header names no bit of that byte";
+      check(part, name.c_str(), "implemented", l.implemented, bits);
+      ASSERT_GE(libc->fuseDefaults[byte], 0) << name << ": no default in the header";
+      check(part, name.c_str(), "shipped", l.shipped, uint32_t(libc->fuseDefaults[byte]));
+    }
+  }
+  if (!anyHeader) GTEST_SKIP() << "avr-libc's headers not installed";
+  for (const Settled& s : settled)
+    for (const std::string& part : s.parts)
+      EXPECT_TRUE(used.count(part + " " + s.location + " " + s.what))
+          << part << " " << s.location << " " << s.what << ": listed as settled by " << s.document
+          << ", but the row and avr-libc agree now or the part has no row";
 }
 
 }  // namespace avr_tables

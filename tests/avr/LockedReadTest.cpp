@@ -1,9 +1,10 @@
 // Every AVR row of the catalogue, in every programming mode (parallel,
 // SPI, high-voltage serial): a chip whose lock bits disable read-out (LB1
-// and LB2 programmed, lock mode 3) answers 00h, so Read, Blank and Verify
-// read the lock bits first and refuse it with the protected text; none of
-// them says "OK" over bytes that are not the chip's, and the buffer keeps
-// what it held.
+// and LB2 programmed, lock mode 3) answers 00h from its flash and its
+// EEPROM, so Read, Blank, Verify, the EEPROM read and the EEPROM write
+// (whose verify reads it) read the lock bits first and refuse it with the
+// protected text; none of them says "OK" over bytes that are not the
+// chip's, and the buffer keeps what it held.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,7 +25,7 @@ class AvrLockedRead : public testsupport::ProgramBench,
   AvrLockedRead() : ProgramBench(GetParam().listing + "\n", testsupport::ProgrammerFor(GetParam().part)) {}
 };
 
-TEST_P(AvrLockedRead, ReadBlankAndVerifyRefuseAChipLockedAgainstReadOut) {
+TEST_P(AvrLockedRead, EveryReadOfFlashAndEepromRefusesAChipLockedAgainstReadOut) {
   const std::string model = testsupport::ParseListing(GetParam().listing).model;
   const bool adapter = model.find("*P44") != std::string::npos || model.find("*Q44") != std::string::npos;
   ASSERT_TRUE(Seat(GetParam().part, {.adapter = adapter}));
@@ -35,7 +36,17 @@ TEST_P(AvrLockedRead, ReadBlankAndVerifyRefuseAChipLockedAgainstReadOut) {
   for (uint32_t i = 0; i < lock->cells; ++i) lock->write(i, 0);  // every lock bit programmed
   buffer::FillBuffer(0, 0xFFFF, 0x5A);
   dialogs.clear();
-  for (const family::OpId op : {family::op::Read, family::op::Blank, family::op::Verify}) {
+  const auto& controls = w->profile().controls;
+  const auto has = [&](family::OpId id) {
+    return std::any_of(controls.begin(), controls.end(), [id](const family::Control& c) {
+      return c.kind == family::ControlKind::Button && c.op == id;
+    });
+  };
+  // The EEPROM's read (读数据) and its write, whose verify reads it back,
+  // beside the flash's: lock mode 3 disables the read-out of both.
+  for (const family::OpId op : {family::op::Read, family::op::Blank, family::op::Verify, family::op::ReadData,
+                                family::op::WriteData}) {
+    if (!has(op)) continue;
     SCOPED_TRACE(int(op));
     ErrorFlag = 0;
     w->Run(op);
@@ -43,8 +54,8 @@ TEST_P(AvrLockedRead, ReadBlankAndVerifyRefuseAChipLockedAgainstReadOut) {
     EXPECT_EQ(w->StatusText(), family::kChipProtectedText);
     EXPECT_TRUE(SuppliesOff());
   }
-  EXPECT_TRUE(std::all_of(DataBuffer, DataBuffer + 0x400, [](uint8_t b) { return b == 0x5A; }))
-      << "nothing read into the buffer";
+  EXPECT_TRUE(std::all_of(DataBuffer, DataBuffer + 0x10000, [](uint8_t b) { return b == 0x5A; }))
+      << "nothing read into the buffer, flash or EEPROM part";
   EXPECT_EQ(Passes(), 0);
 }
 

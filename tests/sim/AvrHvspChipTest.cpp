@@ -41,6 +41,7 @@ struct Drive {
     int sdi = 0;
     bool resetHeld = true;
     uint64_t afterVccUs = 30;
+    uint64_t sdoReleaseUs = 20;  // SDO let go of this long after the 12 V
   };
   void enter(const Entry& e) {
     const Pins q;
@@ -55,8 +56,10 @@ struct Drive {
     p.clock().advanceUs(e.afterVccUs);
     drive(q.reset, -1);
     twelveVolts(true);
-    p.clock().advanceUs(20);  // the Prog_enable pins kept a while
+    // The Prog_enable pins kept a while; SDO let go of.
+    p.clock().advanceUs(e.sdoReleaseUs);
     drive(q.sdo, -1);
+    if (e.sdoReleaseUs < 20) p.clock().advanceUs(20 - e.sdoReleaseUs);
     drive(q.sdi, 0);
   }
   void enter(int toggles, int sdi = 0) { enter({.toggles = toggles, .sdi = sdi}); }
@@ -127,6 +130,40 @@ TEST(AvrHvspChip, EntryAsEachDatasheetAsks) {
   d.p.clock().advanceUs(100);
   d.signature(2);
   EXPECT_FALSE(d.chip->violations().empty());
+}
+
+// SDO is the chip's output in the mode (RDY/BSY): the entry holds it low
+// with the other Prog_enable pins as the 12 V comes and must let go of it
+// before the chip takes instructions (the ATtiny13 after keeping it 10 us).
+// A driver left on it is a contention from the first instruction's time to
+// its release, seen although no pin event falls between; let go of inside
+// the ATtiny13's 10 us the signature is not latched.
+TEST(AvrHvspChip, TheEntryMustLetGoOfSdoBeforeTheChipDrivesIt) {
+  struct Case {
+    const char* part;
+    uint64_t releaseUs;
+    uint64_t foughtUs;  // 0: no contention
+    bool enters;
+  };
+  const Case cases[] = {
+      {"ATtiny13", 20, 0, true},    {"ATtiny13", 1000, 700, true},  // from 300 us on
+      {"ATtiny13", 5, 0, false},    {"ATtiny12", 1, 0, true},
+      {"ATtiny12", 1000, 992, true},  // from 8 us on
+      {"AT90S2343HV", 210000, 209992, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.part) + " SDO let go of after " + std::to_string(c.releaseUs) + " us");
+    Drive d(c.part);
+    d.enter({.sdoReleaseUs = c.releaseUs});
+    EXPECT_EQ(d.hv().inMode(), c.enters);
+    const int sdo = d.at(Pins{}.sdo);
+    uint64_t fought = 0;
+    for (const auto& k : d.p.contentionLog())
+      if (k.pin == sdo) fought += k.durationNs;
+    EXPECT_EQ(fought, c.foughtUs * 1000);
+    // Once let go of, the chip drives it: ready.
+    if (c.enters) EXPECT_EQ(d.p.readPin(sdo), 1);
+  }
 }
 
 // The 12 V reaches RESET only while the programmer's driver lets go of the

@@ -91,11 +91,30 @@ std::optional<AvrLibcPart> ReadAvrLibcHeader(const std::string& fileName) {
   std::istringstream lines(text);
   std::string line;
   size_t byte = 0;
-  const std::regex defaultLine("#define\\s+[LHE]FUSE_DEFAULT");
+  const std::regex defaultLine("#define\\s+[LHE]?FUSE_DEFAULT\\s+(.*)");
+  const std::regex literal("\\((0x[0-9a-fA-F]+)\\)");
+  const std::regex named("FUSE_([A-Z0-9]+)");
   while (std::getline(lines, line) && byte < 3) {
-    if (std::regex_search(line, m, fuse)) r.fuseByteBits[byte][m[1]] = std::stoi(m[2]);
-    else if (std::regex_search(line, defaultLine)) ++byte;
+    if (std::regex_search(line, m, fuse)) {
+      r.fuseByteBits[byte][m[1]] = std::stoi(m[2]);
+    } else if (std::regex_search(line, m, defaultLine)) {
+      const std::string value = m[1];
+      int v = 0xFF;
+      if (std::regex_search(value, m, literal)) {
+        v = Number(m[1]);
+      } else {
+        for (auto it = std::sregex_iterator(value.begin(), value.end(), named); it != std::sregex_iterator(); ++it)
+          if (const auto bit = r.fuseByteBits[byte].find((*it)[1]); bit != r.fuseByteBits[byte].end())
+            v &= ~(1 << bit->second);
+          else
+            v = -1;  // a name the byte does not have: no value
+      }
+      r.fuseDefaults[byte] = v < 0 ? -1 : v & 0xFF;
+      ++byte;
+    }
   }
+  for (const char* lockSet : {"__LOCK_BITS_EXIST", "__BOOT_LOCK_BITS_0_EXIST", "__BOOT_LOCK_BITS_1_EXIST"})
+    if (std::regex_search(text, std::regex(std::string("#define\\s+") + lockSet + "\\b"))) r.lockBitCount += 2;
   return r;
 }
 

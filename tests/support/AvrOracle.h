@@ -34,6 +34,12 @@ struct AvrLibcPart {
   // By fuse byte (0 low, 1 high, 2 extended): name -> bit, in the header's
   // order (each byte's list ends with its *FUSE_DEFAULT line).
   std::array<std::map<std::string, int>, 3> fuseByteBits;
+  // Each fuse byte's factory value as its *FUSE_DEFAULT line gives it (the
+  // named bits programmed, 0; the others 1); -1 where the header has none.
+  std::array<int, 3> fuseDefaults{-1, -1, -1};
+  // The lock bits the header declares (<avr/lock.h>: LB1, LB2 in bits 0-1,
+  // BLB01/02 in 2-3, BLB11/12 in 4-5): 0, 2, 4 or 6.
+  int lockBitCount = 0;
 };
 
 // io header of a part (file name such as "io8515.h"), or nothing when absent.
