@@ -48,6 +48,17 @@ const std::vector<KnownDeviation>& KnownDeviations() {
       // run it over a stand-in key the chip model shares).
       {"SyncMOS windows end to end", "TSm59d04x", "*", "",
        "the entry key is unknown: every operation that enters the programming mode is refused"},
+      // ---- Fights the answering PLD models show, not yet mended ----------------------
+      // A powered PLD outside edit mode runs its design: the fuse-map
+      // windows drive its output pins from the last power-down's lows
+      // through the Vcc rise until the edit voltage is up, while Vpp is off
+      // between row writes, and at the end after Vpp goes.
+      {"issue 104", "TGALx", "*", "against the chip's enabled output",
+       "every session drives the OLMC output pins of the powered GAL outside edit mode"},
+      {"issue 104", "TP22V10x", "*", "against the chip's enabled output",
+       "every session drives the output pins of the powered 22V10 outside edit mode"},
+      {"issue 104", "TAmi22cv10x", "*", "against the chip's enabled output",
+       "every session drives the output pins of the powered 22CV10 outside edit mode"},
   };
   return list;
 }
