@@ -94,6 +94,11 @@ struct RowTransfer {
   uint8_t sampleMask = 0;              // bit of the sampled byte holding the chip's output
   // Vpp onto its pin for each row written, off afterwards.
   bool vppPerRow = true;
+  // The socket pins of the chip's outputs (bit i-1: socket pin i): outside
+  // edit mode a powered chip runs its design and may drive them. No driver
+  // holds them from before Vcc rises until the edit voltage is up, nor from
+  // before Vpp goes (between rows too) until it is back or Vcc is off.
+  uint64_t outputPins = 0;
   // A transfer the recipe above cannot describe (serial shifts of an image,
   // image lines): when set, it moves the shift bits instead.
   std::function<void(RowIo&, int row, int count)> writeRow;
