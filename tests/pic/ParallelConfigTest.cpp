@@ -4,6 +4,7 @@
 // over the bits the row gives, over all 12 where a part has no row; an OTP
 // part whose word did not take never counts a pass.
 #include <QCheckBox>
+#include <QLineEdit>
 #include <gtest/gtest.h>
 
 #include <memory>
