@@ -115,6 +115,7 @@ class Worker {
   void VccUp() {
     lnk::Link& l = job_.link;
     if (p_.vccUp) {
+      ReleaseOutputs();
       p_.vccUp(job_, row_);
     } else {
       // Vcc first: pins high on the unpowered chip would feed it through

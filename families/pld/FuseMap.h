@@ -89,6 +89,8 @@ struct RowTransfer {
   int strobeWaits10ms = 0;             // program strobe length in 10 ms waits
   // Reading a row: the address steps end with the row-load pulse.
   std::vector<PortStep> readAddress;
+  // The pin the chip shifts its verify data out on: let go of for each
+  // row read, and never driven again while the edit voltage is up.
   int readReleasePin = 0;
   uint8_t sampleOp = OpSample3;        // the sample step that reads the chip's output
   uint8_t sampleMask = 0;              // bit of the sampled byte holding the chip's output

@@ -49,8 +49,8 @@ const std::vector<KnownDeviation>& KnownDeviations() {
       {"SyncMOS windows end to end", "TSm59d04x", "*", "",
        "the entry key is unknown: every operation that enters the programming mode is refused"},
       // ---- Fights the answering PLD models show, not yet mended ----------------------
-      // A powered 22V10 outside edit mode runs its design: its windows
-      // drive its output pins from the last power-down's lows through the
+      // A powered 22CV10 outside edit mode runs its design: its window
+      // drives its output pins from the last power-down's lows through the
       // Vcc rise until the edit voltage is up, and at the end after Vpp
       // goes.
       // The GAL window's row read writes port 2, whose bit 4 drives the
@@ -60,8 +60,6 @@ const std::vector<KnownDeviation>& KnownDeviations() {
       {"issue 104", "TGALx", "GAL16V8B", "holds chip pin 12 by its driver", "each row read drives SDOUT until it lets go"},
       {"issue 104", "TGALx", "GAL20V8", "holds chip pin 15 by its driver", "each row read drives SDOUT until it lets go"},
       {"issue 104", "TGALx", "GAL20V8B", "holds chip pin 15 by its driver", "each row read drives SDOUT until it lets go"},
-      {"issue 104", "TP22V10x", "*", "against the chip's enabled output",
-       "every session drives the output pins of the powered 22V10 outside edit mode"},
       {"issue 104", "TAmi22cv10x", "*", "against the chip's enabled output",
        "every session drives the output pins of the powered 22CV10 outside edit mode"},
   };
