@@ -50,9 +50,9 @@ const std::vector<KnownDeviation>& KnownDeviations() {
        "the entry key is unknown: every operation that enters the programming mode is refused"},
       // ---- Fights the answering PLD models show, not yet mended ----------------------
       // A powered 22CV10 outside edit mode runs its design: its window
-      // drives its output pins from the last power-down's lows through the
-      // Vcc rise until the edit voltage is up, and at the end after Vpp
-      // goes.
+      // drives its output pins from its power-up's lows through the Vcc
+      // rise and the waits until the edit voltage is up, and the column
+      // reads drive port 2's pins while the chip puts the column byte out.
       // The GAL window's row read writes port 2, whose bit 4 drives the
       // part's SDOUT pin, with P/V low: the pin is let go of only after the
       // row-load pulse (about 1 ms a row).
