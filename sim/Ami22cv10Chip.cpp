@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "sim/ChipCatalog.h"
+#include "sim/Pld22V10Outputs.h"
 
 namespace sim {
 
@@ -22,7 +23,23 @@ constexpr int kSecurityRow = 61, kUesRow = 44;
 }  // namespace
 
 Ami22cv10Chip::Ami22cv10Chip(const Ami22cv10Part& part)
-    : ChipModel(part.name, DipAtBottom(24).supplyPins(kGnd, kVcc)), part_(part), fuses_(size_t(kFuses), 1) {}
+    : ChipModel(part.name, DipAtBottom(24).supplyPins(kGnd, kVcc)), part_(part), fuses_(size_t(kFuses), 1) {
+  watchOutputs();
+  neverRuns("a logic array without a program or a reset: what it drives is its outputs' enable");
+  // 22V10 parts' data sheets, absolute maximum ratings: VCC 7.0 V.
+  rateSupply({kVcc}, 7000);
+}
+
+void Ami22cv10Chip::enabledOutputs(Programmer& p, PinSet& out) {
+  if (supplyOn(p, kVcc).vccMv == 0 || !grounded(p, kGnd)) return;
+  if (supplyOn(p, kVpp).vppMv >= part_.vppMinMv) {
+    // Edit mode: the column byte of a read.
+    if (driving_ && inEdit(p) && !level(p, kProgram) && level(p, kRead))
+      for (int pin : kOutPins) out.set(size_t(pin));
+    return;
+  }
+  Pld22V10EnabledOutputs(fuses_, out);
+}
 
 std::vector<ChipModel::Memory> Ami22cv10Chip::memories() {
   return {{"array", uint32_t(kArraySize), 1, [this](uint32_t f) { return uint32_t(fuses_[f]); },

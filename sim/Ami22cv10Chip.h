@@ -88,6 +88,10 @@ class Ami22cv10Chip : public ChipModel {
   void onSupplies(Programmer& p) override;
   int output(Programmer& p, int chipPin) override;
   int ratingMillivolts(int chipPin) const override { return chipPin == kVpp ? part_.vppMaxMv : 7000; }
+  // Outside edit mode, powered, the chip runs its design: the outputs its
+  // product terms enable (sim/Pld22V10Outputs.h); in edit mode the column
+  // byte of a read.
+  void enabledOutputs(Programmer& p, PinSet& out) override;
   bool inEdit(Programmer& p) const;
   int level(Programmer& p, int chipPin) const { return high(p, chipPin) ? 1 : 0; }
   int groupAddress(Programmer& p) const;

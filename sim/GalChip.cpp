@@ -29,7 +29,44 @@ int GalArchitectureFuse(int k, int a) {
 GalChip::GalChip(const GalPart& part)
     : ChipModel(part.name, DipAtBottom(part.pins).supplyPins(part.gnd, part.vcc)),
       part_(part),
-      fuses_(size_t(part.rows * 64 + 146), 1) {}
+      fuses_(size_t(part.rows * 64 + 146), 1) {
+  watchOutputs();
+  neverRuns("a logic array without a program or a reset: what it drives is its outputs' enable");
+  // GAL16V8/GAL20V8 data sheets, absolute maximum ratings: supply voltage
+  // VCC -0.5 to +7 V.
+  rateSupply({part.vcc}, 7000);
+}
+
+bool GalChip::termCanBeTrue(int t) const {
+  const int a = arraySize();
+  if (fuses_[size_t(a + 80 + t)] == 0) return false;  // PTD: the term is disabled
+  // Bit t of every programming row r (input column r) is fuse r + t x rows;
+  // the columns come in pairs, an input and its complement.
+  for (int r = 0; r + 1 < part_.rows; r += 2)
+    if (fuses_[size_t(r + t * part_.rows)] == 0 && fuses_[size_t(r + 1 + t * part_.rows)] == 0) return false;
+  return true;
+}
+
+void GalChip::enabledOutputs(Programmer& p, PinSet& out) {
+  if (supplyOn(p, part_.vcc).vccMv == 0 || !grounded(p, part_.gnd)) return;
+  if (supplyOn(p, part_.vpp).vppMv >= part_.vppMinMv) {
+    // Edit mode: the verify shift register on SDOUT.
+    if (inEdit(p) && !level(p, part_.pv)) out.set(size_t(part_.sdout));
+    return;
+  }
+  const int a = arraySize();
+  const bool syn = fuses_[size_t(a + 144)] != 0, ac0 = fuses_[size_t(a + 145)] != 0;
+  const int firstOutput = part_.pins == 20 ? 19 : 22;
+  const int oePin = part_.pins == 20 ? 11 : 13;
+  for (int n = 0; n < 8; ++n) {
+    const bool ac1 = fuses_[size_t(a + 72 + n)] != 0;
+    bool enabled = false;
+    if (!ac0) enabled = !ac1;                                   // simple mode
+    else if (syn || ac1) enabled = termCanBeTrue(8 * n);        // product-term enable
+    else enabled = !high(p, oePin);                             // registered: /OE
+    if (enabled) out.set(size_t(firstOutput - n));
+  }
+}
 
 std::vector<ChipModel::Memory> GalChip::memories() {
   return {{"fuses", uint32_t(fuses_.size()), 1, [this](uint32_t f) { return uint32_t(fuses_[f]); },

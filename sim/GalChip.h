@@ -33,6 +33,18 @@
 // - A secured chip reads ones from the array and the architecture row (or
 //   zeros, as other makers' secured parts read: setSecuredReads(0)); the UES
 //   stays readable.
+// - Outside edit mode, powered, the chip runs its design: each output logic
+//   macrocell (OLMC n on pin 19-n of the 20-pin part, 22-n of the 24-pin
+//   part) drives its pin as its architecture fuses give it (the data
+//   sheets' OLMC modes): simple mode (SYN 1, AC0 0) an output with AC1(n)
+//   0, an input with AC1(n) 1; complex mode (SYN 1, AC0 1) enabled by the
+//   OLMC's first product term; registered mode (SYN 0, AC0 1) a registered
+//   output enabled by /OE low (pin 11 / 13) with AC1(n) 0, an I/O enabled by
+//   the first product term with AC1(n) 1. A product term counts as enabling
+//   unless it is disabled (its PTD fuse 0) or holds an input and its
+//   complement (it can never be true); an erased chip's terms have no
+//   input and are true. In edit mode only SDOUT is driven, while the chip
+//   verifies (P/V low).
 // - An edit voltage outside the part's window is a violation; above the
 //   window it is also over the edit pin's rating (every other pin: 7 V).
 // Plain C++, no Qt.
@@ -114,6 +126,9 @@ class GalChip : public ChipModel {
   void onSupplies(Programmer& p) override;
   int output(Programmer& p, int chipPin) override;
   int ratingMillivolts(int chipPin) const override { return chipPin == part_.vpp ? part_.vppMaxMv : 7000; }
+  void enabledOutputs(Programmer& p, PinSet& out) override;
+  // Whether product term `t` (0..63) can be true.
+  bool termCanBeTrue(int t) const;
   bool inEdit(Programmer& p) const;
   int level(Programmer& p, int chipPin) const;
   int rowAddress(Programmer& p) const;

@@ -11,6 +11,10 @@ JtagChip::JtagChip(std::string name, TapConfig tap) : ChipModel(std::move(name),
   TapDevice& device = chain_->add(std::move(tap));
   device.setRegisterHook([this](uint32_t instruction) { return registerFor(instruction); });
   device.setObserver(this);
+  // The chip sits on a board of its own, reached only through its TAP
+  // (TCK, TMS, TDI, TDO on the programmer's JTAG lead): no socket pin.
+  drivesNoPin("on its own board's TAP chain: no socket pin reaches it");
+  neverRuns("on its own board's TAP chain: its design's pins are its board's, none reaches the socket");
 }
 
 JtagChip::~JtagChip() {

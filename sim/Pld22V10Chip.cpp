@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "sim/ChipCatalog.h"
+#include "sim/Pld22V10Outputs.h"
 
 namespace sim {
 
@@ -15,7 +16,22 @@ const Pld22V10Part kAtf22V10Part{"ATF22V10", 11500, 12500, 10000, 50000};
 const Pld22V10Part kAtf22V10BPart{"ATF22V10B", 12000, 13000, 10000, 50000};
 
 Pld22V10Chip::Pld22V10Chip(const Pld22V10Part& part)
-    : ChipModel(part.name, DipAtBottom(24).supplyPins(kGnd, kVcc)), part_(part), fuses_(size_t(kFuses), 1) {}
+    : ChipModel(part.name, DipAtBottom(24).supplyPins(kGnd, kVcc)), part_(part), fuses_(size_t(kFuses), 1) {
+  watchOutputs();
+  neverRuns("a logic array without a program or a reset: what it drives is its outputs' enable");
+  // ATF22V10B/GAL22V10 data sheets, absolute maximum ratings: VCC 7.0 V.
+  rateSupply({kVcc}, 7000);
+}
+
+void Pld22V10Chip::enabledOutputs(Programmer& p, PinSet& out) {
+  if (supplyOn(p, kVcc).vccMv == 0 || !grounded(p, kGnd)) return;
+  if (supplyOn(p, kVpp).vppMv >= part_.vppMinMv) {
+    // Edit mode: the verify shift register on SDOUT.
+    if (inEdit(p) && !level(p, kPv)) out.set(kSdout);
+    return;
+  }
+  Pld22V10EnabledOutputs(fuses_, out);
+}
 
 std::vector<ChipModel::Memory> Pld22V10Chip::memories() {
   return {{"fuses", uint32_t(kArraySize + kSBits), 1, [this](uint32_t f) { return uint32_t(fuses_[f]); },

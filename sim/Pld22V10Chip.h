@@ -98,6 +98,10 @@ class Pld22V10Chip : public ChipModel {
   void onSupplies(Programmer& p) override;
   int output(Programmer& p, int chipPin) override;
   int ratingMillivolts(int chipPin) const override { return chipPin == kVpp ? part_.vppMaxMv : 7000; }
+  // Outside edit mode, powered, the chip runs its design: the outputs its
+  // product terms enable (sim/Pld22V10Outputs.h); in edit mode SDOUT while
+  // it verifies.
+  void enabledOutputs(Programmer& p, PinSet& out) override;
   bool inEdit(Programmer& p) const;
   int level(Programmer& p, int chipPin) const { return high(p, chipPin) ? 1 : 0; }
   std::vector<int> rowFuses(int row) const;  // fuse of each bit

@@ -28,7 +28,12 @@ RowJtagChip::RowJtagChip(uint32_t idcode, uint32_t userCode)
       idcode_(idcode),
       userCode_(userCode),
       rows_(size_t(kRows) * kRowBits, 1),
-      configuration_(kRowBits, 1) {}
+      configuration_(kRowBits, 1) {
+  // A stand-in for the 3.3 V parts of the Lattice window's list (its row
+  // gives vcc=3300) with no package of its own: its supply (named pin 1)
+  // rated as the 3.3 V CPLD cores are, 4.0 V.
+  rateSupply({1}, 4000);
+}
 
 std::vector<ChipModel::Memory> RowJtagChip::memories() {
   return {{"fuses", uint32_t(rows_.size()), 1, [this](uint32_t i) { return uint32_t(rows_.at(i)); },
@@ -164,7 +169,11 @@ TapConfig AlteraTap(uint32_t idcode) {
 }
 }  // namespace
 
-AlteraJtagChip::AlteraJtagChip(uint32_t idcode) : JtagChip("EPM7064S", AlteraTap(idcode)) {}
+AlteraJtagChip::AlteraJtagChip(uint32_t idcode) : JtagChip("EPM7064S", AlteraTap(idcode)) {
+  // MAX 7000S data sheet, absolute maximum ratings: VCC 7.0 V, on the
+  // VCCINT pins of the 44-pin PLCC (3, 23).
+  rateSupply({3, 23}, 7000);
+}
 
 std::optional<TapRegister> AlteraJtagChip::registerFor(uint32_t instruction) {
   if (instruction != kDataInstruction) return std::nullopt;

@@ -60,6 +60,9 @@ int ColumnOf(uint32_t address) {
 }  // namespace
 
 Xc9500Chip::Xc9500Chip(const Xc9500Part& part) : JtagChip(part.name, TapOf(part)), part_(part) {
+  // Absolute maximum VCC (XC9500 DS063: 7.0 V; XC9500XL DS054: 4.0 V) on
+  // the VCCINT pins of the 44-pin PLCC (21, 41).
+  rateSupply({21, 41}, part.xl ? 4000 : 7000);
   main_.resize(size_t(part.fbs) * size_t(rows()) * kColumns);
   for (int fb = 0; fb < part.fbs; ++fb)
     for (int r = 0; r < rows(); ++r)

@@ -308,15 +308,13 @@ family::Result ParallelWork::WriteConfig() {
     Leave();
     // Read back from a new entry (the counter then on the configuration
     // word): a word the chip did not take fails, over the bits the part
-    // implements (its configuration table row; without one nothing is read
-    // back).
+    // implements (its configuration table row). These are OTP and EPROM
+    // parts: one without a row is verified over all 12 bits, never let
+    // through unread.
     const proto::PartConfig* part = family::ReadBackRowOf(job_.selection);
-    const proto::ConfigLocation* where = part ? part->Find("0FFFh") : nullptr;
-    if (!where) {
-      job_.options.Set(option::kConfigWord, config);
-      job_.report.Status(family::kConfigurationUnreadText);
-      return;
-    }
+    const proto::ConfigLocation* row = part ? part->Find("0FFFh") : nullptr;
+    const proto::ConfigLocation where =
+        row ? *row : family::WindowBits("0FFFh", proto::ConfigKind::Config, 0x0FFF, 0x0FFF);
     Enter();
     VppOn();
     family::CheckOverCurrent(job_);
@@ -325,7 +323,7 @@ family::Result ParallelWork::WriteConfig() {
     const auto reply = link().ReplyBuffer();
     const uint16_t back = uint16_t(reply[0] | reply[1] << 8);
     Leave();
-    family::CheckConfigurationTaken(back, config, *where);
+    family::CheckConfigurationTaken(back, config, where);
     job_.options.Set(option::kConfigWord, config);
     job_.report.Status(text::kOk);
   };

@@ -502,6 +502,10 @@ void Work::EraseListed() {
   job_.options.values.erase(option::kHeldCalibration);
   job_.options.values.erase(option::kHeldConfig);
   job_.options.values.erase(option::kHeldDeviceId);
+  // A word the user gave is back in the chip it was given for: it serves no
+  // other chip (the next of a lot reads the same 2006h and 2007h).
+  job_.options.values.erase(option::kUserCalibration);
+  job_.options.values.erase(option::kUserCalibrationChip);
   CheckErased(kept, program, data);
 }
 

@@ -227,16 +227,15 @@ family::Result Work::WriteConfig() {
     l_.FlushQueue();
     // The word read back in a new entry (the address is latched once an
     // entry): a bit the part implements (its configuration table row) that
-    // did not take fails the write. A part without a row is not read back.
+    // did not take fails the write. These are EPROM parts: one without a
+    // row is verified over all 16 bits, never let through unread.
     End();
     const proto::PartConfig* part = family::ReadBackRowOf(job_.selection);
-    const proto::ConfigLocation* where = part ? part->Find("FE00h") : nullptr;
-    if (!where) {
-      job_.report.Status(family::kConfigurationUnreadText);
-      return;
-    }
+    const proto::ConfigLocation* row = part ? part->Find("FE00h") : nullptr;
+    const proto::ConfigLocation where =
+        row ? *row : family::WindowBits("FE00h", proto::ConfigKind::Config, 0xFFFF, 0xFFFF);
     Enter();
-    family::CheckConfigurationTaken(ReadConfigWord(), written, *where);
+    family::CheckConfigurationTaken(ReadConfigWord(), written, where);
     End();
     job_.report.Status(text30::kOk);
   };

@@ -94,13 +94,34 @@ class Worker {
     throw OperationFailed(text);
   }
 
+  // The chip's output pins let go of (queued): the chip outside edit mode
+  // may drive them. The power-downs that follow let go of them too and take
+  // them low once Vcc is off.
+  void ReleaseOutputs() {
+    if (t_.outputPins == 0) return;
+    job_.link.ChipDrives(t_.outputPins);
+    for (int pin = 1; pin <= 40; ++pin)
+      if ((t_.outputPins >> (pin - 1)) & 1) job_.link.QueueCmd4(OpCtlWrite, CtlPinRelease, uint8_t(pin), 0);
+  }
+  // With the edit voltage up (the chip's outputs off): its output pins
+  // driven again at their latched levels, but the one the chip shifts its
+  // verify data out on, which each read lets go of anyway (queued).
+  void DriveOutputs() {
+    for (int pin = 1; pin <= 40; ++pin)
+      if (((t_.outputPins >> (pin - 1)) & 1) && pin != t_.readReleasePin)
+        job_.link.QueueCmd4(OpCtlWrite, CtlPinDrive, uint8_t(pin), 0);
+  }
+
   void VccUp() {
     lnk::Link& l = job_.link;
     if (p_.vccUp) {
+      ReleaseOutputs();
       p_.vccUp(job_, row_);
     } else {
       // Vcc first: pins high on the unpowered chip would feed it through
-      // its inputs. Then every pin high but the ground.
+      // its inputs. Then every pin high but the ground (the outputs only in
+      // their latches until the edit voltage is up).
+      ReleaseOutputs();
       family::RaiseVcc(job_, row_.vccPin);
       l.QueueCmd1(OpWait10ms);
       l.DriveAllPins(1);
@@ -113,6 +134,7 @@ class Worker {
     lnk::Link& l = job_.link;
     if (p_.vppUp) p_.vppUp(job_, row_);
     else family::RaiseVpp(job_, row_.vppPin);
+    DriveOutputs();
     l.FlushQueue();
   }
 
@@ -124,7 +146,10 @@ class Worker {
   // Vpp back on inside the work (a row write per Vpp pulse): the
   // over-current check follows every rise, so a fault there ends the
   // operation with the supplies off and the user told, never a pass.
-  void VppOnChecked() { family::RaiseVpp(job_, row_.vppPin); }
+  void VppOnChecked() {
+    family::RaiseVpp(job_, row_.vppPin);
+    DriveOutputs();
+  }
   void CurrentChecked() {
     family::CheckOverCurrent(job_);
   }
@@ -136,15 +161,27 @@ class Worker {
   // released ones too) and every pin but Vcc low while Vcc still feeds the
   // chip (a port write may have taken the Vcc pin's own driver low, which
   // then no longer holds the chip up), then Vcc off.
+  //
+  // A chip with output pins (outputPins) lets go of them before Vpp goes:
+  // out of edit mode it runs its design. Its ports are written low only
+  // once Vcc is off (the image drives a port's pins, released ones too),
+  // their pins already low by the power-down's pin commands.
   void PinsOff() {
+    ReleaseOutputs();
     job_.link.SetVppPin(0);
-    for (const auto* steps : {&t_.writeAddress, &t_.readAddress})
-      for (const PortStep& s : *steps) job_.link.WritePort(s.port, 0);
+    if (t_.outputPins == 0)
+      for (const auto* steps : {&t_.writeAddress, &t_.readAddress})
+        for (const PortStep& s : *steps) job_.link.WritePort(s.port, 0);
     std::vector<int> lowFirst;
     const int vccPin = row_.vccPin & 0x7F;
     for (int pin = 1; pin <= 40; ++pin)
-      if (pin != vccPin) lowFirst.push_back(pin);
+      if (pin != vccPin && !((t_.outputPins >> (pin - 1)) & 1)) lowFirst.push_back(pin);
     job_.link.PowerDown(lowFirst);
+    if (t_.outputPins != 0) {
+      for (const auto* steps : {&t_.writeAddress, &t_.readAddress})
+        for (const PortStep& s : *steps) job_.link.WritePort(s.port, 0);
+      job_.link.FlushQueue();
+    }
   }
 
   void WriteRow(int row, int count) {
@@ -168,7 +205,10 @@ class Worker {
       l.PinHigh(t_.strobePin);
       l.FlushQueue();
     }
-    if (t_.vppPerRow) l.SetVppPin(0);
+    if (t_.vppPerRow) {
+      ReleaseOutputs();
+      l.SetVppPin(0);
+    }
   }
 
   void ReadRow(int row, int count) {

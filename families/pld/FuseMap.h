@@ -89,11 +89,18 @@ struct RowTransfer {
   int strobeWaits10ms = 0;             // program strobe length in 10 ms waits
   // Reading a row: the address steps end with the row-load pulse.
   std::vector<PortStep> readAddress;
+  // The pin the chip shifts its verify data out on: let go of for each
+  // row read, and never driven again while the edit voltage is up.
   int readReleasePin = 0;
   uint8_t sampleOp = OpSample3;        // the sample step that reads the chip's output
   uint8_t sampleMask = 0;              // bit of the sampled byte holding the chip's output
   // Vpp onto its pin for each row written, off afterwards.
   bool vppPerRow = true;
+  // The socket pins of the chip's outputs (bit i-1: socket pin i): outside
+  // edit mode a powered chip runs its design and may drive them. No driver
+  // holds them from before Vcc rises until the edit voltage is up, nor from
+  // before Vpp goes (between rows too) until it is back or Vcc is off.
+  uint64_t outputPins = 0;
   // A transfer the recipe above cannot describe (serial shifts of an image,
   // image lines): when set, it moves the shift bits instead.
   std::function<void(RowIo&, int row, int count)> writeRow;

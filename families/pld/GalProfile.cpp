@@ -71,6 +71,8 @@ FuseMapProfile MakeGalProfile() {
                     {2, 0x18, {0, 0, 0, 0, 0, 1}}};
   a1.readReleasePin = 22;
   a1.sampleMask = 0x10;
+  // The OLMC outputs, chip pins 12-19 on socket pins 22-29.
+  a1.outputPins = 0xFFull << 21;
 
   // 24-pin parts: RA1..RA3 on port 1 bits 2..4, RA4 on bit 7, RA5 on port 2
   // bit 0, RA0 on port 3 bit 3, program/verify on port 3 bit 4; the serial
@@ -93,6 +95,8 @@ FuseMapProfile MakeGalProfile() {
                     {2, 0x28, {0, 0, 0, 0, 0, 1}}};
   a2.readReleasePin = 23;
   a2.sampleMask = 0x20;
+  // The OLMC outputs, chip pins 15-22 on socket pins 23-30.
+  a2.outputPins = 0xFFull << 22;
   p.transfers = {a1, a2};
 
   // Row 60 (82 bits), in the order the bits are compared: XOR 0-3, XOR 4-7,

@@ -134,6 +134,10 @@ FuseMapProfile Make22V10Profile() {
   t.vppPerRow = false;  // Vpp stays on its pin from the power-up
   t.writeRow = WriteRow22V10;
   t.readRow = ReadRow22V10;
+  // The macrocell outputs, chip pins 14-23 on socket pins 22-31; SDOUT
+  // (chip pin 15, socket pin 23) stays let go of in edit mode.
+  t.outputPins = 0x3FFull << 21;
+  t.readReleasePin = 23;
   p.transfers = {t};
 
   p.vccUp = [](family::Job& job, const FuseMapRow& row) {

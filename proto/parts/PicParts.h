@@ -128,6 +128,14 @@ inline constexpr ConfigLocation kPic16c505Config[] = {pic_detail::Word("0FFFh", 
 // PIC16C54/55/56/57 (DS30453) and PIC16F54/57 (DS41213), configuration
 // word: CP, WDTE, FOSC1:FOSC0; bits 11-4 unimplemented, read as 1.
 inline constexpr ConfigLocation kPic16x5xConfig[] = {pic_detail::Word("0FFFh", 0x0FFF, 0x000F, 1)};
+// PIC16C54C/55A/56A/57C/58B (DS30453, configuration word): CP in bits 11-3,
+// WDTE, FOSC1:FOSC0: all 12 bits.
+inline constexpr ConfigLocation kPic16x5xCConfig[] = {pic_detail::Word("0FFFh", 0x0FFF, 0x0FFF, 1)};
+// PIC16C58 as a device list names it without its revision: the bits both
+// revisions have in the same place, FOSC1:FOSC0, WDTE and CP (bit 3); the
+// PIC16C58A leaves bits 11-4 unimplemented, read as 1, the PIC16C58B
+// repeats CP there (DS30453, configuration word).
+inline constexpr ConfigLocation kPic16c58Config[] = {pic_detail::Word("0FFFh", 0x0FFF, 0x000F, 1)};
 
 // ---- PIC17C4x ---------------------------------------------------------------------
 // PIC17C42A/43/44 (DS30412, configuration word at FE00h): PM2 (15), PM1:PM0
@@ -294,6 +302,15 @@ inline constexpr PartConfig kPicParts[] = {
     {.part = "PIC16C55", .locations = kPic16x5xConfig, .source = "Microchip DS30453, configuration word"},
     {.part = "PIC16C56", .locations = kPic16x5xConfig, .source = "Microchip DS30453, configuration word"},
     {.part = "PIC16C57", .locations = kPic16x5xConfig, .source = "Microchip DS30453, configuration word"},
+    {.part = "PIC16C54A", .locations = kPic16x5xConfig, .source = "Microchip DS30453, configuration word"},
+    {.part = "PIC16C58A", .locations = kPic16x5xConfig, .source = "Microchip DS30453, configuration word"},
+    {.part = "PIC16C58", .locations = kPic16c58Config,
+     .source = "Microchip DS30453, configuration word (the bits of the PIC16C58A and PIC16C58B)"},
+    {.part = "PIC16C54C", .locations = kPic16x5xCConfig, .source = "Microchip DS30453, configuration word"},
+    {.part = "PIC16C55A", .locations = kPic16x5xCConfig, .source = "Microchip DS30453, configuration word"},
+    {.part = "PIC16C56A", .locations = kPic16x5xCConfig, .source = "Microchip DS30453, configuration word"},
+    {.part = "PIC16C57C", .locations = kPic16x5xCConfig, .source = "Microchip DS30453, configuration word"},
+    {.part = "PIC16C58B", .locations = kPic16x5xCConfig, .source = "Microchip DS30453, configuration word"},
     {.part = "PIC16F54", .locations = kPic16x5xConfig, .source = "Microchip DS41213, configuration word registers"},
     {.part = "PIC16F57", .locations = kPic16x5xConfig, .source = "Microchip DS41213, configuration word registers"},
     // PIC17C4x

@@ -502,6 +502,51 @@ TEST_F(CalibrationWindows, TheQuestionOffersOnlyTheWordGivenForThisVeryChip) {
   }
 }
 
+// A word given for one chip is written back to it and then dropped: the
+// next chip of the lot (the same 2006h and 2007h, its program memory
+// protected as well) is asked with an empty field, never offered the word
+// of the chip before.
+TEST_F(CalibrationWindows, AGivenWordWrittenBackServesNoOtherChip) {
+  constexpr uint16_t kProtected = 0x2000 | 0x017F;  // CP (bit 7) programmed, BG 10
+  for (const char* model : {"PIC16F630", "PIC12F675"}) {
+    SCOPED_TRACE(model);
+    Seat(model);
+    chip->setConfigWord(kProtected);
+    auto* w = static_cast<TListPicWindow*>(Choose(model));
+    ASSERT_NE(w, nullptr);
+    std::vector<std::string> prefilled;
+    dialogs.onModal = [&](QDialog& d) {
+      auto* edit = d.findChild<QLineEdit*>("CalibrationEdit");
+      if (!edit) return int(QDialog::Rejected);
+      prefilled.push_back(edit->text().toStdString());
+      edit->setText("3456");
+      return int(QDialog::Accepted);
+    };
+    w->EraseClick();
+    Settle();
+    ASSERT_EQ(prefilled, std::vector<std::string>{""});
+    ASSERT_EQ(chip->oscCalWord(), 0x3456) << "chip A has the word given for it";
+    ASSERT_NE(chip->configWord() & 0x0080, 0) << "chip A erased";
+    // Chip B: the same part, the same 2007h, protected.
+    Seat(model);
+    chip->setConfigWord(kProtected);
+    prefilled.clear();
+    dialogs.onModal = [&](QDialog& d) {
+      if (auto* edit = d.findChild<QLineEdit*>("CalibrationEdit")) prefilled.push_back(edit->text().toStdString());
+      return int(QDialog::Rejected);
+    };
+    ErrorFlag = 0;
+    w->EraseClick();
+    Settle();
+    dialogs.onModal = nullptr;
+    EXPECT_EQ(prefilled, std::vector<std::string>{""}) << "asked once, nothing offered";
+    EXPECT_EQ(chip->oscCalWord() & 0x00FF, kOscCal & 0x00FF) << "chip B keeps its own word";
+    EXPECT_EQ(chip->configWord() & 0x0080, 0) << "still protected: nothing written unasked";
+    EXPECT_TRUE(SuppliesOff());
+    DeleteWindows();
+  }
+}
+
 TEST(CalibrationWord, TheTypedWordMustBeARetlw) {
   EXPECT_EQ(pic::ParseRetlw("3455"), 0x3455);
   EXPECT_EQ(pic::ParseRetlw(" 34ab "), 0x34AB);

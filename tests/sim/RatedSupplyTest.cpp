@@ -33,6 +33,9 @@ TEST(RatedSupply, EveryModelWithARatedSupplyLogsItsSupplyAboveTheAbsoluteMaximum
       EXPECT_LT(rating.absMaxMv, 5000);
     }
     if (rating.pins.empty()) continue;
+    // A chip on its own board (a CPLD behind its TAP) has no socket pin:
+    // the programmer's supplies never reach it.
+    if (chip->seat().chipPins() == 0) continue;
     ++rated;
     const int socketPin = chip->socketPin(rating.pins.front());
     ASSERT_NE(socketPin, 0);
