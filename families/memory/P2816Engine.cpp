@@ -144,6 +144,9 @@ family::Result AutoCheck(Job& job) {
 
 }  // namespace
 
+// Every part of the window works at 5 V.
+int P2816Engine::RowVccMillivolts(const family::Selection&, const std::any&) const { return 5000; }
+
 family::Result P2816Engine::Setup(Job& job) {
   bool connected = false;
   job.options.Set(kP2816EraOption, job.selection.GetParam("era=") != 0 ? 1 : 0);
@@ -151,7 +154,7 @@ family::Result P2816Engine::Setup(Job& job) {
     connected = BeginSetup(job);
     if (!connected) return;
     const P2816Row& row = RowOf(job);
-    job.link.SetVccMillivolts(5000);
+    job.link.SetVccMillivolts(RowVccMillivolts(job.selection, job.row));
     ShowDeviceRange(job, row.LastAddress);
     job.link.SetVppMillivolts(0);
     job.link.BuildBitReverseAndReset();
