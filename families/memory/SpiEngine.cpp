@@ -51,7 +51,7 @@ const SpiJobRow& Captured(const Job& job) { return job.RowAs<SpiJobRow>(); }
 int64_t SizeOf(const Job& job) { return Captured(job).params.length; }
 
 std::string Hex2(const char* format, int v) {
-  char text[64];
+  char text[192];
   std::snprintf(text, sizeof text, format, v);
   return text;
 }
@@ -346,6 +346,11 @@ family::Result Work::Write() {
   op.needsBufferWindow = true;
   op.work = [&] {
     lnk::Link& l = job_.link;
+    // The write covers the whole part: any block the status reports
+    // protected (BP1:BP0 on the EEPROMs, BP2..BP0 on the flash) would keep
+    // its old bytes while the pages go out without an error.
+    const uint8_t status = ReadStatusByte();
+    if (status & (Flash() ? 0x1C : 0x0C)) throw family::OperationFailed(Hex2(serialtext::kBlocksWriteProtected, status));
     const int64_t pages = (Size() + page - 1) / page;
     // The queue bytes of one page with its wait and its status read.
     const int64_t pageBytes = 2 * page + 64 + wait;

@@ -169,6 +169,14 @@ class Work {
     Operation op = Base(erase ? "擦除..." : "写(覆盖)...");
     op.needsBufferWindow = !erase;
     op.work = [=, this] {
+      // Every byte is written: a block the status's BP1:BP0 protect would
+      // keep its old bytes without an error.
+      const uint8_t status = ReadStatusByte();
+      if (status & 0x0C) {
+        char text[160];
+        std::snprintf(text, sizeof text, serialtext::kBlocksWriteProtected, status);
+        throw family::OperationFailed(text);
+      }
       std::vector<int> written;  // the byte of each busy sample in the reply
       const auto check = [&] {
         job_.link.ReadReply();
