@@ -58,10 +58,12 @@ family::Result Write(Job& job) {
       const int64_t d = p.device + n, f = p.file + n;
       const int length = int(std::min<int64_t>(group, p.count - n));
       const std::span<const uint8_t> bytes = job.Bytes(f, length);
+      // The chip's outputs off (OE# high) before the data port turns to
+      // output, and while its CE# goes low.
+      job.link.PinHigh(kOePin);
       job.link.SetBusDirection(kWriteBusDirection);
       SetChipAddress(job, chip, d);
       job.report.Progress(f);
-      job.link.PinHigh(kOePin);  // the chip's outputs off while its CE# goes low
       job.link.PinLow(kCePin);
       for (uint8_t b : bytes) {
         job.link.WritePort(2, b);

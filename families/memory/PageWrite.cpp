@@ -408,20 +408,23 @@ void LoadPage(Chip& c, int64_t device, int64_t file, std::span<const uint8_t> by
     // The program unlock's command cycles strobe WE# with CE# low (the
     // chip takes no command while CE# is high); CE# goes high again for the
     // page load it strobes. CE# rises first, so that neither WE# nor OE#
-    // rising after it makes a write cycle of whatever the bus holds.
-    link.SetBusDirection(kWriteBusDirection);
+    // rising after it makes a write cycle of whatever the bus holds. The
+    // data port turns to output with the chip's outputs off.
     link.PinHigh(kCePin);
     link.PinHigh(c.r.WePin);
     link.PinHigh(kOePin);
+    link.SetBusDirection(kWriteBusDirection);
     link.PinLow(kCePin);
     QueueJedecCycles(link, kJedecProgramUnlock);
     link.PinHigh(kCePin);
   }
+  // CE# and OE# high (the chip's outputs off) before the data port turns
+  // to output.
+  link.PinHigh(kCePin);
+  link.PinHigh(kOePin);
   link.SetBusDirection(kWriteBusDirection);
   c.Address(device);
   c.job.report.Progress(file);
-  link.PinHigh(kCePin);
-  link.PinHigh(kOePin);
   link.PinLow(c.r.WePin);
   // A part whose byte-load cycle is shorter than the pause between two
   // packets gets its page in one packet.
