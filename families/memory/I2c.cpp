@@ -105,10 +105,14 @@ void PinI2cBus::Start() {
   link_.PinLow(scl_);
 }
 
+// SDA let go of for the acknowledge clock (the chip pulls it low), then
+// driven again at its latched level once SCL is low.
 void PinI2cBus::AckClock() {
-  link_.PinHigh(sda_);  // a weak high the chip's acknowledge pulls down
+  link_.PinHigh(sda_);
+  link_.QueueCmd4(OpCtlWrite, CtlPinRelease, uint8_t(sda_), 0);
   link_.PinHigh(scl_);
   link_.PinLow(scl_);
+  link_.QueueCmd4(OpCtlWrite, CtlPinDrive, uint8_t(sda_), 0);
 }
 
 void PinI2cBus::Send(uint8_t b) {
