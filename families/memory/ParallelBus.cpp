@@ -29,7 +29,7 @@ void SetAddress(lnk::Link& link, int32_t address, int32_t orMask, const AddressM
 
 void ReleaseDataBus(lnk::Link& link) {
   link.SetBusDirection(kReadBusDirection);
-  link.WritePort(2, 0xFF);
+  link.WritePort(2, 0x00);  // a low latch: the next turn to output (the link's reset value 15 too) drives no high into an unpowered chip
 }
 
 void RaiseVccBusReleased(lnk::Link& link, family::Services& services, int vccPin) {

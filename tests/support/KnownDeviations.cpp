@@ -48,6 +48,14 @@ const std::vector<KnownDeviation>& KnownDeviations() {
       // run it over a stand-in key the chip model shares).
       {"SyncMOS windows end to end", "TSm59d04x", "*", "",
        "the entry key is unknown: every operation that enters the programming mode is refused"},
+      // ---- Contention -----------------------------------------------------------------------
+      // The Wux I2C window bit-bangs SDA with pin commands 250 ns apart: a
+      // byte whose last bit is 0 keeps SDA driven low for one command after
+      // SCL falls, while the chip already pulls it low for its acknowledge
+      // (both low), and the write's acknowledge poll lets go of SDA only
+      // with its flushed release.
+      {"104", "TP24c0xwux", "*", "socket pin 21 holds chip pin 5 by its driver",
+       "SDA still driven low (as the chip pulls it) for one pin command into the acknowledge"},
   };
   return list;
 }
