@@ -58,8 +58,11 @@ family::Result Write(Job& job) {
       const int64_t d = p.device + n, f = p.file + n;
       const int length = int(std::min<int64_t>(group, p.count - n));
       const std::span<const uint8_t> bytes = job.Bytes(f, length);
-      // The chip's outputs off (OE# high) before the data port turns to
-      // output, and while its CE# goes low.
+      // The chip's outputs off before the data port turns to output, and
+      // no write cycle opened on the way: WE# high first (OE# may still be
+      // low, which inhibits writes), then CE# and OE#.
+      job.link.PinHigh(r.ProgramPin);
+      job.link.PinHigh(kCePin);
       job.link.PinHigh(kOePin);
       job.link.SetBusDirection(kWriteBusDirection);
       SetChipAddress(job, chip, d);

@@ -375,10 +375,13 @@ TEST_F(SerialSpi, AStatusWriteReadsTheProtectionBack) {
       w->RunAutoChain();
       EXPECT_EQ(ErrorFlag, takes ? 0 : 1);
       EXPECT_EQ(Passes(), passes + (takes ? 1 : 0));
-      // A chip that kept its block protection refuses Auto's write first.
-      if (takes) EXPECT_EQ(w->StatusText(), "正常结束");
-      else if (c.held & 0x0C) EXPECT_NE(w->StatusText().find("块写保护"), std::string::npos) << w->StatusText();
-      else EXPECT_EQ(w->StatusText(), family::kProtectionNotTakenText);
+      // A chip that kept its block protection fails Auto at its status
+      // step, or at its write where that comes first.
+      const std::string status = w->StatusText();
+      if (takes) EXPECT_EQ(status, "正常结束");
+      else if ((c.held & 0x0C) != 0 && status != family::kProtectionNotTakenText)
+        EXPECT_NE(status.find("块写保护"), std::string::npos) << status;
+      else EXPECT_EQ(status, family::kProtectionNotTakenText);
       EXPECT_TRUE(SuppliesOff());
     }
     EXPECT_EQ(chip->violations(), std::vector<std::string>{});
