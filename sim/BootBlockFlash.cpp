@@ -20,6 +20,8 @@ constexpr uint8_t kReady = 0x80, kEraseError = 0x20, kProgramError = 0x10, kVppL
 
 BootBlockFlash::BootBlockFlash(bool topBoot)
     : ByteWideChip(topBoot ? "28F001BX-T" : "28F001BX-B", 32, 5, 0x20000, kAddr, kData, 16, 32), top_(topBoot) {
+  // 28F001BX datasheet: Vcc -2.0 V to +7.0 V.
+  rateSupply({32}, 7000);
   if (top_) {
     blocks_ = {{0x00000, 0x1C000, false}, {0x1C000, 0x1000, false}, {0x1D000, 0x1000, false}, {0x1E000, 0x2000, true}};
   } else {

@@ -20,7 +20,10 @@ ByteWideChip::ByteWideChip(std::string name, int pinCount, int firstSocketPin, u
     if (c >= 1 && c <= pinCount) busPin_[size_t(c)] = 1;
   for (int c : dataPins_)
     if (c >= 1 && c <= pinCount) busPin_[size_t(c)] = 1;
+  // The data pins are its only outputs, driven while CE# and OE# are low
+  // with Vcc on (outputsOn() says what else a part asks).
   watchOutputs();
+  neverRuns("a memory: no program of its own, its data outputs follow CE#/OE#");
 }
 
 std::vector<ChipModel::Memory> ByteWideChip::memories() {

@@ -103,6 +103,8 @@ ByteWideEprom::ByteWideEprom(EpromKind kind, const EpromDatasheet& part)
   vccProgMaxMv_ = part.vccProgMaxMv;
   dataSetupNs_ = part.dataSetupNs;
   dataHoldNs_ = part.dataHoldNs;
+  // Vcc rated as every input other than Vpp (and A9 of the signature parts).
+  rateSupply({part.vcc}, part.otherRatingMv);
 }
 
 int ByteWideEprom::ratingMillivolts(int chipPin) const {

@@ -44,7 +44,10 @@ Eeprom28ByteChip::Eeprom28ByteChip(Eeprom28Kind kind)
       kind_(kind),
       ce_(PartOf(kind).ce),
       oe_(PartOf(kind).oe),
-      we_(PartOf(kind).we) {}
+      we_(PartOf(kind).we) {
+  // 2816A, 28C64 and 28C256 datasheets: Vcc to ground at most +7 V.
+  rateSupply({PartOf(kind).vcc}, 7000);
+}
 
 int Eeprom28ByteChip::ratingMillivolts(int chipPin) const {
   return hasChipClear() && (chipPin == oe_ || chipPin == addressPins_[9]) ? 13500 : 7000;

@@ -12,7 +12,17 @@ constexpr int kChipData[8] = {13, 14, 15, 17, 18, 19, 20, 21};
 EpromIdChip::EpromIdChip(uint8_t manufacturer, uint8_t device)
     : ChipModel("27C010 signature", Dip(32, 5).supplyPins(kChipGnd, kChipVcc)),
       manufacturer_(manufacturer),
-      device_(device) {}
+      device_(device) {
+  watchOutputs();
+  neverRuns("a memory: no program of its own, its data outputs follow CE#/OE#");
+  // 27C010 class datasheets: Vcc -0.6 V to +7.0 V.
+  rateSupply({kChipVcc}, 7000);
+}
+
+void EpromIdChip::enabledOutputs(Programmer& p, PinSet& out) {
+  if (outputByte(p) < 0) return;
+  for (int c : kChipData) out.set(size_t(c));
+}
 
 int EpromIdChip::outputByte(Programmer& p) const {
   if (!grounded(p, kChipGnd) || supplyMillivolts(p, kChipVcc) < 4500) return -1;

@@ -35,6 +35,7 @@ class EpromIdChip : public ChipModel {
 
  private:
   int output(Programmer& p, int chipPin) override;
+  void enabledOutputs(Programmer& p, PinSet& out) override;
   int ratingMillivolts(int chipPin) const override;
 
   uint8_t manufacturer_;

@@ -81,7 +81,7 @@ ErasableEprom::ErasableEprom(ErasableKind kind, const ErasablePart& part)
       vppPin_(part.vpp),
       strobePin_(part.strobe) {
   setVccWindow(part.vccMinMv, part.vccMaxMv);
-  if (part.vccAbsMaxMv > 0) rateSupply({part.pins}, part.vccAbsMaxMv);
+  rateSupply({part.pins}, part.vccAbsMaxMv);
 }
 
 int ErasableEprom::ratingMillivolts(int chipPin) const {

@@ -82,7 +82,9 @@ struct ErasablePart {
   int maxErasePulses;               // erase pulses after power-up
   int highRatingMv;                 // Vpp and A9; every other pin 7 V
   int vccMinMv = 4500, vccMaxMv = 6500;  // the supply the part works at (reads, programs)
-  int vccAbsMaxMv = 0;                   // the supply's absolute maximum (0: not rated here)
+  // The supply's absolute maximum: 7.0 V on the 5 V parts (W27E512/W27E010,
+  // SST27SF512/010/040 datasheets), 4.0 V on the SST37VF parts.
+  int vccAbsMaxMv = 7000;
 };
 
 class ErasableEprom : public ByteWideChip {

@@ -23,8 +23,10 @@ I2cImage::I2cImage() : BaseImage("i2c24c.bit") {
   define(SerSetupB, 1);
 }
 
+// SDA is open drain: its high is the pin let go of (the pull-up), so the
+// chip's acknowledge and read bits pull it low against no driver.
 void I2cImage::sda(Programmer& p, bool high) {
-  p.drivePin(kSda, high ? 1 : 0);
+  p.drivePin(kSda, high ? -1 : 0);
   p.clock().advanceNs(kQuarterBitNs);
 }
 
@@ -78,7 +80,15 @@ int I2cImage::execute(Programmer& p, const Command& cmd) {
       for (int i = 7; i >= 0; --i) {
         sda(p, (cmd.a >> i) & 1);
         scl(p, true);
-        scl(p, false);
+        if (i > 0) {
+          scl(p, false);
+          continue;
+        }
+        // SDA let go of at the last bit's falling SCL edge, where the
+        // receiver's acknowledge takes it (within its t_AA).
+        p.drivePin(kScl, 0);
+        p.drivePin(kSda, -1);
+        p.clock().advanceNs(kQuarterBitNs);
       }
       break;
     case SerShiftIn: {

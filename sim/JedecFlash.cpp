@@ -74,8 +74,11 @@ JedecFlash::JedecFlash(const FlashPartSpec& part)
   timing_ = part.timing;
   sectorStarts_ = part.sectors;
   resetPin_ = part.resetPin;
+  // Vcc rated as the part's table gives it, else as its other pins.
+  int vccRatingMv = part.otherRatingMv;
   for (const auto& [pin, mv] : part.ratings)
-    if (pin == 32) rateSupply({32}, mv);
+    if (pin == 32) vccRatingMv = mv;
+  rateSupply({32}, vccRatingMv);
   programNs = timing_.programTypNs;
   sectorEraseNs = timing_.sectorEraseTypNs;
   chipEraseNs = timing_.chipEraseTypNs;

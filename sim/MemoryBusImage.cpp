@@ -38,6 +38,7 @@ MemoryBusImage::MemoryBusImage() : BaseImage("vudorur.bit") {
 void MemoryBusImage::loaded(Programmer& p) {
   low_ = Reverse(p.port(1));
   data_ = p.port(2);
+  portDrives_ = DataPortDrives(p);
 }
 
 uint32_t MemoryBusImage::counter(const Programmer& p) const {
@@ -89,7 +90,17 @@ void MemoryBusImage::writePort(Programmer& p, int port, uint8_t value) {
   }
 }
 
-void MemoryBusImage::busDirectionChanged(Programmer& p) { mcs51_.busDirectionChanged(p); }
+// The data port's drivers follow its direction bit at once: turned to
+// output they put the latched port-2 byte on the pins, turned to input
+// they let go, as the hardware's buffers do (not only at the next port
+// write).
+void MemoryBusImage::busDirectionChanged(Programmer& p) {
+  mcs51_.busDirectionChanged(p);
+  const bool drives = DataPortDrives(p);
+  if (drives == portDrives_) return;
+  portDrives_ = drives;
+  dataPortToPins(p);
+}
 
 void MemoryBusImage::writeCycle(Programmer& p, int wePin, uint8_t value) {
   driveData(p, value);

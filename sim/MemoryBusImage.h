@@ -8,7 +8,8 @@
 //   pin 9 + j, so A0 (port bit 7) is on pin 16 and A7 (port bit 0) on pin 9;
 // - port 2 = data D0..D7 on socket pins 17, 18, 19, 21, 22, 23, 24, 25; it
 //   drives them while bit 0 of the bus direction is set (15 = write), and
-//   releases them for reading otherwise (12 = read);
+//   releases them for reading otherwise (12 = read); the direction turning
+//   drives the latched byte (or lets go) at once;
 // - the higher address lines and CE#, OE#, WE# are pins the host drives
 //   with pin commands.
 //
@@ -75,6 +76,7 @@ class MemoryBusImage : public BaseImage {
   GalBus gal_;                     // port 3 (programmable logic)
   uint8_t low_ = 0;   // address A0..A7 (not reversed)
   uint8_t data_ = 0;  // port 2
+  bool portDrives_ = true;  // bit 0 of the bus direction as last seen
 };
 
 }  // namespace sim

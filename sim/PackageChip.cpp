@@ -24,6 +24,9 @@ PackageChip::PackageChip(std::string name, const PackagePins& pins, SupplyRating
       rules_(log()) {
   vppChipPin_ = pins.vpp ? 2 + groundPins_ : 0;
   rateSupply({kVccPin}, rating.vccAbsMaxMv);
+  drivesNoPin("its data lines reach only the package image's bus cycles, which read them with the image's "
+              "drivers off; no socket pin driver reaches them");
+  neverRuns("a memory: no program of its own");
 }
 
 bool PackageChip::powered(const Programmer& p) const {

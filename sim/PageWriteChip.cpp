@@ -94,6 +94,7 @@ PagePart PartNamed(const std::string& name) {
     p.byteLoadNs = 100 * kUs;
     p.writeCycleNs = 10 * kMs;
     p.chipEraseNs = 20 * kMs;
+    p.vccRatingMv = 7000;  // supply to ground -0.5 V to 7.0 V
     p.manufacturer = 0xBF;
     p.device = 0x07;
     p.softwareId = true;
@@ -111,6 +112,7 @@ PagePart PartNamed(const std::string& name) {
     p.writeCycleNs = 10 * kMs;
     p.chipEraseNs = 50 * kMs;
     p.sdpShippedOn = true;
+    p.vccRatingMv = 7000;  // power supply -0.5 V to +7.0 V
     p.manufacturer = 0xDA;
     p.device = 0x45;
     p.hardwareId = p.softwareId = true;
@@ -132,7 +134,7 @@ PagePart PartNamed(const std::string& name) {
                                    : Dip32("X28C010", PageKind::Eeprom, 0x20000, 17, 256);
     p.byteLoadNs = 100 * kUs;
     p.writeCycleNs = 10 * kMs;
-    p.otherRatingMv = 7000;
+    p.otherRatingMv = p.vccRatingMv = 7000;
     return p;
   }
   if (name == "HN58C65") {
@@ -144,7 +146,7 @@ PagePart PartNamed(const std::string& name) {
     p.byteLoadNs = 30 * kUs;
     p.writeCycleNs = 10 * kMs;
     p.sdp = false;
-    p.otherRatingMv = 7000;
+    p.otherRatingMv = p.vccRatingMv = 7000;
     return p;
   }
   return {};
@@ -183,7 +185,9 @@ PageWriteChip::PageWriteChip(PagePart part)
       writeCycleNs(part.writeCycleNs),
       chipEraseNs(part.chipEraseNs),
       part_(std::move(part)),
-      sdp_(part_.sdp && part_.sdpShippedOn) {}
+      sdp_(part_.sdp && part_.sdpShippedOn) {
+  rateSupply({part_.pins}, part_.vccRatingMv);
+}
 
 uint32_t PageWriteChip::commandAddress(uint32_t address) const { return address & std::min<uint32_t>(0x7FFF, size() - 1); }
 
@@ -192,7 +196,7 @@ bool PageWriteChip::oeHighVoltage(const Programmer& p) const { return millivolts
 int PageWriteChip::ratingMillivolts(int chipPin) const {
   if (chipPin == part_.a9 && part_.a9RatingMv) return part_.a9RatingMv;
   if (chipPin == part_.oe && part_.oeRatingMv) return part_.oeRatingMv;
-  if (chipPin == part_.pins) return std::max(part_.otherRatingMv, 7000);  // Vcc
+  if (chipPin == part_.pins) return part_.vccRatingMv;
   return part_.otherRatingMv;
 }
 

@@ -79,6 +79,7 @@ struct PagePart {
   bool chipClear = false;        // 12 V on OE# with a WE# pulse clears the chip
   int a9RatingMv = 0, oeRatingMv = 0;  // absolute maxima of A9 and OE# (0: as every other input)
   int otherRatingMv = 6250;            // every other input
+  int vccRatingMv = 6250;              // the supply's absolute maximum
 };
 
 class PageWriteChip : public ByteWideChip {

@@ -20,6 +20,17 @@ SerialChip::SerialChip(std::string name, Seat seat, int gndChipPin, int vccChipP
   out_.assign(pins, -1);
   signals_.assign(pins, {});
   outputs_.assign(pins, false);
+  // The data-out pin (SO, DO, SDA) is driven only while the part shifts a
+  // read out, shows its ready state or acknowledges (SDA pulled low, a one
+  // released): each model keeps it with setOutput().
+  watchOutputs();
+  neverRuns("a memory: no program of its own, its data-out follows the bus");
+}
+
+void SerialChip::enabledOutputs(Programmer& p, PinSet& out) {
+  if (!powered_) return;
+  for (size_t c = 1; c < out_.size(); ++c)
+    if (out_[c] >= 0) out.set(c);
 }
 
 void SerialChip::nameSignal(int chipPin, std::string signal, bool output) {

@@ -78,6 +78,7 @@ class SerialChip : public ChipModel {
   void onPin(Programmer& p, int chipPin, int level) override;
   void onSupplies(Programmer& p) override;
   int output(Programmer& p, int chipPin) override;
+  void enabledOutputs(Programmer& p, PinSet& out) override;
   int ratingMillivolts(int chipPin) const override;
   void advance(Programmer& p) override;
   void sense(Programmer& p);

@@ -53,6 +53,7 @@ SramChip::SramChip(const SramPart& part)
   cePin_ = pk.ce;
   oePin_ = pk.oe;
   wePin_ = pk.we;
+  rateSupply({pk.vcc}, part.vccAbsMaxMv);
 }
 
 uint32_t SramChip::Cell(const Programmer& p) const {
@@ -126,12 +127,13 @@ namespace {
 // Dallas/Maxim DS1220AB, DS1225AB, DS1230Y, DS1245Y, DS1249Y, DS1250Y
 // "Nonvolatile SRAM" sheets (75 ns at the -100/-150 grades), Winbond
 // W24129A (-35: 25 ns), a JEDEC 64K x 8 SRAM of the 62512 kind with CE2 on
-// pin 30 (70 ns grade: 50 ns).
+// pin 30 (70 ns grade: 50 ns). Vcc rated -0.3 V to +6.0 V on the Dallas
+// modules, -0.5 V to +7.0 V on the W24129A and the 62512.
 constexpr SramPart kParts[] = {
-    {"DS1220AB", 24, 0x800, true, 75},     {"DS1225AB", 28, 0x2000, true, 75},
-    {"W24129A", 28, 0x4000, false, 25},    {"DS1230Y", 28, 0x8000, true, 75},
-    {"62512", 32, 0x10000, false, 50, 30}, {"DS1245Y", 32, 0x20000, true, 75},
-    {"DS1249Y", 32, 0x40000, true, 75},    {"DS1250Y", 32, 0x80000, true, 75},
+    {"DS1220AB", 24, 0x800, true, 75, 0, 6000},  {"DS1225AB", 28, 0x2000, true, 75, 0, 6000},
+    {"W24129A", 28, 0x4000, false, 25, 0, 7000}, {"DS1230Y", 28, 0x8000, true, 75, 0, 6000},
+    {"62512", 32, 0x10000, false, 50, 30, 7000}, {"DS1245Y", 32, 0x20000, true, 75, 0, 6000},
+    {"DS1249Y", 32, 0x40000, true, 75, 0, 6000}, {"DS1250Y", 32, 0x80000, true, 75, 0, 6000},
 };
 
 ChipEntry SramEntry(const SramPart& part, std::vector<std::string> aliases, std::vector<std::string> listings) {

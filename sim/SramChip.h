@@ -33,6 +33,7 @@ struct SramPart {
   bool nonVolatile;
   int writePulseNs;  // tWP min of the datasheet's slowest grade listed
   int ce2Pin = 0;    // chip pin of an active-high second chip enable (0: none)
+  int vccAbsMaxMv = 0;  // the supply's absolute maximum
 };
 
 class SramChip : public ByteWideChip {

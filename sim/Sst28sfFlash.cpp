@@ -20,7 +20,10 @@ constexpr uint32_t kProtectLast = 0x040A;
 
 }  // namespace
 
-Sst28sfFlash::Sst28sfFlash() : ByteWideChip("SST28SF040A", 32, 5, 0x80000, kAddr, kData, 16, 32) {}
+Sst28sfFlash::Sst28sfFlash() : ByteWideChip("SST28SF040A", 32, 5, 0x80000, kAddr, kData, 16, 32) {
+  // SST28SF040A datasheet: supply to ground -0.5 V to 7.0 V.
+  rateSupply({32}, 7000);
+}
 
 int Sst28sfFlash::ratingMillivolts(int chipPin) const { return chipPin == kA9 ? 14000 : 7000; }
 

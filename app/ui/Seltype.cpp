@@ -336,7 +336,9 @@ bool TTypeDlg::MFRClick() {
   device.params = ParamString;
   device.model = SelectedModel;
   const std::optional<int> vccPin = memory::CodeReadVccPin(device);
-  if (!vccPin) {
+  // The chosen row's Vcc level, not the one the last job left.
+  const std::optional<int> vccMv = memory::CodeReadVccMillivolts(device);
+  if (!vccPin || !vccMv) {
     platform::ShowMessageBox(app::texts::kCodeReadNeedsPackage);
     return false;
   }
@@ -353,7 +355,7 @@ bool TTypeDlg::MFRClick() {
   bool tripped = false;
   bool ok = lnk::RunGuarded([&] {
     try {
-      IdBytes = memory::ReadCodes(lnk::ProgramLink(), checks, *vccPin);
+      IdBytes = memory::ReadCodes(lnk::ProgramLink(), checks, *vccPin, 0, *vccMv);
     } catch (const family::OverCurrentFailed&) {
       tripped = true;
     }

@@ -11,6 +11,7 @@
 #include "families/memory/Jedec29Variants.h"
 #include "families/memory/PageProfiles.h"
 #include "families/memory/Profiles.h"
+#include "families/memory/RowSupply.h"
 
 namespace memory {
 
@@ -62,6 +63,7 @@ struct Captured {
   const KeyProfile* window;
   const family::WindowProfile* profile;
   std::any row;
+  family::Selection selection;
 };
 std::optional<Captured> Capture(const family::Selection& device) {
   const std::optional<app::ParsedParams> parsed = app::ParseParamString(device.params);
@@ -73,7 +75,8 @@ std::optional<Captured> Capture(const family::Selection& device) {
     family::Selection s = device;
     s.variant = parsed->variant;
     try {
-      return Captured{&k, &profile, profile.capture(s)};
+      std::any row = profile.capture(s);
+      return Captured{&k, &profile, std::move(row), s};
     } catch (const std::exception&) {
       return std::nullopt;  // a row outside the table, a line its window refuses
     }
@@ -96,6 +99,14 @@ std::optional<int> CodeReadVccPin(const family::Selection& device) {
   const int top = 64 - std::countl_zero(mask);  // the highest socket pin
   if (top == 32 || top == 34 || top == 36) return top;
   return std::nullopt;
+}
+
+std::optional<int> CodeReadVccMillivolts(const family::Selection& device) {
+  const std::optional<Captured> c = Capture(device);
+  if (!c) return std::nullopt;
+  const auto* supply = dynamic_cast<const RowSupply*>(c->profile->engine.get());
+  if (!supply) return std::nullopt;
+  return supply->RowVccMillivolts(c->selection, c->row);
 }
 
 bool ChosenPartHasProductId(const family::Selection& device) {

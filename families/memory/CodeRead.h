@@ -31,6 +31,12 @@ bool HasProductId(const P2816Row& row);
 // (another family, a row outside its table, a package of another size).
 std::optional<int> CodeReadVccPin(const family::Selection& device);
 
+// The Vcc level the chosen device's window gives its row (its engine's
+// set-up level): the code read powers the chip at it, never at the level
+// another job left. Nothing for a device CodeReadVccPin finds no package
+// for.
+std::optional<int> CodeReadVccMillivolts(const family::Selection& device);
+
 // False when the chosen device's part has no product ID (HasProductId of
 // its window's row); true for every other device, also one CodeReadVccPin
 // finds no package for.

@@ -438,14 +438,20 @@ family::Result Identify(Job& job) {
 
 }  // namespace
 
+int CommandFlashEngine::RowVccMillivolts(const family::Selection& selection, const std::any& row) const {
+  const int vccParam = selection.GetParam("vcc=");
+  return std::any_cast<const CommandFlashRow&>(row).Algorithm != FlashAlgorithm::BootBlock && vccParam >= 2500
+             ? vccParam
+             : 5000;
+}
+
 family::Result CommandFlashEngine::Setup(Job& job) {
   bool connected = false;
   family::Result r = family::Guard(job, [&] {
     connected = BeginSetup(job);
     if (!connected) return;
     const CommandFlashRow& row = RowOf(job);
-    const int vccParam = job.selection.GetParam("vcc=");
-    const int vcc = row.Algorithm != FlashAlgorithm::BootBlock && vccParam >= 2500 ? vccParam : 5000;
+    const int vcc = RowVccMillivolts(job.selection, job.row);
     job.link.SetGndPin(kGndPin);
     job.link.SetVppMillivolts(row.Algorithm == FlashAlgorithm::QuickPulse ? row.VppLevel : 0);
     job.link.SetVccMillivolts(vcc);

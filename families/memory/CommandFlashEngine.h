@@ -23,14 +23,16 @@
 // rows).
 #include "families/common/Engine.h"
 #include "families/memory/CommandFlashRows.h"
+#include "families/memory/RowSupply.h"
 
 namespace memory {
 
 // "擦除方式": 0 the chip erase, 1 sector by sector.
 inline constexpr const char* kEraseModeOption = "eraseMode";
 
-class CommandFlashEngine : public family::Engine {
+class CommandFlashEngine : public family::Engine, public RowSupply {
  public:
+  int RowVccMillivolts(const family::Selection& selection, const std::any& row) const override;
   family::Result Setup(family::Job& job) override;
   family::Result Run(family::OpId op, family::Job& job) override;
   int32_t JobEnd(const std::any& row) const override;

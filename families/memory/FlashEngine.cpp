@@ -477,8 +477,8 @@ Result FlashRun::AutoCheck() {
   return Result{};
 }
 
-int VccMillivolts(const FlashFlavour& f, const Job& job, const FlashPart& part) {
-  const int key = job.selection.GetParam("vcc=");
+int VccMillivolts(const FlashFlavour& f, const family::Selection& selection, const FlashPart& part) {
+  const int key = selection.GetParam("vcc=");
   switch (f.vcc) {
     case VccLevel::Fixed5V: return 5000;
     case VccLevel::KeyFrom1800: return key >= 1800 ? key : 5000;
@@ -493,6 +493,10 @@ int VccMillivolts(const FlashFlavour& f, const Job& job, const FlashPart& part) 
 FlashEngine::FlashEngine(FlashFlavour flavour, std::function<FlashPart(const std::any&)> part)
     : flavour_(flavour), part_(std::move(part)) {}
 
+int FlashEngine::RowVccMillivolts(const family::Selection& selection, const std::any& row) const {
+  return VccMillivolts(flavour_, selection, part_(row));
+}
+
 family::Result FlashEngine::Setup(Job& job) {
   bool connected = false;
   const FlashFlavour& f = flavour_;
@@ -503,7 +507,7 @@ family::Result FlashEngine::Setup(Job& job) {
     if (f.setupBitReverse) job.link.BuildBitReverseAndReset();
     if (f.setupGnd) job.link.SetGndPin(kGndPin);
     job.link.SetVppMillivolts(f.setupVppMillivolts);
-    job.link.SetVccMillivolts(VccMillivolts(f, job, part));
+    job.link.SetVccMillivolts(VccMillivolts(f, job.selection, part));
     if (f.title == WindowTitle::Range) ShowDeviceRange(job, part.LastAddress);
     if (f.title == WindowTitle::RowName) job.options.SetText(family::kTitle, part.Name);
     job.options.Set(family::kLength, part.LastAddress);

@@ -15,6 +15,7 @@
 #include <functional>
 
 #include "families/common/Engine.h"
+#include "families/memory/RowSupply.h"
 #include "families/memory/HighVoltage.h"
 
 namespace memory {
@@ -121,9 +122,10 @@ inline constexpr const char* kTmpPinOption = "tmpPin";
 inline constexpr const char* kEraSecondsOption = "eraSeconds";
 inline constexpr const char* kProcedureOption = "unprotectMode";
 
-class FlashEngine : public family::Engine {
+class FlashEngine : public family::Engine, public RowSupply {
  public:
   FlashEngine(FlashFlavour flavour, std::function<FlashPart(const std::any&)> part);
+  int RowVccMillivolts(const family::Selection& selection, const std::any& row) const override;
 
   family::Result Setup(family::Job& job) override;
   family::Result Run(family::OpId op, family::Job& job) override;

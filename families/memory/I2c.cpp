@@ -105,12 +105,20 @@ void PinI2cBus::Start() {
   link_.PinLow(scl_);
 }
 
+// SDA let go of for the acknowledge clock (the chip pulls it low), then
+// driven again at its latched level once SCL is low.
 void PinI2cBus::AckClock() {
-  link_.PinHigh(sda_);  // a weak high the chip's acknowledge pulls down
+  link_.QueueCmd4(OpCtlWrite, CtlPinRelease, uint8_t(sda_), 0);
+  link_.PinHigh(sda_);  // into the released driver's latch
   link_.PinHigh(scl_);
   link_.PinLow(scl_);
+  link_.QueueCmd4(OpCtlWrite, CtlPinDrive, uint8_t(sda_), 0);
 }
 
+// A last bit of 1 is let go of while SCL is high (SDA stays high on the
+// pull-up, no stop): the receiver's acknowledge after SCL falls then meets
+// no high driver. A last 0 stays driven low until the acknowledge clock
+// lets go of it (both hold it low meanwhile).
 void PinI2cBus::Send(uint8_t b) {
   for (int i = 7; i >= 0; --i) {
     if ((b >> i) & 1) {
@@ -119,7 +127,9 @@ void PinI2cBus::Send(uint8_t b) {
       link_.PinLow(sda_);
     }
     link_.PinHigh(scl_);
-    link_.PinLow(scl_);
+    const bool releaseLast = i == 0 && (b & 1);
+    if (releaseLast) link_.QueueCmd4(OpCtlWrite, CtlPinRelease, uint8_t(sda_), 0);
+    link_.PinLow(scl_);  // SDA stays let go of into the acknowledge clock
   }
 }
 

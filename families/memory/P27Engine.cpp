@@ -66,10 +66,11 @@ void QueueDataSetup(Job& job) { job.link.QueueCmd1(OpWait10us); }
 void QueueDataHold(Job& job) { job.link.QueueCmd1(OpWait10us); }
 
 // The Vcc level of reads and of the final verify.
-int ReadVccMillivolts(const Job& job, const EpromWindow& window) {
-  const int vcc = job.selection.GetParam("vcc=");
+int ReadVccMillivolts(const family::Selection& selection, const EpromWindow& window) {
+  const int vcc = selection.GetParam("vcc=");
   return window.vccFromParam && vcc > 0 ? vcc : 5000;
 }
+int ReadVccMillivolts(const Job& job, const EpromWindow& window) { return ReadVccMillivolts(job.selection, window); }
 
 void QueuePulses(Job& job, int pin, bool activeHigh, int count) {
   for (int i = 0; i < count; ++i) {
@@ -385,6 +386,10 @@ family::Result Identify(Job& job) {
 }
 
 }  // namespace
+
+int P27Engine::RowVccMillivolts(const family::Selection& selection, const std::any&) const {
+  return ReadVccMillivolts(selection, window_);
+}
 
 family::Result P27Engine::Setup(Job& job) {
   bool connected = false;

@@ -8,6 +8,7 @@
 // pulses per byte; the windows without a speed choice give one) and the
 // range fields.
 #include "families/common/Engine.h"
+#include "families/memory/RowSupply.h"
 #include "families/memory/P27Rows.h"
 
 namespace memory {
@@ -24,9 +25,10 @@ struct EpromWindow {
   bool rangedReadAndBlank = false;
 };
 
-class P27Engine : public family::Engine {
+class P27Engine : public family::Engine, public RowSupply {
  public:
   explicit P27Engine(EpromWindow window = {}) : window_(window) {}
+  int RowVccMillivolts(const family::Selection& selection, const std::any& row) const override;
   family::Result Setup(family::Job& job) override;
   family::Result Run(family::OpId op, family::Job& job) override;
   int32_t JobEnd(const std::any& row) const override;

@@ -58,10 +58,15 @@ family::Result Write(Job& job) {
       const int64_t d = p.device + n, f = p.file + n;
       const int length = int(std::min<int64_t>(group, p.count - n));
       const std::span<const uint8_t> bytes = job.Bytes(f, length);
+      // The chip's outputs off before the data port turns to output, and
+      // no write cycle opened on the way: WE# high first (OE# may still be
+      // low, which inhibits writes), then CE# and OE#.
+      job.link.PinHigh(r.ProgramPin);
+      job.link.PinHigh(kCePin);
+      job.link.PinHigh(kOePin);
       job.link.SetBusDirection(kWriteBusDirection);
       SetChipAddress(job, chip, d);
       job.report.Progress(f);
-      job.link.PinHigh(kOePin);  // the chip's outputs off while its CE# goes low
       job.link.PinLow(kCePin);
       for (uint8_t b : bytes) {
         job.link.WritePort(2, b);
@@ -144,6 +149,9 @@ family::Result AutoCheck(Job& job) {
 
 }  // namespace
 
+// Every part of the window works at 5 V.
+int P2816Engine::RowVccMillivolts(const family::Selection&, const std::any&) const { return 5000; }
+
 family::Result P2816Engine::Setup(Job& job) {
   bool connected = false;
   job.options.Set(kP2816EraOption, job.selection.GetParam("era=") != 0 ? 1 : 0);
@@ -151,7 +159,7 @@ family::Result P2816Engine::Setup(Job& job) {
     connected = BeginSetup(job);
     if (!connected) return;
     const P2816Row& row = RowOf(job);
-    job.link.SetVccMillivolts(5000);
+    job.link.SetVccMillivolts(RowVccMillivolts(job.selection, job.row));
     ShowDeviceRange(job, row.LastAddress);
     job.link.SetVppMillivolts(0);
     job.link.BuildBitReverseAndReset();

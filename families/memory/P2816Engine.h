@@ -9,6 +9,7 @@
 // OE# where the device list gives "era=" (option "era"). The 21 V 2816 row
 // is refused for write and erase.
 #include "families/common/Engine.h"
+#include "families/memory/RowSupply.h"
 #include "families/memory/P2816Rows.h"
 
 namespace memory {
@@ -16,8 +17,9 @@ namespace memory {
 inline constexpr const char* kP2816EraOption = "era";          // 1: the device list offers the chip clear
 inline constexpr family::OpId kOpP2816AutoCheck = family::op::kFamilyOps + 24;  // before Auto: a write needs a buffer window
 
-class P2816Engine : public family::Engine {
+class P2816Engine : public family::Engine, public RowSupply {
  public:
+  int RowVccMillivolts(const family::Selection& selection, const std::any& row) const override;
   family::Result Setup(family::Job& job) override;
   family::Result Run(family::OpId op, family::Job& job) override;
   int32_t JobEnd(const std::any& row) const override;

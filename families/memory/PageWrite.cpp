@@ -278,8 +278,9 @@ Result DataProtection(Job& job, const PageWriteStyle& style, bool on, bool conta
     job.link.PinLow(kCePin);
     c.Address(0);
     ReadBlock1K(job.link, saved);
-    job.link.SetBusDirection(kWriteBusDirection);
+    // OE# high (the chip's outputs off) before the data port turns to output.
     job.link.PinHigh(kOePin);
+    job.link.SetBusDirection(kWriteBusDirection);
     c.CommandCe();
     if (on) c.Commands(kProtectCode);
     else c.Commands(kUnprotectCode);
@@ -407,20 +408,23 @@ void LoadPage(Chip& c, int64_t device, int64_t file, std::span<const uint8_t> by
     // The program unlock's command cycles strobe WE# with CE# low (the
     // chip takes no command while CE# is high); CE# goes high again for the
     // page load it strobes. CE# rises first, so that neither WE# nor OE#
-    // rising after it makes a write cycle of whatever the bus holds.
-    link.SetBusDirection(kWriteBusDirection);
+    // rising after it makes a write cycle of whatever the bus holds. The
+    // data port turns to output with the chip's outputs off.
     link.PinHigh(kCePin);
     link.PinHigh(c.r.WePin);
     link.PinHigh(kOePin);
+    link.SetBusDirection(kWriteBusDirection);
     link.PinLow(kCePin);
     QueueJedecCycles(link, kJedecProgramUnlock);
     link.PinHigh(kCePin);
   }
+  // CE# and OE# high (the chip's outputs off) before the data port turns
+  // to output.
+  link.PinHigh(kCePin);
+  link.PinHigh(kOePin);
   link.SetBusDirection(kWriteBusDirection);
   c.Address(device);
   c.job.report.Progress(file);
-  link.PinHigh(kCePin);
-  link.PinHigh(kOePin);
   link.PinLow(c.r.WePin);
   // A part whose byte-load cycle is shorter than the pause between two
   // packets gets its page in one packet.
@@ -456,6 +460,12 @@ Result Write(Job& job, const PageWriteStyle& style) {
   op.work = [&] {
     const family::RangePlan p = c.Plan();
     if (style.waitBeforeWrite) {
+      // The chip's outputs off before the data port turns to output for the
+      // wait: CE# high first (deselected, so neither WE# nor OE# rising
+      // after it opens a write cycle), then WE# and OE#.
+      job.link.PinHigh(kCePin);
+      job.link.PinHigh(c.r.WePin);
+      job.link.PinHigh(kOePin);
       job.link.SetBusDirection(kWriteBusDirection);
       c.Address(p.device);
       job.link.QueueCmd1(OpWait100ms);
@@ -492,6 +502,12 @@ int64_t PageRangeField(int field, int64_t value, const PageRow& row) {
   return value & ~mask;
 }
 
+// The device list's "vcc=" within the 5 V parts' range, else 5 V.
+int PageWriteEngine::RowVccMillivolts(const family::Selection& selection, const std::any&) const {
+  const int vcc = selection.GetParam("vcc=");
+  return vcc >= 2500 && vcc <= 5500 ? vcc : 5000;
+}
+
 Result PageWriteEngine::Setup(Job& job) {
   bool connected = false;
   Result r = family::Guard(job, [&] {
@@ -506,9 +522,7 @@ Result PageWriteEngine::Setup(Job& job) {
     const PageRow& row = job.RowAs<PageRow>();
     if (style_.showsRange) ShowDeviceRange(job, row.LastAddress);
     job.link.SetVppMillivolts(style_.setupVppMillivolts);
-    // The device list's "vcc=" within the 5 V parts' range, else 5 V.
-    const int vcc = job.selection.GetParam("vcc=");
-    job.link.SetVccMillivolts(vcc >= 2500 && vcc <= 5500 ? vcc : 5000);
+    job.link.SetVccMillivolts(RowVccMillivolts(job.selection, job.row));
     job.link.SetGndPin(kGndPin);
     job.options.Set(family::kLength, row.LastAddress);
     if (row.Refusal) job.report.Status(row.Refusal);

@@ -23,6 +23,7 @@
 #include <cstdint>
 
 #include "families/common/Engine.h"
+#include "families/memory/RowSupply.h"
 #include "families/memory/PageWriteRows.h"
 
 namespace memory {
@@ -57,9 +58,10 @@ struct PageWriteStyle {
   const char* eraseDone = "OK";
 };
 
-class PageWriteEngine : public family::Engine {
+class PageWriteEngine : public family::Engine, public RowSupply {
  public:
   explicit PageWriteEngine(const PageWriteStyle& style) : style_(style) {}
+  int RowVccMillivolts(const family::Selection& selection, const std::any& row) const override;
 
   family::Result Setup(family::Job& job) override;
   family::Result Run(family::OpId op, family::Job& job) override;

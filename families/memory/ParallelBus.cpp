@@ -29,7 +29,7 @@ void SetAddress(lnk::Link& link, int32_t address, int32_t orMask, const AddressM
 
 void ReleaseDataBus(lnk::Link& link) {
   link.SetBusDirection(kReadBusDirection);
-  link.WritePort(2, 0xFF);
+  link.WritePort(2, 0x00);  // a low latch: the next turn to output (the link's reset value 15 too) drives no high into an unpowered chip
 }
 
 void RaiseVccBusReleased(lnk::Link& link, family::Services& services, int vccPin) {
@@ -227,7 +227,8 @@ void CompareRange(lnk::Link& link, std::span<const uint8_t> buffer, int64_t devi
   });
 }
 
-std::array<uint8_t, 2> ReadCodes(lnk::Link& link, family::Services& services, int vccPin, int wePin) {
+std::array<uint8_t, 2> ReadCodes(lnk::Link& link, family::Services& services, int vccPin, int wePin,
+                                 std::optional<int> vccMillivolts) {
   // The data pins are sampled through the parallel bus image; the image
   // left in the FPGA (the pin-test image after start-up on the newer
   // models, or a family's image) gives the sample command another
@@ -238,10 +239,11 @@ std::array<uint8_t, 2> ReadCodes(lnk::Link& link, family::Services& services, in
   link.SetVppMillivolts(12500);
   link.QueueCmd1(OpWait10ms);
   link.DriveAllPins(0);
-  // Vcc at the window's level; 5 V when none is set (every power-off
-  // leaves 0 V and the chip would not answer). Vcc first: a pin high on
-  // the unpowered chip would feed it through its input.
-  link.SetVccMillivolts(vccFound > 0 ? vccFound : 5000);
+  // Vcc at the chosen row's level when one is given, else at the window's
+  // level; 5 V when none is set (every power-off leaves 0 V and the chip
+  // would not answer). Vcc first: a pin high on the unpowered chip would
+  // feed it through its input.
+  link.SetVccMillivolts(vccMillivolts ? *vccMillivolts : vccFound > 0 ? vccFound : 5000);
   // The levels as found also after an over-current at a rise.
   const auto levelsBack = [&] {
     link.SetVppMillivolts(vppFound);

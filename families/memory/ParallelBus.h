@@ -195,12 +195,15 @@ void CompareRange(lnk::Link& link, std::span<const uint8_t> buffer, int64_t devi
 // (socket pin 30 in every placement), WE# of a 32-pin flash (socket pin
 // 35) high, A0 (pin 16) low then high, Vcc on
 // `vccPin` (36 for a 32-pin part, 34 for a 28-pin, 32 for a 24-pin one) at
-// the level set last (5 V when none is). A part with a write enable takes
+// `vccMillivolts` (the chosen row's level, CodeReadVccMillivolts), or where
+// none is given at the level its window set last (5 V when none is). A
+// part with a write enable takes
 // it high on `wePin` (0: none), as its datasheet's ID read asks. Leaves the
 // Vpp and Vcc pins off and both levels as it found them. Each supply's
 // rise is checked through `services` (family::RaiseVcc): an over-current
 // ends the read with family::OverCurrentFailed, the supplies off and the
 // levels as found.
-std::array<uint8_t, 2> ReadCodes(lnk::Link& link, family::Services& services, int vccPin, int wePin = 0);
+std::array<uint8_t, 2> ReadCodes(lnk::Link& link, family::Services& services, int vccPin, int wePin = 0,
+                                 std::optional<int> vccMillivolts = std::nullopt);
 
 }  // namespace memory

@@ -18,4 +18,8 @@ inline constexpr const char* kEraseAllNeeds5V = "整片擦除须在5V电压下�
 // Erase on a row without an erase command.
 inline constexpr const char* kNoEraseCode = "此型号没有擦除命令,不能擦除!";
 
+// The status register's block-protect bits (BP1, BP0 ...) keep blocks the
+// write would cover: refused before the first byte (the status in %02x).
+inline constexpr const char* kBlocksWriteProtected = "器件的块写保护已打开(Status=%02x, BP位), 不能写! 请先写Status解除保护";
+
 }  // namespace memory::serialtext

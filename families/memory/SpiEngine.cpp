@@ -50,7 +50,7 @@ class ByteEngine {
 const SpiJobRow& Captured(const Job& job) { return job.RowAs<SpiJobRow>(); }
 
 std::string Hex2(const char* format, int v) {
-  char text[64];
+  char text[192];
   std::snprintf(text, sizeof text, format, v);
   return text;
 }
@@ -74,6 +74,8 @@ SpiAddress SpiAddressFormat(int64_t size) {
 }
 
 uint8_t SpiEepromStatusMask(int64_t size, int wep) { return uint8_t(0x0C | (size > 512 && wep == 0 ? 0x80 : 0)); }
+
+constexpr int kSpiDataOutPin = 18;  // SO of the 8-pin part at socket pin 17 (also on the 14-pin adapter)
 
 namespace {
 
@@ -144,6 +146,16 @@ void Work::EnterProgramMode() {
   l.SetVccMillivolts(c_.params.vcc);
   l.SetVccPin(0);
   l.QueueCmd1(OpWait10ms);
+  // The chip's data output (SO of the SPI parts on socket pin 18, DO of the
+  // word parts) let go of before Vcc rises, as the last power-down left it
+  // driven low, and named as the chip's: the chip drives it while it
+  // shifts a read out or shows ready, and every power-down lets go of it
+  // while Vcc is still on.
+  const int out = Words() ? c_.row.ReadyPin : kSpiDataOutPin;
+  if (out > 0) {
+    l.SetPinReleased(out, 1);
+    l.ChipDrives(uint64_t(1) << (out - 1));
+  }
   // Vcc first, then the lines: a line high on the unpowered chip would feed
   // it through its input. The chip takes no command for its power-up time.
   family::RaiseVcc(job_, c_.row.VccPin);
@@ -345,6 +357,11 @@ family::Result Work::Write() {
   op.needsBufferWindow = true;
   op.work = [&] {
     lnk::Link& l = job_.link;
+    // The write covers the whole part: any block the status reports
+    // protected (BP1:BP0 on the EEPROMs, BP2..BP0 on the flash) would keep
+    // its old bytes while the pages go out without an error.
+    const uint8_t status = ReadStatusByte();
+    if (status & (Flash() ? 0x1C : 0x0C)) throw family::OperationFailed(Hex2(serialtext::kBlocksWriteProtected, status));
     const int64_t pages = (Size() + page - 1) / page;
     // The queue bytes of one page with its wait and its status read.
     const int64_t pageBytes = 2 * page + 64 + wait;

@@ -19,10 +19,10 @@ const std::array<X5045Row, kX5045RowCount>& X5045RowTable() {
       {.Name = "Exit"},
       // Socket pins 17, 18, 19, 21, 22, 24.
       {.Name = "1: X5045/43(8pin)", .ImageName = "x5045dip08.bit", .LastAddress = 0x1FF, .VccPin = 24, .GndPin = 20,
-       .ContactMaskLow = 0x00B70000},
+       .ContactMaskLow = 0x00B70000, .SoPin = 18},
       // Socket pins 14, 15, 19, 21, 22, 27.
       {.Name = "1: X5045/43(14pin)", .ImageName = "x5045dip14.bit", .LastAddress = 0x1FF, .VccPin = 27,
-       .GndPin = 20, .ContactMaskLow = 0x04346000},
+       .GndPin = 20, .ContactMaskLow = 0x04346000, .SoPin = 15},
   }};
   return rows;
 }
@@ -67,6 +67,13 @@ class Work {
     b_.ClockLow();
     l.SetVccMillivolts(5000);
     l.SetGndPin(r_.GndPin);
+    // SO let go of before Vcc rises (the last power-down left it driven
+    // low) and named as the chip's, which drives it while it shifts a read
+    // out; every power-down lets go of it while Vcc is still on.
+    if (r_.SoPin > 0) {
+      l.SetPinReleased(r_.SoPin, 1);
+      l.ChipDrives(uint64_t(1) << (r_.SoPin - 1));
+    }
     family::RaiseVcc(job_, r_.VccPin);
     b_.Deselect();  // once powered: CS# high before would feed the chip
     l.FlushQueue();
@@ -169,6 +176,14 @@ class Work {
     Operation op = Base(erase ? "擦除..." : "写(覆盖)...");
     op.needsBufferWindow = !erase;
     op.work = [=, this] {
+      // Every byte is written: a block the status's BP1:BP0 protect would
+      // keep its old bytes without an error.
+      const uint8_t status = ReadStatusByte();
+      if (status & 0x0C) {
+        char text[160];
+        std::snprintf(text, sizeof text, serialtext::kBlocksWriteProtected, status);
+        throw family::OperationFailed(text);
+      }
       std::vector<int> written;  // the byte of each busy sample in the reply
       const auto check = [&] {
         job_.link.ReadReply();

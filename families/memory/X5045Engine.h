@@ -24,6 +24,7 @@ struct X5045Row {
   int8_t GndPin = 0;
   uint32_t ContactMaskLow = 0;
   uint32_t ContactMaskHigh = 0;
+  int8_t SoPin = 0;  // the socket pin of the chip's data output (SO)
 };
 
 inline constexpr int kX5045RowCount = 3;

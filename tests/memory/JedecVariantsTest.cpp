@@ -13,7 +13,9 @@
 #include <functional>
 #include <sstream>
 
+#include "app/SelectedDevice.h"
 #include "app/ui/Main.h"
+#include "app/ui/Seltype.h"
 #include "buffer/DataBuffer.h"
 #include "buffer/ui/FileW.h"
 #include "families/common/Operation.h"
@@ -450,6 +452,38 @@ TEST_F(JedecVariants, EachWindowKeepsItsControlsAndTexts) {
   Open("AM29F040", kAmdUpr2);
   EXPECT_TRUE(amd.Find<QPushButton>("UnProtectChip")->isEnabled());
   EXPECT_TRUE(amd.Find<QPushButton>("Button2")->isEnabled());
+}
+
+// The selection dialog's code read of a chosen SST39VF040 (2.7 to 3.6 V,
+// Vcc rated 4.0 V) powers it at its row's level: at the first code read
+// after start-up, and after a 5 V Read of a 27C010 in the EPROM window
+// left 5 V set. The chip answers its codes and no pin goes above its
+// rating.
+class CodeReadOfTheChosenRow : public testsupport::ProgramBench {
+ protected:
+  CodeReadOfTheChosenRow() : ProgramBench(DeviceList() + "EPR ATMEL AT27C010,P27 16\n") {}
+
+  void ExpectTheCodesAtTheRowsLevel() {
+    auto* sst = Seat("SST39VF040").as<sim::JedecFlash>();
+    ASSERT_NE(sst, nullptr);
+    app::SelectedDevice::SetParamString("SST29XF 9 #BF D7 00 00");
+    TypeDlg->SetCategoryItem(0);  // "紫外擦除存储器"
+    TypeDlg->MFRClick();
+    EXPECT_EQ(TypeDlg->Edit1->text().toStdString(), "bf,d7");
+    EXPECT_EQ(sst->overRatings().size(), 0u) << (sst->overRated() ? "Vcc above 4.0 V" : "");
+    EXPECT_EQ(sst->violations(), std::vector<std::string>{});
+  }
+};
+
+TEST_F(CodeReadOfTheChosenRow, AtTheFirstCodeReadAfterStartUp) { ExpectTheCodesAtTheRowsLevel(); }
+
+TEST_F(CodeReadOfTheChosenRow, AfterAFiveVoltReadInAnotherWindow) {
+  Seat("AT27C010");
+  auto* w = dynamic_cast<TProfiledWindow*>(Choose("EPR ATMEL AT27C010,P27 16"));
+  ASSERT_NE(w, nullptr);
+  w->Run(op::Read);
+  ASSERT_EQ(p().supplies().vccLevel, 50) << "the EPROM window left 5 V set";
+  ExpectTheCodesAtTheRowsLevel();
 }
 
 }  // namespace

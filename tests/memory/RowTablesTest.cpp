@@ -25,6 +25,27 @@ namespace {
 
 using rowcheck::Mask;
 
+// Every memory model answers the pin rules' three questions: it says when
+// it drives its pins (or why it drives none), that it never runs a
+// program, and rates its supply at least at the level the part runs at.
+TEST(RowTables, EveryMemoryModelAnswersForItsPinsAndNeverRuns) {
+  const std::set<sim::ChipFamily> memories = {
+      sim::ChipFamily::Eprom,        sim::ChipFamily::JedecFlash,  sim::ChipFamily::PageFlash,
+      sim::ChipFamily::PageEeprom,   sim::ChipFamily::PackageFlash, sim::ChipFamily::FirmwareHub,
+      sim::ChipFamily::SerialMemory, sim::ChipFamily::Sram};
+  int seen = 0;
+  for (const sim::ChipEntry* e : sim::ChipCatalog::entries()) {
+    if (!memories.count(e->family)) continue;
+    ++seen;
+    const auto model = e->make(false);
+    ASSERT_NE(model, nullptr) << e->part;
+    EXPECT_TRUE(model->answersPins()) << e->part;
+    EXPECT_NE(model->neverRunsWhy(), nullptr) << e->part;
+    EXPECT_GE(model->ratedSupply().absMaxMv, e->vccMillivolts) << e->part;
+  }
+  EXPECT_GT(seen, 0);
+}
+
 TEST(RowTables, P27RowsAreConsistent) {
   const auto& rows = memory::P27RowTable();
   EXPECT_STREQ(rows[0].Name, "???");

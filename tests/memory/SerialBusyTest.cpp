@@ -74,7 +74,8 @@ TEST_F(SerialBusy, AWriteReadsOneReplyPerSixtyFourBusyChecks) {
     p().resetCounters();
     w->Run(op::Write);
     EXPECT_EQ(ErrorFlag, 0) << w->StatusText();
-    EXPECT_LE(p().counters().readTransfers, uint64_t(c.units / 64 + 2)) << "replies of " << c.units << " checks";
+    // One reply more: the status read that looks for protected blocks first.
+    EXPECT_LE(p().counters().readTransfers, uint64_t(c.units / 64 + 3)) << "replies of " << c.units << " checks";
     EXPECT_EQ(chip->violations(), std::vector<std::string>{});
     w->Run(op::Verify);
     EXPECT_EQ(ErrorFlag, 0) << w->StatusText();

@@ -375,9 +375,51 @@ TEST_F(SerialSpi, AStatusWriteReadsTheProtectionBack) {
       w->RunAutoChain();
       EXPECT_EQ(ErrorFlag, takes ? 0 : 1);
       EXPECT_EQ(Passes(), passes + (takes ? 1 : 0));
-      EXPECT_EQ(w->StatusText(), takes ? "正常结束" : family::kProtectionNotTakenText);
+      // A chip that kept its block protection fails Auto at its status
+      // step, or at its write where that comes first.
+      const std::string status = w->StatusText();
+      if (takes) EXPECT_EQ(status, "正常结束");
+      else if ((c.held & 0x0C) != 0 && status != family::kProtectionNotTakenText)
+        EXPECT_NE(status.find("块写保护"), std::string::npos) << status;
+      else EXPECT_EQ(status, family::kProtectionNotTakenText);
       EXPECT_TRUE(SuppliesOff());
     }
+    EXPECT_EQ(chip->violations(), std::vector<std::string>{});
+  }
+}
+
+// A write into a chip whose status reports protected blocks is refused
+// before its first byte, naming the protection: ErrorFlag 1, the
+// chip keeps every old byte (the upper quarter alone protected too, where
+// a write that only looked at the first block would go ahead), the
+// supplies off.
+TEST_F(SerialSpi, AWriteIntoBlocksTheStatusProtectsIsRefusedBeforeItStarts) {
+  struct Case {
+    const char* part;
+    uint8_t status;  // the block-protect bits the chip holds
+  };
+  const Case cases[] = {
+      {"AT25256", 0x0C},  // BP1:BP0 11: the whole array
+      {"AT25256", 0x04},  // 01: the upper quarter only
+      {"AT25040", 0x08},  // 10: the upper half
+      {"X5045", 0x04},    // the last 128 bytes
+      {"M25P05A", 0x04},  // the flash's BP0
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.part) + " status " + std::to_string(c.status));
+    TProfiledWindow* w = Open(c.part, ListingOf(c.part));
+    ASSERT_NE(w, nullptr);
+    chip.as<sim::SpiMemory>()->setStoredStatus(c.status);
+    const std::vector<uint8_t> before = ChipBytes();
+    LoadHex(Pattern(SizeOf(), 11));
+    ErrorFlag = 0;
+    const int passes = Passes();
+    w->Run(op::Write);
+    EXPECT_EQ(ErrorFlag, 1);
+    EXPECT_EQ(Passes(), passes);
+    EXPECT_NE(w->StatusText().find("块写保护"), std::string::npos) << w->StatusText();
+    EXPECT_EQ(ChipBytes(), before);
+    EXPECT_TRUE(SuppliesOff());
     EXPECT_EQ(chip->violations(), std::vector<std::string>{});
   }
 }

@@ -96,6 +96,14 @@ const std::vector<KnownDeviation>& KnownDeviations() {
       {"issue 104", "TGALx", "GAL20V8B", "holds chip pin 15 by its driver", "each row read drives SDOUT until it lets go"},
       {"issue 104", "TAmi22cv10x", "*", "against the chip's enabled output",
        "every session drives the output pins of the powered 22CV10 outside edit mode"},
+      // ---- Contention -----------------------------------------------------------------------
+      // The Wux I2C window bit-bangs SDA with pin commands 250 ns apart: a
+      // byte whose last bit is 0 keeps SDA driven low for one command after
+      // SCL falls, while the chip already pulls it low for its acknowledge
+      // (both low), and the write's acknowledge poll lets go of SDA only
+      // with its flushed release.
+      {"104", "TP24c0xwux", "*", "socket pin 21 holds chip pin 5 by its driver",
+       "SDA still driven low (as the chip pulls it) for one pin command into the acknowledge"},
   };
   return list;
 }
