@@ -1,14 +1,20 @@
 // Auto on every catalogued chip through its first device-list line, on
-// the simulated programmer at full speed, the chip strict: one table row a
-// chip with the USB transfers out and in, the bytes moved, the link time
-// they cost at full speed (1.2 MB/s plus 1 ms a transfer), the chip's own
-// time for the same work by its model's datasheet figures (self-timed
-// writes and erases, program pulses) plus the time the image's serial
-// engine spent clocking the bits to and from the chip at the programmer's
-// clock ("-" where neither is kept), the ratio of the two, the
-// programmer's time (its waits included) and the wall time of the run,
-// then the result and the violations the chip logged. Every Auto step is
-// ticked but those that lock, unlock or configure. Not run by CI.
+// the simulated programmer at full speed, the chip strict, with the input
+// a user loads for the row (the conformance suite's: a JEDEC fuse map in
+// the fuse-map or large JEDEC window, an .OTP frame, words masked to the
+// part's width, the 5 V XC9500 window's address table in the program
+// folder): one table row a chip with the USB transfers out and in, the
+// bytes moved, the link time they cost at full speed (1.2 MB/s plus 1 ms a
+// transfer), the chip's own time for the same work by its model's
+// datasheet figures (self-timed writes and erases, program pulses) plus
+// the time the image's serial engine spent clocking the bits to and from
+// the chip at the programmer's clock ("-" where neither is kept), the
+// ratio of the two, the programmer's time (its waits included) and the
+// wall time of the run, then the result and the violations the chip
+// logged. Every Auto step is ticked but those that lock, unlock or
+// configure. A row that ends with ErrorFlag 1, or whose chip does not hold
+// the input afterwards, fails; the rows it cannot run are listed with the
+// reason. Not run by CI.
 //
 //   bench_catalogue_auto                         every chip
 //   bench_catalogue_auto --gtest_filter=*AT24*   some of them
@@ -26,12 +32,10 @@
 #include <string>
 #include <vector>
 
-#include "app/ui/Main.h"
-#include "app/ui/Setting.h"
-#include "buffer/DataBuffer.h"
 #include "families/common/ui/ProfiledWindow.h"
 #include "link/ErrorFlag.h"
 #include "sim/ChipCatalog.h"
+#include "support/Conformance.h"
 #include "support/ProgramBench.h"
 
 namespace {
@@ -55,6 +59,7 @@ struct Row {
   int errorFlag = 0;
   size_t violations = 0;
   bool ran = false;
+  std::string notRun;  // why the row could not run
 };
 
 std::vector<Row>& Table() {
@@ -83,34 +88,16 @@ class CatalogueAuto : public testsupport::ProgramBench, public ::testing::WithPa
   CatalogueAuto() : ProgramBench(GetParam().listing + "\n", GetParam().programmer) {}
 };
 
-// A pattern over the chip's memories as bytes from buffer address 0 (words
-// two bytes each), the rest FFh.
-void FillPattern(sim::ChipModel& chip) {
-  buffer::FillBuffer(0, DataBufferLastIndex, 0xFF);
-  uint32_t at = 0;
-  for (const sim::ChipModel::Memory& m : chip.memories()) {
-    const uint32_t bytes = m.cells * uint32_t(m.cellBits > 8 ? 2 : 1);
-    for (uint32_t i = 0; i < bytes && at + i <= uint32_t(DataBufferLastIndex); ++i)
-      DataBuffer[at + i] = uint8_t((i * 7 + (i >> 8) * 13 + 5) & 0xFF);
-    at += bytes;
-    break;  // the main array only: the other memories' places are the families'
-  }
-}
-
 TEST_P(CatalogueAuto, Auto) {
   Row row{GetParam().part, GetParam().listing};
-  Setting1->CheckBox4->setChecked(true);
-  const sim::SeatedChip seated = Seat(GetParam().part);
-  auto* w = dynamic_cast<TProfiledWindow*>(Choose(GetParam().listing));
-  if (!seated || !w) {
+  testsupport::UserRow user(*this, {GetParam().part, GetParam().listing, GetParam().programmer});
+  row.notRun = user.Prepare();
+  if (!row.notRun.empty()) {
     Table().push_back(row);
     return;
   }
-  FillPattern(*seated);
-  for (const family::AutoStepSpec& s : w->profile().autoSteps)
-    if (QCheckBox* box = w->Find<QCheckBox>(s.boxName))
-      box->setChecked(s.op != family::op::Protect && s.op != family::op::Unprotect &&
-                      s.op != family::op::WriteConfig);
+  TProfiledWindow* w = &user.window();
+  sim::ChipModel* seated = &user.chip();
   p().resetCounters();
   const uint64_t chipNs0 = seated->datasheetWorkNs();
   const double virtual0 = p().clock().nowMs();
@@ -124,6 +111,8 @@ TEST_P(CatalogueAuto, Auto) {
   row.errorFlag = ErrorFlag;
   row.violations = seated->violations().size();
   Table().push_back(row);
+  EXPECT_EQ(row.errorFlag, 0) << GetParam().listing << ": " << w->StatusText();
+  if (row.errorFlag == 0) EXPECT_EQ(user.Difference(), "") << GetParam().listing;
   if (!std::getenv("MARLIX_BENCH_STEPS")) return;
   // Each ticked step once more by itself, in the chain's order.
   for (const family::AutoStepSpec& s : w->profile().autoSteps) {
@@ -159,7 +148,8 @@ void Print(const std::vector<Row>& rows, const char* second) {
               "result |\n|---|---|---|---|---|---|---|---|---|---|\n", second);
   for (const Row& r : rows) {
     if (!r.ran) {
-      std::printf("| %s | %s | - | - | - | - | - | - | - | not run |\n", r.part.c_str(), r.listing.c_str());
+      std::printf("| %s | %s | - | - | - | - | - | - | - | not run: %s |\n", r.part.c_str(), r.listing.c_str(),
+                  r.notRun.c_str());
       continue;
     }
     char chip[32] = "-", ratio[32] = "-";

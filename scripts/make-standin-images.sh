@@ -8,11 +8,14 @@
 #   "SIMIMG:<name>" by which the simulator knows which image it was sent.
 #   The list of images is the simulator's own (`marlix-sim images`);
 # - small logic-IC test libraries of our own (TTL74.LIB, CMOS40.LIB,
-#   CMOS45.LIB) for the IC tester, unless the folder has libraries already.
+#   CMOS45.LIB) for the IC tester, unless the folder has libraries already;
+# - the 5 V XC9500 windows' address table (AddrTab/ADDR9536.tab, with the
+#   AddrTab/9536.svf of our own it is built from), made from the simulated
+#   XC9536's geometry, unless the folder has a table already.
 #
 # Usage: make-standin-images.sh [program dir] [image names...]
 # (default: the current folder and every image the simulator knows; with
-# names, only those images and no libraries).
+# names, only those images, no libraries and no address table).
 #
 # The list and the libraries come from the small program marlix-sim, built
 # here like scripts/run.sh builds Marlix (in the clone's build folder, or
@@ -66,5 +69,12 @@ if [ "$libraries" -eq 1 ]; then
   else
     "$tool" ic-libraries "$dir"
     echo "IC test libraries of our own (TTL74.LIB, CMOS40.LIB, CMOS45.LIB) written into $dir"
+  fi
+  table="$(find "$dir" -maxdepth 2 -ipath "$dir/addrtab/addr9536.tab" 2>/dev/null | head -n 1)"
+  if [ -n "$table" ]; then
+    echo "XC9500 5 V address table: $table is there, left as it is"
+  else
+    "$tool" address-table "$dir"
+    echo "XC9500 5 V address table of the simulated XC9536 (AddrTab/ADDR9536.tab, AddrTab/9536.svf) written into $dir"
   fi
 fi

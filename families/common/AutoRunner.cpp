@@ -20,6 +20,10 @@ AutoResult RunAuto(const std::vector<AutoStep>& steps, const AutoOptions& option
   const auto setFlag = [&](int v) {
     if (hooks.setErrorFlag) hooks.setErrorFlag(v);
   };
+  if (hooks.checkInput && !hooks.checkInput()) {
+    setFlag(1);
+    return result;
+  }
   if (hooks.preCheck && hooks.preCheck() == 0) return result;
   const auto massOn = [&] { return options.form != AutoForm::SinglePass && hooks.massProduction && hooks.massProduction(); };
   for (bool first = true;; first = false) {

@@ -41,6 +41,13 @@ class Engine {
   virtual Result Setup(Job& job) = 0;
   // One operation.
   virtual Result Run(OpId op, Job& job) = 0;
+  // The input `op` would program (the data file or the fuse map: its
+  // format, the part it is for, its size and fuse count), checked without
+  // a word to the programmer: Done when it may run, else Refused with the
+  // text the operation itself would give. The window runs it before the
+  // operation and, for Auto, for every ticked step before the first of
+  // them, so a file the write refuses never follows an erase.
+  virtual Result CheckInput(OpId op, Job& job) { return {}; }
   // The buffer's last index for a captured row (the window sets the job
   // end from it).
   virtual int32_t JobEnd(const std::any& row) const = 0;

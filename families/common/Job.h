@@ -52,6 +52,9 @@ class Services {
   // of a data file whose load failed and the user, asked through the job,
   // does not want it programmed (families/common/PartialLoad.h).
   virtual bool BufferWritable(Job& job) { return true; }
+  // The fuse count of the JEDEC file loaded into the fuse-map window (its
+  // QF, else the fuses it gave); 0 when the map there is not a file's.
+  virtual int32_t LoadedFuseCount() { return 0; }
 };
 
 // The chosen device as the window captured it at set-up.

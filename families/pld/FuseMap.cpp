@@ -7,6 +7,7 @@
 
 #include "families/common/Operation.h"
 #include "families/common/Profile.h"
+#include "families/pld/CpldTexts.h"
 #include "link/Link.h"
 #include "proto/Commands.h"
 
@@ -447,6 +448,17 @@ const RowTransfer* FuseMapEngine::TransferOf(const FuseMapRow& row) const {
   for (const RowTransfer& t : profile_.transfers)
     if (t.transfer == row.transfer) return &t;
   return nullptr;
+}
+
+family::Result FuseMapEngine::CheckInput(family::OpId op, Job& job) {
+  if (op != family::op::Write) return {};
+  // A row that transfers nothing refuses every operation with its own text.
+  const FuseMapRow& row = job.RowAs<FuseMapRow>();
+  if (!TransferOf(row)) return {};
+  const int32_t loaded = job.services.LoadedFuseCount();
+  if (loaded > 0 && loaded != MapFuses(row))
+    return family::Result::Failed(family::Outcome::Refused, cpldtext::kJedNotFitting);
+  return {};
 }
 
 family::Result FuseMapEngine::Setup(Job& job) {

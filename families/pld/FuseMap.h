@@ -225,6 +225,9 @@ class FuseMapEngine : public family::Engine {
   // fuse window a new map of '1' (the window opens one).
   family::Result Setup(family::Job& job) override;
   family::Result Run(family::OpId op, family::Job& job) override;
+  // The write's map: a JEDEC file of another fuse count (another part's)
+  // is refused before Auto's erase.
+  family::Result CheckInput(family::OpId op, family::Job& job) override;
   // The fuse map in the buffer.
   int32_t JobEnd(const std::any& row) const override;
   // Progress is the programming row (or the fuse, see progressInFuses).

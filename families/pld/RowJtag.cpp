@@ -319,6 +319,15 @@ family::Result RowJtagEngine::PlaySvf(family::Job& job) {
   return guarded.outcome == family::Outcome::Done ? result : guarded;
 }
 
+family::Result RowJtagEngine::CheckInput(family::OpId op, family::Job& job) {
+  if (op != family::op::Write) return {};
+  const buffer::JedecText* t = document_ ? document_->Text() : nullptr;
+  const buffer::JedecText empty;
+  if (buffer::FusesToStreams(t ? *t : empty, job.buffer, G.RowCount).value != G.RowBits)
+    return family::Result::Failed(family::Outcome::Refused, text::kJedNotFitting);
+  return {};
+}
+
 family::Result RowJtagEngine::Run(family::OpId op, family::Job& job) {
   if (op == rowop::RunSvf) return PlaySvf(job);
   using Fn = void (*)(RowWork&);

@@ -108,6 +108,8 @@ class RowJtagEngine : public CpldEngine {
 
   family::Result Setup(family::Job& job) override;
   family::Result Run(family::OpId op, family::Job& job) override;
+  // The write's map: refused unless it gives the 378 fuse lines.
+  family::Result CheckInput(family::OpId op, family::Job& job) override;
   int32_t JobEnd(const std::any& row) const override { return 0xFFFF; }
   int64_t ProgressMaximum(const std::any& row) const override { return kRowGeometry.RowCount; }
 

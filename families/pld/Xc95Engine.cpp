@@ -880,6 +880,23 @@ family::Result Xc95Engine::Run(family::OpId op, family::Job& job) {
   return w.Execute([&] { fn(w); });
 }
 
+family::Result Xc95Engine::CheckInput(family::OpId op, family::Job& job) {
+  if (op != family::op::Write) return {};
+  const int jbs = job.selection.GetParam("jbs=");
+  if (jbs > 0 && !Xc95DataBitsOk(jbs))
+    return family::Result::Failed(family::Outcome::Refused, cpldtext::Format(cpldtext::kBadJbs, jbs));
+  if (kind_ == Xc95Kind::FiveVolt && table_.empty())
+    return family::Result::Failed(family::Outcome::Refused, cpldtext::kNoTable);
+  Xc95Work w(kind_, job, document_, kind_ == Xc95Kind::FiveVolt ? table_ : NoTable());
+  try {
+    w.FuseLines(kind_ == Xc95Kind::FiveVolt ? int(table_.size()) : w.Blocks() * kXc95RowsPerBlock, false);
+  } catch (const CpldFailure& f) {
+    if (!f.status.empty()) job.report.Status(f.status);
+    return family::Result::Failed(family::Outcome::Refused, f.message);
+  }
+  return {};
+}
+
 family::Result Xc95Engine::MakeTable(family::Job& job) {
   const std::string folder = AddressTableFolder(programDir_ ? programDir_() : std::string());
   const auto svf = FindFileNoCase(folder, kAddressTableSvf);

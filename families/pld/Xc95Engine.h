@@ -94,6 +94,9 @@ class Xc95Engine : public CpldEngine {
 
   family::Result Setup(family::Job& job) override;
   family::Result Run(family::OpId op, family::Job& job) override;
+  // The write's fuse lines (the large JEDEC window's text), checked as the
+  // write checks them: a map of another part is refused before an erase.
+  family::Result CheckInput(family::OpId op, family::Job& job) override;
   int32_t JobEnd(const std::any& row) const override { return 0xFFFF; }
   int64_t ProgressMaximum(const std::any& row) const override;
 

@@ -9,6 +9,9 @@
 //   marlix-sim ic-libraries DIR  writes small logic-IC test libraries of our
 //                                own (TTL74.LIB, CMOS40.LIB, CMOS45.LIB) into
 //                                DIR, for the tester's simulated chips
+//   marlix-sim address-table DIR the 5 V XC9500 window's address table of
+//                                the simulated XC9536 (AddrTab/9536.svf and
+//                                AddrTab/ADDR9536.tab) in program folder DIR
 #include <cstdio>
 #include <map>
 #include <string>
@@ -16,12 +19,13 @@
 
 #include "sim/ChipCatalog.h"
 #include "sim/Image.h"
+#include "sim/tool/AddressTableWriter.h"
 #include "sim/tool/IcLibraryWriter.h"
 
 namespace {
 
 int Usage() {
-  std::fprintf(stderr, "usage: marlix-sim images | chips | ic-libraries <folder>\n");
+  std::fprintf(stderr, "usage: marlix-sim images | chips | ic-libraries <folder> | address-table <folder>\n");
   return 2;
 }
 
@@ -68,5 +72,10 @@ int main(int argc, char** argv) {
   if (command == "images" && argc == 2) return PrintImages();
   if (command == "chips" && argc == 2) return PrintChips();
   if (command == "ic-libraries" && argc == 3) return WriteLibraries(argv[2]);
+  if (command == "address-table" && argc == 3) {
+    const std::string path = simtool::WriteXc9536AddressTable(argv[2]);
+    if (path.empty()) std::fprintf(stderr, "marlix-sim: cannot write the address table in %s\n", argv[2]);
+    return path.empty() ? 1 : 0;
+  }
   return Usage();
 }

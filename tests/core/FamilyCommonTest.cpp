@@ -408,6 +408,34 @@ TEST(AutoRunner, MassProductionWaitsBeforeEveryChipAndStopsAtTheBadOne) {
   EXPECT_EQ(idle.ran.size(), 3u);
 }
 
+// The input is checked before anything can reach the chip: a refused one
+// ends Auto before the chip wait, the pre-check and every step, with
+// ErrorFlag 1 and no pass; an accepted one runs the chain as before.
+TEST(AutoRunner, ARefusedInputEndsAutoBeforeTheChipWaitThePreCheckAndEveryStep) {
+  for (const bool accepted : {false, true}) {
+    SCOPED_TRACE(accepted ? "accepted" : "refused");
+    Chain chain;
+    int waits = 0, preChecks = 0, checks = 0;
+    family::AutoHooks hooks = FlagHooks();
+    hooks.massProduction = [] { return true; };
+    hooks.waitForChip = [&] { return ++waits == 1 ? 1 : 0; };
+    hooks.preCheck = [&] { return ++preChecks; };
+    hooks.checkInput = [&] {
+      ++checks;
+      return accepted;
+    };
+    ErrorFlag = 0;
+    const family::AutoResult r = family::RunAuto(chain.Steps(), {}, hooks);
+    EXPECT_EQ(checks, 1);
+    const std::vector<std::string> all = {"blank", "write", "verify"};
+    EXPECT_EQ(chain.ran, accepted ? all : std::vector<std::string>{});
+    EXPECT_EQ(waits, accepted ? 2 : 0);
+    EXPECT_EQ(preChecks, accepted ? 1 : 0);
+    EXPECT_EQ(r.passes, accepted ? 1 : 0);
+    if (!accepted) EXPECT_EQ(ErrorFlag, 1);
+  }
+}
+
 // A link failure (or a refused check, an over-current) in a step whose
 // result another step covers still ends the pass: the covering step could
 // pass on a chip the failed step never reached. Nor is such a step tried

@@ -9,7 +9,8 @@ each family, starts the program on a simulated Zeph with that chip named
 (tests/desktop/FirstUseDriver.cpp): the chip is chosen in the selection
 dialog, a data file of our own is loaded, Auto programs it (or the tester
 tests the chip), the buffer is cleared and read back from the chip, and
-must equal the file. The program's message boxes are real windows here,
+must equal the file; the 5 V XC9500 window (XC9536) reads its seated part
+from the address table the README's commands left in the folder. The program's message boxes are real windows here,
 closed as a user closes them; the driver also writes their texts, which
 must hold no missing image ("缺文件") and no question asked twice (the
 start-up self test with a seated chip asked again and again). Each
@@ -65,7 +66,7 @@ def prepare(work):
     done = subprocess.run(["bash", "-c", script], env=env, capture_output=True, text=True, timeout=300)
     if done.returncode != 0:
         fail("the README's commands failed:\n" + done.stdout + done.stderr)
-    for needed in ("devicezeph.lst", "TTL74.LIB", os.path.join("BLib2", "vudorur.bit"),
+    for needed in ("devicezeph.lst", "TTL74.LIB", os.path.join("AddrTab", "ADDR9536.tab"), os.path.join("BLib2", "vudorur.bit"),
                    os.path.join("BLib2", "ictest.bit"), os.path.join("BLib2", "pic16dip18.bit")):
         if not os.path.exists(os.path.join(work, needed)):
             fail(f"the README's commands left no {needed} in the working folder")
@@ -144,6 +145,9 @@ CASES = [
     ("GAL", "GAL16V8", 4, "LATTICE|GAL16V8", ("jedec", 32), 32 * 64 + 146 - 1),
     ("SRAM", "DS1220AB", 5, "DALLAS|DS1220AB", ("hex", bytes_file(0x800, 11)), 0x7FF),
     ("IC tester", "7400", 6, "LOGIC|74xx (TTL74.LIB)", None, None),
+    # The 5 V XC9500 window works from the address table in the program
+    # folder: chosen and read, as a new user first tries it.
+    ("CPLD 5 V", "XC9536", 4, "XILINX|XC9536", ("read",), None),
 ]
 
 
@@ -155,6 +159,8 @@ def script_for(case, work):
     lines += ["windows", "front"]
     if data is None:  # the tester: pick the type, test it
         return lines + ["pick ListBox1 74xx00", "click 测 试", "report", "quit"]
+    if data[0] == "read":  # a read of the seated part
+        return lines + ["op read", "report", "quit"]
     if data[0] == "jedec":
         path = os.path.join(work, "firstuse.jed")
         lines += [f"jedec {path} {data[1]}", f"load {path}"]
@@ -204,6 +210,8 @@ def run_case(case, work, log_dir):
             problems.append(line)
         if line.startswith("DIALOG") and "缺文件" in line:
             problems.append("missing image: " + line)
+        if line.startswith("DIALOG") and "缺AddrTab" in line:
+            problems.append("missing address table: " + line)
     questions = [line for line in out.splitlines() if line.startswith("DIALOG question")]
     if len(questions) != len(set(questions)):
         problems.append("a question came again: " + questions[0])
@@ -211,6 +219,10 @@ def run_case(case, work, log_dir):
     if case[4] is None:
         if not any("status=好!" in r for r in reports):
             problems.append("the tester did not find the chip good: " + " | ".join(reports))
+    elif case[4][0] == "read":
+        after_read = reports[1] if len(reports) > 1 else ""
+        if "errorflag=0" not in after_read or "status=OK" not in after_read:
+            problems.append("the read of the seated part did not end OK: " + " | ".join(reports))
     else:
         if not re.search(r"^EQUAL ", out, re.M):
             problems.append("the read-back was not compared")

@@ -300,6 +300,53 @@ TEST_F(Xc95FiveVolt, FailuresStopWithTheirTextAndNoPass) {
   EXPECT_EQ(w->StatusText(), expected);
 }
 
+// A map the write refuses is refused before Auto's erase: a programmed part
+// keeps every fuse, Auto ends with ErrorFlag 1 and the write's message, and
+// the write button refuses it the same way.
+TEST_F(Xc95FiveVolt, AMapTheWriteRefusesLeavesAProgrammedPartAsItWas) {
+  const auto order = testsupport::Xc9536TableOrder(2);
+  const testsupport::JedecFile own = testsupport::Xc95FiveVoltJedec(testsupport::MakeXc95Image(false, 2, 4), order);
+  // One line short (the last entry's line gone), and a second group in the
+  // last line only.
+  std::string short1 = own.text;
+  short1.erase(short1.find(own.fuseLines.back()), own.fuseLines.back().size() + 1);
+  std::string wideLast = own.text;
+  wideLast.replace(wideLast.find(own.fuseLines.back()), own.fuseLines.back().size(),
+                   own.fuseLines.back().substr(0, own.fuseLines.back().size() - 1) + " 0*");
+  const struct {
+    const char* name;
+    std::string file;
+  } cases[] = {
+      {"an XC9572XL's map (four function blocks, the XL layout)",
+       testsupport::Xc95XlJedec(testsupport::MakeXc95Image(true, 4, 3)).text},
+      {"one line fewer than the table has entries", short1},
+      {"a second group in the last line", wideLast},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Seat("XC9536");
+    WriteTableOf(order);
+    TXc95xxx5v1* w = Open();
+    ASSERT_NE(w, nullptr);
+    auto fuses = chip->memories()[0];
+    for (uint32_t i = 0; i < fuses.cells; ++i) fuses.write(i, (i * 37 + 5) & 0x3F);
+    std::vector<uint32_t> was(fuses.cells);
+    for (uint32_t i = 0; i < fuses.cells; ++i) was[i] = fuses.read(i);
+    LoadJedec(c.file);
+    using Click = void (TXc95xxx5v1::*)();
+    for (const Click run : std::initializer_list<Click>{&TXc95xxx5v1::Button1Click, &TXc95xxx5v1::WriteJedClick}) {
+      dialogs.shown.clear();
+      const int before = Passes();
+      ErrorFlag = 0;
+      (w->*run)();
+      ExpectFailure(*w, before, "", "JEDEC格式不对!");
+      uint32_t changed = 0;
+      for (uint32_t i = 0; i < fuses.cells; ++i) changed += fuses.read(i) != was[i];
+      EXPECT_EQ(changed, 0u) << "fuses changed";
+    }
+  }
+}
+
 TEST_F(Xc95FiveVolt, ATableTheWindowCannotUseIsRefusedWithItsName) {
   struct Case {
     const char* name;

@@ -305,7 +305,8 @@ namespace {
 // The window the case's listing opens, set up for the seated chip.
 class Case {
  public:
-  explicit Case(Conformance& bench) : bench_(bench) {}
+  explicit Case(Conformance& bench) : bench_(bench), param_(bench.GetParam()) {}
+  Case(ProgramBench& bench, ConformanceCase param) : bench_(bench), param_(std::move(param)) {}
   // The large JEDEC window a CPLD window opened goes with the case.
   ~Case() {
     if (layout_ != FuseLayout::None) CloseBufferWindows();
@@ -316,11 +317,11 @@ class Case {
   bool Open(sim::SeatOptions seat = {}) {
     Setting1->CheckBox4->setChecked(true);  // the contact check before operations
     seat.adapter = OnAdapter();
-    chip_ = bench_.Seat(bench_.GetParam().part, seat);
+    chip_ = bench_.Seat(param_.part, seat);
     if (!chip_) return false;
     FindFuseLayout();
-    window_ = dynamic_cast<TProfiledWindow*>(bench_.Choose(bench_.GetParam().listing));
-    EXPECT_NE(window_, nullptr) << "no profiled window for " << bench_.GetParam().listing;
+    window_ = dynamic_cast<TProfiledWindow*>(bench_.Choose(param_.listing));
+    EXPECT_NE(window_, nullptr) << "no profiled window for " << param_.listing;
     if (!window_) return false;
     entry_ = chip_.entry;
     // A quick check that samples blocks by design is left to the window's
@@ -339,12 +340,13 @@ class Case {
   }
 
   TProfiledWindow& w() { return *window_; }
+  const std::string& Part() const { return param_.part; }
   // The part's map lives in the large JEDEC window (a CPLD).
   bool CpldMap() const { return layout_ != FuseLayout::None; }
   // A fresh chip of the part in the socket (the window stays as it is).
   void Reseat(sim::SeatOptions seat = {}) {
     seat.adapter = OnAdapter();
-    chip_ = bench_.Seat(bench_.GetParam().part, seat);
+    chip_ = bench_.Seat(param_.part, seat);
   }
   const std::vector<Placement>& placements() const { return placements_; }
   // What the profile declares unchecked under `what` (nullptr when nothing).
@@ -356,13 +358,13 @@ class Case {
   // One line of the suite's output: what a case covered of the window's
   // class for this part, and what the profile leaves unchecked.
   void Coverage(const std::string& text) const {
-    std::printf("[coverage] %s %s: %s\n", WindowClass().c_str(), bench_.GetParam().part.c_str(), text.c_str());
+    std::printf("[coverage] %s %s: %s\n", WindowClass().c_str(), param_.part.c_str(), text.c_str());
     std::fflush(stdout);
   }
   // A listing for the 44-pin adapter ("*P44", "*Q44" in the model's name)
   // seats the part on its adapter.
   bool OnAdapter() const {
-    const std::string model = ParseListing(bench_.GetParam().listing).model;
+    const std::string model = ParseListing(param_.listing).model;
     return model.find("*P44") != std::string::npos || model.find("*Q44") != std::string::npos;
   }
   sim::ChipModel& chip() { return *chip_; }
@@ -387,7 +389,7 @@ class Case {
   bool SuppliesOffAfterSuccess() { return bench_.SuppliesOff() || OnlyVccKept(*entry_, bench_.p().supplies()); }
   std::string WindowClass() const { return window_->profile().windowClass; }
   const KnownDeviation* KnownFailure() const {
-    return testsupport::KnownFailure(WindowClass(), bench_.GetParam().part);
+    return testsupport::KnownFailure(WindowClass(), param_.part);
   }
 
   // The buffer holds a pattern over every memory the window programs (a
@@ -545,7 +547,7 @@ class Case {
   // Returns what the case's output says of it (empty: the whole part).
   std::string ShortenListedLength(int64_t cells) {
     if (window_->profile().range.shown || entry_->family != sim::ChipFamily::SerialMemory) return {};
-    const Listing l = ParseListing(bench_.GetParam().listing);
+    const Listing l = ParseListing(param_.listing);
     const size_t at = l.params.find(" len=");
     // The SPI byte windows only (the word windows' length sets their
     // address bits).
@@ -575,7 +577,7 @@ class Case {
   uint32_t WholePartOnAnotherRow(const std::string& what) {
     const uint32_t cells = entry_->memories.empty() ? 0 : entry_->memories[0].cells;
     if (cells <= 0x10000) return cells;
-    const Listing mine = ParseListing(bench_.GetParam().listing);
+    const Listing mine = ParseListing(param_.listing);
     std::string keeper;
     for (const sim::ChipEntry* e : sim::ChipCatalog::entries())
       for (const std::string& line : e->listings) {
@@ -617,7 +619,7 @@ class Case {
     if (entry_->family != sim::ChipFamily::SerialMemory || entry_->memories.empty() ||
         entry_->memories[0].cells <= cells || window_->profile().range.shown)
       return {};
-    const Listing mine = ParseListing(bench_.GetParam().listing);
+    const Listing mine = ParseListing(param_.listing);
     if (mine.params.find(" len=") != std::string::npos) return {};
     const sim::ChipEntry* smallest = nullptr;
     for (const sim::ChipEntry* e : sim::ChipCatalog::entries()) {
@@ -635,7 +637,78 @@ class Case {
   }
 
   void ExpectCleanChip() {
-    EXPECT_EQ(UnlistedViolations(WindowClass(), bench_.GetParam().part, *chip_), std::vector<std::string>{});
+    EXPECT_EQ(UnlistedViolations(WindowClass(), param_.part, *chip_), std::vector<std::string>{});
+  }
+
+  // Every cell of every memory of the chip as it stands.
+  std::vector<std::vector<uint32_t>> ChipContent() {
+    std::vector<std::vector<uint32_t>> content;
+    for (const sim::ChipModel::Memory& m : chip_->memories()) {
+      content.emplace_back(m.cells);
+      for (uint32_t i = 0; i < m.cells; ++i) content.back()[i] = m.read(i);
+    }
+    return content;
+  }
+  // The first cell that differs from `was`, as a message; empty when none.
+  std::string FirstChanged(const std::vector<std::vector<uint32_t>>& was) {
+    const auto memories = chip_->memories();
+    for (size_t k = 0; k < memories.size() && k < was.size(); ++k)
+      for (uint32_t i = 0; i < memories[k].cells; ++i)
+        if (memories[k].read(i) != was[k][i]) {
+          char text[128];
+          std::snprintf(text, sizeof text, "%s cell %x: was %x, now %x", memories[k].name.c_str(), i, was[k][i],
+                        memories[k].read(i));
+          return text;
+        }
+    return {};
+  }
+  // Puts in place of the buffer's input one that the window's write
+  // refuses, as a user leaves it there (another part's fuse map, a map
+  // short of its last fuse line, a buffer without the part's file frame).
+  // Returns what it is; empty where the window takes any bytes (a memory's
+  // buffer), "refused at load: ..." where the load itself refuses it.
+  std::string LoadRefusedInput() {
+    const auto loadCpld = [&](const std::string& text) {
+      EXPECT_NE(LargePldFileW, nullptr);
+      return LargePldFileW && LargePldFileW->LoadFile(bench_.dir.write("refused.jed", text));
+    };
+    switch (layout_) {
+      case FuseLayout::Xc95FiveVolt:
+        // An XC9572XL's map, as a reload of the last file leaves it.
+        return loadCpld(Xc95XlJedec(MakeXc95Image(true, 4, 3)).text) ? "an XC9572XL's fuse map"
+                                                                      : "refused at load: an XC9572XL's fuse map";
+      case FuseLayout::Xc95Xl:
+        return loadCpld(Xc95FiveVoltJedec(MakeXc95Image(false, 2, 3), Xc9536TableOrder(2)).text)
+                   ? "a 5 V XC9536's fuse map"
+                   : "refused at load: a 5 V XC9536's fuse map";
+      case FuseLayout::Rows: {
+        // The last of the 378 fuse lines left out: the fuse count is short.
+        JedecFile f = RowJedec(MakeRowFuses(3));
+        const std::string& last = f.fuseLines.back();
+        f.text.erase(f.text.find(last), last.size() + 1);
+        return loadCpld(f.text) ? "a map short of its last fuse line" : "refused at load: a short map";
+      }
+      case FuseLayout::None:
+        break;
+    }
+    using F = sim::ChipFamily;
+    if (entry_->family == F::Gal || entry_->family == F::Pld22V10 || entry_->family == F::Ami22cv10) {
+      // Another part's map: a 16V8's where the part is larger, a 20V8's
+      // where it is the 16V8.
+      const uint32_t fuses = entry_->memories[0].cells;
+      const uint32_t other = fuses == 2194 ? 2706 : 2194;
+      std::string map(other, '0');
+      for (uint32_t i = 0; i < other; ++i) map[i] = char('0' + (Pattern(i, 1, 5) & 1));
+      const bool loaded =
+          buffer::LoadJedecFile(bench_.dir.write("refused.jed", FormatJedecFile(map, other > 2194 ? 24 : 20, 32)));
+      const std::string what = "a map of " + std::to_string(other) + " fuses";
+      return loaded ? what : "refused at load: " + what;
+    }
+    if (entry_->family == F::HoltekOtp) {
+      DataBuffer[0] = 0x00;  // not the .OTP file's C0h: a raw image
+      return "a raw image without the .OTP frame";
+    }
+    return {};
   }
 
  private:
@@ -710,7 +783,8 @@ class Case {
     return {};
   }
 
-  Conformance& bench_;
+  ProgramBench& bench_;
+  const ConformanceCase param_;
   sim::SeatedChip chip_;
   TProfiledWindow* window_ = nullptr;
   const sim::ChipEntry* entry_ = nullptr;
@@ -721,6 +795,30 @@ class Case {
 };
 
 }  // namespace
+
+struct UserRow::Impl {
+  Impl(ProgramBench& bench, const ConformanceCase& row) : c(bench, row) {}
+  Case c;
+};
+
+UserRow::UserRow(ProgramBench& bench, const ConformanceCase& row) : impl_(std::make_unique<Impl>(bench, row)) {}
+UserRow::~UserRow() = default;
+
+std::string UserRow::Prepare(uint32_t seed) {
+  const sim::ChipEntry* e = sim::ChipCatalog::find(impl_->c.Part());
+  if (e && !Supported(*e)) return "no input laid out for it (" + std::string(sim::ChipFamilyName(e->family)) + ")";
+  if (!impl_->c.Open()) return "no profiled window opened";
+  if (const KnownDeviation* known = impl_->c.KnownFailure())
+    return "known deviation (" + std::string(known->issue) + "): " + known->what;
+  impl_->c.FillBuffer(seed);
+  impl_->c.LoadFuseMapFile();
+  impl_->c.TickAutoSteps();
+  return {};
+}
+
+TProfiledWindow& UserRow::window() { return impl_->c.w(); }
+sim::ChipModel& UserRow::chip() { return impl_->c.chip(); }
+std::string UserRow::Difference() { return impl_->c.Difference(); }
 
 // A row on the known-deviations list as failing outright is skipped, its
 // issue named, until the issue mends it.
@@ -757,6 +855,34 @@ TEST_P(Conformance, AutoProgramsTheBufferAndReadGivesItBack) {
   EXPECT_EQ(c.Difference(cells), "") << "after Read";
   EXPECT_TRUE(c.SuppliesOffAfterSuccess());
   c.ExpectSavedFuseMapReadElsewhere();
+}
+
+// A file the window's write refuses is refused before any Auto step
+// changes the chip (an erase before the write): a programmed part keeps
+// every cell of every memory, Auto ends with ErrorFlag 1 and no pass.
+TEST_P(Conformance, AFileTheWindowRefusesLeavesTheChipAsItWas) {
+  Case c(*this);
+  if (!c.Open()) return;
+  KNOWN_FAILURE_SKIPS(c);
+  // The part holds a design, as one programmed before.
+  c.FillBuffer(9);
+  c.LoadChipFromBuffer();
+  const std::string what = c.LoadRefusedInput();
+  if (what.empty()) GTEST_SKIP() << "the window takes any bytes the buffer holds";
+  if (what.rfind("refused at load", 0) == 0) {
+    c.Coverage(what);
+    return;
+  }
+  const auto was = c.ChipContent();
+  c.TickAutoSteps();
+  const int passes = Passes();
+  ErrorFlag = 0;
+  c.w().RunAutoChain();
+  EXPECT_EQ(ErrorFlag, 1) << what << ": " << c.w().StatusText();
+  EXPECT_EQ(Passes(), passes);
+  EXPECT_EQ(c.FirstChanged(was), "") << what << ": " << c.w().StatusText();
+  EXPECT_TRUE(SuppliesOff());
+  c.Coverage("Auto with " + what + " changes nothing");
 }
 
 TEST_P(Conformance, VerifyAndBlankFindAMismatchWhereverItIs) {

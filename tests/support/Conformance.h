@@ -62,12 +62,15 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "sim/ChipCatalog.h"
 #include "support/ProgramBench.h"
+
+class TProfiledWindow;
 
 namespace testsupport {
 
@@ -90,6 +93,28 @@ sim::Model ProgrammerFor(const std::string& part);
 class Conformance : public ProgramBench, public ::testing::WithParamInterface<ConformanceCase> {
  public:
   Conformance() : ProgramBench(GetParam().listing + "\n", ProgrammerFor(GetParam().part)) {}
+};
+
+// A row set up as the suite sets it up, with the input a user loads for it
+// (the suite's pattern over the memories it lays out: a JEDEC fuse map, an
+// .OTP frame, words masked to the part's width, the 5 V XC9500 window's
+// address table), every Auto step ticked but those that lock, unlock or
+// configure: for a benchmark of what a user runs.
+class UserRow {
+ public:
+  UserRow(ProgramBench& bench, const ConformanceCase& row);
+  ~UserRow();
+  // Seats the part, chooses the row and loads the input: empty when Auto
+  // can run, else why the row cannot.
+  std::string Prepare(uint32_t seed = 3);
+  TProfiledWindow& window();
+  sim::ChipModel& chip();
+  // The first cell where chip and input differ; empty when none.
+  std::string Difference();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
 };
 
 // The safety cases over the same rows: an over-current at every supply

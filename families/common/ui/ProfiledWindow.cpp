@@ -254,6 +254,9 @@ class TProfiledWindow::WindowServices : public family::Services {
       return family::AskPartialLoad(q);
     });
   }
+  int32_t LoadedFuseCount() override {
+    return w_.profile_.bufferWindow == family::BufferWindow::FuseMap && PldFileW ? PldFileW->LoadedFuses : 0;
+  }
 
  private:
   TProfiledWindow& w_;
@@ -651,6 +654,9 @@ family::Result TProfiledWindow::Run(family::OpId op) {
     return refused;
   }
   const family::Result result = RunJob([&](family::Job& job) {
+    // The input it programs first: a refused file leaves the chip as it was.
+    const family::Result input = profile_.engine->CheckInput(op, job);
+    if (!input.ok()) return input;
     return family::RunOnWindowSetUp(job, setUp_, SetupAgain(),
                                     [&](family::Job& j) { return profile_.engine->Run(op, j); });
   });
@@ -771,6 +777,20 @@ family::AutoResult TProfiledWindow::RunAutoChain() {
     return placed;
   };
   hooks.status = [this](const std::string& s) { Status(s); };
+  // The input of every ticked step, before the first step can change the
+  // chip (an erase before the write whose file is refused).
+  hooks.checkInput = [this, &steps] {
+    const family::Result r = RunJob([&](family::Job& job) {
+      for (size_t i = 0; i < steps.size(); ++i) {
+        if (steps[i].ticked && !steps[i].ticked()) continue;
+        const family::Result input = profile_.engine->CheckInput(profile_.autoSteps[i].op, job);
+        if (!input.ok()) return input;
+      }
+      return family::Result{};
+    });
+    if (!r.ok()) lastOutcome_ = r.outcome;
+    return r.ok();
+  };
   hooks.failureCheckable = [this] { return lastOutcome_ == family::Outcome::ChipFailed; };
   if (profile_.autoPreCheck != 0) {
     hooks.preCheck = [this, ticked] {
