@@ -1619,11 +1619,16 @@ TEST_P(ConformanceSafety, AProtectedChipNeitherReadsNorWritesOk) {
   std::vector<uint32_t> locked;
   for (uint32_t i = 0; i < lock.cells; ++i) locked.push_back(lock.read(i));
 
+  // The sector and block protection of the flash and serial memories
+  // guards writes only: their datasheets read a protected block as any
+  // other, so only their writes must refuse or fail.
+  const sim::ChipFamily family = sim::ChipCatalog::find(GetParam().part)->family;
+  const bool writesOnly = family == sim::ChipFamily::JedecFlash || family == sim::ChipFamily::PageFlash ||
+                          family == sim::ChipFamily::PageEeprom || family == sim::ChipFamily::SerialMemory;
   std::string covered;
   for (const auto& [name, id] : OfferedOps(c.w())) {
-    if (id != op::Read && id != op::Blank && id != op::Verify && id != op::ReadData && id != op::Write &&
-        id != op::WriteData)
-      continue;
+    const bool read = id == op::Read || id == op::Blank || id == op::Verify || id == op::ReadData;
+    if (!(read && !writesOnly) && id != op::Write && id != op::WriteData) continue;
     SCOPED_TRACE(name);
     c.Reseat();
     if (!StartsFresh(id)) c.LoadChipFromBuffer();
