@@ -16,7 +16,6 @@
 #include <functional>
 #include <iterator>
 #include <map>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -445,6 +444,21 @@ const char* Enumerator(sim::ChipFamily f) {
   return "";
 }
 
+// Whether a source instantiates the contention trace: the macro, a prefix,
+// then the suite (spaces ignored). Read by hand: a recursive regex runs out
+// of stack on a whole file.
+bool Instantiates(const std::string& text) {
+  const std::string macro = std::string("INSTANTIATE_TEST_SUITE_P") + "(";
+  for (size_t at = text.find(macro); at != std::string::npos; at = text.find(macro, at + 1)) {
+    std::string args;
+    for (size_t i = at + macro.size(); i < text.size() && args.size() < 64 && text[i] != ')'; ++i)
+      if (!std::isspace(static_cast<unsigned char>(text[i]))) args += text[i];
+    const size_t comma = args.find(',');
+    if (comma != std::string::npos && args.compare(comma + 1, 16, "ContentionTrace,") == 0) return true;
+  }
+  return false;
+}
+
 // The test folders whose sources instantiate the contention trace over
 // PowerDownCases, each with the text of its instantiating file.
 std::map<std::string, std::string> TraceFolders() {
@@ -456,8 +470,7 @@ std::map<std::string, std::string> TraceFolders() {
       if (f.path().extension() != ".cpp") continue;
       std::ifstream in(f.path());
       const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-      static const std::regex instantiates(R"(INSTANTIATE_TEST_SUITE_P\(\s*\w+\s*,\s*ContentionTrace\s*,)");
-      if (std::regex_search(text, instantiates) && text.find("PowerDownCases(") != std::string::npos)
+      if (Instantiates(text) && text.find("PowerDownCases(") != std::string::npos)
         folders[dir.path().filename().string()] += text;
     }
   }
