@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include "proto/PartConfigs.h"
 
@@ -25,6 +28,25 @@ std::string Us(uint64_t ns) {
   return b;
 }
 
+// A duration as the logs give it: milliseconds from one up, else microseconds.
+std::string Span(uint64_t ns) {
+  char b[40];
+  if (ns >= 1000000) {
+    std::snprintf(b, sizeof b, "%.3f ms", double(ns) / 1e6);
+  } else {
+    std::snprintf(b, sizeof b, "%.3f us", double(ns) / 1e3);
+  }
+  return b;
+}
+
+std::string Stamp(uint64_t ns) {
+  char b[40];
+  std::snprintf(b, sizeof b, "%.6f ms: ", double(ns) / 1e6);
+  return b;
+}
+
+constexpr std::string_view kStillOn = ", still on";
+
 }  // namespace
 
 // ---- Setup and hold ------------------------------------------------------------
@@ -46,9 +68,7 @@ std::optional<std::string> SetupHold::edge(uint64_t nowNs) {
 // ---- Violation log --------------------------------------------------------------
 
 bool ViolationLog::add(uint64_t timeNs, std::string text) {
-  char stamp[40];
-  std::snprintf(stamp, sizeof stamp, "%.6f ms: ", double(timeNs) / 1e6);
-  texts_.push_back(stamp + text);
+  texts_.push_back(Stamp(timeNs) + text);
   entries_.push_back({timeNs, std::move(text)});
   return strict_;
 }
@@ -56,6 +76,21 @@ bool ViolationLog::add(uint64_t timeNs, std::string text) {
 void ViolationLog::clear() {
   entries_.clear();
   texts_.clear();
+  ++clears_;
+}
+
+ViolationLog::Open ViolationLog::openAt(uint64_t timeNs, std::string text) {
+  add(timeNs, std::move(text) + std::string(kStillOn));
+  return {entries_.size() - 1, clears_, timeNs};
+}
+
+void ViolationLog::close(const Open& open, uint64_t nowNs) {
+  if (open.clears != clears_ || open.index >= entries_.size()) return;
+  std::string& text = entries_[open.index].text;
+  if (!text.ends_with(kStillOn)) return;
+  text.resize(text.size() - kStillOn.size());
+  text += ", for " + Span(nowNs - open.startNs);
+  texts_[open.index] = Stamp(entries_[open.index].timeNs) + text;
 }
 
 // ---- The model -----------------------------------------------------------------
@@ -83,6 +118,9 @@ void ChipModel::indexSeat() {
   }
   mvOf_ = nullptr;
   overNoted_.assign(size_t(seat_.chipPins()) + 1, false);
+  overOpen_.assign(size_t(seat_.chipPins()) + 1, std::nullopt);
+  highOpen_.assign(size_t(seat_.chipPins()) + 1, std::nullopt);
+  clockOpen_.reset();
   contactPin_.assign(size_t(seat_.chipPins()) + 1, 0);
   for (int c = 1; c <= seat_.chipPins(); ++c)
     if (seat_.contacts(c)) contactPin_[size_t(c)] = seat_.socketPin(c);
@@ -191,8 +229,33 @@ void ChipModel::logDrivenHigh(Programmer& p, int chipPin, const char* when) {
   if (highNoted_[size_t(chipPin)]) return;
   highNoted_[size_t(chipPin)] = true;
   anyHighNoted_ = true;
-  violation(p, "socket pin " + std::to_string(socketPin(chipPin)) + " drives chip pin " + std::to_string(chipPin) +
-                   " high " + when);
+  highOpen_[size_t(chipPin)] =
+      log_.openAt(p.clock().nowNs(), "socket pin " + std::to_string(socketPin(chipPin)) + " drives chip pin " +
+                                         std::to_string(chipPin) + " high " + when);
+}
+
+void ChipModel::endUnpowered(Programmer& p, int chipPin) {
+  std::optional<ViolationLog::Open>& open = chipPin == 0 ? clockOpen_ : highOpen_[size_t(chipPin)];
+  if (!open) return;
+  log_.close(*open, p.clock().nowNs());
+  open.reset();
+}
+
+void ChipModel::endExcursions(Programmer& p) {
+  for (size_t c = 1; c < highOpen_.size(); ++c) {
+    endUnpowered(p, int(c));
+    highNoted_[c] = false;
+  }
+  anyHighNoted_ = false;
+  endUnpowered(p, 0);
+  clockNoted_ = false;
+  for (size_t c = 1; c < overOpen_.size(); ++c) {
+    if (!overOpen_[c]) continue;
+    overRatings_[overOpen_[c]->rating].endNs = p.clock().nowNs();
+    log_.close(overOpen_[c]->entry, p.clock().nowNs());
+    overOpen_[c].reset();
+    overNoted_[c] = false;
+  }
 }
 
 // Whether the supplies are up changes only with the supplies and with the
@@ -209,8 +272,13 @@ bool ChipModel::suppliesUpNow(const Programmer& p) {
 void ChipModel::checkUnpowered(Programmer& p, int chipPin) {
   if (supplyPins_.empty()) return;
   if (suppliesUpNow(p)) {
-    if (anyHighNoted_) std::fill(highNoted_.begin(), highNoted_.end(), false);
+    if (anyHighNoted_) {
+      for (size_t c = 1; c < highNoted_.size(); ++c)
+        if (highNoted_[c]) endUnpowered(p, int(c));
+      std::fill(highNoted_.begin(), highNoted_.end(), false);
+    }
     anyHighNoted_ = false;
+    if (clockNoted_) endUnpowered(p, 0);
     clockNoted_ = false;
     return;
   }
@@ -226,26 +294,29 @@ void ChipModel::checkUnpowered(Programmer& p, int chipPin) {
   if (chipPin != 0 && !isSupplyPin(chipPin)) {
     if (drivenHigh(chipPin)) {
       logDrivenHigh(p, chipPin, "into the unpowered chip");
-    } else {
+    } else if (highNoted_[size_t(chipPin)]) {
       highNoted_[size_t(chipPin)] = false;
+      endUnpowered(p, chipPin);
     }
     return;
   }
   for (int c = 1; c <= seat_.chipPins(); ++c) {
     if (drivenHigh(c)) {
       logDrivenHigh(p, c, "into the unpowered chip");
-    } else {
+    } else if (highNoted_[size_t(c)]) {
       highNoted_[size_t(c)] = false;
+      endUnpowered(p, c);
     }
   }
   const int clock = p.supplies().clockPin;
   const int c = chipPinAt(clock);
   if (c != 0 && contacts(c)) {
     if (!clockNoted_)
-      violation(p, "clock on socket pin " + std::to_string(clock) + " (chip pin " + std::to_string(c) +
-                       ") of the unpowered chip");
+      clockOpen_ = log_.openAt(p.clock().nowNs(), "clock on socket pin " + std::to_string(clock) + " (chip pin " +
+                                                      std::to_string(c) + ") of the unpowered chip");
     clockNoted_ = true;
   } else {
+    if (clockNoted_) endUnpowered(p, 0);
     clockNoted_ = false;
   }
   }();
@@ -353,10 +424,18 @@ void ChipModel::scanRatings(Programmer& p) {
       overNoted_[size_t(c)] = true;
       const int s = socketPin(c);
       overRatings_.push_back({c, s, mv, p.clock().nowNs()});
-      violation(p, "chip pin " + std::to_string(c) + " (socket pin " + std::to_string(s) + ") at " +
-                       std::to_string(mv) + " mV, above its absolute maximum of " + std::to_string(rating) + " mV");
-    } else {
+      overOpen_[size_t(c)] = OpenOver{
+          overRatings_.size() - 1,
+          log_.openAt(p.clock().nowNs(), "chip pin " + std::to_string(c) + " (socket pin " + std::to_string(s) +
+                                             ") at " + std::to_string(mv) + " mV, above its absolute maximum of " +
+                                             std::to_string(rating) + " mV")};
+    } else if (overNoted_[size_t(c)]) {
       overNoted_[size_t(c)] = false;
+      if (overOpen_[size_t(c)]) {
+        overRatings_[overOpen_[size_t(c)]->rating].endNs = p.clock().nowNs();
+        log_.close(overOpen_[size_t(c)]->entry, p.clock().nowNs());
+        overOpen_[size_t(c)].reset();
+      }
     }
   }
 }
@@ -407,6 +486,7 @@ void ChipModel::leaving(Programmer& p) {
   contend(p, runningOpen_, false, Fight::Running, resetPin_);
   fighting_ = PinSet();
   runningWhy_ = nullptr;
+  endExcursions(p);
 }
 
 void ChipModel::watchNet(Programmer& p) {

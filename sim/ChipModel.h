@@ -14,7 +14,8 @@
 //   logged and carried out.
 // - the over-rating scan: on every supply change each chip pin's voltage is
 //   checked against its absolute maximum rating; a pin taken above it is
-//   recorded once per excursion (overRatings()) and logged. A model with a
+//   recorded once per excursion (overRatings(), with its end) and logged
+//   ("..., still on" until it ends, then "..., for <duration>"). A model with a
 //   rated supply names its supply pins and the supply's absolute maximum
 //   (rateSupply): a 3.3 V part's VCC at 5 V is logged like any pin above
 //   its rating.
@@ -23,9 +24,9 @@
 //   of its supply pins by the supply switched onto it; a supply pin that
 //   only its logic driver holds high leaves the chip unpowered (a driver is
 //   no supply: the chip would run from it through its protection diodes).
-//   Logged once per excursion: a pin driven high while the chip is
-//   unpowered (a supply pin's driver too), and the clock on a chip pin
-//   while it is unpowered.
+//   Logged once per excursion, with its duration as the over-ratings are:
+//   a pin driven high while the chip is unpowered (a supply pin's driver
+//   too), and the clock on a chip pin while it is unpowered.
 //   checkAtRest() is the check after an operation ends: with every supply
 //   switched off, no pin driven high and no clock.
 // - helpers for the rules a model applies itself: every declared supply pin
@@ -89,7 +90,19 @@ class ViolationLog {
   bool empty() const { return entries_.empty(); }
   void clear();
 
+  // An entry that holds an excursion open: add() with its text, then
+  // close() at its end, which puts ", for <duration>" in place of the
+  // ", still on" the text ends with. An entry cleared since is left alone.
+  struct Open {
+    size_t index = 0;
+    uint64_t clears = 0;
+    uint64_t startNs = 0;
+  };
+  Open openAt(uint64_t timeNs, std::string text);
+  void close(const Open& open, uint64_t nowNs);
+
  private:
+  uint64_t clears_ = 0;
   bool strict_ = false;
   std::vector<Entry> entries_;
   std::vector<std::string> texts_;
@@ -116,11 +129,15 @@ class SetupHold {
 
 class ChipModel : public SocketDevice {
  public:
+  // A pin above its absolute maximum, from timeNs until endNs (nullopt
+  // while it lasts).
   struct OverRating {
     int chipPin;
     int socketPin;
     int millivolts;
     uint64_t timeNs;
+    std::optional<uint64_t> endNs = std::nullopt;
+    uint64_t durationNs() const { return endNs ? *endNs - timeNs : 0; }
   };
 
   // One memory of the chip as a test reads it back or preloads it: cells of
@@ -410,6 +427,10 @@ class ChipModel : public SocketDevice {
   void checkUnpowered(Programmer& p, int chipPin);
   bool suppliesUpNow(const Programmer& p);
   void logDrivenHigh(Programmer& p, int chipPin, const char* when);
+  // Ends the unpowered-chip excursion of chip pin `chipPin` (0: the clock).
+  void endUnpowered(Programmer& p, int chipPin);
+  // Ends every excursion the log holds open (the chip leaves).
+  void endExcursions(Programmer& p);
   // What every chip pin sees of the supplies, kept until the programmer's
   // supplies change (address and data lines are read on every pin event).
   void refreshSupplies(const Programmer& p) const;
@@ -439,6 +460,16 @@ class ChipModel : public SocketDevice {
   ViolationLog log_;
   std::vector<OverRating> overRatings_;
   std::vector<uint8_t> overNoted_;
+  // The log entries of the open excursions: per chip pin its over-rating
+  // (with the index into overRatings_) and its drive into the unpowered
+  // chip; the clock's.
+  struct OpenOver {
+    size_t rating = 0;
+    ViolationLog::Open entry;
+  };
+  std::vector<std::optional<OpenOver>> overOpen_;
+  std::vector<std::optional<ViolationLog::Open>> highOpen_;
+  std::optional<ViolationLog::Open> clockOpen_;
   RatedSupply ratedSupply_;
   std::vector<int> supplyPins_, groundPins_;
   std::vector<int> declaredSupply_, declaredGround_;

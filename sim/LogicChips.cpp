@@ -17,6 +17,18 @@ LogicChip::LogicChip(std::string name, int pinCount, int minMillivolts, int maxM
       minMv_(minMillivolts),
       maxMv_(maxMillivolts) {
   out_.fill(-1);
+  // The 74HC and 4000B data sheets: every output drives its pin while the
+  // chip is powered (none of these parts has an output off while its
+  // supply is up but the 245's enable, which evaluate() heeds); nothing
+  // runs on its own; the supply's absolute maximum is 7 V (HC) or 20 V (B).
+  watchOutputs();
+  neverRuns("a logic chip holds no program: its outputs follow its inputs and clock edges");
+  rateSupply({pinCount}, maxMillivolts > 7000 ? 20000 : 7000);
+}
+
+void LogicChip::enabledOutputs(Programmer&, PinSet& out) {
+  for (int k = 1; k <= pinCount_; ++k)
+    if (out_[size_t(k)] >= 0) out.set(size_t(k));
 }
 
 void LogicChip::setReversed(bool reversed) {

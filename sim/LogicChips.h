@@ -73,6 +73,7 @@ class LogicChip : public ChipModel {
   void onSupplies(Programmer& p) override { update(p); }
   int output(Programmer& p, int chipPin) override { return outputLevel(chipPin); }
   int ratingMillivolts(int chipPin) const override { return maxMv_ > 7000 ? 20000 : 7000; }
+  void enabledOutputs(Programmer& p, PinSet& out) override;
   void update(Programmer& p);
 
   int pinCount_;

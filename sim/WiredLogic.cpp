@@ -27,7 +27,18 @@ Seat WiredSeat() {
 }  // namespace
 
 WiredLogic::WiredLogic(Function f, int minMillivolts, int maxMillivolts)
-    : ChipModel("wired logic", WiredSeat()), f_(std::move(f)), minMv_(minMillivolts), maxMv_(maxMillivolts) {}
+    : ChipModel("wired logic", WiredSeat()), f_(std::move(f)), minMv_(minMillivolts), maxMv_(maxMillivolts) {
+  // Combinational HC logic: its eight outputs drive while it is powered,
+  // nothing runs, its supply is rated 7 V.
+  watchOutputs();
+  neverRuns("combinational logic holds no program");
+  rateSupply({kVccChipPin}, 7000);
+}
+
+void WiredLogic::enabledOutputs(Programmer&, PinSet& out) {
+  if (!powered_) return;
+  for (int k = 0; k < 8; ++k) out.set(size_t(kFirstOutputChipPin + k));
+}
 
 void WiredLogic::onPin(Programmer& p, int chipPin, int) {
   if (chipPin < 1 || chipPin > 24) return;

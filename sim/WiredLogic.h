@@ -33,6 +33,7 @@ class WiredLogic : public ChipModel {
   void onPin(Programmer& p, int chipPin, int level) override;
   void onSupplies(Programmer& p) override;
   int output(Programmer& p, int chipPin) override;
+  void enabledOutputs(Programmer& p, PinSet& out) override;
   Function f_;
   int minMv_, maxMv_;
   bool powered_ = false;

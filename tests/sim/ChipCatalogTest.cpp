@@ -1528,6 +1528,43 @@ TEST(ChipCatalog, EveryPartSeatsAndAnswersThroughItsPins) {
   }
 }
 
+// Every catalogued model, in its usual seat and on its adapter where it
+// has one, has answered the three questions of the pin rules when it is
+// made: which pins it drives, whether it runs, and its supply's rating. A
+// model that says nothing would pass the contention and over-rating rules
+// unchecked, so the failure names every such model and what it left out.
+TEST(ChipCatalog, EveryModelAnswersWhichPinsItDrivesWhetherItRunsAndItsSupplyRating) {
+  std::vector<std::string> silent;
+  const auto check = [&](const SeatedChip& chip, const std::string& where) {
+    std::string missing;
+    if (!chip->answersOutputs()) missing += " which pins it drives;";
+    if (!chip->answersRunning()) missing += " whether it runs;";
+    if (!chip->answersRatings()) missing += " its supply rating;";
+    if (!missing.empty()) silent.push_back(where + " (" + chip->name() + "):" + missing);
+  };
+  for (const sim::ChipEntry* entry : sim::ChipCatalog::entries()) {
+    Programmer p(entry->programmer);
+    const SeatedChip chip = sim::ChipCatalog::seat(p, entry->part);
+    ASSERT_TRUE(chip) << entry->part;
+    check(chip, entry->part);
+    if (!entry->adapter) continue;
+    // The adapter needs the socket pins of the larger programmers.
+    bool seated = false;
+    for (sim::Model m : {entry->programmer, sim::Model::Drux, sim::Model::Pelt}) {
+      Programmer q(m);
+      if (const SeatedChip onAdapter = sim::ChipCatalog::seat(q, entry->part, {.adapter = true})) {
+        check(onAdapter, entry->part + " on its adapter");
+        seated = true;
+        break;
+      }
+    }
+    EXPECT_TRUE(seated) << entry->part << " on its adapter";
+  }
+  std::string list;
+  for (const std::string& s : silent) list += "\n  " + s;
+  EXPECT_TRUE(silent.empty()) << silent.size() << " catalogued models have not answered:" << list;
+}
+
 TEST(ChipCatalog, FindsPartsAndAliasesWithoutRegardToCase) {
   // One part of each model's unit: every unit registers itself.
   for (const char* name : {"AT27C512", "at27c512", "At27C512R", "am29f040", "AT89C52", "at90s2313", "ATmega16",

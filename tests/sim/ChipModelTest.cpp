@@ -115,7 +115,7 @@ TEST(ChipModel, ViolationsCarryTheirVirtualTimeAndStrictDropsTheAction) {
   }
 }
 
-TEST(ChipModel, OverRatingsAreRecordedOncePerExcursionAndLogged) {
+TEST(ChipModel, OverRatingsAreRecordedOncePerExcursionAndLoggedWithTheirDuration) {
   Bench b;
   b.supplies(0, 0, 17, 120);  // 12 V on chip pin 1 (13 V rating)
   EXPECT_FALSE(b.chip->overRated());
@@ -134,9 +134,22 @@ TEST(ChipModel, OverRatingsAreRecordedOncePerExcursionAndLogged) {
   EXPECT_EQ(o[1].millivolts, 14000);
   EXPECT_EQ(o[2].chipPin, 3);
   EXPECT_EQ(o[2].millivolts, 8000);
+  // Each with its end: the first two ended as Vpp moved (at the instant
+  // they began), the third is still on.
+  ASSERT_TRUE(o[0].endNs.has_value());
+  EXPECT_EQ(o[0].durationNs(), 0u);
+  ASSERT_TRUE(o[1].endNs.has_value());
+  EXPECT_EQ(o[1].durationNs(), 0u);
+  EXPECT_FALSE(o[2].endNs.has_value());
   ASSERT_EQ(b.chip->violations().size(), 3u);
   EXPECT_NE(b.chip->violations()[0].find("chip pin 3 (socket pin 19) at 12000 mV"), std::string::npos)
       << b.chip->violations()[0];
+  EXPECT_NE(b.chip->violations()[2].find(", still on"), std::string::npos) << b.chip->violations()[2];
+  b.p.clock().advanceUs(250);
+  b.supplies(0, 0, 0, 0);
+  EXPECT_EQ(o[2].durationNs(), 250'000u);
+  const std::string last = b.chip->violationLog().entries()[2].text;
+  EXPECT_EQ(last, "chip pin 3 (socket pin 19) at 8000 mV, above its absolute maximum of 7000 mV, for 250.000 us");
 }
 
 TEST(ChipModel, TheHigherSupplyCountsAndTheSarnRoutesVppThroughItsVccDriver) {
@@ -220,8 +233,10 @@ TEST(ChipModel, PoweredThroughAnySupplyPinByItsSupplyNeverByALogicDriver) {
   b.p.drivePin(24, 1);
   EXPECT_FALSE(b.chip->suppliesUp(b.p)) << "the logic driver holding Vcc high";
   EXPECT_FALSE(b.chip->supplySwitched(b.p));
-  EXPECT_EQ(Logged(*b.chip), (std::vector<std::string>{"socket pin 24 drives chip pin 8 high into the unpowered chip"}));
+  b.p.clock().advanceUs(4);
   b.p.drivePin(24, 0);
+  EXPECT_EQ(Logged(*b.chip),
+            (std::vector<std::string>{"socket pin 24 drives chip pin 8 high into the unpowered chip, for 4.000 us"}));
   EXPECT_FALSE(b.chip->suppliesUp(b.p));
 
   Programmer p(sim::Model::Zeph);
@@ -236,17 +251,23 @@ TEST(ChipModel, PoweredThroughAnySupplyPinByItsSupplyNeverByALogicDriver) {
   EXPECT_TRUE(two->violations().empty());
 }
 
-TEST(ChipModel, PinsDrivenIntoTheUnpoweredChipAndItsClockAreLoggedOncePerExcursion) {
+// Each excursion is logged once, with how long it lasted: a pin until it
+// is let go or low, every pin and the clock until the chip is powered;
+// one still going says so.
+TEST(ChipModel, PinsDrivenIntoTheUnpoweredChipAndItsClockAreLoggedOncePerExcursionWithTheirDuration) {
   Bench b;
   b.supplies(0, 0, 17, 130, 20);  // 13 V on chip pin 1 first (a PIC's Vpp-first entry): a supply, no driver
   b.p.drivePin(19, 1);            // chip pin 3
+  b.p.clock().advanceUs(3);
   b.p.drivePin(19, 1);            // the same excursion
+  b.p.clock().advanceUs(2);
   b.p.drivePin(19, 0);
-  b.p.drivePin(19, 1);            // a new one
+  b.p.drivePin(19, 1);            // a new one, over at the instant it began
   b.p.drivePin(19, 0);
   b.supplies(24, 50, 17, 130, 20);
   b.p.drivePin(23, 1);  // chip pin 7 on the powered chip
   b.supplies(0, 50, 17, 130, 20);  // Vcc off under it
+  b.p.clock().advanceUs(10);
   b.p.drivePin(23, 0);
   b.p.drivePin(23, 1);  // a new excursion
   b.p.drivePin(24, 1);  // the Vcc pin's driver powers nothing
@@ -254,14 +275,22 @@ TEST(ChipModel, PinsDrivenIntoTheUnpoweredChipAndItsClockAreLoggedOncePerExcursi
   s.clockPin = 18;  // chip pin 2
   b.p.suppliesChanged();
   const std::string into = " high into the unpowered chip";
+  EXPECT_EQ(Logged(*b.chip).back(), "clock on socket pin 18 (chip pin 2) of the unpowered chip, still on");
+  b.p.clock().advanceMs(2);
+  b.supplies(24, 50, 17, 130, 20);  // powered: what was still on ends
   EXPECT_EQ(Logged(*b.chip), (std::vector<std::string>{
-                                 "socket pin 19 drives chip pin 3" + into,
-                                 "socket pin 19 drives chip pin 3" + into,
-                                 "socket pin 23 drives chip pin 7" + into,
-                                 "socket pin 23 drives chip pin 7" + into,
-                                 "socket pin 24 drives chip pin 8" + into,
-                                 "clock on socket pin 18 (chip pin 2) of the unpowered chip",
+                                 "socket pin 19 drives chip pin 3" + into + ", for 5.000 us",
+                                 "socket pin 19 drives chip pin 3" + into + ", for 0.000 us",
+                                 "socket pin 23 drives chip pin 7" + into + ", for 10.000 us",
+                                 "socket pin 23 drives chip pin 7" + into + ", for 2.000 ms",
+                                 "socket pin 24 drives chip pin 8" + into + ", for 2.000 ms",
+                                 "clock on socket pin 18 (chip pin 2) of the unpowered chip, for 2.000 ms",
                              }));
+  // The chip taken out ends what it holds open.
+  b.supplies(0, 50, 17, 130, 20);
+  b.p.clock().advanceUs(7);
+  b.p.unseat();
+  EXPECT_EQ(Logged(*b.chip).back(), "clock on socket pin 18 (chip pin 2) of the unpowered chip, for 7.000 us");
 }
 
 TEST(ChipModel, AtRestNoPinDrivenHighWithTheSuppliesOffAndNoClock) {

@@ -10,12 +10,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "families/common/ui/ProfiledWindow.h"
 #include "sim/ChipCatalog.h"
+#include "sim/ChipModel.h"
 #include "sim/Programmer.h"
+#include "support/ContentionTrace.h"
+#include "support/KnownDeviations.h"
 
 namespace {
 namespace contention {
@@ -67,6 +76,45 @@ void Expect(const Case& c) {
   } else {
     EXPECT_EQ(s.fights(c.logged).size(), 1u) << ::testing::PrintToString(all);
   }
+}
+
+// A logic chip drives its outputs while it is powered: an IC tester that
+// drives an output pin then fights it (the last gate's output, pin 11 of
+// a 7400); on its inputs, or with the chip unpowered, nothing fights.
+TEST(Contention, ADriverAgainstAPoweredLogicChipsOutput) {
+  const auto powered = [](Socket& s) {
+    s.gnd(7);
+    s.vcc(14);
+  };
+  for (const Case& c : {
+           Case{"the last gate's output driven while powered", "7400",
+                [&](Socket& s) {
+                  powered(s);
+                  s.drive(11, 0);
+                  s.waitUs(5);
+                  s.drive(11, -1);
+                },
+                "holds chip pin 11 by its driver against the chip's enabled output, for 5.000 us"},
+           Case{"only the inputs driven", "7400",
+                [&](Socket& s) {
+                  for (int in : {1, 2, 4, 5, 9, 10, 12, 13}) s.drive(in, 1);
+                  powered(s);
+                  s.waitUs(5);
+                  for (int in : {1, 2, 4, 5, 9, 10, 12, 13}) s.drive(in, 0);
+                },
+                ""},
+           Case{"the output held low before Vcc and let go before it rises", "7400",
+                [&](Socket& s) {
+                  s.gnd(7);
+                  s.drive(11, 0);
+                  s.waitUs(5);
+                  s.drive(11, -1);
+                  s.vcc(14);
+                  s.waitUs(5);
+                },
+                ""},
+       })
+    Expect(c);
 }
 
 // One excursion, its pin and duration; one over at the instant it began is
@@ -352,4 +400,209 @@ TEST(Contention, TwelveVoltsOnA9AboveTheRatingOfAPartWithoutIdentifier) {
 }
 
 }  // namespace contention
+
+namespace trace {
+
+// The chip family's enumerator as the test folders' trace instantiations
+// spell it (a family added to the catalogue must be named here: -Wswitch).
+const char* Enumerator(sim::ChipFamily f) {
+  using F = sim::ChipFamily;
+  switch (f) {
+    case F::Eprom: return "Eprom";
+    case F::JedecFlash: return "JedecFlash";
+    case F::Mcs51: return "Mcs51";
+    case F::Avr: return "Avr";
+    case F::AvrPage: return "AvrPage";
+    case F::MidrangePic: return "MidrangePic";
+    case F::Gal: return "Gal";
+    case F::Logic: return "Logic";
+    case F::Sonix: return "Sonix";
+    case F::S3f: return "S3f";
+    case F::Hc908: return "Hc908";
+    case F::Cpld: return "Cpld";
+    case F::Em78: return "Em78";
+    case F::Mdt: return "Mdt";
+    case F::MdtIsp: return "MdtIsp";
+    case F::PageFlash: return "PageFlash";
+    case F::PageEeprom: return "PageEeprom";
+    case F::PackageFlash: return "PackageFlash";
+    case F::FirmwareHub: return "FirmwareHub";
+    case F::SerialMemory: return "SerialMemory";
+    case F::Pld22V10: return "Pld22V10";
+    case F::Ami22cv10: return "Ami22cv10";
+    case F::Sram: return "Sram";
+    case F::HoltekOtp: return "HoltekOtp";
+    case F::Cr80p: return "Cr80p";
+    case F::SonixOtp: return "SonixOtp";
+    case F::BaselinePic: return "BaselinePic";
+    case F::DsPic30: return "DsPic30";
+    case F::Pic17: return "Pic17";
+    case F::Sst89: return "Sst89";
+    case F::Pic18: return "Pic18";
+    case F::Mcs51Ldrom: return "Mcs51Ldrom";
+  }
+  return "";
+}
+
+// Whether a source instantiates the contention trace: the macro, a prefix,
+// then the suite (spaces ignored). Read by hand: a recursive regex runs out
+// of stack on a whole file.
+bool Instantiates(const std::string& text) {
+  const std::string macro = std::string("INSTANTIATE_TEST_SUITE_P") + "(";
+  for (size_t at = text.find(macro); at != std::string::npos; at = text.find(macro, at + 1)) {
+    std::string args;
+    for (size_t i = at + macro.size(); i < text.size() && args.size() < 64 && text[i] != ')'; ++i)
+      if (!std::isspace(static_cast<unsigned char>(text[i]))) args += text[i];
+    const size_t comma = args.find(',');
+    if (comma != std::string::npos && args.compare(comma + 1, 16, "ContentionTrace,") == 0) return true;
+  }
+  return false;
+}
+
+// The test folders whose sources instantiate the contention trace over
+// PowerDownCases, each with the text of its instantiating file.
+std::map<std::string, std::string> TraceFolders() {
+  std::map<std::string, std::string> folders;
+  const std::filesystem::path tests = std::filesystem::path(MARLIX_SOURCE_DIR) / "tests";
+  for (const auto& dir : std::filesystem::directory_iterator(tests)) {
+    if (!dir.is_directory() || dir.path().filename() == "support") continue;
+    for (const auto& f : std::filesystem::directory_iterator(dir.path())) {
+      if (f.path().extension() != ".cpp") continue;
+      std::ifstream in(f.path());
+      const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      if (Instantiates(text) && text.find("PowerDownCases(") != std::string::npos)
+        folders[dir.path().filename().string()] += text;
+    }
+  }
+  return folders;
+}
+
+bool Names(const std::string& text, sim::ChipFamily f) {
+  const std::string name = std::string("ChipFamily::") + Enumerator(f);
+  for (size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + 1)) {
+    const size_t end = at + name.size();
+    if (end >= text.size() || !(std::isalnum(static_cast<unsigned char>(text[end])) || text[end] == '_')) return true;
+  }
+  return false;
+}
+
+// Every catalogued row is traced: its family is instantiated by exactly one
+// test folder, and the row seats on its programmer as the trace seats it,
+// so a family's traced rows are its catalogued rows less those the known
+// deviations keep out (a row that cannot be seated fails the trace itself).
+TEST(ContentionTraceRows, EveryFamilysCataloguedRowsAreTracedLessTheKnownDeviations) {
+  const std::map<std::string, std::string> folders = TraceFolders();
+  ASSERT_FALSE(folders.empty());
+  std::map<sim::ChipFamily, int> catalogued, traced, known;
+  std::map<sim::ChipFamily, std::vector<std::string>> in;
+  for (const sim::ChipEntry* e : sim::ChipCatalog::entries()) {
+    const bool keptOut = std::any_of(testsupport::KnownDeviations().begin(), testsupport::KnownDeviations().end(),
+                                     [&](const testsupport::KnownDeviation& d) {
+                                       return *d.violation == 0 && e->part == d.chip;
+                                     });
+    for (const std::string& line : e->listings) {
+      ++catalogued[e->family];
+      if (keptOut) {
+        ++known[e->family];
+        continue;
+      }
+      const bool adapter = line.find("*P44") != std::string::npos || line.find("*Q44") != std::string::npos;
+      sim::Programmer p(e->programmer);
+      if (sim::ChipCatalog::seat(p, e->part, {.adapter = adapter})) ++traced[e->family];
+    }
+  }
+  for (const auto& [family, rows] : catalogued) {
+    SCOPED_TRACE(Enumerator(family));
+    std::vector<std::string> folder;
+    for (const auto& [name, text] : folders)
+      if (Names(text, family)) folder.push_back(name);
+    EXPECT_EQ(folder.size(), 1u) << "folders tracing the family: " << ::testing::PrintToString(folder);
+    // The rows PowerDownCases gives the folder are the catalogue's.
+    EXPECT_EQ(testsupport::PowerDownCases({family}).size(), size_t(rows));
+    EXPECT_GE(traced[family], rows - known[family]);
+  }
+}
+
+// The trace's own body on a job of the test's own: the EPROM's data bus
+// driven with CE# and OE# low and Vcc on (only D7, the last data pin)
+// fails the trace; with OE# high, or a pin above its rating, as shown.
+class TraceBody : public testsupport::ProgramBench {
+ public:
+  TraceBody() : ProgramBench(Row().listing + "\n", Row().programmer) {}
+  static testsupport::ConformanceCase Row() {
+    for (const testsupport::ConformanceCase& c : testsupport::PowerDownCases({sim::ChipFamily::Eprom}))
+      if (c.part == "AT27C512") return c;
+    return {};
+  }
+};
+
+TEST_F(TraceBody, AJobThatFightsTheChipOrGoesAboveItsRatingFailsTheTrace) {
+  // AT27C512: CE# 20, OE# 22, D7 on chip pin 19, Vcc 28, GND 14.
+  struct Job {
+    const char* name;
+    int oe;          // OE#'s level while D7 is driven
+    int d7Vpp;       // 100 mV units of Vpp switched onto D7 (0: its driver)
+    const char* contention;  // a fragment of the finding, "" for none
+    const char* overRating;
+  };
+  for (const Job& job : {
+           Job{"D7 driven with the outputs on", 0, 0, "holds chip pin 19 by its driver against the chip's enabled output", ""},
+           Job{"D7 driven with OE# high", 1, 0, "", ""},
+           Job{"14 V on D7 with OE# high", 1, 140, "", "chip pin 19 (socket pin"},
+       }) {
+    SCOPED_TRACE(job.name);
+    const testsupport::TraceFindings found =
+        testsupport::TraceRow(*this, Row(), [&](testsupport::ProgramBench& b, TProfiledWindow&) {
+          sim::Programmer& p = b.p();
+          const auto at = [&](int c) { return b.chip->socketPin(c); };
+          for (int c = 1; c <= b.chip->seat().chipPins(); ++c) p.drivePin(at(c), -1);
+          sim::Supplies& s = p.mutableSupplies();
+          s.gndPin = at(14);
+          s.vccPin = at(28);
+          s.vccLevel = 50;
+          p.suppliesChanged();
+          p.drivePin(at(20), 0);
+          p.drivePin(at(22), job.oe);
+          if (job.d7Vpp != 0) {
+            sim::Supplies& v = p.mutableSupplies();
+            v.vppPin = at(19);
+            v.vppLevel = job.d7Vpp;
+            p.suppliesChanged();
+          } else {
+            p.drivePin(at(19), 1);
+          }
+          p.clock().advanceUs(10);
+          sim::Supplies& off = p.mutableSupplies();
+          off.vppPin = off.vppLevel = 0;
+          p.suppliesChanged();
+          p.drivePin(at(19), -1);
+          p.drivePin(at(22), 1);
+          p.drivePin(at(20), 1);
+          sim::Supplies& down = p.mutableSupplies();
+          down.vccPin = down.vccLevel = 0;
+          p.suppliesChanged();
+          p.drivePin(at(22), -1);
+          p.drivePin(at(20), -1);
+        });
+    ASSERT_EQ(found.skipped, "");
+    const auto has = [](const std::vector<std::string>& log, const char* fragment) {
+      return std::any_of(log.begin(), log.end(), [&](const std::string& t) { return t.find(fragment) != std::string::npos; });
+    };
+    if (*job.contention == 0) {
+      EXPECT_EQ(found.contentions, std::vector<std::string>{});
+    } else {
+      EXPECT_TRUE(has(found.contentions, job.contention)) << ::testing::PrintToString(found.contentions);
+    }
+    if (*job.overRating == 0) {
+      EXPECT_EQ(found.overRatings, std::vector<std::string>{});
+    } else {
+      EXPECT_TRUE(has(found.overRatings, job.overRating)) << ::testing::PrintToString(found.overRatings);
+    }
+    EXPECT_EQ(found.clean(), *job.contention == 0 && *job.overRating == 0);
+    Unseat();
+    p().clearContentions();
+  }
+}
+
+}  // namespace trace
 }  // namespace

@@ -1683,6 +1683,94 @@ TEST_P(ConformanceSafety, ProtectionThatDoesNotTakeFailsTheOperation) {
   }
 }
 
+// A protected chip never reads or writes "OK": the protection that the
+// window's own protect operation gives a sound chip (through its button,
+// else its Auto step) is put into a fresh chip of the part, holding the
+// buffer's pattern where the operation reads it; then each read and write
+// button the window offers (Read, Blank, Verify, the data reads, Write and
+// the data write) must refuse or fail: ErrorFlag 1, no pass, the supplies
+// off. A row whose model reports no protection, or whose window offers no
+// way to set it, says so in its output.
+TEST_P(ConformanceSafety, AProtectedChipNeitherReadsNorWritesOk) {
+  Case c(*this);
+  if (!c.Open()) return;
+  KNOWN_FAILURE_SKIPS(c);
+  if (!c.chip().protection()) GTEST_SKIP() << "the chip model reports no protection";
+  if (const KnownDeviation* known = KnownCaseFailure(c.WindowClass(), GetParam().part, "protected"))
+    GTEST_SKIP() << "known deviation (" << known->issue << "): " << known->what;
+  // The protect operation the window offers: its button, else Auto's step.
+  std::optional<family::ProtectionWrite> way;
+  bool inAuto = false;
+  QCheckBox* stepBox = nullptr;
+  for (const family::ProtectionWrite& write : ProtectionWrites(c.w().profile())) {
+    if (write.op != op::Protect) continue;
+    if (OpOffered(c.w(), write.op)) {
+      way = write;
+      break;
+    }
+    for (const family::AutoStepSpec& s : c.w().profile().autoSteps) {
+      if (s.op != write.op) continue;
+      stepBox = c.w().Find<QCheckBox>(s.boxName);
+      if (!stepBox || stepBox->isEnabled()) way = write, inAuto = true;
+    }
+  }
+  if (!way) {
+    c.Coverage("protected chip: the window offers no protect operation for this row");
+    GTEST_SKIP() << "no protect operation offered";
+  }
+  if (inAuto) c.ShortenRange(0x400);
+  // The protected state, as the window's protect operation leaves it.
+  c.Reseat();
+  c.FillBuffer(17);
+  c.LoadFuseMapFile();
+  family::Options options = c.w().CurrentOptions();
+  for (const auto& [option, value] : way->asks) options.Set(option, value);
+  c.w().ShowOptions(options);
+  for (const family::Control& k : c.w().profile().controls) {
+    if (k.kind != family::ControlKind::Bits || std::string(k.option) != "lockBoxes") continue;
+    for (size_t i = 0; i < k.itemNames.size() && i < 2; ++i)
+      if (QCheckBox* box = c.w().Find<QCheckBox>(k.itemNames[i])) box->setChecked(true);
+  }
+  ErrorFlag = 0;
+  if (inAuto) {
+    c.TickAutoSteps();
+    if (stepBox) stepBox->setChecked(true);
+    c.w().RunAutoChain();
+  } else {
+    c.LoadChipFromBuffer();
+    c.w().Run(op::Protect);
+  }
+  ASSERT_EQ(ErrorFlag, 0) << "the protect operation on a sound chip: " << c.w().StatusText();
+  const sim::ChipModel::Memory lock = *c.chip().protection();
+  std::vector<uint32_t> locked;
+  for (uint32_t i = 0; i < lock.cells; ++i) locked.push_back(lock.read(i));
+
+  // The sector and block protection of the flash and serial memories
+  // guards writes only: their datasheets read a protected block as any
+  // other, so only their writes must refuse or fail.
+  const sim::ChipFamily family = sim::ChipCatalog::find(GetParam().part)->family;
+  const bool writesOnly = family == sim::ChipFamily::JedecFlash || family == sim::ChipFamily::PageFlash ||
+                          family == sim::ChipFamily::PageEeprom || family == sim::ChipFamily::SerialMemory;
+  std::string covered;
+  for (const auto& [name, id] : OfferedOps(c.w())) {
+    const bool read = id == op::Read || id == op::Blank || id == op::Verify || id == op::ReadData;
+    if (!(read && !writesOnly) && id != op::Write && id != op::WriteData) continue;
+    SCOPED_TRACE(name);
+    c.Reseat();
+    if (!StartsFresh(id)) c.LoadChipFromBuffer();
+    const sim::ChipModel::Memory held = *c.chip().protection();
+    for (uint32_t i = 0; i < held.cells; ++i) held.write(i, locked[i]);
+    const int passes = Passes();
+    ErrorFlag = 0;
+    c.w().Run(id);
+    EXPECT_EQ(ErrorFlag, 1) << name << " of a protected chip (" << lock.name << ") ended: " << c.w().StatusText();
+    EXPECT_EQ(Passes(), passes) << name;
+    EXPECT_TRUE(SuppliesOff()) << name;
+    covered += " " + name;
+  }
+  c.Coverage("protected chip (" + lock.name + ") refused or failed:" + covered);
+}
+
 namespace {
 
 // The bits of configuration cell `cell` the chip keeps (a bit it does not

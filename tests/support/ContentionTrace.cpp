@@ -17,37 +17,60 @@ namespace {
 
 namespace op = family::op;
 
-}  // namespace
-
-TEST_P(ContentionTrace, NoPinFightsTheChipAndNoneGoesAboveItsRatingInTwoSessionsOfEachOperation) {
-  const Listing listing = ParseListing(GetParam().listing);
-  const bool adapter =
-      listing.model.find("*P44") != std::string::npos || listing.model.find("*Q44") != std::string::npos;
-  if (!Seat(GetParam().part, {.adapter = adapter})) return;
-  auto* w = dynamic_cast<TProfiledWindow*>(Choose(GetParam().listing));
-  ASSERT_NE(w, nullptr) << "no profiled window for " << GetParam().listing;
-  const std::string cls = w->profile().windowClass;
-  if (const KnownDeviation* known = KnownFailure(cls, GetParam().part))
-    GTEST_SKIP() << "known deviation (" << known->issue << "): " << known->what;
-  if (auto* quick = w->Find<QCheckBox>("speed")) quick->setChecked(false);
-
-  // The selection dialog's code read of the chosen memory, then each
-  // operation twice: the second session meets the pins as the first left
-  // them.
-  if (listing.category == "EPR" || listing.category == "EEP") TypeDlg->MFRClick();
-  const auto& controls = w->profile().controls;
+// The user's sessions: each operation twice, the second meeting the pins
+// as the first left them.
+void UserSessions(ProgramBench&, TProfiledWindow& w) {
+  const auto& controls = w.profile().controls;
   const auto has = [&](family::OpId id) {
     return std::any_of(controls.begin(), controls.end(), [id](const family::Control& c) {
       return c.kind == family::ControlKind::Button && c.op == id;
     });
   };
   for (int session = 1; session <= 2; ++session) {
-    w->RunAutoChain();
+    w.RunAutoChain();
     for (family::OpId id : {op::Read, op::Identify})
-      if (has(id)) w->Run(id);
+      if (has(id)) w.Run(id);
   }
-  EXPECT_EQ(UnlistedContentions(cls, GetParam().part, p().contentions()), std::vector<std::string>{});
-  EXPECT_EQ(UnlistedOverRatings(cls, GetParam().part, *chip), std::vector<std::string>{});
+}
+
+}  // namespace
+
+TraceFindings TraceRow(ProgramBench& bench, const ConformanceCase& row, const TraceSessions& sessions) {
+  TraceFindings found;
+  const Listing listing = ParseListing(row.listing);
+  const bool adapter =
+      listing.model.find("*P44") != std::string::npos || listing.model.find("*Q44") != std::string::npos;
+  // Seat fails the test when the part cannot be seated: no row leaves the
+  // trace unseen.
+  if (!bench.Seat(row.part, {.adapter = adapter})) return found;
+  auto* w = dynamic_cast<TProfiledWindow*>(bench.Choose(row.listing));
+  if (w == nullptr) {
+    ADD_FAILURE() << "no profiled window for " << row.listing;
+    return found;
+  }
+  found.window = w->profile().windowClass;
+  if (const KnownDeviation* known = KnownFailure(found.window, row.part)) {
+    found.skipped = std::string(known->issue) + ": " + known->what;
+    return found;
+  }
+  if (auto* quick = w->Find<QCheckBox>("speed")) quick->setChecked(false);
+  // The selection dialog's code read of the chosen memory first.
+  if (listing.category == "EPR" || listing.category == "EEP") TypeDlg->MFRClick();
+  if (sessions) {
+    sessions(bench, *w);
+  } else {
+    UserSessions(bench, *w);
+  }
+  found.contentions = UnlistedContentions(found.window, row.part, bench.p().contentions());
+  found.overRatings = UnlistedOverRatings(found.window, row.part, *bench.chip);
+  return found;
+}
+
+TEST_P(ContentionTrace, NoPinFightsTheChipAndNoneGoesAboveItsRatingInTwoSessionsOfEachOperation) {
+  const TraceFindings found = TraceRow(*this, GetParam());
+  if (!found.skipped.empty()) GTEST_SKIP() << "known deviation (" << found.skipped << ")";
+  EXPECT_EQ(found.contentions, std::vector<std::string>{});
+  EXPECT_EQ(found.overRatings, std::vector<std::string>{});
 }
 
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ContentionTrace);

@@ -13,9 +13,36 @@
 //   INSTANTIATE_TEST_SUITE_P(Memory, ContentionTrace,
 //       ::testing::ValuesIn(testsupport::PowerDownCases({sim::ChipFamily::Eprom, ...})),
 //       testsupport::CaseName);
+// The case's body is TraceRow, which a test may also run with sessions of
+// its own (a job known to fight the chip must fail it).
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "support/PowerDownTrace.h"
 
+class TProfiledWindow;
+
 namespace testsupport {
+
+// What a row's trace found that the known deviations do not list.
+struct TraceFindings {
+  std::string skipped;  // the known deviation that keeps the row out ("" when traced)
+  std::string window;   // the window class the row chose
+  std::vector<std::string> contentions, overRatings;
+  bool clean() const { return contentions.empty() && overRatings.empty(); }
+};
+
+// The sessions a trace runs on the chosen window (empty: the user's two
+// sessions of Auto, Read and ID).
+using TraceSessions = std::function<void(ProgramBench& bench, TProfiledWindow& window)>;
+
+// Seats the row's part, chooses its line (the selection dialog's code read
+// first for the memories), runs the sessions and returns what the
+// programmer's contention log and the model's over-ratings hold that the
+// known deviations do not. A part that cannot be seated or chosen fails
+// the calling test.
+TraceFindings TraceRow(ProgramBench& bench, const ConformanceCase& row, const TraceSessions& sessions = {});
 
 class ContentionTrace : public ProgramBench, public ::testing::WithParamInterface<ConformanceCase> {
  public:
