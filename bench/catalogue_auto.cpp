@@ -59,7 +59,7 @@ struct Row {
   int errorFlag = 0;
   size_t violations = 0;
   bool ran = false;
-  std::string notRun;  // why the row could not run
+  std::string notRun = {};  // why the row could not run
 };
 
 std::vector<Row>& Table() {
@@ -112,7 +112,9 @@ TEST_P(CatalogueAuto, Auto) {
   row.violations = seated->violations().size();
   Table().push_back(row);
   EXPECT_EQ(row.errorFlag, 0) << GetParam().listing << ": " << w->StatusText();
-  if (row.errorFlag == 0) EXPECT_EQ(user.Difference(), "") << GetParam().listing;
+  if (row.errorFlag == 0) {
+    EXPECT_EQ(user.Difference(), "") << GetParam().listing;
+  }
   if (!std::getenv("MARLIX_BENCH_STEPS")) return;
   // Each ticked step once more by itself, in the chain's order.
   for (const family::AutoStepSpec& s : w->profile().autoSteps) {

@@ -143,4 +143,8 @@ void RefuseReadLocked(bool lb1Programmed, bool lb2Programmed) {
   if (lb1Programmed && lb2Programmed) throw family::OperationFailed(family::kChipProtectedText);
 }
 
+void RefuseWriteLocked(bool lb1Programmed) {
+  if (lb1Programmed) throw family::OperationFailed(text::kWriteLocked);
+}
+
 }  // namespace avr

@@ -85,5 +85,10 @@ std::array<uint8_t, 3> ReadSignatureBytes(AvrChipAccess& proto);
 // verify read the lock bits first and throw family::kChipProtectedText for
 // such a chip.
 void RefuseReadLocked(bool lb1Programmed, bool lb2Programmed);
+// Lock bit 1 programmed (lock modes 2 and 3, "further programming of the
+// Flash and EEPROM is disabled"): the chip ignores every write, so a write
+// without a verify would end "OK" over a chip it left as it was. The
+// writes read the lock bits first and throw text::kWriteLocked.
+void RefuseWriteLocked(bool lb1Programmed);
 
 }  // namespace avr

@@ -381,6 +381,7 @@ void StatusUnlessEmpty(Chip& chip, const std::string& text) {
 
 uint8_t ReadFuseLockInto(Chip& chip, const AvrStyle& style);
 void RefuseReadLocked(Chip& chip);
+void RefuseWriteLocked(Chip& chip);
 
 Result ReadFlashOp(Chip& chip, const AvrStyle& style) {
   const AvrTexts& t = style.texts;
@@ -435,6 +436,7 @@ Result WriteOp(Chip& chip, const AvrTexts& t) {
   chip.Status(t.writeStart);
   Operation op = chip.Base();
   op.work = [&] {
+    RefuseWriteLocked(chip);
     if (chip.row.writes == Writes::Pages) {
       WriteFlashPages(chip.proto, chip.layout(), chip.job.buffer, chip.row.flashPage, chip.PageWaitMs(),
                       chip.ShowProgress());
@@ -468,9 +470,9 @@ Result WriteDataOp(Chip& chip) {
   chip.Status("写EEPROM...");
   Operation op = chip.Base();
   op.work = [&] {
-    // A chip locked against read-out takes no write either, and its
-    // verify would read 00h: refused before anything is written.
-    RefuseReadLocked(chip);
+    // A locked chip takes no write (and its verify would read 00h in lock
+    // mode 3): refused before anything is written.
+    RefuseWriteLocked(chip);
     if (chip.row.writes == Writes::Pages && chip.row.eepromPage > 0)
       WriteEepromPages(chip.proto, chip.layout(), chip.job.buffer, chip.row.eepromPage, chip.PageWaitMs(), {},
                        chip.ShowProgress());
@@ -692,6 +694,11 @@ void RefuseReadLocked(Chip& chip) {
   const bool pages = chip.row.writes == Writes::Pages;
   const uint8_t lock = ReadLockByte(chip);
   avr::RefuseReadLocked(!(lock & (pages ? 0x01 : 0x02)), !(lock & (pages ? 0x02 : 0x04)));
+}
+
+void RefuseWriteLocked(Chip& chip) {
+  const bool pages = chip.row.writes == Writes::Pages;
+  avr::RefuseWriteLocked(!(ReadLockByte(chip) & (pages ? 0x01 : 0x02)));
 }
 
 Result LockOp(Chip& chip, const AvrStyle& style) {

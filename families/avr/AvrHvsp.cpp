@@ -279,6 +279,10 @@ class HvspChip : public AvrChipAccess {
     const uint8_t v = link().ReadReply();
     avr::RefuseReadLocked(!(v & Lb1Read()), !(v & Lb2Read()));
   }
+  void RefuseWriteLocked() {
+    Run(table.readLock);
+    avr::RefuseWriteLocked(!(link().ReadReply() & Lb1Read()));
+  }
 
   // Pages (a word-wise part: pages of one word or byte) from the buffer.
   void WritePaged(const HvspSequence& begin, const HvspSequence& load, const HvspSequence& program,
@@ -351,6 +355,7 @@ Result EraseOp(HvspChip& chip) {
 
 Result WriteOp(HvspChip& chip) {
   return serial::WriteFromBufferOp(chip, "写...", [&] {
+    chip.RefuseWriteLocked();  // a locked chip takes no write
     const HvspTable& t = chip.table;
     chip.WritePaged(t.flashBegin, t.flashLoad, t.flashProgram, t.flashEnd, t.flashPageBytes, 2, 0,
                     chip.row.flashLast, 0);
@@ -359,7 +364,7 @@ Result WriteOp(HvspChip& chip) {
 
 Result WriteDataOp(HvspChip& chip) {
   return serial::WriteFromBufferOp(chip, "写EEPROM...", [&] {
-    chip.RefuseReadLocked();  // no write taken, no verify possible
+    chip.RefuseWriteLocked();  // no write taken, no verify possible
     const HvspTable& t = chip.table;
     const AvrMemoryLayout layout = chip.row.layout();
     if (layout.eepromSize() > 0)

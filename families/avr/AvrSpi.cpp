@@ -181,6 +181,11 @@ class SpiChip : public AvrChipAccess {
     const bool byte2 = row.lock == SpiLock::Byte2;
     avr::RefuseReadLocked(!(v & (byte2 ? 0x80 : 0x01)), !(v & (byte2 ? 0x40 : 0x02)));
   }
+  void RefuseWriteLocked() {
+    ReadInstruction(0x58, 0x00, 0x00);
+    const uint8_t v = link().ReadReply();
+    avr::RefuseWriteLocked(!(v & (row.lock == SpiLock::Byte2 ? 0x80 : 0x01)));
+  }
 
   static constexpr int kAttempts = 32;
   Job& job;
@@ -212,6 +217,7 @@ void WritePages(SpiChip& chip) {
 
 Result WriteOp(SpiChip& chip) {
   return serial::WriteFromBufferOp(chip, "写...", [&] {
+    chip.RefuseWriteLocked();  // a locked chip takes no write
     if (chip.row.flash == SpiFlash::Pages) {
       WritePages(chip);
     } else {
@@ -223,7 +229,7 @@ Result WriteOp(SpiChip& chip) {
 
 Result WriteDataOp(SpiChip& chip) {
   return serial::WriteFromBufferOp(chip, "写EEPROM...", [&] {
-    chip.RefuseReadLocked();  // no write taken, no verify possible
+    chip.RefuseWriteLocked();  // no write taken, no verify possible
     WriteEeprom(chip, chip.row.layout(), chip.job.buffer, chip.ShowProgress());
     chip.link().FlushQueue();
     VerifyEeprom(chip, chip.row.layout(), chip.job.buffer, chip.ShowProgress());

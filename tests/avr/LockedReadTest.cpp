@@ -1,10 +1,12 @@
 // Every AVR row of the catalogue, in every programming mode (parallel,
 // SPI, high-voltage serial): a chip whose lock bits disable read-out (LB1
 // and LB2 programmed, lock mode 3) answers 00h from its flash and its
-// EEPROM, so Read, Blank, Verify, the EEPROM read and the EEPROM write
-// (whose verify reads it) read the lock bits first and refuse it with the
-// protected text; none of them says "OK" over bytes that are not the
-// chip's, and the buffer keeps what it held.
+// EEPROM, so Read, Blank, Verify and the EEPROM read read the lock bits
+// first and refuse it with the protected text; none of them says "OK" over
+// bytes that are not the chip's, and the buffer keeps what it held. The
+// same chip takes no write (LB1 programmed disables programming): the flash
+// and EEPROM writes refuse it before writing, where a write without a
+// verify would end "OK" over a chip it left as it was.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +14,7 @@
 
 #include "buffer/DataBuffer.h"
 #include "families/common/Operation.h"
+#include "families/avr/AvrTexts.h"
 #include "families/common/ui/ProfiledWindow.h"
 #include "link/ErrorFlag.h"
 #include "support/Conformance.h"
@@ -42,16 +45,26 @@ TEST_P(AvrLockedRead, EveryReadOfFlashAndEepromRefusesAChipLockedAgainstReadOut)
       return c.kind == family::ControlKind::Button && c.op == id;
     });
   };
-  // The EEPROM's read (读数据) and its write, whose verify reads it back,
-  // beside the flash's: lock mode 3 disables the read-out of both.
-  for (const family::OpId op : {family::op::Read, family::op::Blank, family::op::Verify, family::op::ReadData,
-                                family::op::WriteData}) {
+  // The EEPROM's read (读数据) beside the flash's: lock mode 3 disables
+  // the read-out of both.
+  for (const family::OpId op : {family::op::Read, family::op::Blank, family::op::Verify, family::op::ReadData}) {
     if (!has(op)) continue;
     SCOPED_TRACE(int(op));
     ErrorFlag = 0;
     w->Run(op);
     EXPECT_EQ(ErrorFlag, 1);
     EXPECT_EQ(w->StatusText(), family::kChipProtectedText);
+    EXPECT_TRUE(SuppliesOff());
+  }
+  // The flash write and the EEPROM write: refused before anything is
+  // written, never "OK" over a chip that took nothing.
+  for (const family::OpId op : {family::op::Write, family::op::WriteData}) {
+    if (!has(op)) continue;
+    SCOPED_TRACE(int(op));
+    ErrorFlag = 0;
+    w->Run(op);
+    EXPECT_EQ(ErrorFlag, 1);
+    EXPECT_EQ(w->StatusText(), avr::text::kWriteLocked);
     EXPECT_TRUE(SuppliesOff());
   }
   EXPECT_TRUE(std::all_of(DataBuffer, DataBuffer + 0x10000, [](uint8_t b) { return b == 0x5A; }))
