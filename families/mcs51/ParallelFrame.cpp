@@ -176,6 +176,7 @@ void Frame::Play(const Sequence& steps, uint8_t byte, int address) {
       case StepKind::VccPin:
         // The oscillator stands still before Vcc goes (the pins go low with it).
         if (socketPin(s.a) == 0 && vccOn_ && HoldsXtal1()) StopClock();
+        if (socketPin(s.a) != 0 && !vccOn_) ReleaseOutputs();
         SupplyOnto(vccOn_, socketPin(s.a));
         l.SetVccPin(socketPin(s.a));
         if (socketPin(s.a) != 0) down_ = false;
@@ -280,14 +281,7 @@ void Frame::StopClock() {
 void Frame::VccInReset(int vccPin) {
   lnk::Link& l = job_.link;
   StopClock();
-  // The chip's outputs released before they may come on: RDY/BSY, and P0
-  // by the image's strobed read (its byte is not wanted).
-  const int busy = target_.row.busyPin >= 0 ? target_.row.busyPin : recipe_.busyPin;
-  if (busy > 0) l.SetPinReleased(busy, 1);
-  l.QueueCmd1(BusStrobeRead);
-  samplesQueued_ = true;
-  std::array<uint8_t, 64> thrownAway{};
-  ReadReply(thrownAway);
+  ReleaseOutputs();
   CheckRises();
   vccOn_ = true;
   down_ = false;
@@ -305,6 +299,23 @@ void Frame::VccInReset(int vccPin) {
   }
   riseUnchecked_ = false;
   levelOf(pin::kRst) = 1;
+}
+
+void Frame::ReleaseOutputs() {
+  lnk::Link& l = job_.link;
+  const int busy = target_.row.busyPin >= 0 ? target_.row.busyPin : recipe_.busyPin;
+  uint64_t pins = 0;
+  for (int pin : recipe_.readOutPins) pins |= uint64_t(1) << (pin - 1);
+  if (busy > 0) {
+    l.SetPinReleased(busy, 1);
+    pins |= uint64_t(1) << (busy - 1);
+  }
+  l.ChipDrives(pins);
+  if (samplesQueued_) return;  // their read has let go of the lines already
+  l.QueueCmd1(uint8_t(recipe_.releaseRead));
+  samplesQueued_ = true;
+  std::array<uint8_t, 64> thrownAway{};
+  ReadReply(thrownAway);
 }
 
 void Frame::CheckOverCurrent() {

@@ -133,6 +133,12 @@ class Frame {
   void StopClock();
   // Vcc onto socket pin `vccPin` with the chip held in reset (VccInReset).
   void VccInReset(int vccPin);
+  // Before Vcc rises: the chip's outputs (the recipe's read-out lines, by
+  // the image's read, whose byte is not wanted, and RDY/BSY) let go of, and
+  // named to the link, so that the power-down lets go of them too while
+  // Vcc is on. A driver left on them by the last power-down's lows would
+  // meet the chip's output from the first mode that enables it.
+  void ReleaseOutputs();
   // The 40-pin XTAL1 first in the recipe's power-off order: its recipes
   // release it for the clock, so the frame stops the oscillator before RST or Vcc go.
   bool HoldsXtal1() const;

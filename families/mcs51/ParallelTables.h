@@ -19,6 +19,7 @@
 #include "families/common/Engine.h"
 #include "families/mcs51/Codecs.h"
 #include "families/mcs51/PinSequence.h"
+#include "proto/Commands.h"
 
 namespace mcs51 {
 
@@ -440,6 +441,13 @@ struct Recipe {
   // The chip's RDY/BSY output (0: none): released by VccInReset, never
   // driven while the chip is powered.
   int busyPin = 0;
+  // The pins the chip's programming mode reads out on (P0; the MSU2964's
+  // P1; the 20-pin parts' P1): let go of before every Vcc rise, and by the
+  // power-down while Vcc is on (every pin going low one by one would put a
+  // read mode's levels with its outputs driven); low once Vcc is off.
+  std::vector<int> readOutPins = {39, 38, 37, 36, 35, 34, 33, 32};
+  // The image's read that lets go of the data lines (its byte thrown away).
+  int releaseRead = BusStrobeRead;
   // The image's own port lines low, before the power-down's pin order: a
   // pin a port drives keeps the port's level whatever the pin commands say.
   // Only lows: the supplies may already be cut (an over-current).

@@ -352,10 +352,9 @@ const Recipe& Sm2952Recipe() {
     r.pulses.programByte = {Together(15), Put(BusDataOut), Low(15), Low(13), Low(kProg), Wait(OpWait10us),
                             High(13), High(kProg), High(15)};
     r.eraseOp = {.stepText = "擦除...",
-                 .enter = Join({entry,
-                                {Bus(15), Address(0xFFFF), PutConstant(BusDataOut, 0xFF)},
-                                Hi({13, 15, kEa}),
-                                {Vpp(), OverCurrent()}}),
+                 // The erase takes no data: P0 stays released, as the
+                 // chip reads out between the pulses (PSEN low, P3 all high).
+                 .enter = Join({entry, {Address(0xFFFF)}, Hi({13, 15, kEa}), {Vpp(), OverCurrent()}}),
                  .doneText = "擦除结束",
                  .flag = FlagRule::Keep};
     // Two PROG pulses of 200 ms, whatever the "擦除时间" radio shows.
@@ -364,12 +363,12 @@ const Recipe& Sm2952Recipe() {
     r.lockOp = {.contact = false,
                 .stepText = "加密...",
                 .powerUp = false,
-                .enter = Join({entry, {Address(0), Bus(15), PutConstant(BusDataOut, 0x00)}, Hi({14, kProg, 15, 10}),
-                               {Vpp(), OverCurrent()}}),
+                // PSEN high (the read-out off) before the bus turns to output.
+                .enter = Join({entry, {High(kPsen), Address(0), Bus(15), PutConstant(BusDataOut, 0x00)},
+                               Hi({14, kProg, 15, 10}), {Vpp(), OverCurrent()}}),
                 .doneText = "加密结束",
                 .flag = FlagRule::Keep};
-    r.lockModes = {{"", {{Together(16), High(kPsen), Low(15), Low(14), Low(kProg), High(14), High(15), High(kProg),
-                          Low(kPsen)}},
+    r.lockModes = {{"", {{Together(16), High(kPsen), Low(15), Low(14), Low(kProg), High(14), High(15), High(kProg)}},
                     "加密结束"}};
     r.modelFromRow = true;
     r.notConnected = "连接错误!";
@@ -400,18 +399,22 @@ const Recipe& Msu2958Recipe() {
     // P3.7 strobes the byte inside PROG low.
     r.pulses.programByte = {Together(10), Put(BusDataOut), Low(kProg), Low(17), High(17), High(kProg),
                             Wait(OpWait10us)};
-    // A pre-erase pulse (00h at 0, 1 ms), then the erase of the chosen length.
+    // A pre-erase pulse (00h at 0, 1 ms), then the erase of the chosen
+    // length. The entry leaves the read levels (PSEN low, P3 at zero, P3.7
+    // high): PSEN goes high, the read-out off, before the bus turns to
+    // output, and stays high while the bus drives.
     const Sequence preErase = Join({entry,
-                                    {Address(0), Bus(15), PutConstant(BusDataOut, 0x00), High(kPsen), Low(kProg),
-                                     Low(17), High(17), Wait(OpWait1ms), High(kProg), Low(kPsen), Flush()}});
+                                    {Address(0), High(kPsen), Bus(15), PutConstant(BusDataOut, 0x00), Low(kProg),
+                                     Low(17), High(17), Wait(OpWait1ms), High(kProg), Flush()}});
     r.eraseOp = {.stepText = "擦除...", .enter = Join({preErase, entry, {OverCurrent()}}), .flag = FlagRule::Keep};
-    r.pulses.erase = {Address(0), Bus(15), PutConstant(BusDataOut, 0xFF), High(kPsen), Low(kProg), Low(17), High(17),
-                      Choose(0), Flush(), High(kProg), Low(kPsen)};
+    r.pulses.erase = {Address(0), High(kPsen), Bus(15), PutConstant(BusDataOut, 0xFF), Low(kProg), Low(17), High(17),
+                      Choose(0), Flush(), High(kProg)};
     r.choices = {{kEraseTimeOption, 1, {{Wait(OpWait100ms, 5)}, {Wait(OpWait100ms, 10)}, {Wait(OpWait100ms, 20)}}}};
     r.lockOp = {.contact = false,
                 .stepText = "加密...",
                 .powerUp = false,
-                .enter = Join({entry, {Vpp(), OverCurrent(), Bus(15), PutConstant(BusDataOut, 0xFF), Address(0)},
+                .enter = Join({entry, {Vpp(), OverCurrent(), High(kPsen), Bus(15), PutConstant(BusDataOut, 0xFF),
+                                       Address(0)},
                                Lo({10, 11, 12, 13, 16, 14}), {High(15)}}),
                 .doneText = "加密结束",
                 .flag = FlagRule::Keep};
@@ -431,6 +434,7 @@ const Recipe& Msu2964Recipe() {
     Recipe r;
     r.setup = {VppMv(5000), VccMv(5000), Gnd()};
     r.powerUp = {Bus(7), VccInReset()};  // its 10 ms wait included
+    r.readOutPins = {1, 2, 3, 4, 5, 6, 7, 8};  // the data bus on P1
     r.powerDownOrder = k8051PowerDownOrder;
     // The image's byte paths swapped: the address low byte through
     // BusDataOut (the chip's P0), the data bus on port 0 (the chip's P1).

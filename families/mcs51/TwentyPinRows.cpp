@@ -54,6 +54,8 @@ Sequence Mode20(int p33, int p34, int p35, int p37) {
   return Levels({{p20::kP33, p33}, {p20::kP34, p34}, {p20::kP35, p35}, {p20::kP37, p37}});
 }
 Sequence ReadMode() { return Mode20(0, 0, 1, 1); }
+// P1, the data lines the chip reads out on.
+const std::vector<int> kTwentyPinData = {22, 23, 24, 25, 26, 27, 28, 29};
 Sequence Strobe() { return {High(p20::kXtal1), Low(p20::kXtal1)}; }
 
 // ---- 89Cx051 -----------------------------------------------------------------------
@@ -206,6 +208,9 @@ const Recipe& P2051Recipe() {
     r.adapter = nullptr;
     r.setup = {Gnd(), VccMv(5000), VppMv(0), VppMv(12000)};
     r.powerUp = P2051PowerUp();
+    r.readOutPins = kTwentyPinData;
+    r.releaseRead = BusSampleData;
+    r.busyPin = p20::kP31;  // RDY/BSY in the programming state
     // AT89C2051 power-off: XTAL1 low, RST/Vpp low, then Vcc off.
     r.powerDownOrder = {p20::kXtal1, p20::kRst};
     r.resetPowersUp = false;
@@ -225,8 +230,9 @@ const Recipe& P2051Recipe() {
                   .doneText = "正确!"};
     r.writeOp = {.stepText = "正在写...",
                  .needsBufferWindow = true,
-                 .enter = Join({{Bus(15), Release(p20::kP31)}, Mode20(0, 1, 1, 1),
-                                {High(p20::kProg), Flush(), Vpp(), OverCurrent()}}),
+                 // The program mode's levels (the read-out off) before the
+                 // data lines turn to output.
+                 .enter = Join({Mode20(0, 1, 1, 1), {Bus(15), High(p20::kProg), Flush(), Vpp(), OverCurrent()}}),
                  .leave = {VppOff(), Low(p20::kRst), Flush()}};
     r.eraseOp = {.stepText = "擦除...",
                  .enter = Join({{High(p20::kProg)}, Mode20(1, 0, 0, 0), {Flush(), Vpp(), OverCurrent()}})};
@@ -255,6 +261,8 @@ const Recipe& P97c2051Recipe() {
     // with whatever image and level the programmer had last).
     r.setup = {VccMv(5000)};
     r.powerUp = P97PowerUp();
+    r.readOutPins = kTwentyPinData;
+    r.releaseRead = BusSampleData;
     r.resetPowersUp = false;
     r.powerDownOrder = PortPinsDownOrder();
     // Port 1 carries RST (bit 2), XTAL1 (bit 6) and PROG (bit 7): Vpp and
@@ -302,6 +310,8 @@ const Recipe& Sm894051Recipe() {
     r.adapter = nullptr;
     r.setup = {Gnd(), VccMv(4400), VppMv(0), VppMv(10500)};
     r.powerUp = SmPowerUp();
+    r.readOutPins = kTwentyPinData;
+    r.releaseRead = BusSampleData;
     r.resetPowersUp = false;
     r.powerDownOrder = SmPowerDownOrder();
     r.address.kind = AddressOut::Kind::Counter;  // every frame carries its address

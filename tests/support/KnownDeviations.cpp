@@ -57,17 +57,9 @@ const std::vector<KnownDeviation>& KnownDeviations() {
       // ---- Issue 104: fights the answering 8051 models show --------------------------------
       // The read-out outputs of these models are now watched; the windows
       // still turn their drivers onto them at some steps.
-      {"104", "TSm2952", "*", "against the chip's enabled output", "the read-out on P0 (P1 on the MSU2964) stays enabled while an operation turns the data bus to output or puts the next mode's levels"},
-      {"104", "TMsu2958x", "*", "against the chip's enabled output", "the read-out on P0 (P1 on the MSU2964) stays enabled while an operation turns the data bus to output or puts the next mode's levels"},
-      {"104", "TMsu2964x", "*", "against the chip's enabled output", "the read-out on P0 (P1 on the MSU2964) stays enabled while an operation turns the data bus to output or puts the next mode's levels"},
-      {"104", "TSm8951x", "*", "against the chip's enabled output", "the read-out on P0 (P1 on the MSU2964) stays enabled while an operation turns the data bus to output or puts the next mode's levels"},
-      {"104", "TSm89516x", "*", "against the chip's enabled output", "the read-out on P0 (P1 on the MSU2964) stays enabled while an operation turns the data bus to output or puts the next mode's levels"},
-      {"104", "TSm59064x", "*", "against the chip's enabled output", "the read-out on P0 (P1 on the MSU2964) stays enabled while an operation turns the data bus to output or puts the next mode's levels"},
-      {"104", "TSm59128x", "*", "against the chip's enabled output", "the read-out on P0 (P1 on the MSU2964) stays enabled while an operation turns the data bus to output or puts the next mode's levels"},
-      {"104", "TP97c205x", "*", "against the chip's enabled output", "the read-out on P1 (and RDY/BSY on P3.1) stays enabled while the image's ports are driven"},
-      {"104", "TP2051x", "*", "against the chip's enabled output", "the read-out on P1 (and RDY/BSY on P3.1) stays enabled while the image's ports are driven"},
-      {"104", "TStc89x", "*", "against the chip's enabled output", "the read-out on the data lines stays enabled while an operation drives them"},
-      {"104", "TStc516x2ad", "*", "against the chip's enabled output", "the read-out on the data lines stays enabled while an operation drives them"},
+      {"104", "TMsu2964x", "*", "against the chip's enabled output", "the read-out on P1 stays enabled for about 210 ms while the image's port 0 drives it"},
+      {"104", "TP97c205x", "*", "against the chip's enabled output", "the read-out on P1 stays enabled while the image's ports are driven"},
+      {"104", "TStc516x2ad", "*", "against the chip's enabled output", "P0 still driven for one step (0.25 us) while the read-out is enabled, twice a session"},
       {"104", "TStc12c5x1", "*", "against the chip's enabled output", "the read-out on the data lines stays enabled while an operation drives them"},
       {"104", "TP89lpc932", "*", "against the chip's enabled output", "PDA driven by the programmer within a read frame's data bits"},
       {"104", "TP89lpc9xxSPI", "*", "against the chip's enabled output", "PDA driven by the programmer within a read frame's data bits"},
