@@ -87,13 +87,6 @@ const std::vector<KnownDeviation>& KnownDeviations() {
       // drives its output pins from its power-up's lows through the Vcc
       // rise and the waits until the edit voltage is up, and the column
       // reads drive port 2's pins while the chip puts the column byte out.
-      // The GAL window's row read writes port 2, whose bit 4 drives the
-      // part's SDOUT pin, with P/V low: the pin is let go of only after the
-      // row-load pulse (about 1 ms a row).
-      {"issue 104", "TGALx", "GAL16V8", "holds chip pin 12 by its driver", "each row read drives SDOUT until it lets go"},
-      {"issue 104", "TGALx", "GAL16V8B", "holds chip pin 12 by its driver", "each row read drives SDOUT until it lets go"},
-      {"issue 104", "TGALx", "GAL20V8", "holds chip pin 15 by its driver", "each row read drives SDOUT until it lets go"},
-      {"issue 104", "TGALx", "GAL20V8B", "holds chip pin 15 by its driver", "each row read drives SDOUT until it lets go"},
       {"issue 104", "TAmi22cv10x", "*", "against the chip's enabled output",
        "every session drives the output pins of the powered 22CV10 outside edit mode"},
   };
