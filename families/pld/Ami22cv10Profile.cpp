@@ -8,6 +8,7 @@
 #include "families/pld/GalProfile.h"
 #include "families/pld/SmallPldProfiles.h"
 #include "link/Link.h"
+#include "proto/Commands.h"
 
 namespace pld {
 
@@ -19,6 +20,9 @@ using family::Derive;
 constexpr int kClockPin = 18, kDataPin = 19, kStrobePin = 21, kProgramPin = 11;
 constexpr int kColumnPins[] = {14, 12};  // high, sample, low: one column
 constexpr int kGroupPin0 = 15, kGroupPin1 = 16;
+// Port-2 pins the chip puts bits 5-7 of a column byte out on (chip pins
+// 13-15); bits 0 and 1 come out on socket pins 30 and 31.
+constexpr int kByteOutPins[] = {21, 22, 23};
 constexpr uint8_t kPort2Idle = 0x18;     // pins 21 (strobe) and 22 high
 constexpr int kPulseMs = 350;            // row, architecture and erase pulses
 constexpr int kTermsPerGroup = 8;
@@ -87,6 +91,9 @@ void ReadArrayAmi(RowIo& io, const FuseMapRow& row, std::span<char> fuses) {
     if (group & 2) l.PinHigh(kGroupPin1);
     else l.PinLow(kGroupPin1);
     l.WritePort(2, (kPort2Idle & 0xF8) | (group >> 2));
+    // The port write drove every pin of port 2: the pins the chip puts
+    // its byte out on are let go of again before the first column.
+    for (int pin : kByteOutPins) l.QueueCmd4(OpCtlWrite, CtlPinRelease, uint8_t(pin), 0);
     for (int i = 0; i < row.rowCount; ++i) {
       for (int pin : kColumnPins) l.PinHigh(pin);
       const int b2 = l.Query(OpSample2);
@@ -98,6 +105,9 @@ void ReadArrayAmi(RowIo& io, const FuseMapRow& row, std::span<char> fuses) {
         fuses[size_t((g + k) * row.rowCount + i)] = (byte >> k) & 1 ? '1' : '0';
     }
   }
+  // The chip's outputs are off again (pin 12 low): those pins driven at
+  // their latched levels, the strobe on pin 21 among them.
+  for (int pin : kByteOutPins) l.QueueCmd4(OpCtlWrite, CtlPinDrive, uint8_t(pin), 0);
   l.FlushQueue();
 }
 
@@ -111,6 +121,9 @@ FuseMapProfile MakeAmiProfile() {
   t.transfer = Transfer::Ami22CV10;
   t.vppPerRow = false;
   t.writeRow = WriteRowAmi;
+  // The macrocell outputs, chip pins 14-23 on socket pins 22-31: let go of
+  // from before Vcc rises until the edit voltage is up, and before Vpp goes.
+  t.outputPins = 0x3FFull << 21;
   p.transfers = {t};
   p.readArray = ReadArrayAmi;
 

@@ -171,7 +171,7 @@ class Worker {
     ReleaseOutputs();
     job_.link.SetVppPin(0);
     if (t_.outputPins == 0)
-      for (const auto* steps : {&t_.writeAddress, &t_.readAddress})
+      for (const auto* steps : {&t_.writeAddress, &t_.readAddress, &t_.readVerify})
         for (const PortStep& s : *steps) job_.link.WritePort(s.port, 0);
     std::vector<int> lowFirst;
     const int vccPin = row_.vccPin & 0x7F;
@@ -179,7 +179,7 @@ class Worker {
       if (pin != vccPin && !((t_.outputPins >> (pin - 1)) & 1)) lowFirst.push_back(pin);
     job_.link.PowerDown(lowFirst);
     if (t_.outputPins != 0) {
-      for (const auto* steps : {&t_.writeAddress, &t_.readAddress})
+      for (const auto* steps : {&t_.writeAddress, &t_.readAddress, &t_.readVerify})
         for (const PortStep& s : *steps) job_.link.WritePort(s.port, 0);
       job_.link.FlushQueue();
     }
@@ -221,6 +221,9 @@ class Worker {
     lnk::Link& l = job_.link;
     for (const PortStep& s : t_.readAddress) l.WritePort(s.port, s.Value(row));
     if (t_.readReleasePin) l.SetPinReleased(t_.readReleasePin, 1);
+    for (const PortStep& s : t_.readVerify) l.WritePort(s.port, s.Value(row));
+    l.PinLow(t_.strobePin);
+    l.PinHigh(t_.strobePin);
     const std::span<uint8_t> reply = l.ReplyBuffer();
     for (int block = 0; block * 64 < count; ++block) {
       const int bits = std::min(64, count - block * 64);

@@ -87,8 +87,14 @@ struct RowTransfer {
   std::vector<PortStep> writeAddress;  // in order
   bool flushBeforeStrobe = true;
   int strobeWaits10ms = 0;             // program strobe length in 10 ms waits
-  // Reading a row: the address steps end with the row-load pulse.
+  // Reading a row: the address steps, written while the chip is still out
+  // of verify (nothing drives its serial output then); the pin of that
+  // output let go of; the `readVerify` steps, which take the chip into
+  // verify (it drives the pin from here); then the row-load pulse on the
+  // strobe pin by pin commands. A port write drives every pin of its port,
+  // one let go of too: none follows until the row has been shifted out.
   std::vector<PortStep> readAddress;
+  std::vector<PortStep> readVerify;
   // The pin the chip shifts its verify data out on: let go of for each
   // row read, and never driven again while the edit voltage is up.
   int readReleasePin = 0;

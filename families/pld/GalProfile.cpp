@@ -64,11 +64,12 @@ FuseMapProfile MakeGalProfile() {
                      {3, 0x08, {0x04, 0, 0, 0, 0, 0}}};
   a1.flushBeforeStrobe = true;
   a1.strobeWaits10ms = 4;
+  // The row read: the address with P/V still high, SDOUT (port 2 bit 4)
+  // let go of, P/V low, then the row-load pulse on the strobe pin.
   a1.readAddress = {{1, 0x00, {0, 0x10, 0x20, 0x40, 0x80, 0}},
-                    {3, 0x00, {0x04, 0, 0, 0, 0, 0}},
-                    {2, 0x18, {0, 0, 0, 0, 0, 1}},
-                    {2, 0x10, {0, 0, 0, 0, 0, 1}},
+                    {3, 0x08, {0x04, 0, 0, 0, 0, 0}},
                     {2, 0x18, {0, 0, 0, 0, 0, 1}}};
+  a1.readVerify = {{3, 0x00, {0x04, 0, 0, 0, 0, 0}}};
   a1.readReleasePin = 22;
   a1.sampleMask = 0x10;
   // The OLMC outputs, chip pins 12-19 on socket pins 22-29.
@@ -88,11 +89,11 @@ FuseMapProfile MakeGalProfile() {
                      {2, 0x28, {0, 0, 0, 0, 0, 1}}};
   a2.flushBeforeStrobe = false;
   a2.strobeWaits10ms = 2;
+  // SDOUT on port 2 bit 5; P/V on port 3 bit 4.
   a2.readAddress = {{1, 0x00, {0, 0x04, 0x08, 0x10, 0x80, 0}},
-                    {3, 0x00, {0x08, 0, 0, 0, 0, 0}},
-                    {2, 0x28, {0, 0, 0, 0, 0, 1}},
-                    {2, 0x20, {0, 0, 0, 0, 0, 1}},
+                    {3, 0x10, {0x08, 0, 0, 0, 0, 0}},
                     {2, 0x28, {0, 0, 0, 0, 0, 1}}};
+  a2.readVerify = {{3, 0x00, {0x08, 0, 0, 0, 0, 0}}};
   a2.readReleasePin = 23;
   a2.sampleMask = 0x20;
   // The OLMC outputs, chip pins 15-22 on socket pins 23-30.

@@ -75,19 +75,15 @@ const std::vector<KnownDeviation>& KnownDeviations() {
       {"104", "TTp2808x", "*", "runs its program outside its programming mode", "the chip runs out of reset before or after its entry"},
       {"104", "TStc12c5x1", "*", "runs its program outside its programming mode", "the chip runs out of reset before or after its entry"},
       // ---- Fights the answering PLD models show, not yet mended ----------------------
-      // A powered 22CV10 outside edit mode runs its design: its window
-      // drives its output pins from its power-up's lows through the Vcc
-      // rise and the waits until the edit voltage is up, and the column
-      // reads drive port 2's pins while the chip puts the column byte out.
-      // The GAL window's row read writes port 2, whose bit 4 drives the
-      // part's SDOUT pin, with P/V low: the pin is let go of only after the
-      // row-load pulse (about 1 ms a row).
-      {"issue 104", "TGALx", "GAL16V8", "holds chip pin 12 by its driver", "each row read drives SDOUT until it lets go"},
-      {"issue 104", "TGALx", "GAL16V8B", "holds chip pin 12 by its driver", "each row read drives SDOUT until it lets go"},
-      {"issue 104", "TGALx", "GAL20V8", "holds chip pin 15 by its driver", "each row read drives SDOUT until it lets go"},
-      {"issue 104", "TGALx", "GAL20V8B", "holds chip pin 15 by its driver", "each row read drives SDOUT until it lets go"},
-      {"issue 104", "TAmi22cv10x", "*", "against the chip's enabled output",
-       "every session drives the output pins of the powered 22CV10 outside edit mode"},
+      // The 22CV10's column read: the part takes the group address on chip
+      // pins 7-11 at the column strobe's rising edge and puts bits 2-4 of
+      // the column byte out on pins 9-11 from that same edge, so the
+      // address driver on those three pins meets the chip's output until
+      // the strobe falls. No public document tells when the part takes the
+      // address (an earlier edge would let the window hand the pins over).
+      {"issue 104", "TAmi22cv10x", "*", "holds chip pin 9 by its driver", "the column read's group address pins carry the chip's byte"},
+      {"issue 104", "TAmi22cv10x", "*", "holds chip pin 10 by its driver", "the column read's group address pins carry the chip's byte"},
+      {"issue 104", "TAmi22cv10x", "*", "holds chip pin 11 by its driver", "the column read's group address pins carry the chip's byte"},
       // ---- Contention -----------------------------------------------------------------------
       // The Wux I2C window bit-bangs SDA with pin commands 250 ns apart: a
       // byte whose last bit is 0 keeps SDA driven low for one command after
