@@ -1763,7 +1763,8 @@ TEST_P(ConformanceSafety, AProtectedChipNeitherReadsNorWritesOk) {
     const int passes = Passes();
     ErrorFlag = 0;
     c.w().Run(id);
-    EXPECT_EQ(ErrorFlag, 1) << name << " of a protected chip (" << lock.name << ") ended: " << c.w().StatusText();
+    EXPECT_EQ(ErrorFlag, 1) << c.WindowClass() << ": " << name << " of a protected chip (" << lock.name
+                           << ") ended: " << c.w().StatusText();
     EXPECT_EQ(Passes(), passes) << name;
     EXPECT_TRUE(SuppliesOff()) << name;
     covered += " " + name;

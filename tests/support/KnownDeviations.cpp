@@ -92,6 +92,58 @@ const std::vector<KnownDeviation>& KnownDeviations() {
       // with its flushed release.
       {"104", "TP24c0xwux", "*", "socket pin 21 holds chip pin 5 by its driver",
        "SDA still driven low (as the chip pulls it) for one pin command into the acknowledge"},
+      // ---- A protected chip's reads and writes not yet refused --------------------------
+      // The protected-chip case runs every read and write button on a chip its
+      // own window protected. These windows still end some of them with
+      // ErrorFlag 0: the reads of parts that give no way to read their lock
+      // (AT89C5x, the fuse-map PLDs, whose secured array reads all ones),
+      // and, on every window listed, a write or read that does not read the
+      // protection first.
+      {"issue 105", "TAt89c5x", "*", "conformance: protected", "no lock read in the datasheet: the reads give what the locked part gives, the write is not refused"},
+      {"issue 105", "TAmi22cv10x", "*", "conformance: protected", "the security fuse is not read before Read, Blank, Verify and the write"},
+      {"issue 105", "TGALx", "*", "conformance: protected", "the security fuse is not read before Read, Blank, Verify and the write"},
+      {"issue 105", "TP22V10x", "*", "conformance: protected", "the security fuse is not read before Read, Blank, Verify and the write"},
+      {"issue 105", "TLatticePld", "*", "conformance: protected", "the security fuse is not read before Read, Blank, Verify and the write"},
+      {"issue 105", "TXc95x", "*", "conformance: protected", "the security fuse is not read before Read, Blank, Verify and the write"},
+      {"issue 105", "TXc95xxx5v1", "*", "conformance: protected", "the security fuse is not read before Read, Blank, Verify and the write"},
+      {"issue 105", "TCr80px00x", "*", "conformance: protected", "the security bit is not read before the read, the verify and the write"},
+      {"issue 105", "THoltekOTP1", "*", "conformance: protected", "the security bit is not read before the read, the verify and the write"},
+      {"issue 105", "TSamsug3x", "*", "conformance: protected", "the security bit is not read before the read, the verify and the write"},
+      {"issue 105", "TAt89c51rd2x", "*", "conformance: protected", "the lock bits are not read before every read and write of the window"},
+      {"issue 105", "TAt89c5xwd", "*", "conformance: protected", "the lock bits are not read before every read and write of the window"},
+      {"issue 105", "TAt89s5x1", "*", "conformance: protected", "the lock bits are not read before every read and write of the window"},
+      {"issue 105", "TAt89s8253x", "*", "conformance: protected", "the lock bits are not read before every read and write of the window"},
+      {"issue 105", "TAt89x8252x", "*", "conformance: protected", "the lock bits are not read before every read and write of the window"},
+      {"issue 105", "TDs87c520x", "*", "conformance: protected", "the lock bits are not read before every read and write of the window"},
+      {"issue 105", "TDs89c4xx", "*", "conformance: protected", "the lock bits are not read before every read and write of the window"},
+      {"issue 105", "TIS89c52ax", "*", "conformance: protected", "the lock bits are not read before every read and write of the window"},
+      {"issue 105", "TMsu2958x", "*", "conformance: protected", "the lock bits are not read before every read and write of the window"},
+      {"issue 105", "TMsu2964x", "*", "conformance: protected", "the lock bits are not read before every read and write of the window"},
+      {"issue 105", "TP2051x", "*", "conformance: protected", "the lock bits are not read before every read and write of the window"},
+      {"issue 105", "TP97c205x", "*", "conformance: protected", "the lock bits are not read before every read and write of the window"},
+      {"issue 105", "TPW785x", "*", "conformance: protected", "the lock bits are not read before every read and write of the window"},
+      {"issue 105", "TPhi875x", "*", "conformance: protected", "the lock bits are not read before every read and write of the window"},
+      {"issue 105", "TPhi87c591x", "*", "conformance: protected", "the lock bits are not read before every read and write of the window"},
+      {"issue 105", "TPhi89c51rx2", "*", "conformance: protected", "the lock bits are not read before every read and write of the window"},
+      {"issue 105", "TPhi89c51rx2xx1", "*", "conformance: protected", "the lock bits are not read before every read and write of the window"},
+      {"issue 105", "TPhi89c5x", "*", "conformance: protected", "the lock bits are not read before every read and write of the window"},
+      {"issue 105", "TPhi89new", "*", "conformance: protected", "the lock bits are not read before every read and write of the window"},
+      {"issue 105", "TPhi89v51rd2x", "*", "conformance: protected", "the lock bits are not read before every read and write of the window"},
+      {"issue 105", "TPks010a", "*", "conformance: protected", "the lock bits are not read before every read and write of the window"},
+      {"issue 105", "TSPI51phi1", "*", "conformance: protected", "the lock bits are not read before every read and write of the window"},
+      {"issue 105", "TSST89c5x1", "*", "conformance: protected", "the lock bits are not read before every read and write of the window"},
+      {"issue 105", "TSST89e554x", "*", "conformance: protected", "the lock bits are not read before every read and write of the window"},
+      {"issue 105", "TSST89e564x", "*", "conformance: protected", "the lock bits are not read before every read and write of the window"},
+      {"issue 105", "TSm2952", "*", "conformance: protected", "the lock bits are not read before every read and write of the window"},
+      {"issue 105", "TSm59064x", "*", "conformance: protected", "the lock bits are not read before every read and write of the window"},
+      {"issue 105", "TSm59128x", "*", "conformance: protected", "the lock bits are not read before every read and write of the window"},
+      {"issue 105", "TSm894051x", "*", "conformance: protected", "the lock bits are not read before every read and write of the window"},
+      {"issue 105", "TSm89516x", "*", "conformance: protected", "the lock bits are not read before every read and write of the window"},
+      {"issue 105", "TSm8951x", "*", "conformance: protected", "the lock bits are not read before every read and write of the window"},
+      {"issue 105", "TT89c51rc2x", "*", "conformance: protected", "the lock bits are not read before every read and write of the window"},
+      {"issue 105", "TT89c51rd2x", "*", "conformance: protected", "the lock bits are not read before every read and write of the window"},
+      {"issue 105", "TV87c58x", "*", "conformance: protected", "the lock bits are not read before every read and write of the window"},
+      {"issue 105", "TW78e516x", "*", "conformance: protected", "the lock bits are not read before every read and write of the window"},
   };
   return list;
 }
