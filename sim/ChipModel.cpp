@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "proto/PartConfigs.h"
+#include "sim/Format.h"
 
 namespace sim {
 
@@ -25,23 +26,6 @@ constexpr uint64_t kRunStartNs = 1000;
 std::string Us(uint64_t ns) {
   char b[32];
   std::snprintf(b, sizeof b, "%.3f us", double(ns) / 1000.0);
-  return b;
-}
-
-// A duration as the logs give it: milliseconds from one up, else microseconds.
-std::string Span(uint64_t ns) {
-  char b[40];
-  if (ns >= 1000000) {
-    std::snprintf(b, sizeof b, "%.3f ms", double(ns) / 1e6);
-  } else {
-    std::snprintf(b, sizeof b, "%.3f us", double(ns) / 1e3);
-  }
-  return b;
-}
-
-std::string Stamp(uint64_t ns) {
-  char b[40];
-  std::snprintf(b, sizeof b, "%.6f ms: ", double(ns) / 1e6);
   return b;
 }
 
@@ -68,7 +52,7 @@ std::optional<std::string> SetupHold::edge(uint64_t nowNs) {
 // ---- Violation log --------------------------------------------------------------
 
 bool ViolationLog::add(uint64_t timeNs, std::string text) {
-  texts_.push_back(Stamp(timeNs) + text);
+  texts_.push_back(StampText(timeNs) + text);
   entries_.push_back({timeNs, std::move(text)});
   return strict_;
 }
@@ -89,8 +73,8 @@ void ViolationLog::close(const Open& open, uint64_t nowNs) {
   std::string& text = entries_[open.index].text;
   if (!text.ends_with(kStillOn)) return;
   text.resize(text.size() - kStillOn.size());
-  text += ", for " + Span(nowNs - open.startNs);
-  texts_[open.index] = Stamp(entries_[open.index].timeNs) + text;
+  text += ", for " + SpanText(nowNs - open.startNs);
+  texts_[open.index] = StampText(entries_[open.index].timeNs) + text;
 }
 
 // ---- The model -----------------------------------------------------------------

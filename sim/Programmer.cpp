@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "proto/Commands.h"
+#include "sim/Format.h"
 #include "sim/Names.h"
 
 namespace sim {
@@ -460,34 +461,15 @@ void Programmer::closeContention(uint64_t id, uint64_t shortestNs) {
   contentionLog_.push_back({c.pin, std::move(c.what), c.startNs, ns, 0, ns});
 }
 
-namespace {
-
-std::string ContentionSpan(uint64_t ns) {
-  char b[40];
-  if (ns >= 1000000) {
-    std::snprintf(b, sizeof b, "%.3f ms", double(ns) / 1e6);
-  } else {
-    std::snprintf(b, sizeof b, "%.3f us", double(ns) / 1e3);
-  }
-  return b;
-}
-
-std::string ContentionStamp(uint64_t ns) {
-  char b[40];
-  std::snprintf(b, sizeof b, "%.6f ms: ", double(ns) / 1e6);
-  return b;
-}
-
-}  // namespace
 
 std::vector<std::string> Programmer::contentions() const {
   std::vector<std::string> texts;
   for (const Contention& c : contentionLog_) {
-    std::string t = ContentionStamp(c.startNs) + c.what + ", for " + ContentionSpan(c.durationNs);
-    if (c.more > 0) t += "; " + std::to_string(c.more) + " more, the longest for " + ContentionSpan(c.longestNs);
+    std::string t = StampText(c.startNs) + c.what + ", for " + SpanText(c.durationNs);
+    if (c.more > 0) t += "; " + std::to_string(c.more) + " more, the longest for " + SpanText(c.longestNs);
     texts.push_back(std::move(t));
   }
-  for (const OpenContention& c : openContentions_) texts.push_back(ContentionStamp(c.startNs) + c.what + ", still on");
+  for (const OpenContention& c : openContentions_) texts.push_back(StampText(c.startNs) + c.what + ", still on");
   return texts;
 }
 
