@@ -25,6 +25,7 @@
 #include "buffer/ui/PldLoad.h"
 #include "support/GalJedec.h"
 #include "support/ProgramBench.h"
+#include "support/SupplyWitness.h"
 #include "testers/ui/DisLogic.h"
 #include "testers/ui/ICTest.h"
 
@@ -33,22 +34,7 @@ namespace entry_pairs {
 
 namespace op = family::op;
 
-// Every state the supplies take while one of them is on a pin.
-class SupplyWitness : public sim::SocketDevice {
- public:
-  void suppliesChanged(sim::Programmer& p) override {
-    const sim::Supplies& s = p.supplies();
-    const bool vpp = s.vppPin != 0 || s.vppPinBeside != 0 || s.vpp2Pin != 0;
-    if (s.vccPin == 0 && !vpp) return;
-    char text[160];
-    // A level on no pin reaches no chip.
-    std::snprintf(text, sizeof text, "Vcc %d on %d, Vpp %d on %d/%d/%d, ground %d/%d, clock %d",
-                  s.vccPin != 0 ? s.vccLevel : -1, s.vccPin, vpp ? s.vppLevel : -1, s.vppPin, s.vppPinBeside,
-                  s.vpp2Pin, s.gndPin, s.gndPin2, s.clockPin);
-    seen.insert(text);
-  }
-  std::set<std::string> seen;
-};
+using testsupport::SupplyWitness;
 
 // What one run of an entry did.
 struct EntryRun {
