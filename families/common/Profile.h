@@ -141,6 +141,10 @@ struct Unchecked {
   const char* why;
 };
 inline constexpr const char* kProtectionUnread = "protection";
+// A part whose documents give no way to read its lock (no lock read mode,
+// no status that shows it): a Read or blank check of a locked part gives
+// what the part gives, and only its write and verify can fail by it.
+inline constexpr const char* kLockUnreadable = "lock read";
 // A chip the programmer does not feed (reached in system, its own board
 // powers it): the status replies report the current of the programmer's
 // Vcc and Vpp supplies only, so no over-current of the chip is seen.

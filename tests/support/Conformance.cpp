@@ -1752,10 +1752,17 @@ TEST_P(ConformanceSafety, AProtectedChipNeitherReadsNorWritesOk) {
   const sim::ChipFamily family = sim::ChipCatalog::find(GetParam().part)->family;
   const bool writesOnly = family == sim::ChipFamily::JedecFlash || family == sim::ChipFamily::PageFlash ||
                           family == sim::ChipFamily::PageEeprom || family == sim::ChipFamily::SerialMemory;
+  // A part that gives no way to read its lock: its Read and blank check
+  // give what the locked part gives; its write and verify still fail.
+  const family::Unchecked* unreadable = c.Unchecked(family::kLockUnreadable);
   std::string covered;
   for (const auto& [name, id] : OfferedOps(c.w())) {
     const bool read = id == op::Read || id == op::Blank || id == op::Verify || id == op::ReadData;
     if (!(read && !writesOnly) && id != op::Write && id != op::WriteData) continue;
+    if (unreadable && (id == op::Read || id == op::Blank || id == op::ReadData)) {
+      c.Coverage("protected chip: " + name + " not refused by design: " + unreadable->why);
+      continue;
+    }
     SCOPED_TRACE(name);
     c.Reseat();
     if (!StartsFresh(id)) c.LoadChipFromBuffer();
