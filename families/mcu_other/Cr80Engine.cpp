@@ -7,6 +7,7 @@
 #include <string>
 
 #include "families/common/ConfigCompare.h"
+#include "families/common/Operation.h"
 #include "families/common/Profile.h"
 #include "families/mcu_other/OtpMcuTexts.h"
 #include "families/mcu_other/SevenBitHalves.h"
@@ -167,6 +168,20 @@ class Work {
     const std::span<const uint8_t> b = job_.Bytes(0, int64_t(r_.LastIndex) + 1);
     return std::accumulate(b.begin(), b.end(), 0u) & 0xFFFF;
   }
+  // The security row's first word, from an entry into that row (the
+  // operations on the program words enter it first): a bit programmed away from blank anywhere in its 14
+  // bits (the half in bits 7-13 too) is a secured part, and the read,
+  // blank check, verify or write it stands before is refused with the
+  // supplies off. Otherwise the chip enters the row `code` the operation
+  // works in, at `verifyMv` when it is not 0.
+  void RefuseSecured(int code, int verifyMv = 0) {
+    const uint16_t security = SampledWord(ReadRow(1), 0);
+    if (security != kBlank) throw OperationFailed(family::kChipProtectedText);
+    bus_.Entry();
+    if (verifyMv != 0) job_.link.SetVccMillivolts(verifyMv);
+    bus_.SelectRowAndVpp(code);
+    family::CheckOverCurrent(job_);
+  }
   // A word read of a row: its replies.
   std::array<uint8_t, 64> ReadRow(int words) {
     bus_.ReadState();
@@ -184,9 +199,10 @@ class Work {
 };
 
 family::Result Work::Read() {
-  family::Operation op = Base(text::kReading, 0);
+  family::Operation op = Base(text::kReading, 5);
   op.resetsErrorFlag = false;
   op.work = [&] {
+    RefuseSecured(0);
     bus_.ReadState();
     SkipLeadingWords();
     Blocks([&](int32_t a, std::span<const uint8_t> reply) {
@@ -201,8 +217,9 @@ family::Result Work::Read() {
 }
 
 family::Result Work::Blank() {
-  family::Operation op = Base(text::kBlankChecking, 0);
+  family::Operation op = Base(text::kBlankChecking, 5);
   op.work = [&] {
+    RefuseSecured(0);
     bus_.ReadState();
     SkipLeadingWords();
     Blocks([&](int32_t, std::span<const uint8_t> reply) {
@@ -215,7 +232,7 @@ family::Result Work::Blank() {
 }
 
 family::Result Work::Write() {
-  family::Operation op = Base(text::kWriting, 0);
+  family::Operation op = Base(text::kWriting, 5);
   op.needsBufferWindow = true;
   const auto powerUp = op.powerUp;
   op.powerUp = [&, powerUp] {
@@ -225,6 +242,7 @@ family::Result Work::Write() {
     powerUp();
   };
   op.work = [&] {
+    RefuseSecured(0);
     const int pulses = PulseCount();
     if (r_.Chip == Cr80Chip::P110)
       for (int i = 0; i < 2; ++i) bus_.WriteWord(0xFFFF, pulses);
@@ -249,12 +267,12 @@ family::Result Work::Write() {
 family::Result Work::Verify() {
   family::Operation op = Base(text::kVerifying, 0);
   const int level = Cr80VerifyMv(int(job_.options.Get(kCr80VerifyVolt)));
-  op.powerUp = [&, level] {
+  op.powerUp = [&] {
     bus_.Entry();
-    job_.link.SetVccMillivolts(level);
-    bus_.SelectRowAndVpp(0);
+    bus_.SelectRowAndVpp(5);
   };
-  op.work = [&] {
+  op.work = [&, level] {
+    RefuseSecured(0, level);
     bus_.ReadState();
     SkipLeadingWords();
     Blocks([&](int32_t a, std::span<const uint8_t> reply) {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "families/common/Operation.h"
 #include "families/common/Profile.h"
 #include "families/mcu_other/OtpFile.h"
 #include "families/mcu_other/OtpMcuTexts.h"
@@ -138,6 +139,19 @@ class Work {
     bus_.Ready();
   }
   void Address(int space, uint32_t a) { bus_.SendAddress(space, a, s_.fiveNibbles()); }
+  // OPTION word 0's security bit, read before the ROM is read, verified or
+  // written: a secured part is refused with the supplies off; otherwise the
+  // chip is entered again for the ROM.
+  void RefuseSecured() {
+    bus_.Ready();
+    Address(2, 0);
+    bus_.Line(3, true);
+    std::array<uint8_t, kBlockBytes> b{};
+    bus_.ReadBlock32(b);
+    bus_.Line(2, true);
+    if (b[0] & 1) throw OperationFailed(family::kChipProtectedText);
+    Reenter();
+  }
   // The 32 OPTION words (64 bytes) from `start`.
   std::array<uint8_t, 64> ReadOption(uint32_t start) {
     Address(2, start);
@@ -244,7 +258,7 @@ family::Result Work::Write() {
   if (!image) return family::Result::Failed(family::Outcome::Refused, refusal);
   family::Operation op = Base(text::kWriting);
   op.work = [&] {
-    bus_.Ready();
+    RefuseSecured();
     Address(0, image->layout.romStart);
     for (uint32_t k = 0; k < image->words; ++k) {
       if ((k & 0x7F) == 0) {
@@ -275,7 +289,7 @@ family::Result Work::Verify() {
   if (!image) return family::Result::Failed(family::Outcome::Refused, refusal);
   family::Operation op = Base(text::kVerifying);
   op.work = [&] {
-    bus_.Ready();
+    RefuseSecured();
     Address(0, image->layout.romStart);
     bus_.Line(3, true);
     std::array<uint8_t, kBlockBytes> b{};
@@ -334,7 +348,7 @@ family::Result Work::Read() {
     const uint32_t rom = uint32_t(s_.romBytes());
     const OtpImagePlan plan = PlanOtpImage(rom);
     std::span<uint8_t> image = job_.Bytes(0, int64_t(plan.end) + 1);
-    bus_.Ready();
+    RefuseSecured();
     Address(0, 0);
     bus_.Line(3, true);
     std::array<uint8_t, kBlockBytes> b{};

@@ -13,8 +13,10 @@
 // a new .OTP image). Write and Verify refuse a buffer that is not an .OTP
 // image of this chip before anything is switched on, with the message box
 // and the result flag set; every operation refuses a selection without
-// "fla=" or "gnd=". A refused entry (contact, over-current) ends the
-// operation with the result flag set. Plain C++.
+// "fla=" or "gnd=". Read, Write and Verify read OPTION word 0 first and
+// refuse a part whose security bit is set (family::kChipProtectedText);
+// Blank refuses it too, with its own text. A refused entry (contact,
+// over-current) ends the operation with the result flag set. Plain C++.
 #include <array>
 #include <cstdint>
 #include <span>

@@ -1,6 +1,7 @@
 // The S3F serial protocol and its window's engine.
 #include "families/mcu_other/S3fEngine.h"
 
+#include "families/common/Operation.h"
 #include "families/mcu_other/SonixTexts.h"
 #include "proto/Commands.h"
 
@@ -170,6 +171,22 @@ family::Result S3fEngine::RunOp(family::OpId op, Job& job) {
           for (int k = 0; k < 4; ++k) job.link.QueueCmd1(OpWait10us);
         }
         job.link.FlushQueue();
+        // Read back from a new entry: a byte the chip did not take (a
+        // write-protected part keeps its bytes, a read-protected one shows
+        // none of them) is no pass.
+        wire.Off();
+        wire.PowerUp(row, job.services);
+        family::CheckOverCurrent(job);
+        wire.StartTransfers();
+        readStream([&](int32_t a, int32_t n, std::span<const uint8_t> got) {
+          try {
+            CheckBlock(got, job.Bytes(a, n), true);
+          } catch (const OperationFailed&) {
+            wire.EndTransfer();
+            throw;
+          }
+        });
+        wire.EndTransfer();
         job.report.Progress(last);
         job.report.Status(text::kOk);
       };

@@ -9,8 +9,10 @@
 //
 // Operations: Read, Blank, Verify (64-byte blocks of the read stream),
 // Write (the program stream from address 0; contact checked twice, no end
-// sequence), Erase ("擦除 OK", nothing read back), Protect (each ticked
-// protection its own power cycle, nothing read back). Options:
+// sequence; then read back from a new entry: a byte that did not take, a
+// protected part's too, fails it), Erase ("擦除 OK", nothing read back),
+// Protect (each ticked protection its own power cycle, nothing read
+// back). Options:
 // "GroupBox1" (bit 0 "禁止读(加密)" 3Fh, bit 1 "写保护" 3Eh, bit 2
 // "LCD保护" 3Dh). Plain C++.
 #include <array>

@@ -87,6 +87,11 @@ family::WindowProfile MakeS3f() {
   };
   p.unchecked.push_back({.what = family::kProtectionUnread,
                          .why = "the protection codes are sent and not read back (the part gives no read of them)"});
+  // Read and Blank give what a protected part gives; Write reads back and
+  // Verify compares, so a protected part fails both.
+  p.unchecked.push_back({.what = family::kLockUnreadable,
+                         .why = "the S3F9454/S3F9444 data sheets name the read, write and LCD protections but give "
+                                "no tool-mode read of them and no value a protected part reads as"});
   return p;
 }
 

@@ -16,6 +16,7 @@
 #include "app/ui/Main.h"
 #include "app/ui/Setting.h"
 #include "buffer/DataBuffer.h"
+#include "families/common/Operation.h"
 #include "families/common/ui/ProfiledWindow.h"
 #include "families/mcu_other/Cr80Engine.h"
 #include "families/mcu_other/HoltekEngine.h"
@@ -366,10 +367,13 @@ TEST_F(OtpMcuWindows, Cr80AutoWithOptionSecurityAndIdentificationRow) {
       EXPECT_EQ(Chip().config(1), 0x3FFFu) << "no option on the CR80P110";
       EXPECT_EQ(Chip().config(4), 0x3FFFu) << "no identification row on the CR80P110";
     }
-    const std::vector<uint8_t> written(DataBuffer, DataBuffer + 2 * c.words);
+    // The secured part is not read out: the buffer keeps what it held.
     buffer::FillBuffer(0, DataBufferLastIndex, 0x00);
     w->Run(op::Read);
-    EXPECT_EQ(std::vector<uint8_t>(DataBuffer, DataBuffer + 2 * c.words), written) << c.part;
+    EXPECT_EQ(ErrorFlag, 1);
+    EXPECT_EQ(w->StatusText(), family::kChipProtectedText);
+    EXPECT_EQ(std::vector<uint8_t>(DataBuffer, DataBuffer + 2 * c.words), std::vector<uint8_t>(2 * c.words, 0))
+        << c.part;
     EXPECT_TRUE(SuppliesOff());
   }
 }
@@ -421,6 +425,71 @@ TEST_F(OtpMcuWindows, Cr80VerifyLevels) {
     EXPECT_EQ(ErrorFlag, 0) << w->StatusText();
   }
   EXPECT_EQ(Chip().readLevelsMv(), (std::set<int>{2500, 3300}));
+}
+
+// A secured part is refused before its program is read, blank-checked,
+// verified or written: the flag set, no pass, nothing programmed, the
+// buffer as it was, the supplies off. The CR80P's security word has only
+// bit 13 programmed (a check of its first half alone would pass it), the
+// Holtek's OPTION word 0 only its security bit. The same chip with the
+// security blank goes through every one of them (the buffer holds what the
+// chip holds, so Verify and Write pass).
+TEST_F(OtpMcuWindows, ASecuredPartIsRefusedBeforeItsProgramIsReadVerifiedOrWritten) {
+  struct Case {
+    const char* part;
+    const char* line;
+    std::vector<family::OpId> ops;
+    int securityWord;    // the configuration word that holds it
+    uint32_t secured;    // that word with the part secured
+    uint32_t unsecured;  // and without
+  };
+  const std::vector<family::OpId> cr80Ops = {op::Read, op::Blank, op::Verify, op::Write};
+  for (const Case& c : std::vector<Case>{
+           {"CR80P100", "MPU CR CR80P100,CR80PX00 1", cr80Ops, 2, 0x1FFF, 0x3FFF},
+           {"CR80P110", "MPU CR CR80P110,CR80PX00 3", cr80Ops, 2, 0x1FFF, 0x3FFF},
+           {"HT48R06A-1", "MPU HOLTEK HT48R06A-1,HTOTP 1 fla=1024 gnd=37 vcc=5000",
+            {op::Read, op::Verify, op::Write}, 0, 0x0001, 0x0000}}) {
+    const bool holtek = std::string(c.part).starts_with("HT");
+    const std::vector<uint8_t> file = OtpFile(2048);
+    for (const bool secured : {true, false}) {
+      for (const family::OpId id : c.ops) {
+        SCOPED_TRACE(std::string(c.part) + (secured ? " secured, op " : " not secured, op ") + std::to_string(id));
+        TProfiledWindow* w = Open(c.part, c.line);
+        ASSERT_NE(w, nullptr);
+        // The chip holds a program (none for a blank check) and the buffer
+        // holds the same.
+        const bool blank = id == op::Blank;
+        if (holtek) {
+          LoadBin(file);
+          for (int k = 0; k < 1024; ++k) Chip().setWord(k, uint32_t(file[0x37 + 2 * k] | file[0x37 + 2 * k + 1] << 8));
+          for (int n = 1; n < 16; ++n) Chip().setConfig(n, uint32_t(n * 0x101 + 1));
+        } else {
+          buffer::FillBuffer(0, DataBufferLastIndex, 0xFF);
+          for (int k = 0; k < 1024; ++k) {
+            const uint32_t word = blank ? 0x3FFF : uint32_t(k * 29 + 5) & 0x3FFF;
+            DataBuffer[2 * k] = uint8_t(word);
+            DataBuffer[2 * k + 1] = uint8_t(word >> 8);
+            Chip().setWord(k, word);
+          }
+        }
+        Chip().setConfig(c.securityWord, secured ? c.secured : c.unsecured);
+        const std::vector<uint8_t> buffer(DataBuffer, DataBuffer + 0x1000);
+        const int passes = Passes();
+        ErrorFlag = 0;
+        w->Run(id);
+        if (secured) {
+          EXPECT_EQ(ErrorFlag, 1) << w->StatusText();
+          EXPECT_EQ(w->StatusText(), family::kChipProtectedText);
+          EXPECT_EQ(Chip().wordsProgrammed(), 0);
+          EXPECT_EQ(std::vector<uint8_t>(DataBuffer, DataBuffer + 0x1000), buffer) << "the buffer as it was";
+        } else {
+          EXPECT_EQ(ErrorFlag, 0) << w->StatusText();
+        }
+        EXPECT_EQ(Passes(), passes);
+        EXPECT_TRUE(SuppliesOff());
+      }
+    }
+  }
 }
 
 // "加密": the image goes in with the protection bit still 1, is read back,

@@ -82,7 +82,8 @@ TEST_F(S3fWindow, AutoErasesWritesVerifiesAndProtectsEveryPackageAsTheWindowDriv
     EXPECT_EQ(s3f->erases(), 1);
     // Every protection in the boxes' order, each its own power cycle.
     EXPECT_EQ(s3f->protections(), (std::vector<uint8_t>{0x3F, 0x3E, 0x3D}));
-    EXPECT_EQ(s3f->entries(), 4 + 3);
+    // Erase, blank check, write and its read-back, verify; three protections.
+    EXPECT_EQ(s3f->entries(), 5 + 3);
     EXPECT_TRUE(s3f->readProtected() && s3f->writeProtected() && s3f->lcdProtected());
     EXPECT_TRUE(SuppliesOff());
     EXPECT_TRUE(dialogs.shown.empty()) << dialogs.texts().front();
@@ -180,6 +181,35 @@ TEST_F(S3fWindow, MassProductionOverThreeChipsCountsThreePasses) {
   ASSERT_EQ(done.size(), 3u);
   EXPECT_EQ(Passes(), before + 3);
   for (sim::S3fChip* c : done) EXPECT_EQ(c->byte(0xFFF), DataBuffer[0xFFF]);
+}
+
+// Write alone reads the chip back from a new entry: a write-protected part
+// (it keeps its erased bytes), a read-protected one (it reads as 00h, the
+// simulator's stand-in for what the part gives) and a bit of the last byte
+// that does not take each fail the write, never "OK".
+TEST_F(S3fWindow, WriteReadsBackAndFailsAProtectedPartOrALastByteThatDidNotTake) {
+  const struct {
+    const char* name;
+    std::function<void(sim::S3fChip&)> fault;
+  } cases[] = {
+      {"write protection", [](sim::S3fChip& c) { c.protection()->write(0, 0b010); }},
+      {"read protection", [](sim::S3fChip& c) { c.protection()->write(0, 0b001); }},
+      {"bit 7 of the last byte stuck at 1", [](sim::S3fChip& c) { c.stickBits(0, 0xFFF, 0x80, 1); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SeatS3f("S3F9454");
+    Choose("SAMSUNG", "S3F9454");
+    LoadBin(4096, 5);
+    DataBuffer[0xFFF] &= 0x7F;
+    c.fault(*s3f);
+    ErrorFlag = 0;
+    Samsug3x->WriteClick();
+    EXPECT_EQ(ErrorFlag, 1);
+    EXPECT_EQ(Samsug3x->StatusText(), text::kVerifyFailed);
+    EXPECT_TRUE(SuppliesOff());
+    DeleteWindows();
+  }
 }
 
 TEST_F(S3fWindow, EveryFailureStopsAutoWithoutAPassAndWithTheSuppliesOff) {
