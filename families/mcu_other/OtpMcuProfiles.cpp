@@ -95,13 +95,15 @@ family::WindowProfile MakeCr80() {
       Step("security", "CheckBoxSec", "加密", op::Protect),
       Step("otprow", "CheckBoxID", "写OTPROW", kOtpRowOp),
   };
-  // No public document gives the CR80P security word's layout: it is
-  // written and not read back, and Auto secures only when the user asks.
+  // No public document gives the CR80P security word's layout: the
+  // protect write compares nothing of it (the reads and writes refuse a
+  // part whose security word has any bit programmed), and Auto secures
+  // only when the user asks.
   for (family::AutoStepSpec& step : p.autoSteps)
     if (step.op == op::Protect) step.ticked = false;
   p.unchecked.push_back({.what = family::kProtectionUnread,
-                         .why = "no public document gives the CR80P security word's layout: it is written and not "
-                                "read back"});
+                         .why = "no public document gives the CR80P security word's layout: the protect write "
+                                "compares nothing of it"});
   const std::span<const Cr80Row> rows = Cr80Rows();
   p.rowCount = int(rows.size());
   p.capture = [rows](const family::Selection& s) -> std::any {
