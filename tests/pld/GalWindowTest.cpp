@@ -221,6 +221,22 @@ TEST_F(GalRoad, FailuresStopWithTheirTextAndCountNoPass) {
          g.setFuses(std::string(2194, '1'));
          g.setFuses(std::string(2048, '1') + m.substr(2048));
        }, &TGALx::BlankClick, "结构配置不空!"},
+      // Write reads its rows back: a chip that was not erased keeps the
+      // last fuse of its last row programmed where the map wants it erased.
+      {"a write onto a chip not erased, at the last fuse of the last row",
+       [](sim::GalChip& g, std::string& m) {
+         m[31 + 63 * 32] = '1';
+         std::string held(2194, '1');
+         held[31 + 63 * 32] = '0';
+         g.setFuses(held);
+       },
+       &TGALx::WriteClick, "31列出错"},
+      {"a write onto a secured chip",
+       [](sim::GalChip& g, std::string&) {
+         g.setFuses(std::string(2194, '1'));
+         g.setSecured(true);
+       },
+       &TGALx::WriteClick, "0列出错"},
       {"Auto stops at verify when the chip takes no writes",
        [](sim::GalChip& g, std::string&) { g.setSecured(true); }, &TGALx::Button1Click, nullptr},
   };

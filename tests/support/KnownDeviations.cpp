@@ -100,12 +100,6 @@ const std::vector<KnownDeviation>& KnownDeviations() {
       // and, on every window listed, a write or read that does not read the
       // protection first.
       {"issue 105", "TAt89c5x", "*", "conformance: protected", "no lock read in the datasheet: the reads give what the locked part gives, the write is not refused"},
-      {"issue 105", "TAmi22cv10x", "*", "conformance: protected", "the security fuse is not read before Read, Blank, Verify and the write"},
-      {"issue 105", "TGALx", "*", "conformance: protected", "the security fuse is not read before Read, Blank, Verify and the write"},
-      {"issue 105", "TP22V10x", "*", "conformance: protected", "the security fuse is not read before Read, Blank, Verify and the write"},
-      {"issue 105", "TLatticePld", "*", "conformance: protected", "the security fuse is not read before Read, Blank, Verify and the write"},
-      {"issue 105", "TXc95x", "*", "conformance: protected", "the security fuse is not read before Read, Blank, Verify and the write"},
-      {"issue 105", "TXc95xxx5v1", "*", "conformance: protected", "the security fuse is not read before Read, Blank, Verify and the write"},
       {"issue 105", "TCr80px00x", "*", "conformance: protected", "the security bit is not read before the read, the verify and the write"},
       {"issue 105", "THoltekOTP1", "*", "conformance: protected", "the security bit is not read before the read, the verify and the write"},
       {"issue 105", "TSamsug3x", "*", "conformance: protected", "the security bit is not read before the read, the verify and the write"},
