@@ -94,6 +94,32 @@ TEST_F(GalRoad, AutoProgramsTheLoadedMapAndCountsThePass) {
   }
 }
 
+// A map loaded through the main window while the GAL window is open, after
+// a Read replaced the fuse window with the chip's map, is the one Auto
+// programs: no second set-up between the load and Auto.
+TEST_F(GalRoad, AutoProgramsAMapLoadedWithTheWindowOpen) {
+  for (const Kind& k : {k16V8, k20V8}) {
+    SCOPED_TRACE(k.what);
+    sim::GalChip& gal = Seat(*k.part);
+    gal.setFuses(testsupport::MakeGalFuseMap(k.rows, 3, "OLD"));
+    TGALx& w = Open(k.row);
+    w.ReadRom();
+    ASSERT_EQ(ErrorFlag, 0) << Status();
+    const std::string map = testsupport::MakeGalFuseMap(k.rows, 41, "OPEN");
+    MainForm->FileName = dir.write("open.jed", testsupport::FormatJedecFile(map, k.pins));
+    MainForm->LoadJedecFile();
+    ASSERT_EQ(Buffer(map.size()), map);
+    const int before = Passes();
+    w.Button1Click();
+    EXPECT_EQ(ErrorFlag, 0) << Status();
+    EXPECT_EQ(Status(), "正常结束");
+    EXPECT_EQ(Passes(), before + 1);
+    EXPECT_EQ(gal.fuses(), map);
+    ExpectPinsOff();
+    Close();
+  }
+}
+
 // Every fuse the file sets reaches the chip and is verified: the product-term
 // fuses (GAL16V8 2128-2191) with zeros at both ends, the user signature.
 TEST_F(GalRoad, AutoWritesEveryFuseTheFileSetsTheProductTermFusesIncluded) {

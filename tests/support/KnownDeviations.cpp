@@ -81,9 +81,9 @@ const std::vector<KnownDeviation>& KnownDeviations() {
       // address driver on those three pins meets the chip's output until
       // the strobe falls. No public document tells when the part takes the
       // address (an earlier edge would let the window hand the pins over).
-      {"issue 104", "TAmi22cv10x", "*", "holds chip pin 9 by its driver", "the column read's group address pins carry the chip's byte"},
-      {"issue 104", "TAmi22cv10x", "*", "holds chip pin 10 by its driver", "the column read's group address pins carry the chip's byte"},
-      {"issue 104", "TAmi22cv10x", "*", "holds chip pin 11 by its driver", "the column read's group address pins carry the chip's byte"},
+      {"issue 104", "TAmi22cv10x", "*", "holds chip pin 9 by its driver", "kept: the column read's group address pins carry the chip's byte, and no public 22CV10 programming document says the part takes the address before it drives them"},
+      {"issue 104", "TAmi22cv10x", "*", "holds chip pin 10 by its driver", "kept: the column read's group address pins carry the chip's byte, and no public 22CV10 programming document says the part takes the address before it drives them"},
+      {"issue 104", "TAmi22cv10x", "*", "holds chip pin 11 by its driver", "kept: the column read's group address pins carry the chip's byte, and no public 22CV10 programming document says the part takes the address before it drives them"},
       // ---- Contention -----------------------------------------------------------------------
       // The Wux I2C window bit-bangs SDA with pin commands 250 ns apart: a
       // byte whose last bit is 0 keeps SDA driven low for one command after
