@@ -183,8 +183,12 @@ const FuseMapProfile& Ami22cv10Profile() {
 }
 
 const family::WindowProfile& Ami22cv10WindowProfile() {
-  static const family::WindowProfile profile = FuseMapWindowProfile(
-      Ami22cv10Profile(), {.windowClass = "TAmi22cv10x", .caption = "Ami22cv10x", .verifyCaption = "校对数据"});
+  static const family::WindowProfile profile = [] {
+    family::WindowProfile p = FuseMapWindowProfile(
+        Ami22cv10Profile(), {.windowClass = "TAmi22cv10x", .caption = "Ami22cv10x", .verifyCaption = "校对数据"});
+    p.unchecked.push_back({.what = family::kLockUnreadable, .why = kSecurityCellUnreadable});
+    return p;
+  }();
   return profile;
 }
 

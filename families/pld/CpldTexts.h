@@ -61,6 +61,7 @@ inline constexpr const char* kIdBytes = "%02x,%02x,%02x,%02x,";
 inline constexpr const char* kProtectNotTaken = "加密失败: 器件没有接受保护!";
 // Our own: after the protected text of a refused read, blank check or
 // verify: the erase clears the protection (with the array).
+inline constexpr const char* kWriteProtected = "器件已加密(保护), 不能写入! 请先全部擦除";
 inline constexpr const char* kEraseClearsProtection = "全部擦除可清除保护, 器件内容同时被擦除, 之后可重新编程";
 // Our own: a "jbs=" the register cannot take.
 inline constexpr const char* kBadJbs = "器件参数jbs=%d不对: 须为8的倍数, 且不大于128!";

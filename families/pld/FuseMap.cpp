@@ -368,6 +368,13 @@ class Worker {
       ProgressAtEnd();
       WriteArchitectureRow();
       WriteSignatureRow();  // the signature row last
+      // The rows read back as the verify reads them, from a fresh power-up:
+      // a chip that took nothing (a secured part hides its array and takes
+      // no rows) fails here, never "done".
+      PinsOff();
+      PowerUp();
+      CurrentChecked();
+      CompareWithMap();
       PinsOff();
       job_.report.Status(T.written);
     };
@@ -380,18 +387,26 @@ class Worker {
     const FuseMapTexts& T = p_.texts;
     Operation op = Base(T.verifying);
     op.work = [&] {
-      ReadArray([&](int r, int b, char bit) {
-        if (bit != Fuse(ArrayFuse(r, b))) FailAt(r, b, WithNumber(T.verifyRowFailed, r));
-      });
-      if (p_.checkArchitecture && !ArchitectureRowEquals()) throw OperationFailed(T.architectureDiffers);
-      if (p_.verifySignature) {
-        ReadRow(row_.rowCount, row_.rowBits);
-        for (int b = 0; b < SignatureBits(); ++b)
-          if (io_.Shift[size_t(b)] != Fuse(ArraySize() + p_.signatureOffset + b)) throw OperationFailed(T.signatureDiffers);
-      }
+      CompareWithMap();
       job_.report.Status(T.verified);
     };
     return Execute(op);
+  }
+
+  // The array, the architecture row and the signature (where the profile
+  // compares them) against the map in the buffer; the first difference
+  // fails with its text.
+  void CompareWithMap() {
+    const FuseMapTexts& T = p_.texts;
+    ReadArray([&](int r, int b, char bit) {
+      if (bit != Fuse(ArrayFuse(r, b))) FailAt(r, b, WithNumber(T.verifyRowFailed, r));
+    });
+    if (p_.checkArchitecture && !ArchitectureRowEquals()) throw OperationFailed(T.architectureDiffers);
+    if (p_.verifySignature) {
+      ReadRow(row_.rowCount, row_.rowBits);
+      for (int b = 0; b < SignatureBits(); ++b)
+        if (io_.Shift[size_t(b)] != Fuse(ArraySize() + p_.signatureOffset + b)) throw OperationFailed(T.signatureDiffers);
+    }
   }
 
   family::Result Secure() {

@@ -25,6 +25,14 @@ struct FuseMapWindowNames {
   bool eraseTicked = false, secureTicked = false;  // the boxes at start
 };
 
+// Why the fuse-map windows cannot refuse a secured part before reading it
+// (their profiles' lock-read exception).
+inline constexpr const char* kSecurityCellUnreadable =
+    "the GAL16V8/20V8 and GAL22V10 data sheets (Lattice) and the ATF22V10 data sheet (Atmel) say only that the "
+    "programmed security cell stops reads of the array (the signature stays readable), with no read of the cell "
+    "and no value the hidden fuses read as; the 22CV10's programming documents are not public. A secured part "
+    "reads as an erased one: Write reads its rows back and Verify compares them, and both fail on it";
+
 // The profile of a fuse-map window over `fuses` (which outlives it).
 family::WindowProfile FuseMapWindowProfile(const FuseMapProfile& fuses, const FuseMapWindowNames& names);
 

@@ -140,17 +140,20 @@ const FuseMapProfile& GalProfile() {
 const family::WindowProfile& GalWindowProfile() {
   // The erase checks the architecture row itself, so Auto leaves the blank
   // check out after it.
-  static const family::WindowProfile profile =
-      FuseMapWindowProfile(GalProfile(), {.windowClass = "TGALx",
-                                          .caption = "PLD 16v8,20v8",
-                                          .blank = "BlankBtn",
-                                          .erase = "EraseBtn",
-                                          .write = "WriteBtn",
-                                          .verify = "VerifyBtn",
-                                          .secure = "SecrityBtn",
-                                          .verifyStepCaption = "校 对",
-                                          .eraseTicked = true,
-                                          .secureTicked = true});
+  static const family::WindowProfile profile = [] {
+    family::WindowProfile p = FuseMapWindowProfile(GalProfile(), {.windowClass = "TGALx",
+                                                                  .caption = "PLD 16v8,20v8",
+                                                                  .blank = "BlankBtn",
+                                                                  .erase = "EraseBtn",
+                                                                  .write = "WriteBtn",
+                                                                  .verify = "VerifyBtn",
+                                                                  .secure = "SecrityBtn",
+                                                                  .verifyStepCaption = "校 对",
+                                                                  .eraseTicked = true,
+                                                                  .secureTicked = true});
+    p.unchecked.push_back({.what = family::kLockUnreadable, .why = kSecurityCellUnreadable});
+    return p;
+  }();
   return profile;
 }
 

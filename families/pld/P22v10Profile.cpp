@@ -192,7 +192,8 @@ const family::WindowProfile& P22V10WindowProfile() {
     // The UES is the user's signature, no part of the logic: Write programs
     // it and Read gives it back, verify and blank check compare the array
     // and the S-bits.
-    p.unchecked = {{"ues", "the user signature: written and read back, not verified or blank-checked"}};
+    p.unchecked = {{"ues", "the user signature: written and read back, not verified or blank-checked"},
+                   {family::kLockUnreadable, kSecurityCellUnreadable}};
     return p;
   }();
   return profile;

@@ -158,6 +158,16 @@ bool RowHasOne(const std::vector<uint8_t>& row) {
          (row[size_t(whole)] & lastMask) != 0;
 }
 
+// A secured part reads every row as 0 and gives no other sign of it: an
+// array without a single 1 is taken as secured (a part with every fuse
+// programmed holds no logic). Reads rows in programming mode until one
+// holds a 1, so a part with logic costs one row.
+bool ArrayHidden(RowWork& w) {
+  for (int i = 0; i < G.RowCount; ++i)
+    if (RowHasOne(w.ReadRow(i))) return false;
+  return true;
+}
+
 void Read(RowWork& w) {
   w.EnterIsp();
   w.Status(text::kReading);
@@ -181,6 +191,7 @@ void Read(RowWork& w) {
 
 void Blank(RowWork& w) {
   w.EnterIsp();
+  if (ArrayHidden(w)) RowWork::Fail(family::kChipProtectedText);
   w.Status(text::kBlankChecking);
   for (int i = 0; i < G.RowCount; ++i) {
     w.job.report.Progress(i);
@@ -207,6 +218,13 @@ void Write(RowWork& w) {
   w.Streams();
   w.Status(text::kWriting);
   w.Connect();
+  // A secured part is refused before its erase: the user erases it on
+  // purpose (擦除), never as a side effect of a write.
+  w.EnterProgramming(false, false);
+  if (ArrayHidden(w)) {
+    w.Log(text::kEraseClearsProtection);
+    RowWork::Fail(text::kWriteProtected);
+  }
   w.EraseSequence(true, 100);
   w.Ir(kRowAddress);
   w.Dr(80, kHex20Zeros);
@@ -239,6 +257,7 @@ void Write(RowWork& w) {
 void Verify(RowWork& w) {
   w.Streams();
   w.EnterIsp();
+  if (ArrayHidden(w)) RowWork::Fail(family::kChipProtectedText);
   w.Status(text::kVerifying);
   std::vector<uint8_t> row(size_t(G.RowBytes));
   for (int i = 0; i < G.RowCount; ++i) {

@@ -75,6 +75,17 @@ class Xc95Work {
       Fail(family::kChipProtectedText);
     }
   }
+  // A part that reports either protection takes no program of its rows
+  // (write protect) or none that could be read back (read protect): a
+  // write is refused before it starts, never "OK" over a part that kept
+  // its old fuses; the log says how to use it again.
+  void RefuseWriteProtected() {
+    if (status_ & (kXc95ReadProtectStatus | kXc95WriteProtectStatus)) {
+      Log(text::kProtectLog + HexByteList(std::span(&status_, 1)));
+      Log(text::kEraseClearsProtection);
+      Fail(text::kWriteProtected);
+    }
+  }
   // The protection the part latched at its last reset or ISPEX (an
   // erase's or protect's end), read with a captured BYPASS and logged.
   uint8_t LatchedStatus() {
@@ -296,6 +307,7 @@ void XlWrite(Xc95Work& w) {
   const auto lines = w.FuseLines(w.Blocks() * kXc95RowsPerBlock, false);
   w.Status(text::kWriting);
   w.Connect();
+  w.RefuseWriteProtected();
   w.Ir(kXc95Program);
   const int groups = w.geometry().Groups();
   size_t k = 0;
@@ -487,6 +499,7 @@ void FiveVoltWrite(Xc95Work& w) {
   const auto lines = w.FuseLines(int(n), false);
   w.Status(text::kWriting);
   w.Connect();
+  w.RefuseWriteProtected();
   w.Ir(kXc95Program);
   const int dataBits = w.geometry().dataBits;
   w.job_.report.ProgressRange(w.Limit());

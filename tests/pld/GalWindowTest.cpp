@@ -94,6 +94,32 @@ TEST_F(GalRoad, AutoProgramsTheLoadedMapAndCountsThePass) {
   }
 }
 
+// A map loaded through the main window while the GAL window is open, after
+// a Read replaced the fuse window with the chip's map, is the one Auto
+// programs: no second set-up between the load and Auto.
+TEST_F(GalRoad, AutoProgramsAMapLoadedWithTheWindowOpen) {
+  for (const Kind& k : {k16V8, k20V8}) {
+    SCOPED_TRACE(k.what);
+    sim::GalChip& gal = Seat(*k.part);
+    gal.setFuses(testsupport::MakeGalFuseMap(k.rows, 3, "OLD"));
+    TGALx& w = Open(k.row);
+    w.ReadRom();
+    ASSERT_EQ(ErrorFlag, 0) << Status();
+    const std::string map = testsupport::MakeGalFuseMap(k.rows, 41, "OPEN");
+    MainForm->FileName = dir.write("open.jed", testsupport::FormatJedecFile(map, k.pins));
+    MainForm->LoadJedecFile();
+    ASSERT_EQ(Buffer(map.size()), map);
+    const int before = Passes();
+    w.Button1Click();
+    EXPECT_EQ(ErrorFlag, 0) << Status();
+    EXPECT_EQ(Status(), "正常结束");
+    EXPECT_EQ(Passes(), before + 1);
+    EXPECT_EQ(gal.fuses(), map);
+    ExpectPinsOff();
+    Close();
+  }
+}
+
 // Every fuse the file sets reaches the chip and is verified: the product-term
 // fuses (GAL16V8 2128-2191) with zeros at both ends, the user signature.
 TEST_F(GalRoad, AutoWritesEveryFuseTheFileSetsTheProductTermFusesIncluded) {
@@ -221,6 +247,22 @@ TEST_F(GalRoad, FailuresStopWithTheirTextAndCountNoPass) {
          g.setFuses(std::string(2194, '1'));
          g.setFuses(std::string(2048, '1') + m.substr(2048));
        }, &TGALx::BlankClick, "结构配置不空!"},
+      // Write reads its rows back: a chip that was not erased keeps the
+      // last fuse of its last row programmed where the map wants it erased.
+      {"a write onto a chip not erased, at the last fuse of the last row",
+       [](sim::GalChip& g, std::string& m) {
+         m[31 + 63 * 32] = '1';
+         std::string held(2194, '1');
+         held[31 + 63 * 32] = '0';
+         g.setFuses(held);
+       },
+       &TGALx::WriteClick, "31列出错"},
+      {"a write onto a secured chip",
+       [](sim::GalChip& g, std::string&) {
+         g.setFuses(std::string(2194, '1'));
+         g.setSecured(true);
+       },
+       &TGALx::WriteClick, "0列出错"},
       {"Auto stops at verify when the chip takes no writes",
        [](sim::GalChip& g, std::string&) { g.setSecured(true); }, &TGALx::Button1Click, nullptr},
   };

@@ -195,6 +195,13 @@ TEST_F(V10Road, FailuresNeverCountAPass) {
        ""},
       {"verify: the array's last fuse", 2, [&](auto& c, auto&) { c.setFuses(arrayDiffers); },
        [](TP22V10x& w) { w.VerifyClick(); }, "文件缓冲区数据与器件数据不相等！", "17335"},
+      // Write reads its rows back: a chip not erased at the array's last
+      // fuse, and a secured chip, fail it.
+      {"write onto a chip not erased: the array's last fuse", 2,
+       [&](auto& c, auto&) { c.setFuses(lastZero.substr(0, 5808)); }, [](TP22V10x& w) { w.WriteClick(); },
+       "文件缓冲区数据与器件数据不相等！", "17335"},
+      {"write onto a secured chip", 2, [&](auto& c, auto&) { c.setSecured(true); },
+       [](TP22V10x& w) { w.WriteClick(); }, "文件缓冲区数据与器件数据不相等！", ""},
       {"verify: the last S-bit", 2, [&](auto& c, auto&) { c.setFuses(sBitDiffers); },
        [](TP22V10x& w) { w.VerifyClick(); }, "结构配置位出错!", ""},
       {"a security cell that does not take", 2,
@@ -304,6 +311,12 @@ TEST_F(V10Road, AmiFailuresNeverCountAPass) {
   lastTerm[5807] = '0';  // row 43, term 131: in the last group, past term 127
   std::string differs = map;
   differs[5807] ^= 1;
+  // A chip not erased: the highest term of row 43 the file leaves erased
+  // still programmed.
+  int term = 131;
+  while (map[size_t(43 + 44 * term)] != '1') --term;
+  std::string notErased(5808, '1');
+  notErased[size_t(43 + 44 * term)] = '0';
   struct Case {
     const char* what;
     int row;
@@ -317,6 +330,10 @@ TEST_F(V10Road, AmiFailuresNeverCountAPass) {
        &TAmi22cv10x::BlankClick, "器件不空!!!", "17335"},
       {"verify at term 131 of row 43", 1, [&](auto& c, auto&) { c.setFuses(differs); }, &TAmi22cv10x::VerifyClick,
        "文件缓冲区数据与器件数据不相等！", "17335"},
+      {"write onto a chip not erased in row 43", 1, [&](auto& c, auto&) { c.setFuses(notErased); },
+       &TAmi22cv10x::WriteClick, "文件缓冲区数据与器件数据不相等！", std::to_string(term * 132 + 43)},
+      {"write onto a secured chip", 1, [&](auto& c, auto&) { c.protection()->write(0, 1); },
+       &TAmi22cv10x::WriteClick, "文件缓冲区数据与器件数据不相等！", ""},
       {"a security cell that does not take", 1,
        [&](auto& c, auto&) {
          c.setFuses(map);

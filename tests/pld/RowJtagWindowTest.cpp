@@ -69,6 +69,18 @@ TEST_F(RowJtagWindows, SpecDerivedAutoProgramsTheRowsAndSecuresAndReadGivesTheLi
   EXPECT_EQ(ErrorFlag, 1);
   EXPECT_EQ(w->StatusText(), family::kChipProtectedText);
   EXPECT_EQ(Bench::Lines("L"), jed.fuseLines);
+  // Blank and Verify say the same; a write is refused before its erase,
+  // the part left secured for the user to erase on purpose.
+  for (auto run : {&TLatticePld::BlankClick, &TLatticePld::VerifyClick}) {
+    (w->*run)();
+    EXPECT_EQ(ErrorFlag, 1);
+    EXPECT_EQ(w->StatusText(), family::kChipProtectedText);
+  }
+  w->WriteJedClick();
+  EXPECT_EQ(ErrorFlag, 1);
+  EXPECT_EQ(w->StatusText(), "器件已加密(保护), 不能写入! 请先全部擦除");
+  EXPECT_TRUE(Chip().secured());
+  EXPECT_TRUE(ChipHolds(rows));
   EXPECT_EQ(Passes(), before + 1);
 
   // A secured chip reads nothing: Read on a second chip, not secured.

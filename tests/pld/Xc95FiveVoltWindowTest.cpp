@@ -176,6 +176,15 @@ TEST_F(Xc95FiveVolt, APartTheWindowProtectedIsErasedAndProgrammedAgain) {
     EXPECT_EQ(w->StatusText(), family::kChipProtectedText);
     EXPECT_NE(w->RichEdit1->toPlainText().toStdString().find("全部擦除可清除保护"), std::string::npos);
   }
+  // A write onto it is refused before a row goes out, the part as it was.
+  const int pulses = Chip().programPulses();
+  w->RichEdit1->clear();
+  w->WriteJedClick();
+  EXPECT_EQ(ErrorFlag, 1);
+  EXPECT_EQ(w->StatusText(), "器件已加密(保护), 不能写入! 请先全部擦除");
+  EXPECT_EQ(Chip().programPulses(), pulses);
+  EXPECT_TRUE(Chip().writeProtected());
+  EXPECT_NE(w->RichEdit1->toPlainText().toStdString().find("全部擦除可清除保护"), std::string::npos);
 
   w->EraseAllClick();
   EXPECT_EQ(ErrorFlag, 0) << w->StatusText();

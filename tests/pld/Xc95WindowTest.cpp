@@ -110,8 +110,8 @@ TEST_F(Xc95Window, SpecDerivedAutoProgramsTheFileAndReadProtectsAndReadGivesTheL
 // A design whose fuses set the protection bits (READ_PROT and WRITE_PROT of
 // every FB): the write leaves them to the protect step. With "保护" unticked
 // the part ends unprotected, verifies and reads back with those bits
-// unprogrammed; the default Auto protects it, Read refuses it and says that
-// the erase clears it, the window's erase does, and Auto runs again.
+// unprogrammed; the default Auto protects it, Read and Write refuse it and
+// say that the erase clears it, the window's erase does, and Auto runs again.
 TEST_F(Xc95Window, AFileThatSetsTheProtectionIsProtectedOnlyByTheProtectStep) {
   Seat("XC9572XL");
   TXc95x* w = Open("XC9572XL");
@@ -145,6 +145,16 @@ TEST_F(Xc95Window, AFileThatSetsTheProtectionIsProtectedOnlyByTheProtectStep) {
   w->ReadJedClick();
   EXPECT_EQ(ErrorFlag, 1);
   EXPECT_EQ(w->StatusText(), family::kChipProtectedText);
+  EXPECT_NE(w->RichEdit1->toPlainText().toStdString().find("全部擦除可清除保护"), std::string::npos);
+  // A write onto it is refused before a row goes out: the part keeps its
+  // fuses and its protection, and the log says how to program it again.
+  const int pulses = chip.programPulses();
+  w->RichEdit1->clear();
+  w->WriteJedClick();
+  EXPECT_EQ(ErrorFlag, 1);
+  EXPECT_EQ(w->StatusText(), "器件已加密(保护), 不能写入! 请先全部擦除");
+  EXPECT_EQ(chip.programPulses(), pulses);
+  EXPECT_TRUE(chip.readProtected());
   EXPECT_NE(w->RichEdit1->toPlainText().toStdString().find("全部擦除可清除保护"), std::string::npos);
 
   w->EraseAllClick();

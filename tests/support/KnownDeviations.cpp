@@ -81,9 +81,9 @@ const std::vector<KnownDeviation>& KnownDeviations() {
       // address driver on those three pins meets the chip's output until
       // the strobe falls. No public document tells when the part takes the
       // address (an earlier edge would let the window hand the pins over).
-      {"issue 104", "TAmi22cv10x", "*", "holds chip pin 9 by its driver", "the column read's group address pins carry the chip's byte"},
-      {"issue 104", "TAmi22cv10x", "*", "holds chip pin 10 by its driver", "the column read's group address pins carry the chip's byte"},
-      {"issue 104", "TAmi22cv10x", "*", "holds chip pin 11 by its driver", "the column read's group address pins carry the chip's byte"},
+      {"issue 104", "TAmi22cv10x", "*", "holds chip pin 9 by its driver", "kept: the column read's group address pins carry the chip's byte, and no public 22CV10 programming document says the part takes the address before it drives them"},
+      {"issue 104", "TAmi22cv10x", "*", "holds chip pin 10 by its driver", "kept: the column read's group address pins carry the chip's byte, and no public 22CV10 programming document says the part takes the address before it drives them"},
+      {"issue 104", "TAmi22cv10x", "*", "holds chip pin 11 by its driver", "kept: the column read's group address pins carry the chip's byte, and no public 22CV10 programming document says the part takes the address before it drives them"},
       // ---- Contention -----------------------------------------------------------------------
       // The Wux I2C window bit-bangs SDA with pin commands 250 ns apart: a
       // byte whose last bit is 0 keeps SDA driven low for one command after
@@ -100,12 +100,6 @@ const std::vector<KnownDeviation>& KnownDeviations() {
       // and, on every window listed, a write or read that does not read the
       // protection first.
       {"issue 105", "TAt89c5x", "*", "conformance: protected", "no lock read in the datasheet: the reads give what the locked part gives, the write is not refused"},
-      {"issue 105", "TAmi22cv10x", "*", "conformance: protected", "the security fuse is not read before Read, Blank, Verify and the write"},
-      {"issue 105", "TGALx", "*", "conformance: protected", "the security fuse is not read before Read, Blank, Verify and the write"},
-      {"issue 105", "TP22V10x", "*", "conformance: protected", "the security fuse is not read before Read, Blank, Verify and the write"},
-      {"issue 105", "TLatticePld", "*", "conformance: protected", "the security fuse is not read before Read, Blank, Verify and the write"},
-      {"issue 105", "TXc95x", "*", "conformance: protected", "the security fuse is not read before Read, Blank, Verify and the write"},
-      {"issue 105", "TXc95xxx5v1", "*", "conformance: protected", "the security fuse is not read before Read, Blank, Verify and the write"},
       {"issue 105", "TAt89c51rd2x", "*", "conformance: protected", "the lock bits are not read before every read and write of the window"},
       {"issue 105", "TAt89c5xwd", "*", "conformance: protected", "the lock bits are not read before every read and write of the window"},
       {"issue 105", "TAt89s5x1", "*", "conformance: protected", "the lock bits are not read before every read and write of the window"},
