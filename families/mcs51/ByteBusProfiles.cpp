@@ -57,6 +57,13 @@ const family::WindowProfile& P97c2051Profile() {
     p.autoButtonCaption = "自 动";
     AutoStep(p, "blank").caption = "检查空";
     p.autoOptions.form = family::AutoForm::SinglePass;
+    // A locked part is known only by refusing programming, which the
+    // write's read-back and the verify see.
+    p.unchecked.push_back(
+        {.what = family::kLockUnreadable,
+         .why = "no public datasheet of the 97C1051/97C2051 gives their programming mode or a lock read; the "
+                "AT89C2051 datasheet of the same pin-out reads no lock bit either (lock bit 2 only disables "
+                "verify)"});
     return p;
   }();
   return profile;

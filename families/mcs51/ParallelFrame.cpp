@@ -783,6 +783,14 @@ Result Frame::Write() {
     if (job_.jobEnd < 0) throw family::OperationFailed(texts::kEmptyJob);
     WriteWalk();
     progress(Areas(recipe_, target_.row).back().last());
+    if (!recipe_.writeReadsBack) return;
+    Play(recipe_.writeOp.leave);
+    switchOff();
+    if (recipe_.verifyOp.powerUp) PowerUp();
+    Play(recipe_.verifyOp.enter);
+    ReadWalk(Walk::Verify);
+    Play(recipe_.verifyOp.leave);
+    switchOff();
   });
 }
 

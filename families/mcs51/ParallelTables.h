@@ -477,6 +477,11 @@ struct Recipe {
   std::vector<const char*> writeSpeeds;  // radio items (the SpeedWait steps count them)
   int defaultWriteSpeed = 0;
   bool noErase = false;          // the window has no erase at all
+  // The write reads its bytes back once they are all written: powered up
+  // afresh in the verify's mode, compared as the verify compares. A part
+  // whose lock no document lets us read says it refuses programming only
+  // this way (a locked part keeps its bytes, and the write fails).
+  bool writeReadsBack = false;
   Identity identity;
   CompareTexts compare;
   std::vector<ChoiceGroup> choices;      // the groups Choose steps name, by index

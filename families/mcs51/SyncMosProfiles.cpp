@@ -29,6 +29,16 @@ family::Control Radio(const char* caption, const char* option, std::vector<const
           .items = std::move(items), .initial = initial, .columns = columns};
 }
 
+// No lock read of these parts is known: a locked part shows itself only by
+// refusing programming, which the write's read-back and the verify see.
+void LockUnreadable(family::WindowProfile& p) {
+  p.unchecked.push_back(
+      {.what = family::kLockUnreadable,
+       .why = "no public SyncMOS datasheet or programming document of the SM2951-SM2954, MSU2951-MSU2958, "
+              "MSU2964, SM8951A-SM89516A, SM59064 or SM59128 parallel programming mode was found: none gives a "
+              "lock read mode, a status bit or a documented read of a locked part"});
+}
+
 // The SM29/MSU29/SM89 windows: no identification; RadioGroup1 is the
 // window's own choice (the single lock pulse needs no radio).
 family::WindowProfile SyncMosBase(const char* windowClass, const char* caption, const Recipe& recipe,
@@ -38,6 +48,7 @@ family::WindowProfile SyncMosBase(const char* windowClass, const char* caption, 
   Control(p, "RadioGroup1") = std::move(radio);
   Control(p, "Secrity").caption = "加密";
   AutoStepOf(p, "write").caption = "写程序";
+  LockUnreadable(p);
   return p;
 }
 
@@ -76,6 +87,7 @@ family::WindowProfile Sm59Profile(const char* windowClass, const char* caption, 
     p.autoSteps.insert(p.autoSteps.begin(), ispErase);
     p.autoSteps.insert(p.autoSteps.end() - 1, ispConfig);  // after verify, before the lock
   }
+  LockUnreadable(p);
   p.engine = std::make_shared<Sm59Engine>(recipe, isp);
   return p;
 }

@@ -340,6 +340,7 @@ const Recipe& Sm2952Recipe() {
     r.powerDownOrder = k8051PowerDownOrder;
     r.address = kA8ToA15;
     const Sequence entry = Sm29Entry();
+    r.writeReadsBack = true;  // no lock read: a locked part fails the write's read-back
     const Sequence read = Join({Hi({15, kProg}), {Low(kProg), Low(kPsen)}});
     r.readOp = {.stepText = "读...", .enter = Join({entry, read, {OverCurrent(), Flush()}}), .flag = FlagRule::Keep};
     r.blankOp = {.stepText = "检查空...", .enter = Join({entry, {OverCurrent()}, read})};
@@ -385,6 +386,7 @@ const Recipe& Msu2958Recipe() {
     r.powerDownOrder = k8051PowerDownOrder;
     r.address = kA8ToA15;
     const Sequence entry = Msu29Entry();
+    r.writeReadsBack = true;  // no lock read: a locked part fails the write's read-back
     r.readOp = {.stepText = "读...",
                 .enter = Join({entry, {Low(kPsen), High(kProg), Low(kProg), High(17), RouteVpp(), OverCurrent(),
                                        Flush()}}),
@@ -435,6 +437,9 @@ const Recipe& Msu2964Recipe() {
     r.setup = {VppMv(5000), VccMv(5000), Gnd()};
     r.powerUp = {Bus(7), VccInReset()};  // its 10 ms wait included
     r.readOutPins = {1, 2, 3, 4, 5, 6, 7, 8};  // the data bus on P1
+    // The image's port-0 read lets go of P1 (a data-port read would leave
+    // the lines the power-down took low driven into the chip's read-out).
+    r.releaseRead = OpSample1;
     r.powerDownOrder = k8051PowerDownOrder;
     // The image's byte paths swapped: the address low byte through
     // BusDataOut (the chip's P0), the data bus on port 0 (the chip's P1).
@@ -444,6 +449,7 @@ const Recipe& Msu2964Recipe() {
     // at the first block past it.
     r.regions = {Region{.boundedByJobEnd = false, .readBoundedByJobEnd = true}};
     const Sequence entry = Msu2964Entry();
+    r.writeReadsBack = true;  // no lock read: a locked part fails the write's read-back
     r.readOp = {.stepText = "读...",
                 .enter = Join({entry, {Low(kPsen), High(kProg), Low(kProg), High(17), RouteVpp(), Vpp(),
                                        OverCurrent()}}),
@@ -505,6 +511,7 @@ const Recipe& Sm8951Recipe() {
     r.powerDownOrder = k8051PowerDownOrder;
     r.address = kA8ToA15;
     const Sequence entry = Sm8951Entry();
+    r.writeReadsBack = true;  // no lock read: a locked part fails the write's read-back
     const Sequence read = Join({{High(15), High(kProg), Low(kProg), Low(kPsen)}, Code3(0)});
     r.readOp = {.stepText = "读...", .enter = Join({entry, read, {OverCurrent(), Flush()}}), .flag = FlagRule::Keep};
     r.blankOp = {.stepText = "检查空...", .enter = Join({entry, {OverCurrent()}, read})};
@@ -544,6 +551,7 @@ const Recipe& Sm89516Recipe() {
     r.powerDownOrder = k8051PowerDownOrder;
     r.address = kA8ToA15;
     const Sequence entry = Sm89516Entry();
+    r.writeReadsBack = true;  // no lock read: a locked part fails the write's read-back
     // Reads at Vcc 4.4 V; programming steps at 5 V.
     const Sequence read = Join({Code6(0x3F), {Low(kPsen)}});
     r.readOp = {.stepText = "读...",
@@ -588,6 +596,7 @@ Recipe Sm59Base(int strobe, const Sequence& entry) {
   r.address = kA8ToA15;
   r.powerUp = {};  // the contact check alone; the mode entry switches the supplies
   r.powerDownOrder = k8051PowerDownOrder;
+  r.writeReadsBack = true;  // no lock read: a locked part fails the write's read-back
   const Sequence read = Join({{Low(strobe), Low(kPsen), VppOff()}, Code2(0)});
   r.readOp = {.stepText = "读...",
               .enter = Join({{VccMv(4400)}, entry, read, {OverCurrent(), Flush()}}),

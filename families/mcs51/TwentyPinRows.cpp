@@ -99,6 +99,12 @@ Sequence P97PowerUp() {
           Clock(p20::kXtal1), Low(p20::kP30),   Wait(OpWait10ms), Flush()};
 }
 
+// A read-out mode of the 97C205x (code read, signature): P97PowerUp's
+// ports leave the data lines driven high (port 2 holds P1.0-P1.3, port 3
+// P1.6 and P1.7), so the image's sampling read lets go of them first, its
+// byte thrown away; only then do the mode lines turn the read-out on.
+Sequence P97ReadOut(const Sequence& mode) { return Join({{Sample(BusSampleData), DiscardReply()}, mode}); }
+
 // One lock bit through the image's ports: port 2 drives the mode lines
 // (FFh: P3.3..P3.7 high, lock bit 1; F3h: P3.5, P3.7 low, lock bit 2),
 // then 25 PROG pulses at Vpp.
@@ -276,11 +282,13 @@ const Recipe& P97c2051Recipe() {
     r.pulses.programByte =
         Join({{Put(BusByteOut)}, Repeat(25, {Together(5), Low(p20::kProg), Wait(OpWaitShort), High(p20::kProg)})});
     r.noErase = true;
-    r.readOp = {.stepText = "读...", .enter = Join({{Bus(9), OverCurrent()}, ReadMode(), {Flush()}}),
+    r.writeReadsBack = true;  // no lock read: a locked part fails the write's read-back
+    r.readOp = {.stepText = "读...", .enter = Join({{Bus(9), OverCurrent()}, P97ReadOut(ReadMode()), {Flush()}}),
                 .doneText = "已读进器件缓冲区", .flag = FlagRule::Keep};
-    r.blankOp = {.identity = IdCheck::BeforeWrite, .enter = Join({{Bus(9)}, ReadMode(), {OverCurrent()}})};
+    r.blankOp = {.identity = IdCheck::BeforeWrite,
+                 .enter = Join({{Bus(9)}, P97ReadOut(ReadMode()), {OverCurrent()}})};
     r.verifyOp = {.stepText = "校对数据...",
-                  .enter = Join({{OverCurrent(), Bus(9)}, ReadMode(), {Flush()}}),
+                  .enter = Join({{OverCurrent(), Bus(9)}, P97ReadOut(ReadMode()), {Flush()}}),
                   .doneText = "数据正确!",
                   .noBufferText = "必须打开文件才能执行操作！"};
     r.writeOp = {.identity = IdCheck::BeforeWrite,
@@ -292,8 +300,10 @@ const Recipe& P97c2051Recipe() {
     r.lockModes = {{"", {P97LockPulse(0xFF), P97LockPulse(0xF3)}, "", FlagRule::Clear}};
     // Read back: 129 bytes all FFh (verify disabled by lock bit 2).
     r.lockReadBack = LockReadBack{
-        .enter = Join({{Bus(9)}, ReadMode(), {Flush()}}), .bytes = 129, .locked = "加密成功!", .failed = "加密失败！"};
+        .enter = Join({{Bus(9)}, P97ReadOut(ReadMode()), {Flush()}}), .bytes = 129, .locked = "加密成功!",
+        .failed = "加密失败！"};
     r.identity = TwentyPinIdentity();
+    r.identity.enter = Join({{Bus(9)}, P97ReadOut(Mode20(0, 0, 0, 0))});
     r.identity.lockedWhenFirstFF = true;
     r.identity.lockedWriteQuestion = "可能已经加过密，继续吗?";
     r.compare.notBlank = "器件不空!";

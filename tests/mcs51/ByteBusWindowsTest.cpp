@@ -274,6 +274,34 @@ TEST_F(ByteBusWindows, The97c2051Gets25PulsesAByteAndItsLockFollowsTheReadBack) 
   EXPECT_EQ(ErrorFlag, 1);
 }
 
+// No document gives a lock read of the 97C205x: the write reads its bytes
+// back, so a locked part (written on after the question about its FF FF
+// signature) and one byte that does not take at the last address fail it.
+TEST_F(ByteBusWindows, The97c2051WriteReadsItsBytesBackSoALockedPartOrTheLastByteNotTakingFailsIt) {
+  for (const bool locked : {true, false}) {
+    SCOPED_TRACE(locked ? "locked" : "last byte");
+    TParallel51Window* w = Open("97C2051", "97C2051");
+    ASSERT_NE(w, nullptr);
+    const std::vector<uint8_t> image = LoadHex(0x800, 12);
+    auto& chip = Chip<sim::TwentyPinChip>();
+    if (locked) {
+      chip.setLockBits(3);
+      dialogs.answers = {platform::Answer::Yes};  // go on with the write
+    } else {
+      chip.memory()[0x7FF] = 0x00;  // a bit the file has at 1 that the chip holds at 0
+      ASSERT_NE(image[0x7FF], 0x00);
+    }
+    const int passes = Passes();
+    ErrorFlag = 0;
+    w->WriteClick();
+    EXPECT_EQ(ErrorFlag, 1) << w->StatusText();
+    EXPECT_EQ(Passes(), passes);
+    EXPECT_TRUE(SuppliesOff());
+    if (!locked) EXPECT_EQ(w->StatusText().substr(0, 5), "07ff:") << w->StatusText();
+    dialogs.clear();
+  }
+}
+
 // ---- SyncMOS ------------------------------------------------------------------------
 
 TEST(SyncMosFrame, AProgramFrameCarriesAddressDataAndCommand) {

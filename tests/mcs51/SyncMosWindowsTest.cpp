@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -217,6 +218,45 @@ TEST_F(SyncMosWindows, FailuresEndThePassWithoutCountingItAndWithTheSuppliesOff)
       p().faults() = {};
       lnk::SetContactOptionsSource(nullptr);
       dialogs.clear();
+    }
+  }
+}
+
+// No document gives a lock read of these parts: the write reads its bytes
+// back, so a locked part (which keeps its bytes) fails the write on its
+// own, as does one byte that does not take at the row's last address.
+TEST_F(SyncMosWindows, TheWriteReadsItsBytesBackSoALockedPartOrTheLastByteNotTakingFailsIt) {
+  for (const FailureRow& row : kFailureRows) {
+    if (std::string(row.part) == "SM89D04G2") continue;  // its own identification, outside these windows
+    for (const bool locked : {true, false}) {
+      SCOPED_TRACE(std::string(row.model) + (locked ? " locked" : " last byte"));
+      TParallel51Window* w = OpenLine(row.model, row.part);
+      ASSERT_NE(w, nullptr);
+      const std::vector<uint8_t> image = LoadHex(int(row.last) + 1, 11);
+      if (locked) {
+        if (Chip().part().kind == sim::SyncMosKind::Msu2964) Chip().setProtected(true);
+        else Chip().setLockBits(1);
+      } else {
+        // A bit the file has at 1 that the chip holds at 0.
+        Chip().memory()[row.last] = 0x00;
+        ASSERT_NE(image[row.last], 0x00);
+      }
+      const int passes = Passes();
+      ErrorFlag = 0;
+      w->WriteClick();
+      EXPECT_EQ(ErrorFlag, 1) << w->StatusText();
+      EXPECT_EQ(Passes(), passes);
+      EXPECT_TRUE(SuppliesOff());
+      if (!locked) {
+        char at[16];
+        std::snprintf(at, sizeof at, "%04x:", unsigned(row.last));
+        if (Chip().part().kind == sim::SyncMosKind::Msu2964)
+          EXPECT_EQ(w->StatusText(), "校对出错！");  // the window's text names no address
+        else
+          EXPECT_EQ(w->StatusText().rfind(at, 0), 0u) << w->StatusText();
+        EXPECT_EQ(Chip().memory()[0], image[0]) << "the other bytes were written";
+      }
+      EXPECT_EQ(Violations(), std::vector<std::string>{});
     }
   }
 }

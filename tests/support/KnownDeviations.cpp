@@ -57,8 +57,6 @@ const std::vector<KnownDeviation>& KnownDeviations() {
       // ---- Issue 104: fights the answering 8051 models show --------------------------------
       // The read-out outputs of these models are now watched; the windows
       // still turn their drivers onto them at some steps.
-      {"104", "TMsu2964x", "*", "against the chip's enabled output", "the read-out on P1 stays enabled for about 210 ms while the image's port 0 drives it"},
-      {"104", "TP97c205x", "*", "against the chip's enabled output", "the read-out on P1 stays enabled while the image's ports are driven"},
       {"104", "TStc516x2ad", "*", "against the chip's enabled output", "P0 still driven for one step (0.25 us) while the read-out is enabled, twice a session"},
       {"104", "TStc12c5x1", "*", "against the chip's enabled output", "the read-out on the data lines stays enabled while an operation drives them"},
       {"104", "TP89lpc932", "*", "against the chip's enabled output", "PDA driven by the programmer within a read frame's data bits"},
@@ -108,10 +106,7 @@ const std::vector<KnownDeviation>& KnownDeviations() {
       {"issue 105", "TDs87c520x", "*", "conformance: protected", "the lock bits are not read before every read and write of the window"},
       {"issue 105", "TDs89c4xx", "*", "conformance: protected", "the lock bits are not read before every read and write of the window"},
       {"issue 105", "TIS89c52ax", "*", "conformance: protected", "the lock bits are not read before every read and write of the window"},
-      {"issue 105", "TMsu2958x", "*", "conformance: protected", "the lock bits are not read before every read and write of the window"},
-      {"issue 105", "TMsu2964x", "*", "conformance: protected", "the lock bits are not read before every read and write of the window"},
       {"issue 105", "TP2051x", "*", "conformance: protected", "the lock bits are not read before every read and write of the window"},
-      {"issue 105", "TP97c205x", "*", "conformance: protected", "the lock bits are not read before every read and write of the window"},
       {"issue 105", "TPW785x", "*", "conformance: protected", "the lock bits are not read before every read and write of the window"},
       {"issue 105", "TPhi875x", "*", "conformance: protected", "the lock bits are not read before every read and write of the window"},
       {"issue 105", "TPhi87c591x", "*", "conformance: protected", "the lock bits are not read before every read and write of the window"},
@@ -125,12 +120,7 @@ const std::vector<KnownDeviation>& KnownDeviations() {
       {"issue 105", "TSST89c5x1", "*", "conformance: protected", "the lock bits are not read before every read and write of the window"},
       {"issue 105", "TSST89e554x", "*", "conformance: protected", "the lock bits are not read before every read and write of the window"},
       {"issue 105", "TSST89e564x", "*", "conformance: protected", "the lock bits are not read before every read and write of the window"},
-      {"issue 105", "TSm2952", "*", "conformance: protected", "the lock bits are not read before every read and write of the window"},
-      {"issue 105", "TSm59064x", "*", "conformance: protected", "the lock bits are not read before every read and write of the window"},
-      {"issue 105", "TSm59128x", "*", "conformance: protected", "the lock bits are not read before every read and write of the window"},
       {"issue 105", "TSm894051x", "*", "conformance: protected", "the lock bits are not read before every read and write of the window"},
-      {"issue 105", "TSm89516x", "*", "conformance: protected", "the lock bits are not read before every read and write of the window"},
-      {"issue 105", "TSm8951x", "*", "conformance: protected", "the lock bits are not read before every read and write of the window"},
       {"issue 105", "TT89c51rc2x", "*", "conformance: protected", "the lock bits are not read before every read and write of the window"},
       {"issue 105", "TT89c51rd2x", "*", "conformance: protected", "the lock bits are not read before every read and write of the window"},
       {"issue 105", "TV87c58x", "*", "conformance: protected", "the lock bits are not read before every read and write of the window"},
