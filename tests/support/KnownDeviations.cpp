@@ -64,8 +64,6 @@ const std::vector<KnownDeviation>& KnownDeviations() {
       {"104", "TP89lpc932", "*", "against the chip's enabled output", "PDA driven by the programmer within a read frame's data bits"},
       {"104", "TP89lpc9xxSPI", "*", "against the chip's enabled output", "PDA driven by the programmer within a read frame's data bits"},
       {"104", "TLpc90x", "*", "against the chip's enabled output", "PDA driven by the programmer within a read frame's data bits"},
-      {"104", "TSPI51phi1", "*", "against the chip's enabled output", "the loader's TXD meets the image's driver on socket pin 11"},
-      {"104", "TSm58isp1", "*", "against the chip's enabled output", "SDO driven by the programmer while a read stream shifts out"},
       {"104", "TTp2804x", "*", "against the chip's enabled output", "the read-out on P0 meets the bus driver"},
       {"104", "TTp2808x", "*", "against the chip's enabled output", "the read-out on P0 meets the bus driver"},
       // No public document gives these parts' entry: the TOPRO windows clock
@@ -130,7 +128,6 @@ const std::vector<KnownDeviation>& KnownDeviations() {
       {"issue 105", "TPhi89new", "*", "conformance: protected", "the lock bits are not read before every read and write of the window"},
       {"issue 105", "TPhi89v51rd2x", "*", "conformance: protected", "the lock bits are not read before every read and write of the window"},
       {"issue 105", "TPks010a", "*", "conformance: protected", "the lock bits are not read before every read and write of the window"},
-      {"issue 105", "TSPI51phi1", "*", "conformance: protected", "the lock bits are not read before every read and write of the window"},
       {"issue 105", "TSST89c5x1", "*", "conformance: protected", "the lock bits are not read before every read and write of the window"},
       {"issue 105", "TSST89e554x", "*", "conformance: protected", "the lock bits are not read before every read and write of the window"},
       {"issue 105", "TSST89e564x", "*", "conformance: protected", "the lock bits are not read before every read and write of the window"},
