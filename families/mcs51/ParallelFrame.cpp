@@ -782,6 +782,10 @@ Result Frame::Write() {
   return RunOp(recipe_.writeOp, [&] {
     if (job_.jobEnd < 0) throw family::OperationFailed(texts::kEmptyJob);
     WriteWalk();
+    if (recipe_.writeReadsBack) {
+      Play(recipe_.verifyOp.enter);
+      ReadWalk(Walk::Verify);
+    }
     progress(Areas(recipe_, target_.row).back().last());
   });
 }

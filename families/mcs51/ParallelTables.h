@@ -492,6 +492,10 @@ struct Recipe {
   // Read, blank check, verify and write cover the regions whatever the job
   // end (a window whose walks are the chip's areas, however long the file).
   bool ignoresJobEnd = false;
+  // The write reads its areas back through the verify's entry and walk
+  // before it ends: a part whose lock no read shows takes no byte while
+  // locked, and only the read-back tells the write it failed.
+  bool writeReadsBack = false;
   // Configuration writes and reads of their own (they take their op over
   // the built-in one of the same id).
   std::vector<ConfigAction> configActions;
