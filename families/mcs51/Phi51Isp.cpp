@@ -65,9 +65,13 @@ class Loader {
   // (5 V) come up, then those lines back high, RST high, PSEN low, and RST
   // falls with PSEN low, ALE and EA high. Nothing is high on the chip
   // before its Vcc, and a power cycle (whose power-down took every pin
-  // low) enters the loader as the first power-up does.
+  // low) enters the loader as the first power-up does. TXD is the chip's
+  // output from its Vcc on (the loader sends on it): its driver is let go
+  // of before the supply comes, whatever low an earlier power-down left in
+  // it, and the image only listens there.
   void PowerOn() {
     uart_.Setup();
+    l_.SetPinReleased(kPhi51TxdPin, 1);
     l_.FpgaLineClear(kPhi51ResetLine);
     l_.FpgaLineClear(kPhi51PsenLine);
     l_.SetPinReleased(t_.row.xtal1Pin, 0);
@@ -246,7 +250,8 @@ Result Phi51IspEngine::Run(family::OpId op, Job& job) {
     }
   };
   // Security bit 2 keeps the array from the loader's display (the loader
-  // sends nothing): a read or verify of such a part says it is protected.
+  // sends nothing): a read, blank check or verify of such a part says it
+  // is protected.
   const auto refuseProtected = [&] {
     if (loader.MiscRead(0x07, 0x00) & 2) throw family::OperationFailed(family::kChipProtectedText);
   };
@@ -288,6 +293,9 @@ Result Phi51IspEngine::Run(family::OpId op, Job& job) {
       o.stepText = "检查空...";
       o.work = [&] {
         loader.Start();
+        // The loader's blank check of a part whose array it keeps to itself
+        // would say nothing true of it.
+        refuseProtected();
         const std::array<uint8_t, 5> b = {0, 0, uint8_t(last >> 8), uint8_t(last), 0x01};
         const std::string reply = loader.Exchange(IspRecord(0, 0x04, b), 1, kReplyPolls);
         if (reply[0] != '.') throw family::OperationFailed("不空!");

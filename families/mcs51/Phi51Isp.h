@@ -31,6 +31,8 @@ const std::array<Phi51IspRow, kPhi51IspRowCount>& Phi51IspRows();
 // The socket as the set-up takes it: ground 20, Vcc 40, EA 31; pins 1-40
 // in the contact check.
 inline constexpr int kPhi51GndPin = 20, kPhi51VccPin = 40, kPhi51EaPin = 31;
+// The chip's TXD, the loader's replies: never driven by the programmer.
+inline constexpr int kPhi51TxdPin = 11;
 inline constexpr uint64_t kPhi51ContactMask = 0xFFFFFFFFFFull;
 inline constexpr const char* kPhi51Image = "rs232phi51.bit";
 // Image lines: 3 resets the UART, 4 drives RST, 5 drives PSEN.

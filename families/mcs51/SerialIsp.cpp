@@ -26,7 +26,7 @@ using P = SerIspProtocol;
 // device list's "len=".
 constexpr std::array<SerIspRow, kSm59RowCount> kSm59Rows = {{
     {.name = ""},
-    {.name = "SM59R16A2(64LTQFP)", .vccPin = 40, .gndPin = 20, .image = "sm59r16a2isp.bit"},
+    {.name = "SM59R16A2(64LTQFP)", .vccPin = 40, .gndPin = 20, .image = "sm59r16a2isp.bit", .sdoPin = 25},
 }};
 
 // The 20-pin parts at the lower end of the socket: pin k on socket pin k + 10.
@@ -81,11 +81,14 @@ class IspLines {
   // entry has gone out (the LS2051's 10 us follow in the operation). Every
   // line is low while Vcc is off; RST (with SDI on the SM59R16A2) goes high
   // in the same transfer as Vcc, within the chip's power-on reset, so no
-  // line feeds the unpowered chip.
+  // line feeds the unpowered chip. The chip's SDO has no driver on it from
+  // before its Vcc on: a power-down takes every pin low, and that low held
+  // on SDO would meet every read stream the chip shifts out.
   void Enter() {
     if (t_.row.protocol == P::Sm59) {
       for (int line : {2, 3, 1, 4}) Clear(line);
       VccOff();
+      if (t_.row.sdoPin != 0) l_.SetPinReleased(t_.row.sdoPin, 1);
       family::RaiseInOneTransfer(job_, [&](family::QueuedRises& rise) {
         rise.Vcc(t_.row.vccPin);
         Set(3);

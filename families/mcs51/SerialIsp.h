@@ -39,6 +39,9 @@ struct SerIspRow {
   uint32_t maskLow = 0, maskHigh = 0;  // contact mask of socket pins 1..32 / 33..48
   int vppMv = 0;                       // Vpp level at set-up (no Vpp pin is used)
   const char* image = "";              // empty: a placeholder row
+  // The chip's data output (socket pin; 0: none): the programmer's driver
+  // lets go of it before Vcc rises and never takes it while the chip is on.
+  int sdoPin = 0;
 };
 inline constexpr int kSm59RowCount = 2;
 inline constexpr int kLs2051RowCount = 3;

@@ -277,6 +277,9 @@ Recipe HostModeRecipe(const Window& w) {
   r.notConnected = "通讯失败!";
   r.configActions = {Action(fop::WriteConfig, w.configText, w.config),
                      Action(fop::Protect, w.securityText, w.security)};
+  // Host mode programs the security bits and reads none of them back; a
+  // locked chip takes no byte, so the write reads its areas back.
+  r.writeReadsBack = true;
   return r;
 }
 
@@ -312,7 +315,7 @@ class SstEngine : public ParallelEngine {
 
 // The window section the four windows share over `recipe` and `rows`.
 family::WindowProfile HostModeWindow(const char* windowClass, const char* caption, const Recipe& recipe,
-                                     std::span<const SstRow> rows, bool blockLabels) {
+                                     std::span<const SstRow> rows, bool blockLabels, const char* lockUnreadable) {
   RowCapture capture = [rows](const family::Selection& s) {
     if (s.variant < 0 || size_t(s.variant) >= rows.size()) throw std::out_of_range("row outside the table");
     return rows[size_t(s.variant)].row;
@@ -336,8 +339,19 @@ family::WindowProfile HostModeWindow(const char* windowClass, const char* captio
   Control(p, "ID").name = "ReadID";
   p.controls.push_back(family::OperationButton("Config", "写配置", fop::WriteConfig));
   p.autoOptions.form = family::AutoForm::SinglePass;  // no mass production
+  p.unchecked.push_back({.what = family::kLockUnreadable, .why = lockUnreadable});
   return p;
 }
+
+// Why no read shows the lock: the host-mode commands the datasheets give.
+constexpr const char* kFlashFlexLockUnread =
+    "the FlashFlex51 data sheets (SST89C54/58, SST89E/V554RC and E/V564RD) and SST's security application note give "
+    "host-mode commands that program SB1..SB3 and none that reads them; a locked block disables Byte-Verify and "
+    "programming, so the write reads back and the verify fails, and a read shows what the idle port gives";
+constexpr const char* kP89v51LockUnread =
+    "the P89V51RB2/RC2/RD2 data sheet gives the security bits' state only through its UART boot loader; the "
+    "parallel host mode this window uses has no read of them, and a locked part refuses verify and programming, "
+    "so the write reads back and the verify fails";
 
 family::Control Bits(const char* name, const char* caption, const char* option, std::vector<const char*> items,
                      std::vector<const char*> names, int initial) {
@@ -462,7 +476,8 @@ const Recipe& Sst89c5xRecipe() {
 const family::WindowProfile& Sst89e564Profile() {
   static const family::WindowProfile profile = [] {
     family::WindowProfile p =
-        HostModeWindow("TSST89e564x", "SST89E564RD", Sst89e564Recipe(), Sst89e564Rows(), false);
+        HostModeWindow("TSST89e564x", "SST89E564RD", Sst89e564Recipe(), Sst89e564Rows(), false,
+                       kFlashFlexLockUnread);
     TwoBlockControls(p, "SC0 (User/ISP)");
     return p;
   }();
@@ -471,7 +486,8 @@ const family::WindowProfile& Sst89e564Profile() {
 
 const family::WindowProfile& Phi89v51Profile() {
   static const family::WindowProfile profile = [] {
-    family::WindowProfile p = HostModeWindow("TPhi89v51rd2x", "P89V51RD2", Phi89v51Recipe(), Phi89v51Rows(), true);
+    family::WindowProfile p = HostModeWindow("TPhi89v51rd2x", "P89V51RD2", Phi89v51Recipe(), Phi89v51Rows(), true,
+                                             kP89v51LockUnread);
     // The supply from the device list ("vcc=", 5 V without it): the
     // P89V51Rx2 take 4.5-5.5 V, the P89LV51Rx2 the rows serve as well
     // 3.0-3.6 V.
@@ -494,7 +510,8 @@ const family::WindowProfile& Phi89v51Profile() {
 
 const family::WindowProfile& Sst89e554Profile() {
   static const family::WindowProfile profile = [] {
-    family::WindowProfile p = HostModeWindow("TSST89e554x", "SST89E554", Sst89e554Recipe(), Sst89e554Rows(), false);
+    family::WindowProfile p = HostModeWindow("TSST89e554x", "SST89E554", Sst89e554Recipe(), Sst89e554Rows(), false,
+                                             kFlashFlexLockUnread);
     p.controls.push_back(Bits("GroupBox2", "配置(勾=1)", option::kSstConfig, {"SC1", "SC0 ", "Clock (6/12)"},
                               {"CheckBox10", "CheckBox9", "CheckBox11"}, 0b011));
     p.controls.push_back(SecurityGroup());
@@ -508,7 +525,8 @@ const family::WindowProfile& Sst89e554Profile() {
 
 const family::WindowProfile& Sst89c5xProfile() {
   static const family::WindowProfile profile = [] {
-    family::WindowProfile p = HostModeWindow("TSST89c5x1", "SST89c54/58", Sst89c5xRecipe(), Sst89c5xRows(), false);
+    family::WindowProfile p = HostModeWindow("TSST89c5x1", "SST89c54/58", Sst89c5xRecipe(), Sst89c5xRows(), false,
+                                             kFlashFlexLockUnread);
     p.cancelName = "CancelBtn";
     // "写配置" writes the security and remap bits; there is no separate
     // configuration and no security button.

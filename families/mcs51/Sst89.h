@@ -7,6 +7,8 @@
 // command, the mode pins P3.7 P3.6 P2.7 P2.6, the read strobe on P3.6,
 // PROG on ALE, the control-word table) over the parallel engine; the
 // windows differ in rows, area layouts and their configuration boxes.
+// Host mode programs the security bits and reads none back, and a locked
+// chip takes no byte: the write reads back what it wrote.
 // Plain C++.
 #include <array>
 #include <span>

@@ -151,10 +151,11 @@ TEST_F(Spi51phiWindow, ConfigurationSecurityAndTheClockBit) {
   w->Button2Click();
   EXPECT_EQ(w->StatusText(), "Status=5a,Vect=fc,Lock=03");
   EXPECT_EQ(w->Edit1->text().toStdString(), "5a");
-  // The part says so through its security bits: Read and Verify say it is
-  // protected.
+  // The part says so through its security bits: Read, the blank check and
+  // Verify say it is protected (the loader's blank check alone would pass
+  // an erased array it keeps to itself).
   LoadHex(0x4000, 1);
-  for (auto run : {&TSPI51phi1::ReadRom, &TSPI51phi1::VerifyClick}) {
+  for (auto run : {&TSPI51phi1::ReadRom, &TSPI51phi1::BlankClick, &TSPI51phi1::VerifyClick}) {
     ErrorFlag = 0;
     (w->*run)();
     EXPECT_EQ(ErrorFlag, 1);

@@ -486,5 +486,45 @@ TEST_F(Sst89Windows, AFaultAtTheEndOfEitherBlockFailsThePass) {
   }
 }
 
+// Host mode reads no security bit back, and a locked chip takes no byte:
+// the write reads its areas back, so a write onto a locked chip fails, as
+// does one whose very last byte (block 1's end, the chip's last address)
+// did not take.
+TEST_F(Sst89Windows, TheWriteReadsItsAreasBackSoALockedChipOrAByteThatDidNotTakeFailsIt) {
+  enum class Fault { Locked, LastByteStuck };
+  struct Case {
+    const char* model;
+    const char* part;
+    Fault fault;
+  };
+  const Case cases[] = {
+      {"SST89E564RD", "SST89E564RD", Fault::Locked},      {"P89V51RD2", "P89V51RD2", Fault::Locked},
+      {"SST89E554RC", "SST89E554RC", Fault::Locked},      {"SST89C58", "SST89C58", Fault::Locked},
+      {"SST89E564RD", "SST89E564RD", Fault::LastByteStuck}, {"SST89C58", "SST89C58", Fault::LastByteStuck},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.model) + (c.fault == Fault::Locked ? " locked" : " last byte stuck"));
+    TParallel51Window* w = Open(c.model, c.part);
+    ASSERT_NE(w, nullptr);
+    const sim::Sst89Part& part = Chip().part();
+    const Job job = LoadGappedHex(part.block0, part.overlay ? 0x10000 : 0x10000 - part.block1, part.block1, 6);
+    if (c.fault == Fault::Locked) {
+      Chip().protection()->write(0, 0b001);  // SB1 alone
+    } else {
+      const uint32_t last = uint32_t(part.block1 - 1);
+      seated->stickBits(1, last, ~job.block1[last] & 0xFF, 1);
+    }
+    const int passes = Passes();
+    ErrorFlag = 0;
+    w->Run(op::Write);
+    EXPECT_EQ(ErrorFlag, 1) << w->StatusText();
+    EXPECT_NE(w->StatusText().find("出错!"), std::string::npos) << w->StatusText();
+    EXPECT_EQ(Passes(), passes);
+    EXPECT_TRUE(SuppliesOff());
+    if (c.fault == Fault::Locked)
+      EXPECT_EQ(std::count(Chip().block0().begin(), Chip().block0().end(), 0xFF), part.block0) << "no byte taken";
+  }
+}
+
 }  // namespace sst89_windows
 }  // namespace
