@@ -699,6 +699,12 @@ Result Frame::RunOp(const OpRecipe& r, const std::function<void()>& work) {
   Operation op;
   op.contactCheck = [&] {
     if (r.contact && !CheckContact()) return 0;
+    // A chip whose lock bits disable programming: refused before any
+    // question and before a byte is written.
+    if (r.refusesWriteLocked && LockReadOf() && (ReadLockBits() & LockReadOf()->writeLocked) != 0) {
+      status(family::kChipProtectedText);
+      return 0;
+    }
     switch (r.identity) {
       case IdCheck::None: break;
       case IdCheck::Read:
@@ -779,10 +785,24 @@ Result Frame::Verify() {
 }
 
 Result Frame::Write() {
-  return RunOp(recipe_.writeOp, [&] {
+  OpRecipe r = recipe_.writeOp;
+  r.refusesWriteLocked = true;
+  const bool readBack = recipe_.writeReadsBack && !LockReadOf();
+  return RunOp(r, [&] {
     if (job_.jobEnd < 0) throw family::OperationFailed(texts::kEmptyJob);
     WriteWalk();
     progress(Areas(recipe_, target_.row).back().last());
+    if (!readBack) return;
+    // Read back in the verify's mode, powered up afresh.
+    if (!down_) Play(r.leave);
+    switchOff();
+    const OpRecipe& v = recipe_.verifyOp;
+    if (v.reset) ResetChip();
+    if (v.powerUp) PowerUp();
+    Play(v.enter);
+    ReadWalk(Walk::Verify);
+    Play(v.leave);
+    switchOff();
   });
 }
 
