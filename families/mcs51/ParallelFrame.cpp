@@ -902,7 +902,27 @@ Result Frame::WriteConfig() {
   const uint8_t byte = c.codec.Encode(job_.options.Get(kConfigOption, c.initial));
   OpRecipe r = recipe_.configOp;
   r.doneText = c.written;
-  return RunOp(r, [&] { Play(c.write, byte); });
+  return RunOp(r, [&] {
+    Play(c.write, byte);
+    if (c.read.empty()) return;
+    // Read back as the configuration read does, powered up afresh: a bit the
+    // chip did not take (a locked chip takes none) fails the write.
+    if (!down_) Play(r.leave);
+    switchOff();
+    const OpRecipe& back = recipe_.configReadOp;
+    if (back.reset) ResetChip();
+    if (back.powerUp) PowerUp();
+    Play(back.enter);
+    Play(c.read);
+    const std::span<uint8_t> block = job_.link.ReplyBuffer().first(256);
+    ReadBlock256(block);
+    const uint8_t read = block[0];
+    Play(back.leave);
+    switchOff();
+    const uint8_t mask = c.codec.Mask();
+    if (((read ^ byte) & mask) != 0)
+      throw family::OperationFailed(Format(texts::kConfigNotTaken, byte & mask, read & mask));
+  });
 }
 
 Result Frame::ReadConfig() {

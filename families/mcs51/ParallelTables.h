@@ -262,7 +262,8 @@ struct LockRead {
 };
 
 // A configuration byte chosen by check boxes (fuses): written by `write`
-// (its Put steps put the byte out), read at address 0 after `read`.
+// (its Put steps put the byte out), read at address 0 after `read`; a
+// write with a read reads the byte back over the codec's bits.
 struct ConfigByte {
   BoxCodec codec;
   std::vector<const char*> captions;

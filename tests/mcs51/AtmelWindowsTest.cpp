@@ -475,6 +475,15 @@ TEST_F(AtmelWindows, TheS8253FusesAndLockBoxesAreTheComplementsOfTheTicks) {
   EXPECT_EQ(Chip().lockBits(), 7);
   EXPECT_TRUE(SuppliesOff());
   EXPECT_EQ(SeatedViolations(), std::vector<std::string>{});
+  // Lock bit 1 stops the fuse write too: the read-back fails it, over the
+  // highest fuse bit as well.
+  w->CheckBox7->setChecked(false);
+  ErrorFlag = 0;
+  w->ConfigClick();
+  EXPECT_EQ(ErrorFlag, 1);
+  EXPECT_EQ(w->StatusText(), "写配置失败! (写入=08, 读出=00)");
+  EXPECT_EQ(Chip().fuses(), 0x0);
+  EXPECT_TRUE(SuppliesOff());
   // The write makes no buffer-window test: it takes the buffer as it is.
   TParallel51Window* fresh = Open("AT89S8253*P44", "AT89S8253");
   delete FileWin;
