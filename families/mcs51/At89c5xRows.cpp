@@ -73,6 +73,7 @@ const std::array<Row, kAt89c5xRowCount>& At89c5xRows() { return kRows; }
 const Recipe& At89c5xRecipe() {
   static const Recipe recipe = [] {
     Recipe r;
+    r.writeReadsBack = true;  // the lock is not read: a write onto a locked chip fails its read-back
     r.setup = {Gnd(), VccMv(5000), VppMv(0), VppMv(12000)};
     // Vcc with RST high, then the clock; RDY/BSY (P3.4) released.
     r.powerUp = Join({{Bus(15), Gnd(), VccInReset(), Bus(7), Release(pin::kXtal2), Release(pin::kXtal1),

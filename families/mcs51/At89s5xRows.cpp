@@ -87,6 +87,7 @@ const std::array<Row, kAt89s5xRowCount>& At89s5xRows() { return kRows; }
 const Recipe& At89s5xRecipe() {
   static const Recipe recipe = [] {
     Recipe r;
+    r.writeReadsBack = true;  // the AT89S53 row has no lock read: its write reads back
     r.adapter = &kAdapter;
     r.setup = {Gnd(), VccMv(5000), VppMv(0), VppMv(12000)};
     // AT89S52 power-up: Vcc, RST high, then the clock. RDY/BSY (P3.0;

@@ -36,6 +36,7 @@ const std::array<Row, kAt89s8253RowCount>& At89s8253Rows() { return kRows; }
 const Recipe& At89s8253Recipe() {
   static const Recipe recipe = [] {
     Recipe r;
+    r.writeReadsBack = true;  // the lock is not read: a write onto a locked chip fails its read-back
     r.setup = {Gnd(), VppMv(12000), VccMv(pin::kRowVcc)};
     // Vcc first, then RST high and the clock (the datasheet's power-up);
     // the power-off the other way round.

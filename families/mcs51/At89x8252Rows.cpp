@@ -42,6 +42,7 @@ const std::array<Row, kAt89x8252RowCount>& At89x8252Rows() { return kRows; }
 const Recipe& At89x8252Recipe() {
   static const Recipe recipe = [] {
     Recipe r;
+    r.writeReadsBack = true;  // the lock is not read: a write onto a locked chip fails its read-back
     r.contact = Contact::FixedDip40;
     r.setup = {Gnd(), VccMv(5000), VppMv(0), VppMv(12000)};
     // Vcc with RST high, then the clock; RDY/BSY (P3.4) released.

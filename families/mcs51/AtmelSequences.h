@@ -31,6 +31,10 @@ inline LockRead LockBitRead() {
   return LockRead{.enter = Join({{Bus(7)}, Mode5(1, 1, 0, 1, 0)}),
                   .mask = 0x1C,
                   .readLocked = 0x18,
+                  // Every lock mode starts with lock bit 1, which stops
+                  // further programming; a bit read without it is no state
+                  // the datasheets give, and is refused all the same.
+                  .writeLocked = 0x1C,
                   .lockedBlank = "加了密的器件!",
                   .eraseFailed = "擦除失败!需要重新操作。",
                   .lockFailed = "加密失败!",

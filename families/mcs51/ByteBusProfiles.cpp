@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "families/common/Profile.h"
 #include "families/mcs51/ByteBusRows.h"
 #include "families/mcs51/Profiles.h"
 
@@ -42,6 +43,10 @@ const family::WindowProfile& P2051Profile() {
   static const family::WindowProfile profile = [] {
     family::WindowProfile p = TwentyPinWindow("TP2051x", "P205x", P2051Recipe(), P2051Rows());
     Control(p, "RadioGroup2").caption = "写延迟";
+    p.unchecked.push_back({.what = family::kLockUnreadable,
+                           .why = "AT89C1051/2051/4051 datasheets (0366, 0368H, 1001), \"Program Verify\": the "
+                                  "lock bits cannot be verified directly, only by observing that their features "
+                                  "are enabled"});
     return p;
   }();
   return profile;
@@ -74,6 +79,9 @@ const family::WindowProfile& Sm894051Profile() {
     family::WindowProfile p = TwentyPinWindow("TSm894051x", "Syncmos 4051", Sm894051Recipe(), Sm894051Rows());
     Remove(p, "RadioGroup1");
     Remove(p, "ID");  // no identification
+    p.unchecked.push_back({.what = family::kLockUnreadable,
+                           .why = "no public SyncMOS SM89C1051/2051/4051 document gives a lock read; the window "
+                                  "has no command for one"});
     return p;
   }();
   return profile;
@@ -100,6 +108,9 @@ const family::WindowProfile& Is89c52aProfile() {
       std::any_cast<CapturedRow&>(row).vccMv = Is89c52aVccMv()[size_t(s.variant)];
       return row;
     };
+    p.unchecked.push_back({.what = family::kLockUnreadable,
+                           .why = "ISSI IS89C51/52 datasheets, \"Program Verify\": the lock bits cannot be verified "
+                                  "directly, only by observing that their features are enabled"});
     return p;
   }();
   return profile;
@@ -119,6 +130,9 @@ const family::WindowProfile& Pks010Profile() {
         {.name = "verify", .boxName = "CheckVer", .caption = "校对", .op = fop::Verify},
         {.name = "lock", .boxName = "CheckSec", .caption = "加密", .op = fop::Protect},
     };
+    p.unchecked.push_back({.what = family::kLockUnreadable,
+                           .why = "the PKS-01/P89C54 security is the chip's last byte, and a secured chip reads "
+                                  "every byte, that one too, as FFh: nothing tells a secured chip from an empty one"});
     return p;
   }();
   return profile;

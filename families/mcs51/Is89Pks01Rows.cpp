@@ -119,6 +119,7 @@ const std::array<Row, kPks010RowCount>& Pks010Rows() { return kPksRows; }
 const Recipe& Is89c52aRecipe() {
   static const Recipe recipe = [] {
     Recipe r;
+    r.writeReadsBack = true;  // the lock is not read: a write onto a locked chip fails its read-back
     r.dip = &kIsDip;
     r.adapter = &kIsAdapter;
     r.modelIsRowName = true;  // "IS89LV51A 3.3v": the row's supply shows with it
@@ -173,6 +174,7 @@ const Recipe& Is89c52aRecipe() {
 const Recipe& Pks010Recipe() {
   static const Recipe recipe = [] {
     Recipe r;
+    r.writeReadsBack = true;  // the lock is not read: a write onto a locked chip fails its read-back
     r.dip = &kPksDip;
     r.adapter = &kAdapter44Column;
     r.setup = {Clock(0), Gnd(), VppMv(12000), VccMv(3300)};

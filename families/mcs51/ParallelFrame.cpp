@@ -699,6 +699,12 @@ Result Frame::RunOp(const OpRecipe& r, const std::function<void()>& work) {
   Operation op;
   op.contactCheck = [&] {
     if (r.contact && !CheckContact()) return 0;
+    // A chip whose lock bits disable programming: refused before any
+    // question and before a byte is written.
+    if (r.refusesWriteLocked && LockReadOf() && (ReadLockBits() & LockReadOf()->writeLocked) != 0) {
+      status(family::kChipProtectedText);
+      return 0;
+    }
     switch (r.identity) {
       case IdCheck::None: break;
       case IdCheck::Read:
@@ -779,17 +785,23 @@ Result Frame::Verify() {
 }
 
 Result Frame::Write() {
-  return RunOp(recipe_.writeOp, [&] {
+  OpRecipe r = recipe_.writeOp;
+  r.refusesWriteLocked = true;
+  const bool readBack = recipe_.writeReadsBack && !LockReadOf();
+  return RunOp(r, [&] {
     if (job_.jobEnd < 0) throw family::OperationFailed(texts::kEmptyJob);
     WriteWalk();
     progress(Areas(recipe_, target_.row).back().last());
-    if (!recipe_.writeReadsBack) return;
-    Play(recipe_.writeOp.leave);
+    if (!readBack) return;
+    // Read back in the verify's mode, powered up afresh.
+    if (!down_) Play(r.leave);
     switchOff();
-    if (recipe_.verifyOp.powerUp) PowerUp();
-    Play(recipe_.verifyOp.enter);
+    const OpRecipe& v = recipe_.verifyOp;
+    if (v.reset) ResetChip();
+    if (v.powerUp) PowerUp();
+    Play(v.enter);
     ReadWalk(Walk::Verify);
-    Play(recipe_.verifyOp.leave);
+    Play(v.leave);
     switchOff();
   });
 }
@@ -890,7 +902,27 @@ Result Frame::WriteConfig() {
   const uint8_t byte = c.codec.Encode(job_.options.Get(kConfigOption, c.initial));
   OpRecipe r = recipe_.configOp;
   r.doneText = c.written;
-  return RunOp(r, [&] { Play(c.write, byte); });
+  return RunOp(r, [&] {
+    Play(c.write, byte);
+    if (c.read.empty()) return;
+    // Read back as the configuration read does, powered up afresh: a bit the
+    // chip did not take (a locked chip takes none) fails the write.
+    if (!down_) Play(r.leave);
+    switchOff();
+    const OpRecipe& back = recipe_.configReadOp;
+    if (back.reset) ResetChip();
+    if (back.powerUp) PowerUp();
+    Play(back.enter);
+    Play(c.read);
+    const std::span<uint8_t> block = job_.link.ReplyBuffer().first(256);
+    ReadBlock256(block);
+    const uint8_t read = block[0];
+    Play(back.leave);
+    switchOff();
+    const uint8_t mask = c.codec.Mask();
+    if (((read ^ byte) & mask) != 0)
+      throw family::OperationFailed(Format(texts::kConfigNotTaken, byte & mask, read & mask));
+  });
 }
 
 Result Frame::ReadConfig() {

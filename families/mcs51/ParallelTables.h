@@ -197,6 +197,10 @@ struct OpRecipe {
   // chip whose read-out they disable is refused with the protected text.
   // The frame sets it for read, blank check and verify.
   bool refusesReadLocked = false;
+  // The same for a chip whose lock bits disable programming (the frame
+  // sets it for the write): a write onto it would end with nothing
+  // written.
+  bool refusesWriteLocked = false;
 };
 
 // One item of the lock-mode radio group: its pulses in order.
@@ -250,6 +254,7 @@ struct LockRead {
   Sequence enter = {};      // after PowerUp, up to the read
   uint8_t mask = 0;    // the lock bits in the byte read at address 0
   uint8_t readLocked = 0;  // those of them that disable read-out and verify
+  uint8_t writeLocked = 0;  // those of them that disable programming
   const char* lockedBlank = "";
   const char* eraseFailed = "";
   const char* lockFailed = "";
@@ -257,7 +262,8 @@ struct LockRead {
 };
 
 // A configuration byte chosen by check boxes (fuses): written by `write`
-// (its Put steps put the byte out), read at address 0 after `read`.
+// (its Put steps put the byte out), read at address 0 after `read`; a
+// write with a read reads the byte back over the codec's bits.
 struct ConfigByte {
   BoxCodec codec;
   std::vector<const char*> captions;
@@ -477,11 +483,6 @@ struct Recipe {
   std::vector<const char*> writeSpeeds;  // radio items (the SpeedWait steps count them)
   int defaultWriteSpeed = 0;
   bool noErase = false;          // the window has no erase at all
-  // The write reads its bytes back once they are all written: powered up
-  // afresh in the verify's mode, compared as the verify compares. A part
-  // whose lock no document lets us read says it refuses programming only
-  // this way (a locked part keeps its bytes, and the write fails).
-  bool writeReadsBack = false;
   Identity identity;
   CompareTexts compare;
   std::vector<ChoiceGroup> choices;      // the groups Choose steps name, by index
@@ -497,6 +498,11 @@ struct Recipe {
   // Read, blank check, verify and write cover the regions whatever the job
   // end (a window whose walks are the chip's areas, however long the file).
   bool ignoresJobEnd = false;
+  // A part whose lock the window cannot read (the row has no lock read):
+  // the write reads back what it wrote, as the verify does, and fails on
+  // the first byte that differs. A locked part refuses programming (or
+  // reads FFh), so a write onto it never ends "OK".
+  bool writeReadsBack = false;
   // Configuration writes and reads of their own (they take their op over
   // the built-in one of the same id).
   std::vector<ConfigAction> configActions;

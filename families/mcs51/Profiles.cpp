@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "families/common/Profile.h"
 #include "families/mcs51/At89c5xRows.h"
 #include "families/mcs51/AtmelRows.h"
 #include "families/mcs51/Codecs.h"
@@ -136,8 +137,14 @@ family::WindowProfile ParallelWindowBase(const char* windowClass, const char* ca
 }
 
 const family::WindowProfile& At89c5xProfile() {
-  static const family::WindowProfile profile =
-      ParallelWindowBase("TAt89c5x", "AT89,AT87...", At89c5xRecipe(), At89c5xRows());
+  static const family::WindowProfile profile = [] {
+    family::WindowProfile p = ParallelWindowBase("TAt89c5x", "AT89,AT87...", At89c5xRecipe(), At89c5xRows());
+    p.unchecked.push_back({.what = family::kLockUnreadable,
+                           .why = "AT89C51/C52/C55 datasheets (0265G, 0313H, 0481D), \"Program Verify\": the lock "
+                                  "bits cannot be verified directly, only by observing that their features are "
+                                  "enabled; a locked chip reads FFh"});
+    return p;
+  }();
   return profile;
 }
 
@@ -146,6 +153,9 @@ const family::WindowProfile& At89x8252Profile() {
     family::WindowProfile p =
         ParallelWindowBase("TAt89x8252x", "AT89x8252/89x53", At89x8252Recipe(), At89x8252Rows());
     p.cancelName = "CancelBtn";
+    p.unchecked.push_back({.what = family::kLockUnreadable,
+                           .why = "AT89S8252/S53 datasheets (0401G, 0787E): the parallel modes have no lock-bit "
+                                  "read; the lock bits cannot be verified directly, and a locked chip reads FFh"});
     return p;
   }();
   return profile;

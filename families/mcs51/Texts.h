@@ -69,6 +69,8 @@ inline constexpr const char* kIspEchoWrong = "ISP 通讯出错: 回送的字符�
 inline constexpr const char* kIspNoReply = "ISP 没有应答!";
 // A display gave no data (security bit 2 stops it).
 inline constexpr const char* kIspReadRefused = "读不出数据 (器件已加密?)";
+// A configuration byte read back otherwise than written (the bits the part has).
+inline constexpr const char* kConfigNotTaken = "写配置失败! (写入=%02x, 读出=%02x)";
 // The datasheet's records have none for the clock bit.
 // The security bits written through the P89C51RX2 boot loader, whose
 // reply to "read security bits" no public document lays out.

@@ -210,6 +210,7 @@ const std::array<Row, kSm894051RowCount>& Sm894051Rows() { return kSmRows; }
 const Recipe& P2051Recipe() {
   static const Recipe recipe = [] {
     Recipe r;
+    r.writeReadsBack = true;  // the lock is not read: a write onto a locked chip fails its read-back
     r.dip = &kTwentyPinColumn;
     r.adapter = nullptr;
     r.setup = {Gnd(), VccMv(5000), VppMv(0), VppMv(12000)};
@@ -316,6 +317,7 @@ const Recipe& P97c2051Recipe() {
 const Recipe& Sm894051Recipe() {
   static const Recipe recipe = [] {
     Recipe r;
+    r.writeReadsBack = true;  // the lock is not read: a write onto a locked chip fails its read-back
     r.dip = &kTwentyPinColumn;
     r.adapter = nullptr;
     r.setup = {Gnd(), VccMv(4400), VppMv(0), VppMv(10500)};

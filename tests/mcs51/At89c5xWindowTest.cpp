@@ -5,6 +5,8 @@
 // end a pass without counting it.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -231,6 +233,31 @@ TEST_F(At89c5xWindow, FailuresEndThePassWithoutCountingIt) {
     EXPECT_EQ(chip->chip().lockBits() & 4, 0) << "the lock step did not run";
     EXPECT_TRUE(chip->overRatings().empty());
   }
+}
+
+// Lock bit 1 stops further programming and leaves read-out on; the part
+// gives no way to read it. A write onto such a chip reads back what it
+// wrote and fails: the chip holds the file already but for its last byte,
+// so only a read-back that reaches the end of the chip finds it.
+TEST_F(At89c5xWindow, AWriteOntoAChipLockedAgainstProgrammingFailsItsReadBack) {
+  TAt89c5x* w = open(At89c5xSeat::Dip40);
+  ASSERT_NE(w, nullptr);
+  const std::vector<uint8_t> code = Pattern(0x2000);
+  loadHex(0, code);
+  std::copy(code.begin(), code.end(), chip->chip().memory().begin());
+  chip->chip().memory()[0x1FFF] = uint8_t(~code[0x1FFF]);
+  chip->chip().setLockBits(1);
+  dialogs.clear();
+  ErrorFlag = 0;
+  w->WriteClick();
+  EXPECT_EQ(ErrorFlag, 1) << msg();
+  char want[64];
+  std::snprintf(want, sizeof want, "1fff:出错! (文件=%02x,器件=%02x)", code[0x1FFF], uint8_t(~code[0x1FFF]));
+  EXPECT_EQ(msg(), want);
+  EXPECT_TRUE(suppliesOff());
+  EXPECT_EQ(chip->chip().writesDone(), 0);
+  EXPECT_EQ(dialogs.texts(), std::vector<std::string>{});
+  EXPECT_TRUE(chip->overRatings().empty());
 }
 
 // Counts how often Vpp is switched onto EA (socket pin 31).

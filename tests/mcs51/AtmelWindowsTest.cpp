@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <set>
@@ -285,6 +286,58 @@ TEST_F(AtmelWindows, ReadBlankAndVerifyRefuseAChipLockedAgainstReadOut) {
   }
 }
 
+// A write onto a chip whose lock bit 1 is programmed (further programming
+// disabled, read-out still on, so the read-out check lets it by): never
+// "OK". A window that reads the lock bits refuses before writing; a part
+// without a lock read fails the read-back of what it wrote. The chip holds
+// the file already but for its last byte (the S8253: the last EEPROM
+// byte), so only a read-back that reaches the end finds it.
+TEST_F(AtmelWindows, AWriteOntoAChipLockedAgainstProgrammingNeverEndsOk) {
+  struct Case {
+    const char* model;
+    const char* part;
+    int codeBytes;
+    int eepromBytes;
+    const char* refusal;  // refused before writing with this text (nullptr: the read-back fails)
+  };
+  const Case cases[] = {
+      {"AT89S52", "AT89S52", 0x2000, 0, family::kChipProtectedText},
+      {"AT89C55WD", "AT89C55WD", 0x5000, 0, family::kChipProtectedText},
+      {"AT89S53", "AT89S53", 0x3000, 0, nullptr},
+      {"AT89LS8252", "AT89S8252", 0x2800, 0, nullptr},
+      {"AT89S8253", "AT89S8253", 0x3000, 0x800, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.model);
+    TParallel51Window* w = Open(c.model, c.part);
+    ASSERT_NE(w, nullptr);
+    const std::vector<uint8_t> image = LoadHex(c.codeBytes + c.eepromBytes, 6);
+    std::copy(image.begin(), image.begin() + c.codeBytes, Chip().memory().begin());
+    std::copy(image.begin() + c.codeBytes, image.end(), Chip().eeprom().begin());
+    uint8_t& last = c.eepromBytes ? Chip().eeprom().back() : Chip().memory()[size_t(c.codeBytes - 1)];
+    last = uint8_t(~image.back());
+    Chip().setLockBits(1);
+    dialogs.clear();
+    const int before = Passes();
+    ErrorFlag = 0;
+    w->WriteClick();
+    EXPECT_EQ(ErrorFlag, 1) << w->StatusText();
+    EXPECT_EQ(Passes(), before);
+    EXPECT_TRUE(SuppliesOff());
+    EXPECT_EQ(dialogs.texts(), std::vector<std::string>{});
+    if (c.refusal) {
+      EXPECT_EQ(w->StatusText(), c.refusal);
+    } else {
+      char at[8];
+      std::snprintf(at, sizeof at, "%04x:", c.codeBytes + c.eepromBytes - 1);
+      EXPECT_EQ(w->StatusText().rfind(at, 0), 0u) << w->StatusText();
+    }
+    Chip().settle(p().clock().nowNs());
+    EXPECT_EQ(Chip().writesDone(), 0);
+    EXPECT_EQ(last, uint8_t(~image.back()));
+  }
+}
+
 // The lock reads the bits of its mode back: a chip that takes lock bit 1 and
 // not lock bit 2 fails "加密失败!" (a read-back content with any bit set
 // would pass it). The AT89S53 row, without a lock read, reads its code back
@@ -422,6 +475,15 @@ TEST_F(AtmelWindows, TheS8253FusesAndLockBoxesAreTheComplementsOfTheTicks) {
   EXPECT_EQ(Chip().lockBits(), 7);
   EXPECT_TRUE(SuppliesOff());
   EXPECT_EQ(SeatedViolations(), std::vector<std::string>{});
+  // Lock bit 1 stops the fuse write too: the read-back fails it, over the
+  // highest fuse bit as well.
+  w->CheckBox7->setChecked(false);
+  ErrorFlag = 0;
+  w->ConfigClick();
+  EXPECT_EQ(ErrorFlag, 1);
+  EXPECT_EQ(w->StatusText(), "写配置失败! (写入=08, 读出=00)");
+  EXPECT_EQ(Chip().fuses(), 0x0);
+  EXPECT_TRUE(SuppliesOff());
   // The write makes no buffer-window test: it takes the buffer as it is.
   TParallel51Window* fresh = Open("AT89S8253*P44", "AT89S8253");
   delete FileWin;
