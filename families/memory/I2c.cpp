@@ -97,58 +97,78 @@ void FpgaI2cBus::Stop() {
   link_.FpgaLineSet(1);
 }
 
-void PinI2cBus::Start() {
-  link_.PinLow(sda_);
-  link_.PinHigh(sda_);
-  link_.PinHigh(scl_);
-  link_.PinLow(sda_);
-  link_.PinLow(scl_);
-}
+// SDA works as an open-drain line would: driven only while the master
+// sends (a start, a stop, the bits of a byte), let go of from the falling
+// SCL edge that ends a byte's last bit until the master sends again, so the
+// chip's acknowledge and its data never meet the pin driver.
 
-// SDA let go of for the acknowledge clock (the chip pulls it low), then
-// driven again at its latched level once SCL is low.
-void PinI2cBus::AckClock() {
-  link_.QueueCmd4(OpCtlWrite, CtlPinRelease, uint8_t(sda_), 0);
-  link_.PinHigh(sda_);  // into the released driver's latch
-  link_.PinHigh(scl_);
-  link_.PinLow(scl_);
+void PinI2cBus::Drive(bool high) {
+  if (high) {
+    link_.PinHigh(sda_);  // into the latch while released
+  } else {
+    link_.PinLow(sda_);
+  }
+  if (!released_) return;
   link_.QueueCmd4(OpCtlWrite, CtlPinDrive, uint8_t(sda_), 0);
+  released_ = false;
 }
 
-// A last bit of 1 is let go of while SCL is high (SDA stays high on the
-// pull-up, no stop): the receiver's acknowledge after SCL falls then meets
-// no high driver. A last 0 stays driven low until the acknowledge clock
-// lets go of it (both hold it low meanwhile).
+void PinI2cBus::Release() {
+  if (released_) return;
+  link_.QueueCmd4(OpCtlWrite, CtlPinRelease, uint8_t(sda_), 0);
+  released_ = true;
+}
+
+// The pull of the socket pins, queued with the pin commands (the flushed
+// Link::SetPinPull would cost a transfer a byte).
+void PinI2cBus::Pull(bool up) { link_.QueueCmd4(OpCtlWrite, CtlPullUp, up ? 1 : 0, 0); }
+
+void PinI2cBus::Start() {
+  Drive(false);
+  Drive(true);
+  link_.PinHigh(scl_);
+  Drive(false);
+  link_.PinLow(scl_);
+}
+
+// SDA is already let go of by the byte before (the chip pulls it low).
+void PinI2cBus::AckClock() {
+  Release();
+  link_.PinHigh(scl_);
+  link_.PinLow(scl_);
+}
+
+// The last bit is let go of while SCL is high, so SDA is free when SCL
+// falls and the chip pulls it low for its acknowledge. A 1 stays high on
+// the pull-up; a 0 is let go of with the pins pulled low (on the pull-up
+// it would rise while SCL is high: a stop), and the pull-up comes back
+// once SCL is low and the chip holds SDA.
 void PinI2cBus::Send(uint8_t b) {
   for (int i = 7; i >= 0; --i) {
-    if ((b >> i) & 1) {
-      link_.PinHigh(sda_);
-    } else {
-      link_.PinLow(sda_);
-    }
+    const bool one = (b >> i) & 1;
+    if (i == 0 && !one) Pull(false);
+    Drive(one);
     link_.PinHigh(scl_);
-    const bool releaseLast = i == 0 && (b & 1);
-    if (releaseLast) link_.QueueCmd4(OpCtlWrite, CtlPinRelease, uint8_t(sda_), 0);
-    link_.PinLow(scl_);  // SDA stays let go of into the acknowledge clock
+    if (i == 0) Release();
+    link_.PinLow(scl_);
+    if (i == 0 && !one) Pull(true);
   }
 }
 
-// SDA released and sampled eight times; the read then ends with the stop
-// (the pin's latch takes the stop's levels while SDA is released) and SDA
-// driven again.
+// SDA let go of and sampled eight times, the master's no-acknowledge (SDA
+// still let go of), then the stop.
 void PinI2cBus::Receive() {
-  link_.SetPinReleased(sda_, 1);
-  for (int i = 0; i < 8; ++i) {
+  Release();
+  for (int i = 0; i < 9; ++i) {
     link_.PinHigh(scl_);
-    link_.QueueCmd1(OpSample3);
+    if (i < 8) link_.QueueCmd1(OpSample3);
     link_.PinLow(scl_);
   }
   Stop();
-  link_.SetPinReleased(sda_, 0);
 }
 
 void PinI2cBus::QueuePollTail() {
-  link_.SetPinReleased(sda_, 1);
+  Release();
   link_.PinHigh(scl_);
   link_.QueueCmd1(OpSample3);
   link_.PinLow(scl_);
@@ -156,13 +176,13 @@ void PinI2cBus::QueuePollTail() {
     link_.PinHigh(scl_);
     link_.PinLow(scl_);
   }
-  link_.SetPinReleased(sda_, 0);
 }
 
+// Driven low only once SCL is low (the chip has let go of SDA by then).
 void PinI2cBus::Stop() {
-  link_.PinLow(sda_);
+  Drive(false);
   link_.PinHigh(scl_);
-  link_.PinHigh(sda_);
+  Drive(true);
 }
 
 uint8_t PinI2cBus::ByteOf(int index) const {

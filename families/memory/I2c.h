@@ -114,8 +114,13 @@ class PinI2cBus : public I2cBus {
   bool AckOf(int index) const override { return ((link_.Reply(index) >> 3) & 1) == 0; }
 
  private:
+  void Drive(bool high);
+  void Release();
+  void Pull(bool up);
+
   lnk::Link& link_;
   int sda_, scl_;
+  bool released_ = false;  // as queued: SDA's driver let go of
 };
 
 // The 24Cxx addressing over a bus.

@@ -74,9 +74,12 @@ inline constexpr ConfigLocation kPic16f7xConfig[] = {pic_detail::Word14("2007h",
 // PIC16C71 (DS30272, configuration word): CP (4), PWRTE, WDTE, FOSC1:0; bits
 // 13-5 unimplemented, read as 1.
 inline constexpr ConfigLocation kPic16c71Config[] = {pic_detail::Word14("2007h", 0x001F, 1)};
-// PIC16C62/64/65/73/74 (DS30234, configuration word): bits 6-0 (CP1:CP0 at
-// 5-4, PWRTE active high); bits 13-7 unimplemented, read as 1.
-inline constexpr ConfigLocation kPic16c6xConfig[] = {pic_detail::Word14("2007h", 0x007F, 1)};
+// PIC16C62/64/65/73/74 (DS30234, configuration word): CP1:CP0 (5-4), PWRTE
+// (active high), WDTE, FOSC1:FOSC0; bit 6 reserved, 0 (DS30228's bit map
+// and every __CONFIG value of Microchip's p16c62/64/65/73/74.inc); bits 13-7
+// unimplemented, read as 1.
+inline constexpr ConfigLocation kPic16c6xConfig[] = {{.name = "2007h", .kind = ConfigKind::Config, .cellMask = 0x3FFF,
+                                                     .implemented = 0x003F, .otherBits = 0x3F80, .shipped = 0x3FBF}};
 // PIC16C62x (DS30235), PIC16C64A/65A/72/73B/74A/76/77 (DS30234, DS39016):
 // CP1:CP0 (13-8, 5-4), BODEN (6), PWRTE, WDTE, FOSC1:0; bit 7 unimplemented,
 // read as 1.

@@ -6,7 +6,9 @@
 
 #include <cctype>
 #include <cstdio>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "proto/PartConfigs.h"
 #include "support/Gputils.h"
@@ -60,6 +62,64 @@ TEST(PicConfigTable, ImplementedBitsAreThoseOfMicrochipsDeviceData) {
   }
   EXPECT_GT(checked, 0);
   std::printf("[coverage] configuration rows gputils does not know:%s\n", unknown.c_str());
+}
+
+// The __CONFIG values of a processor header p<part>.inc (_CP_ON, _XT_OSC
+// ...): the bits some value sets differently from another are the
+// implemented ones, the bits every value leaves alike what the others are
+// programmed to.
+struct HeaderConfig {
+  uint32_t varying = 0;
+  uint32_t alike = 0;  // their level, where not varying
+};
+std::optional<HeaderConfig> HeaderConfigOf(const std::string& part, uint32_t cellMask) {
+  uint32_t any = 0, all = cellMask;
+  bool found = false;
+  for (const auto& [name, value] : testsupport::GpasmHeaderSymbols(part)) {
+    if (name.size() < 2 || name[0] != '_' || name.starts_with("_CONFIG") || name.starts_with("_IDLOC") ||
+        name.starts_with("_DEVID"))
+      continue;
+    found = true;
+    any |= value & cellMask;
+    all &= value;
+  }
+  if (!found) return std::nullopt;
+  return HeaderConfig{any & ~all, all};
+}
+
+// The rows whose parts gpasm's configuration database leaves out, against
+// the __CONFIG values of their processor headers. A row named without its
+// revision (PIC16C58) takes the bits its revisions' headers share.
+TEST(PicConfigTable, RowsGpasmLeavesOutAgreeWithTheirProcessorHeaders) {
+  if (!testsupport::GputilsAvailable()) GTEST_SKIP() << "gputils not installed";
+  std::string unknown;
+  int checked = 0;
+  for (const proto::PartConfig& part : proto::parts::kPicParts) {
+    std::string gp(part.part.substr(part.part.find_first_of("0123456789")));
+    for (char& ch : gp) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+    if (testsupport::GpasmPartSummary(gp)) continue;
+    if (part.locations.size() != 1) {
+      unknown += " " + std::string(part.part);
+      continue;
+    }
+    SCOPED_TRACE(std::string(part.part));
+    const proto::ConfigLocation& l = part.locations[0];
+    std::vector<HeaderConfig> headers;
+    for (const std::string& name : {gp, gp + "a", gp + "b"})
+      if (const auto h = HeaderConfigOf(name, l.cellMask)) headers.push_back(*h);
+    if (headers.empty()) {
+      unknown += " " + std::string(part.part);
+      continue;
+    }
+    ++checked;
+    uint32_t shared = l.cellMask;
+    for (const HeaderConfig& h : headers) shared &= h.varying;
+    EXPECT_EQ(l.implemented & ~l.factory, shared) << l.name;
+    // The level of the bits no value sets, where one header speaks alone.
+    if (headers.size() == 1) EXPECT_EQ(l.otherBits, headers[0].alike & ~shared) << l.name;
+  }
+  EXPECT_GT(checked, 0);
+  std::printf("[coverage] configuration rows without a processor header:%s\n", unknown.c_str());
 }
 
 }  // namespace

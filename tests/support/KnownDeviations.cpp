@@ -80,14 +80,6 @@ const std::vector<KnownDeviation>& KnownDeviations() {
       {"issue 104", "TAmi22cv10x", "*", "holds chip pin 9 by its driver", "kept: the column read's group address pins carry the chip's byte, and no public 22CV10 programming document says the part takes the address before it drives them"},
       {"issue 104", "TAmi22cv10x", "*", "holds chip pin 10 by its driver", "kept: the column read's group address pins carry the chip's byte, and no public 22CV10 programming document says the part takes the address before it drives them"},
       {"issue 104", "TAmi22cv10x", "*", "holds chip pin 11 by its driver", "kept: the column read's group address pins carry the chip's byte, and no public 22CV10 programming document says the part takes the address before it drives them"},
-      // ---- Contention -----------------------------------------------------------------------
-      // The Wux I2C window bit-bangs SDA with pin commands 250 ns apart: a
-      // byte whose last bit is 0 keeps SDA driven low for one command after
-      // SCL falls, while the chip already pulls it low for its acknowledge
-      // (both low), and the write's acknowledge poll lets go of SDA only
-      // with its flushed release.
-      {"104", "TP24c0xwux", "*", "socket pin 21 holds chip pin 5 by its driver",
-       "SDA still driven low (as the chip pulls it) for one pin command into the acknowledge"},
       // ---- A protected chip's reads and writes not yet refused --------------------------
       // The protected-chip case runs every read and write button on a chip its
       // own window protected. These windows still end some of them with
