@@ -197,6 +197,10 @@ struct OpRecipe {
   // chip whose read-out they disable is refused with the protected text.
   // The frame sets it for read, blank check and verify.
   bool refusesReadLocked = false;
+  // The recipe's protection read first (Recipe::protectionRead): a chip
+  // whose lock disables programming is refused with the protected text.
+  // The frame sets it for the write.
+  bool refusesWriteLocked = false;
 };
 
 // One item of the lock-mode radio group: its pulses in order.
@@ -423,6 +427,19 @@ struct ConfigReadout {
   std::vector<When> required = {};  // as ConfigAction's
 };
 
+// The protection read before the reads and writes of a part whose lock
+// shows in one of the window's configuration reads: that read's bytes (as
+// its button reads them, decode applied), byte `byte` of them; a lock bit
+// in `readLocked` refuses Read, blank check and verify, one in
+// `writeLocked` the write (the protected text, ErrorFlag 1).
+struct ProtectionRead {
+  ConfigReadout read;
+  int byte = 0;
+  uint8_t readLocked = 0;
+  uint8_t writeLocked = 0;
+  bool programmedIsZero = false;  // a programmed lock bit reads 0 (else 1)
+};
+
 // What one window's frame does: everything but the rows.
 struct Recipe {
   const PackageColumn* dip = &kDip40Column;
@@ -471,6 +488,12 @@ struct Recipe {
   std::optional<LockBoxes> lockBoxes;
   std::optional<LockRead> lockRead;
   std::optional<LockReadBack> lockReadBack;
+  std::optional<ProtectionRead> protectionRead;
+  // The write reads its areas back as the verify does (the verify's mode,
+  // powered up afresh) and fails on the first byte that is not the
+  // buffer's: a part whose lock refused the bytes, or that no read can
+  // tell locked, never ends its write "OK".
+  bool writeReadsBack = false;
   std::optional<ConfigByte> config;
   OpRecipe configOp;             // writing the configuration byte
   OpRecipe configReadOp;         // reading it
