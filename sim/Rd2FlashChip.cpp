@@ -100,6 +100,13 @@ void Rd2FlashChip::strobe(Programmer& p, int m, int a, uint8_t d, uint64_t width
   }
   if (m == kPageProgram) {
     if (!long_ || page_.empty()) return;
+    // Security level 2 and up (any of LB0-LB2 programmed): no further
+    // parallel programming of the code.
+    if ((hsb_ & 0x07) != 0x07) {
+      violation(p, Fmt("page program at %04Xh refused: the HSB's lock bits are programmed (%02Xh)", a, hsb_));
+      page_.clear();
+      return;
+    }
     // The page is the one whose address is on the pins at the pulse,
     // whatever addresses the loads had: the buffer's bytes go into it by
     // their offsets.
@@ -169,7 +176,8 @@ std::optional<uint8_t> Rd2FlashChip::readOut(Programmer&) {
     }
   };
   const int m = mode();
-  if (m == kReadCode) return (hsb_ & 0x02) ? memory_[size_t(a)] : uint8_t(0xFF);  // LB1 programmed: no read
+  // Security levels 3 and 4 (LB1 or LB2 programmed): no verify.
+  if (m == kReadCode) return (hsb_ & 0x06) == 0x06 ? memory_[size_t(a)] : uint8_t(0xFF);
   if (m == kReadHsb) return hsb_;
   if (m == kReadId) return idAt(a & 0xFF).value_or(0xFF);
   if (m == kReadConfig) {

@@ -23,8 +23,11 @@
 //   HSB load (on the T89 parts a pulse of 5 ms or more also programs it),
 //   11011 HSB program (AT89C51RD2) or configuration page load (T89),
 //   11010 configuration page program (bytes 0, 1, 5: BSB, SBV, SSB);
+// - the lock bits as the data sheets' security levels: LB0 (level 2)
+//   refuses the page program, LB1 (level 3) also the code read, LB2
+//   (level 4) both as well;
 // - reads with P2.7 low and ALE high: 00111 code (FFh everywhere with
-//   LB1 programmed), 00001 identification page, 00000 configuration page
+//   LB1 or LB2 programmed), 00001 identification page, 00000 configuration page
 //   (BSB, SBV at 0, 1, HSB at 4, SSB at 5, the identification too), 00011
 //   the HSB.
 #include <array>

@@ -91,6 +91,10 @@ const family::WindowProfile& Phi875xProfile() {
                    AutoStep("verify", "CheckBox3", "校对", fop::Verify), config,
                    AutoStep("lock", "CheckBox4", "加密 ", fop::Protect)};
     VccFromList(p);
+    p.unchecked.push_back({.what = family::kLockUnreadable,
+                           .why = "the 87C5x, 87C51Rx+ and Intel 87C54 data sheets give the security bits a program "
+                                  "mode and no read: bit 2 only disables the verify, so a locked part reads as "
+                                  "the verify gives it; the write reads its bytes back"});
     return p;
   }();
   return profile;
@@ -123,6 +127,9 @@ const family::WindowProfile& V87c58Profile() {
     p.autoSteps = {AutoStep("blank", "CheckBox1", "检查空", fop::Blank), AutoStep("write", "CheckBox2", "写器件", fop::Write),
                    AutoStep("verify", "CheckBox3", "校对", fop::Verify),
                    AutoStep("lock", "CheckBox4", "加密 ", fop::Protect, false)};
+    p.unchecked.push_back({.what = family::kLockUnreadable,
+                           .why = "the 87C54/87C58 data sheets give the security bits a program mode and no read; "
+                                  "the write reads its bytes back"});
     return p;
   }();
   return profile;
@@ -132,6 +139,10 @@ const family::WindowProfile& Ds89c4xxProfile() {
   static const family::WindowProfile profile = [] {
     family::WindowProfile p = Base("TDs89c4xx", "DS89C4x0", Ds89c4xxRecipe(), Ds89c4xxRows());
     DallasControls(p, true);
+    p.unchecked.push_back({.what = family::kLockUnreadable,
+                           .why = "the DS89C430/450 data sheet reads the lock bits only by an in-application command "
+                                  "of the running part; its parallel mode gives no lock read, and a locked part "
+                                  "reads all ones there; the write reads its bytes back"});
     return p;
   }();
   return profile;
@@ -141,6 +152,10 @@ const family::WindowProfile& Ds87c520Profile() {
   static const family::WindowProfile profile = [] {
     family::WindowProfile p = Base("TDs87c520x", "DS87c520", Ds87c520Recipe(), Ds87c520Rows());
     DallasControls(p, false);
+    p.unchecked.push_back({.what = family::kLockUnreadable,
+                           .why = "Dallas' DS87000 programmer guide: a DS87C520 locked at level 3 or 4 reads all "
+                                  "ones, and only a program attempt tells it from a blank part; the write reads its "
+                                  "bytes back"});
     return p;
   }();
   return profile;

@@ -310,6 +310,9 @@ const Recipe& Phi875xRecipe() {
                          .textBitClear = "6 Clock(%02x)",
                          .required = {{.option = option::kClockKey, .value = 6}}}};
     r.rowFlags = {{option::kExternalLockRow, eprom::kExternalLockBit}};
+    // No security-bit read: a write reads its bytes back (security bit 1
+    // refuses the programming, bit 2 the verify).
+    r.writeReadsBack = true;
     r.listOptions = {{option::kClockKey, "clk="}};
     r.listEquals = {{option::kClock6, "clk=", 6}};
     return r;
@@ -361,6 +364,10 @@ const Recipe& Phi87c591Recipe() {
                          .text = "Secrity=%02x",
                          .readPath = true,
                          .decode = DecodeSecurity}};
+    // Security bit 1 disables further programming, bit 2 the verify as
+    // well, bit 3 external execution on top of both: the security read
+    // before every read and write.
+    r.protectionRead = ProtectionRead{.read = r.configReadouts[0], .readLocked = 0x06, .writeLocked = 0x07};
     r.rowFlags = {{option::kExternalLockRow, eprom::kExternalLockBit}};
     return r;
   }();
@@ -404,6 +411,7 @@ const Recipe& V87c58Recipe() {
     r.identity.shown = 2;
     r.identity.text = "%02x,%02x";
     r.identity.enter = Join({{Bus(7)}, V87Levels(), Mode(0, 0, 0, 0), {High(pin::kP27)}, V87DummyRead()});
+    r.writeReadsBack = true;  // no security-bit read
     // One lock pattern, all four mode pins high (lock bit 1), 25 pulses of
     // 100 us at Vpp.
     r.configActions = {
@@ -465,6 +473,7 @@ const Recipe& Ds89c4xxRecipe() {
     r.identity.enter = Mode(0, 0, 0, 0);
     r.identity.wrongChipQuestion = "型号不对，继续吗?";
     r.identity.lockedWriteQuestion = "已经加了密，或者是空插座，\n继续吗?";
+    r.writeReadsBack = true;  // no lock read in the parallel mode
     r.refusedModels = {ModelWerl, ModelXafo};
     r.refusedModelText = "暂时不能支持！";
     return r;
@@ -506,6 +515,9 @@ const Recipe& Ds87c520Recipe() {
     r.identity.lockedWhenFirstFF = false;
     r.identity.wrongChipQuestion = "型号不正确，继续吗?";
     r.identity.lockedWriteQuestion = "型号不正确，继续吗?";
+    // A locked part reads all ones, as a blank one does: only a write that
+    // does not read back tells it.
+    r.writeReadsBack = true;
     return r;
   }();
   return recipe;

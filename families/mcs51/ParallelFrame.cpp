@@ -705,6 +705,14 @@ Result Frame::RunOp(const OpRecipe& r, const std::function<void()>& work) {
       status(family::kChipProtectedText);
       return 0;
     }
+    // A lock the part shows in a configuration read: read first, before
+    // any question about the identification, and a locked chip refused.
+    if (recipe_.protectionRead &&
+        ProtectionBits(uint8_t((r.refusesReadLocked ? recipe_.protectionRead->readLocked : 0) |
+                               (r.refusesWriteLocked ? recipe_.protectionRead->writeLocked : 0))) != 0) {
+      status(family::kChipProtectedText);
+      return 0;
+    }
     switch (r.identity) {
       case IdCheck::None: break;
       case IdCheck::Read:
@@ -1040,6 +1048,44 @@ Result Frame::RunConfig(const ConfigAction& action) {
   return result;
 }
 
+std::vector<uint8_t> Frame::ReadoutBytes(const ConfigReadout& c) {
+  std::vector<uint8_t> bytes;
+  const std::span<uint8_t> block = job_.link.ReplyBuffer().first(256);
+  if (c.readPath) {
+    int count = 1;
+    for (int offset : c.offsets) count = std::max(count, offset + 1);
+    const std::vector<uint8_t> read = ReadFirst(std::min(count, 256));
+    for (int offset : c.offsets) bytes.push_back(read[size_t(std::clamp(offset, 0, count - 1))]);
+  } else if (c.addresses.empty()) {
+    SetAddress(0);
+    ReadBlock256(block);
+    for (int offset : c.offsets) bytes.push_back(block[size_t(std::clamp(offset, 0, 255))]);
+  } else {
+    for (int a : c.addresses) {
+      SetAddress(a);
+      ReadBlock256(block);
+      bytes.push_back(block[0]);
+    }
+  }
+  Play(c.recipe.leave);
+  switchOff();
+  bytes.resize(8, 0xFF);
+  if (c.decode) bytes[0] = c.decode(bytes[0], bytes[1]);
+  return bytes;
+}
+
+uint8_t Frame::ProtectionBits(uint8_t mask) {
+  if (!recipe_.protectionRead || mask == 0) return 0;
+  const ProtectionRead& p = *recipe_.protectionRead;
+  // Into the read's mode as its own button goes there.
+  if (p.read.recipe.reset) ResetChip();
+  if (p.read.recipe.powerUp) PowerUp();
+  Play(p.read.recipe.enter);
+  const std::vector<uint8_t> bytes = ReadoutBytes(p.read);
+  const uint8_t b = bytes[size_t(std::clamp(p.byte, 0, int(bytes.size()) - 1))];
+  return uint8_t((p.programmedIsZero ? uint8_t(~b) : b) & mask);
+}
+
 Result Frame::RunReadout(const ConfigReadout& c) {
   for (const When& when : c.required) {
     if (Holds(when)) continue;
@@ -1049,28 +1095,7 @@ Result Frame::RunReadout(const ConfigReadout& c) {
   OpRecipe r = c.recipe;
   r.doneText = "";
   return RunOp(r, [&] {
-    std::vector<uint8_t> bytes;
-    const std::span<uint8_t> block = job_.link.ReplyBuffer().first(256);
-    if (c.readPath) {
-      int count = 1;
-      for (int offset : c.offsets) count = std::max(count, offset + 1);
-      const std::vector<uint8_t> read = ReadFirst(std::min(count, 256));
-      for (int offset : c.offsets) bytes.push_back(read[size_t(std::clamp(offset, 0, count - 1))]);
-    } else if (c.addresses.empty()) {
-      SetAddress(0);
-      ReadBlock256(block);
-      for (int offset : c.offsets) bytes.push_back(block[size_t(std::clamp(offset, 0, 255))]);
-    } else {
-      for (int a : c.addresses) {
-        SetAddress(a);
-        ReadBlock256(block);
-        bytes.push_back(block[0]);
-      }
-    }
-    Play(c.recipe.leave);
-    switchOff();
-    bytes.resize(8, 0xFF);
-    if (c.decode) bytes[0] = c.decode(bytes[0], bytes[1]);
+    const std::vector<uint8_t> bytes = ReadoutBytes(c);
     if (c.signature) {
       std::copy_n(bytes.begin(), 3, ReadSignature.begin());
       job_.options.Set(kReadSignature, ReadSignature[0] | ReadSignature[1] << 8 | ReadSignature[2] << 16);

@@ -111,6 +111,12 @@ class Frame {
   const LockRead* LockReadOf() const;
   // The lock bits as the chip reads them back (the lock read's mask).
   uint8_t ReadLockBits();
+  // A configuration read's bytes (eight, decode applied), read in the mode
+  // its enter left; its leave played and the chip switched off after.
+  std::vector<uint8_t> ReadoutBytes(const ConfigReadout& c);
+  // The recipe's protection read: the lock bits it finds set, within
+  // `mask` (0 where the recipe has none).
+  uint8_t ProtectionBits(uint8_t mask);
 
   // Runs an operation of the window's shape around `work` (an engine that
   // adds operations of its own runs them through it too).

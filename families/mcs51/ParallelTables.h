@@ -197,9 +197,10 @@ struct OpRecipe {
   // chip whose read-out they disable is refused with the protected text.
   // The frame sets it for read, blank check and verify.
   bool refusesReadLocked = false;
-  // The same for a chip whose lock bits disable programming (the frame
-  // sets it for the write): a write onto it would end with nothing
-  // written.
+  // The same for programming, set by the frame for the write: a chip whose
+  // lock bits (LockRead::writeLocked) or protection read
+  // (Recipe::protectionRead) disable programming is refused with the
+  // protected text before any question and before a byte is written.
   bool refusesWriteLocked = false;
 };
 
@@ -429,6 +430,19 @@ struct ConfigReadout {
   std::vector<When> required = {};  // as ConfigAction's
 };
 
+// The protection read before the reads and writes of a part whose lock
+// shows in one of the window's configuration reads: that read's bytes (as
+// its button reads them, decode applied), byte `byte` of them; a lock bit
+// in `readLocked` refuses Read, blank check and verify, one in
+// `writeLocked` the write (the protected text, ErrorFlag 1).
+struct ProtectionRead {
+  ConfigReadout read;
+  int byte = 0;
+  uint8_t readLocked = 0;
+  uint8_t writeLocked = 0;
+  bool programmedIsZero = false;  // a programmed lock bit reads 0 (else 1)
+};
+
 // What one window's frame does: everything but the rows.
 struct Recipe {
   const PackageColumn* dip = &kDip40Column;
@@ -477,6 +491,12 @@ struct Recipe {
   std::optional<LockBoxes> lockBoxes;
   std::optional<LockRead> lockRead;
   std::optional<LockReadBack> lockReadBack;
+  std::optional<ProtectionRead> protectionRead;
+  // The write reads its areas back as the verify does (the verify's mode,
+  // powered up afresh) and fails on the first byte that is not the
+  // buffer's: a part whose lock refused the bytes, or that no read can
+  // tell locked, never ends its write "OK".
+  bool writeReadsBack = false;
   std::optional<ConfigByte> config;
   OpRecipe configOp;             // writing the configuration byte
   OpRecipe configReadOp;         // reading it
@@ -498,11 +518,6 @@ struct Recipe {
   // Read, blank check, verify and write cover the regions whatever the job
   // end (a window whose walks are the chip's areas, however long the file).
   bool ignoresJobEnd = false;
-  // A part whose lock the window cannot read (the row has no lock read):
-  // the write reads back what it wrote, as the verify does, and fails on
-  // the first byte that differs. A locked part refuses programming (or
-  // reads FFh), so a write onto it never ends "OK".
-  bool writeReadsBack = false;
   // Configuration writes and reads of their own (they take their op over
   // the built-in one of the same id).
   std::vector<ConfigAction> configActions;

@@ -207,6 +207,15 @@ Recipe PhilipsBase(const Sequence& enter) {
   return r;
 }
 
+// The security bits as the configuration read gives them (bit n-1: bit n,
+// 1 when programmed), byte `byte` of `read`. Bit 1 disables further
+// programming, bit 2 the verify as well, bit 3 external execution on top
+// of both (P89C51Rx2 data sheet): a read is refused from bit 2, a write
+// from any bit.
+ProtectionRead SecurityRead(const ConfigReadout& read, int byte) {
+  return {.read = read, .byte = byte, .readLocked = 0x06, .writeLocked = 0x07};
+}
+
 }  // namespace
 
 const std::array<Row, kPhi89c5xRowCount>& Phi89c5xRows() { return kC5xRows; }
@@ -254,6 +263,7 @@ const Recipe& Phi89c5xRecipe() {
                          .recipe = {.enter = Join({ConfigReadMode(), readLevels, {Bus(7), Vpp()}})},
                          .offsets = {0, 1, 2},
                          .text = "Lock=%02x,Stat=%02x,Vect=%02x"}};
+    r.protectionRead = SecurityRead(r.configReadouts[0], 0);
     r.identity = PhilipsIdentity({0, 1, 2}, "厂家和型号的代码 = %02x,%02x,%02x");
     r.identity.enter = Join({IdMode(), {Low(pin::kP33)}});
     return r;
@@ -301,6 +311,13 @@ const Recipe& Phi89newRecipe() {
     config.steps.push_back(At(0, Constant(0xFF), Join({ConfigProgramMode(), {Address(0)}, NewProgram()}),
                               Box(option::kClock)));
     r.configActions = {config};
+    // The security bits in the configuration read (its byte 0), with Vpp
+    // routed onto EA as the blank check and verify route it.
+    r.protectionRead = SecurityRead({.recipe = {.reset = true,
+                                                .enter = Join({{Bus(7)}, ConfigReadMode(), readLevels,
+                                                               {RouteVpp(), OverCurrent()}})},
+                                     .offsets = {0}},
+                                    0);
     r.identity = PhilipsIdentity({5, 6, 4}, "探测厂家和型号的代码 = %02x,%02x,%02x");
     r.identity.enter = Join({IdMode(), {Low(pin::kP33)}});
     r.identity.alternativeFlag = philips::kThirdIdBit;
@@ -358,6 +375,7 @@ const Recipe& Phi89rx2Recipe() {
                          .recipe = {.enter = Join({ConfigReadMode(), readLevels, {Bus(7), Vpp()}})},
                          .offsets = {0, 1, 2, 3},
                          .text = "Lock=%02x,Stat=%02x,Vect=%02x,Clock=%02x"}};
+    r.protectionRead = SecurityRead(r.configReadouts[0], 0);
     r.identity = PhilipsIdentity({0, 1, 2}, "探测厂家和型号的代码 = %02x,%02x,%02x");
     r.identity.reset = true;
     r.identity.enter = Join({{Bus(7)}, IdMode(), {Address(0), Low(pin::kP33), Low(pin::kP27), Vpp()}});
@@ -412,6 +430,7 @@ const Recipe& Phi89rx2xxRecipe() {
                          .recipe = {.enter = Join({CwIdMode(), readLevels})},
                          .addresses = {0x0000, 0x1000, 0x2000, 0x3000},
                          .text = "Status=%02x,Vect=%02x,Config=%02x,Lock=%02x"}};
+    r.protectionRead = SecurityRead(r.configReadouts[0], 3);
     r.identity = PhilipsIdentity({0x5000, 0x6000, 0x4000}, "探测厂家和型号的代码 = %02x,%02x,%02x");
     r.identity.reset = true;
     r.identity.blockPerByte = true;

@@ -163,6 +163,12 @@ Recipe Rd2Base(Kind kind) {
        .offsets = {0x30, 0x31, 0x60, 0x61},
        .text = "%02x,%02x,%02x,%02x"},
   };
+  // The HSB before every read and write: LB0 (bit 0) disables further
+  // programming, LB1 the verify as well, LB2 external execution on top of
+  // both (security levels 2-4 of the RD2 data sheets; a programmed bit
+  // reads 0).
+  r.protectionRead = ProtectionRead{.read = r.configReadouts[1], .readLocked = 0x06, .writeLocked = 0x07,
+                                    .programmedIsZero = true};
   if (kind == Kind::At) r.readsUnbounded = true;
   return r;
 }

@@ -14,6 +14,7 @@
 #include "families/mcs51/Format.h"
 #include "families/mcs51/ParallelFrame.h"
 #include "families/mcs51/Profiles.h"
+#include "families/mcs51/WinbondRows.h"
 #include "proto/Commands.h"
 
 namespace mcs51 {
@@ -165,6 +166,7 @@ const Recipe& W78e516Recipe() {
     r.identity.lockedWhenFirstFF = true;
     r.identity.lockedWriteQuestion = "已经加了密，或者是空插座，\n继续吗?";
     r.listOptions = {{option::kBlankApromOnly, "bla="}};
+    r.writeReadsBack = true;  // no read of the lock bit
     return r;
   }();
   return recipe;
@@ -211,6 +213,7 @@ const family::WindowProfile& W78e516Profile() {
                    {.name = "config", .boxName = "CheckBox5", .caption = "写配置", .op = fop::Protect}};
     // One pass per Auto: the window has no mass-production loop.
     p.autoOptions.form = family::AutoForm::SinglePass;
+    p.unchecked.push_back({.what = family::kLockUnreadable, .why = kWinbondLockUnreadable});
     p.engine = std::make_shared<W78e516Engine>(W78e516Recipe());
     return p;
   }();

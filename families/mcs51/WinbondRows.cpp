@@ -124,6 +124,7 @@ const Recipe& Pw785xRecipe() {
                     .steps = ProgramConfigByte(0xFFFD)}},
          .resultText = "%02x,%02x,%02x"}};
     r.rowFlags = {{option::kWinbondB, winbond::kBBit}, {option::kWinbond77, winbond::k77Bit}};
+    r.writeReadsBack = true;  // no read of the lock bit
     return r;
   }();
   return recipe;
@@ -161,6 +162,7 @@ const family::WindowProfile& Pw785xProfile() {
                    {.name = "write", .boxName = "CheckBox3", .caption = "写程序", .op = fop::Write},
                    {.name = "verify", .boxName = "CheckBox4", .caption = "校对", .op = fop::Verify},
                    {.name = "config", .boxName = "CheckBox5", .caption = "写配置", .op = fop::Protect}};
+    p.unchecked.push_back({.what = family::kLockUnreadable, .why = kWinbondLockUnreadable});
     return p;
   }();
   return profile;

@@ -24,6 +24,12 @@ inline constexpr int kBBit = 0;   // B versions and W77E5x
 inline constexpr int k77Bit = 1;  // W77E5x
 }  // namespace winbond
 
+// Why the Winbond windows cannot read the lock bit (their profiles' note).
+inline constexpr const char* kWinbondLockUnreadable =
+    "the W78E5x/W78E516B/W77E5x data sheets: once the lock bit is programmed neither the flash nor the "
+    "special setting (security) register can be accessed, and no read shows the bit itself; a locked part "
+    "reads all FFh, so the write reads its bytes back";
+
 inline constexpr int kPw785xRowCount = 13;
 const std::array<Row, kPw785xRowCount>& Pw785xRows();
 const Recipe& Pw785xRecipe();

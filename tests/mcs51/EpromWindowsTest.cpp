@@ -14,11 +14,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <map>
 
 #include "EngineBench.h"
 #include "ParallelBench.h"
+#include "families/common/Operation.h"
 #include "families/mcs51/EpromProfiles.h"
 #include "families/mcs51/EpromRows.h"
 #include "families/mcs51/ParallelFrame.h"
@@ -200,16 +202,25 @@ TEST_F(EpromWindows, AutoProgramsCodeLocksAndWatchdogCountsThePassAndReadGivesIt
     EXPECT_TRUE(seated->overRatings().empty());
     EXPECT_TRUE(p().violations().empty()) << p().violations().front();
 
-    // Read gives it back, or FFh once lock bit 2 is set.
+    // Read gives it back, or FFh once lock bit 2 is set; the 87C591, which
+    // reads its security bits, refuses that read instead.
+    const bool readsLock = std::string(c.part) == "P87C591";
     buffer::FillBuffer(0, DataBufferLastIndex, 0x00);
-    Chip().setLockBits(c.lockBits & ~2);
+    Chip().setLockBits(c.lockBits & (readsLock ? 1 : ~2));
     w->ReadRom();
     EXPECT_TRUE(std::equal(image.begin(), image.end(), DataBuffer)) << "Read gives it back";
     if (c.lockBits & 2) {
       Chip().setLockBits(c.lockBits);
+      ErrorFlag = 0;
       w->ReadRom();
-      EXPECT_EQ(DataBuffer[0], 0xFF);
-      EXPECT_EQ(DataBuffer[size - 1], 0xFF);
+      if (readsLock) {
+        EXPECT_EQ(ErrorFlag, 1);
+        EXPECT_EQ(w->StatusText(), family::kChipProtectedText);
+        EXPECT_TRUE(std::equal(image.begin(), image.end(), DataBuffer)) << "the buffer kept";
+      } else {
+        EXPECT_EQ(DataBuffer[0], 0xFF);
+        EXPECT_EQ(DataBuffer[size - 1], 0xFF);
+      }
     }
     EXPECT_TRUE(SuppliesOff());
   }
@@ -257,6 +268,85 @@ TEST_F(EpromWindows, FailuresEndThePassWithoutCountingIt) {
     }
     dialogs.clear();
     dialogs.answers.clear();
+  }
+}
+
+// No read shows these parts' locks (the 87C591's aside): the write reads
+// its bytes back, so a chip that did not take them never ends the write
+// "OK" - one whose lock refuses the programming or reads all ones, and one
+// whose last byte has a bit that will not program.
+TEST_F(EpromWindows, AWriteThatDidNotTakeFailsByItsReadBack) {
+  struct Case {
+    const char* model;
+    const char* part;
+    int lockBits;  // 0: the stuck bit in the last byte instead
+  };
+  const Case cases[] = {
+      {"P87C58", "P87C58", 1},       // security bit 1: no further programming, verify still on
+      {"97C51", "97C51", 3},         // bits 1 and 2: no programming, reads FFh
+      {"V87C58", "V87C58", 1},       // the lock this window programs
+      {"DS87C520", "DS87C520", 2},   // level 3: reads all ones
+      {"DS89C450", "DS89C450", 1},   // the flash part refuses the bytes
+      {"P87C51RD+", "P87C51RD+", 0},
+      {"DS87C520*P44", "DS87C520", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.model) + " lock " + std::to_string(c.lockBits));
+    TParallel51Window* w = Open(c.model, c.part);
+    ASSERT_NE(w, nullptr);
+    const std::vector<uint8_t> image = LoadHex(Chip().part().size, 3);
+    Chip().setLockBits(c.lockBits);
+    const uint32_t last = c.lockBits ? 0 : Inject(Fault::Mismatch, image);
+    const int before = Passes();
+    ErrorFlag = 0;
+    w->WriteClick();
+    EXPECT_EQ(ErrorFlag, 1) << w->StatusText();
+    EXPECT_EQ(Passes(), before);
+    EXPECT_TRUE(SuppliesOff());
+    if (c.lockBits == 0) {
+      char at[8];
+      std::snprintf(at, sizeof at, "%04x:", unsigned(last));
+      EXPECT_EQ(w->StatusText().rfind(at, 0), 0u) << w->StatusText() << ": the last byte is the one that failed";
+      EXPECT_EQ(Chip().memory()[last - 1], image[last - 1]) << "written up to it";
+    }
+  }
+}
+
+// The 87C591 reads its security bits: a read or write of a chip whose bits
+// forbid it is refused before anything is read or programmed, with the
+// shared text; bit 1 alone forbids only the write.
+TEST_F(EpromWindows, The87c591RefusesWhatItsSecurityBitsForbid) {
+  struct Case {
+    int lockBits;
+    bool readable;
+  };
+  for (const Case& c : {Case{4, false}, Case{2, false}, Case{1, true}}) {
+    SCOPED_TRACE(c.lockBits);
+    TParallel51Window* w = Open("P87C591", "P87C591");
+    ASSERT_NE(w, nullptr);
+    const std::vector<uint8_t> image = LoadHex(Chip().part().size, 7);
+    Chip().memory() = image;
+    Chip().setLockBits(c.lockBits);
+    const std::pair<const char*, void (TParallel51Window::*)()> ops[] = {
+        {"Read", &TParallel51Window::ReadRom}, {"Blank", &TParallel51Window::BlankClick},
+        {"Verify", &TParallel51Window::VerifyClick}, {"Write", &TParallel51Window::WriteClick}};
+    for (const auto& [name, click] : ops) {
+      SCOPED_TRACE(name);
+      const bool write = std::string(name) == "Write";
+      const bool blank = std::string(name) == "Blank";
+      const uint64_t pulses = Chip().progPulses();
+      ErrorFlag = 0;
+      (w->*click)();
+      EXPECT_TRUE(SuppliesOff());
+      EXPECT_EQ(Chip().progPulses(), pulses) << "nothing programmed";
+      if (c.readable && !write) {
+        EXPECT_EQ(ErrorFlag, blank ? 1 : 0) << w->StatusText();  // the chip holds the image: not blank
+        continue;
+      }
+      EXPECT_EQ(ErrorFlag, 1);
+      EXPECT_EQ(w->StatusText(), family::kChipProtectedText);
+    }
+    if (c.readable) EXPECT_TRUE(std::equal(image.begin(), image.end(), DataBuffer)) << "Read gave the code";
   }
 }
 

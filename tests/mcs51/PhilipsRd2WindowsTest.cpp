@@ -13,9 +13,12 @@
 
 #include <algorithm>
 #include <span>
+#include <string>
+#include <utility>
 
 #include "EngineBench.h"
 #include "ParallelBench.h"
+#include "families/common/Operation.h"
 #include "families/mcs51/ParallelFrame.h"
 #include "families/mcs51/PhilipsRd2Rows.h"
 #include "families/mcs51/ui/At89c51rc2.h"
@@ -260,6 +263,64 @@ TEST_F(PhilipsRd2Windows, FailuresEndThePassWithoutCountingIt) {
     }
     dialogs.clear();
     dialogs.answers.clear();
+  }
+}
+
+// Every one of these windows reads the part's lock before a read or write
+// (the Philips security bits in the configuration read, the RD2 HSB): a
+// level that disables the verify refuses Read, blank check, verify and
+// write; one that only disables programming refuses the write and leaves
+// the code readable. Refused with the shared text, before anything is read
+// or programmed.
+TEST_F(PhilipsRd2Windows, ALockedChipIsRefusedBeforeAnyReadOrWrite) {
+  struct Case {
+    const char* model;
+    const char* part;
+    uint32_t lock;  // the protection cell: Philips bits set when programmed, the HSB clear
+    bool readable;
+  };
+  const Case cases[] = {
+      {"P89C52UBPN", "P89C52U", 0x03, false},        // level 3
+      {"P89C52X2", "P89C52X2", 0x07, false},         // level 4
+      {"P89C51RB2", "P89C51RB2", 0x03, false},
+      {"P89C51RD2XX", "P89C51RD2XX", 0x07, false},   // the control-word window: its byte at 3000h
+      {"P89C51RD2", "P89C51RD2", 0x01, true},        // level 2: the write only
+      {"AT89C51RD2", "AT89C51RD2", 0xFB, false},     // LB2
+      {"T89C51RC2", "T89C51RC2", 0xFD, false},       // LB1
+      {"T89C51RD2*P44", "T89C51RD2", 0xFE, true},    // LB0
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.model);
+    TParallel51Window* w = Open(c.model, c.part);
+    ASSERT_NE(w, nullptr);
+    const sim::ChipModel::Memory code = seated->memories()[0];
+    const std::vector<uint8_t> image = LoadHex(int(code.cells), 5);
+    for (uint32_t a = 0; a < code.cells; ++a) code.write(a, image[a]);
+    seated->protection()->write(0, c.lock);
+    const std::pair<const char*, void (TParallel51Window::*)()> ops[] = {
+        {"Read", &TParallel51Window::ReadRom}, {"Blank", &TParallel51Window::BlankClick},
+        {"Verify", &TParallel51Window::VerifyClick}, {"Write", &TParallel51Window::WriteClick}};
+    for (const auto& [name, click] : ops) {
+      SCOPED_TRACE(name);
+      const bool write = std::string(name) == "Write";
+      buffer::FillBuffer(0, DataBufferLastIndex, 0x00);
+      std::copy(image.begin(), image.end(), DataBuffer);
+      if (write) seated->protection()->write(0, c.lock);
+      ErrorFlag = 0;
+      const int before = Passes();
+      (w->*click)();
+      EXPECT_TRUE(SuppliesOff());
+      EXPECT_EQ(Passes(), before);
+      if (c.readable && !write) {
+        if (std::string(name) != "Blank") EXPECT_EQ(ErrorFlag, 0) << w->StatusText();
+        continue;
+      }
+      EXPECT_EQ(ErrorFlag, 1);
+      EXPECT_EQ(w->StatusText(), family::kChipProtectedText);
+      EXPECT_EQ(seated->protection()->read(0), c.lock) << "nothing changed on the chip";
+    }
+    EXPECT_EQ(ChipCode(), image) << "nothing programmed";
+    EXPECT_TRUE(seated->violations().empty()) << seated->violations().front();
   }
 }
 

@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <algorithm>
 #include <iterator>
 
@@ -257,6 +259,32 @@ TEST_F(W78e516Window, FailuresEndThePassWithoutCountingIt) {
     if (c.question) EXPECT_TRUE(dialogs.saw(c.question));
     if (c.fault != Fault::Locked) EXPECT_EQ(Chip().config(), 0xFF) << "no configuration after a failure";
     dialogs.answers.clear();
+  }
+}
+
+
+// No read shows the lock bit (a locked part reads FFh everywhere): the write
+// reads its bytes back, so neither a locked chip nor one whose last byte
+// did not take ends the write "OK".
+TEST_F(W78e516Window, AWriteThatDidNotTakeFailsByItsReadBack) {
+  for (const bool locked : {true, false}) {
+    SCOPED_TRACE(locked ? "locked" : "a bit of the last byte stuck");
+    TParallel51Window* w = Open("W78E516B", kLdromPart);
+    ASSERT_NE(w, nullptr);
+    const std::vector<uint8_t> image = LoadHex(int(seated->memories()[0].cells), 6);
+    const uint32_t last = locked ? 0 : Inject(Fault::Mismatch, image);
+    if (locked) seated->protection()->write(0, 0xFE);  // the lock bit programmed
+    const int before = Passes();
+    ErrorFlag = 0;
+    w->WriteClick();
+    EXPECT_EQ(ErrorFlag, 1) << w->StatusText();
+    EXPECT_EQ(Passes(), before);
+    EXPECT_TRUE(SuppliesOff());
+    if (!locked) {
+      char at[8];
+      std::snprintf(at, sizeof at, "%04x:", unsigned(last));
+      EXPECT_EQ(w->StatusText().rfind(at, 0), 0u) << w->StatusText();
+    }
   }
 }
 

@@ -7,6 +7,8 @@
 #include <QLineEdit>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "ParallelBench.h"
 #include "families/mcs51/ParallelFrame.h"
 #include "families/mcs51/WinbondRows.h"
@@ -138,6 +140,32 @@ TEST_F(WinbondWindow, FailuresEndThePassWithoutCountingIt) {
     if (c.fault == Fault::WrongId) EXPECT_TRUE(dialogs.saw("型号不对，继续吗?"));
     dialogs.clear();
     dialogs.answers.clear();
+  }
+}
+
+
+// No read shows the lock bit (a locked part reads FFh everywhere): the write
+// reads its bytes back, so neither a locked chip nor one whose last byte
+// did not take ends the write "OK".
+TEST_F(WinbondWindow, AWriteThatDidNotTakeFailsByItsReadBack) {
+  for (const bool locked : {true, false}) {
+    SCOPED_TRACE(locked ? "locked" : "a bit of the last byte stuck");
+    TParallel51Window* w = Open("W78E58", "W78E58");
+    ASSERT_NE(w, nullptr);
+    const std::vector<uint8_t> image = LoadHex(int(seated->memories()[0].cells), 6);
+    const uint32_t last = locked ? 0 : Inject(Fault::Mismatch, image);
+    if (locked) seated->protection()->write(0, 0xFE);  // the lock bit programmed
+    const int before = Passes();
+    ErrorFlag = 0;
+    w->WriteClick();
+    EXPECT_EQ(ErrorFlag, 1) << w->StatusText();
+    EXPECT_EQ(Passes(), before);
+    EXPECT_TRUE(SuppliesOff());
+    if (!locked) {
+      char at[8];
+      std::snprintf(at, sizeof at, "%04x:", unsigned(last));
+      EXPECT_EQ(w->StatusText().rfind(at, 0), 0u) << w->StatusText();
+    }
   }
 }
 

@@ -82,27 +82,14 @@ const std::vector<KnownDeviation>& KnownDeviations() {
       {"issue 104", "TAmi22cv10x", "*", "holds chip pin 11 by its driver", "kept: the column read's group address pins carry the chip's byte, and no public 22CV10 programming document says the part takes the address before it drives them"},
       // ---- A protected chip's reads and writes not yet refused --------------------------
       // The protected-chip case runs every read and write button on a chip its
-      // own window protected. These windows still end some of them with
-      // ErrorFlag 0: the reads of parts that give no way to read their lock
-      // (AT89C5x, the fuse-map PLDs, whose secured array reads all ones),
-      // and, on every window listed, a write or read that does not read the
-      // protection first.
-      {"issue 105", "TAt89c51rd2x", "*", "conformance: protected", "the lock bits are not read before every read and write of the window"},
+      // own window protected (a window whose parts give no lock read says so
+      // in its profile, and only its write and verify must fail). These still
+      // end a read with ErrorFlag 0: one row of a window whose other rows read
+      // their lock, a lock-bit read mode no public document gives the pin
+      // levels of, and a lock that leaves the part verifiable.
       {"issue 105", "TAt89s5x1", "AT89S53", "conformance: protected", "the AT89S53 row has no lock read in parallel mode (0787E): its Read and blank check give the FFh of a locked chip, and a write of those FFh reads back as written"},
       {"issue 105", "TAt89s8253x", "*", "conformance: protected", "the lock bits are not read before the reads (the lock-bit read mode is neither modelled nor used); the write reads back, so it fails unless it writes the FFh a locked chip reads"},
-      {"issue 105", "TDs87c520x", "*", "conformance: protected", "the lock bits are not read before every read and write of the window"},
-      {"issue 105", "TDs89c4xx", "*", "conformance: protected", "the lock bits are not read before every read and write of the window"},
-      {"issue 105", "TPW785x", "*", "conformance: protected", "the lock bits are not read before every read and write of the window"},
-      {"issue 105", "TPhi875x", "*", "conformance: protected", "the lock bits are not read before every read and write of the window"},
-      {"issue 105", "TPhi87c591x", "*", "conformance: protected", "the lock bits are not read before every read and write of the window"},
-      {"issue 105", "TPhi89c51rx2", "*", "conformance: protected", "the lock bits are not read before every read and write of the window"},
-      {"issue 105", "TPhi89c51rx2xx1", "*", "conformance: protected", "the lock bits are not read before every read and write of the window"},
-      {"issue 105", "TPhi89c5x", "*", "conformance: protected", "the lock bits are not read before every read and write of the window"},
-      {"issue 105", "TPhi89new", "*", "conformance: protected", "the lock bits are not read before every read and write of the window"},
-      {"issue 105", "TT89c51rc2x", "*", "conformance: protected", "the lock bits are not read before every read and write of the window"},
-      {"issue 105", "TT89c51rd2x", "*", "conformance: protected", "the lock bits are not read before every read and write of the window"},
-      {"issue 105", "TV87c58x", "*", "conformance: protected", "the lock bits are not read before every read and write of the window"},
-      {"issue 105", "TW78e516x", "*", "conformance: protected", "the lock bits are not read before every read and write of the window"},
+      {"issue 105", "TV87c58x", "*", "conformance: protected", "Verify: the window's one lock pattern is security bit 1, which the 87C58 data sheet leaves verifiable, and no read shows the bit; a chip that holds the file verifies OK (its write fails by its read-back)"},
   };
   return list;
 }
