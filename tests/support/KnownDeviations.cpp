@@ -59,7 +59,6 @@ const std::vector<KnownDeviation>& KnownDeviations() {
       // still turn their drivers onto them at some steps.
       {"104", "TMsu2964x", "*", "against the chip's enabled output", "the read-out on P1 stays enabled for about 210 ms while the image's port 0 drives it"},
       {"104", "TP97c205x", "*", "against the chip's enabled output", "the read-out on P1 stays enabled while the image's ports are driven"},
-      {"104", "TStc516x2ad", "*", "against the chip's enabled output", "P0 still driven for one step (0.25 us) while the read-out is enabled, twice a session"},
       {"104", "TStc12c5x1", "*", "against the chip's enabled output", "the read-out on the data lines stays enabled while an operation drives them"},
       {"104", "TSPI51phi1", "*", "against the chip's enabled output", "the loader's TXD meets the image's driver on socket pin 11"},
       {"104", "TSm58isp1", "*", "against the chip's enabled output", "SDO driven by the programmer while a read stream shifts out"},
