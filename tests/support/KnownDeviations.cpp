@@ -59,17 +59,17 @@ const std::vector<KnownDeviation>& KnownDeviations() {
       // still turn their drivers onto them at some steps.
       {"104", "TMsu2964x", "*", "against the chip's enabled output", "the read-out on P1 stays enabled for about 210 ms while the image's port 0 drives it"},
       {"104", "TP97c205x", "*", "against the chip's enabled output", "the read-out on P1 stays enabled while the image's ports are driven"},
-      {"104", "TStc12c5x1", "*", "against the chip's enabled output", "the read-out on the data lines stays enabled while an operation drives them"},
       {"104", "TSPI51phi1", "*", "against the chip's enabled output", "the loader's TXD meets the image's driver on socket pin 11"},
       {"104", "TSm58isp1", "*", "against the chip's enabled output", "SDO driven by the programmer while a read stream shifts out"},
-      {"104", "TTp2804x", "*", "against the chip's enabled output", "the read-out on P0 meets the bus driver"},
-      {"104", "TTp2808x", "*", "against the chip's enabled output", "the read-out on P0 meets the bus driver"},
-      // No public document gives these parts' entry: the TOPRO windows clock
-      // the chip with RST low from Vcc on, the STC12C5x052 window leaves RST
-      // low with Vcc on around its entry.
-      {"104", "TTp2804x", "*", "runs its program outside its programming mode", "the chip runs out of reset before or after its entry"},
-      {"104", "TTp2808x", "*", "runs its program outside its programming mode", "the chip runs out of reset before or after its entry"},
-      {"104", "TStc12c5x1", "*", "runs its program outside its programming mode", "the chip runs out of reset before or after its entry"},
+      // The STC12C5x052 runs on its own RC oscillator whenever RST is low
+      // with Vcc on outside its programming mode. Its entry raises Vcc
+      // with RST high and its operations keep RST high up to the
+      // power-down. Every power-down takes the socket's pins low one
+      // transfer (about 1 ms) before the Vcc switch opens; once the entry
+      // bytes are in, the part stays in its mode, but a power-down before
+      // them (a link failure at the rise's check) lets it run that long.
+      {"104", "TStc12c5x1", "*", "runs its program outside its programming mode",
+       "a power-down before the entry bytes takes RST low about 1 ms before Vcc opens"},
       // ---- Fights the answering PLD models show, not yet mended ----------------------
       // The 22CV10's column read: the part takes the group address on chip
       // pins 7-11 at the column strobe's rising edge and puts bits 2-4 of
