@@ -118,6 +118,7 @@ void Lpc900Chip::power(Programmer& p) {
   pclHigh_ = on && high(p, part_.pcl);
   bits_ = 0;
   reading_ = false;
+  driven_ = -1;
   fmcon_ = flags_ = 0;
   if (on && rstHigh_) rstPulses_ = -1000;  // RST was not low at power-up: no entry
 }
@@ -131,6 +132,10 @@ void Lpc900Chip::onPin(Programmer& p, int chipPin, int) {
   } else if (chipPin == part_.pcl) {
     const bool h = high(p, part_.pcl);
     if (h && !pclHigh_ && icp_ && rstHigh_) clockEdge(p);
+    // A read's data bits go out from PCL's falling edges: the half clock
+    // after the register byte's last rising edge is the programmer's to
+    // let go of PDA.
+    if (!h && pclHigh_ && reading_) driven_ = (out_ >> ((bits_ - 8) % 8)) & 1;
     pclHigh_ = h;
   }
 }
@@ -149,12 +154,13 @@ void Lpc900Chip::clockEdge(Programmer& p) {
   if (!reading_) data_ = uint8_t((data_ & ~(1u << bit)) | (high(p, part_.pda) ? 1u : 0u) << bit);
   if (bits_ < 16) return;
   bits_ = 0;
+  driven_ = -1;
   if (reading_) reading_ = false;
   else writeRegister(p, reg_ >> 1, data_);
 }
 
 void Lpc900Chip::enabledOutputs(Programmer& p, PinSet& out) {
-  if (powered_ && output(p, part_.pda) >= 0) out.set(size_t(part_.pda));
+  if (powered_ && driven_ >= 0) out.set(size_t(part_.pda));
 }
 
 const char* Lpc900Chip::running(Programmer& p) {
@@ -167,8 +173,7 @@ const char* Lpc900Chip::running(Programmer& p) {
 
 int Lpc900Chip::output(Programmer& p, int chipPin) {
   (void)p;
-  if (chipPin != part_.pda || !reading_) return -1;
-  return (out_ >> ((bits_ - 8) % 8)) & 1;
+  return chipPin == part_.pda && powered_ ? driven_ : -1;
 }
 
 uint8_t Lpc900Chip::readRegister(Programmer& p, int reg) {

@@ -19,7 +19,9 @@
 // RST pulses, RST left high); the two-wire frame on PCL/PDA (a register
 // byte, register number << 1 with bit 0 set for a read, then a data byte,
 // each least significant bit first, PDA taken at each PCL rising edge; on a
-// read the chip drives the data byte, its next bit after each rising edge);
+// read the chip drives the data byte, each bit from a PCL falling edge, the
+// first from the one after the register byte's last rising edge, and lets
+// go of PDA at the data byte's last rising edge);
 // FMDATA also as register 2; command 80h (code bytes from FMADRH:FMADRL
 // through FMDATA reads, the address advancing) and 19h/1Ah (a CRC-32 of the
 // code memory, initial value 0, read as four FMDATA bytes low first);
@@ -112,6 +114,7 @@ class Lpc900Chip : public ChipModel {
   int bits_ = 0;
   uint8_t reg_ = 0, data_ = 0, out_ = 0;
   bool reading_ = false;
+  int driven_ = -1;  // the data bit on PDA, -1 while the chip lets go of it
   // The flash controller.
   uint8_t fmcon_ = 0;  // the command in force
   uint8_t flags_ = 0;  // HVA, HVE, SV, OI

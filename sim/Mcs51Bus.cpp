@@ -39,8 +39,14 @@ void Mcs51Bus::setLow(Programmer& p, uint8_t value) {
 bool Mcs51Bus::execute(Programmer& p, const Command& cmd) {
   if (cmd.code != BusByteOut) byteOut_.reset();
   switch (cmd.code) {
-    case BusDataOut: drive(p, pins_.data, cmd.a); return true;
-    case BusStrobeRead: p.appendReply(sample(p, pins_.data)); return true;
+    case BusDataOut:
+      drive(p, pins_.data, cmd.a);
+      dataOut_ = cmd.a;
+      return true;
+    case BusStrobeRead:
+      dataOut_.reset();
+      p.appendReply(sample(p, pins_.data));
+      return true;
     case BusByteOut:
       drive(p, pins_.byteLines, cmd.a);
       if (pins_.avr40Lines[0] != 0) drive(p, pins_.avr40Lines, cmd.a);  // AVR section
@@ -59,6 +65,13 @@ bool Mcs51Bus::execute(Programmer& p, const Command& cmd) {
 }
 
 void Mcs51Bus::busDirectionChanged(Programmer& p) {
+  if (dataOut_ && !(p.supplies().busDirection & 0x08)) {
+    for (int bit = 0; bit < 8; ++bit) {
+      const int pin = pins_.data[size_t(bit)];
+      if (p.drivenLevel(pin) == (*dataOut_ >> bit & 1)) p.drivePin(pin, -1);
+    }
+    dataOut_.reset();
+  }
   if (!byteOut_ || (p.supplies().busDirection & 0x02)) return;
   const uint8_t put = *byteOut_;
   byteOut_.reset();
@@ -78,6 +91,7 @@ bool Mcs51Bus::writePort(Programmer& p, int port, uint8_t value) {
 
 void Mcs51Bus::readBlock256(Programmer& p) {
   const uint8_t start = low_;
+  dataOut_.reset();
   std::array<uint8_t, 256> block;
   for (int k = 0; k < 256; ++k) {
     setLow(p, uint8_t(start + k));
@@ -97,6 +111,7 @@ class Adapter44Image : public ImageModel {
     return 0;
   }
   void writePort(Programmer& p, int port, uint8_t value) override { bus_.writePort(p, port, value); }
+  void busDirectionChanged(Programmer& p) override { bus_.busDirectionChanged(p); }
   void readBlock256(Programmer& p) override { bus_.readBlock256(p); }
   uint8_t sample(Programmer& p, int group) override { return 0xFF; }
 

@@ -8,7 +8,11 @@
 //   and port 0's bit 7 meet on that one pin: the last write wins.
 // - BusDataOut b drives b onto the chip's data port P0 and holds it there
 //   until the next data command; BusStrobeRead releases P0 and samples it
-//   into the next reply byte (the windows set their own strobe pins).
+//   into the next reply byte (the windows set their own strobe pins). A
+//   bus direction that gives P0 to the chip (bit 3 clear: 7) lets go of
+//   the byte BusDataOut put there at once, as the port's buffers do, so a
+//   window hands P0 over before the chip's output comes on; a line a pin
+//   command has taken since stays as it is.
 // - OpReadBlock256 releases P0 and sends 256 samples of it as one raw
 //   block, stepping the low address byte (port 0) from the value set last;
 //   the address high pins stay as the host set them, and port 0 is back at
@@ -86,6 +90,8 @@ class Mcs51Bus {
   uint8_t low_ = 0;
   // The byte BusByteOut put on the data lines, while it holds them.
   std::optional<uint8_t> byteOut_;
+  // The byte BusDataOut put on P0, while it holds it.
+  std::optional<uint8_t> dataOut_;
 };
 
 // The 44-pin adapter image "kivteskat51plcc44.bit" (registered by this

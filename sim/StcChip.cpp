@@ -270,8 +270,11 @@ void Stc12Chip::update(Programmer& p, const std::array<int, 41>& was) {
   const int pins = pinout().pins;
   vccMv_ = grounded(p, pins / 2) ? supplyMillivolts(p, pins) : 0;
   if (vccMv_ < 4000) {
+    // The power-on reset: the entry starts afresh.
     mode_ = reading_ = readArmed_ = false;
     entryBytes_ = 0;
+    entryFailed_ = false;
+    commands_.clear();
     return;
   }
   const auto rose = [&](int n) {

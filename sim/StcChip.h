@@ -25,7 +25,7 @@
 //   bytes (... H), the ID bytes (LLL LLLH H L/H); P2.6 (pin 27) rising
 //   programs the code (H LL HLLL H L at 28, 26 .. 7) or an option byte (7 H);
 //   P2.0 (pin 21) low for at least 250 ms with the erase levels erases.
-// STC12C5x052: eight entry bytes after power-up (line 9 rising), each
+// STC12C5x052: eight entry bytes after power-up or RST (line 9) rising, each
 //   strobed by line 7 from the data lines; then line 7 takes a byte as the
 //   address high (line 5), low (line 2), a command (line 6) or data: the
 //   commands 88 89 C9 89 81 00 program the data byte at the address, 86 87

@@ -64,8 +64,11 @@ class Stc12Bus {
     Clear(1);
     l_.QueueCmd1(OpWait10us);
     l_.QueueCmd1(OpWait10us);
+    // The data lines let go (a sample releases them) before line 0 turns
+    // the chip's outputs on; the byte it reads is nobody's.
+    l_.QueueCmd1(OpSample2);
     Set(0);
-    l_.FlushQueue();
+    l_.ReadReply();
   }
   // `n` bytes from the read address on, into dest: a sample and a step each.
   void ReadBytes(std::span<uint8_t> dest, int n) {
@@ -93,8 +96,10 @@ class Stc12Bus {
     Clear(6);
     l_.QueueCmd1(OpWait10ms);
   }
-  // The lines low, Vcc on, the lines at rest (none high before Vcc), the
-  // reset lines, the eight entry bytes.
+  // The lines low, Vcc on with RST (line 9, active high) taken high in the
+  // same transfer, so the part, on its own RC oscillator, never runs its
+  // program; then the lines at rest (none high before Vcc) and the eight
+  // entry bytes, which the part takes from its power-up on.
   void Enter() {
     Clear(0);
     l_.WritePort(1, 0x00);
@@ -103,12 +108,14 @@ class Stc12Bus {
     Clear(5);
     Clear(7);
     Clear(8);
-    family::RaiseVcc(job_, t_.package->vccPin);
+    Clear(9);
+    family::RaiseInOneTransfer(job_, [&](family::QueuedRises& rise) {
+      rise.Vcc(t_.package->vccPin);
+      Set(9);
+    });
     Set(1);
     Set(3);
     Set(6);
-    Clear(9);
-    Set(9);
     Set(10);
     l_.QueueCmd1(OpWait10ms);
     for (uint8_t b : kStc12EntryBytes) SendByte(b);
@@ -181,7 +188,12 @@ Result Stc12Engine::Run(family::OpId op, Job& job) {
   // Every operation that switches the chip on checks the supply current
   // (an over-current ends it with the supplies off and no pass).
   o.overCurrentCheck = [&] { return job.services.OverCurrentOk(); };
-  o.switchOff = [&] { bus.Off(); };
+  // Line 0 falls first: a read's outputs go off before the power-down
+  // takes the data lines low.
+  o.switchOff = [&] {
+    bus.Clear(0);
+    bus.Off();
+  };
   // The read loop: 64 bytes a reply, from address 0 up to the last address.
   const auto readAll = [&](const std::function<void(int a, std::span<const uint8_t>)>& block) {
     bus.StartRead(0);
@@ -200,7 +212,6 @@ Result Stc12Engine::Run(family::OpId op, Job& job) {
       o.work = [&] {
         readAll([&](int a, std::span<const uint8_t> b) { std::copy(b.begin(), b.end(), job.Bytes(a, int64_t(b.size())).begin()); });
         job.report.Progress(last);
-        bus.Clear(9);
         job.report.Status("OK");
       };
       break;
@@ -297,7 +308,6 @@ Result Stc12Engine::Run(family::OpId op, Job& job) {
         std::array<uint8_t, 4> b{};
         bus.StartRead(kStc12OptionAddress);
         bus.ReadBytes(b, 4);
-        bus.Clear(9);
         job.report.Status(Format("%02x,%02x,%02x,%02x", b[0], b[1], b[2], b[3]));
         job.options.SetText(kStc12Or1Option, Format("%02x", b[1]));
         job.options.Set(kStc12Or0Option, kStc12BoxCodec.Decode(b[0]));

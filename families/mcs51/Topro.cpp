@@ -60,17 +60,23 @@ class ToproSteps {
   bool ResetChip() {
     if (!PrepareChip()) return false;
     l_.SetClockPin(0);
-    l_.PinLow(9);
+    l_.PinLow(kRst);
     return true;
   }
-  // Vcc, then the clock; the mode lines are raised after it. The control
-  // byte goes to zero first: what an earlier operation left in it is not
-  // driven into the unpowered chip.
+  // Vcc with RST taken high in the same transfer, then the clock: the
+  // 8051's power-up order, so the chip never runs its program (RST low
+  // with a clock or a floating XTAL1) while the mode lines and the bus
+  // are driven. The mode lines are raised after it. The control byte goes
+  // to zero first: what an earlier operation left in it is not driven into
+  // the unpowered chip.
   void PowerOn() {
     e_.controlBits_ = 0;
     l_.WritePort(2, 0);
-    family::RaiseVcc(job_, t_.package.vccPin);
-    l_.SetClockPin(19);
+    family::RaiseInOneTransfer(job_, [&](family::QueuedRises& rise) {
+      rise.Vcc(t_.package.vccPin);
+      l_.PinHigh(kRst);
+    });
+    l_.SetClockPin(kXtal1);
     powered_ = true;
   }
   void EnterReadMode() {
@@ -178,12 +184,20 @@ class ToproSteps {
       e_.controlBits_ = 0;
       l_.WritePort(2, 0);
       l_.QueueCmd2(BusDataOut, 0x00);
+      // The oscillator stops (XTAL1 held low) before RST falls: a static
+      // 8051 runs nothing without its clock.
+      l_.PinLow(kXtal1);
+      l_.SetPinReleased(kXtal1, 0);
+      l_.SetClockPin(0);
+      l_.PinLow(kRst);
       powered_ = false;
     }
     l_.SupplyPinsOff();
   }
 
  private:
+  static constexpr int kRst = 9, kXtal1 = 19;
+
   void Nops(int n) {
     for (int i = 0; i < n; ++i) l_.QueueCmd1(OpNop);
   }

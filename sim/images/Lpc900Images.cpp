@@ -43,20 +43,27 @@ class LpcWire {
     p.drivePin(pins_.pda, 0);
   }
   void rst(Programmer& p, int level) { p.drivePin(pins_.rst, level); }
-  // Eight bits of `byte`, `lsbFirst` or the other way round.
+  // Eight bits of `byte`, `lsbFirst` or the other way round. The shifter
+  // lets go of PDA in the last bit's high half, once the chip has taken the
+  // bit and before PCL falls: a read's data bits come from that fall on.
   void out(Programmer& p, uint8_t byte, bool lsbFirst) {
     for (int i = 0; i < 8; ++i) {
       const int bit = lsbFirst ? i : 7 - i;
       p.drivePin(pins_.pda, (byte >> bit) & 1);
       p.clock().advanceNs(kHalfBitNs);
       p.drivePin(pins_.pcl, 1);
-      p.clock().advanceNs(kHalfBitNs);
+      if (i == 7) {
+        p.clock().advanceNs(kHalfBitNs / 2);
+        p.drivePin(pins_.pda, -1);
+        p.clock().advanceNs(kHalfBitNs - kHalfBitNs / 2);
+      } else {
+        p.clock().advanceNs(kHalfBitNs);
+      }
       p.drivePin(pins_.pcl, 0);
     }
-    p.drivePin(pins_.pda, 0);
   }
+  // The data bits of a read: PDA stays let go of until the next frame.
   uint8_t in(Programmer& p, bool lsbFirst) {
-    p.drivePin(pins_.pda, -1);
     uint8_t v = 0;
     for (int i = 0; i < 8; ++i) {
       p.clock().advanceNs(kHalfBitNs);
@@ -66,7 +73,6 @@ class LpcWire {
       p.clock().advanceNs(kHalfBitNs);
       p.drivePin(pins_.pcl, 0);
     }
-    p.drivePin(pins_.pda, 0);
     return v;
   }
 

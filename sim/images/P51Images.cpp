@@ -19,6 +19,7 @@ class P51Image : public BaseImage {
     return 0;
   }
   void writePort(Programmer& p, int port, uint8_t value) override { bus_.writePort(p, port, value); }
+  void busDirectionChanged(Programmer& p) override { bus_.busDirectionChanged(p); }
   void readBlock256(Programmer& p) override { bus_.readBlock256(p); }
 
  private:

@@ -30,6 +30,7 @@ class ToproImage : public BaseImage {
     // at, settles last.
     for (int i = 7; i >= 0; --i) p.drivePin(first + i, (value >> i) & 1);
   }
+  void busDirectionChanged(Programmer& p) override { bus_.busDirectionChanged(p); }
   void readBlock256(Programmer& p) override { bus_.readBlock256(p); }
 
  private:

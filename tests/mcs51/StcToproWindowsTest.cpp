@@ -201,6 +201,9 @@ TEST_F(StcToproWindows, TheStc12WindowProgramsEachPackageAndItsOptionBytes) {
     w->Button2Click();
     EXPECT_EQ(w->Edit1->text().toStdString(), "34");
     EXPECT_EQ(Violations(), std::vector<std::string>{});
+    // The part, on its own RC oscillator, never runs (RST low with Vcc on
+    // outside its mode), and no data line is driven while it reads out.
+    EXPECT_EQ(p().contentions(), std::vector<std::string>{});
   }
 }
 

@@ -57,19 +57,15 @@ const std::vector<KnownDeviation>& KnownDeviations() {
       // ---- Issue 104: fights the answering 8051 models show --------------------------------
       // The read-out outputs of these models are now watched; the windows
       // still turn their drivers onto them at some steps.
-      {"104", "TStc516x2ad", "*", "against the chip's enabled output", "P0 still driven for one step (0.25 us) while the read-out is enabled, twice a session"},
-      {"104", "TStc12c5x1", "*", "against the chip's enabled output", "the read-out on the data lines stays enabled while an operation drives them"},
-      {"104", "TP89lpc932", "*", "against the chip's enabled output", "PDA driven by the programmer within a read frame's data bits"},
-      {"104", "TP89lpc9xxSPI", "*", "against the chip's enabled output", "PDA driven by the programmer within a read frame's data bits"},
-      {"104", "TLpc90x", "*", "against the chip's enabled output", "PDA driven by the programmer within a read frame's data bits"},
-      {"104", "TTp2804x", "*", "against the chip's enabled output", "the read-out on P0 meets the bus driver"},
-      {"104", "TTp2808x", "*", "against the chip's enabled output", "the read-out on P0 meets the bus driver"},
-      // No public document gives these parts' entry: the TOPRO windows clock
-      // the chip with RST low from Vcc on, the STC12C5x052 window leaves RST
-      // low with Vcc on around its entry.
-      {"104", "TTp2804x", "*", "runs its program outside its programming mode", "the chip runs out of reset before or after its entry"},
-      {"104", "TTp2808x", "*", "runs its program outside its programming mode", "the chip runs out of reset before or after its entry"},
-      {"104", "TStc12c5x1", "*", "runs its program outside its programming mode", "the chip runs out of reset before or after its entry"},
+      // The STC12C5x052 runs on its own RC oscillator whenever RST is low
+      // with Vcc on outside its programming mode. Its entry raises Vcc
+      // with RST high and its operations keep RST high up to the
+      // power-down. Every power-down takes the socket's pins low one
+      // transfer (about 1 ms) before the Vcc switch opens; once the entry
+      // bytes are in, the part stays in its mode, but a power-down before
+      // them (a link failure at the rise's check) lets it run that long.
+      {"104", "TStc12c5x1", "*", "runs its program outside its programming mode",
+       "a power-down before the entry bytes takes RST low about 1 ms before Vcc opens"},
       // ---- Fights the answering PLD models show, not yet mended ----------------------
       // The 22CV10's column read: the part takes the group address on chip
       // pins 7-11 at the column strobe's rising edge and puts bits 2-4 of
