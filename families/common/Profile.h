@@ -139,6 +139,9 @@ inline constexpr const char* kModel = "model";
 struct Unchecked {
   const char* what;  // a chip memory's name, kProtectionUnread or kOverCurrentUnseen
   const char* why;
+  // The one part of the window's rows it holds for (the device list's part
+  // name, e.g. "AT89S53"); every row when null.
+  const char* part = nullptr;
 };
 inline constexpr const char* kProtectionUnread = "protection";
 // A part whose documents give no way to read its lock (no lock read mode,

@@ -166,6 +166,11 @@ const family::WindowProfile& At89s5xProfile() {
     family::WindowProfile p = ParallelWindowBase("TAt89s5x1", "At89s5x1", At89s5xRecipe(), At89s5xRows());
     p.cancelName = "CancelBtn";
     Control(p, "RadioGroup2").name = "Speed";
+    // The AT89S51/52 rows read their lock bits; the AT89S53 row cannot.
+    p.unchecked.push_back({.what = family::kLockUnreadable,
+                           .why = "AT89S53 datasheet (0787E): the parallel modes have no lock-bit read; the lock "
+                                  "bits cannot be verified directly, and a locked chip reads FFh",
+                           .part = "AT89S53"});
     return p;
   }();
   return profile;

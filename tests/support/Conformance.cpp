@@ -350,10 +350,11 @@ class Case {
     chip_ = bench_.Seat(param_.part, seat);
   }
   const std::vector<Placement>& placements() const { return placements_; }
-  // What the profile declares unchecked under `what` (nullptr when nothing).
+  // What the profile declares unchecked under `what` for this part (nullptr
+  // when nothing).
   const family::Unchecked* Unchecked(const std::string& what) const {
     for (const family::Unchecked& u : window_->profile().unchecked)
-      if (what == u.what) return &u;
+      if (what == u.what && (!u.part || param_.part == u.part)) return &u;
     return nullptr;
   }
   // One line of the suite's output: what a case covered of the window's
