@@ -459,6 +459,18 @@ const Pulses& Frame::pulses() const {
   return target_.row.pulses ? *target_.row.pulses : recipe_.pulses;
 }
 
+void Frame::EnterMode(const OpRecipe& mode) {
+  if (mode.reset) ResetChip();
+  if (mode.powerUp) PowerUp();
+  Play(mode.enter);
+}
+
+void Frame::ReenterAs(const OpRecipe& from, const OpRecipe& to) {
+  if (!down_) Play(from.leave);
+  switchOff();
+  EnterMode(to);
+}
+
 void Frame::ProgramByte(uint8_t value) { Play(pulses().programByte, value, address_); }
 
 bool Frame::Identify() {
@@ -745,11 +757,7 @@ Result Frame::RunOp(const OpRecipe& r, const std::function<void()>& work) {
   };
   op.stepText = r.stepText;
   op.needsBufferWindow = r.needsBufferWindow;
-  op.powerUp = [&] {
-    if (r.reset) ResetChip();
-    if (r.powerUp) PowerUp();
-    Play(r.enter);
-  };
+  op.powerUp = [&] { EnterMode(r); };
   op.resetsErrorFlag = r.flag == FlagRule::Clear;
   op.work = [&] {
     work();
@@ -802,14 +810,9 @@ Result Frame::Write() {
     progress(Areas(recipe_, target_.row).back().last());
     if (!readBack) return;
     // Read back in the verify's mode, powered up afresh.
-    if (!down_) Play(r.leave);
-    switchOff();
-    const OpRecipe& v = recipe_.verifyOp;
-    if (v.reset) ResetChip();
-    if (v.powerUp) PowerUp();
-    Play(v.enter);
+    ReenterAs(r, recipe_.verifyOp);
     ReadWalk(Walk::Verify);
-    Play(v.leave);
+    Play(recipe_.verifyOp.leave);
     switchOff();
   });
 }
@@ -915,12 +918,8 @@ Result Frame::WriteConfig() {
     if (c.read.empty()) return;
     // Read back as the configuration read does, powered up afresh: a bit the
     // chip did not take (a locked chip takes none) fails the write.
-    if (!down_) Play(r.leave);
-    switchOff();
     const OpRecipe& back = recipe_.configReadOp;
-    if (back.reset) ResetChip();
-    if (back.powerUp) PowerUp();
-    Play(back.enter);
+    ReenterAs(r, back);
     Play(c.read);
     const std::span<uint8_t> block = job_.link.ReplyBuffer().first(256);
     ReadBlock256(block);
@@ -1078,9 +1077,7 @@ uint8_t Frame::ProtectionBits(uint8_t mask) {
   if (!recipe_.protectionRead || mask == 0) return 0;
   const ProtectionRead& p = *recipe_.protectionRead;
   // Into the read's mode as its own button goes there.
-  if (p.read.recipe.reset) ResetChip();
-  if (p.read.recipe.powerUp) PowerUp();
-  Play(p.read.recipe.enter);
+  EnterMode(p.read.recipe);
   const std::vector<uint8_t> bytes = ReadoutBytes(p.read);
   const uint8_t b = bytes[size_t(std::clamp(p.byte, 0, int(bytes.size()) - 1))];
   return uint8_t((p.programmedIsZero ? uint8_t(~b) : b) & mask);

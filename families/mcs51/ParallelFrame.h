@@ -97,6 +97,12 @@ class Frame {
   void PowerUp();
   // The reset, powered up first where the window does so.
   void ResetChip();
+  // Into `mode`'s programming mode as its own operation goes there: its
+  // reset, its power-up and its enter sequence.
+  void EnterMode(const OpRecipe& mode);
+  // Out of the mode `from` (its leave, unless the chip is down already),
+  // the supplies off, and into `to`'s mode powered up afresh.
+  void ReenterAs(const OpRecipe& from, const OpRecipe& to);
   void SetAddress(int address);
   void NextAddress();
   void ProgramByte(uint8_t value);

@@ -143,14 +143,18 @@ class Work {
   // written: a secured part is refused with the supplies off; otherwise the
   // chip is entered again for the ROM.
   void RefuseSecured() {
+    if (ReadOptionBlock()[0] & 1) throw OperationFailed(family::kChipProtectedText);
+    Reenter();
+  }
+  // The first block of the OPTION words (word 0 holds the security bit).
+  std::array<uint8_t, kBlockBytes> ReadOptionBlock() {
     bus_.Ready();
     Address(2, 0);
     bus_.Line(3, true);
     std::array<uint8_t, kBlockBytes> b{};
     bus_.ReadBlock32(b);
     bus_.Line(2, true);
-    if (b[0] & 1) throw OperationFailed(family::kChipProtectedText);
-    Reenter();
+    return b;
   }
   // The 32 OPTION words (64 bytes) from `start`.
   std::array<uint8_t, 64> ReadOption(uint32_t start) {
@@ -226,12 +230,7 @@ family::Result Work::Identify() {
 family::Result Work::Blank() {
   family::Operation op = Base(text::kBlankChecking);
   op.work = [&] {
-    bus_.Ready();
-    Address(2, 0);
-    bus_.Line(3, true);
-    std::array<uint8_t, kBlockBytes> b{};
-    bus_.ReadBlock32(b);
-    bus_.Line(2, true);
+    std::array<uint8_t, kBlockBytes> b = ReadOptionBlock();
     if (b[0] & 1) throw OperationFailed(text::kSecured);
     for (uint8_t v : b)
       if (v != 0) throw OperationFailed(text::kOptionNotBlank);

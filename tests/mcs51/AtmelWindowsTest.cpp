@@ -318,20 +318,12 @@ TEST_F(AtmelWindows, AWriteOntoAChipLockedAgainstProgrammingNeverEndsOk) {
     last = uint8_t(~image.back());
     Chip().setLockBits(1);
     dialogs.clear();
-    const int before = Passes();
-    ErrorFlag = 0;
-    w->WriteClick();
-    EXPECT_EQ(ErrorFlag, 1) << w->StatusText();
-    EXPECT_EQ(Passes(), before);
-    EXPECT_TRUE(SuppliesOff());
+    ExpectFailedWrite(w);
     EXPECT_EQ(dialogs.texts(), std::vector<std::string>{});
-    if (c.refusal) {
+    if (c.refusal)
       EXPECT_EQ(w->StatusText(), c.refusal);
-    } else {
-      char at[8];
-      std::snprintf(at, sizeof at, "%04x:", c.codeBytes + c.eepromBytes - 1);
-      EXPECT_EQ(w->StatusText().rfind(at, 0), 0u) << w->StatusText();
-    }
+    else
+      EXPECT_EQ(w->StatusText().rfind(AddressPrefix(uint32_t(c.codeBytes + c.eepromBytes - 1)), 0), 0u) << w->StatusText();
     Chip().settle(p().clock().nowNs());
     EXPECT_EQ(Chip().writesDone(), 0);
     EXPECT_EQ(last, uint8_t(~image.back()));

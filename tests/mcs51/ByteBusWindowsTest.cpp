@@ -291,13 +291,8 @@ TEST_F(ByteBusWindows, The97c2051WriteReadsItsBytesBackSoALockedPartOrTheLastByt
       chip.memory()[0x7FF] = 0x00;  // a bit the file has at 1 that the chip holds at 0
       ASSERT_NE(image[0x7FF], 0x00);
     }
-    const int passes = Passes();
-    ErrorFlag = 0;
-    w->WriteClick();
-    EXPECT_EQ(ErrorFlag, 1) << w->StatusText();
-    EXPECT_EQ(Passes(), passes);
-    EXPECT_TRUE(SuppliesOff());
-    if (!locked) EXPECT_EQ(w->StatusText().substr(0, 5), "07ff:") << w->StatusText();
+    ExpectFailedWrite(w);
+    if (!locked) EXPECT_EQ(w->StatusText().rfind(AddressPrefix(0x7FF), 0), 0u) << w->StatusText();
     dialogs.clear();
   }
 }

@@ -297,16 +297,9 @@ TEST_F(EpromWindows, AWriteThatDidNotTakeFailsByItsReadBack) {
     const std::vector<uint8_t> image = LoadHex(Chip().part().size, 3);
     Chip().setLockBits(c.lockBits);
     const uint32_t last = c.lockBits ? 0 : Inject(Fault::Mismatch, image);
-    const int before = Passes();
-    ErrorFlag = 0;
-    w->WriteClick();
-    EXPECT_EQ(ErrorFlag, 1) << w->StatusText();
-    EXPECT_EQ(Passes(), before);
-    EXPECT_TRUE(SuppliesOff());
+    ExpectFailedWrite(w);
     if (c.lockBits == 0) {
-      char at[8];
-      std::snprintf(at, sizeof at, "%04x:", unsigned(last));
-      EXPECT_EQ(w->StatusText().rfind(at, 0), 0u) << w->StatusText() << ": the last byte is the one that failed";
+      EXPECT_EQ(w->StatusText().rfind(AddressPrefix(last), 0), 0u) << w->StatusText() << ": the last byte is the one that failed";
       EXPECT_EQ(Chip().memory()[last - 1], image[last - 1]) << "written up to it";
     }
   }

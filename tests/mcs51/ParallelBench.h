@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
 #include <set>
 #include <sstream>
@@ -157,6 +158,22 @@ class ParallelBench : public testsupport::WindowBench {
     EXPECT_EQ(ErrorFlag, 1);
     EXPECT_EQ(Passes(), before);
     EXPECT_TRUE(SuppliesOff());
+  }
+
+  // The write of `w` fails: ErrorFlag 1, no pass counted, the supplies off.
+  void ExpectFailedWrite(TParallel51Window* w) {
+    const int before = Passes();
+    ErrorFlag = 0;
+    w->WriteClick();
+    EXPECT_EQ(ErrorFlag, 1) << w->StatusText();
+    EXPECT_EQ(Passes(), before);
+    EXPECT_TRUE(SuppliesOff());
+  }
+  // How a compare failure's text begins: the address it failed at ("07ff:").
+  static std::string AddressPrefix(uint32_t address) {
+    char at[16];
+    std::snprintf(at, sizeof at, "%04x:", unsigned(address));
+    return at;
   }
 
   sim::SeatedChip seated;

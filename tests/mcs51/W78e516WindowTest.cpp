@@ -274,17 +274,8 @@ TEST_F(W78e516Window, AWriteThatDidNotTakeFailsByItsReadBack) {
     const std::vector<uint8_t> image = LoadHex(int(seated->memories()[0].cells), 6);
     const uint32_t last = locked ? 0 : Inject(Fault::Mismatch, image);
     if (locked) seated->protection()->write(0, 0xFE);  // the lock bit programmed
-    const int before = Passes();
-    ErrorFlag = 0;
-    w->WriteClick();
-    EXPECT_EQ(ErrorFlag, 1) << w->StatusText();
-    EXPECT_EQ(Passes(), before);
-    EXPECT_TRUE(SuppliesOff());
-    if (!locked) {
-      char at[8];
-      std::snprintf(at, sizeof at, "%04x:", unsigned(last));
-      EXPECT_EQ(w->StatusText().rfind(at, 0), 0u) << w->StatusText();
-    }
+    ExpectFailedWrite(w);
+    if (!locked) EXPECT_EQ(w->StatusText().rfind(AddressPrefix(last), 0), 0u) << w->StatusText();
   }
 }
 
