@@ -320,10 +320,7 @@ TEST_F(EpromWindows, The87c591RefusesWhatItsSecurityBitsForbid) {
     const std::vector<uint8_t> image = LoadHex(Chip().part().size, 7);
     Chip().memory() = image;
     Chip().setLockBits(c.lockBits);
-    const std::pair<const char*, void (TParallel51Window::*)()> ops[] = {
-        {"Read", &TParallel51Window::ReadRom}, {"Blank", &TParallel51Window::BlankClick},
-        {"Verify", &TParallel51Window::VerifyClick}, {"Write", &TParallel51Window::WriteClick}};
-    for (const auto& [name, click] : ops) {
+    for (const auto& [name, click] : kReadAndWriteButtons) {
       SCOPED_TRACE(name);
       const bool write = std::string(name) == "Write";
       const bool blank = std::string(name) == "Blank";

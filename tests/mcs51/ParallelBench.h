@@ -12,6 +12,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "buffer/DataBuffer.h"
@@ -169,6 +170,11 @@ class ParallelBench : public testsupport::WindowBench {
     EXPECT_EQ(Passes(), before);
     EXPECT_TRUE(SuppliesOff());
   }
+  // The window's read and write buttons, by name.
+  using Click = void (TParallel51Window::*)();
+  static constexpr std::pair<const char*, Click> kReadAndWriteButtons[] = {
+      {"Read", &TParallel51Window::ReadRom}, {"Blank", &TParallel51Window::BlankClick},
+      {"Verify", &TParallel51Window::VerifyClick}, {"Write", &TParallel51Window::WriteClick}};
   // How a compare failure's text begins: the address it failed at ("07ff:").
   static std::string AddressPrefix(uint32_t address) {
     char at[16];

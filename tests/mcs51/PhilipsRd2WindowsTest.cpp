@@ -297,10 +297,7 @@ TEST_F(PhilipsRd2Windows, ALockedChipIsRefusedBeforeAnyReadOrWrite) {
     const std::vector<uint8_t> image = LoadHex(int(code.cells), 5);
     for (uint32_t a = 0; a < code.cells; ++a) code.write(a, image[a]);
     seated->protection()->write(0, c.lock);
-    const std::pair<const char*, void (TParallel51Window::*)()> ops[] = {
-        {"Read", &TParallel51Window::ReadRom}, {"Blank", &TParallel51Window::BlankClick},
-        {"Verify", &TParallel51Window::VerifyClick}, {"Write", &TParallel51Window::WriteClick}};
-    for (const auto& [name, click] : ops) {
+    for (const auto& [name, click] : kReadAndWriteButtons) {
       SCOPED_TRACE(name);
       const bool write = std::string(name) == "Write";
       buffer::FillBuffer(0, DataBufferLastIndex, 0x00);
