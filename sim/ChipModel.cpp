@@ -565,6 +565,14 @@ uint32_t ChipModel::locationBits(std::string_view name) const {
   return where ? where->implemented : 0;
 }
 
+bool ChipModel::protectFully() {
+  if (!protectionAnswer_) return false;
+  const std::optional<Memory> m = protection();
+  if (!m || m->cells != protectionAnswer_->locked.size()) return false;
+  for (uint32_t i = 0; i < m->cells; ++i) m->write(i, protectionAnswer_->locked[i]);
+  return true;
+}
+
 bool ChipModel::holdProtection() {
   heldProtection_ = protection();
   heldValues_.clear();

@@ -252,6 +252,52 @@ class ChipModel : public SocketDevice {
   // since watchProtection, or differs now.
   bool protectionChanged();
 
+  // ---- What the model answers of its protection -----------------------------
+  // Every model answers, when it is made, what its part does while it is
+  // protected, none by default (the catalogue's self-check fails a model
+  // that has not answered):
+  // - answerProtection(answer): the part protects itself; protection()
+  //   reports its protecting bits as one memory, `answer.locked` holds that
+  //   memory's cells in the datasheet's protected state (every protecting
+  //   bit as the part's own protect command leaves it), and each access
+  //   says what the part does while protected, as its datasheet gives it;
+  // - noProtection(why): the part has no protection (a RAM, a logic chip,
+  //   a memory with no protect command);
+  // - protectionUndocumented(why): no public document gives how the part
+  //   protects itself or what it gives then; its model keeps none.
+  // `why` and `answer.source` are string literals naming the document.
+  enum class WhileProtected : uint8_t {
+    Unaffected,  // works as on an unprotected part (the datasheet says so)
+    ReadsZeros,  // a read gives all zeros (00h)
+    ReadsOnes,   // a read gives all ones (FFh)
+    Scrambled,   // a read gives other data than the cells hold
+    Ignored,     // a write or an erase is taken and changes nothing
+    Partial,     // a write or an erase changes only the unprotected blocks
+    Clears,      // an erase clears the array and the protection with it
+  };
+  struct ProtectionAnswer {
+    const char* source = nullptr;  // the datasheet and its section
+    // protection()'s cells in the protected state.
+    std::vector<uint32_t> locked = {};
+    WhileProtected read = WhileProtected::Unaffected;    // code read
+    WhileProtected verify = WhileProtected::Unaffected;  // program verify (a mode of its own on some parts)
+    WhileProtected write = WhileProtected::Unaffected;
+    WhileProtected erase = WhileProtected::Unaffected;
+    WhileProtected configRead = WhileProtected::Unaffected;
+  };
+  bool answersProtection() const { return protectionAnswer_.has_value() || noProtectionWhy_ != nullptr; }
+  // The answer of a part that protects itself (nullptr: none, or unanswered).
+  const ProtectionAnswer* protectionAnswer() const {
+    return protectionAnswer_ ? &*protectionAnswer_ : nullptr;
+  }
+  // Why the part keeps no protection (nullptr where it has some, or has not
+  // answered); undocumentedProtection() tells the two reasons apart.
+  const char* noProtectionWhy() const { return noProtectionWhy_; }
+  bool undocumentedProtection() const { return undocumented_; }
+  // Puts the chip into its datasheet's protected state through its
+  // protection memory (answer.locked). False where the part has none.
+  bool protectFully();
+
   // ---- Configuration ---------------------------------------------------------
   // The chip's configuration (configuration words, fuse bytes, option words)
   // as one memory a test reads and holds: by default the memory of
@@ -407,6 +453,11 @@ class ChipModel : public SocketDevice {
   // whatever ratingMillivolts says of them.
   void rateSupply(std::vector<int> chipPins, int absMaxMv);
 
+  // The protection answers (see answersProtection).
+  void answerProtection(ProtectionAnswer answer) { protectionAnswer_ = std::move(answer); }
+  void noProtection(const char* why) { noProtectionWhy_ = why, undocumented_ = false; }
+  void protectionUndocumented(const char* why) { noProtectionWhy_ = why, undocumented_ = true; }
+
  private:
   void scanRatings(Programmer& p);
   void indexSeat();
@@ -504,6 +555,9 @@ class ChipModel : public SocketDevice {
   int resetPin_ = 0;
   const char* noOutputsWhy_ = nullptr;
   const char* noRunWhy_ = nullptr;
+  std::optional<ProtectionAnswer> protectionAnswer_;
+  const char* noProtectionWhy_ = nullptr;
+  bool undocumented_ = false;
   PinSet enabled_, fighting_;
   std::vector<uint64_t> outputFight_, netFight_;
   uint64_t runningOpen_ = 0;
