@@ -473,6 +473,15 @@ std::vector<std::string> Programmer::contentions() const {
   return texts;
 }
 
+std::string Programmer::stepAt(uint64_t ns) const {
+  std::string name;
+  for (const Step& s : steps_) {
+    if (s.startNs > ns) break;
+    name = s.name;
+  }
+  return name;
+}
+
 void Programmer::clearContentions() {
   contentionLog_.clear();
   keptContentions_.clear();

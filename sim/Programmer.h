@@ -307,6 +307,22 @@ class Programmer {
   std::vector<std::string> contentions() const;
   // Forgets the excursions that ended; those still on are kept, from now.
   void clearContentions();
+  // The excursions still on: socket pin, what fights there, since when.
+  struct OpenContention {
+    uint64_t id;
+    int pin;
+    std::string what;
+    uint64_t startNs;
+  };
+  const std::vector<OpenContention>& openContentionLog() const { return openContentions_; }
+
+  // ---- Steps ---------------------------------------------------------------
+  // What the programmer was doing, as the one who drives it names it ("Auto",
+  // "Read", "link failure"): each name holds from now until the next. A
+  // finding of the logs is bound to the step it began in.
+  void markStep(std::string name) { steps_.push_back({clock_.nowNs(), std::move(name)}); }
+  // The step named last at or before `ns` ("" before the first).
+  std::string stepAt(uint64_t ns) const;
 
   // ---- Pins --------------------------------------------------------------
   // Level driven by the programmer on pin 1..48: 1, 0, or -1 (released).
@@ -405,13 +421,12 @@ class Programmer {
   bool strict_ = false;
   std::vector<std::string> violations_;
   std::vector<Contention> contentionLog_;
-  struct OpenContention {
-    uint64_t id;
-    int pin;
-    std::string what;
-    uint64_t startNs;
-  };
   std::vector<OpenContention> openContentions_;
+  struct Step {
+    uint64_t startNs;
+    std::string name;
+  };
+  std::vector<Step> steps_;
   // How many excursions of a fight (socket pin and text) were kept, and
   // where the last of them is.
   struct Kept {

@@ -1,6 +1,8 @@
 // The S3F serial protocol and its window's engine.
 #include "families/mcu_other/S3fEngine.h"
 
+#include <functional>
+
 #include "families/common/Operation.h"
 #include "families/mcu_other/SonixTexts.h"
 #include "proto/Commands.h"
@@ -41,18 +43,63 @@ void S3fWire::EndTransfer() {
   link().QueueCmd1(OpWaitShort);
 }
 
+namespace {
+
+// The socket pins of the package's ports: all but VDD, VSS and TEST.
+uint64_t PortsOf(const SonixRow& row) {
+  uint64_t ports = row.ContactMask;
+  for (int supply : {int(row.VccPin), int(row.GndPin), int(row.VppPin)})
+    if (supply >= 1 && supply <= 64) ports &= ~(uint64_t(1) << (supply - 1));
+  return ports;
+}
+
+void EachPin(uint64_t pins, const std::function<void(int)>& f) {
+  for (int pin = 1; pin <= 64; ++pin)
+    if ((pins >> (pin - 1)) & 1) f(pin);
+}
+
+}  // namespace
+
+// With VDD on and TEST below its programming level the part leaves its
+// power-on reset and runs its program, and no S3F document names a reset
+// pin that could hold it: every port of the package is let go of from
+// before VDD until TEST is at its programming level, and again from before
+// TEST goes until VDD has gone, so no driver meets a port the program
+// drives.
 void S3fWire::PowerUp(const SonixRow& row, family::Services& services) {
-  LineLow(2);
-  LineLow(3);
-  LineLow(1);
-  LineLow(4);
+  // The image's lines are not written meanwhile: line 3, let go of, is
+  // pulled high, as the entry wants it. The lines then take their levels,
+  // the clock first (the part takes a bit at the clock's rise, a start or
+  // a stop at a data edge with the clock high).
+  const uint64_t ports = PortsOf(row);
+  EachPin(ports, [this](int pin) { link().SetPinReleased(pin, 1); });
   link().SetVccPin(0);
   link().QueueWaitMs(5);
+  link().ChipDrives(ports);
   family::RaiseVcc(link(), services, row.VccPin);
   link().QueueWaitMs(15);
-  LineHigh(3);
   family::RaiseVpp(link(), services, row.VppPin);
+  LineLow(2);
+  LineLow(1);
+  LineLow(4);
+  LineHigh(3);
+  EachPin(ports, [this](int pin) { link().SetPinReleased(pin, 0); });
   link().QueueWaitMs(12);
+}
+
+void S3fWire::Off(const SonixRow& row) {
+  // Every line low while the part is still in tool mode (no clock rise, no
+  // data edge with the clock high), then every port let go of before TEST
+  // goes; the power-down takes them low once VDD is off.
+  LineLow(2);
+  LineLow(1);
+  LineLow(4);
+  LineLow(3);
+  const uint64_t ports = PortsOf(row);
+  link().ChipDrives(ports);
+  EachPin(ports, [this](int pin) { link().SetPinReleased(pin, 1); });
+  link().SetVppPin(0);
+  link().PowerDown({}, false);
 }
 
 void S3fWire::StartTransfers() {
@@ -91,6 +138,7 @@ family::Result S3fEngine::RunOp(family::OpId op, Job& job) {
       return c;
     };
     o.powerUp = [&] { wire.PowerUp(row, job.services); };
+    o.switchOff = [&] { wire.Off(row); };
     return o;
   };
   auto sendCommand = [&](std::initializer_list<uint8_t> bytes) {
@@ -121,7 +169,7 @@ family::Result S3fEngine::RunOp(family::OpId op, Job& job) {
         });
         wire.EndTransfer();
         job.report.Progress(last);
-        wire.Off();
+        wire.Off(row);
         job.report.Status(text::kOk);
       };
       return family::Execute(o, job);
@@ -174,7 +222,7 @@ family::Result S3fEngine::RunOp(family::OpId op, Job& job) {
         // Read back from a new entry: a byte the chip did not take (a
         // write-protected part keeps its bytes, a read-protected one shows
         // none of them) is no pass.
-        wire.Off();
+        wire.Off(row);
         wire.PowerUp(row, job.services);
         family::CheckOverCurrent(job);
         wire.StartTransfers();
@@ -200,7 +248,7 @@ family::Result S3fEngine::RunOp(family::OpId op, Job& job) {
         sendCommand({0xE0, 0x15, 0x55, 0xAA});
         job.link.QueueWaitMs(65);
         wire.EndTransfer();
-        wire.Off();
+        wire.Off(row);
         job.report.Status(text::kEraseOk);
       };
       return family::Execute(o, job);
@@ -217,7 +265,7 @@ family::Result S3fEngine::RunOp(family::OpId op, Job& job) {
           wire.StartTransfers();
           sendCommand({0xE0, 0x0E, code, 0x00});
           job.link.QueueWaitMs(10);
-          wire.Off();
+          wire.Off(row);
         };
         const family::Result r = family::Execute(o, job);
         if (!r.ok()) return r;

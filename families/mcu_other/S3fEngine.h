@@ -37,6 +37,9 @@ class S3fWire : public SonixLines {
   // Supplies and the transfer start of the entry (the caller checks the
   // contact before and the current after the supplies).
   void PowerUp(const SonixRow& row, family::Services& services);
+  // The end of an operation: the lines low, the ports let go of, TEST off,
+  // then the power-down.
+  void Off(const SonixRow& row);
   void StartTransfers();
   // One byte of the read stream into the reply.
   void QueueByteRead();

@@ -100,7 +100,7 @@ class Mcs51WindowBench : public ProgramBench {
   // listed known deviation of the window opened last names.
   std::vector<std::string> Violations() {
     std::vector<std::string> all =
-        openClass_.empty() ? chip->violations() : UnlistedViolations(openClass_, chip->name(), *chip);
+        openClass_.empty() ? chip->violations() : UnlistedViolations(openClass_, chip->name(), *chip, p());
     all.insert(all.end(), p().violations().begin(), p().violations().end());
     return all;
   }

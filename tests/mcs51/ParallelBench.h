@@ -96,9 +96,9 @@ class ParallelBench : public testsupport::WindowBench {
   }
   // The seated chip's violations, but those a listed known deviation of the
   // window opened last names.
-  std::vector<std::string> SeatedViolations() const {
+  std::vector<std::string> SeatedViolations() {
     return openClass_.empty() ? seated->violations()
-                              : testsupport::UnlistedViolations(openClass_, seated->name(), *seated);
+                              : testsupport::UnlistedViolations(openClass_, seated->name(), *seated, p());
   }
   template <class Model>
   Model& Chip() {

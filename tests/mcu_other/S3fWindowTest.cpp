@@ -8,6 +8,12 @@
 // them say so.
 #include <QCheckBox>
 #include <QPushButton>
+#include <array>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <tuple>
 
 #include "families/common/KeyTexts.h"
 #include "SonixBench.h"
@@ -112,6 +118,62 @@ TEST_F(S3fWindow, ReadOfAnUnprotectedChipGivesItsBytesBackAndAReadProtectedOneIt
   Samsug3x->ReadRom();
   EXPECT_EQ(BufferCopy(0, 4096), std::vector<uint8_t>(4096, 0x00));
   EXPECT_TRUE(SuppliesOff());
+}
+
+// No S3F document names a reset pin, so the part runs its program from
+// VDD's rise until TEST is at its programming level, and again from TEST's
+// fall at the power-down until VDD goes: no driver may hold any of its
+// ports meanwhile (the power-on defaults hold them low), in Read and in
+// Auto, on each package.
+TEST_F(S3fWindow, NoPortIsDrivenWhileThePartRunsOutsideToolMode) {
+  // Socket pins the part's ports sit on while VDD (30) is on and TEST (14)
+  // is below 10.5 V.
+  class RunWatch : public sim::SocketDevice {
+   public:
+    explicit RunWatch(uint64_t ports) : ports_(ports) {}
+    void pinDriven(sim::Programmer& p, int, int) override { look(p); }
+    void suppliesChanged(sim::Programmer& p) override { look(p); }
+    // The pins driven for any time (several events of one instant are none).
+    std::set<int> driven;
+
+   private:
+    void look(sim::Programmer& p) {
+      const sim::Supplies& s = p.supplies();
+      const bool vdd = (s.vccPin & 0x7F) == 30 && s.vccLevel > 0;
+      const bool test = (s.vppPin & 0x7F) == 14 && s.vppLevel >= 105;
+      const uint64_t now = p.clock().nowNs();
+      for (int pin = 1; pin <= 48; ++pin) {
+        if (((ports_ >> (pin - 1)) & 1) == 0) continue;
+        const bool on = vdd && !test && p.drivenLevel(pin) != -1;
+        if (on && !since_[pin]) since_[pin] = now;
+        if (!on && since_[pin]) {
+          if (now > *since_[pin]) driven.insert(pin);
+          since_[pin].reset();
+        }
+      }
+    }
+    uint64_t ports_;
+    std::array<std::optional<uint64_t>, 49> since_{};
+  };
+  for (const auto& [part, first, last] : {std::tuple{"S3F9454", 11, 30}, std::tuple{"S3F94C4", 11, 14}}) {
+    SCOPED_TRACE(part);
+    SeatS3f(part);
+    // The 8-pin part: pins 1-4 at socket pins 11-14, pins 5-8 at 27-30.
+    uint64_t ports = 0;
+    for (int pin = first; pin <= last; ++pin) ports |= uint64_t(1) << (pin - 1);
+    if (std::string(part) == "S3F94C4") ports |= uint64_t(0xF) << 26;
+    ports &= ~((uint64_t(1) << 10) | (uint64_t(1) << 13) | (uint64_t(1) << 29));  // VSS 11, TEST 14, VDD 30
+    auto watch = std::make_shared<RunWatch>(ports);
+    p().addDevice(watch);
+    Choose("SAMSUNG", part);
+    LoadBin(4096, 4);
+    NoProtections();
+    Samsug3x->Button1Click();
+    EXPECT_EQ(ErrorFlag, 0) << Samsug3x->StatusText();
+    Samsug3x->ReadRom();
+    EXPECT_EQ(ErrorFlag, 0) << Samsug3x->StatusText();
+    EXPECT_EQ(watch->driven, std::set<int>{});
+  }
 }
 
 // Erase says "擦除 OK" without a read-back; Protect with

@@ -445,7 +445,7 @@ TEST_F(PageWindows, ErasesLeaveTheChipBlankWithNoPinAboveItsRating) {
     EXPECT_EQ(w->StatusText(), c.done);
     // The earlier power-downs left OE# driven low: the 12 V goes onto it
     // only once its driver has let go.
-    EXPECT_EQ(testsupport::UnlistedContentions(w->profile().windowClass, c.part, p().contentions()),
+    EXPECT_EQ(testsupport::UnlistedContentions(w->profile().windowClass, c.part, *chipModel, p()),
               std::vector<std::string>{});
     EXPECT_TRUE(std::all_of(chipModel->array().begin(), chipModel->array().end(), [](uint8_t b) { return b == 0xFF; }));
     EXPECT_FALSE(chipModel->overRated());

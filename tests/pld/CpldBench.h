@@ -108,7 +108,7 @@ class Bench : public testsupport::WindowBench {
   }
   // The chip's violations no known deviation covers.
   std::vector<std::string> Unlisted(const char* window) {
-    return testsupport::UnlistedViolations(window, chip.entry->part, *chip);
+    return testsupport::UnlistedViolations(window, chip.entry->part, *chip, p());
   }
 
   using WindowBench::dialogs;

@@ -7,6 +7,7 @@
 // RST, a PIC or AVR with its reset pin let go, a PIC that leaves with Vpp
 // before VDD), and A9 of a part without an identifier mode above its
 // rating.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -487,25 +488,15 @@ bool Names(const std::string& text, sim::ChipFamily f) {
 }
 
 // Every catalogued row is traced: its family is instantiated by exactly one
-// test folder, and the row seats on its programmer as the trace seats it,
-// so a family's traced rows are its catalogued rows less those the known
-// deviations keep out (a row that cannot be seated fails the trace itself).
-TEST(ContentionTraceRows, EveryFamilysCataloguedRowsAreTracedLessTheKnownDeviations) {
+// test folder, and the row seats on its programmer as the trace seats it
+// (the trace skips no row: one that cannot be seated or chosen fails it).
+TEST(ContentionTraceRows, EveryFamilysCataloguedRowsAreTraced) {
   const std::map<std::string, std::string> folders = TraceFolders();
   ASSERT_FALSE(folders.empty());
-  std::map<sim::ChipFamily, int> catalogued, traced, known;
-  std::map<sim::ChipFamily, std::vector<std::string>> in;
+  std::map<sim::ChipFamily, int> catalogued, traced;
   for (const sim::ChipEntry* e : sim::ChipCatalog::entries()) {
-    const bool keptOut = std::any_of(testsupport::KnownDeviations().begin(), testsupport::KnownDeviations().end(),
-                                     [&](const testsupport::KnownDeviation& d) {
-                                       return *d.violation == 0 && e->part == d.chip;
-                                     });
     for (const std::string& line : e->listings) {
       ++catalogued[e->family];
-      if (keptOut) {
-        ++known[e->family];
-        continue;
-      }
       const bool adapter = line.find("*P44") != std::string::npos || line.find("*Q44") != std::string::npos;
       sim::Programmer p(e->programmer);
       if (sim::ChipCatalog::seat(p, e->part, {.adapter = adapter})) ++traced[e->family];
@@ -519,7 +510,7 @@ TEST(ContentionTraceRows, EveryFamilysCataloguedRowsAreTracedLessTheKnownDeviati
     EXPECT_EQ(folder.size(), 1u) << "folders tracing the family: " << ::testing::PrintToString(folder);
     // The rows PowerDownCases gives the folder are the catalogue's.
     EXPECT_EQ(testsupport::PowerDownCases({family}).size(), size_t(rows));
-    EXPECT_GE(traced[family], rows - known[family]);
+    EXPECT_EQ(traced[family], rows);
   }
 }
 
@@ -551,40 +542,46 @@ TEST_F(TraceBody, AJobThatFightsTheChipOrGoesAboveItsRatingFailsTheTrace) {
            Job{"14 V on D7 with OE# high", 1, 140, "", "chip pin 19 (socket pin"},
        }) {
     SCOPED_TRACE(job.name);
-    const testsupport::TraceFindings found =
-        testsupport::TraceRow(*this, Row(), [&](testsupport::ProgramBench& b, TProfiledWindow&) {
-          sim::Programmer& p = b.p();
-          const auto at = [&](int c) { return b.chip->socketPin(c); };
-          for (int c = 1; c <= b.chip->seat().chipPins(); ++c) p.drivePin(at(c), -1);
-          sim::Supplies& s = p.mutableSupplies();
-          s.gndPin = at(14);
-          s.vccPin = at(28);
-          s.vccLevel = 50;
-          p.suppliesChanged();
-          p.drivePin(at(20), 0);
-          p.drivePin(at(22), job.oe);
-          if (job.d7Vpp != 0) {
-            sim::Supplies& v = p.mutableSupplies();
-            v.vppPin = at(19);
-            v.vppLevel = job.d7Vpp;
-            p.suppliesChanged();
-          } else {
-            p.drivePin(at(19), 1);
-          }
-          p.clock().advanceUs(10);
-          sim::Supplies& off = p.mutableSupplies();
-          off.vppPin = off.vppLevel = 0;
-          p.suppliesChanged();
-          p.drivePin(at(19), -1);
-          p.drivePin(at(22), 1);
-          p.drivePin(at(20), 1);
-          sim::Supplies& down = p.mutableSupplies();
-          down.vccPin = down.vccLevel = 0;
-          p.suppliesChanged();
-          p.drivePin(at(22), -1);
-          p.drivePin(at(20), -1);
-        });
-    ASSERT_EQ(found.skipped, "");
+    testsupport::TraceFindings found;
+    const auto fight = [&](testsupport::ProgramBench& b, TProfiledWindow&) {
+      sim::Programmer& p = b.p();
+      const auto at = [&](int c) { return b.chip->socketPin(c); };
+      for (int c = 1; c <= b.chip->seat().chipPins(); ++c) p.drivePin(at(c), -1);
+      sim::Supplies& s = p.mutableSupplies();
+      s.gndPin = at(14);
+      s.vccPin = at(28);
+      s.vccLevel = 50;
+      p.suppliesChanged();
+      p.drivePin(at(20), 0);
+      p.drivePin(at(22), job.oe);
+      if (job.d7Vpp != 0) {
+        sim::Supplies& v = p.mutableSupplies();
+        v.vppPin = at(19);
+        v.vppLevel = job.d7Vpp;
+        p.suppliesChanged();
+      } else {
+        p.drivePin(at(19), 1);
+      }
+      p.clock().advanceUs(10);
+      sim::Supplies& off = p.mutableSupplies();
+      off.vppPin = off.vppLevel = 0;
+      p.suppliesChanged();
+      p.drivePin(at(19), -1);
+      p.drivePin(at(22), 1);
+      p.drivePin(at(20), 1);
+      sim::Supplies& down = p.mutableSupplies();
+      down.vccPin = down.vccLevel = 0;
+      p.suppliesChanged();
+      p.drivePin(at(22), -1);
+      p.drivePin(at(20), -1);
+    };
+    // The trace's own assertion fails the test: once, with the finding.
+    const char* finding = *job.contention != 0 ? job.contention : job.overRating;
+    if (*finding == 0) {
+      found = testsupport::TraceRow(*this, Row(), fight);
+    } else {
+      EXPECT_NONFATAL_FAILURE(found = testsupport::TraceRow(*this, Row(), fight), finding);
+    }
     const auto has = [](const std::vector<std::string>& log, const char* fragment) {
       return std::any_of(log.begin(), log.end(), [&](const std::string& t) { return t.find(fragment) != std::string::npos; });
     };
@@ -601,6 +598,55 @@ TEST_F(TraceBody, AJobThatFightsTheChipOrGoesAboveItsRatingFailsTheTrace) {
     EXPECT_EQ(found.clean(), *job.contention == 0 && *job.overRating == 0);
     Unseat();
     p().clearContentions();
+  }
+}
+
+// The matcher tolerates only what an entry names whole: its window, part,
+// step, chip pin, text, and no longer than its bound. The same finding
+// with any one of them other is reported, and so is one still on.
+TEST(KnownDeviationMatcher, ToleratesOnlyWhatAnEntryNamesWhole) {
+  const testsupport::KnownDeviation entry{"111", "TWin", "PART1", "runs its program", "a test entry",
+                                          "Auto|Read", 7, 2.5};
+  const testsupport::Finding named{"the chip runs its program outside its programming mode", "Read", 7, 2500000};
+  EXPECT_TRUE(testsupport::Tolerates(entry, "TWin", "part1", named));
+  struct Other {
+    const char* what;
+    std::string window = "TWin", part = "PART1";
+    testsupport::Finding finding;
+  };
+  const auto with = [&](auto change) {
+    testsupport::Finding f = named;
+    change(f);
+    return f;
+  };
+  for (const Other& o : {
+           Other{"another window", "TWin2", "PART1", named},
+           Other{"another part", "TWin", "PART2", named},
+           Other{"another step", "TWin", "PART1", with([](auto& f) { f.step = "ID"; })},
+           Other{"no step marked", "TWin", "PART1", with([](auto& f) { f.step.clear(); })},
+           Other{"another pin", "TWin", "PART1", with([](auto& f) { f.chipPin = 8; })},
+           Other{"no pin", "TWin", "PART1", with([](auto& f) { f.chipPin = 0; })},
+           Other{"one nanosecond longer", "TWin", "PART1", with([](auto& f) { f.durationNs = 2500001; })},
+           Other{"still on", "TWin", "PART1", with([](auto& f) { f.stillOn = true; })},
+           Other{"another text", "TWin", "PART1", with([](auto& f) { f.text = "holds chip pin 7 by its driver"; })},
+       })
+    EXPECT_FALSE(testsupport::Tolerates(entry, o.window, o.part, o.finding)) << o.what;
+  // A step list is split at its bars, not searched as text.
+  EXPECT_FALSE(testsupport::Tolerates(entry, "TWin", "PART1", with([](auto& f) { f.step = "Au"; })));
+  EXPECT_TRUE(testsupport::Tolerates(entry, "TWin", "PART1", with([](auto& f) { f.step = "Auto"; })));
+}
+
+// Every excursion entry of the list is bounded: a named part, the steps it
+// begins in, its chip pin and a measured duration.
+TEST(KnownDeviationMatcher, EveryExcursionEntryNamesItsPartStepsPinAndDuration) {
+  for (const testsupport::KnownDeviation& d : testsupport::KnownDeviations()) {
+    const std::string violation = d.violation;
+    if (violation.empty() || violation.rfind("conformance: ", 0) == 0) continue;
+    SCOPED_TRACE(std::string(d.window) + " " + d.chip + ": " + violation);
+    EXPECT_NE(std::string(d.chip), "*");
+    EXPECT_NE(std::string(d.steps), "");
+    EXPECT_GT(d.chipPin, 0);
+    EXPECT_GT(d.maxMs, 0);
   }
 }
 

@@ -639,7 +639,7 @@ class Case {
   }
 
   void ExpectCleanChip() {
-    EXPECT_EQ(UnlistedViolations(WindowClass(), param_.part, *chip_), std::vector<std::string>{});
+    EXPECT_EQ(UnlistedViolations(WindowClass(), param_.part, *chip_, bench_.p()), std::vector<std::string>{});
   }
 
   // Every cell of every memory of the chip as it stands.
@@ -2208,7 +2208,7 @@ TEST_P(WindowPairs, AWindowSetsItselfUpAgainAfterAnotherWindowsJob) {
     if (op == op::Read) EXPECT_TRUE(after.mainHoldsBuffer) << "A's Read of a good chip after B: " << after.status;
     for (const std::string& state : after.supplies)
       EXPECT_TRUE(own.supplies.count(state)) << "A's chip saw what A never gives it: " << state;
-    EXPECT_EQ(UnlistedViolations(a->profile().windowClass, pair.a, *chip), std::vector<std::string>{});
+    EXPECT_EQ(UnlistedViolations(a->profile().windowClass, pair.a, *chip, p()), std::vector<std::string>{});
     EXPECT_TRUE(SuppliesOff() || OnlyVccKept(*entry, p().supplies()));
   }
 }

@@ -19,7 +19,7 @@ namespace op = family::op;
 
 // The user's sessions: each operation twice, the second meeting the pins
 // as the first left them.
-void UserSessions(ProgramBench&, TProfiledWindow& w) {
+void UserSessions(ProgramBench& bench, TProfiledWindow& w) {
   const auto& controls = w.profile().controls;
   const auto has = [&](family::OpId id) {
     return std::any_of(controls.begin(), controls.end(), [id](const family::Control& c) {
@@ -27,9 +27,13 @@ void UserSessions(ProgramBench&, TProfiledWindow& w) {
     });
   };
   for (int session = 1; session <= 2; ++session) {
+    bench.p().markStep("Auto");
     w.RunAutoChain();
-    for (family::OpId id : {op::Read, op::Identify})
-      if (has(id)) w.Run(id);
+    for (family::OpId id : {op::Read, op::Identify}) {
+      if (!has(id)) continue;
+      bench.p().markStep(id == op::Read ? "Read" : "ID");
+      w.Run(id);
+    }
   }
 }
 
@@ -43,34 +47,34 @@ TraceFindings TraceRow(ProgramBench& bench, const ConformanceCase& row, const Tr
   // Seat fails the test when the part cannot be seated: no row leaves the
   // trace unseen.
   if (!bench.Seat(row.part, {.adapter = adapter})) return found;
+  bench.p().markStep("set-up");
   auto* w = dynamic_cast<TProfiledWindow*>(bench.Choose(row.listing));
   if (w == nullptr) {
     ADD_FAILURE() << "no profiled window for " << row.listing;
     return found;
   }
   found.window = w->profile().windowClass;
-  if (const KnownDeviation* known = KnownFailure(found.window, row.part)) {
-    found.skipped = std::string(known->issue) + ": " + known->what;
-    return found;
-  }
   if (auto* quick = w->Find<QCheckBox>("speed")) quick->setChecked(false);
   // The selection dialog's code read of the chosen memory first.
-  if (listing.category == "EPR" || listing.category == "EEP") TypeDlg->MFRClick();
+  if (listing.category == "EPR" || listing.category == "EEP") {
+    bench.p().markStep("code read");
+    TypeDlg->MFRClick();
+  }
   if (sessions) {
+    bench.p().markStep("job");
     sessions(bench, *w);
   } else {
     UserSessions(bench, *w);
   }
-  found.contentions = UnlistedContentions(found.window, row.part, bench.p().contentions());
-  found.overRatings = UnlistedOverRatings(found.window, row.part, *bench.chip);
+  found.contentions = UnlistedContentions(found.window, row.part, *bench.chip, bench.p());
+  found.overRatings = UnlistedOverRatings(found.window, row.part, *bench.chip, bench.p());
+  EXPECT_EQ(found.contentions, std::vector<std::string>{}) << found.window << " " << row.part;
+  EXPECT_EQ(found.overRatings, std::vector<std::string>{}) << found.window << " " << row.part;
   return found;
 }
 
 TEST_P(ContentionTrace, NoPinFightsTheChipAndNoneGoesAboveItsRatingInTwoSessionsOfEachOperation) {
-  const TraceFindings found = TraceRow(*this, GetParam());
-  if (!found.skipped.empty()) GTEST_SKIP() << "known deviation (" << found.skipped << ")";
-  EXPECT_EQ(found.contentions, std::vector<std::string>{});
-  EXPECT_EQ(found.overRatings, std::vector<std::string>{});
+  TraceRow(*this, GetParam());
 }
 
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ContentionTrace);

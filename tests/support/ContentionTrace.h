@@ -27,7 +27,6 @@ namespace testsupport {
 
 // What a row's trace found that the known deviations do not list.
 struct TraceFindings {
-  std::string skipped;  // the known deviation that keeps the row out ("" when traced)
   std::string window;   // the window class the row chose
   std::vector<std::string> contentions, overRatings;
   bool clean() const { return contentions.empty() && overRatings.empty(); }
@@ -38,10 +37,11 @@ struct TraceFindings {
 using TraceSessions = std::function<void(ProgramBench& bench, TProfiledWindow& window)>;
 
 // Seats the row's part, chooses its line (the selection dialog's code read
-// first for the memories), runs the sessions and returns what the
-// programmer's contention log and the model's over-ratings hold that the
-// known deviations do not. A part that cannot be seated or chosen fails
-// the calling test.
+// first for the memories), runs the sessions, each step marked on the
+// programmer, and fails the calling test with what the programmer's
+// contention log and the model's over-ratings hold that the known
+// deviations do not (returned too). A part that cannot be seated or chosen
+// fails the calling test; no row is skipped.
 TraceFindings TraceRow(ProgramBench& bench, const ConformanceCase& row, const TraceSessions& sessions = {});
 
 class ContentionTrace : public ProgramBench, public ::testing::WithParamInterface<ConformanceCase> {

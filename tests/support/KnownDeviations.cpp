@@ -1,10 +1,14 @@
-// The list of known deviations.
+// The list of known deviations and the matcher that holds each finding
+// to an entry's bounds.
 #include "support/KnownDeviations.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
+#include <string_view>
 
 #include "sim/ChipModel.h"
+#include "sim/Programmer.h"
 
 namespace testsupport {
 
@@ -18,27 +22,72 @@ bool SamePart(const std::string& a, const char* b) {
   return x == y;
 }
 
-}  // namespace
+bool IsExcursionEntry(const KnownDeviation& d) {
+  return d.violation[0] != 0 && std::string_view(d.violation).rfind("conformance: ", 0) != 0;
+}
 
-const std::vector<KnownDeviation>& KnownDeviations();
+bool StepListed(const char* steps, const std::string& step) {
+  if (step.empty()) return false;
+  std::string_view rest(steps);
+  while (!rest.empty()) {
+    const size_t bar = rest.find('|');
+    if (rest.substr(0, bar) == step) return true;
+    if (bar == std::string_view::npos) break;
+    rest.remove_prefix(bar + 1);
+  }
+  return false;
+}
 
-namespace {
+// The number after `key` in `text` (0: none).
+int NumberAfter(std::string_view text, std::string_view key) {
+  const size_t at = text.find(key);
+  if (at == std::string_view::npos) return 0;
+  return std::atoi(std::string(text.substr(at + key.size(), 8)).c_str());
+}
 
-// The texts that no entry for the window and part covers.
+// ", for 1.250 ms" / ", for 12.000 us" at the end of a log text, in ns.
+uint64_t DurationOf(std::string_view text) {
+  const size_t at = text.rfind(", for ");
+  if (at == std::string_view::npos) return 0;
+  const std::string tail(text.substr(at + 6));
+  char* end = nullptr;
+  const double v = std::strtod(tail.c_str(), &end);
+  const std::string_view unit = end ? std::string_view(end) : std::string_view();
+  const double scale = unit.starts_with(" ms") ? 1e6 : unit.starts_with(" us") ? 1e3 : unit.starts_with(" s") ? 1e9 : 1;
+  return uint64_t(v * scale + 0.5);
+}
+
+// A chip model's violation: its pin from the text ("chip pin N", else the
+// reset pin a running chip names), its duration from its end.
+Finding ViolationFinding(const sim::ViolationLog::Entry& e, const sim::Programmer& p) {
+  Finding f;
+  f.text = e.text;
+  f.step = p.stepAt(e.timeNs);
+  f.chipPin = NumberAfter(e.text, "chip pin ");
+  if (f.chipPin == 0) f.chipPin = NumberAfter(e.text, "reset pin ");
+  f.stillOn = e.text.ends_with(", still on");
+  f.durationNs = DurationOf(e.text);
+  return f;
+}
+
 std::vector<std::string> Unlisted(const std::string& window, const std::string& chip,
-                                  const std::vector<std::string>& texts) {
+                                  const std::vector<std::pair<std::string, Finding>>& findings) {
   std::vector<std::string> left;
-  for (const std::string& v : texts) {
-    const bool listed = std::any_of(KnownDeviations().begin(), KnownDeviations().end(), [&](const KnownDeviation& d) {
-      return window == d.window && SamePart(chip, d.chip) && d.violation[0] != 0 &&
-             std::string(d.violation).rfind("conformance: ", 0) != 0 && v.find(d.violation) != std::string::npos;
-    });
-    if (!listed) left.push_back(v);
+  for (const auto& [shown, f] : findings) {
+    const bool listed = std::any_of(KnownDeviations().begin(), KnownDeviations().end(),
+                                    [&](const KnownDeviation& d) { return Tolerates(d, window, chip, f); });
+    if (!listed) left.push_back(shown + (f.step.empty() ? std::string() : " [step " + f.step + "]"));
   }
   return left;
 }
 
 }  // namespace
+
+bool Tolerates(const KnownDeviation& d, const std::string& window, const std::string& chip, const Finding& f) {
+  return IsExcursionEntry(d) && window == d.window && SamePart(chip, d.chip) &&
+         f.text.find(d.violation) != std::string::npos && StepListed(d.steps, f.step) && d.chipPin != 0 &&
+         f.chipPin == d.chipPin && !f.stillOn && double(f.durationNs) <= d.maxMs * 1e6;
+}
 
 const std::vector<KnownDeviation>& KnownDeviations() {
   static const std::vector<KnownDeviation> list = {
@@ -48,34 +97,35 @@ const std::vector<KnownDeviation>& KnownDeviations() {
       // run it over a stand-in key the chip model shares).
       {"SyncMOS windows end to end", "TSm59d04x", "*", "",
        "the entry key is unknown: every operation that enters the programming mode is refused"},
-      // ---- Pin fights not mended yet ---------------------------------------------------------
-      // The S3F tool-mode entry raises VDD 15 ms before TEST's programming
-      // voltage: the part leaves its power-on reset and runs meanwhile. No
-      // S3F data sheet at hand names the reset pin the entry could hold low.
-      {"issue 104: the S3F entry", "TSamsug3x", "*", "VDD on outside tool mode",
-       "the part runs between VDD's rise and TEST's programming voltage (reset pin unknown)"},
-      // ---- Issue 104: fights the answering 8051 models show --------------------------------
-      // The read-out outputs of these models are now watched; the windows
-      // still turn their drivers onto them at some steps.
+      // ---- Pin fights not mended yet, each bounded by its measurement ------------------
+      // The S3F tool-mode entry raises VDD 131 ms before TEST's programming
+      // voltage (the checked rise and the part's 15 ms), and the power-down
+      // takes TEST off 3.2 ms before VDD: the part leaves its power-on
+      // reset and runs meanwhile. No S3F data sheet at hand names the reset
+      // pin the entry could hold low; every other pin is let go of meanwhile.
+      {"111", "TSamsug3x", "S3F9454", "VDD on outside tool mode", "runs 131.3 ms before TEST's programming voltage and 3.2 ms after it at every power-down, every port let go of meanwhile (reset pin unknown)", "Auto|Read|ID|Verify|over-current|link failure", 4, 131.3},
+      {"111", "TSamsug3x", "S3F9444", "VDD on outside tool mode", "runs 131.3 ms before TEST's programming voltage and 3.2 ms after it at every power-down, every port let go of meanwhile (reset pin unknown)", "Auto|Read|ID|Verify|over-current|link failure", 4, 131.3},
+      {"111", "TSamsug3x", "S3F94C4", "VDD on outside tool mode", "runs 131.3 ms before TEST's programming voltage and 3.2 ms after it at every power-down, every port let go of meanwhile (reset pin unknown)", "Auto|Read|ID|Verify|over-current|link failure", 4, 131.3},
       // The STC12C5x052 runs on its own RC oscillator whenever RST is low
       // with Vcc on outside its programming mode. Its entry raises Vcc
       // with RST high and its operations keep RST high up to the
-      // power-down. Every power-down takes the socket's pins low one
-      // transfer (about 1 ms) before the Vcc switch opens; once the entry
-      // bytes are in, the part stays in its mode, but a power-down before
-      // them (a link failure at the rise's check) lets it run that long.
-      {"104", "TStc12c5x1", "*", "runs its program outside its programming mode",
-       "a power-down before the entry bytes takes RST low about 1 ms before Vcc opens"},
-      // ---- Fights the answering PLD models show, not yet mended ----------------------
+      // power-down. An over-current at the rise's check takes the socket's
+      // pins low one transfer (1.11 ms) before the Vcc switch opens, before
+      // the entry bytes have put the part in its mode.
+      {"104", "TStc12c5x1", "STC12C2052", "runs its program outside its programming mode", "an over-current at Vcc's rise takes RST low 1.11 ms before Vcc opens", "over-current", 1, 1.2},
+      {"104", "TStc12c5x1", "STC12C5052", "runs its program outside its programming mode", "an over-current at Vcc's rise takes RST low 1.11 ms before Vcc opens", "over-current", 1, 1.2},
+      {"104", "TStc12c5x1", "STC12C5052-28", "runs its program outside its programming mode", "an over-current at Vcc's rise takes RST low 1.11 ms before Vcc opens", "over-current", 9, 1.2},
+      {"104", "TStc12c5x1", "STC12C5052-32", "runs its program outside its programming mode", "an over-current at Vcc's rise takes RST low 1.11 ms before Vcc opens", "over-current", 9, 1.2},
       // The 22CV10's column read: the part takes the group address on chip
       // pins 7-11 at the column strobe's rising edge and puts bits 2-4 of
       // the column byte out on pins 9-11 from that same edge, so the
       // address driver on those three pins meets the chip's output until
-      // the strobe falls. No public document tells when the part takes the
-      // address (an earlier edge would let the window hand the pins over).
-      {"issue 104", "TAmi22cv10x", "*", "holds chip pin 9 by its driver", "kept: the column read's group address pins carry the chip's byte, and no public 22CV10 programming document says the part takes the address before it drives them"},
-      {"issue 104", "TAmi22cv10x", "*", "holds chip pin 10 by its driver", "kept: the column read's group address pins carry the chip's byte, and no public 22CV10 programming document says the part takes the address before it drives them"},
-      {"issue 104", "TAmi22cv10x", "*", "holds chip pin 11 by its driver", "kept: the column read's group address pins carry the chip's byte, and no public 22CV10 programming document says the part takes the address before it drives them"},
+      // the strobe falls (4.10 ms per column). No public document tells
+      // when the part takes the address (an earlier edge would let the
+      // window hand the pins over).
+      {"104", "TAmi22cv10x", "AMI22CV10", "holds chip pin 9 by its driver", "the column read's group address pins carry the chip's byte for 4.10 ms per column; no public 22CV10 programming document says the part takes the address before it drives them", "Auto|Read", 9, 4.2},
+      {"104", "TAmi22cv10x", "AMI22CV10", "holds chip pin 10 by its driver", "the column read's group address pins carry the chip's byte for 4.10 ms per column; no public 22CV10 programming document says the part takes the address before it drives them", "Auto|Read", 10, 4.2},
+      {"104", "TAmi22cv10x", "AMI22CV10", "holds chip pin 11 by its driver", "the column read's group address pins carry the chip's byte for 4.10 ms per column; no public 22CV10 programming document says the part takes the address before it drives them", "Auto|Read", 11, 4.2},
       // ---- A protected chip's reads and writes not yet refused --------------------------
       // The protected-chip case runs every read and write button on a chip its
       // own window protected (a window whose parts give no lock read says so
@@ -102,21 +152,49 @@ const KnownDeviation* KnownCaseFailure(const std::string& window, const std::str
 }
 
 std::vector<std::string> UnlistedViolations(const std::string& window, const std::string& chip,
-                                            const sim::ChipModel& model) {
-  return Unlisted(window, chip, model.violations());
+                                            const sim::ChipModel& model, const sim::Programmer& p) {
+  std::vector<std::pair<std::string, Finding>> findings;
+  const auto& entries = model.violationLog().entries();
+  const auto& texts = model.violationLog().texts();
+  for (size_t i = 0; i < entries.size(); ++i) findings.emplace_back(texts[i], ViolationFinding(entries[i], p));
+  return Unlisted(window, chip, findings);
 }
 
 std::vector<std::string> UnlistedContentions(const std::string& window, const std::string& chip,
-                                             const std::vector<std::string>& contentions) {
-  return Unlisted(window, chip, contentions);
+                                             const sim::ChipModel& model, const sim::Programmer& p) {
+  std::vector<std::pair<std::string, Finding>> findings;
+  const std::vector<std::string> texts = p.contentions();
+  size_t i = 0;
+  for (const sim::Programmer::Contention& c : p.contentionLog()) {
+    Finding f;
+    f.text = c.what;
+    f.step = p.stepAt(c.startNs);
+    f.chipPin = model.chipPinAt(c.pin);
+    f.durationNs = std::max(c.durationNs, c.longestNs);
+    findings.emplace_back(i < texts.size() ? texts[i] : c.what, f);
+    ++i;
+  }
+  for (const sim::Programmer::OpenContention& c : p.openContentionLog()) {
+    Finding f;
+    f.text = c.what;
+    f.step = p.stepAt(c.startNs);
+    f.chipPin = model.chipPinAt(c.pin);
+    f.stillOn = true;
+    findings.emplace_back(i < texts.size() ? texts[i] : c.what, f);
+    ++i;
+  }
+  return Unlisted(window, chip, findings);
 }
 
 std::vector<std::string> UnlistedOverRatings(const std::string& window, const std::string& chip,
-                                             const sim::ChipModel& model) {
-  std::vector<std::string> over;
-  for (const std::string& v : model.violations())
-    if (v.find("above its absolute maximum") != std::string::npos) over.push_back(v);
-  return Unlisted(window, chip, over);
+                                             const sim::ChipModel& model, const sim::Programmer& p) {
+  std::vector<std::pair<std::string, Finding>> findings;
+  const auto& entries = model.violationLog().entries();
+  const auto& texts = model.violationLog().texts();
+  for (size_t i = 0; i < entries.size(); ++i)
+    if (entries[i].text.find("above its absolute maximum") != std::string::npos)
+      findings.emplace_back(texts[i], ViolationFinding(entries[i], p));
+  return Unlisted(window, chip, findings);
 }
 
 }  // namespace testsupport

@@ -66,11 +66,10 @@ TEST_P(PowerDownTrace, NoPinDrivesTheUnpoweredChipAndNoClockRunsAfterAnyOperatio
   // Hears every pin and supply event from here on.
   auto watch = std::make_shared<UnpoweredPinWatch>(*chip);
   p().addDevice(watch);
+  p().markStep("set-up");
   auto* w = dynamic_cast<TProfiledWindow*>(Choose(GetParam().listing));
   ASSERT_NE(w, nullptr) << "no profiled window for " << GetParam().listing;
   const std::string cls = w->profile().windowClass;
-  if (const KnownDeviation* known = KnownFailure(cls, GetParam().part))
-    GTEST_SKIP() << "known deviation (" << known->issue << "): " << known->what;
   if (auto* quick = w->Find<QCheckBox>("speed")) quick->setChecked(false);
 
   // After each end the chip is at rest: the model logs what is not, and
@@ -86,30 +85,34 @@ TEST_P(PowerDownTrace, NoPinDrivesTheUnpoweredChipAndNoClockRunsAfterAnyOperatio
   // Run to their end: a read and an identification.
   for (family::OpId id : {op::Read, op::Identify}) {
     if (!has(id)) continue;
+    p().markStep(id == op::Read ? "Read" : "ID");
     w->Run(id);
     atRest();
   }
   // A chip failure: the buffer differs from the chip everywhere.
   if (has(op::Verify)) {
     buffer::FillBuffer(0, DataBufferLastIndex, 0x00);
+    p().markStep("Verify");
     w->Run(op::Verify);
     atRest();
   }
   // An over-current and a link failure in Auto.
+  p().markStep("over-current");
   p().setOverCurrent(true);
   w->RunAutoChain();
   p().setOverCurrent(false);
   atRest();
+  p().markStep("link failure");
   p().faults().failNextReads = 1;
   w->RunAutoChain();
   p().faults().failNextReads = 0;
   atRest();
-  EXPECT_EQ(UnlistedViolations(cls, GetParam().part, *chip), std::vector<std::string>{});
+  EXPECT_EQ(UnlistedViolations(cls, GetParam().part, *chip, p()), std::vector<std::string>{});
   // At every instant, not only at rest: no pin high once the supplies are
   // off, and no pin that fights the chip (a supply onto a pin its driver
   // holds low among them) but what the known deviations list.
   EXPECT_EQ(watch->found(), std::vector<std::string>{});
-  EXPECT_EQ(UnlistedContentions(cls, GetParam().part, p().contentions()), std::vector<std::string>{});
+  EXPECT_EQ(UnlistedContentions(cls, GetParam().part, *chip, p()), std::vector<std::string>{});
 }
 
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(PowerDownTrace);
