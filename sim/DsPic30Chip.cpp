@@ -21,8 +21,8 @@ constexpr uint32_t kConfigBase = 0xF80000;
 constexpr int kConfigRegisters = 7;
 constexpr int kRowInstructions = 32;
 constexpr int kVihhMinMv = 9000, kVihhMaxMv = 13250;
-// A REGOUT after its control code: 8 idle and 16 data clocks at the
-// shortest PGC period (100 ns).
+// A REGOUT after its control code: 8 idle and 16 data clocks, 100 ns each
+// (the model's clock, see DsPic30Chip.h).
 constexpr uint64_t kRegoutShiftNs = 24 * 100;
 
 // The time each NVMCON operation takes before the programmer may clear WR.

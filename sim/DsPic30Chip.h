@@ -42,9 +42,9 @@
 // output while VISI's sixteen bits shift out (DS70102, "REGOUT Serial
 // Instruction Execution": eight idle clocks, then sixteen data clocks, LSb
 // first). The image hands each frame over whole at its strobe; the chip
-// then drives PGD for the frame's 24 clocks at the fastest serial clock
-// (DS70102's 100 ns PGC period: 2.4 us), giving the VISI bit it shifts out
-// first. A programmer's driver (or a supply) on PGD at the strobe fights it
+// then drives PGD for the frame's 24 clocks, taken at 100 ns a clock (the
+// model's figure: 2.4 us, well inside the wait the engine leaves before it
+// takes the reply), giving the VISI bit it shifts out first. A programmer's driver (or a supply) on PGD at the strobe fights it
 // for that time, logged when the chip lets go; a driver that comes on in
 // that time is the contention watch's. Outside a REGOUT, and outside ICSP,
 // it drives none of its pins. Ratings: VDD -0.3 to +5.5 V, MCLR 13.5 V.
