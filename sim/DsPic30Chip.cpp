@@ -21,6 +21,9 @@ constexpr uint32_t kConfigBase = 0xF80000;
 constexpr int kConfigRegisters = 7;
 constexpr int kRowInstructions = 32;
 constexpr int kVihhMinMv = 9000, kVihhMaxMv = 13250;
+// A REGOUT after its control code: 8 idle and 16 data clocks, 100 ns each
+// (the model's clock, see DsPic30Chip.h).
+constexpr uint64_t kRegoutShiftNs = 24 * 100;
 
 // The time each NVMCON operation takes before the programmer may clear WR.
 uint64_t OperationNs(uint16_t nvmcon) {
@@ -127,7 +130,40 @@ bool DsPic30Chip::reaches() const { return inMode_ && contacts(part_.pinPgc) && 
 
 uint16_t DsPic30Chip::regout(Programmer& p) {
   settle(p);
-  return reaches() ? ram_[kVisi / 2] : 0xFFFF;
+  if (!reaches()) return 0xFFFF;
+  const uint64_t now = p.clock().nowNs();
+  shifted_ = ram_[kVisi / 2];
+  shiftEndNs_ = now + kRegoutShiftNs;
+  // PGD held by the programmer as the chip takes it: a fight until the
+  // chip lets go (closed at the first event after the frame).
+  const int pgd = part_.pinPgd;
+  const PinSupply held = supplyOn(p, pgd);
+  if (pgdFight_ == 0 && (drivenLevel(p, pgd) >= 0 || held.ground || held.vccMv > 0 || held.vppMv > 0)) {
+    const int s = socketPin(pgd);
+    pgdFight_ = p.openContention(s, name() + ": socket pin " + std::to_string(s) + " holds chip pin " +
+                                        std::to_string(pgd) + " (PGD) against the chip's REGOUT output");
+  }
+  return shifted_;
+}
+
+bool DsPic30Chip::shiftingOut(Programmer& p) const {
+  return inMode_ && shiftEndNs_ != 0 && p.clock().nowNs() < shiftEndNs_;
+}
+
+void DsPic30Chip::advance(Programmer& p) {
+  if (shiftingOut(p)) return;
+  shiftEndNs_ = 0;
+  if (pgdFight_ != 0) p.closeContention(pgdFight_);
+  pgdFight_ = 0;
+}
+
+void DsPic30Chip::enabledOutputs(Programmer& p, PinSet& out) {
+  if (shiftingOut(p)) out.set(size_t(part_.pinPgd));
+}
+
+int DsPic30Chip::output(Programmer& p, int chipPin) {
+  // The first bit out, VISI's LSb.
+  return chipPin == part_.pinPgd && shiftingOut(p) ? shifted_ & 1 : -1;
 }
 
 uint16_t DsPic30Chip::ReadData(uint32_t address, bool byte) const {

@@ -38,10 +38,16 @@
 // word. The configuration registers, the data EEPROM and DEVID read as
 // they are; the bulk erase clears the protection with the code.
 //
-// Outputs: the chip drives PGD only inside a REGOUT frame, which the image
-// hands over whole (its data line released for it), so between the
-// programmer's pin events it drives none of its pins. Ratings: VDD -0.3 to
-// +5.5 V, MCLR 13.5 V.
+// Outputs: after a REGOUT frame's control code the chip holds PGD as an
+// output while VISI's sixteen bits shift out (DS70102, "REGOUT Serial
+// Instruction Execution": eight idle clocks, then sixteen data clocks, LSb
+// first). The image hands each frame over whole at its strobe; the chip
+// then drives PGD for the frame's 24 clocks, taken at 100 ns a clock (the
+// model's figure: 2.4 us, well inside the wait the engine leaves before it
+// takes the reply), giving the VISI bit it shifts out first. A programmer's driver (or a supply) on PGD at the strobe fights it
+// for that time, logged when the chip lets go; a driver that comes on in
+// that time is the contention watch's. Outside a REGOUT, and outside ICSP,
+// it drives none of its pins. Ratings: VDD -0.3 to +5.5 V, MCLR 13.5 V.
 //
 // The dsPIC images ("pic30dip18/28/40.bit", "pic30plcc44.bit",
 // "pic30qfp44.bit") hand each frame to the chip in the socket (see
@@ -100,10 +106,14 @@ class DsPic30Chip : public ChipModel, public DsPic30Target {
   int operations() const { return operations_; }
 
  private:
+  void advance(Programmer& p) override;
   void onSupplies(Programmer& p) override;
+  int output(Programmer& p, int chipPin) override;
   int ratingMillivolts(int chipPin) const override;
   const char* running(Programmer& p) override;
-  void enabledOutputs(Programmer& p, PinSet& out) override {}
+  void enabledOutputs(Programmer& p, PinSet& out) override;
+  // True while a REGOUT frame's data bits go out on PGD.
+  bool shiftingOut(Programmer& p) const;
 
   bool reaches() const;
   uint16_t& W(int n) { return ram_[size_t(n & 15)]; }
@@ -133,6 +143,11 @@ class DsPic30Chip : public ChipModel, public DsPic30Target {
   uint64_t startNs_ = 0;
   int entries_ = 0;
   int operations_ = 0;
+  // The REGOUT in progress: PGD the chip's until shiftEndNs_; the
+  // contention of a driver found on PGD at its strobe (0: none).
+  uint64_t shiftEndNs_ = 0;
+  uint16_t shifted_ = 0xFFFF;
+  uint64_t pgdFight_ = 0;
 };
 
 }  // namespace sim

@@ -43,6 +43,13 @@ Lp76xChip::Lp76xChip(const Lp76xPart& part)
   watchRunning(rst_);
   // The 87LPC76x data sheets: -0.5 V to +6.5 V on VDD.
   rateSupply({vdd_}, 6500);
+  // Both security bits as the window's Sec programs them (UCFG2 3Fh).
+  answerProtection({.source = "Philips P87LPC760..769 data sheets: UCFG2 security bits SB1, SB2 (further "
+                              "programming and verification of the code disabled; the read value is the model's)",
+                    .locked = {0x3F},
+                    .read = WhileProtected::ReadsZeros,
+                    .verify = WhileProtected::ReadsZeros,
+                    .write = WhileProtected::Ignored});
 }
 
 void Lp76xChip::enabledOutputs(Programmer&, PinSet& out) {
@@ -55,12 +62,22 @@ void Lp76xChip::enabledOutputs(Programmer&, PinSet& out) {
 
 const char* Lp76xChip::running(Programmer& p) {
   // Out of reset with RST low and VDD on (the parts run from 2.7 V), outside
-  // the mode; UCFG1's FOSC 011 runs the chip on its own RC oscillator with
-  // nothing on X1 (a crystal or an external clock the socket does not give).
+  // the mode, on the oscillator FOSC chooses (see Lp76xChip.h).
   const int vdd = grounded(p, vss_) ? supplyMillivolts(p, vdd_) : 0;
   if (mode_ || vdd < 2700 || high(p, rst_)) return nullptr;
-  if ((config_[0] & 0x07) != 0x03) return nullptr;
-  return "RST low with VDD on, the internal RC oscillator chosen (FOSC 011)";
+  if ((config_[0] & 0x07) == 0x03) return "RST low with VDD on, the internal RC oscillator chosen (FOSC 011)";
+  const int x1 = X1Pin(part_.pins);
+  if (contacts(x1) && p.supplies().clockPin == socketPin(x1)) return "RST low with VDD on and the clock on X1";
+  const PinSupply held = supplyOn(p, x1);
+  if (drivenLevel(p, x1) < 0 && !held.ground && held.vccMv == 0 && held.vppMv == 0)
+    return "RST low with VDD on and X1 floating (a crystal or external clock chosen)";
+  return nullptr;
+}
+
+std::optional<ChipModel::Memory> Lp76xChip::protection() {
+  uint8_t* ucfg2 = &config_[1];
+  return Memory{"security", 1, 8, [ucfg2](uint32_t) { return uint32_t(*ucfg2 | 0x3F); },
+                [ucfg2](uint32_t, uint32_t v) { *ucfg2 = uint8_t(v | 0x3F); }};
 }
 
 std::vector<ChipModel::Memory> Lp76xChip::memories() {

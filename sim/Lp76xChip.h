@@ -17,7 +17,19 @@
 //
 // EPROM: bits only go from 1 to 0, there is no erase. With a security bit
 // programmed the code memory reads 00h and takes no program pulse (the
-// configuration, identification and user code stay readable). Plain C++.
+// configuration, identification and user code stay readable): the
+// datasheets' security bits disable further programming and the code's
+// verification; what a disabled verify puts on the port is not given, the
+// model answers 00h. The protection answer (ChipModel) says so, UCFG2's
+// two security bits as the protection memory.
+//
+// Running: powered outside the mode with RST low the part runs on the
+// oscillator UCFG1's FOSC chooses: its internal RC oscillator (011) with
+// nothing on X1; a crystal (000, 001, 010) or an external clock (111) from
+// the clock on X1, or with X1 floating (no driver, no crystal in the
+// socket) on what the pin and the oscillator amplifier pick up, as the
+// 8051 models count a floating XTAL1. X1 held at a level stops it (static
+// to 0 Hz). X1 is the pin after VSS in every package.
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -57,6 +69,8 @@ class Lp76xChip : public ChipModel {
   // UCFG1 and UCFG2 as the chip keeps them: all of UCFG1, UCFG2's two
   // security bits (its unused bits read 1).
   std::optional<Memory> configuration() override;
+  // UCFG2's security bits (its unused bits read 1): one cell.
+  std::optional<Memory> protection() override;
 
   // The image's check before it hands on a step: a socket pin of the
   // package's lines (every pin but RST, VSS and VDD: the image's and the
@@ -70,6 +84,7 @@ class Lp76xChip : public ChipModel {
   static int RstPin(int pins) { return 9 - FirstRow(pins) + 1; }
   static int VssPin(int pins) { return 10 - FirstRow(pins) + 1; }
   static int VddPin(int pins) { return pins - 11 + FirstRow(pins); }
+  static int X1Pin(int pins) { return VssPin(pins) + 1; }
 
  private:
   void onSupplies(Programmer& p) override;

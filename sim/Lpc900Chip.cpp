@@ -164,11 +164,16 @@ void Lpc900Chip::enabledOutputs(Programmer& p, PinSet& out) {
 }
 
 const char* Lpc900Chip::running(Programmer& p) {
-  // The reset is active low; the part runs on its internal RC oscillator.
-  // Powered with RST high from the start (no entry can follow: the entry
-  // counts RST pulses from a power-up with RST low), it runs its code.
-  if (!powered_ || icp_ || rstPulses_ >= 0 || !high(p, part_.rst)) return nullptr;
-  return "VDD on with RST high from power-up, outside the ICP mode";
+  // The reset is active low and the part runs on its internal RC
+  // oscillator (UM10109, "Reset" and "Oscillator"): with VDD on and RST
+  // high outside the ICP mode it runs its code, whether RST was high from
+  // power-up (no entry can follow) or was released after a power-up with
+  // it low. Each high of the entry's RST pulses is out of reset too, for
+  // less than the oscillator needs to start (the contention watch keeps no
+  // shorter run); RST left high after the last of them is the ICP mode.
+  if (!powered_ || icp_ || !high(p, part_.rst)) return nullptr;
+  return rstPulses_ < 0 ? "VDD on with RST high from power-up, outside the ICP mode"
+                        : "RST released with VDD on, without the ICP entry";
 }
 
 int Lpc900Chip::output(Programmer& p, int chipPin) {

@@ -28,7 +28,9 @@
 // FMADRL advancing after each configuration read. The LPC901 framing's F0h
 // status is derived too: sim/images/Lpc900Images.cpp.
 //
-// Vdd 2.4-3.6 V (absolute maximum 4.6 V). Violations: Vdd above 3.6 V, a
+// Outside the ICP mode, powered with RST high (from power-up, or released
+// without the entry's pulses) the part runs its code on its internal RC
+// oscillator. Vdd 2.4-3.6 V (absolute maximum 4.6 V). Violations: Vdd above 3.6 V, a
 // command or data while the controller is busy, the supply off while it is
 // busy (the operation is lost). Plain C++, no Qt.
 #include <array>

@@ -9,6 +9,7 @@
 #include "families/mcs51/Format.h"
 #include "families/mcs51/Texts.h"
 #include "families/common/ConfigCompare.h"
+#include "families/common/Operation.h"
 #include "proto/Commands.h"
 #include "proto/Lp76xCommands.h"
 
@@ -95,9 +96,17 @@ class Lp76xBus {
   // Every power-up is checked, the identification's too: Vcc, its 10 ms,
   // then Vpp in one transfer and the current checked with both on; a short
   // ends the operation (the check has switched the supplies off and told
-  // the user).
+  // the user). RST holds the chip in reset whenever Vcc is on outside the
+  // mode (out of reset the part runs on its oscillator, a floating X1
+  // included): let go of before Vcc (the pull-up keeps it high, no driver
+  // feeds the unpowered chip), whatever a power-down before left on it; low
+  // only for the command before Vpp reaches it. Every power-down that
+  // follows, a failure's too, lets go of it with the pins the chip holds
+  // while Vcc is still on, and takes it low only once Vcc is off.
   void PowerUp() {
     l_.SetGndPin(row_.gndPin);
+    l_.SetPinReleased(row_.vppPin, 1);
+    l_.ChipDrives(uint64_t(1) << (row_.vppPin - 1));
     family::RaiseInOneTransfer(job_, [&](family::QueuedRises& rise) {
       rise.Vcc(row_.vccPin);
       l_.QueueCmd1(OpWait10ms);
@@ -188,6 +197,17 @@ Result Lp76xEngine::Run(family::OpId op, Job& job) {
   const int32_t last = row.lastAddress;
   family::Operation o;
   const auto contact = [&] { return job.services.ContactCheck(row.gndPin, Mask(row)); };
+  // UCFG2's security bits read first in the operation's own power-up: a
+  // secured part takes no program pulse into its code and does not give
+  // its code back, so a read, blank check, verify or write of it is
+  // refused before anything reaches the chip.
+  const auto refuseSecured = [&] {
+    std::array<uint8_t, 1> ucfg2{};
+    bus.SetAddress(kLp76xConfigAddress + 1);
+    bus.Read(ucfg2);
+    if ((ucfg2[0] & kLp76xSecurityBits) != kLp76xSecurityBits)
+      throw family::OperationFailed(family::kChipProtectedText);
+  };
   // The contact check, then the identification check.
   const auto contactAndId = [&] {
     const int c = contact();
@@ -213,6 +233,7 @@ Result Lp76xEngine::Run(family::OpId op, Job& job) {
       o.stepText = "读...";
       o.resetsErrorFlag = false;
       o.work = [&] {
+        refuseSecured();
         readCode(false, [&](int off, std::span<const uint8_t> b) {
           std::copy(b.begin(), b.end(), job.Bytes(off, int64_t(b.size())).begin());
           job.report.Progress(off);
@@ -226,6 +247,7 @@ Result Lp76xEngine::Run(family::OpId op, Job& job) {
       o.stepText = "检查空...";
       o.resetsErrorFlag = false;  // a blank chip leaves the flag as it was
       o.work = [&] {
+        refuseSecured();
         readCode(true, [&](int off, std::span<const uint8_t> b) {
           for (size_t i = 0; i < b.size(); ++i) {
             if (b[i] == 0xFF) continue;
@@ -240,6 +262,7 @@ Result Lp76xEngine::Run(family::OpId op, Job& job) {
       o.contactCheck = contactAndId;
       o.stepText = "校对...";
       o.work = [&] {
+        refuseSecured();
         readCode(true, [&](int off, std::span<const uint8_t> b) {
           const std::span<const uint8_t> want = job.Bytes(off, int64_t(b.size()));
           for (size_t i = 0; i < b.size(); ++i) {
@@ -257,6 +280,7 @@ Result Lp76xEngine::Run(family::OpId op, Job& job) {
       o.stepText = "写程序...";
       o.needsBufferWindow = true;
       o.work = [&] {
+        refuseSecured();
         const std::span<const uint8_t> bytes = job.Bytes(0, int64_t(last) + 1);
         bus.SetAddress(0);
         for (int i = 0; i <= last; ++i) {

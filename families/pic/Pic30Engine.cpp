@@ -47,6 +47,11 @@ constexpr DevicePackage kPackages[] = {
     {18, "", "pic30dip18.bit", 15, 25, 16, 0},
 };
 
+// PGD, the images' data line, on the socket: the 40-pin DIP's chip pin 25,
+// the 28-pin DIP's chip pin 18 (socket pin 24). The 18-pin DIP's and the
+// 44-pin adapters' are not known here (0).
+int DataPinOf(int pkg) { return pkg == 40 ? 25 : pkg == 28 ? 24 : 0; }
+
 std::string Format(const char* format, unsigned a, unsigned b = 0, unsigned c = 0, unsigned d = 0) {
   char text[128];
   std::snprintf(text, sizeof text, format, a, b, c, d);
@@ -77,9 +82,13 @@ class Work {
   family::Result Shift();
 
  private:
+  // PGD is the image's line, and the chip's output while a REGOUT shifts
+  // VISI out: its pin driver (low since the last power-down) lets go of it
+  // before the chip is powered, so no driver holds it against the chip.
   void Enter() {
     link_.SetVccPin(0);
     link_.QueueCmd1(OpWait10ms);
+    if (row_.dataPin != 0) link_.SetPinReleased(row_.dataPin, 1);
     link_.FpgaLineClear(2);
     link_.FpgaLineSet(3);
     link_.FpgaLineClear(4);
@@ -477,6 +486,7 @@ Pic30Row CapturePic30Row(const family::Selection& s) {
     PutOnPackage(r, *p);
     r.image = p->image;
     r.picture = p->picture;
+    r.dataPin = DataPinOf(r.pkg);
   }
   return r;
 }

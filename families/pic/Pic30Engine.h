@@ -32,6 +32,7 @@ struct Pic30Row : DeviceRow {
   int ee = 0;                    // "ee=" bytes of data EEPROM (stored unchanged)
   int cfg = 0;                   // name set of the configuration grid (0 .. 9)
   int vccMv = 5000;
+  int dataPin = 0;               // PGD's socket pin (the images' data line), 0 where the window does not know it
 
   bool hasChip() const { return lastCode > 0 && *image; }
   int32_t eeBase() const { return 2 * lastCode + 2; }

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "buffer/DataBuffer.h"
 #include "buffer/ui/FileW.h"
 #include "buffer/ui/RadioGroup.h"
+#include "families/common/Operation.h"
 #include "families/common/ui/FamilyWindow.h"
 #include "families/mcs51/Lp76x.h"
 #include "families/mcs51/Lp76xSideFile.h"
@@ -205,13 +207,59 @@ TEST_F(Lp76xWindow, AutoProgramsCodeUserCodeAndTheWordAndReadGivesThemBack) {
   EXPECT_EQ(DataBuffer[0xFCDF], 0x11);
   EXPECT_EQ(DataBuffer[0xFD00], 0x11);
   EXPECT_EQ(FileWin->ViewStart / 256, 0xFC) << "the buffer window shows the user code's page";
+  // The secured chip's code is not read: refused before a byte comes.
   const std::string hex = MainForm->FileName;
-  w->ReadToFileClick();  // the secured chip's code reads 00h
-  EXPECT_EQ(DataBuffer[0xFFF], 0x00);
-  EXPECT_EQ(DataBuffer[0x1000], 0x11);
-  EXPECT_EQ(MainForm->FileName, hex.substr(0, hex.size() - 4) + ".BIN");
+  w->ReadToFileClick();
+  EXPECT_EQ(ErrorFlag, 1);
+  EXPECT_EQ(w->StatusText(), family::kChipProtectedText);
+  EXPECT_EQ(DataBuffer[0xFFF], 0x11);
+  EXPECT_EQ(DataBuffer[0], 0x11);
   EXPECT_TRUE(SuppliesOff());
   EXPECT_EQ(Violations(), std::vector<std::string>{});
+}
+
+// A part with either security bit programmed takes no program pulse into
+// its code and does not give its code back: Read, Blank, Verify and Write
+// read UCFG2 first and refuse it, ErrorFlag 1, the supplies off, nothing
+// programmed and the buffer as it was. The same buttons on the unsecured
+// part run.
+TEST_F(Lp76xWindow, ReadBlankVerifyAndWriteRefuseASecuredPart) {
+  struct Button {
+    const char* name;
+    void (TPhi87lpx::*click)();
+  };
+  const Button buttons[] = {{"Read", &TPhi87lpx::ReadToFileClick},
+                            {"Blank", &TPhi87lpx::BlankClick},
+                            {"Verify", &TPhi87lpx::VerifyClick},
+                            {"Write", &TPhi87lpx::WriteClick}};
+  for (const uint8_t ucfg2 : {uint8_t(0x3F), uint8_t(0x7F), uint8_t(0xBF), uint8_t(0xFF)}) {
+    for (const Button& b : buttons) {
+      SCOPED_TRACE(std::string(b.name) + " with UCFG2 " + std::to_string(ucfg2));
+      TPhi87lpx* w = OpenLine("P87LPC764", "P87LPC764");
+      ASSERT_NE(w, nullptr);
+      const std::vector<uint8_t> image = LoadHex(0x1000, 11);
+      Chip().memory().assign(image.begin(), image.end());  // the file is on the chip
+      Chip().config()[1] = ucfg2;
+      const int programmed = Chip().bytesProgrammed();
+      (w->*b.click)();
+      const bool secured = ucfg2 != 0xFF;
+      if (std::string(b.name) == "Blank") {
+        // Not blank either way, but a secured part is refused before it is read.
+        EXPECT_EQ(ErrorFlag, 1);
+        EXPECT_EQ(w->StatusText(), secured ? family::kChipProtectedText : "器件不空!");
+      } else {
+        EXPECT_EQ(ErrorFlag, secured ? 1 : 0) << w->StatusText();
+        if (secured) EXPECT_EQ(w->StatusText(), family::kChipProtectedText);
+      }
+      if (secured) {
+        EXPECT_EQ(Chip().bytesProgrammed(), programmed) << "no program pulse";
+        EXPECT_TRUE(std::equal(image.begin(), image.end(), std::begin(DataBuffer))) << "the buffer as it was";
+      }
+      EXPECT_TRUE(SuppliesOff());
+      EXPECT_EQ(Violations(), std::vector<std::string>{});
+      app::DeleteFamilyWindows();
+    }
+  }
 }
 
 TEST_F(Lp76xWindow, TheSetUpReleasesTheSocketAndAPinDrivenAgainstTheChipIsLogged) {
@@ -332,8 +380,8 @@ TEST_F(Lp76xWindow, WriteSendsItsProgramsInBlocksNotByteByByte) {
   w->VerifyClick();
   EXPECT_EQ(ErrorFlag, 0) << w->StatusText();
   const uint64_t replies = p().counters().readTransfers - reads;
-  EXPECT_GE(replies, 17u) << "the ID, then 16 replies of 64 bytes";
-  EXPECT_LE(replies, 20u);
+  EXPECT_GE(replies, 18u) << "the ID, UCFG2, then 16 replies of 64 bytes";
+  EXPECT_LE(replies, 21u);
 }
 
 TEST_F(Lp76xWindow, FailuresEndTheAutoPassWithoutCountingItAndWithTheSuppliesOff) {

@@ -111,12 +111,13 @@ TEST(Mcs51ModelRun, AFloatingXtal1RunsAPartOutOfReset) {
   }
 }
 
-// The 87LPC76x runs by its UCFG1 oscillator choice: on the internal RC
-// oscillator it runs out of reset with nothing on X1; erased (FOSC 111, an
-// external clock the socket does not give) it stands.
-TEST(Mcs51ModelRun, The87Lpc76xRunsOnlyOnItsInternalOscillator) {
-  Part erased = {"P87LPC760", 11, 3, 2, 0, 1};
-  EXPECT_EQ(Running(Power(erased, 0)), std::vector<std::string>{});
+// The 87LPC76x runs on its UCFG1 oscillator choice: on the internal RC
+// oscillator with nothing on X1 (above); erased (FOSC 111, an external
+// clock) from the clock on X1 or with X1 (chip pin 4) floating.
+TEST(Mcs51ModelRun, The87Lpc76xRunsOnAnExternalClockOrAFloatingX1) {
+  const Part erased = {"P87LPC760", 11, 3, 2, 4, 1};
+  EXPECT_EQ(Running(Power(erased, 0)).size(), 1u);
+  EXPECT_EQ(Running(Power(erased, 0, true)).size(), 1u);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 // it keeps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -111,6 +113,68 @@ TEST(Lp76xChip, SecurityBitsHideTheCodeButNotTheConfigurationOrTheUserCode) {
   EXPECT_EQ(d.c().memory()[0], 0xFF);
   EXPECT_EQ(d.c().config()[1], 0x7F);
   EXPECT_EQ(d.chip->violations().size(), 2u);
+}
+
+// Out of reset (RST low, VDD on, outside the mode) the part runs on the
+// oscillator UCFG1's FOSC chooses: on its internal RC oscillator whatever
+// X1 does; on a crystal or an external clock from the programmer's clock on
+// X1 or with X1 floating (no crystal in the socket), and not with X1 held
+// low.
+TEST(Lp76xChip, RunsOnEveryOscillatorChoiceUnlessX1IsHeld) {
+  enum class X1 { Floating, HeldLow, Clocked };
+  for (const uint8_t fosc : {uint8_t(7), uint8_t(3), uint8_t(2), uint8_t(1), uint8_t(0)}) {
+    for (const X1 x1 : {X1::Floating, X1::HeldLow, X1::Clocked}) {
+      SCOPED_TRACE("FOSC " + std::to_string(fosc) + ", X1 " + std::to_string(int(x1)));
+      Drive d("P87LPC764");
+      d.c().config()[0] = uint8_t(0xF8 | fosc);
+      const int rst = d.chip->socketPin(sim::Lp76xChip::RstPin(d.pins()));
+      const int x1Pin = d.chip->socketPin(sim::Lp76xChip::X1Pin(d.pins()));
+      ASSERT_EQ(x1Pin, 11) << "X1 beside VSS";
+      d.p.drivePin(rst, 1);
+      if (x1 == X1::HeldLow) d.p.drivePin(x1Pin, 0);
+      d.vcc(true);
+      if (x1 == X1::Clocked) {
+        d.p.mutableSupplies().clockPin = x1Pin;
+        d.p.suppliesChanged();
+      }
+      d.p.drivePin(rst, 0);
+      d.p.clock().advanceUs(2000);
+      d.p.drivePin(rst, 1);
+      d.p.mutableSupplies().clockPin = 0;
+      d.vcc(false);
+      d.p.drivePin(rst, -1);
+      const bool runs = fosc == 3 || x1 != X1::HeldLow;
+      const std::vector<std::string> fights = d.p.contentions();
+      const auto ran = std::count_if(fights.begin(), fights.end(), [](const std::string& f) {
+        return f.find("runs its program outside its programming mode") != std::string::npos;
+      });
+      EXPECT_EQ(ran, runs ? 1 : 0) << ::testing::PrintToString(fights);
+    }
+  }
+}
+
+// The protection answer: UCFG2's security bits are the protection memory,
+// the protected state is both programmed (as the window's Sec leaves it),
+// and in it the code reads 00h and takes no program pulse.
+TEST(Lp76xChip, AnswersItsSecurityAsItsProtection) {
+  Drive d("P87LPC762");
+  ASSERT_TRUE(d.chip->answersProtection());
+  const sim::ChipModel::ProtectionAnswer* answer = d.chip->protectionAnswer();
+  ASSERT_NE(answer, nullptr);
+  EXPECT_EQ(answer->read, sim::ChipModel::WhileProtected::ReadsZeros);
+  EXPECT_EQ(answer->write, sim::ChipModel::WhileProtected::Ignored);
+  const std::optional<sim::ChipModel::Memory> security = d.chip->protection();
+  ASSERT_TRUE(security);
+  EXPECT_EQ(security->read(0), 0xFFu) << "unprogrammed";
+  d.c().memory()[0x7FF] = 0x5A;
+  ASSERT_TRUE(d.chip->protectFully());
+  EXPECT_EQ(d.c().config()[1], 0x3F);
+  EXPECT_EQ(security->read(0), 0x3Fu);
+  d.vcc(true);
+  d.rst(10800);
+  EXPECT_EQ(d.read(0x7FF), 0x00);
+  d.program(0x7FF, 0x00);
+  EXPECT_EQ(d.c().memory()[0x7FF], 0x5A);
 }
 
 }  // namespace lp76x_chip
