@@ -19,6 +19,7 @@
 #include "families/pic/Pic30Engine.h"
 #include "families/pic/Pic30Profile.h"
 #include "proto/PartConfig.h"
+#include "proto/PartConfigs.h"
 #include "sim/ChipCatalog.h"
 #include "support/ProgramBench.h"
 
