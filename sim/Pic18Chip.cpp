@@ -308,6 +308,10 @@ bool Pic18Chip::codeHidden(uint32_t a) const {
   return (config(8) >> (a / size) & 1) == 0;  // CPn of block n
 }
 
+bool Pic18Chip::dataHidden() const {
+  return (configImplemented(9) & 0x80) != 0 && (config(9) & 0x80) == 0;  // CPD
+}
+
 uint8_t Pic18Chip::readByte(uint32_t a) const {
   if (a < part_.codeBytes) return codeHidden(a) ? 0 : code_[a];
   if (a >= kIdBase && a < kIdBase + 8) return ids_[a - kIdBase];
@@ -510,7 +514,7 @@ void Pic18Chip::setSfr(Programmer& p, uint8_t f, uint8_t v) {
       if ((v & 0x01) && eeAccess) {  // RD
         if (eeBusyUntil_ && violation(p, "data EEPROM read during a write (P11A 4 ms)")) break;
         const uint32_t e = uint32_t(eeadrh_) << 8 | eeadr_;
-        eedata_ = e < ee_.size() ? ee_[e] : 0;
+        eedata_ = e < ee_.size() && !dataHidden() ? ee_[e] : 0;
       }
       if ((v & 0x02) && !(before & 0x02)) startEepromWrite(p);
       break;
@@ -530,7 +534,7 @@ void Pic18Chip::startEepromWrite(Programmer& p) {
   if (eeBusyUntil_ && violation(p, "data EEPROM write started during a write (P11A 4 ms)")) return;
   if (!vddOk(p, "data EEPROM write")) return;
   const uint32_t e = uint32_t(eeadrh_) << 8 | eeadr_;
-  if (e < ee_.size()) ee_[e] = eedata_;
+  if (e < ee_.size() && !dataHidden()) ee_[e] = eedata_;
   eecon1_ |= 0x02;
   eeBusyUntil_ = p.clock().nowNs() + kEeWriteNs;
 }
