@@ -87,6 +87,44 @@ Pic18Chip::Pic18Chip(const Pic18Part& part)
   std::vector<int> vdd = {vdd_};
   if (vdd2_ != 0) vdd.push_back(vdd2_);
   rateSupply(vdd, 7500);
+  if (part.cells == Pic18Cells::Eprom) {
+    answerProtection({.source = "Microchip DS39026 (PIC18CXX2), configuration bits and code protection: a protected "
+                                "part's program memory reads 0 to the programmer; no erase",
+                      .locked = {0x00},
+                      .read = WhileProtected::ReadsZeros,
+                      .verify = WhileProtected::ReadsZeros,
+                      .write = WhileProtected::Unaffected,
+                      .erase = WhileProtected::Unaffected,
+                      .configRead = WhileProtected::Unaffected});
+  } else {
+    answerProtection({.source = "Microchip DS39576 (PIC18FXX2/XX8) and DS39622 (PIC18F2XXX/4XXX) programming "
+                                "specifications, code protection: a protected block, and the data EEPROM under CPD, "
+                                "read 0; the bulk erase clears the protection",
+                      .locked = {uint32_t(uint8_t(~configImplemented(8))),
+                                 uint32_t(uint8_t(~(configImplemented(9) & 0xC0)))},
+                      .read = WhileProtected::ReadsZeros,
+                      .verify = WhileProtected::ReadsZeros,
+                      .write = WhileProtected::Unaffected,
+                      .erase = WhileProtected::Clears,
+                      .configRead = WhileProtected::Unaffected});
+  }
+}
+
+std::optional<ChipModel::Memory> Pic18Chip::protection() {
+  if (part_.cells == Pic18Cells::Eprom)
+    return Memory{"cp", 1, 8, [this](uint32_t) { return uint32_t(config_[0]); },
+                  [this](uint32_t, uint32_t v) { config_[0] = uint8_t(v); }};
+  // Cell 0: CONFIG5L's CPn (the others read 1); cell 1: CONFIG5H's CPB and
+  // CPD (bits 6, 7; the others read 1).
+  return Memory{"cp", 2, 8,
+                [this](uint32_t k) {
+                  const uint8_t mine = k == 0 ? configImplemented(8) : uint8_t(configImplemented(9) & 0xC0);
+                  return uint32_t(config_.at(8 + k) | uint8_t(~mine));
+                },
+                [this](uint32_t k, uint32_t v) {
+                  const uint8_t mine = k == 0 ? configImplemented(8) : uint8_t(configImplemented(9) & 0xC0);
+                  config_.at(8 + k) = uint8_t((config_.at(8 + k) & ~mine) | (v & mine));
+                }};
 }
 
 void Pic18Chip::enabledOutputs(Programmer&, PinSet& out) {

@@ -89,6 +89,10 @@ class Pic18Chip : public ChipModel {
   std::vector<Memory> memories() override;
   // The configuration bytes CONFIG1L-CONFIG7H (300000h-30000Dh).
   std::optional<Memory> configuration() override;
+  // The protecting bits: CONFIG5L's CPn and CONFIG5H's CPB and CPD on the
+  // flash parts (two cells), CONFIG1L's CP1:CP0 pairs on the PIC18C parts
+  // (one cell); the bits of a cell the part does not have read 1.
+  std::optional<Memory> protection() override;
 
   uint8_t code(uint32_t a) const { return code_.at(a); }
   void setCode(uint32_t a, uint8_t v) { code_.at(a) = v; }
