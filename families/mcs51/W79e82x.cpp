@@ -356,6 +356,9 @@ const family::WindowProfile& W79e82xProfile() {
                    {.name = "write", .boxName = "CheckWri", .caption = "写", .op = fop::Write},
                    {.name = "verify", .boxName = "EnVerify", .caption = "校对", .op = fop::Verify},
                    {.name = "config", .boxName = "CheckCon", .caption = "写配置", .op = fop::WriteConfig}};
+    // The configuration write programs CONFIG2's lock bits (C6, C7: ticked
+    // at start) and reads them back.
+    p.protectionWrites = {{.op = fop::WriteConfig}};
     p.rowCount = kW79RowCount;
     // Each number the operations walk by must be there and fit: the program
     // flash below the data flash, the data flash below the configuration.

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdio>
+#include <optional>
 #include <string_view>
 
 #include "families/common/Operation.h"
@@ -147,12 +148,17 @@ family::Result SonixEngine::RunOp(family::OpId op, Job& job) {
   // protected part sends 0000h for every word, so nothing it sends is its
   // code, and a write onto it does not read back. A part that sends no ID
   // (0000h: it took no key) has not answered: its reads fail as they come.
-  auto refuseWhenProtected = [&](const char* text) {
+  // The protection bit as the part reads it (1: not protected); nothing
+  // when the part sent no ID.
+  auto readProtectionBit = [&]() -> std::optional<bool> {
     wire.QueueWordReadWithId(uint16_t(last / 2));
     std::array<uint8_t, kBlockBytes> reply{};
     job.link.ReadReply(reply);
-    const bool answered = (reply[0] | reply[1]) != 0;
-    if (answered && (reply[3] & 0x08) == 0) throw family::OperationFailed(text);
+    if ((reply[0] | reply[1]) == 0) return std::nullopt;
+    return (reply[3] & 0x08) != 0;
+  };
+  auto refuseWhenProtected = [&](const char* text) {
+    if (readProtectionBit() == false) throw family::OperationFailed(text);
   };
 
   switch (op) {
@@ -275,6 +281,11 @@ family::Result SonixEngine::RunOp(family::OpId op, Job& job) {
         reenter(true);
         programWord(last - 1, uint16_t(image[size_t(last) - 1] << 8 | image[size_t(last)]));
         job.link.FlushQueue();
+        // The protection read back in a read-form entry of its own: a bit
+        // that did not take leaves the part unprotected.
+        reenter(false);
+        wire.StartReading();
+        if (readProtectionBit() != false) throw family::OperationFailed(family::kProtectionNotTakenText);
         job.report.Progress(last);
         job.report.Status(text::kVerifiedBeforeProtect);
       };

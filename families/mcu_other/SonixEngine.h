@@ -21,7 +21,8 @@
 // out then, and the status says so. Read, Blank, Verify and Write read the
 // protection bit first (the last word, in a read-form entry) and refuse a
 // protected part: it sends 0000h for every word, and a write onto it would
-// not read back. Plain C++.
+// not read back. Under "加密" the write reads the protection bit back once
+// it is programmed (a bit that did not take fails the write). Plain C++.
 #include <array>
 #include <cstdint>
 

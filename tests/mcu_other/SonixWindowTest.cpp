@@ -121,7 +121,7 @@ TEST_F(SonixWindow, AProtectedPartIsVerifiedBeforeItsProtectionBitIsProgrammed) 
   const int before = Passes();
   Sn8p260x->WriteClick();
   EXPECT_EQ(Sn8p260x->StatusText(), text::kVerifiedBeforeProtect);
-  EXPECT_EQ(sonix->entries(), 4) << "the protection read, write, the read-back, the protection bit";
+  EXPECT_EQ(sonix->entries(), 5) << "the protection read, write, the read-back, the protection bit, its read-back";
   EXPECT_EQ(DataBuffer[2047] & 0x08, 0);
   EXPECT_EQ(sonix->word(1023) & 0x0008, 0);
   EXPECT_EQ(ChipWords(), BufferWords(1024));
@@ -134,7 +134,8 @@ TEST_F(SonixWindow, AProtectedPartIsVerifiedBeforeItsProtectionBitIsProgrammed) 
   Sn8p260x->Button1Click();
   EXPECT_EQ(Sn8p260x->StatusText(), "正常结束");
   EXPECT_EQ(Passes(), before + 1);
-  EXPECT_EQ(sonix->entries(), 5) << "blank, the write's protection read, write, read-back, protection bit; no verify";
+  EXPECT_EQ(sonix->entries(), 6) << "blank, the write's protection read, write, read-back, protection bit and its "
+                                    "read-back; no verify";
   EXPECT_EQ(ChipWords(), BufferWords(1024));
 
   // A bit that does not program in the word before the last: the read-back
@@ -150,6 +151,24 @@ TEST_F(SonixWindow, AProtectedPartIsVerifiedBeforeItsProtectionBitIsProgrammed) 
   EXPECT_TRUE(SuppliesOff());
   Sn8p260x->RadioGroup1->SetItemIndex(0);
   EXPECT_TRUE(Sn8p260x->CheckBoxVer->isEnabled());
+}
+
+// A protection bit that does not take (the part keeps its bit 3 at 1): the
+// write's read-back of the bit fails it, and Auto counts no pass.
+TEST_F(SonixWindow, AProtectionBitThatDoesNotTakeFailsTheWrite) {
+  SeatSonix("SN8P2602A");
+  Choose("SONIX", "SN8P2602A");
+  LoadHex(2048, 8);
+  Sn8p260x->RadioGroup1->SetItemIndex(1);
+  ASSERT_TRUE(sonix->holdProtection());
+  const int before = Passes();
+  Sn8p260x->Button1Click();
+  EXPECT_EQ(Sn8p260x->StatusText(), family::kProtectionNotTakenText);
+  EXPECT_EQ(ErrorFlag, 1);
+  EXPECT_EQ(Passes(), before);
+  EXPECT_NE(sonix->word(1023) & 0x0008, 0);
+  EXPECT_TRUE(SuppliesOff());
+  Sn8p260x->RadioGroup1->SetItemIndex(0);
 }
 
 // A part protected by the window's own "加密" write, and one the model puts
