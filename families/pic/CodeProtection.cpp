@@ -96,8 +96,12 @@ std::optional<CodeProtection> CodeProtectionOf(std::string_view model, uint32_t 
   // a PIC18F's CPn are the low bits of CONFIG5L, one a block, CPB and CPD
   // bits 6 and 7 of CONFIG5H (every PIC18F data sheet's CONFIG5L/5H). The
   // PIC18C parts differ (CONFIG1L) and have rows.
+  // The PIC18F..J parts keep their configuration at the end of program
+  // memory, not at 300000h: no rule of theirs here.
   if (StartsWith(model, "DSPIC30F")) return Word("FGS", 0x0002);
-  if (StartsWith(model, "PIC18F") && codeBytes != 0) return Pic18f(Pic18fBlockBits(codeBytes), 0x80);
+  const bool pic18f = StartsWith(model, "PIC18F") || StartsWith(model, "PIC18LF");
+  const bool jSeries = model.find_first_of("Jj", 6) < model.find_first_of("*( ");
+  if (pic18f && !jSeries && codeBytes != 0) return Pic18f(Pic18fBlockBits(codeBytes), 0x80);
   return std::nullopt;
 }
 

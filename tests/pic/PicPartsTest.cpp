@@ -195,6 +195,8 @@ TEST(PicCodeProtection, PartsWithoutARowTakeTheirFamilysLayoutOrRefuse) {
   EXPECT_EQ(pic::ConfigIndex(ds->location), 5);
   EXPECT_TRUE(ds->Protects(0xFFFD));
   EXPECT_FALSE(pic::CodeProtectionOf("PIC16F999").has_value());
+  EXPECT_FALSE(pic::CodeProtectionOf("PIC18F85J10", 32768).has_value()) << "a J part keeps no CONFIG5L";
+  EXPECT_TRUE(pic::CodeProtectionOf("PIC18LF4685", 98304).has_value());
   EXPECT_FALSE(pic::CodeProtectionOf("PIC18F4685", 0).has_value()) << "no code size, no blocks";
   family::Selection unknown{.model = "PIC16F999"};
   EXPECT_THROW(pic::RequireCodeProtection(unknown), family::OperationFailed);
