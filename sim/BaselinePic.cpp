@@ -145,6 +145,33 @@ BaselinePic::BaselinePic(const BaselinePart& part)
   watchRunning(part.pinMclr);
   watchOutputs();
   rateSupply({part.pinVdd}, part.eprom ? 7500 : 6500);
+  if (part.eprom) {
+    answerProtection({.source = "Microchip DS30190 (PIC16C5X EPROM programming), code protection: the words past "
+                                "3Fh read scrambled; an EPROM part has no erase",
+                      .locked = {0},
+                      .read = WhileProtected::Scrambled,
+                      .verify = WhileProtected::Scrambled,
+                      .write = WhileProtected::Unaffected,
+                      .erase = WhileProtected::Unaffected,
+                      .configRead = WhileProtected::Unaffected});
+  } else {
+    answerProtection({.source = "Microchip DS41227 and DS41207 (baseline flash programming), code protection: the "
+                                "words past 3Fh read 0 and take no write; the bulk erase from the configuration "
+                                "word clears the protection",
+                      .locked = {0},
+                      .read = WhileProtected::ReadsZeros,
+                      .verify = WhileProtected::ReadsZeros,
+                      .write = WhileProtected::Ignored,
+                      .erase = WhileProtected::Clears,
+                      .configRead = WhileProtected::Unaffected});
+  }
+}
+
+std::optional<ChipModel::Memory> BaselinePic::protection() {
+  return Memory{"cp", 1, 1, [this](uint32_t) { return uint32_t(codeProtected() ? 0 : 1); },
+                [this](uint32_t, uint32_t v) {
+                  config_ = (v & 1) != 0 ? uint16_t(config_ | cpBit()) : uint16_t(config_ & ~cpBit());
+                }};
 }
 
 void BaselinePic::enabledOutputs(Programmer&, PinSet& out) {

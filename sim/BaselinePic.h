@@ -105,6 +105,8 @@ class BaselinePic : public ChipModel {
   std::vector<Memory> memories() override;
   // The configuration word.
   std::optional<Memory> configuration() override;
+  // The CP bit of the configuration word (1 cell of 1 bit, 0: protected).
+  std::optional<Memory> protection() override;
 
   uint16_t programWord(int address) const { return program_.at(size_t(address)); }
   void setProgramWord(int address, uint16_t word) { program_.at(size_t(address)) = word & 0x0FFF; }

@@ -61,6 +61,22 @@ DsPic30Chip::DsPic30Chip(const DsPic30Part& part)
   watchOutputs();
   vdd.push_back(part.pinVdd);
   rateSupply(vdd, 5500);
+  answerProtection({.source = "Microchip DS70102 (dsPIC30F flash programming specification), FGS: with GCP "
+                              "programmed the code memory reads 0 in ICSP mode (GWRP, not GCP, guards writes); the bulk "
+                              "erase clears it",
+                    .locked = {0},
+                    .read = WhileProtected::ReadsZeros,
+                    .verify = WhileProtected::ReadsZeros,
+                    .write = WhileProtected::Unaffected,
+                    .erase = WhileProtected::Clears,
+                    .configRead = WhileProtected::Unaffected});
+}
+
+std::optional<ChipModel::Memory> DsPic30Chip::protection() {
+  return Memory{"gcp", 1, 1, [this](uint32_t) { return uint32_t(codeProtected() ? 0 : 1); },
+                [this](uint32_t, uint32_t v) {
+                  config_[5] = (v & 1) != 0 ? uint16_t(config_[5] | 0x0002) : uint16_t(config_[5] & ~0x0002);
+                }};
 }
 
 const char* DsPic30Chip::running(Programmer& p) {

@@ -87,6 +87,8 @@ class DsPic30Chip : public ChipModel, public DsPic30Target {
   explicit DsPic30Chip(const DsPic30Part& part);
 
   std::vector<Memory> memories() override;
+  // FGS's GCP (one cell of 1 bit, 0: protected).
+  std::optional<Memory> protection() override;
   void six(Programmer& p, uint32_t instruction) override;
   uint16_t regout(Programmer& p) override;
 

@@ -105,6 +105,10 @@ Em78Chip::Em78Chip(const Em78Part& part)
   // /RESET takes Vpp; VDD's absolute maximum is 6 V (the EM78P data
   // sheets' absolute maximum ratings).
   answerAsMcu(vdd_, vss_, vpp_, 6000);
+  // The data sheets name a protect bit in the code option word; EMC gives
+  // no programming guide that says what a protected part returns.
+  protectionUndocumented("EMC publishes no programming guide of the EM78P parts: their data sheets name the code "
+                         "option's protect bit but not what a protected part returns to a programmer");
 }
 
 void Em78Chip::enabledOutputs(Programmer& p, PinSet& out) {

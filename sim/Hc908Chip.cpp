@@ -96,6 +96,14 @@ Hc908Chip::Hc908Chip(const Hc908ChipPart& part)
   watchOutputs();
   watchRunning(part.reset);
   rateSupply({part.vdd}, 6000);
+  answerProtection({.source = "Freescale MC68HC908JL8/JK8 and MC68HC908QY4/QT4 data sheets, FLASH block protect "
+                              "register (FLBPR): a protected range takes no program or erase and reads as it is",
+                    .locked = {0x00},
+                    .read = WhileProtected::Unaffected,
+                    .verify = WhileProtected::Unaffected,
+                    .write = WhileProtected::Ignored,
+                    .erase = WhileProtected::Ignored,
+                    .configRead = WhileProtected::Unaffected});
 }
 
 void Hc908Chip::enabledOutputs(Programmer& p, PinSet& out) {

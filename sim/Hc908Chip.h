@@ -153,6 +153,11 @@ class Hc908Chip : public ChipModel, public LineDriver {
   uint8_t flbpr() const { return flbpr_; }
   // Knob: the block protect register (FFh: nothing protected).
   void setFlbpr(uint8_t v) { flbpr_ = v; }
+  // FLBPR as the part's protection (one byte; 00h protects the array).
+  std::optional<Memory> protection() override {
+    return Memory{"flbpr", 1, 8, [this](uint32_t) { return uint32_t(flbpr_); },
+                  [this](uint32_t, uint32_t v) { flbpr_ = uint8_t(v); }};
+  }
   static constexpr uint16_t kFlcrAddress = 0xFE08, kFlbprAddress = 0xFE09;
   // Bytes the monitor missed or could not take (a byte in its cancel
   // delay, while it sent, while code ran; an unknown command).

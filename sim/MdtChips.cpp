@@ -129,6 +129,12 @@ std::shared_ptr<OtpWordChip> MakeMdtChip(std::string_view partName) {
 
 // ---- Parallel ----------------------------------------------------------------------
 
+// No public document of the MDT parts gives their protection (the option
+// word's code-protect bit, or what a protected part returns).
+constexpr const char* kMdtProtectionUndocumented =
+    "no public data sheet or programming guide of the MICON MDT20xx, MDT2051 or MDT10P parts gives their code "
+    "protection or what a protected part returns";
+
 MdtParallelChip::MdtParallelChip(const MdtPart& part)
     : OtpWordChip(part.otp, SeatOf(part), SeatOf(part).chipPinAt(part.vpp)),
       part_(part),
@@ -138,6 +144,7 @@ MdtParallelChip::MdtParallelChip(const MdtPart& part)
   vpp_ = s.chipPinAt(pins.vpp);
   vdd_ = s.chipPinAt(pins.vdd);
   vss_ = s.chipPinAt(pins.vss);
+  protectionUndocumented(kMdtProtectionUndocumented);
   strobe_ = s.chipPinAt(pins.strobe);
   half_ = s.chipPinAt(pins.half);
   read_ = s.chipPinAt(pins.read);
@@ -217,6 +224,7 @@ MdtIspChip::MdtIspChip(const MdtPart& part)
   vpp_ = s.chipPinAt(part.vpp);
   vdd_ = s.chipPinAt(part.vdd);
   vss_ = s.chipPinAt(part.vss);
+  protectionUndocumented(kMdtProtectionUndocumented);
   clock_ = image ? s.chipPinAt(image->clock) : 0;
   data_ = image ? s.chipPinAt(image->data) : 0;
   answerAsMcu(vdd_, vss_, vpp_, kVddAbsMaxMv);

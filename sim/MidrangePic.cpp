@@ -248,6 +248,7 @@ MidrangePic::MidrangePic(const MidrangePart& part, int firstRow)
   watchRunning(pins_.mclr);
   watchOutputs();
   rateVdd();
+  answerProtectionOfPart();
 }
 
 MidrangePic::MidrangePic(const MidrangePart& part, PicAdapter adapter)
@@ -263,6 +264,7 @@ MidrangePic::MidrangePic(const MidrangePart& part, PicAdapter adapter)
   watchRunning(pins_.mclr);
   watchOutputs();
   rateVdd();
+  answerProtectionOfPart();
 }
 
 void MidrangePic::rateVdd() {
@@ -345,6 +347,29 @@ void MidrangePic::eraseAll() {
   config_ = kept1();
   config2_ = kept2();
   charge_.clear();
+}
+
+void MidrangePic::answerProtectionOfPart() {
+  const uint16_t mask = uint16_t(part_.cpMask | part_.cpdMask);
+  const bool eprom = part_.cells == PicCells::Eprom;
+  answerProtection({.source = eprom ? "Microchip DS30228 (PIC16C6x/7x EPROM programming), code protection: protected "
+                                      "program memory reads 0 and takes no program; no erase"
+                                    : "Microchip midrange flash programming specifications (DS30262, DS39025, "
+                                      "DS39589, DS41196, DS41191), code protection: protected program memory (and "
+                                      "the data memory under CPD) reads 0 and takes no write; the bulk erase from "
+                                      "the configuration area clears the protection",
+                    .locked = {uint32_t(0x3FFF & ~mask)},
+                    .read = WhileProtected::ReadsZeros,
+                    .verify = WhileProtected::ReadsZeros,
+                    .write = WhileProtected::Ignored,
+                    .erase = eprom ? WhileProtected::Unaffected : WhileProtected::Clears,
+                    .configRead = WhileProtected::Unaffected});
+}
+
+std::optional<ChipModel::Memory> MidrangePic::protection() {
+  const uint16_t mask = uint16_t(part_.cpMask | part_.cpdMask);
+  return Memory{"cp", 1, 14, [this, mask](uint32_t) { return uint32_t((config_ | ~mask) & 0x3FFF); },
+                [this, mask](uint32_t, uint32_t v) { config_ = uint16_t((config_ & ~mask) | (v & mask)); }};
 }
 
 bool MidrangePic::codeProtected() const { return (config_ & part_.cpMask) != part_.cpMask; }

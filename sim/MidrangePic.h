@@ -193,7 +193,12 @@ class MidrangePic : public ChipModel {
   // The calibration word in the last program word (factoryOscCal parts).
   uint16_t oscCalWord() const { return program_.back(); }
   bool codeProtected() const;
+  // The configuration word's CP and CPD bits (one cell; the word's other
+  // bits read 1).
+  std::optional<Memory> protection() override;
   bool dataProtected() const;
+  // The protection answer of the part (its CP/CPD bits, its cells).
+  void answerProtectionOfPart();
   int addressCounter() const { return pc_; }
 
   // Sets memory directly (a chip that comes pre-programmed).

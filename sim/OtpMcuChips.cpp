@@ -168,6 +168,26 @@ OtpMcuChip::OtpMcuChip(const OtpMcuPart& part) : OtpWordChip(part.otp, SeatOf(pa
   // absolute maximum: 6 V in the Holtek HT48R and Sonix SN8P1600 data
   // sheets; the CR80P's none public, 7 V as the OTP word array's rating.
   answerAsMcu(vdd_, vss_, vpp_, part.bus == OtpBus::Cr80 ? 7000 : 6000);
+  // The Holtek and CR80P parts keep a security bit the windows read before
+  // a read (protection()); what a secured part sends is not public, so the
+  // model sends its words. The Sonix OTP parts' security is a code option
+  // whose place and effect no public document gives.
+  if (part.bus == OtpBus::SonixOtp) {
+    protectionUndocumented("the Sonix SN8P1600/1700 data sheets name a code security option but give neither its "
+                           "place in the program nor what a secured part returns to a programmer");
+  } else {
+    answerProtection({.source = part.bus == OtpBus::Holtek
+                                    ? "Holtek HT48R OTP data sheets, OPTION (security bit); what a secured part "
+                                      "sends is not public: the model sends its words"
+                                    : "CR80P security row (this simulator's own: no public document of the CR80P); "
+                                      "the model sends its words",
+                      .locked = {part.bus == OtpBus::Holtek ? 1u : 0u},  // Holtek: programming sets bits
+                      .read = WhileProtected::Unaffected,
+                      .verify = WhileProtected::Unaffected,
+                      .write = WhileProtected::Unaffected,
+                      .erase = WhileProtected::Unaffected,
+                      .configRead = WhileProtected::Unaffected});
+  }
 }
 
 void OtpMcuChip::enabledOutputs(Programmer& p, PinSet& out) {

@@ -36,6 +36,19 @@ Pic17Chip::Pic17Chip(const char* name, int words)
   watchRunning(kMclr);
   watchOutputs();
   rateSupply({kVdd}, 7500);
+  answerProtection({.source = "Microchip DS30412 (PIC17C4X), configuration word: PM2:PM0 = 000 is the code-protected "
+                              "microcontroller, whose program memory reads scrambled; an EPROM part has no erase",
+                    .locked = {0x7FAF},
+                    .read = WhileProtected::Scrambled,
+                    .verify = WhileProtected::Scrambled,
+                    .write = WhileProtected::Unaffected,
+                    .erase = WhileProtected::Unaffected,
+                    .configRead = WhileProtected::Unaffected});
+}
+
+std::optional<ChipModel::Memory> Pic17Chip::protection() {
+  return Memory{"pm", 1, 16, [this](uint32_t) { return uint32_t(configWord() | 0x7FAF); },
+                [this](uint32_t, uint32_t v) { config_ = uint16_t((config_ & 0x7FAF) | (v & 0x8050)); }};
 }
 
 const char* Pic17Chip::running(Programmer& p) {

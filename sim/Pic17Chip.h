@@ -55,6 +55,8 @@ class Pic17Chip : public ChipModel, public Pic17Target {
   explicit Pic17Chip(const char* name, int words);
 
   std::vector<Memory> memories() override;
+  // PM2:PM0 of the configuration word (one cell; its other bits read 1).
+  std::optional<Memory> protection() override;
   void image(Programmer& p, bool test, bool busDriven, uint16_t bus) override;
   void clock(Programmer& p) override;
   void programLine(Programmer& p, bool on) override;

@@ -87,6 +87,44 @@ Pic18Chip::Pic18Chip(const Pic18Part& part)
   std::vector<int> vdd = {vdd_};
   if (vdd2_ != 0) vdd.push_back(vdd2_);
   rateSupply(vdd, 7500);
+  if (part.cells == Pic18Cells::Eprom) {
+    answerProtection({.source = "Microchip DS39026 (PIC18CXX2), configuration bits and code protection: a protected "
+                                "part's program memory reads 0 to the programmer; no erase",
+                      .locked = {0x00},
+                      .read = WhileProtected::ReadsZeros,
+                      .verify = WhileProtected::ReadsZeros,
+                      .write = WhileProtected::Unaffected,
+                      .erase = WhileProtected::Unaffected,
+                      .configRead = WhileProtected::Unaffected});
+  } else {
+    answerProtection({.source = "Microchip DS39576 (PIC18FXX2/XX8) and DS39622 (PIC18F2XXX/4XXX) programming "
+                                "specifications, code protection: a protected block, and the data EEPROM under CPD, "
+                                "read 0; the bulk erase clears the protection",
+                      .locked = {uint32_t(uint8_t(~configImplemented(8))),
+                                 uint32_t(uint8_t(~(configImplemented(9) & 0xC0)))},
+                      .read = WhileProtected::ReadsZeros,
+                      .verify = WhileProtected::ReadsZeros,
+                      .write = WhileProtected::Unaffected,
+                      .erase = WhileProtected::Clears,
+                      .configRead = WhileProtected::Unaffected});
+  }
+}
+
+std::optional<ChipModel::Memory> Pic18Chip::protection() {
+  if (part_.cells == Pic18Cells::Eprom)
+    return Memory{"cp", 1, 8, [this](uint32_t) { return uint32_t(config_[0]); },
+                  [this](uint32_t, uint32_t v) { config_[0] = uint8_t(v); }};
+  // Cell 0: CONFIG5L's CPn (the others read 1); cell 1: CONFIG5H's CPB and
+  // CPD (bits 6, 7; the others read 1).
+  return Memory{"cp", 2, 8,
+                [this](uint32_t k) {
+                  const uint8_t mine = k == 0 ? configImplemented(8) : uint8_t(configImplemented(9) & 0xC0);
+                  return uint32_t(config_.at(8 + k) | uint8_t(~mine));
+                },
+                [this](uint32_t k, uint32_t v) {
+                  const uint8_t mine = k == 0 ? configImplemented(8) : uint8_t(configImplemented(9) & 0xC0);
+                  config_.at(8 + k) = uint8_t((config_.at(8 + k) & ~mine) | (v & mine));
+                }};
 }
 
 void Pic18Chip::enabledOutputs(Programmer&, PinSet& out) {
@@ -308,6 +346,10 @@ bool Pic18Chip::codeHidden(uint32_t a) const {
   return (config(8) >> (a / size) & 1) == 0;  // CPn of block n
 }
 
+bool Pic18Chip::dataHidden() const {
+  return (configImplemented(9) & 0x80) != 0 && (config(9) & 0x80) == 0;  // CPD
+}
+
 uint8_t Pic18Chip::readByte(uint32_t a) const {
   if (a < part_.codeBytes) return codeHidden(a) ? 0 : code_[a];
   if (a >= kIdBase && a < kIdBase + 8) return ids_[a - kIdBase];
@@ -510,7 +552,7 @@ void Pic18Chip::setSfr(Programmer& p, uint8_t f, uint8_t v) {
       if ((v & 0x01) && eeAccess) {  // RD
         if (eeBusyUntil_ && violation(p, "data EEPROM read during a write (P11A 4 ms)")) break;
         const uint32_t e = uint32_t(eeadrh_) << 8 | eeadr_;
-        eedata_ = e < ee_.size() ? ee_[e] : 0;
+        eedata_ = e < ee_.size() && !dataHidden() ? ee_[e] : 0;
       }
       if ((v & 0x02) && !(before & 0x02)) startEepromWrite(p);
       break;
@@ -530,7 +572,7 @@ void Pic18Chip::startEepromWrite(Programmer& p) {
   if (eeBusyUntil_ && violation(p, "data EEPROM write started during a write (P11A 4 ms)")) return;
   if (!vddOk(p, "data EEPROM write")) return;
   const uint32_t e = uint32_t(eeadrh_) << 8 | eeadr_;
-  if (e < ee_.size()) ee_[e] = eedata_;
+  if (e < ee_.size() && !dataHidden()) ee_[e] = eedata_;
   eecon1_ |= 0x02;
   eeBusyUntil_ = p.clock().nowNs() + kEeWriteNs;
 }

@@ -47,7 +47,9 @@
 //   blocks split the rest of the code memory evenly, one per CPn bit the
 //   part has. On the PIC18C parts any CP1:CP0 pair of CONFIG1L programmed
 //   hides the whole code memory (the model does not tell the ranges apart).
-//   The configuration bytes, IDs and device ID read as they are.
+//   The configuration bytes, IDs and device ID read as they are. A data
+//   EEPROM whose CPD (CONFIG5H bit 7) is programmed reads as 0 and takes no
+//   write (DS39576 and DS39622, data EEPROM code protection).
 // - Ratings: MCLR/VPP 14 V, VDD 7.5 V, every other pin 7 V.
 // - Every VDD and VSS pin fed at the entry (40 pins: VDD 11 and 32, VSS 12
 //   and 31; 28 pins: VSS 8 and 19, VDD 20): a pair left unfed is logged.
@@ -87,6 +89,10 @@ class Pic18Chip : public ChipModel {
   std::vector<Memory> memories() override;
   // The configuration bytes CONFIG1L-CONFIG7H (300000h-30000Dh).
   std::optional<Memory> configuration() override;
+  // The protecting bits: CONFIG5L's CPn and CONFIG5H's CPB and CPD on the
+  // flash parts (two cells), CONFIG1L's CP1:CP0 pairs on the PIC18C parts
+  // (one cell); the bits of a cell the part does not have read 1.
+  std::optional<Memory> protection() override;
 
   uint8_t code(uint32_t a) const { return code_.at(a); }
   void setCode(uint32_t a, uint8_t v) { code_.at(a) = v; }
@@ -133,6 +139,9 @@ class Pic18Chip : public ChipModel {
   uint8_t readByte(uint32_t a) const;
   // Code byte `a` hidden by the code protection.
   bool codeHidden(uint32_t a) const;
+  // The data EEPROM under CPD (CONFIG5H bit 7 programmed): its reads give
+  // 0, its writes do not take.
+  bool dataHidden() const;
   void latchWord(uint32_t a, uint16_t w);
   void program(Programmer& p, uint64_t holdNs);
   void erase(uint16_t key);

@@ -58,6 +58,17 @@ S3fChip::S3fChip(const S3fPart& part)
   watchOutputs();
   watchRunning(test_);
   rateSupply({vdd_}, 6500);
+  // The data sheet names the read, write and LCD protections; the codes,
+  // and the 00h a read-protected part gives, are this simulator's own.
+  answerProtection({.source = "Samsung S3F9454/S3F9444 data sheets, smart option: read, write and LCD protection "
+                              "(the 00h a read-protected part gives is this simulator's own); the chip erase clears "
+                              "them",
+                    .locked = {0x7},
+                    .read = WhileProtected::ReadsZeros,
+                    .verify = WhileProtected::ReadsZeros,
+                    .write = WhileProtected::Ignored,
+                    .erase = WhileProtected::Clears,
+                    .configRead = WhileProtected::Unaffected});
 }
 
 void S3fChip::enabledOutputs(Programmer& p, PinSet& out) {

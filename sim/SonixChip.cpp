@@ -88,6 +88,23 @@ SonixChip::SonixChip(const SonixPart& part)
   watchOutputs();
   watchRunning(part.vpp);
   rateSupply({part.vdd}, 6000);
+  // The data sheets name the security code option and no more: the bit's
+  // place and the 0000h a secured part sends are this simulator's own.
+  answerProtection({.source = "Sonix SN8P2602A/SN8P2604A data sheets, code option table (Security); "
+                              "the bit's place and a secured part's 0000h are this simulator's own",
+                    .locked = {0},
+                    .read = WhileProtected::ReadsZeros,
+                    .verify = WhileProtected::ReadsZeros,
+                    .write = WhileProtected::Unaffected,
+                    .erase = WhileProtected::Unaffected,
+                    .configRead = WhileProtected::ReadsZeros});
+}
+
+std::optional<ChipModel::Memory> SonixChip::protection() {
+  return Memory{"security", 1, 1, [this](uint32_t) { return uint32_t((words_.back() >> 3) & 1); },
+                [this](uint32_t, uint32_t v) {
+                  words_.back() = uint16_t((words_.back() & ~0x0008) | ((v & 1) << 3));
+                }};
 }
 
 void SonixChip::enabledOutputs(Programmer& p, PinSet& out) {

@@ -62,6 +62,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -99,6 +100,9 @@ class SonixChip : public ChipModel {
 
   const SonixPart& part() const { return part_; }
   std::vector<Memory> memories() override;
+  // The protection bit (bit 3 of the last word, 0: protected) as a
+  // one-bit memory.
+  std::optional<Memory> protection() override;
 
   uint16_t word(int address) const { return words_.at(size_t(address)); }
   void setWord(int address, uint16_t value) { words_.at(size_t(address)) = value; }

@@ -39,6 +39,12 @@ bool Matches(const std::array<int, 41>& l, const char* levels) {
   return true;
 }
 
+// No public document gives the parts' lock (the option bytes' Lock and SB)
+// or what a locked part returns: the models keep none.
+constexpr const char* kStcLockUndocumented =
+    "STC publishes no programming document of the STC89C5xRC, STC89LE5xAD or STC12C5x052: neither where the "
+    "Lock/SB option bits act nor what a locked part returns to a programmer is public";
+
 }  // namespace
 
 // ---- STC89C5xRC -----------------------------------------------------------------------------
@@ -46,7 +52,9 @@ bool Matches(const std::array<int, 41>& l, const char* levels) {
 Stc89Chip::Stc89Chip(const Stc89Part& part, bool adapter)
     : Mcs51Model(part.name, At89c5xPackage(adapter ? At89c5xSeat::Adapter44 : At89c5xSeat::Dip40), kStcVccAbsMaxMv),
       part_(part),
-      memory_(size_t(part.ispEnd + 1), 0xFF) {}
+      memory_(size_t(part.ispEnd + 1), 0xFF) {
+  protectionUndocumented(kStcLockUndocumented);
+}
 
 std::vector<ChipModel::Memory> Stc89Chip::memories() {
   return {Bytes("ap", memory_.data(), uint32_t(part_.apBytes)),
@@ -140,7 +148,9 @@ int Stc89Chip::output(Programmer& p, int chipPin) {
 Stc516Chip::Stc516Chip(const Stc516Part& part, bool adapter)
     : Mcs51Model(part.name, At89c5xPackage(adapter ? At89c5xSeat::Adapter44 : At89c5xSeat::Dip40), kStcVccAbsMaxMv),
       part_(part),
-      memory_(size_t(part.size), 0xFF) {}
+      memory_(size_t(part.size), 0xFF) {
+  protectionUndocumented(kStcLockUndocumented);
+}
 
 std::vector<ChipModel::Memory> Stc516Chip::memories() {
   return {Bytes("code", memory_.data(), uint32_t(part_.size)), Bytes("options", options_.data(), 2)};
@@ -237,6 +247,7 @@ Stc12Chip::Stc12Chip(const Stc12Part& part)
   watchOutputs();
   watchRunning(pinout().lines[9]);
   rateSupply({pinout().pins}, kStcVccAbsMaxMv);
+  protectionUndocumented(kStcLockUndocumented);
 }
 
 std::vector<ChipModel::Memory> Stc12Chip::memories() {

@@ -36,6 +36,26 @@ W79e82xChip::W79e82xChip(const W79Part& part)
   watchRunning(kRst);
   // The W79E825 data sheet: VDD-VSS -0.3 V to +7.0 V.
   rateSupply({kVcc}, 7000);
+  answerProtection({.source = "Winbond W79E825/824/823 data sheet, CONFIG2 (C7 locks the program flash, C6 the "
+                              "data flash; a locked area reads FFh, only the erase clears the lock)",
+                    .locked = {0x3F},
+                    .read = WhileProtected::ReadsOnes,
+                    .verify = WhileProtected::ReadsOnes,
+                    .write = WhileProtected::Ignored,
+                    .erase = WhileProtected::Clears,
+                    .configRead = WhileProtected::Unaffected});
+}
+
+std::optional<ChipModel::Memory> W79e82xChip::protection() {
+  uint8_t* c2 = &config_[1];
+  return Memory{"lock", 1, 8, [c2](uint32_t) { return uint32_t(*c2 | 0x3F); },
+                [c2](uint32_t, uint32_t v) { *c2 = uint8_t(v | 0x3F); }};
+}
+
+bool W79e82xChip::locked(int a) const {
+  if (a >= 0 && a < part_.size) return (config_[1] & 0x80) == 0;
+  if (a >= kDataFlash && a < kDataFlash + part_.dataFlash) return (config_[1] & 0x40) == 0;
+  return false;
 }
 
 void W79e82xChip::enabledOutputs(Programmer& p, PinSet& out) {
@@ -147,7 +167,9 @@ void W79e82xChip::update(Programmer& p, const std::array<int, 17>& was) {
       uint8_t* c = cell(address_);
       if (vcc < 4500) violation(p, Fmt("program at Vcc %d mV (at least 4500 mV)", vcc));
       else if (!c) violation(p, Fmt("program at %04Xh: no cell there", address_));
-      else {
+      else if (locked(address_)) {
+        // a locked area takes no program
+      } else {
         const bool config = address_ == kConfig || address_ == kConfig + 1;
         *c &= config ? uint8_t(dataByte() | ~kConfigBits[size_t(address_ - kConfig)]) : dataByte();
         ++written_;
@@ -170,7 +192,7 @@ int W79e82xChip::output(Programmer& p, int chipPin) {
   if (!mode_ || command_ != 0x00 || levels_[kL4] != 0 || levels_[kL5] != 0) return -1;
   if (chipPin < 4 || chipPin > 11) return -1;
   const uint8_t* c = cell(address_);
-  uint8_t v = c ? *c : 0xFF;
+  uint8_t v = c && !locked(address_) ? *c : 0xFF;
   if (address_ == kConfig || address_ == kConfig + 1) v = uint8_t(readLocation(address_ == kConfig ? "CONFIG1" : "CONFIG2", v));
   return (v >> (chipPin - 4)) & 1;
 }

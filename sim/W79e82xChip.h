@@ -23,6 +23,10 @@
 //   flash at FC00h, Config1/Config2 at FD00h/FD01h; elsewhere nothing.
 // - Erase: L4 held low at least 50 ms erases everything (configuration
 //   too) to FFh.
+// - Lock: CONFIG2 bit 7 programmed locks the program flash, bit 6 the data
+//   flash (the data sheet's C7 and C6): a locked area reads FFh and takes
+//   no program; the configuration reads as it is; the erase clears the
+//   lock with everything else.
 // The reset pin takes 10.0-11.5 V; Vcc 2.4-5.5 V. Plain C++, no Qt.
 #include <array>
 #include <cstdint>
@@ -63,6 +67,8 @@ class W79e82xChip : public ChipModel {
   // Config1 and Config2 as the chip keeps them: the bits they implement
   // (Config1 but bits 3 and 2, Config2's bits 7 and 6); the others read 1.
   std::optional<Memory> configuration() override;
+  // CONFIG2's lock bits (7: program flash, 6: data flash; the others read 1).
+  std::optional<Memory> protection() override;
 
  private:
   void onPin(Programmer& p, int chipPin, int level) override;
@@ -73,6 +79,8 @@ class W79e82xChip : public ChipModel {
   const char* running(Programmer& p) override;
   void update(Programmer& p, const std::array<int, 17>& was);
   uint8_t* cell(int a);
+  // The area of `a` locked by CONFIG2.
+  bool locked(int a) const;
   uint8_t dataByte() const;
 
   static constexpr int kRst = 1, kGnd = 2, kVcc = 3, kL1 = 12, kL2 = 13, kL3 = 14, kL4 = 15, kL5 = 16;

@@ -281,6 +281,9 @@ Result Stc12Engine::Run(family::OpId op, Job& job) {
           bus.ProgramByte(a, bytes[size_t(a)]);
         }
         l.FlushQueue();
+        // No public read of the lock: the write reads its bytes back, so a
+        // locked part that took nothing fails here.
+        readAll([&](int a, std::span<const uint8_t> b) { CheckAgainstBuffer(job, a, b); });
         job.report.Progress(last);
         job.report.Status("OK");
       };

@@ -22,6 +22,14 @@ namespace fop = family::op;
 using family::ControlKind;
 using family::OperationButton;
 
+// The STC windows' option bytes carry a lock ("Lock", "SB", "Loke(加密)")
+// that no public document of these parts lets a programmer read: their
+// write and verify read the code back, their Read gives what the part
+// gives.
+constexpr const char* kStcLockUnreadable =
+    "STC publishes no programming document of these parts: no read of the Lock/SB option bits and no value a "
+    "locked part reads as";
+
 // The Auto steps erase, blank, write, verify and the last one (option
 // write or lock) on CheckBox1..CheckBox5.
 std::vector<family::AutoStepSpec> FiveSteps(const char* blank, const char* write, const char* verify,
@@ -72,6 +80,7 @@ const family::WindowProfile& Stc89Profile() {
     p.controls.push_back({.kind = ControlKind::Combo, .name = "ComboBox1", .caption = "ISP Space ",
                           .option = kStc89IspOption, .items = {"0K", "1K", "2K", "4K"}, .initial = 1});
     p.autoSteps = FiveSteps("检查空片", "写程序", "校对", "写配置", fop::WriteConfig);
+    p.unchecked.push_back({.what = family::kLockUnreadable, .why = kStcLockUnreadable});
     p.engine = std::make_shared<Stc89Engine>();
     return p;
   }();
@@ -104,6 +113,7 @@ const family::WindowProfile& Stc516Profile() {
                           .initial = 0});
     p.autoSteps = FiveSteps("检查空片", "写程序", "校对", "写配置", fop::WriteConfig);
     AutoStepOf(p, "blank").ticked = false;
+    p.unchecked.push_back({.what = family::kLockUnreadable, .why = kStcLockUnreadable});
     p.engine = std::make_shared<OptionBytesEngine>(Stc516Recipe(), Stc516OptionBytes());
     return p;
   }();
@@ -145,6 +155,7 @@ const family::WindowProfile& Stc12Profile() {
     };
     p.autoSteps = FiveSteps("查空", "写器件", "较对", "写配置", fop::WriteConfig);
     p.autoSteps[0].enabledBy = "";
+    p.unchecked.push_back({.what = family::kLockUnreadable, .why = kStcLockUnreadable});
     p.rowCount = kStc12RowCount;
     p.keys = Stc12Keys();
     p.capture = [](const family::Selection& s) -> std::any { return CaptureStc12(s, size_t(1) << 24); };

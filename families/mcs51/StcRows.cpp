@@ -124,6 +124,7 @@ const Recipe& Stc89Recipe() {
   static const Recipe recipe = [] {
     Recipe r;
     r.setup = {Gnd(), VppMv(5000), VccMv(5000)};
+    r.writeReadsBack = true;  // no public read of the lock: a write onto a locked chip fails its read-back
     // The base state at Vcc 4.4 V (reads, blank checks and verifies stay there).
     r.powerUp = Join({{VccMv(4400), Vcc(), Clock(0), Drive(pin::kXtal2), Drive(pin::kXtal1), Bus(7), Low(pin::kXtal1),
                        Low(kPsen), High(kAle), Low(kEa)},
@@ -177,6 +178,7 @@ const Recipe& Stc516Recipe() {
   static const Recipe recipe = [] {
     Recipe r;
     r.setup = {VppMv(5000), VccMv(5000), Gnd()};
+    r.writeReadsBack = true;  // no public read of the lock: a write onto a locked chip fails its read-back
     r.powerUp = {Vcc(), Wait(OpWait10ms)};  // after the contact check
     // The base state: the chip down, Vcc on again, then the levels (none
     // before Vcc).

@@ -19,6 +19,9 @@ inline constexpr const char* kPksNoA14 = "本窗口没有A14/A15地址线, 不�
 // A lock that disables verify is checked by reading the code again; a chip
 // whose first bytes are all FFh reads the same either way.
 inline constexpr const char* kLockNotCheckable = "器件开头的数据全为FF, 无法读回检验加密";
+// A W79E82x whose CONFIG2 lock bits (C7, C6) are programmed: it takes no
+// write until it is erased.
+inline constexpr const char* kW79LockedNoWrite = "器件已加密(CONFIG2 的 C7/C6 已编程), 不能写, 请先擦除!";
 // The hardware security byte read back after it was written (printf: the
 // byte written, the byte read).
 inline constexpr const char* kHsbNotTaken = "HSB=%02x 写入失败! (读回=%02x)";

@@ -2,6 +2,7 @@
 #include "families/mcs51/W79e82x.h"
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -12,6 +13,7 @@
 #include "families/mcs51/ProfileKit.h"
 #include "families/mcs51/Texts.h"
 #include "families/common/ConfigCompare.h"
+#include "families/common/Operation.h"
 #include "proto/Commands.h"
 
 namespace mcs51 {
@@ -187,11 +189,22 @@ Result W79Engine::Run(family::OpId op, Job& job) {
       }
     };
   };
+  // CONFIG2's lock bits before anything of an area is read or programmed:
+  // a locked area reads FFh and takes no program (C7 the program flash, C6
+  // the data flash), so neither its read nor its write would be its own.
+  const auto refuseWhenLocked = [&](const char* text) {
+    std::array<uint8_t, 2> b{};
+    bus.SetAddress(kW79Config);
+    bus.Command(kW79Read);
+    bus.Read(b);
+    if ((b[1] & 0xC0) != 0xC0) throw family::OperationFailed(text);
+  };
   switch (op) {
     case family::op::Read:
       o.stepText = "读...";
       o.resetsErrorFlag = false;
       o.work = [&] {
+        refuseWhenLocked(family::kChipProtectedText);
         const auto copy = [&](int a, std::span<const uint8_t> b) {
           std::copy(b.begin(), b.end(), job.Bytes(a, int64_t(b.size())).begin());
         };
@@ -205,6 +218,7 @@ Result W79Engine::Run(family::OpId op, Job& job) {
       o.stepText = "检查空...";
       o.work = [&] {
         // The data flash is left out of the blank check.
+        refuseWhenLocked(family::kChipProtectedText);
         readArea(0, last + 1, true, [&](int a, std::span<const uint8_t> b) {
           for (size_t i = 0; i < b.size(); ++i)
             if (b[i] != 0xFF) {
@@ -219,6 +233,7 @@ Result W79Engine::Run(family::OpId op, Job& job) {
     case family::op::Verify:
       o.stepText = "校对...";
       o.work = [&] {
+        refuseWhenLocked(family::kChipProtectedText);
         readArea(0, last + 1, true, compare(nullptr));
         if (ee) readArea(kW79DataFlash, t.eeBytes, false, compare("校对数据部分出错!"));
         job.report.Progress(last);
@@ -258,6 +273,7 @@ Result W79Engine::Run(family::OpId op, Job& job) {
           }
           job.link.FlushQueue();
         };
+        refuseWhenLocked(texts::kW79LockedNoWrite);
         program(0, last + 1, true);
         if (ee) program(kW79DataFlash, t.eeBytes, false);
         job.report.Progress(last);
@@ -340,6 +356,9 @@ const family::WindowProfile& W79e82xProfile() {
                    {.name = "write", .boxName = "CheckWri", .caption = "写", .op = fop::Write},
                    {.name = "verify", .boxName = "EnVerify", .caption = "校对", .op = fop::Verify},
                    {.name = "config", .boxName = "CheckCon", .caption = "写配置", .op = fop::WriteConfig}};
+    // The configuration write programs CONFIG2's lock bits (C6, C7: ticked
+    // at start) and reads them back.
+    p.protectionWrites = {{.op = fop::WriteConfig}};
     p.rowCount = kW79RowCount;
     // Each number the operations walk by must be there and fit: the program
     // flash below the data flash, the data flash below the configuration.

@@ -55,6 +55,12 @@ family::WindowProfile Base(Em78Kind kind, const char* windowClass, const char* c
       Button("RdConfig", "读配置位", op::ReadConfig), Button("WtConfig", "写配置位", op::WriteConfig),
   };
   p.autoSteps = OtpAutoSteps("检查空片", "config", "CheckBoxConfig", "写配置位");
+  // The protect bit (PTB) is a configuration bit no public document lets a
+  // programmer read the effect of: the write and the verify read the code
+  // back, so a protected part that reads otherwise fails them.
+  p.unchecked.push_back({.what = family::kLockUnreadable,
+                         .why = "EMC publishes no programming guide of the EM78P parts: no read of the PTB protect "
+                                "bit's effect and no value a protected part reads as"});
   const std::span<const Em78Row> rows = Em78Rows(kind);
   p.rowCount = int(rows.size());
   p.capture = [rows](const family::Selection& s) -> std::any {

@@ -29,9 +29,17 @@ Control Check(const char* name, const char* caption) {
   return {.kind = ControlKind::Check, .name = name, .caption = caption, .option = name};
 }
 
+constexpr const char* kMdtLockUnreadable =
+    "no public data sheet or programming guide of the MDT parts: no read of the Sec bit's effect and no value a "
+    "protected part reads as";
+
 // What both parallel windows have.
 family::WindowProfile Parallel(MdtKind kind, const char* windowClass, const char* caption) {
   family::WindowProfile p;
+  // The protect bit (Sec) is an option bit no public document lets a
+  // programmer read the effect of: the write and the verify read the code
+  // back, so a protected part that reads otherwise fails them.
+  p.unchecked.push_back({.what = family::kLockUnreadable, .why = kMdtLockUnreadable});
   p.windowClass = windowClass;
   p.caption = caption;
   p.addressDigits = 4;
@@ -89,6 +97,10 @@ family::WindowProfile Make2051() {
 
 family::WindowProfile Isp(MdtKind kind, const char* windowClass, const char* caption) {
   family::WindowProfile p;
+  // The protect bit (Sec) is an option bit no public document lets a
+  // programmer read the effect of: the write and the verify read the code
+  // back, so a protected part that reads otherwise fails them.
+  p.unchecked.push_back({.what = family::kLockUnreadable, .why = kMdtLockUnreadable});
   p.windowClass = windowClass;
   p.caption = caption;
   p.addressDigits = 4;

@@ -3,8 +3,10 @@
 
 #include <array>
 #include <cstdio>
+#include <optional>
 #include <string_view>
 
+#include "families/common/Operation.h"
 #include "families/mcu_other/SonixTexts.h"
 #include "proto/Commands.h"
 
@@ -98,6 +100,19 @@ void SonixWire::QueueWordRead(uint16_t wordAddress) {
   link().QueueCmd1(OpSample1);  // low byte
 }
 
+void SonixWire::QueueWordReadWithId(uint16_t wordAddress) {
+  for (int shift = 12; shift >= 0; shift -= 4) {
+    ShiftByte(DoubledNibble((wordAddress >> shift) & 0xF));
+    if (shift == 8 || shift == 0) link().QueueCmd1(OpSample1);  // the ID's high byte, its low byte
+  }
+  ShiftByte(0xFF);
+  ShiftByte(0xFF);
+  link().QueueCmd1(OpSample1);
+  ShiftByte(0xFF);
+  ShiftByte(0xFF);
+  link().QueueCmd1(OpSample1);
+}
+
 void SonixEngine::SetupImage(Job& job) {
   job.link.QueueCmd2(SerSetupA, 8);
   job.link.QueueCmd2(SerSetupB, 8);
@@ -129,6 +144,23 @@ family::Result SonixEngine::RunOp(family::OpId op, Job& job) {
     std::copy_n(reply.begin(), size_t(n), dest.begin());
   };
 
+  // The protection bit first (bit 3 of the last word, 0: protected): a
+  // protected part sends 0000h for every word, so nothing it sends is its
+  // code, and a write onto it does not read back. A part that sends no ID
+  // (0000h: it took no key) has not answered: its reads fail as they come.
+  // The protection bit as the part reads it (1: not protected); nothing
+  // when the part sent no ID.
+  auto readProtectionBit = [&]() -> std::optional<bool> {
+    wire.QueueWordReadWithId(uint16_t(last / 2));
+    std::array<uint8_t, kBlockBytes> reply{};
+    job.link.ReadReply(reply);
+    if ((reply[0] | reply[1]) == 0) return std::nullopt;
+    return (reply[3] & 0x08) != 0;
+  };
+  auto refuseWhenProtected = [&](const char* text) {
+    if (readProtectionBit() == false) throw family::OperationFailed(text);
+  };
+
   switch (op) {
     case family::op::Read: {
       family::Operation o = SonixSkeleton(job, text::kReading);
@@ -138,6 +170,7 @@ family::Result SonixEngine::RunOp(family::OpId op, Job& job) {
       o.work = [&] {
         readEntryKey();
         wire.StartReading();
+        refuseWhenProtected(family::kChipProtectedText);
         ForEachBlock(job, last, [&](int32_t a, int32_t n) { readBlock(a, n, job.Bytes(a, n)); });
         job.report.Progress(last);
         wire.Off();
@@ -154,6 +187,7 @@ family::Result SonixEngine::RunOp(family::OpId op, Job& job) {
       o.work = [&] {
         readEntryKey();
         wire.StartReading();
+        refuseWhenProtected(family::kChipProtectedText);
         ForEachBlock(job, last, [&](int32_t a, int32_t n) {
           std::array<uint8_t, kBlockBytes> got{};
           readBlock(a, n, got);
@@ -199,8 +233,13 @@ family::Result SonixEngine::RunOp(family::OpId op, Job& job) {
         wire.LineLow(5);
       };
       o.work = [&] {
+        // A protected part takes no image that would read back: its
+        // protection is read in a read-form entry before a word goes in.
         job.link.QueueWaitMs(3);
-        writeEntryKey();
+        readEntryKey();
+        wire.StartReading();
+        refuseWhenProtected(text::kProtectedNoWrite);
+        reenter(true);
         // The protection option goes into the image first: bit 3 of its
         // last byte, 1 for "不加密", 0 for "加密".
         const bool protect = job.options.Get(kSonixProtect) != 0;
@@ -242,6 +281,11 @@ family::Result SonixEngine::RunOp(family::OpId op, Job& job) {
         reenter(true);
         programWord(last - 1, uint16_t(image[size_t(last) - 1] << 8 | image[size_t(last)]));
         job.link.FlushQueue();
+        // The protection read back in a read-form entry of its own: a bit
+        // that did not take leaves the part unprotected.
+        reenter(false);
+        wire.StartReading();
+        if (readProtectionBit() != false) throw family::OperationFailed(family::kProtectionNotTakenText);
         job.report.Progress(last);
         job.report.Status(text::kVerifiedBeforeProtect);
       };

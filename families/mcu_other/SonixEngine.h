@@ -18,7 +18,11 @@
 // protection bit still 1, the whole image is read back in a new read-form
 // entry, and only then is the last word programmed again with the bit
 // cleared (programming only takes bits to 0). Auto leaves its own verify
-// out then, and the status says so. Plain C++.
+// out then, and the status says so. Read, Blank, Verify and Write read the
+// protection bit first (the last word, in a read-form entry) and refuse a
+// protected part: it sends 0000h for every word, and a write onto it would
+// not read back. Under "加密" the write reads the protection bit back once
+// it is programmed (a bit that did not take fails the write). Plain C++.
 #include <array>
 #include <cstdint>
 
@@ -53,6 +57,9 @@ class SonixWire : public SonixLines {
   void StartReading();
   // One word read: its address doubled, then two bytes sampled (high, low).
   void QueueWordRead(uint16_t wordAddress);
+  // The same with the chip's ID word sampled while the address goes in:
+  // four bytes, the ID (high, low), then the word.
+  void QueueWordReadWithId(uint16_t wordAddress);
   // The frame's power-down, then every socket pin low: the shifter's data
   // pin keeps the last bit it sent.
   void Off() { ImageLinesOff(link(), {}, true); }

@@ -66,6 +66,8 @@ family::WindowProfile MakeSonix() {
   p.controls.push_back(OperationButton("ReadID", "读ID", op::Identify));
   p.controls.push_back(ProtectOption());
   p.autoSteps = BlankWriteVerify(kSonixVerifiable);
+  // "加密" has the write program the protection bit last, and read it back.
+  p.protectionWrites = {{.op = op::Write, .asks = {{kSonixProtect, 1}}}};
   return p;
 }
 

@@ -36,5 +36,6 @@ inline constexpr const char* kBlockProtected = "芯片的FLASH块保护寄存器
 inline constexpr const char* kErasing = "擦除...";
 inline constexpr const char* kNoVerifyProtected = "加密的芯片不能读出: 写程序在加密前校对，自动操作不另校对";
 inline constexpr const char* kVerifiedBeforeProtect = "OK (加密前已校对)";
+inline constexpr const char* kProtectedNoWrite = "芯片已加密(最后一字的保护位为0), 不能再写!";
 
 }  // namespace mcu_other::sonix_text

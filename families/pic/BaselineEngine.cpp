@@ -167,10 +167,10 @@ class Work {
   void ProgramWord(OtpWordWriter* otp, uint16_t word, unsigned address) const;
   // One word read at the counter (the reply's first word).
   uint16_t ReadOne() const;
-  // A configuration word whose code protection is on ends the operation
-  // (a part the table does not know is read as it is).
+  // A configuration word whose code protection is on ends the operation,
+  // and so does a part whose protection bits the table does not give.
   void RefuseWhenProtected(uint16_t config) const {
-    if (const auto cp = CodeProtectionOf(job_.selection)) pic::RefuseWhenProtected(*cp, config);
+    pic::RefuseWhenProtected(RequireCodeProtection(job_.selection), config);
   }
   bool CheckDeviceId();
   int RunChecks(BaselineCheck check);

@@ -188,8 +188,9 @@ family::Result ParallelWork::Scan(const char* stepText, bool wait, Config config
     QueueRead();
     link().ReadReply();
     const auto reply = link().ReplyBuffer();
-    // A protected part's words read scrambled: refused before any of them.
-    if (const auto cp = CodeProtectionOf(job_.selection)) RefuseWhenProtected(*cp, uint32_t(reply[0] | reply[1] << 8));
+    // A protected part's words read scrambled: refused before any of them
+    // (and a part whose protection bits are unknown with them).
+    RefuseWhenProtected(RequireCodeProtection(job_.selection), uint32_t(reply[0] | reply[1] << 8));
     config(reply[0], reply[1]);
     ReadWords(each);
     job_.report.Progress(row_.programLast);

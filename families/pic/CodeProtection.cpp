@@ -1,6 +1,9 @@
 // The PIC parts' code-protection bits.
 #include "families/pic/CodeProtection.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include "families/common/Operation.h"
 #include "proto/PartConfigs.h"
 
@@ -40,8 +43,11 @@ const ByLayout kByLayout[] = {
     {kPic16f88Config, WithCpd(0x2000, 0x0100)},    // CONFIG1 CP (13), CPD (8)
     {kPic16f88xConfig, WithCpd(0x0040, 0x0080)},   // CONFIG1 CP (6), CPD (7)
     {kPic12x508Config, Word("0FFFh", 0x0008)},   // CP (3)
-    {kPic16c505Config, Word("0FFFh", 0x0010)},   // CP (4)
+    {kPic16c505Config, Word("0FFFh", 0x0FD0)},   // CP (11-6, 4): _CP_ON clears them all
     {kPic16x5xConfig, Word("0FFFh", 0x0008)},    // CP (3)
+    {kPic16x5xCConfig, Word("0FFFh", 0x0FF8)},   // CP (11-3)
+    {kPic16c58Config, Word("0FFFh", 0x0008)},    // CP (3), in both revisions
+    {kPic16f636Config, WithCpd(0x0040, 0x0080)}, // CP (6), CPD (7)
     // PM2, PM1, PM0 (15, 6, 4): 000 is the code-protected microcontroller.
     {kPic17c4xConfig, {.location = "FE00h", .bits = 0x8050, .allProgrammed = true}},
     {kPic18cxx2.data(), Word("CONFIG1L", 0xFF)},  // CP1:CP0, four times
@@ -49,27 +55,77 @@ const ByLayout kByLayout[] = {
     {kDsPic30f4013.data(), Word("FGS", 0x0002)},
 };
 
-}  // namespace
+// The PIC18F code protection: CPn in CONFIG5L, CPB in CONFIG5H, and CPD
+// there where the part has a data EEPROM.
+constexpr CodeProtection Pic18f(uint32_t blocks, uint32_t cpd) {
+  return {.location = "CONFIG5L", .bits = blocks, .location2 = "CONFIG5H", .bits2 = 0x40, .dataBits = cpd,
+          .dataInSecond = true};
+}
 
-std::optional<CodeProtection> CodeProtectionOf(std::string_view model) {
-  const proto::PartConfig* row = proto::FindPartConfig(model);
-  if (row == nullptr || row->locations.empty()) return std::nullopt;
+bool StartsWith(std::string_view model, std::string_view prefix) {
+  if (model.size() < prefix.size()) return false;
+  for (size_t i = 0; i < prefix.size(); ++i)
+    if (std::toupper(static_cast<unsigned char>(model[i])) != prefix[i]) return false;
+  return true;
+}
+
+std::optional<CodeProtection> OfRow(const proto::PartConfig& row, std::string_view model) {
   // PIC12F510 and PIC16F505 share the word's implemented bits, not its
   // layout: the PIC16F505 has three oscillator bits, so CP is bit 4 there
   // (DS41236), bit 3 on the PIC12F510 (DS41268).
-  if (row->locations.data() == kPic12f510Config)
+  if (row.locations.data() == kPic12f510Config)
     return Word("0FFFh", proto::SamePartName(model, "PIC16F505") ? 0x0010 : 0x0008);
   for (const ByLayout& b : kByLayout)
-    if (row->locations.data() == b.layout) return b.protection;
-  // The PIC18F parts: CP0-CP3 in CONFIG5L (the blocks the part has) and the
-  // boot block's CPB, CONFIG5H bit 6.
-  if (const proto::ConfigLocation* cp = row->Find("CONFIG5L"); cp && cp->implemented != 0)
-    return CodeProtection{.location = "CONFIG5L", .bits = cp->implemented, .location2 = "CONFIG5H", .bits2 = 0x40};
+    if (row.locations.data() == b.layout) return b.protection;
+  // The PIC18F parts: CP0-CP3 in CONFIG5L (the blocks the part has), the
+  // boot block's CPB (CONFIG5H bit 6) and the data EEPROM's CPD (bit 7).
+  if (const proto::ConfigLocation* cp = row.Find("CONFIG5L"); cp && cp->implemented != 0) {
+    const proto::ConfigLocation* h = row.Find("CONFIG5H");
+    return Pic18f(cp->implemented, h ? h->implemented & 0x80 : 0);
+  }
   return std::nullopt;
 }
 
-void RefuseWhenDataProtected(const CodeProtection& protection, uint32_t word) {
-  if (protection.ProtectsData(word)) throw family::OperationFailed(family::kChipProtectedText);
+}  // namespace
+
+std::optional<CodeProtection> CodeProtectionOf(std::string_view model, uint32_t codeBytes) {
+  if (const proto::PartConfig* row = proto::FindPartConfig(model); row && !row->locations.empty())
+    return OfRow(*row, model);
+  // The families whose parts keep their protection in one place: a
+  // dsPIC30F's GCP is bit 1 of FGS (DS70102, configuration registers);
+  // a PIC18F's CPn are the low bits of CONFIG5L, one a block, CPB and CPD
+  // bits 6 and 7 of CONFIG5H (every PIC18F data sheet's CONFIG5L/5H). The
+  // PIC18C parts differ (CONFIG1L) and have rows.
+  // The PIC18F..J parts keep their configuration at the end of program
+  // memory, not at 300000h: no rule of theirs here.
+  if (StartsWith(model, "DSPIC30F")) return Word("FGS", 0x0002);
+  const bool pic18f = StartsWith(model, "PIC18F") || StartsWith(model, "PIC18LF");
+  const bool jSeries = model.find_first_of("Jj", 6) < model.find_first_of("*( ");
+  if (pic18f && !jSeries && codeBytes != 0) return Pic18f(Pic18fBlockBits(codeBytes), 0x80);
+  return std::nullopt;
+}
+
+CodeProtection RequireCodeProtection(const family::Selection& selection) {
+  if (auto cp = CodeProtectionOf(selection)) return *cp;
+  throw family::OperationFailed(kProtectionUnknownText);
+}
+
+uint32_t Pic18fBlockBits(uint32_t codeBytes) {
+  const uint32_t block = codeBytes <= 0x8000 ? 0x2000 : 0x4000;
+  const uint32_t blocks = std::clamp<uint32_t>((codeBytes + block - 1) / block, 2, 8);
+  return (1u << blocks) - 1;
+}
+
+int ConfigIndex(std::string_view location) {
+  for (size_t i = 0; i < pic_detail::kPic18Names.size(); ++i)
+    if (pic_detail::kPic18Names[i] == location) return int(i);
+  for (size_t i = 0; i < pic_detail::kPic30Names.size(); ++i)
+    if (pic_detail::kPic30Names[i] == location) return int(i);
+  return -1;
+}
+
+void RefuseWhenDataProtected(const CodeProtection& protection, uint32_t word, uint32_t word2) {
+  if (protection.ProtectsData(word, word2)) throw family::OperationFailed(family::kChipProtectedText);
 }
 
 void RefuseWhenProtected(const CodeProtection& protection, uint32_t word, uint32_t word2) {

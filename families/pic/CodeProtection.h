@@ -5,6 +5,13 @@
 // a protected part would compare or keep what the chip reads in place of
 // its code (0s, or a scrambled word), so every PIC window reads the
 // protection first and refuses (RefuseWhenProtected).
+//
+// A part with a row in the configuration table takes its bits from the
+// row's layout; a PIC18F or dsPIC30F part without a row takes them from its
+// family's layout (every part of the family keeps them in the same place).
+// A part whose bits neither gives is refused (RequireCodeProtection): its
+// protection is unknown, never "none".
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -28,27 +35,47 @@ struct CodeProtection {
   // none), and whether the code protection hides the data EEPROM too.
   uint32_t dataBits = 0;
   bool codeHidesData = false;
+  // The CPD bits sit in the second location (the PIC18F's CONFIG5H).
+  bool dataInSecond = false;
 
   bool Protects(uint32_t word, uint32_t word2 = ~0u) const {
     const bool first = allProgrammed ? (word & bits) == 0 : (word & bits) != bits;
     return first || (bits2 != 0 && (word2 & bits2) != bits2);
   }
-  bool ProtectsData(uint32_t word) const {
-    return (codeHidesData && Protects(word)) || (dataBits != 0 && (word & dataBits) != dataBits);
+  bool ProtectsData(uint32_t word, uint32_t word2 = ~0u) const {
+    const uint32_t cpd = dataInSecond ? word2 : word;
+    return (codeHidesData && Protects(word, word2)) || (dataBits != 0 && (cpd & dataBits) != dataBits);
   }
 };
 
-// The code protection of the part a device list's model names; nothing
-// for a part the table does not know.
-std::optional<CodeProtection> CodeProtectionOf(std::string_view model);
+// The text of a part whose code protection no layout gives.
+inline constexpr const char* kProtectionUnknownText = "此型号的加密位不明, 不能读写(无从判断器件是否已加密)!";
+
+// The code protection of the part a device list's model names: its row's
+// layout, else its family's (a PIC18F part by its code size `codeBytes`,
+// the "fla=" of its line; a dsPIC30F part); nothing when neither gives it.
+std::optional<CodeProtection> CodeProtectionOf(std::string_view model, uint32_t codeBytes = 0);
 inline std::optional<CodeProtection> CodeProtectionOf(const family::Selection& selection) {
-  return CodeProtectionOf(selection.model);
+  return CodeProtectionOf(selection.model, uint32_t(std::max(selection.GetParam("fla="), 0)));
 }
+// The same, or the operation ends with kProtectionUnknownText (ErrorFlag
+// 1): a part whose protection bits are unknown is never taken as
+// unprotected.
+CodeProtection RequireCodeProtection(const family::Selection& selection);
+
+// The CP0..CPn bits of CONFIG5L on a PIC18F part of `codeBytes`: one block
+// of 8 KB each up to 32 KB (at least two blocks), of 16 KB each above
+// (DS39564, DS39631, DS39626, DS39632 and the other PIC18F data sheets'
+// CONFIG5L and memory maps).
+uint32_t Pic18fBlockBits(uint32_t codeBytes);
+// The index of a PIC18 configuration byte (CONFIG1L 0 .. CONFIG7H 13) or a
+// dsPIC30F register (FOSC 0 .. FICD 6) by name; -1 for another name.
+int ConfigIndex(std::string_view location);
 
 // Ends the operation with family::kChipProtectedText (ErrorFlag 1, no pass)
 // when `protection` says the words read protect the chip.
 void RefuseWhenProtected(const CodeProtection& protection, uint32_t word, uint32_t word2 = ~0u);
 // The same for a read of the data EEPROM.
-void RefuseWhenDataProtected(const CodeProtection& protection, uint32_t word);
+void RefuseWhenDataProtected(const CodeProtection& protection, uint32_t word, uint32_t word2 = ~0u);
 
 }  // namespace pic

@@ -165,7 +165,9 @@ class Work {
   void EraseListed();
   // The part's code protection: its row's, else the bits the window's
   // layout gives them (a device list's model the table does not know).
-  std::optional<CodeProtection> Protection() const;
+  // The part's code protection; a part whose bits no table gives ends the
+  // operation (kProtectionUnknownText).
+  CodeProtection Protection() const;
   // The configuration word read in an entry of its own; a protected part is
   // refused (family::kChipProtectedText) with the supplies off; with `data`,
   // a part whose data EEPROM is protected. The caller enters again to read
@@ -262,8 +264,8 @@ void Work::ReadProgramBlocks(Check check) {
   }
 }
 
-std::optional<CodeProtection> Work::Protection() const {
-  if (auto cp = CodeProtectionOf(job_.selection)) return cp;
+CodeProtection Work::Protection() const {
+  if (auto cp = CodeProtectionOf(job_.selection)) return *cp;
   uint16_t bits = 0;
   switch (row_.layout) {
     case ConfigLayout::C84: case ConfigLayout::F7x: case ConfigLayout::C61: bits = 0x0010; break;
@@ -274,20 +276,20 @@ std::optional<CodeProtection> Work::Protection() const {
     case ConfigLayout::C6xA: bits = 0x3F30; break;
     case ConfigLayout::List: bits = w_.list ? w_.list->cpMask : 0; break;
   }
-  if (bits == 0) return std::nullopt;
+  if (bits == 0) throw OperationFailed(kProtectionUnknownText);
   return CodeProtection{.location = "2007h", .bits = bits};
 }
 
 void Work::RefuseWhenProtected(bool data) {
-  const auto cp = Protection();
-  if (!cp || (data && !cp->codeHidesData && cp->dataBits == 0)) return;
+  const CodeProtection cp = Protection();
+  if (data && !cp.codeHidesData && cp.dataBits == 0) return;
   icsp_.QueueConfigurationRead();
   job_.link.ReadReply();
   icsp_.Leave();
   const auto reply = job_.link.ReplyBuffer();
   const uint32_t word = uint32_t(reply[14] | reply[15] << 8);
-  if (data) pic::RefuseWhenDataProtected(*cp, word);
-  else pic::RefuseWhenProtected(*cp, word);
+  if (data) pic::RefuseWhenDataProtected(cp, word);
+  else pic::RefuseWhenProtected(cp, word);
 }
 
 family::Result Work::Blank() {
@@ -298,7 +300,7 @@ family::Result Work::Blank() {
     job_.link.ReadReply();
     icsp_.Leave();
     const auto reply = job_.link.ReplyBuffer();
-    if (const auto cp = Protection()) pic::RefuseWhenProtected(*cp, uint32_t(reply[14] | reply[15] << 8));
+    pic::RefuseWhenProtected(Protection(), uint32_t(reply[14] | reply[15] << 8));
     // The bits the window wants erased, of those the part has: a bit the
     // part does not implement reads as its data sheet says (bits 12-9 of the
     // PIC16F62xA read 0 on a blank chip).
@@ -898,7 +900,7 @@ family::Result Work::ReadData() {
   op.work = [&] {
     // The data EEPROM of a part whose CPD (or code protection) hides it
     // reads as 0: refused before a byte is taken.
-    if (const auto cp = Protection(); cp && (cp->codeHidesData || cp->dataBits != 0)) {
+    if (const CodeProtection cp = Protection(); cp.codeHidesData || cp.dataBits != 0) {
       RefuseWhenProtected(true);
       icsp_.Enter();
       OverCurrent();

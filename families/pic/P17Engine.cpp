@@ -135,10 +135,11 @@ family::Result Work::ReadOp(const char* stepText, Mode mode) {
   op.work = [this, mode] {
     // The configuration word in an entry of its own: a code-protected
     // microcontroller is refused; the chip latches one address an entry.
-    if (const auto cp = CodeProtectionOf(job_.selection)) {
+    {
+      const CodeProtection cp = RequireCodeProtection(job_.selection);
       const uint16_t word = ReadConfigWord();
       End();
-      RefuseWhenProtected(*cp, word);
+      RefuseWhenProtected(cp, word);
       Enter();
       family::CheckOverCurrent(job_);
     }

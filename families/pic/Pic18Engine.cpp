@@ -337,9 +337,10 @@ class Pic18Work {
   // byte that differs throws text18::kDataVerifyError.
   void ReadData(bool compare = false);
   void WriteData();
-  // The configuration bytes read; a part whose code protection is on is
-  // refused (family::kChipProtectedText).
-  void RefuseWhenProtected();
+  // The configuration bytes read; a part whose code protection (`data`:
+  // its data EEPROM's CPD) is on is refused (family::kChipProtectedText),
+  // and so is a part whose protection bits are unknown.
+  void RefuseWhenProtected(bool data = false);
 
   family::Result Identify();
   family::Result Blank();
@@ -423,18 +424,17 @@ void Pic18Work::ReadCode(const std::function<void(int32_t, uint8_t)>& each) {
   }
 }
 
-void Pic18Work::RefuseWhenProtected() {
-  const auto cp = CodeProtectionOf(job_.selection);
-  const proto::PartConfig* row = family::PartConfigOf(job_.selection);
-  if (!cp || !row) return;
+void Pic18Work::RefuseWhenProtected(bool data) {
+  const CodeProtection cp = RequireCodeProtection(job_.selection);
   std::array<uint8_t, kConfigRows> bytes{};
   ReadBytes(kConfigBase, kConfigRows, [&](int, std::span<const uint8_t> b) { std::copy(b.begin(), b.end(), bytes.begin()); });
   const auto byteOf = [&](std::string_view name) -> uint32_t {
-    for (size_t i = 0; i < row->locations.size() && i < bytes.size(); ++i)
-      if (row->locations[i].name == name) return bytes[i];
-    return 0xFF;
+    const int i = ConfigIndex(name);
+    return i >= 0 && size_t(i) < bytes.size() ? bytes[size_t(i)] : 0xFFu;
   };
-  pic::RefuseWhenProtected(*cp, byteOf(cp->location), cp->location2.empty() ? 0xFFu : byteOf(cp->location2));
+  const uint32_t first = byteOf(cp.location), second = cp.location2.empty() ? 0xFFu : byteOf(cp.location2);
+  if (data) pic::RefuseWhenDataProtected(cp, first, second);
+  else pic::RefuseWhenProtected(cp, first, second);
 }
 
 family::Result Pic18Work::Identify() {
@@ -826,7 +826,11 @@ void Pic18Work::WriteData() {
 family::Result Pic18Work::ReadDataOp() {
   family::Operation o = Base(text18::kReadingData, false, true);
   o.work = [this] {
-    if (LastEe() >= 0) ReadData();
+    // A data EEPROM under CPD reads as 0s: refused before a byte is taken.
+    if (LastEe() >= 0) {
+      RefuseWhenProtected(true);
+      ReadData();
+    }
     frames_.PowerOff();
     job_.report.Status(Fxx2() ? Format(text18::kDataRead, unsigned(row_.eeBase))
                               : Format(text18::kEeDataRead, unsigned(row_.eeBase)));
@@ -842,6 +846,7 @@ family::Result Pic18Work::WriteDataOp() {
     // The bytes read back, every one to the last: an EEPROM that did not
     // take fails the write (and Auto's step with it).
     if (LastEe() >= 0) {
+      RefuseWhenProtected(true);  // CPD: the part takes no write
       WriteData();
       ReadData(true);
     }

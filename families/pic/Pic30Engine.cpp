@@ -168,15 +168,14 @@ void Work::ReadBlock(uint32_t p, bool point, std::span<uint8_t> out) {
 }
 
 void Work::RefuseWhenProtected() {
-  const auto cp = CodeProtectionOf(job_.selection);
-  const proto::PartConfig* row = family::PartConfigOf(job_.selection);
-  if (!cp || !row) return;
+  const CodeProtection cp = RequireCodeProtection(job_.selection);
   link_.FpgaLineSet(3);
   Run(s30::ReadConfig());
   link_.ReadReply();
   const auto r = link_.ReplyBuffer();
-  for (size_t i = 0; i < row->locations.size() && i < size_t(s30::kConfigRegisters); ++i)
-    if (row->locations[i].name == cp->location) pic::RefuseWhenProtected(*cp, uint32_t(r[2 * i] | r[2 * i + 1] << 8));
+  const int i = ConfigIndex(cp.location);
+  if (i < 0 || i >= s30::kConfigRegisters) throw OperationFailed(kProtectionUnknownText);
+  pic::RefuseWhenProtected(cp, uint32_t(r[2 * size_t(i)] | r[2 * size_t(i) + 1] << 8));
 }
 
 template <class Check>

@@ -103,6 +103,10 @@ inline constexpr ConfigLocation kPic12f6x5Config[] = {
 // BOREN1:BOREN0, CPD, CP, MCLRE, PWRTE, WDTE, FOSC2:FOSC0; bits 13-12
 // unimplemented, read as 1.
 inline constexpr ConfigLocation kPic12f683Config[] = {pic_detail::Word14("2007h", 0x0FFF, 1)};
+// PIC12F635, PIC16F636/639 (DS41232): WURE (12), FCMEN, IESO,
+// BOREN1:BOREN0, CPD, CP, MCLRE, PWRTE, WDTE, FOSC2:FOSC0; bit 13
+// unimplemented, read as 1.
+inline constexpr ConfigLocation kPic16f636Config[] = {pic_detail::Word14("2007h", 0x1FFF, 1)};
 // PIC16F737/747/767/777 (DS30498): CONFIG1 CP (13),
 // CCPMX, DEBUG, BORV1:BORV0, BOREN, MCLRE, FOSC2, PWRTEN, WDTEN, FOSC1:FOSC0
 // (bits 10-9 unimplemented, read as 1); CONFIG2 BORSEN (6), IESO (1), FCMEN
@@ -260,6 +264,12 @@ inline constexpr PartConfig kPicParts[] = {
     {.part = "PIC16C620", .locations = kPic16c6xAConfig, .source = "Microchip DS30235, configuration word"},
     {.part = "PIC16C621", .locations = kPic16c6xAConfig, .source = "Microchip DS30235, configuration word"},
     {.part = "PIC16C622", .locations = kPic16c6xAConfig, .source = "Microchip DS30235, configuration word"},
+    {.part = "PIC16C620A", .locations = kPic16c6xAConfig, .source = "Microchip DS30235, configuration word"},
+    {.part = "PIC16C621A", .locations = kPic16c6xAConfig, .source = "Microchip DS30235, configuration word"},
+    {.part = "PIC16C622A", .locations = kPic16c6xAConfig, .source = "Microchip DS30235, configuration word"},
+    {.part = "PIC12F635", .locations = kPic16f636Config, .source = "Microchip DS41232, configuration word register"},
+    {.part = "PIC16F636", .locations = kPic16f636Config, .source = "Microchip DS41232, configuration word register"},
+    {.part = "PIC16F639", .locations = kPic16f636Config, .source = "Microchip DS41232, configuration word register"},
     {.part = "PIC16F873A", .locations = kPic16f87xAConfig, .source = "Microchip DS39582, configuration word registers"},
     {.part = "PIC16F874A", .locations = kPic16f87xAConfig, .source = "Microchip DS39582, configuration word registers"},
     {.part = "PIC16F876A", .locations = kPic16f87xAConfig, .source = "Microchip DS39582, configuration word registers"},
@@ -343,6 +353,10 @@ inline constexpr PartConfig kPicParts[] = {
     {.part = "PIC18F4420", .locations = kPic18f2420, .source = "Microchip DS39631, configuration bits"},
     {.part = "PIC18F2520", .locations = kPic18f2520, .source = "Microchip DS39631, configuration bits"},
     {.part = "PIC18F4520", .locations = kPic18f2520, .source = "Microchip DS39631, configuration bits"},
+    {.part = "PIC18F2423", .locations = kPic18f2420, .source = "Microchip DS39755, configuration bits"},
+    {.part = "PIC18F4423", .locations = kPic18f2420, .source = "Microchip DS39755, configuration bits"},
+    {.part = "PIC18F2523", .locations = kPic18f2520, .source = "Microchip DS39755, configuration bits"},
+    {.part = "PIC18F4523", .locations = kPic18f2520, .source = "Microchip DS39755, configuration bits"},
     {.part = "PIC18F2455", .locations = kPic18f2455, .source = "Microchip DS39632, configuration bits"},
     {.part = "PIC18F2550", .locations = kPic18f2550, .source = "Microchip DS39632, configuration bits"},
     {.part = "PIC18F4455", .locations = kPic18f4455, .source = "Microchip DS39632, configuration bits"},

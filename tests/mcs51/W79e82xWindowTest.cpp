@@ -17,6 +17,8 @@
 
 #include "buffer/DataBuffer.h"
 #include "buffer/ui/FileW.h"
+#include "families/common/Operation.h"
+#include "families/mcs51/Texts.h"
 #include "families/mcs51/W79e82x.h"
 #include "families/mcs51/ui/W79e82x.h"
 #include "link/ContactOptions.h"
@@ -152,18 +154,26 @@ TEST_F(W79e82xWindow, AutoProgramsCodeDataFlashAndConfigurationAndReadGivesThemB
     EXPECT_TRUE(vppOnReset);
     EXPECT_EQ(Violations(), std::vector<std::string>{});
 
-    // Read gives code and data flash back; the configuration read ticks the boxes.
+    // C7 locks the program flash: Read refuses, the buffer stays as it was;
+    // the configuration reads as it is and ticks the boxes.
     buffer::FillBuffer(0, DataBufferLastIndex, 0x11);
     w->ReadRom();
-    EXPECT_TRUE(std::equal(image.begin(), image.end(), DataBuffer));
-    EXPECT_TRUE(std::equal(data.begin(), data.end(), DataBuffer + 0xFC00));
-    EXPECT_EQ(DataBuffer[size], 0x11);
+    EXPECT_EQ(ErrorFlag, 1);
+    EXPECT_EQ(w->StatusText(), family::kChipProtectedText);
+    EXPECT_EQ(DataBuffer[0], 0x11);
     w->Find<QCheckBox>("CheckBox8")->setChecked(false);
     w->Find<QCheckBox>("CheckBox10")->setChecked(false);
     w->ReadConfigClick();
     EXPECT_EQ(w->StatusText(), "Config1=7c,Config2=7f");
     EXPECT_TRUE(w->Find<QCheckBox>("CheckBox8")->isChecked());
     EXPECT_TRUE(w->Find<QCheckBox>("CheckBox10")->isChecked());
+    // Unlocked, Read gives code and data flash back.
+    Chip().config()[1] |= 0xC0;
+    w->ReadRom();
+    EXPECT_EQ(ErrorFlag, 0) << w->StatusText();
+    EXPECT_TRUE(std::equal(image.begin(), image.end(), DataBuffer));
+    EXPECT_TRUE(std::equal(data.begin(), data.end(), DataBuffer + 0xFC00));
+    EXPECT_EQ(DataBuffer[size], 0x11);
     EXPECT_FALSE(w->Find<QCheckBox>("CheckBox9")->isChecked());
     EXPECT_TRUE(SuppliesOff());
   }
@@ -191,6 +201,50 @@ TEST_F(W79e82xWindow, TheDataFlashIsComparedWithItsOwnTextAndLeftOutWithoutEnEE)
   EXPECT_EQ(ErrorFlag, 0) << w->StatusText();
   EXPECT_TRUE(SuppliesOff());
   EXPECT_EQ(Violations(), std::vector<std::string>{});
+}
+
+// The window's default Auto programs CONFIG2's C6 and C7 (both lock bits),
+// and the model its datasheet's locked state: a locked area reads FFh, so
+// Read, Blank and Verify refuse on the lock they read first (a blank check
+// of FFh would pass), Write refuses before a byte goes in, and the erase
+// clears the lock with everything else.
+TEST_F(W79e82xWindow, ALockedPartNeitherReadsNorWritesOk) {
+  for (bool byAuto : {true, false}) {
+    SCOPED_TRACE(byAuto ? "locked by the default Auto" : "locked by the model");
+    TW79e82x1* w = OpenLine("W79E825", "W79E825");
+    ASSERT_NE(w, nullptr);
+    const std::vector<uint8_t> image = LoadWithDataFlash(0x2000, 6);
+    if (byAuto) {
+      w->Button1Click();
+      ASSERT_EQ(ErrorFlag, 0) << w->StatusText();
+      EXPECT_EQ(Chip().config()[1] & 0xC0, 0) << "the default Auto locks code and data";
+    } else {
+      std::copy(image.begin(), image.end(), Chip().memory().begin());
+      ASSERT_TRUE(chip->protectFully());
+    }
+    const int written = Chip().bytesWritten();
+    const struct {
+      void (TW79e82x1::*click)();
+      const char* status;
+    } clicks[] = {{&TW79e82x1::ReadRom, family::kChipProtectedText},
+                  {&TW79e82x1::BlankClick, family::kChipProtectedText},
+                  {&TW79e82x1::VerifyClick, family::kChipProtectedText},
+                  {&TW79e82x1::WriteClick, mcs51::texts::kW79LockedNoWrite}};
+    for (const auto& c : clicks) {
+      buffer::FillBuffer(0, 0xFC7F, 0xFF);
+      ErrorFlag = 0;
+      (w->*c.click)();
+      EXPECT_EQ(ErrorFlag, 1);
+      EXPECT_EQ(w->StatusText(), c.status);
+      EXPECT_TRUE(SuppliesOff());
+    }
+    EXPECT_EQ(Chip().bytesWritten(), written);
+    w->EraseClick();
+    ASSERT_EQ(ErrorFlag, 0) << w->StatusText();
+    w->BlankClick();
+    EXPECT_EQ(ErrorFlag, 0) << w->StatusText();
+    EXPECT_EQ(Violations(), std::vector<std::string>{});
+  }
 }
 
 TEST_F(W79e82xWindow, DeviceListNumbersOutsideTheirRangeAreRefusedAtSetUpNamingTheKey) {

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 
 #include "families/common/KeyTexts.h"
+#include "families/common/Operation.h"
 #include "SonixBench.h"
 #include "app/ui/Setting.h"
 #include "buffer/ui/BufferWindows.h"
@@ -71,7 +72,7 @@ TEST_F(SonixWindow, AutoBlankWriteVerifyProgramsTheFlashWithItsProtectionBitAsTh
     // "不加密": bit 3 of the last byte set in the buffer and in the chip.
     EXPECT_EQ(DataBuffer[2 * c.words - 1], uint8_t(file.back() | 0x08));
     EXPECT_EQ(ChipWords(), BufferWords(c.words));
-    EXPECT_EQ(sonix->entries(), 3) << "blank, write and verify";
+    EXPECT_EQ(sonix->entries(), 4) << "blank, the write's protection read, write and verify";
     EXPECT_TRUE(SuppliesOff());
 
     buffer::FillBuffer(0, DataBufferLastIndex, 0x00);
@@ -105,8 +106,9 @@ TEST_F(SonixWindow, TheSn2501RowsProgramTheirPackagesAsTheWindowDrivesThem) {
 // "加密" clears the option bit before programming; the protected part does
 // not read back (the simulator's rule), so Write reads the image back with
 // the bit still 1 and programs the bit only after that: Auto leaves its own
-// verify out (the box is disabled), a Verify click afterwards finds the
-// difference, and a part that does not take the image is never protected.
+// verify out (the box is disabled), a Verify click afterwards refuses the
+// protected part, and a part that does not take the image is never
+// protected.
 TEST_F(SonixWindow, AProtectedPartIsVerifiedBeforeItsProtectionBitIsProgrammed) {
   SeatSonix("SN8P2602A");
   Choose("SONIX", "SN8P2602A");
@@ -119,12 +121,12 @@ TEST_F(SonixWindow, AProtectedPartIsVerifiedBeforeItsProtectionBitIsProgrammed) 
   const int before = Passes();
   Sn8p260x->WriteClick();
   EXPECT_EQ(Sn8p260x->StatusText(), text::kVerifiedBeforeProtect);
-  EXPECT_EQ(sonix->entries(), 3) << "write, the read-back, the protection bit";
+  EXPECT_EQ(sonix->entries(), 5) << "the protection read, write, the read-back, the protection bit, its read-back";
   EXPECT_EQ(DataBuffer[2047] & 0x08, 0);
   EXPECT_EQ(sonix->word(1023) & 0x0008, 0);
   EXPECT_EQ(ChipWords(), BufferWords(1024));
   Sn8p260x->VerifyClick();
-  EXPECT_EQ(Sn8p260x->StatusText(), text::kVerifyFailed);
+  EXPECT_EQ(Sn8p260x->StatusText(), family::kChipProtectedText);
   EXPECT_EQ(ErrorFlag, 1);
 
   // Auto on a fresh part: blank check and the write's own read-back.
@@ -132,7 +134,8 @@ TEST_F(SonixWindow, AProtectedPartIsVerifiedBeforeItsProtectionBitIsProgrammed) 
   Sn8p260x->Button1Click();
   EXPECT_EQ(Sn8p260x->StatusText(), "正常结束");
   EXPECT_EQ(Passes(), before + 1);
-  EXPECT_EQ(sonix->entries(), 4) << "blank, write, read-back, protection bit; no verify after it";
+  EXPECT_EQ(sonix->entries(), 6) << "blank, the write's protection read, write, read-back, protection bit and its "
+                                    "read-back; no verify";
   EXPECT_EQ(ChipWords(), BufferWords(1024));
 
   // A bit that does not program in the word before the last: the read-back
@@ -148,6 +151,73 @@ TEST_F(SonixWindow, AProtectedPartIsVerifiedBeforeItsProtectionBitIsProgrammed) 
   EXPECT_TRUE(SuppliesOff());
   Sn8p260x->RadioGroup1->SetItemIndex(0);
   EXPECT_TRUE(Sn8p260x->CheckBoxVer->isEnabled());
+}
+
+// A protection bit that does not take (the part keeps its bit 3 at 1): the
+// write's read-back of the bit fails it, and Auto counts no pass.
+TEST_F(SonixWindow, AProtectionBitThatDoesNotTakeFailsTheWrite) {
+  SeatSonix("SN8P2602A");
+  Choose("SONIX", "SN8P2602A");
+  LoadHex(2048, 8);
+  Sn8p260x->RadioGroup1->SetItemIndex(1);
+  ASSERT_TRUE(sonix->holdProtection());
+  const int before = Passes();
+  Sn8p260x->Button1Click();
+  EXPECT_EQ(Sn8p260x->StatusText(), family::kProtectionNotTakenText);
+  EXPECT_EQ(ErrorFlag, 1);
+  EXPECT_EQ(Passes(), before);
+  EXPECT_NE(sonix->word(1023) & 0x0008, 0);
+  EXPECT_TRUE(SuppliesOff());
+  Sn8p260x->RadioGroup1->SetItemIndex(0);
+}
+
+// A part protected by the window's own "加密" write, and one the model puts
+// in its protected state (both rows): Read, Blank, Verify and Write refuse
+// before a word is kept or programmed, ErrorFlag 1, the buffer untouched.
+// The protection is bit 3 of the chip's last word: a read that looked at
+// any other word would miss it.
+TEST_F(SonixWindow, AProtectedPartNeitherReadsNorWritesOk) {
+  for (const char* part : {"SN8P2602A", "SN8P2604A"}) {
+    for (bool byWindow : {true, false}) {
+      SCOPED_TRACE(std::string(part) + (byWindow ? " protected by the window" : " protected by the model"));
+      sim::SonixChip* chip = SeatSonix(part);
+      Choose("SONIX", part);
+      const int bytes = 2 * chip->part().words;
+      LoadHex(bytes, 7);
+      if (byWindow) {
+        Sn8p260x->RadioGroup1->SetItemIndex(1);
+        Sn8p260x->WriteClick();
+        ASSERT_EQ(Sn8p260x->StatusText(), text::kVerifiedBeforeProtect);
+        Sn8p260x->RadioGroup1->SetItemIndex(0);
+      } else {
+        for (int a = 0; a < chip->part().words; ++a) chip->setWord(a, uint16_t(0x1234 + a));
+        ASSERT_TRUE(chip->protectFully());
+      }
+      ASSERT_EQ(chip->protection()->read(0), 0u);
+      const std::vector<uint16_t> held = ChipWords();
+      const int programmed = chip->wordsProgrammed();
+      const struct {
+        void (TSn8p260x::*click)();
+        const char* status;
+      } clicks[] = {{&TSn8p260x::ReadRom, family::kChipProtectedText},
+                    {&TSn8p260x::BlankClick, family::kChipProtectedText},
+                    {&TSn8p260x::VerifyClick, family::kChipProtectedText},
+                    {&TSn8p260x::WriteClick, text::kProtectedNoWrite}};
+      for (const auto& c : clicks) {
+        buffer::FillBuffer(0, DataBufferLastIndex, 0x5A);
+        ErrorFlag = 0;
+        (Sn8p260x->*c.click)();
+        EXPECT_EQ(Sn8p260x->StatusText(), c.status);
+        EXPECT_EQ(ErrorFlag, 1);
+        EXPECT_EQ(DataBuffer[0], 0x5A) << "a word kept";
+        EXPECT_EQ(DataBuffer[bytes - 2], 0x5A) << "a word kept";
+        EXPECT_TRUE(SuppliesOff());
+      }
+      EXPECT_EQ(chip->wordsProgrammed(), programmed) << "a word programmed onto the protected part";
+      EXPECT_EQ(ChipWords(), held);
+      Unseat();
+    }
+  }
 }
 
 TEST_F(SonixWindow, MassProductionOverThreeChipsCountsThreePasses) {
@@ -187,7 +257,7 @@ TEST_F(SonixWindow, EveryFailureStopsAutoWithoutAPassAndWithTheSuppliesOff) {
     const char* message;  // a message shown ("" : none)
   };
   const Case cases[] = {
-      {"not blank at the last word", "SN8P2602A", [](SonixWindow& t) { t.sonix->setWord(1023, 0xFFF7); },
+      {"not blank at the last word", "SN8P2602A", [](SonixWindow& t) { t.sonix->setWord(1023, 0xFFFE); },
        text::kNotBlank, ""},
       {"verify: bit 15 of the last word stuck at 1", "SN8P2602A",
        [](SonixWindow& t) { t.sonix->stickBits(0, 1023, 0x8000, 1); }, text::kVerifyFailed, ""},

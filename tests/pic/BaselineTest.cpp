@@ -592,6 +592,8 @@ TEST_F(Baseline, EveryFailureStopsAutoWithoutAPass) {
   // Every bit programmed but CP (bit 3; bit 4 on the 14-pin parts): a
   // protected chip is refused before its blank check.
   const auto configProgrammed = [](Baseline& t) { t.chip->setConfigWord(0x0018); };
+  // The PIC16C505 keeps copies of CP in bits 11-6 (its header's _CP_ON).
+  const auto configProgrammed505 = [](Baseline& t) { t.chip->setConfigWord(0x0FD0); };
   // The last word a window programs (the one before the calibration word).
   const auto lastProgrammed = [](Baseline& t) {
     const int user = int(t.chip->memories()[0].cells);
@@ -609,7 +611,7 @@ TEST_F(Baseline, EveryFailureStopsAutoWithoutAPass) {
       {"config not blank", "PIC12C508A", "PIC12C508A", configProgrammed, "CONFIG 不空!"},
       {"program not blank", "PIC12C508A", "PIC12C508A", lastProgrammed, "器件不空!"},
       {"word never programs", "PIC12C508A", "PIC12C508A", stuckHigh, "01fe:编程失败!"},
-      {"config not blank", "PIC16C505", "PIC16C505", configProgrammed, "CONFIG 不空!"},
+      {"config not blank", "PIC16C505", "PIC16C505", configProgrammed505, "CONFIG 不空!"},
       {"word never programs", "PIC16C505", "PIC16C505", stuckHigh, "03fe:编程失败!"},
       {"verify mismatch", "PIC12F509", "PIC12F509", stuckHigh, "校对出错!"},
       {"verify mismatch", "PIC16F505", "PIC16F505", stuckHigh, "校对出错!"},

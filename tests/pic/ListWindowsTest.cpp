@@ -15,6 +15,8 @@
 #include <iterator>
 
 #include "families/common/KeyTexts.h"
+#include "families/common/Operation.h"
+#include "families/pic/CodeProtection.h"
 #include "FixedBench.h"
 #include "buffer/ui/RadioGroup.h"
 #include "families/common/ui/FamilyWindow.h"
@@ -45,6 +47,8 @@ const char* kList =
     "MPU MICROCHIP PIC16F684,PIC12F6XX 2#10,80 fla=2048 ee=256 dly=3 cfg=2 pkg=14\n"
     "MPU MICROCHIP PIC16F684 OTHER ID,PIC12F6XX 2#10,a0 fla=2048 ee=256 dly=3 cfg=2 pkg=14\n"
     "MPU MICROCHIP PIC16F690,PIC12F6XX 2#10,80 fla=2048 ee=256 dly=3 cfg=2 pkg=20\n"
+    "MPU MICROCHIP PIC16F636,PIC12F6XX 2#10,80 fla=2048 ee=256 dly=3 cfg=2 pkg=14\n"
+    "MPU MICROCHIP PIC16F999,PIC12F6XX 2#10,80 fla=2048 ee=256 dly=3 cfg=2 pkg=14\n"
     "MPU MICROCHIP PIC12F683,PIC12F6XX 2#04,60 fla=2048 ee=256 dly=3 cfg=2 pkg=8\n"
     "MPU MICROCHIP PIC12F683 NO FLA,PIC12F6XX 2#04,60 ee=256 dly=3 cfg=2 pkg=8\n"
     "MPU MICROCHIP PIC16F737,PIC16F 4#0b,a0 fla=4096 cfg=7 cf2=1 pkg=28\n"
@@ -162,6 +166,45 @@ TEST_F(ListWindows, AutoProgramsCodeDataIdsAndConfigurationAndReadGivesThemBack)
 // The keys' edge cases at set-up: the data controls follow "ee=", the
 // second word's boxes "cf2=", the captions "cfg=", the package its
 // picture or drawing.
+// A list-driven row finds its part's protection bits in the configuration
+// table (PIC16F636: CP bit 6, CPD bit 7, as on the PIC16F684 seated for
+// it) and refuses a protected part; a row whose part no table gives
+// (PIC16F999) refuses Read, Blank and Verify on an unprotected part too:
+// its protection is unknown, never "none". Before, both read "OK" (the
+// rows' mask was the calibration windows' only).
+TEST_F(ListWindows, RowsReadTheirPartsProtectionAndRefuseAPartWithoutOne) {
+  const struct {
+    const char* model;
+    uint16_t config;  // the chip's configuration word
+    const char* status;
+  } cases[] = {{"PIC16F636", 0x3FBF, family::kChipProtectedText},
+               {"PIC16F636", 0x3F7F, nullptr},  // CPD alone: the code reads
+               {"PIC16F999", 0x3FFF, pic::kProtectionUnknownText}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.model) + " " + std::to_string(c.config));
+    Seat("PIC16F684");
+    for (int n = 0; n < 2048; ++n) chip->setProgramWord(n, uint16_t(0x2A00 | (n & 0xFF)));
+    chip->setConfigWord(c.config);
+    TListPicWindow* w = Choose(c.model);
+    ASSERT_NE(w, nullptr);
+    for (family::OpId id : {family::op::Read, family::op::Blank, family::op::Verify}) {
+      SCOPED_TRACE(id);
+      buffer::FillBuffer(0, 0x1000, 0x00);
+      ErrorFlag = 0;
+      w->Run(id);
+      if (c.status) {
+        EXPECT_EQ(w->StatusText(), c.status);
+        EXPECT_EQ(ErrorFlag, 1);
+        EXPECT_EQ(DataBuffer[2 * 0x7FF], 0x00) << "a word kept";
+      } else if (id == family::op::Read) {
+        EXPECT_EQ(ErrorFlag, 0) << w->StatusText();
+        EXPECT_NE(DataBuffer[2 * 0x7FF], 0x00) << "the last word read";
+      }
+      EXPECT_TRUE(SuppliesOff());
+    }
+  }
+}
+
 TEST_F(ListWindows, SetUpFollowsTheLinesKeys) {
   std::vector<std::string> pictures;
   std::vector<std::vector<int>> drawings;

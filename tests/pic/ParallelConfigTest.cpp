@@ -14,6 +14,7 @@
 #include "buffer/DataBuffer.h"
 #include "buffer/ui/RadioGroup.h"
 #include "families/common/Operation.h"
+#include "families/pic/CodeProtection.h"
 #include "families/pic/ui/BaselineWindows.h"
 #include "link/ErrorFlag.h"
 #include "proto/PartConfigs.h"
@@ -50,6 +51,7 @@ const char* kList =
     "# parallel PIC test list\n"
     "MPU MICROCHIP PIC16C54,P16C54 1\n"
     "MPU MICROCHIP PIC16C54B,P16C54 1\n"
+    "MPU MICROCHIP PIC16C54C,P16C54 1\n"
     "MPU MICROCHIP PIC16C56A,P16C54 2\n"
     "MPU MICROCHIP PIC16C58,P16C54 3\n"
     "MPU MICROCHIP PIC16C58B,P16C54 3\n";
@@ -145,14 +147,50 @@ const WordCase kWordCases[] = {
     {"PIC16C58", 2048, 0x008, false},   // CP did not take
     {"PIC16C58B", 2048, 0x800, false},  // CP's copy in bit 11
     {"PIC16C56A", 1024, 0x800, false},
-    {"PIC16C54B", 512, 0x800, false},   // no row: all 12 bits compared
-    {"PIC16C54B", 512, 0, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Revisions, ParallelConfig, ::testing::ValuesIn(kWordCases),
                          [](const ::testing::TestParamInfo<WordCase>& info) {
                            return std::string(info.param.model) + (info.param.passes ? "_taken" : "_notTaken") +
                                   std::to_string(info.index);
+                         });
+
+// A protected part of each revision the window lists, the buffer all 0s:
+// Read, Blank and Verify refuse before a word is kept or compared (the
+// words past 3Fh read scrambled). A revision no table gives (PIC16C54B: no
+// public configuration layout) is refused for its unknown protection, never
+// read as unprotected. `stuck` here: the CP bits programmed.
+using ProtectedRevision = ParallelConfig;
+
+TEST_P(ProtectedRevision, ReadBlankAndVerifyRefuseAProtectedPart) {
+  const WordCase& c = GetParam();
+  sim::BaselinePic* chip = Seat(c.model, c.words);
+  for (int a = 0; a < c.words; ++a) chip->setProgramWord(a, uint16_t(0x5A5 ^ a));
+  chip->setConfigWord(uint16_t(chip->configWord() & ~c.stuck));
+  TBaselineWindow* w = Choose(c.model);
+  ASSERT_NE(w, nullptr);
+  const char* expected = c.passes ? family::kChipProtectedText : pic::kProtectionUnknownText;
+  for (auto click : {&TBaselineWindow::ReadToFileClick, &TBaselineWindow::BlankClick, &TBaselineWindow::VerifyClick}) {
+    buffer::FillBuffer(0, 0x1000, 0x00);
+    ErrorFlag = 0;
+    (w->*click)();
+    EXPECT_EQ(w->StatusText(), expected);
+    EXPECT_EQ(ErrorFlag, 1);
+    EXPECT_EQ(DataBuffer[2 * 0x41], 0x00) << "a scrambled word kept";
+    EXPECT_EQ(p().supplies().vccPin, 0);
+  }
+}
+
+const WordCase kProtectedCases[] = {
+    {"PIC16C58", 2048, 0x008, true},   // CP bit 3 (the bit both revisions have)
+    {"PIC16C58B", 2048, 0xFF8, true},  // CP in bits 11-3
+    {"PIC16C54C", 512, 0x800, true},   // one copy of CP programmed
+    {"PIC16C54B", 512, 0, false},      // no row, unprotected: still refused
+};
+
+INSTANTIATE_TEST_SUITE_P(Revisions, ProtectedRevision, ::testing::ValuesIn(kProtectedCases),
+                         [](const ::testing::TestParamInfo<WordCase>& info) {
+                           return std::string(info.param.model) + std::to_string(info.index);
                          });
 
 }  // namespace

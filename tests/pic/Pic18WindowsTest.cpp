@@ -544,5 +544,32 @@ TEST_F(Pic18Windows, APartWithoutALayoutIsWrittenAndSaidNotReadBack) {
   EXPECT_TRUE(SuppliesOff());
 }
 
+// A PIC18F part the configuration table has no row for (the PIC18F6680
+// line, a PIC18F4520 in the socket) takes its family's layout from its
+// code size: CP3 of its last block, or CPD, programmed is refused before a
+// byte is kept. Before, a part without a row read "OK" over the zeros.
+TEST_F(Pic18Windows, APartWithoutARowIsRefusedWhenItsFamilysBitsProtectIt) {
+  const struct {
+    int config;       // the configuration byte programmed (300000h + config)
+    uint8_t value;
+    family::OpId op;
+  } cases[] = {{8, 0x07, op::Read}, {8, 0x07, op::Blank}, {8, 0x07, op::Verify}, {9, 0x40, op::ReadData}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.config) + " op " + std::to_string(c.op));
+    sim::Pic18Chip* chip = SeatPart("PIC18F4520");
+    for (uint32_t a = 0; a < chip->part().codeBytes; ++a) chip->setCode(a, uint8_t(a * 7 + 1));
+    chip->configuration()->write(uint32_t(c.config), c.value);
+    TPic18Window* w = Open(kF6680);
+    ASSERT_NE(w, nullptr);
+    buffer::FillBuffer(0, 0x20000, 0x00);
+    ErrorFlag = 0;
+    w->Run(c.op);
+    EXPECT_EQ(w->StatusText(), family::kChipProtectedText);
+    EXPECT_EQ(ErrorFlag, 1);
+    EXPECT_EQ(DataBuffer[0x7FFF], 0x00) << "a byte kept";
+    EXPECT_TRUE(SuppliesOff());
+  }
+}
+
 }  // namespace pic18_windows
 }  // namespace

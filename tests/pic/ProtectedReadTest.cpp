@@ -91,8 +91,9 @@ TEST_P(PicProtectedRead, ReadBlankAndVerifyRefuseAProtectedChip) {
   }
 }
 
-// A midrange part whose CPD bit alone is programmed: its code reads, its
-// data EEPROM (all 0s to the read) is refused.
+// A part whose CPD bit alone is programmed (2007h on the midrange parts,
+// CONFIG5H on the PIC18F): its code reads, its data EEPROM (all 0s to the
+// read) is refused.
 TEST_P(PicProtectedRead, TheDataReadRefusesAProtectedDataEeprom) {
   const auto cp = pic::CodeProtectionOf(GetParam().part);
   ASSERT_TRUE(cp.has_value());
@@ -113,7 +114,7 @@ TEST_P(PicProtectedRead, TheDataReadRefusesAProtectedDataEeprom) {
   auto memories = chip->memories();
   ASSERT_GE(memories.size(), 2u);
   for (uint32_t a = 0; a < memories[1].cells; ++a) memories[1].write(a, 0x5A);
-  Protect(*chip, *row, cp->location, cp->dataBits);
+  Protect(*chip, *row, cp->dataInSecond ? cp->location2 : cp->location, cp->dataBits);
   std::memset(DataBuffer, 0x00, 0x20000);
   std::vector<uint8_t> before(DataBuffer, DataBuffer + 0x20000);
   ErrorFlag = 0;
