@@ -186,6 +186,22 @@ Result FlashRun::Erase() {
                                          link().Traits().vppPinKeepsBit7)
                              .has_value();
   }
+  // A row whose lock reads back with 12 V on A9 and whose window runs no
+  // unprotect before its erase: a locked block would keep its bytes while
+  // the erase ends as if whole, so the lock is read first and a locked
+  // chip refused (its unlock is the unprotect button's, where the part
+  // and the programmer can take it).
+  if (!f_.eraseUnprotectsFirst && r_.Procedures && r_.Procedures->ProtectionReads[0] >= 0) {
+    if (auto refused = Refuse({30})) return *refused;
+    Operation check = Base(f_.erase, contact);
+    check.overCurrentCheck = nullptr;  // each rise checks its own current
+    check.work = [&] {
+      if (ReadsProtected()) throw family::OperationFailed(text::kLockedBlockStays);
+    };
+    Result r = family::Execute(check, job_);
+    if (!r.ok()) return r;
+    contact = false;
+  }
   if (f_.eraseUnprotectsFirst && !unprotectLeftOut) {
     // The contact check, then the unprotect procedure, then the erase.
     if (contact) {

@@ -146,6 +146,9 @@ const family::WindowProfile& Actrans25Profile() {
     Append(p.controls, StatusBoxes("Status Protect", ""));
     p.controls.push_back(SerialCheck("CheckBox1", "写Status", "", 1));  // not consulted by Auto
     p.autoSteps = FlashAutoSteps(true);
+    // Its job carries the 解保护 tick to the erase (which clears the block
+    // protection first when it is ticked).
+    p.autoPreCheck = spiop::AutoCheck;
     // BP0 and bit 7: the bits every part of its rows keeps.
     p.protectionWrites = {{.op = spiop::WriteStatus, .asks = {{"bp0", 1}, {"wpen", 1}}}};
     SpiRowsOf(p, ActransRowTable());

@@ -336,6 +336,35 @@ TEST_F(JedecVariants, TheAm29fEraseRunsWithoutAnUnprotectThePartCannotTake) {
   }
 }
 
+// The V29C51004 erase of a chip whose boot block is locked: the chip erase
+// would leave the boot block as it is, and the window cannot unlock it (the
+// unlock takes CE# to 12 V): the lock is read first (12 V on A9) and the
+// erase refused, naming it, before any erase command; the chip keeps every
+// byte. An unlocked chip erases.
+TEST_F(JedecVariants, TheV29EraseOfALockedBootBlockIsRefused) {
+  TProfiledWindow& w = Open("V29C51004T", kV29);
+  flash().array()[0x00000] = 0x00;
+  flash().array()[0x7FFFF] = 0x12;
+  for (size_t s = 0; s < flash().protectedSectors.size(); ++s)
+    flash().protectedSectors[s] = flash().sectors()[s] >= 0x7C000;
+  ErrorFlag = 0;
+  const int passes = Passes();
+  w.Run(op::Erase);
+  EXPECT_EQ(ErrorFlag, 1);
+  EXPECT_EQ(w.StatusText(), memory::text::kLockedBlockStays);
+  EXPECT_EQ(flash().chipErases(), 0);
+  EXPECT_EQ(flash().array()[0x00000], 0x00);
+  EXPECT_EQ(flash().array()[0x7FFFF], 0x12);
+  EXPECT_EQ(Passes(), passes);
+  EXPECT_TRUE(SuppliesOff());
+  std::fill(flash().protectedSectors.begin(), flash().protectedSectors.end(), false);
+  w.Run(op::Erase);
+  EXPECT_EQ(ErrorFlag, 0) << w.StatusText();
+  EXPECT_EQ(flash().array()[0x7FFFF], 0xFF);
+  EXPECT_FALSE(flash().overRated());
+  ExpectNoViolation();
+}
+
 TEST_F(JedecVariantsOnSarn, TheMxUnprotectClearsTheChipsProtection) {
   TProfiledWindow& w = Open("MX29F040", kMx);
   std::fill(flash().protectedSectors.begin(), flash().protectedSectors.end(), true);
