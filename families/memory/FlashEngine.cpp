@@ -103,7 +103,9 @@ class FlashRun {
   }
   std::vector<int> DifferingBytes(JedecByteWriter& writer, int64_t device, std::span<const uint8_t> bytes,
                                   std::array<uint8_t, kBlockSize>& chip);
-  bool ReadsProtected();
+  // `everySector`: every 16 KB (the smallest sector of these rows' parts)
+  // read at its address 2, else the row's own protection addresses.
+  bool ReadsProtected(bool everySector = false);
   // The unprotect procedure of the window's procedure number.
   const HvProcedure* UnprotectProcedure() const;
 
@@ -186,17 +188,23 @@ Result FlashRun::Erase() {
                                          link().Traits().vppPinKeepsBit7)
                              .has_value();
   }
-  // A row whose lock reads back with 12 V on A9 and whose window runs no
-  // unprotect before its erase: a locked block would keep its bytes while
-  // the erase ends as if whole, so the lock is read first and a locked
-  // chip refused (its unlock is the unprotect button's, where the part
-  // and the programmer can take it).
-  if (!f_.eraseUnprotectsFirst && r_.Procedures && r_.Procedures->ProtectionReads[0] >= 0) {
+  // A row whose part protects sectors (or its boot block) with 12 V, read
+  // back with 12 V on A9: a protected sector would keep its bytes while the
+  // chip erase ends as if whole. Where the window runs no unprotect first
+  // (or leaves it out), the protection of every sector is read before the
+  // erase and a protected chip refused, naming it; an unprotect that runs
+  // reads its own result back. A row that keeps 12 V on RESET# through the
+  // erase ("tmp=") erases protected sectors too (the datasheet's temporary
+  // sector unprotect): nothing to read.
+  const bool readsLock = r_.Procedures != nullptr && tmp == 0;
+  if (readsLock)
     if (auto refused = Refuse({30})) return *refused;
+  if (readsLock && !(f_.eraseUnprotectsFirst && !unprotectLeftOut)) {
     Operation check = Base(f_.erase, contact);
     check.overCurrentCheck = nullptr;  // each rise checks its own current
     check.work = [&] {
-      if (ReadsProtected()) throw family::OperationFailed(text::kLockedBlockStays);
+      if (ReadsProtected(true))
+        throw family::OperationFailed(unprotectLeftOut ? text::kProtectedSectorsNoUnprotect : text::kLockedBlockStays);
     };
     Result r = family::Execute(check, job_);
     if (!r.ok()) return r;
@@ -242,11 +250,7 @@ Result FlashRun::Erase() {
     });
     if (done != PollResult::Done) throw family::OperationFailed(text::kEraseTimeout);
     if (f_.eraseShow == EraseShow::Bar) job_.report.Progress(steps);
-    if (unprotectLeftOut) {
-      job_.report.Status(text::kProtectedSectorsStay);
-    } else {
-      Done(f_.erase);
-    }
+    Done(f_.erase);
     link().SupplyPinsOff();
   };
   return family::Execute(op, job_);
@@ -439,13 +443,21 @@ const HvProcedure* FlashRun::UnprotectProcedure() const {
                                                                               : nullptr;
 }
 
+// The unprotect procedure, then every sector's protection read back with
+// 12 V on A9 (the sectors of these parts read their protection at their
+// address 2): a sector still protected fails it.
 Result FlashRun::Unprotect(bool contact) {
-  return RunProcedure(UnprotectProcedure(), f_.unprotect, contact && f_.unprotect.contact, nullptr);
+  const HvProcedure* procedure = UnprotectProcedure();
+  if (procedure)
+    if (auto refused = Refuse({30})) return *refused;
+  return RunProcedure(procedure, f_.unprotect, contact && f_.unprotect.contact, [&] {
+    if (procedure && ReadsProtected(true)) throw family::OperationFailed(text::kUnprotectNotTaken);
+  });
 }
 
 // Reads the protection back with 12 V on A9: one of the row's addresses
 // reading DQ0 set counts as protected. The levels are put back as found.
-bool FlashRun::ReadsProtected() {
+bool FlashRun::ReadsProtected(bool everySector) {
   const int vppFound = link().session().vppMillivolts;
   link().SetVppMillivolts(12000);
   // Vcc, then A9 at 12 V, each rise checked: a fault ends the protect
@@ -455,9 +467,15 @@ bool FlashRun::ReadsProtected() {
   Address(0);
   family::RaiseVpp(job_, 30);
   ReadEnables();
+  std::vector<int32_t> reads;
+  if (everySector) {
+    for (int64_t a = 0; a <= r_.LastAddress; a += 0x4000) reads.push_back(int32_t(a | 2));
+  } else {
+    for (int32_t a : r_.Procedures->ProtectionReads)
+      if (a >= 0) reads.push_back(a);
+  }
   int samples = 0;
-  for (int32_t a : r_.Procedures->ProtectionReads) {
-    if (a < 0) continue;
+  for (int32_t a : reads) {
     Address(a);
     link().PinLow(kOePin);
     link().QueueCmd1(OpSample3);
