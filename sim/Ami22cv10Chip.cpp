@@ -24,6 +24,15 @@ constexpr int kSecurityRow = 61, kUesRow = 44;
 
 Ami22cv10Chip::Ami22cv10Chip(const Ami22cv10Part& part)
     : ChipModel(part.name, DipAtBottom(24).supplyPins(kGnd, kVcc)), part_(part), fuses_(size_t(kFuses), 1) {
+  // The security fuse hides the array from the column read (FFh); the erase
+  // clears it.
+  answerProtection({.source = "22V10 parts' datasheets, \"Security Fuse\": a secured part's fuses cannot be "
+                              "read",
+                    .locked = {1},
+                    .read = WhileProtected::ReadsOnes,
+                    .verify = WhileProtected::ReadsOnes,
+                    .erase = WhileProtected::Clears,
+                    .configRead = WhileProtected::ReadsOnes});
   watchOutputs();
   neverRuns("a logic array without a program or a reset: what it drives is its outputs' enable");
   // 22V10 parts' data sheets, absolute maximum ratings: VCC 7.0 V.

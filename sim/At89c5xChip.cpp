@@ -447,7 +447,22 @@ Seat At89c5xPackage(At89c5xSeat seat) {
 }
 
 At89c5xSocket::At89c5xSocket(const At89c5xPart& part, At89c5xSeat seat)
-    : Mcs51Model(part.name, At89c5xPackage(seat), kAt89VccAbsMaxMv), placement_(seat), chip_(part, &log()) {}
+    : Mcs51Model(part.name, At89c5xPackage(seat), kAt89VccAbsMaxMv), placement_(seat), chip_(part, &log()) {
+  // Lock bit 1 disables further programming, lock bit 2 also verify (the
+  // part reads FFh, its signature too), lock bit 3 external execution; only
+  // a chip erase clears them, and the one-time parts have none.
+  const bool readLock = std::any_of(part.modes.begin(), part.modes.end(),
+                                    [](const At89ModeCode& c) { return c.op == At89Op::ReadLock; });
+  answerProtection({.source = "Atmel AT89C51/52/55, AT87F51/52, AT89S51/52, AT89S8252/53, AT89C51RC/55WD and "
+                              "AT89S8253 datasheets, \"Program Memory Lock Bits\" (Lock Bit Protection Modes)",
+                    .locked = {7},
+                    .read = WhileProtected::ReadsOnes,
+                    .verify = WhileProtected::ReadsOnes,
+                    .write = WhileProtected::Ignored,
+                    .erase = part.otp ? WhileProtected::Ignored : WhileProtected::Clears,
+                    .configRead = WhileProtected::ReadsOnes,
+                    .lockRead = readLock ? "the Read Lock Bits mode (P0.2..P0.4)" : nullptr});
+}
 
 void At89c5xSocket::setNeverFinishes(bool on) {
   ChipModel::setNeverFinishes(on);

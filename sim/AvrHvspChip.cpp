@@ -79,6 +79,16 @@ AvrHvspChip::AvrHvspChip(const AvrHvspPart& part, Seat seat)
       fuseHigh_(part.fuseHighDefault),
       flashPage_(size_t(std::max(part.flashPageBytes / 2, 1)), 0xFFFF),
       eepromPage_(size_t(std::max(part.eepromPageBytes, 1)), -1) {
+  // LB1 disables further programming, LB1 and LB2 also the verify (the
+  // reads give 00h); only the chip erase clears them.
+  answerProtection({.source = "Atmel ATtiny11/12/15, AT90S2323/2343 and ATtiny13 datasheets, \"High-voltage "
+                              "Serial Programming\" and Lock Bit Protection Modes",
+                    .locked = {uint32_t(part.lockLow ? 0xFC : 0xF9)},
+                    .read = WhileProtected::ReadsZeros,
+                    .verify = WhileProtected::ReadsZeros,
+                    .write = WhileProtected::Ignored,
+                    .erase = WhileProtected::Clears,
+                    .lockRead = "the Read Fuse and Lock Bits instruction (04h)"});
   watchOutputs();
   watchRunning(pins().reset);
   rateSupply({pins().vcc}, part.vccAbsMaxMv);

@@ -441,6 +441,17 @@ Seat AvrPageSeat(AvrPagePackage package) {
 
 AvrPageSocketChip::AvrPageSocketChip(const AvrPagePart& part, Seat seat)
     : AvrHvSocket(part.name, std::move(seat), PinoutOf(part.package), part.vccAbsMaxMv), chip_(part, &log()) {
+  // LB1 disables further programming, LB1 and LB2 also the verify (the
+  // reads give 00h); signature, calibration, fuse and lock reads still
+  // work; only the chip erase clears the bits.
+  answerProtection({.source = "Atmel ATmega8/16/32/8535/161/163 and ATtiny26 datasheets, \"Memory Programming\", "
+                              "Lock Bit Protection Modes",
+                    .locked = {0xFC},
+                    .read = WhileProtected::ReadsZeros,
+                    .verify = WhileProtected::ReadsZeros,
+                    .write = WhileProtected::Ignored,
+                    .erase = WhileProtected::Clears,
+                    .lockRead = "the Read Fuse and Lock Bits command (04h)"});
   chip_.setFacts(this);
 }
 

@@ -242,6 +242,17 @@ Seat AvrParallelSeat(const AvrParallelPart& part) {
 
 AvrSocketChip::AvrSocketChip(const AvrParallelPart& part, Seat seat)
     : AvrHvSocket(part.name, std::move(seat), PinoutOf(part.pinout), kAt90sVccAbsMaxMv), chip_(part, &log()) {
+  // Lock mode 2 (LB1) disables further programming, mode 3 (LB2 too) also
+  // the verify (the reads give 00h); signature and fuse reads still work;
+  // only the chip erase clears the bits.
+  answerProtection({.source = "Atmel AT90S1200/2313/4414/8515/4434/8535 datasheets, \"Program and Data Memory "
+                              "Lock Bits\" (Lock Bit Protection Modes)",
+                    .locked = {0xF9},
+                    .read = WhileProtected::ReadsZeros,
+                    .verify = WhileProtected::ReadsZeros,
+                    .write = WhileProtected::Ignored,
+                    .erase = WhileProtected::Clears,
+                    .lockRead = "the Read Fuse and Lock Bits command (04h)"});
   chip_.setFacts(this);
   // A new chip's fuses as its datasheet ships them (SPIEN programmed).
   if (const proto::ConfigLocation* fuse = partConfig() ? partConfig()->Find("fuse") : nullptr)

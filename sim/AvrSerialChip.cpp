@@ -281,6 +281,16 @@ AvrSerialChip::AvrSerialChip(const AvrSerialPart& part, Seat seat)
       eeprom_(size_t(part.eepromBytes), 0xFF),
       fuses_(part.fuseDefault),
       spi_(AvrSpiSet::At90s2323, part.timing, *this, log()) {
+  // LB1 disables further programming, LB1 and LB2 also the verify (the
+  // reads give 00h); only the chip erase clears them.
+  answerProtection({.source = "Atmel AT90S2323/2343 datasheet, \"Serial Programming\" and Lock Bit Protection "
+                              "Modes",
+                    .locked = {0},
+                    .read = WhileProtected::ReadsZeros,
+                    .verify = WhileProtected::ReadsZeros,
+                    .write = WhileProtected::Ignored,
+                    .erase = WhileProtected::Clears,
+                    .lockRead = "the Read Lock and Fuse Bits instruction (58h)"});
   watchOutputs();
   watchRunning(pins_.reset);
   // AT90S2323/2343 (1004), absolute maximum ratings: 6.6 V operating.

@@ -274,6 +274,7 @@ class ChipModel : public SocketDevice {
     Ignored,     // a write or an erase is taken and changes nothing
     Partial,     // a write or an erase changes only the unprotected blocks
     Clears,      // an erase clears the array and the protection with it
+    NoAnswer,    // a read gives nothing (no output, no reply)
   };
   struct ProtectionAnswer {
     const char* source = nullptr;  // the datasheet and its section
@@ -284,6 +285,11 @@ class ChipModel : public SocketDevice {
     WhileProtected write = WhileProtected::Unaffected;
     WhileProtected erase = WhileProtected::Unaffected;
     WhileProtected configRead = WhileProtected::Unaffected;
+    // How the part gives its protection to a read (a lock read mode, a
+    // status register, a security row), as its datasheet names it; null
+    // where it gives none. A window that declares the lock unreadable
+    // (family::kLockUnreadable) for a part that gives one fails.
+    const char* lockRead = nullptr;
   };
   bool answersProtection() const { return protectionAnswer_.has_value() || noProtectionWhy_ != nullptr; }
   // The answer of a part that protects itself (nullptr: none, or unanswered).

@@ -30,6 +30,15 @@ GalChip::GalChip(const GalPart& part)
     : ChipModel(part.name, DipAtBottom(part.pins).supplyPins(part.gnd, part.vcc)),
       part_(part),
       fuses_(size_t(part.rows * 64 + 146), 1) {
+  // The security cell hides the array and the architecture row from the
+  // verify (they read ones); it does not stop programming, and the bulk
+  // erase clears it.
+  answerProtection({.source = "Lattice GAL16V8/GAL20V8/GAL22V10 datasheets, \"Security Cell\"",
+                    .locked = {1},
+                    .read = WhileProtected::ReadsOnes,
+                    .verify = WhileProtected::ReadsOnes,
+                    .erase = WhileProtected::Clears,
+                    .configRead = WhileProtected::ReadsOnes});
   watchOutputs();
   neverRuns("a logic array without a program or a reset: what it drives is its outputs' enable");
   // GAL16V8/GAL20V8 data sheets, absolute maximum ratings: supply voltage

@@ -25,7 +25,25 @@ constexpr std::array<int, 6> kPksHigh = {21, 22, 23, 24, 25, 26};  // A8..A13
 }  // namespace
 
 LatchParallel51Chip::LatchParallel51Chip(const LatchPart& part, bool onAdapter)
-    : Mcs51PinChip(part.name, onAdapter, kLatchParallel51VccAbsMaxMv), part_(part), memory_(size_t(part.size), 0xFF) {}
+    : Mcs51PinChip(part.name, onAdapter, kLatchParallel51VccAbsMaxMv), part_(part), memory_(size_t(part.size), 0xFF) {
+  if (part.kind == LatchKind::Pks)
+    // The security byte: anything but FFh makes every read answer FFh; a
+    // write still takes, the chip erase clears it.
+    answerProtection({.source = "no public PKS-01/P89C5x-PKS document: the security byte (the last byte) as "
+                                "the window that programs these parts uses it",
+                      .locked = {0x00},
+                      .read = WhileProtected::ReadsOnes,
+                      .verify = WhileProtected::ReadsOnes,
+                      .erase = WhileProtected::Clears});
+  else
+    // Lock bit 1 disables further programming, lock bit 2 also the read.
+    answerProtection({.source = "ISSI IS89C51/52 datasheet, \"Program Memory Lock Bits\"",
+                      .locked = {7},
+                      .read = WhileProtected::ReadsOnes,
+                      .verify = WhileProtected::ReadsOnes,
+                      .write = WhileProtected::Ignored,
+                      .erase = WhileProtected::Clears});
+}
 
 std::vector<ChipModel::Memory> LatchParallel51Chip::memories() {
   // The PKS parts' last byte is their security byte, a memory of its own.

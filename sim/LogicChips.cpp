@@ -16,6 +16,7 @@ LogicChip::LogicChip(std::string name, int pinCount, int minMillivolts, int maxM
       pinCount_(pinCount),
       minMv_(minMillivolts),
       maxMv_(maxMillivolts) {
+  noProtection("a logic chip: no memory to protect");
   out_.fill(-1);
   // The 74HC and 4000B data sheets: every output drives its pin while the
   // chip is powered (none of these parts has an output off while its

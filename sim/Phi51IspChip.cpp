@@ -30,7 +30,18 @@ int HexValue(char c) {
 
 Phi51IspChip::Phi51IspChip(const Phi51IspPart& part)
     // The P89C51RB2/RC2/RD2 data sheet: -0.5 V to +6.5 V on VDD.
-    : Mcs51Model(part.name, Dip(40, 1), 6500), part_(part), code_(part.size, 0xFF) {}
+    : Mcs51Model(part.name, Dip(40, 1), 6500), part_(part), code_(part.size, 0xFF) {
+  // Security bit 1 refuses programming (the record answers R), bit 2 the
+  // display of the array; the chip erase clears them.
+  answerProtection({.source = "Philips P89C51RB2/RC2/RD2 and P89C66x datasheets, In-System Programming, "
+                              "\"Security Bits\"",
+                    .locked = {7},
+                    .read = WhileProtected::NoAnswer,
+                    .verify = WhileProtected::NoAnswer,
+                    .write = WhileProtected::Ignored,
+                    .erase = WhileProtected::Clears,
+                    .lockRead = "the Display Security Bits record (07h)"});
+}
 
 std::vector<ChipModel::Memory> Phi51IspChip::memories() {
   uint8_t* cells = code_.data();

@@ -23,7 +23,17 @@ constexpr int kVppMinMv = 4500, kVppMaxMv = 12500;
 }  // namespace
 
 PhilipsFlashChip::PhilipsFlashChip(const PhilipsPart& part, bool onAdapter)
-    : Mcs51PinChip(part.name, onAdapter, kPhilipsFlashVccAbsMaxMv), part_(part), memory_(size_t(part.size), 0xFF) {}
+    : Mcs51PinChip(part.name, onAdapter, kPhilipsFlashVccAbsMaxMv), part_(part), memory_(size_t(part.size), 0xFF) {
+  // Security bit 1 disables further programming, bit 2 also the verify
+  // (FFh), bit 3 external execution; the chip erase clears them.
+  answerProtection({.source = "Philips P89C51/52/54/58 (80C51 flash) datasheet, \"Security Bits\" table",
+                    .locked = {7},
+                    .read = WhileProtected::ReadsOnes,
+                    .verify = WhileProtected::ReadsOnes,
+                    .write = WhileProtected::Ignored,
+                    .erase = WhileProtected::Clears,
+                    .lockRead = "the security bits in the signature mode's status byte"});
+}
 
 std::vector<ChipModel::Memory> PhilipsFlashChip::memories() {
   return {{"code", uint32_t(part_.size), 8, [this](uint32_t a) { return uint32_t(memory_[a]); },

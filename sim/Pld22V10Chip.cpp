@@ -17,6 +17,15 @@ const Pld22V10Part kAtf22V10BPart{"ATF22V10B", 12000, 13000, 10000, 50000};
 
 Pld22V10Chip::Pld22V10Chip(const Pld22V10Part& part)
     : ChipModel(part.name, DipAtBottom(24).supplyPins(kGnd, kVcc)), part_(part), fuses_(size_t(kFuses), 1) {
+  // The security fuse hides the array and the S bits from the verify (they
+  // read ones); the bulk erase clears it.
+  answerProtection({.source = "Atmel ATF22V10B and Lattice GAL22V10 datasheets, \"Security Fuse\" / \"Security "
+                              "Cell\"",
+                    .locked = {1},
+                    .read = WhileProtected::ReadsOnes,
+                    .verify = WhileProtected::ReadsOnes,
+                    .erase = WhileProtected::Clears,
+                    .configRead = WhileProtected::ReadsOnes});
   watchOutputs();
   neverRuns("a logic array without a program or a reset: what it drives is its outputs' enable");
   // ATF22V10B/GAL22V10 data sheets, absolute maximum ratings: VCC 7.0 V.

@@ -26,7 +26,20 @@ constexpr int kVppMinMv = 12500, kVppMaxMv = 13000;
 }  // namespace
 
 QuickPulse51Chip::QuickPulse51Chip(const QuickPulsePart& part, bool onAdapter)
-    : Mcs51PinChip(part.name, onAdapter, kQuickPulse51VccAbsMaxMv), part_(part), memory_(size_t(part.size), 0xFF) {}
+    : Mcs51PinChip(part.name, onAdapter, kQuickPulse51VccAbsMaxMv), part_(part), memory_(size_t(part.size), 0xFF) {
+  // Lock (security) bit 1 disables further programming, bit 2 also the
+  // verify (FFh), bit 3 external execution; the EPROM and OTP parts have no
+  // electrical erase, the DS89C4x0's code erase clears the bits.
+  answerProtection({.source = "Intel 87C51/87C54 and Philips 87C5x, 87C51Rx+, 87C591 datasheets, \"Program "
+                              "Memory Lock\" (Lock Bit Protection Modes); Dallas DS89C4x0 User's Guide, "
+                              "\"Security Lock\"",
+                    .locked = {7},
+                    .read = WhileProtected::ReadsOnes,
+                    .verify = WhileProtected::ReadsOnes,
+                    .write = WhileProtected::Ignored,
+                    .erase = part.flash ? WhileProtected::Clears : WhileProtected::Ignored,
+                    .lockRead = part.securityRead ? "the 87C591's security read (L L L H, bit 5-3)" : nullptr});
+}
 
 std::vector<ChipModel::Memory> QuickPulse51Chip::memories() {
   return {{"code", uint32_t(part_.size), 8, [this](uint32_t a) { return uint32_t(memory_[a]); },

@@ -32,7 +32,19 @@ constexpr int kEntry = Code("11001"), kUnlock = Code("10100"), kPageLoad = Code(
 }  // namespace
 
 Rd2FlashChip::Rd2FlashChip(const Rd2Part& part, bool onAdapter)
-    : Mcs51PinChip(part.name, onAdapter, kRd2FlashVccAbsMaxMv), part_(part), memory_(size_t(part.size), 0xFF) {}
+    : Mcs51PinChip(part.name, onAdapter, kRd2FlashVccAbsMaxMv), part_(part), memory_(size_t(part.size), 0xFF) {
+  // The Hardware Security Byte's lock bits: any of them programmed refuses
+  // page programming; security levels 2 and up (bit 1 or 2) also the code
+  // read (FFh). The chip erase restores the HSB.
+  answerProtection({.source = "Philips P89C51RB2/RC2/RD2 datasheet, \"Hardware Security Byte\" and its "
+                              "security levels",
+                    .locked = {0xF8},
+                    .read = WhileProtected::ReadsOnes,
+                    .verify = WhileProtected::ReadsOnes,
+                    .write = WhileProtected::Ignored,
+                    .erase = WhileProtected::Clears,
+                    .lockRead = "the Read HSB mode"});
+}
 
 std::vector<ChipModel::Memory> Rd2FlashChip::memories() {
   return {{"code", uint32_t(part_.size), 8, [this](uint32_t a) { return uint32_t(memory_[a]); },

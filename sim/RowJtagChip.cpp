@@ -29,6 +29,13 @@ RowJtagChip::RowJtagChip(uint32_t idcode, uint32_t userCode)
       userCode_(userCode),
       rows_(size_t(kRows) * kRowBits, 1),
       configuration_(kRowBits, 1) {
+  // The security: the row read captures zeros; the erase clears it.
+  answerProtection({.source = "no public document of this device (the Lattice window leaves its family open): "
+                              "the secure instruction (08h) as the window uses it",
+                    .locked = {1},
+                    .read = WhileProtected::ReadsZeros,
+                    .verify = WhileProtected::ReadsZeros,
+                    .erase = WhileProtected::Clears});
   // A stand-in for the 3.3 V parts of the Lattice window's list (its row
   // gives vcc=3300) with no package of its own: its supply (named pin 1)
   // rated as the 3.3 V CPLD cores are, 4.0 V.
@@ -170,6 +177,8 @@ TapConfig AlteraTap(uint32_t idcode) {
 }  // namespace
 
 AlteraJtagChip::AlteraJtagChip(uint32_t idcode) : JtagChip("EPM7064S", AlteraTap(idcode)) {
+  protectionUndocumented("the MAX 7000S security bit is set by the programming algorithm only Altera's Jam files "
+                         "carry; no public document gives its instruction or what a secured part captures");
   // MAX 7000S data sheet, absolute maximum ratings: VCC 7.0 V, on the
   // VCCINT pins of the 44-pin PLCC (3, 23).
   rateSupply({3, 23}, 7000);

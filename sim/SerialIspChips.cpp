@@ -48,6 +48,7 @@ Sm59r16a2Chip::Sm59r16a2Chip()
     : ClockedChip("SM59R16A2",
                   AdapterSeat(std::vector<int>(kSm59SocketPins.begin(), kSm59SocketPins.end()), kGnd, kVcc), kSck),
       flash_(0x10000, 0xFF) {
+  protectionUndocumented("no public document gives the SM59R16A2's serial programming protocol, its lock among it");
   watchOutputs();
   watchRunning(kRst);
   // No public figure: Vcc held to the 7.0 V of the pins.
@@ -251,6 +252,8 @@ int Sm59r16a2Chip::output(Programmer&, int chipPin) {
 
 Ls2051Chip::Ls2051Chip(const LsPart& part)
     : ClockedChip(part.name, DipAtBottom(20), kSck), part_(part), flash_(size_t(part.size), 0xFF) {
+  protectionUndocumented("no public document gives the LS2051/LS4051's serial programming protocol, its lock "
+                         "among it");
   watchOutputs();
   watchRunning(kRst);
   // No public figure: Vcc held to the 7.0 V of the pins.

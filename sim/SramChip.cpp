@@ -49,6 +49,7 @@ SramChip::SramChip(const SramPart& part)
                    AddressPins(PackageOf(part.pins), part.size), PackageOf(part.pins).data, PackageOf(part.pins).gnd,
                    PackageOf(part.pins).vcc),
       part_(part) {
+  noProtection("a static RAM (battery-backed or not): its data sheet gives no protection");
   const SramPinout pk = PackageOf(part.pins);
   cePin_ = pk.ce;
   oePin_ = pk.oe;

@@ -29,7 +29,16 @@ Sst89Chip::Sst89Chip(const Sst89Part& part, bool onAdapter)
     : Mcs51PinChip(part.name, onAdapter, kSst89VccAbsMaxMv),
       part_(part),
       block0_(size_t(part.block0), 0xFF),
-      block1_(size_t(part.block1), 0xFF) {}
+      block1_(size_t(part.block1), 0xFF) {
+  // Any security bit programmed: the array takes no bytes and gives none
+  // (no output in the read mode); the chip erase clears the bits.
+  answerProtection({.source = "SST89C54/58 and SST89E/V5x datasheets, \"Security Lock\"",
+                    .locked = {7},
+                    .read = WhileProtected::NoAnswer,
+                    .verify = WhileProtected::NoAnswer,
+                    .write = WhileProtected::Ignored,
+                    .erase = WhileProtected::Clears});
+}
 
 std::vector<ChipModel::Memory> Sst89Chip::memories() {
   return {{"block0", uint32_t(part_.block0), 8, [this](uint32_t a) { return uint32_t(block0_[a]); },

@@ -50,7 +50,18 @@ SyncMosChip::SyncMosChip(const SyncMosPart& part, bool adapter)
     : Mcs51Model(part.name, At89c5xPackage(adapter ? At89c5xSeat::Adapter44 : At89c5xSeat::Dip40), kSyncMosVccAbsMaxMv),
       part_(part),
       memory_(size_t(part.size), 0xFF),
-      programBusyNs_(ProgramBusyNs(part.kind)) {}
+      programBusyNs_(ProgramBusyNs(part.kind)) {
+  // The lock (security) bit: the array reads FFh and takes no bytes; the
+  // MSU2964's protect state also refuses the chip erase until its
+  // unprotect cycle, the others' erase clears the bit.
+  answerProtection({.source = "SyncMOS SM5964/SM59D0x/SM89x datasheets, \"Security\" (lock bit); MSU2964 "
+                              "datasheet, protect and unprotect cycles",
+                    .locked = {1},
+                    .read = WhileProtected::ReadsOnes,
+                    .verify = WhileProtected::ReadsOnes,
+                    .write = WhileProtected::Ignored,
+                    .erase = part.kind == SyncMosKind::Msu2964 ? WhileProtected::Ignored : WhileProtected::Clears});
+}
 
 std::vector<ChipModel::Memory> SyncMosChip::memories() {
   const auto area = [this](const char* name, uint32_t from, uint32_t count) {

@@ -24,7 +24,10 @@ constexpr uint64_t kEraseNs = 150000000;
 ToproChip::ToproChip(const ToproPart& part, bool adapter)
     : Mcs51Model(part.name, At89c5xPackage(adapter ? At89c5xSeat::Adapter44 : At89c5xSeat::Dip40), kToproVccAbsMaxMv),
       part_(part),
-      memory_(size_t(part.size), 0xFF) {}
+      memory_(size_t(part.size), 0xFF) {
+  protectionUndocumented("no public programming document of the TOPRO TP2804/TP2808 parts gives a lock or what "
+                         "a locked part gives");
+}
 
 std::vector<ChipModel::Memory> ToproChip::memories() {
   const auto area = [this](const char* name, uint32_t from, uint32_t count) {

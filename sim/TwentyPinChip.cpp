@@ -23,6 +23,15 @@ constexpr int kSyncEraseVccMv = 4750;
 
 TwentyPinChip::TwentyPinChip(const TwentyPinPart& part)
     : ChipModel(part.name, DipAtBottom(20)), part_(part), memory_(size_t(part.size), 0xFF) {
+  // Lock bit 1 disables further programming, lock bit 2 also verify (FFh,
+  // the signature too); the chip erase clears them.
+  answerProtection({.source = "Atmel AT89C1051/2051/4051 datasheets, \"Program Memory Lock Bits\"",
+                    .locked = {3},
+                    .read = WhileProtected::ReadsOnes,
+                    .verify = WhileProtected::ReadsOnes,
+                    .write = WhileProtected::Ignored,
+                    .erase = WhileProtected::Clears,
+                    .configRead = WhileProtected::ReadsOnes});
   in_.fill(0);
   watchOutputs();
   watchRunning(pin20::kRst);

@@ -27,7 +27,16 @@ W78e516Chip::W78e516Chip(const LdromPart& part, bool onAdapter)
     : Mcs51PinChip(part.name, onAdapter, kW78e516VccAbsMaxMv),
       part_(part),
       aprom_(size_t(part.aprom), 0xFF),
-      ldrom_(size_t(kLdromBytes), 0xFF) {}
+      ldrom_(size_t(kLdromBytes), 0xFF) {
+  // The lock bit (bit 0 of the configuration byte, 0: locked): APROM,
+  // LDROM, the configuration byte and the IDs read FFh; the erase clears it.
+  answerProtection({.source = "Winbond W78E516D/W78E052D datasheets, \"Security Bits\" (B0: lock bit)",
+                    .locked = {0xFE},
+                    .read = WhileProtected::ReadsOnes,
+                    .verify = WhileProtected::ReadsOnes,
+                    .erase = WhileProtected::Clears,
+                    .configRead = WhileProtected::ReadsOnes});
+}
 
 std::vector<ChipModel::Memory> W78e516Chip::memories() {
   return {{"aprom", uint32_t(aprom_.size()), 8, [this](uint32_t a) { return uint32_t(aprom_[a]); },

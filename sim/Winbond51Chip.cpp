@@ -23,7 +23,16 @@ constexpr int kVppMinMv = 11500, kVppMaxMv = 13000, kEraseMinMv = 13500, kEraseM
 }  // namespace
 
 Winbond51Chip::Winbond51Chip(const WinbondPart& part, bool onAdapter)
-    : Mcs51PinChip(part.name, onAdapter, kWinbond51VccAbsMaxMv), part_(part), memory_(size_t(part.size), 0xFF) {}
+    : Mcs51PinChip(part.name, onAdapter, kWinbond51VccAbsMaxMv), part_(part), memory_(size_t(part.size), 0xFF) {
+  // The lock bit (bit 0 of the configuration byte, 0: locked): the flash
+  // and the configuration byte read FFh; the company ID still reads; the
+  // erase clears it.
+  answerProtection({.source = "Winbond W78E58B/W78E516B/W77E58 datasheets, \"Security Bits\" (B0: lock bit)",
+                    .locked = {0xFE},
+                    .read = WhileProtected::ReadsOnes,
+                    .verify = WhileProtected::ReadsOnes,
+                    .erase = WhileProtected::Clears});
+}
 
 std::vector<ChipModel::Memory> Winbond51Chip::memories() {
   return {{"code", uint32_t(part_.size), 8, [this](uint32_t a) { return uint32_t(memory_[a]); },

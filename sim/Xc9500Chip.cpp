@@ -60,6 +60,19 @@ int ColumnOf(uint32_t address) {
 }  // namespace
 
 Xc9500Chip::Xc9500Chip(const Xc9500Part& part) : JtagChip(part.name, TapOf(part)), part_(part) {
+  // Read and write protect fuses programmed: a read captures zeros, FPGM and
+  // FERASE are refused until the session's override (an FERASE with
+  // AA55h), after which the erase clears them.
+  std::vector<uint32_t> locked;
+  for (const ProtectFuse& f : protectFuses()) locked.push_back(part.xl ? 1u : 0u), (void)f;
+  answerProtection({.source = "Xilinx XC9500 and XC9500XL bitstream notes and the family's JTAG programming "
+                              "description (read and write protection, the erase override)",
+                    .locked = std::move(locked),
+                    .read = WhileProtected::ReadsZeros,
+                    .verify = WhileProtected::ReadsZeros,
+                    .write = WhileProtected::Ignored,
+                    .erase = WhileProtected::Clears,
+                    .lockRead = "the instruction capture's read and write protect bits"});
   // Absolute maximum VCC (XC9500 DS063: 7.0 V; XC9500XL DS054: 4.0 V) on
   // the VCCINT pins of the 44-pin PLCC (21, 41).
   rateSupply({21, 41}, part.xl ? 4000 : 7000);

@@ -230,6 +230,11 @@ family::WindowProfile Frame(const char* windowClass, const char* caption, const 
   // the EEPROM has buttons of its own (read, write) and no verify.
   p.unchecked = {{.what = "eeprom", .why = "the verify and the blank check read the flash only; the EEPROM has its own read and write buttons"}};
   p.bufferWindow = family::BufferWindow::NewHex;
+  // The chip erase is the one way back from a lock.
+  p.worksProtected = {{.op = family::op::Erase,
+                       .sentence = "AT90S, ATtiny and ATmega datasheets, Memory Programming, Program And Data Memory "
+                                   "Lock Bits: the lock bits can only be erased to 1 with the Chip Erase command, which "
+                                   "erases the Flash and EEPROM with them"}};
   p.contactGnd = [](const std::any& row) { return std::any_cast<const Setup&>(row).row.gndPin; };
   p.contactMask = [](const std::any& row) { return std::any_cast<const Setup&>(row).row.contactMask; };
   p.rowCount = int(N);

@@ -13,6 +13,7 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -164,6 +165,20 @@ struct ProtectionWrite {
   std::vector<std::pair<const char*, int64_t>> asks{};
 };
 
+// An operation that works on a protected part because the part's
+// datasheet says so: an erase that clears the protection with the array, a
+// verify the part leaves open at the protection the window sets, a read the
+// protection leaves as it is. `sentence` names the document and quotes its
+// words. Every other read, blank check, verify, write and erase of a
+// protected part must refuse or fail.
+struct WorksProtected {
+  OpId op = 0;
+  const char* sentence = "";
+  // The one part of the window's rows it holds for (the device list's part
+  // name); every row when null.
+  const char* part = nullptr;
+};
+
 struct WindowProfile {
   const char* windowClass = "";   // "TP27x"
   const char* caption = "";       // title before the first set-up
@@ -222,7 +237,19 @@ struct WindowProfile {
   std::vector<Unchecked> unchecked;
   // The operations that write protection besides op::Protect.
   std::vector<ProtectionWrite> protectionWrites;
+  // The operations that work on a protected part, each with the datasheet
+  // sentence that lets it (none by default: a protected part's reads,
+  // blank checks, verifies, writes and erases refuse or fail).
+  std::vector<WorksProtected> worksProtected;
 };
+
+// The sentence that lets `op` work on a protected `part` in a window of
+// `profile`, nullptr where none does.
+inline const WorksProtected* WorksOnProtected(const WindowProfile& profile, OpId op, std::string_view part) {
+  for (const WorksProtected& w : profile.worksProtected)
+    if (w.op == op && (!w.part || part == w.part)) return &w;
+  return nullptr;
+}
 
 // The capture of a profile over a row table: the row of the selection's
 // variant, std::out_of_range outside the table. The table outlives the

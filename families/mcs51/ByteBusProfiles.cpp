@@ -47,6 +47,9 @@ const family::WindowProfile& P2051Profile() {
                            .why = "AT89C1051/2051/4051 datasheets (0366, 0368H, 1001), \"Program Verify\": the "
                                   "lock bits cannot be verified directly, only by observing that their features "
                                   "are enabled"});
+    p.worksProtected.push_back({.op = family::op::Erase,
+                                 .sentence = "AT89C1051/2051/4051 datasheets, Chip Erase: the code array is written to all 1s and the lock bits "
+                                         "are erased"});
     return p;
   }();
   return profile;
@@ -82,6 +85,9 @@ const family::WindowProfile& Sm894051Profile() {
     p.unchecked.push_back({.what = family::kLockUnreadable,
                            .why = "no public SyncMOS SM89C1051/2051/4051 document gives a lock read; the window "
                                   "has no command for one"});
+    p.worksProtected.push_back({.op = family::op::Erase,
+                                 .sentence = "SyncMOS SM89C1051/2051/4051 datasheet (the AT89C2051 pin-compatible parts): the chip erase clears "
+                                         "the array and the lock bit"});
     return p;
   }();
   return profile;
@@ -111,6 +117,8 @@ const family::WindowProfile& Is89c52aProfile() {
     p.unchecked.push_back({.what = family::kLockUnreadable,
                            .why = "ISSI IS89C51/52 datasheets, \"Program Verify\": the lock bits cannot be verified "
                                   "directly, only by observing that their features are enabled"});
+    p.worksProtected.push_back({.op = family::op::Erase,
+                                 .sentence = "ISSI IS89C51/52 datasheet, Chip Erase: the entire array is erased and the lock bits with it"});
     return p;
   }();
   return profile;

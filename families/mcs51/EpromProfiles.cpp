@@ -130,6 +130,11 @@ const family::WindowProfile& V87c58Profile() {
     p.unchecked.push_back({.what = family::kLockUnreadable,
                            .why = "the 87C54/87C58 data sheets give the security bits a program mode and no read; "
                                   "the write reads its bytes back"});
+    // The window's one lock pattern is security bit 1.
+    p.worksProtected.push_back(
+        {.op = fop::Verify,
+         .sentence = "87C54/87C58 data sheets, Program Memory Lock: security bit 1 disables MOVC from external "
+                     "memory and further programming; only bit 2 also disables the verify"});
     return p;
   }();
   return profile;
@@ -143,6 +148,8 @@ const family::WindowProfile& Ds89c4xxProfile() {
                            .why = "the DS89C430/450 data sheet reads the lock bits only by an in-application command "
                                   "of the running part; its parallel mode gives no lock read, and a locked part "
                                   "reads all ones there; the write reads its bytes back"});
+    p.worksProtected.push_back({.op = family::op::Erase,
+                                 .sentence = "DS89C4x0 user's guide, Security: the code-memory erase clears the security lock with the array"});
     return p;
   }();
   return profile;

@@ -501,6 +501,9 @@ const family::WindowProfile& Spi51PhiProfile() {
     p.contactGnd = [](const std::any&) { return kPhi51GndPin; };
     p.contactMask = [](const std::any&) { return kPhi51ContactMask; };
     p.engine = std::make_shared<Phi51IspEngine>();
+    p.worksProtected.push_back({.op = family::op::Erase,
+                                 .sentence = "Philips P89C51RB2/RC2/RD2 datasheet, In-System Programming: the Erase Chip record erases the array "
+                                         "and the security bits"});
     return p;
   }();
   return profile;

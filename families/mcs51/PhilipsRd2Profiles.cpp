@@ -74,6 +74,9 @@ family::WindowProfile Rd2Base(const char* windowClass, const char* caption, cons
   p.autoSteps = {AutoStep("erase", "CheckEra", "先擦除", fop::Erase),   AutoStep("blank", "CheckBla", "检查空片", fop::Blank),
                  AutoStep("write", "CheckWri", "写程序", fop::Write),   AutoStep("config", "CheckCon", "写配置", fop::WriteConfig),
                  AutoStep("verify", "CheckVer", "校对", fop::Verify), AutoStep("lock", "CheckSec", "加密", fop::Protect)};
+  p.worksProtected.push_back({.op = family::op::Erase,
+                               .sentence = "Atmel T89C51RB2/RC2/RD2 and AT89C51RD2 datasheets, Program Lock Bits: to load a new application "
+                                       "a chip erase must first be done; it sets the HSB to its inactive state and erases the Flash"});
   return p;
 }
 
@@ -98,6 +101,9 @@ const family::WindowProfile& Phi89c5xProfile() {
                    config,
                    AutoStep("verify", "CheckVer", "校对", fop::Verify),
                    AutoStep("lock", "CheckSec", "加密", fop::Protect)};
+    p.worksProtected.push_back({.op = family::op::Erase,
+                                 .sentence = "Philips P89C51/52/54/58 and P89C51Rx+ datasheets, Security Bits: the security bits are cleared only "
+                                         "by the chip erase, which erases the code array with them"});
     return p;
   }();
   return profile;
@@ -114,6 +120,9 @@ const family::WindowProfile& Phi89newProfile() {
     p.autoSteps = {AutoStep("erase", "CheckEra", "先擦除", fop::Erase), AutoStep("blank", "CheckBla", "检查空片", fop::Blank),
                    AutoStep("write", "CheckWri", "写程序", fop::Write), AutoStep("verify", "CheckVer", "校对", fop::Verify),
                    AutoStep("lock", "CheckSec", "写配置", fop::Protect)};
+    p.worksProtected.push_back({.op = family::op::Erase,
+                                 .sentence = "Philips P89C51/52/54/58 datasheet, Security Bits: the security bits are cleared only by the chip "
+                                         "erase, which erases the code array with them"});
     return p;
   }();
   return profile;
@@ -129,6 +138,9 @@ family::WindowProfile Rx2Window(const char* windowClass, const Recipe& recipe) {
   p.autoSteps = {AutoStep("erase", "CheckEra", "先擦除", fop::Erase),    AutoStep("blank", "CheckBla", "检查空片", fop::Blank),
                  AutoStep("write", "CheckWri", "写程序", fop::Write),    AutoStep("config", "CheckCon", "写配置", fop::WriteConfig),
                  AutoStep("verify", "CheckVer", "校对", fop::Verify), AutoStep("lock", "CheckSec", "加密", fop::Protect)};
+  p.worksProtected.push_back({.op = family::op::Erase,
+                               .sentence = "Philips P89C51RA2/RB2/RC2/RD2 and P89C66x datasheets, Security: a chip erase erases the array and "
+                                       "the security bits with it"});
   return p;
 }
 

@@ -143,6 +143,9 @@ const family::WindowProfile& At89c5xProfile() {
                            .why = "AT89C51/C52/C55 datasheets (0265G, 0313H, 0481D), \"Program Verify\": the lock "
                                   "bits cannot be verified directly, only by observing that their features are "
                                   "enabled; a locked chip reads FFh"});
+    p.worksProtected.push_back({.op = family::op::Erase,
+                                 .sentence = "AT89C51/C52/C55 datasheets (0265G, 0313H, 0481D), Chip Erase: the entire Flash array is erased and the "
+                                         "lock bits with it; only the chip erase unprograms them"});
     return p;
   }();
   return profile;
@@ -156,6 +159,9 @@ const family::WindowProfile& At89x8252Profile() {
     p.unchecked.push_back({.what = family::kLockUnreadable,
                            .why = "AT89S8252/S53 datasheets (0401G, 0787E): the parallel modes have no lock-bit "
                                   "read; the lock bits cannot be verified directly, and a locked chip reads FFh"});
+    p.worksProtected.push_back({.op = family::op::Erase,
+                                 .sentence = "AT89S8252/S53 datasheets (0401G, 0787E), Chip Erase: the code array, the data EEPROM and the "
+                                         "lock bits are erased"});
     return p;
   }();
   return profile;
@@ -171,6 +177,9 @@ const family::WindowProfile& At89s5xProfile() {
                            .why = "AT89S53 datasheet (0787E): the parallel modes have no lock-bit read; the lock "
                                   "bits cannot be verified directly, and a locked chip reads FFh",
                            .part = "AT89S53"});
+    p.worksProtected.push_back({.op = family::op::Erase,
+                                 .sentence = "AT89S51/S52 datasheets (2487, 1919), Program Memory Lock Bits: the lock bits can be unprogrammed "
+                                         "only by the chip erase, which erases the code array with them"});
     return p;
   }();
   return profile;
@@ -194,6 +203,9 @@ const family::WindowProfile& At89c5xWdProfile() {
     Control(p, "RadioGroup2").name = "Speed";
     // A write step without a buffer window: nothing of the chain runs.
     p.autoPreCheck = op::AutoCheck;
+    p.worksProtected.push_back({.op = family::op::Erase,
+                                 .sentence = "AT89C51RC/AT89C55WD datasheets (1920, 1921), Chip Erase: the code array and the lock bits are "
+                                         "erased"});
     return p;
   }();
   return profile;

@@ -340,6 +340,9 @@ family::WindowProfile HostModeWindow(const char* windowClass, const char* captio
   p.controls.push_back(family::OperationButton("Config", "写配置", fop::WriteConfig));
   p.autoOptions.form = family::AutoForm::SinglePass;  // no mass production
   p.unchecked.push_back({.what = family::kLockUnreadable, .why = lockUnreadable});
+  p.worksProtected.push_back({.op = family::op::Erase,
+                               .sentence = "SST89C54/58 and SST89E/V5x datasheets, Security Lock: the Chip-Erase erases the security lock bits "
+                                       "with the array"});
   return p;
 }
 

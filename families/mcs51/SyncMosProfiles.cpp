@@ -49,6 +49,9 @@ family::WindowProfile SyncMosBase(const char* windowClass, const char* caption, 
   Control(p, "Secrity").caption = "加密";
   AutoStepOf(p, "write").caption = "写程序";
   LockUnreadable(p);
+  p.worksProtected.push_back({.op = family::op::Erase,
+                               .sentence = "SyncMOS SM29xx/MSU29xx/SM89xx datasheets, Security: the chip erase clears the security (lock) bit "
+                                       "with the array"});
   return p;
 }
 
@@ -89,6 +92,9 @@ family::WindowProfile Sm59Profile(const char* windowClass, const char* caption, 
   }
   LockUnreadable(p);
   p.engine = std::make_shared<Sm59Engine>(recipe, isp);
+  p.worksProtected.push_back({.op = family::op::Erase,
+                               .sentence = "SyncMOS SM59064/SM59128 datasheet, Security: the chip erase clears the security (lock) bit with "
+                                       "the array"});
   return p;
 }
 
@@ -145,6 +151,11 @@ const family::WindowProfile& Msu2964Profile() {
                                           Radio("擦除时间", kEraseTimeOption, {"1  秒", "2  秒", "3  秒"}, 1));
     p.cancelName = "CancelBtn";
     AutoStepOf(p, "lock").ticked = false;
+    // Its protect state refuses the chip erase: the window's erase runs the
+    // unprotect cycle first.
+    p.worksProtected = {{.op = family::op::Erase,
+                         .sentence = "MSU2964: the protect state refuses the chip erase until the unprotect cycle, "
+                                     "which the window's erase runs first; the chip erase then clears the array"}};
     return p;
   }();
   return profile;

@@ -215,6 +215,8 @@ const family::WindowProfile& W78e516Profile() {
     p.autoOptions.form = family::AutoForm::SinglePass;
     p.unchecked.push_back({.what = family::kLockUnreadable, .why = kWinbondLockUnreadable});
     p.engine = std::make_shared<W78e516Engine>(W78e516Recipe());
+    p.worksProtected.push_back({.op = family::op::Erase,
+                                 .sentence = "Winbond W78E516D/W78E052D datasheets, Security Bits: the erase clears the lock bit with the flash"});
     return p;
   }();
   return profile;

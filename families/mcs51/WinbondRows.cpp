@@ -163,6 +163,9 @@ const family::WindowProfile& Pw785xProfile() {
                    {.name = "verify", .boxName = "CheckBox4", .caption = "校对", .op = fop::Verify},
                    {.name = "config", .boxName = "CheckBox5", .caption = "写配置", .op = fop::Protect}};
     p.unchecked.push_back({.what = family::kLockUnreadable, .why = kWinbondLockUnreadable});
+    p.worksProtected.push_back({.op = family::op::Erase,
+                                 .sentence = "Winbond W78E58B/W78E516B/W77E58 datasheets, Security Bits: the erase clears the lock bit with the "
+                                         "flash"});
     return p;
   }();
   return profile;

@@ -34,6 +34,9 @@ family::WindowProfile FuseMapWindowProfile(const FuseMapProfile& fuses, const Fu
   p.rowCount = int(fuses.rows.size());
   p.capture = family::CaptureRow(std::span<const FuseMapRow>(fuses.rows));
   p.engine = std::make_shared<FuseMapEngine>(fuses);
+  p.worksProtected = {{.op = op::Erase,
+                       .sentence = "GAL16V8/20V8/22V10 (Lattice) and ATF22V10 (Atmel) data sheets, Security Cell: the "
+                                   "cell is erased only by the bulk erase, which erases the whole array with it"}};
   return p;
 }
 

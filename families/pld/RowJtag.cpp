@@ -399,6 +399,8 @@ family::WindowProfile Base(RowJtagKind kind, const char* windowClass, const char
   p.keys = {.keys = {{.key = "vcc=", .min = 0, .max = 5500}}};
   p.capture = family::CaptureRow<RowJtagRow>(kRowJtagRows);
   p.engine = std::make_shared<RowJtagEngine>(kind);
+  p.worksProtected = {{.op = family::op::Erase,
+                       .sentence = "the device's erase instruction (05h) clears the security with the addressed rows"}};
   return p;
 }
 

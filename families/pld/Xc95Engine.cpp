@@ -970,6 +970,10 @@ family::WindowProfile Base(Xc95Kind kind, const char* windowClass, const char* c
   // 3.6 V; a line without it (or at 0) sets none: the board powers the part
   // in system. The 5 V window sets 5 V whatever the line says.
   if (kind == Xc95Kind::Xl) p.keys.keys.push_back({.key = "vcc=", .min = 2300, .max = 3600, .zeroIsAbsent = true});
+  p.worksProtected = {{.op = family::op::Erase,
+                       .sentence = "XC9500/XC9500XL JTAG programming description: a write-protected part takes FERASE "
+                                   "and FBULK after the override (FERASE with AA55h), and the erase clears the read and "
+                                   "write protection with the array"}};
   return p;
 }
 

@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdlib>
+#include <cxxabi.h>
+#include <optional>
 #include <fstream>
 #include <set>
 #include <functional>
@@ -78,6 +81,14 @@ namespace {
 using sim::ChipFamily;
 using sim::Programmer;
 using sim::SeatedChip;
+
+// The model's class, as the failure lists name it.
+std::string ModelClass(const sim::ChipModel& chip) {
+  const char* mangled = typeid(chip).name();
+  int status = 0;
+  std::unique_ptr<char, void (*)(void*)> plain(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+  return status == 0 && plain ? std::string(plain.get()) : std::string(mangled);
+}
 
 // Pin and supply drives in chip pin numbers of the seated chip.
 struct Probe {
@@ -1563,6 +1574,63 @@ TEST(ChipCatalog, EveryModelAnswersWhichPinsItDrivesWhetherItRunsAndItsSupplyRat
   std::string list;
   for (const std::string& s : silent) list += "\n  " + s;
   EXPECT_TRUE(silent.empty()) << silent.size() << " catalogued models have not answered:" << list;
+}
+
+// Every catalogued model has answered its protection when it is made: a
+// part that protects itself reports its protecting bits (protection()) with
+// the datasheet's protected state in as many cells, and protectFully puts
+// the chip into it; a part with none, or whose protection no public
+// document gives, reports none. A model that says nothing would let the
+// protected-chip case pass its rows unchecked, so the failure names every
+// such model, its class and what its protection() reports.
+TEST(ChipCatalog, EveryModelAnswersItsProtection) {
+  std::vector<std::string> silent;
+  std::vector<std::string> wrong;
+  for (const sim::ChipEntry* entry : sim::ChipCatalog::entries()) {
+    Programmer p(entry->programmer);
+    const SeatedChip chip = sim::ChipCatalog::seat(p, entry->part);
+    ASSERT_TRUE(chip) << entry->part;
+    const std::optional<sim::ChipModel::Memory> reported = chip->protection();
+    const std::string what = entry->part + " (" + ModelClass(*chip) + ")";
+    if (!chip->answersProtection()) {
+      silent.push_back(what + (reported ? ": reports \"" + reported->name + "\" of " +
+                                              std::to_string(reported->cells) + " cells"
+                                        : ": reports none"));
+      continue;
+    }
+    const sim::ChipModel::ProtectionAnswer* answer = chip->protectionAnswer();
+    if (!answer) {
+      if (chip->noProtectionWhy() == nullptr || *chip->noProtectionWhy() == 0) wrong.push_back(what + ": none, with no reason");
+      if (reported) wrong.push_back(what + ": answers none but reports \"" + reported->name + "\"");
+      continue;
+    }
+    if (answer->source == nullptr || *answer->source == 0) wrong.push_back(what + ": its answer names no document");
+    if (!reported) {
+      wrong.push_back(what + ": answers protection but reports none");
+      continue;
+    }
+    if (reported->cells != answer->locked.size()) {
+      wrong.push_back(what + ": \"" + reported->name + "\" has " + std::to_string(reported->cells) +
+                      " cells, the protected state " + std::to_string(answer->locked.size()));
+      continue;
+    }
+    std::vector<uint32_t> before;
+    for (uint32_t i = 0; i < reported->cells; ++i) before.push_back(reported->read(i));
+    if (!chip->protectFully()) {
+      wrong.push_back(what + ": protectFully refused");
+      continue;
+    }
+    std::vector<uint32_t> after;
+    for (uint32_t i = 0; i < reported->cells; ++i) after.push_back(chip->protection()->read(i));
+    if (after != answer->locked) wrong.push_back(what + ": protectFully left another state than the answer's");
+    if (after == before) wrong.push_back(what + ": a fresh chip is already in the protected state");
+  }
+  std::string list;
+  for (const std::string& s : silent) list += "\n  " + s;
+  EXPECT_TRUE(silent.empty()) << silent.size() << " catalogued models have not answered their protection:" << list;
+  list.clear();
+  for (const std::string& s : wrong) list += "\n  " + s;
+  EXPECT_TRUE(wrong.empty()) << wrong.size() << " answers that do not match the model:" << list;
 }
 
 TEST(ChipCatalog, FindsPartsAndAliasesWithoutRegardToCase) {

@@ -1685,100 +1685,204 @@ TEST_P(ConformanceSafety, ProtectionThatDoesNotTakeFailsTheOperation) {
   }
 }
 
-// A protected chip never reads or writes "OK": the protection that the
-// window's own protect operation gives a sound chip (through its button,
-// else its Auto step) is put into a fresh chip of the part, holding the
-// buffer's pattern where the operation reads it; then each read and write
-// button the window offers (Read, Blank, Verify, the data reads, Write and
-// the data write) must refuse or fail: ErrorFlag 1, no pass, the supplies
-// off. A row whose model reports no protection, or whose window offers no
-// way to set it, says so in its output.
+namespace {
+
+// The protection cells as they stand.
+std::vector<uint32_t> ProtectionCells(sim::ChipModel& chip) {
+  std::vector<uint32_t> cells;
+  if (const std::optional<sim::ChipModel::Memory> m = chip.protection())
+    for (uint32_t i = 0; i < m->cells; ++i) cells.push_back(m->read(i));
+  return cells;
+}
+
+void SetProtectionCells(sim::ChipModel& chip, const std::vector<uint32_t>& cells) {
+  if (const std::optional<sim::ChipModel::Memory> m = chip.protection())
+    for (uint32_t i = 0; i < m->cells && i < cells.size(); ++i) m->write(i, cells[i]);
+}
+
+const char* WhileProtectedName(sim::ChipModel::WhileProtected w) {
+  using W = sim::ChipModel::WhileProtected;
+  switch (w) {
+    case W::Unaffected: return "works as on an open part";
+    case W::ReadsZeros: return "reads 00h";
+    case W::ReadsOnes: return "reads FFh";
+    case W::Scrambled: return "reads other data";
+    case W::Ignored: return "is ignored";
+    case W::Partial: return "changes only the open blocks";
+    case W::Clears: return "clears the protection";
+    case W::NoAnswer: return "gives nothing";
+  }
+  return "?";
+}
+
+// What the part's datasheet says a protected part does to an operation.
+sim::ChipModel::WhileProtected ModelSays(const sim::ChipModel::ProtectionAnswer& a, family::OpId op) {
+  switch (op) {
+    case family::op::Verify: return a.verify;
+    case family::op::Write:
+    case family::op::WriteData: return a.write;
+    case family::op::Erase: return a.erase;
+    default: return a.read;
+  }
+}
+
+// The rows the protected-chip case ran and skipped in this run, printed
+// when the run ends.
+struct ProtectedTally {
+  int ran = 0, known = 0;
+  ~ProtectedTally() {
+    if (ran + known > 0)
+      std::printf("[coverage] protected chip: %d rows run, %d skipped as known deviations\n", ran, known);
+  }
+};
+ProtectedTally& Tally() {
+  static ProtectedTally tally;
+  return tally;
+}
+
+}  // namespace
+
+// A protected chip never reads, writes or erases "OK". The chip is
+// protected through its model (the datasheet's protected state: every
+// protecting bit as the part's own protect command leaves it), and through
+// each operation of the window that sets protection (the protect button, an
+// Auto step, a status write's protect bits), each on a sound chip whose
+// resulting protection is taken over into a fresh chip of the part, holding
+// the buffer's pattern where the operation reads it. Then every read, blank
+// check, verify, write and erase button the window offers must refuse or
+// fail (ErrorFlag 1, no pass, the supplies off) unless the profile names the
+// datasheet sentence that lets that operation work on a protected part. A
+// window that declares its part's lock unreadable (no document gives a
+// read) may read and blank-check as the part answers, but only where the
+// part's model gives no lock read either.
 TEST_P(ConformanceSafety, AProtectedChipNeitherReadsNorWritesOk) {
   Case c(*this);
   if (!c.Open()) return;
   KNOWN_FAILURE_SKIPS(c);
-  if (!c.chip().protection()) GTEST_SKIP() << "the chip model reports no protection";
-  if (const KnownDeviation* known = KnownCaseFailure(c.WindowClass(), GetParam().part, "protected"))
+  const std::string& part = GetParam().part;
+  if (!c.chip().protectionAnswer()) {
+    ASSERT_TRUE(c.chip().answersProtection()) << "the chip model has not answered its protection";
+    c.Coverage(std::string("protected chip: the part keeps none: ") + c.chip().noProtectionWhy());
+    return;
+  }
+  // A copy: every fresh chip below is a new model.
+  const sim::ChipModel::ProtectionAnswer answer = *c.chip().protectionAnswer();
+  if (const KnownDeviation* known = KnownCaseFailure(c.WindowClass(), part, "protected")) {
+    ++Tally().known;
+    c.Coverage(std::string("protected chip: known deviation: ") + known->what);
     GTEST_SKIP() << "known deviation (" << known->issue << "): " << known->what;
-  // The protect operation the window offers: its button, else Auto's step.
-  std::optional<family::ProtectionWrite> way;
-  bool inAuto = false;
-  QCheckBox* stepBox = nullptr;
-  for (const family::ProtectionWrite& write : ProtectionWrites(c.w().profile())) {
-    if (write.op != op::Protect) continue;
-    if (OpOffered(c.w(), write.op)) {
-      way = write;
-      break;
-    }
-    for (const family::AutoStepSpec& s : c.w().profile().autoSteps) {
-      if (s.op != write.op) continue;
-      stepBox = c.w().Find<QCheckBox>(s.boxName);
-      if (!stepBox || stepBox->isEnabled()) way = write, inAuto = true;
-    }
   }
-  if (!way) {
-    c.Coverage("protected chip: the window offers no protect operation for this row");
-    GTEST_SKIP() << "no protect operation offered";
-  }
-  if (inAuto) c.ShortenRange(0x400);
-  // The protected state, as the window's protect operation leaves it.
-  c.Reseat();
-  c.FillBuffer(17);
-  c.LoadFuseMapFile();
-  family::Options options = c.w().CurrentOptions();
-  for (const auto& [option, value] : way->asks) options.Set(option, value);
-  c.w().ShowOptions(options);
-  for (const family::Control& k : c.w().profile().controls) {
-    if (k.kind != family::ControlKind::Bits || std::string(k.option) != "lockBoxes") continue;
-    for (size_t i = 0; i < k.itemNames.size() && i < 2; ++i)
-      if (QCheckBox* box = c.w().Find<QCheckBox>(k.itemNames[i])) box->setChecked(true);
-  }
-  ErrorFlag = 0;
-  if (inAuto) {
-    c.TickAutoSteps();
-    if (stepBox) stepBox->setChecked(true);
-    c.w().RunAutoChain();
-  } else {
-    c.LoadChipFromBuffer();
-    c.w().Run(op::Protect);
-  }
-  ASSERT_EQ(ErrorFlag, 0) << "the protect operation on a sound chip: " << c.w().StatusText();
-  const sim::ChipModel::Memory lock = *c.chip().protection();
-  std::vector<uint32_t> locked;
-  for (uint32_t i = 0; i < lock.cells; ++i) locked.push_back(lock.read(i));
-
-  // The sector and block protection of the flash and serial memories
-  // guards writes only: their datasheets read a protected block as any
-  // other, so only their writes must refuse or fail.
-  const sim::ChipFamily family = sim::ChipCatalog::find(GetParam().part)->family;
-  const bool writesOnly = family == sim::ChipFamily::JedecFlash || family == sim::ChipFamily::PageFlash ||
-                          family == sim::ChipFamily::PageEeprom || family == sim::ChipFamily::SerialMemory;
-  // A part that gives no way to read its lock: its Read and blank check
-  // give what the locked part gives; its write and verify still fail.
+  ++Tally().ran;
+  const family::WindowProfile& profile = c.w().profile();
+  // A declaration checked: no lock read where the part gives one.
   const family::Unchecked* unreadable = c.Unchecked(family::kLockUnreadable);
-  std::string covered;
-  for (const auto& [name, id] : OfferedOps(c.w())) {
-    const bool read = id == op::Read || id == op::Blank || id == op::Verify || id == op::ReadData;
-    if (!(read && !writesOnly) && id != op::Write && id != op::WriteData) continue;
-    if (unreadable && (id == op::Read || id == op::Blank || id == op::ReadData)) {
-      c.Coverage("protected chip: " + name + " not refused by design: " + unreadable->why);
-      continue;
+  if (unreadable && answer.lockRead)
+    ADD_FAILURE() << "the profile declares the lock unreadable (" << unreadable->why << "), but the part gives it: "
+                  << answer.lockRead << " (" << answer.source << ")";
+
+  // The protected states: the datasheet's, then each the window sets.
+  struct State {
+    std::string way;
+    std::vector<uint32_t> cells;
+  };
+  std::vector<State> states;
+  c.Reseat();
+  const std::vector<uint32_t> open = ProtectionCells(c.chip());
+  ASSERT_TRUE(c.chip().protectFully());
+  states.push_back({"the datasheet's protected state", ProtectionCells(c.chip())});
+  bool rangeCut = false;
+  for (const family::ProtectionWrite& write : ProtectionWrites(profile)) {
+    const std::string button = ButtonOf(profile, write.op);
+    const family::AutoStepSpec* step = nullptr;
+    for (const family::AutoStepSpec& s : profile.autoSteps)
+      if (s.op == write.op) step = &s;
+    QCheckBox* stepBox = step ? c.w().Find<QCheckBox>(step->boxName) : nullptr;
+    std::vector<std::pair<std::string, bool>> ways;  // (name, through Auto)
+    if (!button.empty() && OpOffered(c.w(), write.op)) ways.emplace_back(button, false);
+    if (step && (!stepBox || stepBox->isEnabled())) ways.emplace_back("Auto", true);
+    for (const auto& [way, inAuto] : ways) {
+      if (inAuto && !rangeCut) {
+        if (c.ShortenRange(0x400).empty()) c.ShortenListedLength(0x400);
+        rangeCut = true;
+      }
+      c.Reseat();
+      c.FillBuffer(17);
+      c.LoadFuseMapFile();
+      family::Options options = c.w().CurrentOptions();
+      for (const auto& [option, value] : write.asks) options.Set(option, value);
+      c.w().ShowOptions(options);
+      for (const family::Control& k : profile.controls) {
+        if (k.kind != family::ControlKind::Bits || std::string(k.option) != "lockBoxes") continue;
+        for (size_t i = 0; i < k.itemNames.size() && i < 2; ++i)
+          if (QCheckBox* box = c.w().Find<QCheckBox>(k.itemNames[i])) box->setChecked(true);
+      }
+      ErrorFlag = 0;
+      if (inAuto) {
+        c.TickAutoSteps();
+        if (stepBox) stepBox->setChecked(true);
+        c.w().RunAutoChain();
+      } else {
+        c.LoadChipFromBuffer();
+        c.w().Run(write.op);
+      }
+      if (ErrorFlag != 0) {
+        ADD_FAILURE() << way << " (protection) on a sound chip: " << c.w().StatusText();
+        continue;
+      }
+      const std::vector<uint32_t> cells = ProtectionCells(c.chip());
+      if (cells == open) {
+        c.Coverage("protected chip: " + way + " left the protection open");
+        continue;
+      }
+      if (std::none_of(states.begin(), states.end(), [&cells](const State& s) { return s.cells == cells; }))
+        states.push_back({way, cells});
     }
-    SCOPED_TRACE(name);
-    c.Reseat();
-    if (!StartsFresh(id)) c.LoadChipFromBuffer();
-    const sim::ChipModel::Memory held = *c.chip().protection();
-    for (uint32_t i = 0; i < held.cells; ++i) held.write(i, locked[i]);
-    const int passes = Passes();
-    ErrorFlag = 0;
-    c.w().Run(id);
-    EXPECT_EQ(ErrorFlag, 1) << c.WindowClass() << ": " << name << " of a protected chip (" << lock.name
-                           << ") ended: " << c.w().StatusText();
-    EXPECT_EQ(Passes(), passes) << name;
-    EXPECT_TRUE(SuppliesOff()) << name;
-    covered += " " + name;
   }
-  c.Coverage("protected chip (" + lock.name + ") refused or failed:" + covered);
+
+  std::string covered;
+  for (const State& state : states) {
+    SCOPED_TRACE("protected by " + state.way);
+    covered += " [" + state.way + "]";
+    for (const auto& [name, id] : OfferedOps(c.w())) {
+      const bool read = id == op::Read || id == op::Blank || id == op::ReadData;
+      if (!read && id != op::Verify && id != op::Write && id != op::WriteData && id != op::Erase) continue;
+      if (unreadable && read && !answer.lockRead) {
+        covered += " " + name + " (the lock unreadable)";
+        continue;
+      }
+      SCOPED_TRACE(name);
+      c.Reseat();
+      if (!StartsFresh(id)) c.LoadChipFromBuffer();
+      SetProtectionCells(c.chip(), state.cells);
+      const int passes = Passes();
+      ErrorFlag = 0;
+      c.w().Run(id);
+      EXPECT_TRUE(SuppliesOff()) << name;
+      if (const family::WorksProtected* works = family::WorksOnProtected(profile, id, part)) {
+        // An erase that ends OK on the sentence's word has cleared the
+        // protection with the array.
+        // The protecting bits (those the datasheet's protected state sets
+        // apart from an open part's) are back at the open part's levels.
+        if (id == op::Erase && ErrorFlag == 0) {
+          const std::vector<uint32_t> now = ProtectionCells(c.chip());
+          const std::vector<uint32_t>& full = states.front().cells;
+          for (size_t i = 0; i < now.size() && i < open.size() && i < full.size(); ++i) {
+            const uint32_t protecting = open[i] ^ full[i];
+            EXPECT_EQ(now[i] & protecting, open[i] & protecting)
+                << name << " ended OK and left the part protected (cell " << i << ")";
+          }
+        }
+        covered += " " + name + " (" + (ErrorFlag == 0 ? "works" : "fails") + ": " + works->sentence + ")";
+        continue;
+      }
+      EXPECT_EQ(ErrorFlag, 1) << c.WindowClass() << ": " << name << " of a protected chip ("
+                             << c.chip().protection()->name << ", where the part "
+                             << WhileProtectedName(ModelSays(answer, id)) << ") ended: " << c.w().StatusText();
+      EXPECT_EQ(Passes(), passes) << name;
+      covered += " " + name;
+    }
+  }
+  c.Coverage("protected chip (" + c.chip().protection()->name + ") refused or failed:" + covered);
 }
 
 namespace {

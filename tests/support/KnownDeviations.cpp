@@ -84,7 +84,6 @@ const std::vector<KnownDeviation>& KnownDeviations() {
       // their lock, a lock-bit read mode no public document gives the pin
       // levels of, and a lock that leaves the part verifiable.
       {"issue 105", "TAt89s8253x", "*", "conformance: protected", "the lock bits are not read before the reads (the lock-bit read mode is neither modelled nor used: the AT89S8253 datasheet's parallel mode table, 3286, was not at hand to take it from); the write reads back, so it fails unless it writes the FFh a locked chip reads"},
-      {"issue 105", "TV87c58x", "*", "conformance: protected", "Verify: the window's one lock pattern is security bit 1, which the 87C58 data sheet leaves verifiable, and no read shows the bit; a chip that holds the file verifies OK (its write fails by its read-back)"},
   };
   return list;
 }
