@@ -106,6 +106,11 @@ class FlashRun {
   // `everySector`: every 16 KB (the smallest sector of these rows' parts)
   // read at its address 2, else the row's own protection addresses.
   bool ReadsProtected(bool everySector = false);
+  // Where the row's part protects sectors with 12 V (and no 12 V on RESET#
+  // lifts it for the operation): every sector's protection read first, a
+  // protected chip refused with `text` before anything changes it.
+  // Nothing where the chip is open; the contact check is made by it.
+  std::optional<Result> RefuseWhileSectorsProtected(int tmp, bool& contact, const char* text);
   // The unprotect procedure of the window's procedure number.
   const HvProcedure* UnprotectProcedure() const;
 
@@ -179,15 +184,15 @@ Result FlashRun::Erase() {
   if (auto refused = Refuse({r_.VppPin, tmp})) return *refused;
   bool contact = f_.erase.contact;
   // An unprotect procedure the part or the programmer cannot take is left
-  // out: the chip erase needs no 12 V, and the sectors that stay protected
-  // stay as they are (the blank check shows them).
+  // out (the chip erase needs no 12 V); so is one the row's procedure
+  // number does not name.
   bool unprotectLeftOut = false;
-  if (f_.eraseUnprotectsFirst) {
-    if (const HvProcedure* u = UnprotectProcedure())
-      unprotectLeftOut = RefuseProcedure(*u, [this](int pin) { return r_.TakesHighVoltage(pin); },
-                                         link().Traits().vppPinKeepsBit7)
-                             .has_value();
-  }
+  const HvProcedure* u = f_.eraseUnprotectsFirst ? UnprotectProcedure() : nullptr;
+  if (u)
+    unprotectLeftOut = RefuseProcedure(*u, [this](int pin) { return r_.TakesHighVoltage(pin); },
+                                       link().Traits().vppPinKeepsBit7)
+                           .has_value();
+  const bool unprotects = u && !unprotectLeftOut;
   // A row whose part protects sectors (or its boot block) with 12 V, read
   // back with 12 V on A9: a protected sector would keep its bytes while the
   // chip erase ends as if whole. Where the window runs no unprotect first
@@ -196,21 +201,12 @@ Result FlashRun::Erase() {
   // reads its own result back. A row that keeps 12 V on RESET# through the
   // erase ("tmp=") erases protected sectors too (the datasheet's temporary
   // sector unprotect): nothing to read.
-  const bool readsLock = r_.Procedures != nullptr && tmp == 0;
-  if (readsLock)
-    if (auto refused = Refuse({30})) return *refused;
-  if (readsLock && !(f_.eraseUnprotectsFirst && !unprotectLeftOut)) {
-    Operation check = Base(f_.erase, contact);
-    check.overCurrentCheck = nullptr;  // each rise checks its own current
-    check.work = [&] {
-      if (ReadsProtected(true))
-        throw family::OperationFailed(unprotectLeftOut ? text::kProtectedSectorsNoUnprotect : text::kLockedBlockStays);
-    };
-    Result r = family::Execute(check, job_);
-    if (!r.ok()) return r;
-    contact = false;
+  if (!unprotects) {
+    if (auto refused = RefuseWhileSectorsProtected(
+            tmp, contact, unprotectLeftOut ? text::kProtectedSectorsNoUnprotect : text::kLockedBlockStays))
+      return *refused;
   }
-  if (f_.eraseUnprotectsFirst && !unprotectLeftOut) {
+  if (unprotects) {
     // The contact check, then the unprotect procedure, then the erase.
     if (contact) {
       int placed = 0;
@@ -278,10 +274,29 @@ std::vector<int> FlashRun::DifferingBytes(JedecByteWriter& writer, int64_t devic
 // maximum time has passed (a slow byte has ended by then and the chip has
 // taken the reset); a byte still differing, or one that would need a 0
 // turned into a 1, stops the write with the verify text.
+std::optional<Result> FlashRun::RefuseWhileSectorsProtected(int tmp, bool& contact, const char* text) {
+  if (!r_.Procedures || tmp != 0) return std::nullopt;
+  if (auto refused = Refuse({30})) return *refused;
+  Operation check = Base(f_.erase, contact);
+  check.stepText = "";
+  check.overCurrentCheck = nullptr;  // each rise checks its own current
+  check.work = [&] {
+    if (ReadsProtected(true)) throw family::OperationFailed(text);
+  };
+  Result r = family::Execute(check, job_);
+  if (!r.ok()) return r;
+  contact = false;
+  return std::nullopt;
+}
+
+// A protected sector takes no byte: the protection is read before the
+// write (RefuseWhileSectorsProtected), where the part gives it.
 Result FlashRun::Write() {
   const int tmp = TmpPin();
   if (auto refused = Refuse({tmp})) return *refused;
-  Operation op = Base(f_.write, f_.write.contact);
+  bool contact = f_.write.contact;
+  if (auto refused = RefuseWhileSectorsProtected(tmp, contact, text::kSectorsWriteProtected)) return *refused;
+  Operation op = Base(f_.write, contact);
   op.powerUp = [&] { PowerUp(f_.write); };
   op.work = [&] {
     const family::RangePlan p = PlanOrFail();

@@ -31,6 +31,8 @@ inline constexpr const char* kLockedBlockStays = "器件有扇区(引导块)已�
 // the programmer cannot take its 12 V).
 inline constexpr const char* kProtectedSectorsNoUnprotect =
     "器件有扇区已加保护, 此解保护方式不能在本编程器上进行, 擦除不能擦掉它, 操作取消!";
+// The same before a write: a protected sector would keep its bytes.
+inline constexpr const char* kSectorsWriteProtected = "器件有扇区(引导块)已加保护, 不能写, 操作取消! 请先解保护";
 // An unprotect procedure after which a sector still reads protected.
 inline constexpr const char* kUnprotectNotTaken = "解保护失败: 器件仍有扇区保护!";
 // The 28F004/008 BX and 28F008SA rows: block-erase parts in 40/44-pin
