@@ -368,6 +368,36 @@ TEST_F(JedecVariants, TheV29EraseOfALockedBootBlockIsRefused) {
   ExpectNoViolation();
 }
 
+// A write into a chip with a protected sector: the sector would keep its
+// bytes, and a chip that already holds the file would end the write OK. The
+// protection of every sector is read first (12 V on A9) and the write
+// refused, naming it, before any byte; the last sector alone protected
+// (the V29C51004's boot block at the top) too.
+TEST_F(JedecVariants, AWriteIntoAChipWithAProtectedSectorIsRefused) {
+  for (const Window& c : {Window{"AM29F040", kP29f}, Window{"MX29F040", kMx}, Window{"AM29F040", kAmd},
+                          Window{"V29C51004T", kV29}}) {
+    SCOPED_TRACE(c.line);
+    TProfiledWindow& w = Open(c.part, c.line);
+    const std::vector<uint8_t> file = LoadHexPattern(0x80000, 3);
+    std::copy(file.begin(), file.end(), flash().array().begin());
+    const auto lock = flash().protection();  // a sector a cell, or the boot block's one lock
+    ASSERT_TRUE(lock);
+    lock->write(lock->cells - 1, 1);
+    flash().array()[0x7FFFF] = uint8_t(file[0x7FFFF] ^ 0xFF);  // the protected sector's last byte differs
+    SetRange(w, "0", "0", "7ffff");
+    ErrorFlag = 0;
+    const int passes = Passes();
+    w.Run(op::Write);
+    EXPECT_EQ(ErrorFlag, 1);
+    EXPECT_EQ(w.StatusText(), memory::text::kSectorsWriteProtected);
+    EXPECT_EQ(flash().programs(), 0);
+    EXPECT_EQ(Passes(), passes);
+    EXPECT_TRUE(SuppliesOff());
+    EXPECT_FALSE(flash().overRated());
+    ExpectNoViolation();
+  }
+}
+
 TEST_F(JedecVariantsOnSarn, TheMxUnprotectClearsTheChipsProtection) {
   TProfiledWindow& w = Open("MX29F040", kMx);
   std::fill(flash().protectedSectors.begin(), flash().protectedSectors.end(), true);
