@@ -41,7 +41,9 @@ IntelFlash::IntelFlash(const IntelFlashPart& part, const PackagePins& pins)
                               "(locked at power-up, 60h/01h lock, 60h/D0h unlock, 60h/2Fh lock-down)",
                     .locked = std::vector<uint32_t>(blocks_.size(), 3),
                     .write = WhileProtected::Ignored,
-                    .erase = WhileProtected::Ignored});
+                    .erase = WhileProtected::Ignored,
+                    .lockRead = "Read Identifier (90h): a block's lock state at its base + 2 (DQ0 locked, DQ1 "
+                                "locked down)"});
 }
 
 std::optional<ChipModel::Memory> IntelFlash::protection() {

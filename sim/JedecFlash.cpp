@@ -91,6 +91,7 @@ JedecFlash::JedecFlash(const FlashPartSpec& part)
   protectedSectors.assign(sectorStarts_.size(), false);
   erasing_.assign(sectorStarts_.size(), false);
   setVccWindow(part.vccMinMv, part.vccMaxMv);
+  constexpr const char* kSectorLockRead = "autoselect (12 V on A9, or AAh 55h 90h): DQ0 at address 2 of a sector";
   // The protected state: every sector (the boot block) protected, as the
   // 12 V procedure leaves it; a protected sector takes no program or erase.
   switch (part.protection) {
@@ -98,13 +99,15 @@ JedecFlash::JedecFlash(const FlashPartSpec& part)
       answerProtection({.source = part.protectionDocument,
                         .locked = std::vector<uint32_t>(part.sectors.size(), 1),
                         .write = WhileProtected::Ignored,
-                        .erase = WhileProtected::Ignored});
+                        .erase = WhileProtected::Ignored,
+                        .lockRead = kSectorLockRead});
       break;
     case FlashProtection::BootBlockLevel:
       answerProtection({.source = part.protectionDocument,
                         .locked = {1},
                         .write = WhileProtected::Partial,
-                        .erase = WhileProtected::Partial});
+                        .erase = WhileProtected::Partial,
+                        .lockRead = kSectorLockRead});
       break;
     case FlashProtection::None:
       noProtection(part.protectionDocument);

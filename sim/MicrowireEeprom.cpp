@@ -58,7 +58,8 @@ MicrowireEeprom::MicrowireEeprom(const MicrowirePart& part, bool x16View, int fi
                                 "(PRWRITE, PRCLEAR, the protection flag)",
                       .locked = {0},
                       .write = WhileProtected::Ignored,
-                      .erase = WhileProtected::Ignored});
+                      .erase = WhileProtected::Ignored,
+                      .lockRead = "PRREAD (READ with PRE high): the protect address and the protection flag"});
   } else {
     noProtection("AT93C46/56/57/66/86 and 93C76 datasheets: no protect register; EWEN/EWDS (and PE) only gate "
                  "each write");

@@ -45,7 +45,8 @@ PackageFlash::PackageFlash(const PackageFlashPart& part, const PackagePins& pins
                               "sector protection, read by autoselect at address 2 of a sector",
                     .locked = std::vector<uint32_t>(part.sectors.size(), 1),
                     .write = WhileProtected::Ignored,
-                    .erase = WhileProtected::Ignored});
+                    .erase = WhileProtected::Ignored,
+                    .lockRead = "autoselect (AAh 55h 90h, or 12 V on A9): DQ0 at address 2 of a sector"});
 }
 
 size_t PackageFlash::sectorOf(uint32_t byteAddress) const {

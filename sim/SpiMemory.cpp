@@ -92,7 +92,8 @@ SpiMemory::SpiMemory(const SpiPart& part, Seat seat)
     answerProtection({.source = part.protectionSource,
                       .locked = {locked},
                       .write = WhileProtected::Ignored,
-                      .erase = WhileProtected::Ignored});
+                      .erase = WhileProtected::Ignored,
+                      .lockRead = "RDSR (05h): the status register's block-protect bits"});
 }
 
 std::vector<ChipModel::Memory> SpiMemory::memories() {
