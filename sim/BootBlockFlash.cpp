@@ -22,6 +22,8 @@ BootBlockFlash::BootBlockFlash(bool topBoot)
     : ByteWideChip(topBoot ? "28F001BX-T" : "28F001BX-B", 32, 5, 0x20000, kAddr, kData, 16, 32), top_(topBoot) {
   // 28F001BX datasheet: Vcc -2.0 V to +7.0 V.
   rateSupply({32}, 7000);
+  noProtection("Intel 28F001BX datasheet: the boot block's lock is the level of RP# (or OE#) at VHH during each "
+               "program or erase; the part keeps no protection to set or read");
   if (top_) {
     blocks_ = {{0x00000, 0x1C000, false}, {0x1C000, 0x1000, false}, {0x1D000, 0x1000, false}, {0x1E000, 0x2000, true}};
   } else {

@@ -84,6 +84,7 @@ ByteWideEprom::ByteWideEprom(EpromKind kind) : ByteWideEprom(kind, PartOf(kind))
 ByteWideEprom::ByteWideEprom(EpromKind kind, const EpromDatasheet& part)
     : ByteWideChip(part.name, part.pins, part.firstSocket, part.size, part.address, part.data, part.gnd, part.vcc),
       kind_(kind) {
+  noProtection("2716, 27C256..27C040 EPROM datasheets: UV-erasable or one-time programmable, no protection");
   manufacturer_ = part.manufacturer;
   device_ = part.device;
   cePin_ = part.ce;

@@ -47,6 +47,8 @@ Eeprom28ByteChip::Eeprom28ByteChip(Eeprom28Kind kind)
       we_(PartOf(kind).we) {
   // 2816A, 28C64 and 28C256 datasheets: Vcc to ground at most +7 V.
   rateSupply({PartOf(kind).vcc}, 7000);
+  noProtection("2816A, 28C64 and 28C256 byte-write EEPROM datasheets as modelled: no data protection to set; "
+               "every byte write with WE# takes");
 }
 
 int Eeprom28ByteChip::ratingMillivolts(int chipPin) const {

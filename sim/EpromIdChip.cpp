@@ -17,6 +17,7 @@ EpromIdChip::EpromIdChip(uint8_t manufacturer, uint8_t device)
   neverRuns("a memory: no program of its own, its data outputs follow CE#/OE#");
   // 27C010 class datasheets: Vcc -0.6 V to +7.0 V.
   rateSupply({kChipVcc}, 7000);
+  noProtection("27C010 class EPROM datasheets: no protection (the model gives only the signature)");
 }
 
 void EpromIdChip::enabledOutputs(Programmer& p, PinSet& out) {

@@ -82,6 +82,8 @@ ErasableEprom::ErasableEprom(ErasableKind kind, const ErasablePart& part)
       strobePin_(part.strobe) {
   setVccWindow(part.vccMinMv, part.vccMaxMv);
   rateSupply({part.pins}, part.vccAbsMaxMv);
+  noProtection("W27C512/W27E257-class electrically erasable EPROM datasheets: no protection; the chip erase needs "
+               "its high voltages only");
 }
 
 int ErasableEprom::ratingMillivolts(int chipPin) const {

@@ -21,6 +21,7 @@ constexpr int kVpplMv = 6500, kVpphMinMv = 11400, kVpphMaxMv = 12600;
 Flash28F010::Flash28F010() : ByteWideChip("28F010", 32, 5, 0x20000, kAddr, kData, 16, 32) {
   // 28F010 datasheet: Vcc -2.0 V to +7.0 V.
   rateSupply({32}, 7000);
+  noProtection("Intel 28F010 datasheet: no block or chip protection; program and erase need Vpp at 12 V");
 }
 
 int Flash28F010::ratingMillivolts(int chipPin) const {

@@ -37,6 +37,8 @@ HubFlash::HubFlash(const HubPart& part) : PackageChip(part.name, kPins, kRating)
   blockEraseNs = part.sst ? 18 * kMs : 1 * kS;
   sectorEraseNs = 18 * kMs;
   chipEraseNs = 70 * kMs;
+  noProtection("Intel 82802AB/AC and SST49LF00xA datasheets: the block-lock registers and TBL#/WP# act in the "
+               "firmware-hub interface only; in the A/A Mux (programmer) interface every block programs and erases");
 }
 
 size_t HubFlash::blockOf(uint32_t a) const {

@@ -42,6 +42,8 @@ I2cEeprom::I2cEeprom(const I2cPart& part)
     : SerialChip(part.name, SerialDip8(kGnd, kVcc), kGnd, kVcc, part.supply), writeNs(part.writeNs), part_(part),
       array_(part.size, 0xFF) {
   nameSignal(kScl, "scl");
+  noProtection("AT24C01..1024 and X24C01 datasheets: write protection is the WP pin's level at each write (the "
+               "socket ties it); the part keeps no protection to set or read");
 }
 
 std::vector<ChipModel::Memory> I2cEeprom::memories() {

@@ -35,6 +35,15 @@ IntelFlash::IntelFlash(const IntelFlashPart& part, const PackagePins& pins)
   lockedDown.assign(blocks_.size(), false);
   lockDowns.assign(blocks_.size(), 0);
   protectionRegister = {0xFFFE, 0x1234, 0x5678, 0x9ABC, 0xDEF0, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
+  // The protected state: every block locked down (the 2Fh lock-down);
+  // a locked block's program or erase fails with SR1 and SR4 (or SR5).
+  answerProtection({.source = "Intel 3 Volt Advanced+ Boot Block Flash Memory datasheet (290645): block locking "
+                              "(locked at power-up, 60h/01h lock, 60h/D0h unlock, 60h/2Fh lock-down)",
+                    .locked = std::vector<uint32_t>(blocks_.size(), 3),
+                    .write = WhileProtected::Ignored,
+                    .erase = WhileProtected::Ignored,
+                    .lockRead = "Read Identifier (90h): a block's lock state at its base + 2 (DQ0 locked, DQ1 "
+                                "locked down)"});
 }
 
 std::optional<ChipModel::Memory> IntelFlash::protection() {

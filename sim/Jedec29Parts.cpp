@@ -54,7 +54,9 @@ FlashPartSpec Mx29f040() {
           .ratings = {{kA9, 12500}, {kOe, 12500}},
           .protection = FlashProtection::SectorVid,
           .protectPulseMinNs = 100 * kUs,
-          .unprotectPulseMinNs = 10 * kMs};
+          .unprotectPulseMinNs = 10 * kMs,
+          .protectionDocument = "Macronix MX29F040 datasheet: sector protection and chip unprotect (12 V on A9 "
+                                "and OE#); protected sectors are neither programmed nor erased"};
 }
 
 FlashPartSpec At49f040() {
@@ -63,7 +65,9 @@ FlashPartSpec At49f040() {
           .timing = {50 * kUs, 50 * kUs, 10 * kS, 10 * kS, 10 * kS, 10 * kS},
           .ratings = {{kA9, 13500}, {kOe, 13500}},
           .otherRatingMv = 6250,
-          .commandMask = 0x7FFF};
+          .commandMask = 0x7FFF,
+          .protectionDocument = "Atmel AT49F040 datasheet: the boot block lockout is a one-time command that no "
+                                "window sends; the model keeps none"};
 }
 
 FlashPartSpec Sst39f040(const char* name, uint8_t device, int vccMin, int vccMax, int vccRating) {
@@ -73,7 +77,9 @@ FlashPartSpec Sst39f040(const char* name, uint8_t device, int vccMin, int vccMax
           .vccMinMv = vccMin, .vccMaxMv = vccMax,
           .ratings = {{kA9, 13200}, {kVcc, vccRating}},
           .commandMask = 0x7FFF,
-          .statusDq5 = false};
+          .statusDq5 = false,
+          .protectionDocument = "SST39SF040/39VF040 datasheet: no sector protection; the software command "
+                                "sequences guard against stray writes only"};
 }
 
 FlashPartSpec V29c51004t() {
@@ -85,7 +91,10 @@ FlashPartSpec V29c51004t() {
           .statusDq5 = false,
           .protection = FlashProtection::BootBlockLevel,
           .bootBlockStart = 0x7C000,
-          .bootBlockEnd = 0x80000};
+          .bootBlockEnd = 0x80000,
+          .protectionDocument = "Mosel Vitelic V29C51004T datasheet: boot block lockout with 12 V on OE# and A9 "
+                                "(read back at address 2 of the boot block); a locked boot block is neither "
+                                "programmed nor erased, the chip erase leaving it as it is"};
 }
 
 // `programmer`: the model the part is seated on (the V29C51004 boot-block

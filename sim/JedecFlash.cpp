@@ -38,7 +38,9 @@ FlashPartSpec SpecOf(FlashKind kind) {
   switch (kind) {
     case FlashKind::F010:
       s = {.name = "29F010", .size = 0x20000, .addressBits = 17, .device = 0x20, .sectors = Uniform(0x20000),
-           .timing = {7 * kUs, 300 * kUs, 1 * kS, 8 * kS, 8 * kS, 64 * kS}};
+           .timing = {7 * kUs, 300 * kUs, 1 * kS, 8 * kS, 8 * kS, 64 * kS},
+           .protectionDocument = "Am29F010B datasheet: sector protection only by programming equipment, which "
+                                 "no window offers for this row; the model keeps none"};
       break;
     case FlashKind::F040:
       // Am29F040B: byte 7 us / 300 us, sector 1 s / 8 s, chip 8 s / 64 s.
@@ -47,14 +49,18 @@ FlashPartSpec SpecOf(FlashKind kind) {
       s = {.name = "29F040", .size = 0x80000, .addressBits = 19, .device = 0xA4, .sectors = Uniform(0x80000),
            .timing = {7 * kUs, 300 * kUs, 1 * kS, 8 * kS, 8 * kS, 64 * kS},
            .protection = FlashProtection::SectorVid, .protectPulseMinNs = 100 * kUs,
-           .unprotectPulseMinNs = 10 * kMs};
+           .unprotectPulseMinNs = 10 * kMs,
+           .protectionDocument = "Am29F040B datasheet (publication 21445): sector protection (12 V on A9 and "
+                                 "OE#); protected sectors are neither programmed nor erased"};
       break;
     case FlashKind::F002T:
       // Am29F002B top boot block: SA0..SA6; chip erase over its seven
       // sectors, 7 s typical, 56 s at most.
       s = {.name = "29F002T", .size = 0x40000, .addressBits = 18, .device = 0xB0,
            .sectors = {0x00000, 0x10000, 0x20000, 0x30000, 0x38000, 0x3A000, 0x3C000}, .resetPin = 1,
-           .timing = {7 * kUs, 300 * kUs, 1 * kS, 8 * kS, 7 * kS, 56 * kS}};
+           .timing = {7 * kUs, 300 * kUs, 1 * kS, 8 * kS, 7 * kS, 56 * kS},
+           .protectionDocument = "Am29F002B datasheet (publication 21527): sector protection only by programming "
+                                 "equipment, which no window offers for this row; the model keeps none"};
       break;
   }
   s.ratings = AmdRatings(s.resetPin);
@@ -85,6 +91,28 @@ JedecFlash::JedecFlash(const FlashPartSpec& part)
   protectedSectors.assign(sectorStarts_.size(), false);
   erasing_.assign(sectorStarts_.size(), false);
   setVccWindow(part.vccMinMv, part.vccMaxMv);
+  constexpr const char* kSectorLockRead = "autoselect (12 V on A9, or AAh 55h 90h): DQ0 at address 2 of a sector";
+  // The protected state: every sector (the boot block) protected, as the
+  // 12 V procedure leaves it; a protected sector takes no program or erase.
+  switch (part.protection) {
+    case FlashProtection::SectorVid:
+      answerProtection({.source = part.protectionDocument,
+                        .locked = std::vector<uint32_t>(part.sectors.size(), 1),
+                        .write = WhileProtected::Ignored,
+                        .erase = WhileProtected::Ignored,
+                        .lockRead = kSectorLockRead});
+      break;
+    case FlashProtection::BootBlockLevel:
+      answerProtection({.source = part.protectionDocument,
+                        .locked = {1},
+                        .write = WhileProtected::Partial,
+                        .erase = WhileProtected::Partial,
+                        .lockRead = kSectorLockRead});
+      break;
+    case FlashProtection::None:
+      noProtection(part.protectionDocument);
+      break;
+  }
 }
 
 size_t JedecFlash::sectorOf(uint32_t address) const {

@@ -96,6 +96,9 @@ struct FlashPartSpec {
   FlashProtection protection = FlashProtection::None;
   uint32_t bootBlockStart = 0, bootBlockEnd = 0;  // BootBlockLevel: the range it locks
   uint64_t protectPulseMinNs = 0, unprotectPulseMinNs = 0;  // SectorVid
+  // The datasheet and section that give the protection; with
+  // FlashProtection::None, why the model keeps none (nullptr: unanswered).
+  const char* protectionDocument = nullptr;
 };
 
 class JedecFlash : public ByteWideChip {

@@ -51,6 +51,19 @@ MicrowireEeprom::MicrowireEeprom(const MicrowirePart& part, bool x16View, int fi
   nameSignal(kSk, "sk");
   nameSignal(kDi, "di");
   nameSignal(kDo, "do", true);
+  if (part.protectRegister) {
+    // The protected state: the protect address 0 with the flag at 0, every
+    // word protected; WRITE, ERASE and WRAL leave protected words as they are.
+    answerProtection({.source = "ST M93S46/56/66 datasheet: Write protection and the protection register "
+                                "(PRWRITE, PRCLEAR, the protection flag)",
+                      .locked = {0},
+                      .write = WhileProtected::Ignored,
+                      .erase = WhileProtected::Ignored,
+                      .lockRead = "PRREAD (READ with PRE high): the protect address and the protection flag"});
+  } else {
+    noProtection("AT93C46/56/57/66/86 and 93C76 datasheets: no protect register; EWEN/EWDS (and PE) only gate "
+                 "each write");
+  }
 }
 
 std::vector<ChipModel::Memory> MicrowireEeprom::memories() {

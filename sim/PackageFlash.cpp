@@ -39,6 +39,14 @@ PackageFlash::PackageFlash(const PackageFlashPart& part, const PackagePins& pins
   sectorEraseNs = part.sectorEraseTypNs;
   protectedSectors.assign(part.sectors.size(), false);
   eraseSectors_.assign(part.sectors.size(), false);
+  // The protected state: every sector protected (programming equipment's
+  // 12 V procedure); protected sectors are neither programmed nor erased.
+  answerProtection({.source = "Am29LV160D (publication 22358), Am29LV400B, Am29F080B and MX29F1610A datasheets: "
+                              "sector protection, read by autoselect at address 2 of a sector",
+                    .locked = std::vector<uint32_t>(part.sectors.size(), 1),
+                    .write = WhileProtected::Ignored,
+                    .erase = WhileProtected::Ignored,
+                    .lockRead = "autoselect (AAh 55h 90h, or 12 V on A9): DQ0 at address 2 of a sector"});
 }
 
 size_t PackageFlash::sectorOf(uint32_t byteAddress) const {
@@ -53,6 +61,12 @@ uint32_t PackageFlash::byteAddress(uint32_t address, int width) const {
 uint32_t PackageFlash::commandAddress(uint32_t address, int width) const {
   // Byte mode of a x16/x8 part: A-1 is the lowest address bit.
   return (width == 8 && part_.wordMode ? address >> 1 : address) & 0x7FF;
+}
+
+std::optional<ChipModel::Memory> PackageFlash::protection() {
+  return Memory{"protect", uint32_t(protectedSectors.size()), 1,
+                [this](uint32_t s) { return uint32_t(protectedSectors[s] ? 1 : 0); },
+                [this](uint32_t s, uint32_t v) { protectedSectors[s] = (v & 1) != 0; }};
 }
 
 bool PackageFlash::unprotected(const Programmer& p) const {

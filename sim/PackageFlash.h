@@ -35,6 +35,7 @@
 // 11.5-12.5 V (temporary unprotect). A chip that never finishes stays busy.
 // Plain C++, no Qt.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,8 @@ class PackageFlash : public PackageChip {
   uint64_t programNs, chipEraseNs, sectorEraseNs;
   std::vector<bool> protectedSectors;
   size_t sectorOf(uint32_t byteAddress) const;
+  // The sectors' protection (1: protected) as the chip's protection.
+  std::optional<Memory> protection() override;
 
   int chipErases() const { return chipErases_; }
   int programs() const { return programs_; }

@@ -187,6 +187,9 @@ PageWriteChip::PageWriteChip(PagePart part)
       part_(std::move(part)),
       sdp_(part_.sdp && part_.sdpShippedOn) {
   rateSupply({part_.pins}, part_.vccRatingMv);
+  noProtection("AT28C256, X28C256, W29C020 and SST29EE class datasheets: software data protection guards against "
+               "stray writes only; a write with its AA 55 A0 lead takes while it is on, and reads are never "
+               "affected (the HN58C65 has none)");
 }
 
 uint32_t PageWriteChip::commandAddress(uint32_t address) const { return address & std::min<uint32_t>(0x7FFF, size() - 1); }

@@ -21,27 +21,36 @@ const std::vector<SpiPart>& Parts() {
       {.name = "AT25040", .size = 512, .page = 8, .addressing = SpiAddressing::A8InOpcode, .flash = false,
        .chipErase = {}, .ewsr = false, .supply = {1800, 5500, 7000}, .writableStatus = 0x0C, .powerUpStatus = 0,
        .wpen = false, .busyAllOnes = true, .protection = SpiProtection::Quarters, .writeNs = 5 * kMs,
-       .statusWriteNs = 5 * kMs, .eraseNs = 0, .readId = {}},
+       .statusWriteNs = 5 * kMs, .eraseNs = 0, .readId = {},
+       .protectionSource = "Atmel AT25010/020/040 datasheet: Block Write Protection (BP1, BP0)"},
       {.name = "AT25256", .size = 0x8000, .page = 64, .addressing = SpiAddressing::TwoBytes, .flash = false,
        .chipErase = {}, .ewsr = false, .supply = {1800, 5500, 7000}, .writableStatus = 0x8C, .powerUpStatus = 0,
        .wpen = true, .busyAllOnes = true, .protection = SpiProtection::Quarters, .writeNs = 5 * kMs,
-       .statusWriteNs = 5 * kMs, .eraseNs = 0, .readId = {}},
+       .statusWriteNs = 5 * kMs, .eraseNs = 0, .readId = {},
+       .protectionSource = "Atmel AT25128/256 datasheet: Block Write Protection (BP1, BP0) and WPEN"},
       {.name = "X5045", .size = 512, .page = 16, .addressing = SpiAddressing::A8InOpcode, .flash = false,
        .chipErase = {}, .ewsr = false, .supply = {4500, 5500, 7000}, .writableStatus = 0x3C, .powerUpStatus = 0,
        .wpen = false, .busyAllOnes = false, .protection = SpiProtection::Quarters, .writeNs = 10 * kMs,
-       .statusWriteNs = 10 * kMs, .eraseNs = 0, .readId = {}, .hold = false},
+       .statusWriteNs = 10 * kMs, .eraseNs = 0, .readId = {}, .hold = false,
+       .protectionSource = "Xicor X5043/X5045 datasheet: Block Lock (BL1, BL0) in the status register"},
       {.name = "M25P05A", .size = 0x10000, .page = 256, .addressing = SpiAddressing::ThreeBytes, .flash = true,
        .chipErase = {0xC7}, .ewsr = false, .supply = {2300, 3600, 4000}, .writableStatus = 0x8C,
        .powerUpStatus = 0, .wpen = true, .busyAllOnes = false, .protection = SpiProtection::M25pHalves,
-       .writeNs = 1400 * kUs, .statusWriteNs = 5 * kMs, .eraseNs = 850 * kMs, .readId = {}},
+       .writeNs = 1400 * kUs, .statusWriteNs = 5 * kMs, .eraseNs = 850 * kMs, .readId = {},
+       .protectionSource = "ST M25P05-A datasheet: Protected Area Sizes (BP1, BP0); Bulk Erase not executed "
+                           "while a block is protected"},
       {.name = "AT25F512A", .size = 0x10000, .page = 128, .addressing = SpiAddressing::ThreeBytes, .flash = true,
        .chipErase = {0x62}, .ewsr = false, .supply = {2700, 3600, 4000}, .writableStatus = 0x84,
        .powerUpStatus = 0, .wpen = true, .busyAllOnes = false, .protection = SpiProtection::Whole,
-       .writeNs = 128 * 75 * kUs, .statusWriteNs = 5 * kMs, .eraseNs = 2 * kS, .readId = {}},
+       .writeNs = 128 * 75 * kUs, .statusWriteNs = 5 * kMs, .eraseNs = 2 * kS, .readId = {},
+       .protectionSource = "Atmel AT25F512A datasheet: Status Register, BP (the whole array) and WPEN; "
+                           "Chip Erase ignored while BP is set"},
       {.name = "SST25VF040B", .size = 0x80000, .page = 1, .addressing = SpiAddressing::ThreeBytes, .flash = true,
        .chipErase = {0x60, 0xC7}, .ewsr = true, .supply = {2700, 3600, 4000}, .writableStatus = 0xBC,
        .powerUpStatus = 0x1C, .wpen = false, .busyAllOnes = false, .protection = SpiProtection::SstEighths,
-       .writeNs = 7 * kUs, .statusWriteNs = 0, .eraseNs = 35 * kMs, .readId = {0xBF, 0x8D}},
+       .writeNs = 7 * kUs, .statusWriteNs = 0, .eraseNs = 35 * kMs, .readId = {0xBF, 0x8D},
+       .protectionSource = "SST25VF040B datasheet: Software Status Register, Block-Protection (BP2..BP0, "
+                           "set at power-up); Chip-Erase ignored while any block is protected"},
   };
   return parts;
 }
@@ -70,6 +79,21 @@ SpiMemory::SpiMemory(const SpiPart& part, Seat seat)
   nameSignal(SpiPins::kSck, "sck");
   nameSignal(SpiPins::kSi, "mosi");
   nameSignal(SpiPins::kSo, "miso", true);
+  // The protected state: every block-protect bit set, the whole array
+  // protected; a protected block takes no write and the chip no erase.
+  uint8_t locked = 0;
+  switch (part.protection) {
+    case SpiProtection::Quarters:
+    case SpiProtection::M25pHalves: locked = 0x0C; break;
+    case SpiProtection::Whole: locked = 0x04; break;
+    case SpiProtection::SstEighths: locked = 0x1C; break;
+  }
+  if (part.protectionSource)
+    answerProtection({.source = part.protectionSource,
+                      .locked = {locked},
+                      .write = WhileProtected::Ignored,
+                      .erase = WhileProtected::Ignored,
+                      .lockRead = "RDSR (05h): the status register's block-protect bits"});
 }
 
 std::vector<ChipModel::Memory> SpiMemory::memories() {

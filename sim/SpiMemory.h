@@ -69,6 +69,8 @@ struct SpiPart {
   uint64_t eraseNs;
   std::vector<uint8_t> readId;    // the 90h/ABh answer; empty: no such command
   bool hold = true;               // pin 7 is HOLD# (the X5045's is its RESET output)
+  // The datasheet and section that give the block protection.
+  const char* protectionSource = nullptr;
 };
 
 const SpiPart& SpiPartNamed(const std::string& name);

@@ -55,6 +55,7 @@ SramChip::SramChip(const SramPart& part)
   oePin_ = pk.oe;
   wePin_ = pk.we;
   rateSupply({pk.vcc}, part.vccAbsMaxMv);
+  noProtection("a static RAM: no protection");
 }
 
 uint32_t SramChip::Cell(const Programmer& p) const {

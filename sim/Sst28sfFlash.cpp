@@ -23,6 +23,8 @@ constexpr uint32_t kProtectLast = 0x040A;
 Sst28sfFlash::Sst28sfFlash() : ByteWideChip("SST28SF040A", 32, 5, 0x80000, kAddr, kData, 16, 32) {
   // SST28SF040A datasheet: supply to ground -0.5 V to 7.0 V.
   rateSupply({32}, 7000);
+  noProtection("SST28SF040A datasheet: software data protection guards against stray writes only; the unprotect "
+               "read sequence lifts it before a program or erase, and reads are never affected");
 }
 
 int Sst28sfFlash::ratingMillivolts(int chipPin) const { return chipPin == kA9 ? 14000 : 7000; }

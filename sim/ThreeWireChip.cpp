@@ -31,6 +31,8 @@ ThreeWireChip::ThreeWireChip(ThreeWireKind kind, bool afPackage)
   nameSignal(kSk, "sk");
   nameSignal(kDi, "di");
   nameSignal(kDo, "do", true);
+  noProtection("AK6420 and BR9016 datasheets: write enable and disable instructions only (off at power-up); no "
+               "stored protection");
 }
 
 std::vector<ChipModel::Memory> ThreeWireChip::memories() {

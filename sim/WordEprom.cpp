@@ -16,7 +16,10 @@ constexpr uint64_t kDip40 = 0xFFFFFFFFFFull;
 
 }  // namespace
 
-WordEprom::WordEprom(const PackagePins& pins) : PackageChip("AT27C4096", pins, kRating) { setArraySize(kWords * 2, 16); }
+WordEprom::WordEprom(const PackagePins& pins) : PackageChip("AT27C4096", pins, kRating) {
+  setArraySize(kWords * 2, 16);
+  noProtection("Atmel AT27C4096 datasheet: a one-time programmable EPROM with no protection");
+}
 
 void WordEprom::powerChanged(Programmer&, bool) {
   signature_ = false;

@@ -103,7 +103,14 @@ class FlashRun {
   }
   std::vector<int> DifferingBytes(JedecByteWriter& writer, int64_t device, std::span<const uint8_t> bytes,
                                   std::array<uint8_t, kBlockSize>& chip);
-  bool ReadsProtected();
+  // `everySector`: every 16 KB (the smallest sector of these rows' parts)
+  // read at its address 2, else the row's own protection addresses.
+  bool ReadsProtected(bool everySector = false);
+  // Where the row's part protects sectors with 12 V (and no 12 V on RESET#
+  // lifts it for the operation): every sector's protection read first, a
+  // protected chip refused with `text` before anything changes it.
+  // Nothing where the chip is open; the contact check is made by it.
+  std::optional<Result> RefuseWhileSectorsProtected(int tmp, bool& contact, const char* text);
   // The unprotect procedure of the window's procedure number.
   const HvProcedure* UnprotectProcedure() const;
 
@@ -177,16 +184,29 @@ Result FlashRun::Erase() {
   if (auto refused = Refuse({r_.VppPin, tmp})) return *refused;
   bool contact = f_.erase.contact;
   // An unprotect procedure the part or the programmer cannot take is left
-  // out: the chip erase needs no 12 V, and the sectors that stay protected
-  // stay as they are (the blank check shows them).
+  // out (the chip erase needs no 12 V); so is one the row's procedure
+  // number does not name.
   bool unprotectLeftOut = false;
-  if (f_.eraseUnprotectsFirst) {
-    if (const HvProcedure* u = UnprotectProcedure())
-      unprotectLeftOut = RefuseProcedure(*u, [this](int pin) { return r_.TakesHighVoltage(pin); },
-                                         link().Traits().vppPinKeepsBit7)
-                             .has_value();
+  const HvProcedure* u = f_.eraseUnprotectsFirst ? UnprotectProcedure() : nullptr;
+  if (u)
+    unprotectLeftOut = RefuseProcedure(*u, [this](int pin) { return r_.TakesHighVoltage(pin); },
+                                       link().Traits().vppPinKeepsBit7)
+                           .has_value();
+  const bool unprotects = u && !unprotectLeftOut;
+  // A row whose part protects sectors (or its boot block) with 12 V, read
+  // back with 12 V on A9: a protected sector would keep its bytes while the
+  // chip erase ends as if whole. Where the window runs no unprotect first
+  // (or leaves it out), the protection of every sector is read before the
+  // erase and a protected chip refused, naming it; an unprotect that runs
+  // reads its own result back. A row that keeps 12 V on RESET# through the
+  // erase ("tmp=") erases protected sectors too (the datasheet's temporary
+  // sector unprotect): nothing to read.
+  if (!unprotects) {
+    if (auto refused = RefuseWhileSectorsProtected(
+            tmp, contact, unprotectLeftOut ? text::kProtectedSectorsNoUnprotect : text::kLockedBlockStays))
+      return *refused;
   }
-  if (f_.eraseUnprotectsFirst && !unprotectLeftOut) {
+  if (unprotects) {
     // The contact check, then the unprotect procedure, then the erase.
     if (contact) {
       int placed = 0;
@@ -226,11 +246,7 @@ Result FlashRun::Erase() {
     });
     if (done != PollResult::Done) throw family::OperationFailed(text::kEraseTimeout);
     if (f_.eraseShow == EraseShow::Bar) job_.report.Progress(steps);
-    if (unprotectLeftOut) {
-      job_.report.Status(text::kProtectedSectorsStay);
-    } else {
-      Done(f_.erase);
-    }
+    Done(f_.erase);
     link().SupplyPinsOff();
   };
   return family::Execute(op, job_);
@@ -258,10 +274,29 @@ std::vector<int> FlashRun::DifferingBytes(JedecByteWriter& writer, int64_t devic
 // maximum time has passed (a slow byte has ended by then and the chip has
 // taken the reset); a byte still differing, or one that would need a 0
 // turned into a 1, stops the write with the verify text.
+std::optional<Result> FlashRun::RefuseWhileSectorsProtected(int tmp, bool& contact, const char* text) {
+  if (!r_.Procedures || tmp != 0) return std::nullopt;
+  if (auto refused = Refuse({30})) return *refused;
+  Operation check = Base(f_.erase, contact);
+  check.stepText = "";
+  check.overCurrentCheck = nullptr;  // each rise checks its own current
+  check.work = [&] {
+    if (ReadsProtected(true)) throw family::OperationFailed(text);
+  };
+  Result r = family::Execute(check, job_);
+  if (!r.ok()) return r;
+  contact = false;
+  return std::nullopt;
+}
+
+// A protected sector takes no byte: the protection is read before the
+// write (RefuseWhileSectorsProtected), where the part gives it.
 Result FlashRun::Write() {
   const int tmp = TmpPin();
   if (auto refused = Refuse({tmp})) return *refused;
-  Operation op = Base(f_.write, f_.write.contact);
+  bool contact = f_.write.contact;
+  if (auto refused = RefuseWhileSectorsProtected(tmp, contact, text::kSectorsWriteProtected)) return *refused;
+  Operation op = Base(f_.write, contact);
   op.powerUp = [&] { PowerUp(f_.write); };
   op.work = [&] {
     const family::RangePlan p = PlanOrFail();
@@ -423,13 +458,21 @@ const HvProcedure* FlashRun::UnprotectProcedure() const {
                                                                               : nullptr;
 }
 
+// The unprotect procedure, then every sector's protection read back with
+// 12 V on A9 (the sectors of these parts read their protection at their
+// address 2): a sector still protected fails it.
 Result FlashRun::Unprotect(bool contact) {
-  return RunProcedure(UnprotectProcedure(), f_.unprotect, contact && f_.unprotect.contact, nullptr);
+  const HvProcedure* procedure = UnprotectProcedure();
+  if (procedure)
+    if (auto refused = Refuse({30})) return *refused;
+  return RunProcedure(procedure, f_.unprotect, contact && f_.unprotect.contact, [&] {
+    if (procedure && ReadsProtected(true)) throw family::OperationFailed(text::kUnprotectNotTaken);
+  });
 }
 
 // Reads the protection back with 12 V on A9: one of the row's addresses
 // reading DQ0 set counts as protected. The levels are put back as found.
-bool FlashRun::ReadsProtected() {
+bool FlashRun::ReadsProtected(bool everySector) {
   const int vppFound = link().session().vppMillivolts;
   link().SetVppMillivolts(12000);
   // Vcc, then A9 at 12 V, each rise checked: a fault ends the protect
@@ -439,9 +482,15 @@ bool FlashRun::ReadsProtected() {
   Address(0);
   family::RaiseVpp(job_, 30);
   ReadEnables();
+  std::vector<int32_t> reads;
+  if (everySector) {
+    for (int64_t a = 0; a <= r_.LastAddress; a += 0x4000) reads.push_back(int32_t(a | 2));
+  } else {
+    for (int32_t a : r_.Procedures->ProtectionReads)
+      if (a >= 0) reads.push_back(a);
+  }
   int samples = 0;
-  for (int32_t a : r_.Procedures->ProtectionReads) {
-    if (a < 0) continue;
+  for (int32_t a : reads) {
     Address(a);
     link().PinLow(kOePin);
     link().QueueCmd1(OpSample3);

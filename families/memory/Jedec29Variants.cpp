@@ -54,6 +54,10 @@ void UseRows(family::WindowProfile& p, std::span<const Row> rows, const FlashFla
 
 }  // namespace
 
+// The words of the sector-protecting parts' datasheets the reads work on.
+constexpr const char* kSectorProtectionReads =
+    "Am29F040B (21445), Am29F010B/002B, MX29F040 and V29C51004T datasheets: a protected sector (the locked boot block) is disabled for program and erase only; it reads as any other";
+
 // MX29F: the 29F window with the contact check before every read, a 12 V
 // chip unprotect (A9 and OE# together), the erase counted in the status
 // line, a single Auto pass that may unprotect first; Enter in Edit1 does
@@ -81,6 +85,7 @@ const family::WindowProfile& Mx29fProfile() {
     f.unprotect = {"Unprotect Chip...", "OK", false, false};
     f.identify = IdForm::Codes;
     f.identifyContact = false;
+    p.worksProtected = ReadsWhileWriteProtected(kSectorProtectionReads);
     UseRows(p, Mx29fRowTable(), f);
     return p;
   }();
@@ -180,6 +185,7 @@ const family::WindowProfile& V29c51004Profile() {
     f.eraseShow = EraseShow::StepText;
     f.unprotect = {"UnProtect Boot...", "End", false, false};
     f.protect = {"Protect Boot...", "End", false, false};
+    p.worksProtected = ReadsWhileWriteProtected(kSectorProtectionReads);
     UseRows(p, V29c51004RowTable(), f);
     return p;
   }();
@@ -214,6 +220,7 @@ const family::WindowProfile& Amd29fProfile() {
     f.unprotect = {"", "OK", false, false};
     f.identify = IdForm::OwnRead;
     f.protectNeedsProcedure = 1;
+    p.worksProtected = ReadsWhileWriteProtected(kSectorProtectionReads);
     UseRows(p, Amd29fRowTable(), f);
     return p;
   }();

@@ -23,10 +23,18 @@ inline constexpr const char* kProgramStatus = "写入出错! 状态=%02x";
 inline constexpr const char* kEraseStatus = "擦除出错! 状态=%02x";
 inline constexpr const char* kWriteTimeout = "写入超时!";
 inline constexpr const char* kLockStatus = "加锁出错! 状态=%02x";
-// A chip erase run without its window's unprotect procedure (the part or
-// the programmer cannot take that procedure's 12 V): protected sectors keep
-// their data.
-inline constexpr const char* kProtectedSectorsStay = "OK (未解保护,已保护的扇区保持不变)";
+// The protection (read with 12 V on A9) shows a protected sector or boot
+// block that the chip erase would leave as it is: the erase is refused
+// before it starts.
+inline constexpr const char* kLockedBlockStays = "器件有扇区(引导块)已加保护, 擦除不能擦掉它, 操作取消! 请先解保护";
+// The same where the window's unprotect procedure cannot run (the part or
+// the programmer cannot take its 12 V).
+inline constexpr const char* kProtectedSectorsNoUnprotect =
+    "器件有扇区已加保护, 此解保护方式不能在本编程器上进行, 擦除不能擦掉它, 操作取消!";
+// The same before a write: a protected sector would keep its bytes.
+inline constexpr const char* kSectorsWriteProtected = "器件有扇区(引导块)已加保护, 不能写, 操作取消! 请先解保护";
+// An unprotect procedure after which a sector still reads protected.
+inline constexpr const char* kUnprotectNotTaken = "解保护失败: 器件仍有扇区保护!";
 // The 28F004/008 BX and 28F008SA rows: block-erase parts in 40/44-pin
 // packages that this window's 32-pin placement cannot erase or program.
 inline constexpr const char* kBlockEraseRow = "此型号为块擦除器件(40/44脚),本窗口不能擦除或写入!";

@@ -175,6 +175,14 @@ class Work {
   // The protect register, read with PRE high: a 16-bit word, the register's
   // address bits first, the protect flag after them.
   uint32_t ProtectRegisterWord();
+  // The ST93S's first protected word as its protect register gives it
+  // (read with PRE high): the protect address while the flag is 0, else
+  // the chip's size (nothing protected).
+  int FirstProtectedWord();
+  // Refuses (with `text`, the address put in) an operation the protect
+  // register would make the chip ignore in part or whole: before anything
+  // is written.
+  void RefuseWhileProtected(const char* text);
   family::Result ReadProtect();
   family::Result SetSupply();
 
@@ -288,6 +296,7 @@ family::Result Work::Write() {
   op.needsBufferWindow = w_.writeNeedsFile;
   op.work = [&] {
     lnk::Link& l = job_.link;
+    if (w_.protectRegister) RefuseWhileProtected(serialtext::kWordsWriteProtected);
     m_.WriteEnable();
     std::vector<int> words;  // the word of each ready sample in the reply
     const auto check = [&] {
@@ -336,6 +345,7 @@ family::Result Work::WriteAll() {
   Operation op = Base("擦除...");
   op.work = [this] {
     lnk::Link& l = job_.link;
+    RefuseWhileProtected(serialtext::kWordsEraseProtected);
     m_.WriteEnable();
     l.PinHigh(r_.OrgPin);
     m_.bits().Select();
@@ -354,8 +364,10 @@ family::Result Work::WriteAll() {
 
 // The protect register as the ST93S datasheet writes it: WEN; then with
 // PRE and W high PREN and PRWRITE (the protect address 10h) or PRCLEAR;
-// the ready signal; W low; a PRWRITE read back (the address and the flag
-// at 0, or the protection did not take); PRE low; WDS.
+// the ready signal; W low; the register read back (a PRWRITE: the address
+// and the flag at 0, or the protection did not take; a PRCLEAR: the
+// address all ones and the flag 1, as the datasheet clears them); PRE low;
+// WDS.
 family::Result Work::Protect(bool set) {
   Operation op = Base("");
   op.work = [=, this] {
@@ -380,14 +392,16 @@ family::Result Work::Protect(bool set) {
     const int wait = WriteWaitMs();
     const bool ready = m_.WaitReady(wait, std::max(wait, int(r_.WriteMaxMs)));
     l.PinLow(r_.OrgPin);
-    // The register read back while PRE is still high: the protect address
-    // and the protect flag at 0 (protection on).
-    const uint32_t word = ready && set ? ProtectRegisterWord() : 0;
+    // The register read back while PRE is still high.
+    const uint32_t word = ready ? ProtectRegisterWord() : 0;
     l.PinLow(r_.Pin7);
     if (!ready) throw family::OperationFailed(serialtext::kWriteTimeout);
+    const int below = r_.DataBits - 1 - r_.AddressBits;  // the flag's bit
+    const uint32_t mask = ((2u << r_.AddressBits) - 1) << below;
     if (set) {
-      const int below = r_.DataBits - 1 - r_.AddressBits;  // the flag's bit
-      family::CheckProtectionTaken(word, kProtectAddress << (below + 1), ((2u << r_.AddressBits) - 1) << below);
+      family::CheckProtectionTaken(word, kProtectAddress << (below + 1), mask);
+    } else if ((word & mask) != mask) {
+      throw family::OperationFailed(serialtext::kProtectClearNotTaken);
     }
     m_.WriteDisable();
     l.FlushQueue();
@@ -400,6 +414,24 @@ uint32_t Work::ProtectRegisterWord() {
   m_.QueueReadWord(255);
   job_.link.ReadReply();
   return m_.WordOf(0);
+}
+
+int Work::FirstProtectedWord() {
+  lnk::Link& l = job_.link;
+  l.PinHigh(r_.Pin7);  // PRE: the READ frame reads the protect register
+  const uint32_t word = ProtectRegisterWord();
+  l.PinLow(r_.Pin7);
+  const int below = r_.DataBits - 1 - r_.AddressBits;
+  if ((word >> below) & 1) return Words();  // the flag at 1: no protection
+  return int((word >> (below + 1)) & ((1u << r_.AddressBits) - 1));
+}
+
+void Work::RefuseWhileProtected(const char* text) {
+  const int first = FirstProtectedWord();
+  if (first >= Words()) return;
+  char message[192];
+  std::snprintf(message, sizeof message, text, first);
+  throw family::OperationFailed(message);
 }
 
 family::Result Work::ReadProtect() {

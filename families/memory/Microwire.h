@@ -17,7 +17,9 @@
 // texts, the checks each window makes, and the ST93S's protect register
 // (its commands are sequences on the same routines, as its datasheet gives
 // them: WEN, then PREN and PRWRITE / PRCLEAR with PRE and W high; a
-// PRWRITE read back from the register before it counts).
+// PRWRITE or PRCLEAR read back from the register before it counts; the
+// write and the whole-chip write read the register first and are refused
+// while it protects words, which the chip would keep unwritten).
 // Options: "speed" (0..5: 1, 2, 5, 10, 20, 50 ms a word), "voltage" (0 5 V,
 // 1 3.3 V, 2 2.5 V). Plain C++.
 #include <cstdint>

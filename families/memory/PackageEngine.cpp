@@ -945,8 +945,28 @@ Result Package::WriteProtection() {
         WriteProtectionWord(0x86 + 2 * k, v >> 8);
       }
     }
-    if (job_.options.Get(kLockStatusOption)) WriteProtectionWord(0x80, w_ == W::LargeFlash ? 0xFFF0 : 0xFFFD);
-    if (w_ == W::IntelFlash) CheckIntelStatus(ReadIntelStatus(), text::kProgramStatus);
+    const bool lock = job_.options.Get(kLockStatusOption) != 0;
+    if (lock) WriteProtectionWord(0x80, w_ == W::LargeFlash ? 0xFFF0 : 0xFFFD);
+    if (w_ == W::IntelFlash) {
+      CheckIntelStatus(ReadIntelStatus(), text::kProgramStatus);
+      // The register read back through the identifier (90h, words 80h..88h,
+      // as the boot-block datasheet reads it): the user words as written
+      // and, where the lock was asked for, bit 1 of word 80h at 0. A word
+      // row reads each word whole.
+      if (t_.row.BusWidth == 16) {
+        Address(0x80);
+        CommandWord(0x90);
+        l_.FlushQueue();
+        ReadMode();
+        std::span<uint8_t> reply = Reply(kIdBlock);
+        ReadBlocks(reply);
+        BackToArray();
+        CommandMode();
+        const auto word = [&](int k) { return int(reply[size_t(2 * k)]) | int(reply[size_t(2 * k + 1)]) << 8; };
+        for (int k = 0; k < 4; ++k) family::CheckProtectionTaken(uint32_t(word(5 + k)), uint32_t((*values)[size_t(k)]), 0xFFFF);
+        if (lock) family::CheckProtectionTaken(uint32_t(word(0)), 0, 0x0002);
+      }
+    }
     Clear(3);
     Set(2);
     l_.FlushQueue();

@@ -173,6 +173,9 @@ const family::WindowProfile& P29f640Profile() {
     p.autoOptions.form = family::AutoForm::WaitAfterPass;
     p.autoOptions.doneText = "正常结束，    用时";
     p.autoOptions.timed = true;
+    p.worksProtected = ReadsWhileWriteProtected(
+        "Am29LV160D (22358), Am29LV400B, Am29F080B and MX29F1610A datasheets: sector protection disables program "
+        "and erase of the sector only; it reads as any other");
     return p;
   }();
   return profile;
@@ -190,6 +193,16 @@ const family::WindowProfile& F640Profile() {
     });
     ProtectionRegister(p, "Status", kShowRegister);
     p.protectionWrites = {{.op = kOpLockBlocks}};
+    p.worksProtected = ReadsWhileWriteProtected(
+        "Intel 3 Volt Advanced+ Boot Block datasheet (290645), block locking: a locked block is protected from "
+        "program and erase; reads are not affected");
+    // The write and the erase unlock each block first (60h/D0h), as the
+    // datasheet lets software do while WP# is high (a locked-down block too).
+    for (family::OpId id : {fop::Write, fop::Erase})
+      p.worksProtected.push_back(
+          {.op = id,
+           .sentence = "Intel 290645, block locking: Block Unlock (60h/D0h) unlocks a locked block, a locked-down "
+                       "one too while WP# is high; the window unlocks each block before its program or erase"});
     p.autoSteps = EraseBlankWriteVerify();
     // With mass production on, the chip is awaited once before the pass.
     p.autoOptions.form = family::AutoForm::WaitThenOnePass;
@@ -225,6 +238,9 @@ const family::WindowProfile& Mx29x161xProfile() {
         OperationButton("Button2", "解保护", fop::Unprotect),
     });
     p.autoSteps = EraseBlankWriteVerify();
+    p.worksProtected = ReadsWhileWriteProtected(
+        "Am29LV160D (22358), Am29LV400B, Am29F080B and MX29F1610A datasheets: sector protection disables program "
+        "and erase of the sector only; it reads as any other");
     return p;
   }();
   return profile;
@@ -240,6 +256,9 @@ const family::WindowProfile& Hn29w25611Profile() {
                           .option = kHighVoltageOption, .items = {"解保护(12V)"}, .itemNames = {"CheckBox5"},
                           .shownBy = kShowHighVoltage});
     p.autoSteps = EraseBlankWriteVerify();
+    p.worksProtected = ReadsWhileWriteProtected(
+        "Am29LV160D (22358), Am29LV400B, Am29F080B and MX29F1610A datasheets: sector protection disables program "
+        "and erase of the sector only; it reads as any other");
     return p;
   }();
   return profile;

@@ -15,6 +15,12 @@ using family::ControlKind;
 using family::Place;
 namespace op = family::op;
 
+std::vector<family::WorksProtected> ReadsWhileWriteProtected(const char* sentence) {
+  return {{.op = family::op::Read, .sentence = sentence},
+          {.op = family::op::Blank, .sentence = sentence},
+          {.op = family::op::Verify, .sentence = sentence}};
+}
+
 family::WindowProfile MemoryWindowBase(const char* windowClass, const char* caption) {
   family::WindowProfile p;
   p.windowClass = windowClass;
@@ -112,6 +118,9 @@ const family::WindowProfile& P29fProfile() {
         Button("UnProtectChip", "解保护", op::Unprotect),
         {.kind = ControlKind::Button, .name = "MFG", .caption = "读ID", .op = op::Identify, .place = Place::Range},
     };
+    p.worksProtected = ReadsWhileWriteProtected(
+        "Am29F010B, Am29F040B (21445) and Am29F002B datasheets: a protected sector is disabled for program and "
+        "erase only; it reads as any other");
     p.autoSteps = {
         {.name = "erase", .boxName = "CheckBox1", .caption = "先擦除", .op = op::Erase},
         {.name = "blank", .boxName = "CheckBox2", .caption = "检查空", .op = op::Blank},

@@ -2,6 +2,8 @@
 // The memory family's windows as profiles: controls, buttons, Auto steps,
 // rows and engine of each. The window classes (families/memory/ui) are
 // thin names over them.
+#include <vector>
+
 #include "families/common/Profile.h"
 
 namespace memory {
@@ -16,6 +18,11 @@ const family::WindowProfile& Pi28fProfile();
 const family::WindowProfile& Pi28f001Profile();
 const family::WindowProfile& Sst28vf040Profile();
 const family::WindowProfile& P2816Profile();
+
+// The read, blank check and verify of a part whose protection guards its
+// program and erase only, each with `sentence` (the datasheet and its
+// words): they work on a protected part as on an open one.
+std::vector<family::WorksProtected> ReadsWhileWriteProtected(const char* sentence);
 
 // The parallel memory windows' standard control names and their range
 // fields (a profile starts from it).

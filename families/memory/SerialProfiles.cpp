@@ -5,6 +5,7 @@
 
 #include "families/memory/I2c.h"
 #include "families/memory/Microwire.h"
+#include "families/memory/Profiles.h"
 #include "families/memory/SerialFrame.h"
 #include "families/memory/SpiEngine.h"
 #include "families/memory/SpiRows.h"
@@ -129,6 +130,9 @@ const family::WindowProfile& At25spiProfile() {
     };
     // The status write's BP0, BP1 and WPEN, in its button and its Auto step.
     p.protectionWrites = {{.op = spiop::WriteStatus, .asks = {{"bp0", 1}, {"bp1", 1}, {"wpen", 1}}}};
+    p.worksProtected = ReadsWhileWriteProtected(
+        "Atmel AT25010/020/040 and AT25128/256 datasheets, Block Write Protection: the protected blocks become "
+        "read-only; they read as any other");
     SpiRowsOf(p, At25RowTable());
     p.keys = SpiKeys([](const family::Selection&, int64_t n) { return SpiAddressFormat(n) != SpiAddress::None; },
                      0x1000000);
@@ -146,8 +150,14 @@ const family::WindowProfile& Actrans25Profile() {
     Append(p.controls, StatusBoxes("Status Protect", ""));
     p.controls.push_back(SerialCheck("CheckBox1", "写Status", "", 1));  // not consulted by Auto
     p.autoSteps = FlashAutoSteps(true);
+    // Its job carries the 解保护 tick to the erase (which clears the block
+    // protection first when it is ticked).
+    p.autoPreCheck = spiop::AutoCheck;
     // BP0 and bit 7: the bits every part of its rows keeps.
     p.protectionWrites = {{.op = spiop::WriteStatus, .asks = {{"bp0", 1}, {"wpen", 1}}}};
+    p.worksProtected = ReadsWhileWriteProtected(
+        "ST M25P05-A and Atmel AT25F512A datasheets: the BP bits make their area read-only, protected from page "
+        "program and erase; it reads as any other");
     SpiRowsOf(p, ActransRowTable());
     p.keys = SpiKeys({}, 0x1000000);
     p.engine = std::make_shared<SerialByteEngine>(SpiWindowSpec{.kind = SpiWindowKind::PageFlash});
@@ -164,6 +174,16 @@ const family::WindowProfile& Sst25Profile() {
     Append(p.controls, StatusBoxes("Status Protect", "", "statusEnabled"));
     p.autoSteps = FlashAutoSteps(false);
     p.protectionWrites = {{.op = spiop::WriteStatus, .asks = {{"bp0", 1}}}};
+    p.worksProtected = ReadsWhileWriteProtected(
+        "SST25VF040B datasheet: the Block-Protection bits guard the array against program and erase; reads are "
+        "not affected");
+    // The window's write and erase clear the status first (EWSR, WRSR 00h,
+    // read back), as the datasheet lets software do.
+    for (family::OpId id : {op::Write, op::Erase})
+      p.worksProtected.push_back(
+          {.op = id,
+           .sentence = "SST25VF040B datasheet: Block-Protection bits are cleared by a WRSR after EWSR (BPL at 0); "
+                       "the write and the erase clear them, read back, before they start"});
     SpiRowsOf(p, Sst25RowTable());
     p.keys = SpiKeys({}, 0x1000000);
     p.engine = std::make_shared<SerialByteEngine>(SpiWindowSpec{.kind = SpiWindowKind::ByteFlash});
@@ -203,6 +223,8 @@ const family::WindowProfile& X5045Profile() {
       return uint64_t(r.ContactMaskLow) | uint64_t(r.ContactMaskHigh) << 32;
     };
     p.engine = std::make_shared<X5045Engine>();
+    p.worksProtected = ReadsWhileWriteProtected(
+        "Xicor X5043/X5045 datasheet: Block Lock protects the locked blocks against writes; they read as any other");
     return p;
   }();
   return profile;
@@ -379,6 +401,9 @@ const family::WindowProfile& St93sProfile() {
     };
     p.autoPreCheck = mwop::FileCheck;
     p.protectionWrites = {{.op = mwop::SetProtect}};
+    p.worksProtected = ReadsWhileWriteProtected(
+        "ST M93S46/56/66 datasheet: the area from the protection register's address up is write-protected; reads "
+        "are not affected");
     MicrowireRowsOf(p, St93sRowTable());
     MicrowireWindow w{.layout = WordLayout::TwoBytesPerWord, .protectRegister = true, .verifyNeedsFile = false};
     w.texts.notConnected = "";

@@ -21,5 +21,21 @@ inline constexpr const char* kNoEraseCode = "此型号没有擦除命令,不能�
 // The status register's block-protect bits (BP1, BP0 ...) keep blocks the
 // write would cover: refused before the first byte (the status in %02x).
 inline constexpr const char* kBlocksWriteProtected = "器件的块写保护已打开(Status=%02x, BP位), 不能写! 请先写Status解除保护";
+// The flash's block-protect bits make it ignore the chip erase: refused
+// before the erase command (the status in %02x).
+inline constexpr const char* kBlocksEraseProtected =
+    "器件的块写保护已打开(Status=%02x, BP位), 不能擦除! 请先解保护(或在自动中选解保护)";
+// An unprotect whose status read-back still shows a protecting bit (the
+// status in %02x): the chip kept its protection.
+inline constexpr const char* kUnprotectNotTaken = "解保护失败: 器件仍有保护(Status=%02x)!";
+
+// The ST93S protect register: the flag reads 0 (protection on) with the
+// protect address inside the chip, so the words from that address up
+// would refuse the write (%02Xh: the address).
+inline constexpr const char* kWordsWriteProtected = "器件已设保护地址(从%02Xh起写保护), 不能写! 请先擦除保护地址";
+// The same protection makes the chip ignore its whole-chip write (擦除).
+inline constexpr const char* kWordsEraseProtected = "器件已设保护地址(从%02Xh起写保护), 不能擦除! 请先擦除保护地址";
+// A protect-register clear whose read-back still shows the protection.
+inline constexpr const char* kProtectClearNotTaken = "擦除保护地址失败: 器件仍有保护!";
 
 }  // namespace memory::serialtext

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "families/common/Operation.h"
+#include "families/common/Profile.h"
 #include "families/memory/ParallelBus.h"
 #include "families/memory/SerialFrame.h"
 #include "families/memory/SerialTexts.h"
@@ -106,6 +107,18 @@ class Work {
   // up to `maxMs` in all. False: still busy.
   bool WaitWhileBusy(int firstMs, int maxMs, int stepMs);
   void WriteStatusFrames(uint8_t status, bool sstOpen);
+  // The status bits that protect: BP0, BP1 and WPEN of the EEPROM (those
+  // the part keeps), BP0..BP2 and SRWD/WPEN of the page flash, BP0..BP3
+  // and BPL of the SST25.
+  uint8_t ProtectingBits() const;
+  // The status written 00h, waited for and read back: a chip that keeps a
+  // protecting bit fails the operation with the status read.
+  void ClearProtection();
+  // Auto runs with its 解保护 box ticked (the pre-check's job carries it).
+  bool AutoUnprotects() const {
+    return job_.options.Get(family::kAutoChainOption) != 0 &&
+           job_.options.Get(std::string(family::kAutoStepOption) + "unprotect") != 0;
+  }
   // The whole chip read in 64-byte chunks; `chunk` gets each one (its
   // start and the bytes that belong to the chip).
   void ReadChip(const std::function<void(int64_t, std::span<const uint8_t>)>& chunk, bool twice);
@@ -416,9 +429,7 @@ family::Result Work::WriteBytes() {
   op.needsBufferWindow = true;
   op.work = [this] {
     lnk::Link& l = job_.link;
-    e_.Frame({kEwsr});
-    e_.Frame({kWrsr, 0x00});
-    l.QueueCmd1(OpWait100ms);  // protection cleared
+    ClearProtection();
     const std::span<uint8_t> data = job_.Bytes(0, Size());
     std::vector<int64_t> checked;  // the block of each status byte in the reply
     const auto check = [&] {
@@ -515,14 +526,19 @@ family::Result Work::Erase() {
     e_.Deselect();
     int wait = 0, maxMs = 0;
     if (sst) {
-      e_.Frame({kEwsr});
-      e_.Frame({kWrsr, 0x00});
-      l.QueueCmd1(OpWait100ms);
+      ClearProtection();
       e_.Frame({kWren});
       e_.Frame({kSstErase});
       wait = 100;
       maxMs = std::max(wait, kSstEraseMaxMs);
     } else {
+      // Block-protect bits make the chip ignore the erase: cleared first
+      // where Auto's 解保护 is ticked, else the erase is refused.
+      const uint8_t status = ReadStatusByte();
+      if (status & 0x1C) {
+        if (!AutoUnprotects()) throw family::OperationFailed(Hex2(serialtext::kBlocksEraseProtected, status));
+        ClearProtection();
+      }
       e_.Frame({kWren});
       e_.Frame({c_.row.EraseOpcode});
       wait = (c_.params.eraseTime / 100 + 1) * 100;
@@ -546,6 +562,28 @@ void Work::WriteStatusFrames(uint8_t status, bool sstOpen) {
   e_.Frame({kWrsr, status});
 }
 
+uint8_t Work::ProtectingBits() const {
+  switch (spec_.kind) {
+    case SpiWindowKind::Eeprom: return SpiEepromStatusMask(Size(), c_.params.wep);
+    case SpiWindowKind::PageFlash: return 0x9C;
+    case SpiWindowKind::ByteFlash: return 0xBC;
+    case SpiWindowKind::Words: break;
+  }
+  return 0;
+}
+
+// The status write is waited for as the window waits for it (the flash's
+// 10 ms, the EEPROM's write cycle), then polled up to the part's longest
+// time.
+void Work::ClearProtection() {
+  WriteStatusFrames(0x00, spec_.kind == SpiWindowKind::ByteFlash);
+  const bool ready = Flash() ? WaitWhileBusy(10, kFlashPageMaxMs, 1)
+                             : WaitWhileBusy(kEepromWriteTypicalMs, kEepromWriteMaxMs, 1);
+  if (!ready) throw family::OperationFailed(serialtext::kWriteTimeout);
+  const uint8_t read = ReadStatusByte();
+  if (read & ProtectingBits()) throw family::OperationFailed(Hex2(serialtext::kUnprotectNotTaken, read));
+}
+
 family::Result Work::WriteStatus(bool unprotect) {
   uint8_t status = 0;
   if (!unprotect) {
@@ -553,23 +591,21 @@ family::Result Work::WriteStatus(bool unprotect) {
     if (job_.options.Get("bp1")) status |= 0x08;
     if (job_.options.Get("wpen")) status |= 0x80;  // also from a disabled box
   }
-  const bool flashCheck = Flash() && !unprotect;
   Operation op = Base(unprotect ? "解保护..." : "写 Status...");
   op.work = [=, this] {
     lnk::Link& l = job_.link;
+    if (unprotect) {
+      ClearProtection();
+      job_.report.Status("OK");
+      return;
+    }
     WriteStatusFrames(status, spec_.kind == SpiWindowKind::ByteFlash);
     if (!Flash()) {
       // The EEPROM's status write is a write cycle: waited for, then the
       // protection read back over the bits the part keeps.
       if (!WaitWhileBusy(kEepromWriteTypicalMs, kEepromWriteMaxMs, 1))
         throw family::OperationFailed(serialtext::kWriteTimeout);
-      if (!unprotect) family::CheckProtectionTaken(ReadStatusByte(), status, SpiEepromStatusMask(Size(), c_.params.wep));
-      job_.report.Status("OK");
-      return;
-    }
-    if (!flashCheck) {
-      l.QueueCmd1(OpWait10ms);
-      l.FlushQueue();
+      family::CheckProtectionTaken(ReadStatusByte(), status, SpiEepromStatusMask(Size(), c_.params.wep));
       job_.report.Status("OK");
       return;
     }
@@ -614,6 +650,7 @@ family::Result Work::Run(family::OpId op) {
     case family::op::Unprotect: return WriteStatus(true);
     case spiop::ReadStatus: return ReadStatus();
     case spiop::WriteStatus: return WriteStatus(false);
+    case spiop::AutoCheck: return {};
     default: return family::Result::Failed(family::Outcome::Refused);
   }
 }

@@ -18,7 +18,12 @@
 //   erase: its wait, then the status read every 100 ms);
 // - the EEPROM's status write waited for like a page and read back over
 //   the bits the part keeps (SpiEepromStatusMask): a protection that did
-//   not take fails it (the flash windows compare their own way);
+//   not take fails it (the flash windows compare their own way); every
+//   unprotect (the button, the SST25's clear before its write and erase)
+//   reads the status back and fails while a protecting bit stays;
+// - the flash erase reads the status first: with block-protect bits set
+//   the chip would ignore its erase, so the erase clears them first where
+//   Auto's 解保护 box is ticked, and is refused, naming them, otherwise;
 // - the whole chip read as one READ, a reply per 64 bytes (the verify's
 //   two replies of a chunk asked for in one transfer);
 // - a size, page or supply the window cannot use is refused before any
@@ -69,6 +74,9 @@ uint8_t SpiEepromStatusMask(int64_t size, int wep);
 namespace spiop {
 inline constexpr family::OpId ReadStatus = family::op::kFamilyOps + 1;   // "读STATUS"
 inline constexpr family::OpId WriteStatus = family::op::kFamilyOps + 2;  // "写Status"
+// Auto's pre-check: nothing on the chip; its job carries the ticks of the
+// Auto boxes ("auto." + step) into the steps after it.
+inline constexpr family::OpId AutoCheck = family::op::kFamilyOps + 3;
 }  // namespace spiop
 
 // Longest times of the parts these windows serve (public datasheets).

@@ -308,29 +308,91 @@ TEST_F(JedecVariants, TwelveVoltProceduresAreRefusedBeforeAnythingIsSwitched) {
 }
 
 // The AM29F erase with an unprotect procedure the part cannot take ("upr=1"
-// puts 12 V on WE#, "upr=3" on CE#): the procedure is left out, the chip
-// erase runs (it needs no 12 V), the protected sector keeps its data and
-// says so, and the blank check after it finds that sector.
-TEST_F(JedecVariants, TheAm29fEraseRunsWithoutAnUnprotectThePartCannotTake) {
+// puts 12 V on WE#, "upr=3" on CE#): the procedure is left out, and the
+// chip erase would leave a protected sector as it is, so every sector's
+// protection is read first (12 V on A9, address 2 of each sector) and a
+// chip with one protected (the last sector alone) is refused, naming it,
+// with every byte as it was. A chip with none protected erases.
+TEST_F(JedecVariants, TheAm29fEraseWithoutAnUnprotectItCanRunRefusesAProtectedChip) {
   for (const char* line : {kAmdUpr1, kAmdUpr3}) {
     SCOPED_TRACE(line);
     TProfiledWindow& w = Open("AM29F040", line);
     flash().protectedSectors[7] = true;  // 70000h-7FFFFh
     flash().array()[0x00000] = 0x00;
     flash().array()[0x7FFFF] = 0x12;
-    ErrorFlag = 1;
+    ErrorFlag = 0;
     w.Run(op::Erase);
-    EXPECT_EQ(ErrorFlag, 0) << w.StatusText();
-    EXPECT_EQ(w.StatusText(), memory::text::kProtectedSectorsStay);
-    EXPECT_EQ(flash().chipErases(), 1);
-    EXPECT_EQ(flash().array()[0x00000], 0xFF);
-    EXPECT_EQ(flash().array()[0x7FFFF], 0x12) << "the protected sector keeps its data";
+    EXPECT_EQ(ErrorFlag, 1);
+    EXPECT_EQ(w.StatusText(), memory::text::kProtectedSectorsNoUnprotect);
+    EXPECT_EQ(flash().chipErases(), 0);
+    EXPECT_EQ(flash().array()[0x00000], 0x00);
+    EXPECT_EQ(flash().array()[0x7FFFF], 0x12);
     EXPECT_EQ(flash().unprotects(), 0);
     EXPECT_TRUE(SuppliesOff());
+    flash().protectedSectors[7] = false;
+    w.Run(op::Erase);
+    EXPECT_EQ(ErrorFlag, 0) << w.StatusText();
+    EXPECT_EQ(flash().chipErases(), 1);
+    EXPECT_EQ(flash().array()[0x7FFFF], 0xFF);
+    EXPECT_FALSE(flash().overRated());
+    ExpectNoViolation();
+  }
+}
+
+// The V29C51004 erase of a chip whose boot block is locked: the chip erase
+// would leave the boot block as it is, and the window cannot unlock it (the
+// unlock takes CE# to 12 V): the lock is read first (12 V on A9) and the
+// erase refused, naming it, before any erase command; the chip keeps every
+// byte. An unlocked chip erases.
+TEST_F(JedecVariants, TheV29EraseOfALockedBootBlockIsRefused) {
+  TProfiledWindow& w = Open("V29C51004T", kV29);
+  flash().array()[0x00000] = 0x00;
+  flash().array()[0x7FFFF] = 0x12;
+  for (size_t s = 0; s < flash().protectedSectors.size(); ++s)
+    flash().protectedSectors[s] = flash().sectors()[s] >= 0x7C000;
+  ErrorFlag = 0;
+  const int passes = Passes();
+  w.Run(op::Erase);
+  EXPECT_EQ(ErrorFlag, 1);
+  EXPECT_EQ(w.StatusText(), memory::text::kLockedBlockStays);
+  EXPECT_EQ(flash().chipErases(), 0);
+  EXPECT_EQ(flash().array()[0x00000], 0x00);
+  EXPECT_EQ(flash().array()[0x7FFFF], 0x12);
+  EXPECT_EQ(Passes(), passes);
+  EXPECT_TRUE(SuppliesOff());
+  std::fill(flash().protectedSectors.begin(), flash().protectedSectors.end(), false);
+  w.Run(op::Erase);
+  EXPECT_EQ(ErrorFlag, 0) << w.StatusText();
+  EXPECT_EQ(flash().array()[0x7FFFF], 0xFF);
+  EXPECT_FALSE(flash().overRated());
+  ExpectNoViolation();
+}
+
+// A write into a chip with a protected sector: the sector would keep its
+// bytes, and a chip that already holds the file would end the write OK. The
+// protection of every sector is read first (12 V on A9) and the write
+// refused, naming it, before any byte; the last sector alone protected
+// (the V29C51004's boot block at the top) too.
+TEST_F(JedecVariants, AWriteIntoAChipWithAProtectedSectorIsRefused) {
+  for (const Window& c : {Window{"AM29F040", kP29f}, Window{"MX29F040", kMx}, Window{"AM29F040", kAmd},
+                          Window{"V29C51004T", kV29}}) {
+    SCOPED_TRACE(c.line);
+    TProfiledWindow& w = Open(c.part, c.line);
+    const std::vector<uint8_t> file = LoadHexPattern(0x80000, 3);
+    std::copy(file.begin(), file.end(), flash().array().begin());
+    const auto lock = flash().protection();  // a sector a cell, or the boot block's one lock
+    ASSERT_TRUE(lock);
+    lock->write(lock->cells - 1, 1);
+    flash().array()[0x7FFFF] = uint8_t(file[0x7FFFF] ^ 0xFF);  // the protected sector's last byte differs
     SetRange(w, "0", "0", "7ffff");
-    w.Run(op::Blank);
+    ErrorFlag = 0;
+    const int passes = Passes();
+    w.Run(op::Write);
     EXPECT_EQ(ErrorFlag, 1);
-    EXPECT_EQ(w.StatusText(), "07ffff:出错! 器件不空=12");
+    EXPECT_EQ(w.StatusText(), memory::text::kSectorsWriteProtected);
+    EXPECT_EQ(flash().programs(), 0);
+    EXPECT_EQ(Passes(), passes);
+    EXPECT_TRUE(SuppliesOff());
     EXPECT_FALSE(flash().overRated());
     ExpectNoViolation();
   }
@@ -347,6 +409,33 @@ TEST_F(JedecVariantsOnSarn, TheMxUnprotectClearsTheChipsProtection) {
   EXPECT_TRUE(SuppliesOff());
   EXPECT_FALSE(flash().overRated());
   ExpectNoViolation();
+}
+
+// Every unprotect procedure reads every sector back (12 V on A9, address 2
+// of each sector): a chip that keeps its last sector protected fails it
+// with the text, the MX29F button's and the AM29F erase's own unprotect
+// ("upr=2") alike, and the AM29F erase goes no further.
+TEST_F(JedecVariantsOnSarn, AnUnprotectThatDoesNotTakeFails) {
+  struct Case {
+    const char* part;
+    const char* line;
+    family::OpId op;
+  };
+  for (const Case& c : {Case{"MX29F040", kMx, op::Unprotect}, Case{"AM29F040", kAmdUpr2, op::Erase}}) {
+    SCOPED_TRACE(c.line);
+    TProfiledWindow& w = Open(c.part, c.line);
+    flash().protectedSectors.back() = true;
+    flash().array()[0x7FFFF] = 0x12;
+    ASSERT_TRUE(flash().holdProtection());
+    ErrorFlag = 0;
+    w.Run(c.op);
+    EXPECT_EQ(ErrorFlag, 1);
+    EXPECT_EQ(w.StatusText(), memory::text::kUnprotectNotTaken);
+    EXPECT_EQ(flash().chipErases(), 0);
+    EXPECT_EQ(flash().array()[0x7FFFF], 0x12);
+    EXPECT_TRUE(SuppliesOff());
+    EXPECT_FALSE(flash().overRated());
+  }
 }
 
 // The V29C51004 Auto protects the boot block after the chain and counts the

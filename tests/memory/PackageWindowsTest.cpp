@@ -388,6 +388,34 @@ TEST_F(PackageWindows, ProtectionWordsLandBeforeTheLock) {
   EXPECT_EQ(w->StatusText(), "fc,ff,34,12,78,56,bc,9a,f0,de,11,11,22,22,33,33,");
 }
 
+// The protection-register write reads the register back through the
+// identifier: a chip whose user word keeps a bit at 0 where the field has
+// a 1 (the high bit of the last word, a low bit of the first) fails the
+// write with the shared text.
+TEST_F(PackageWindows, AProtectionRegisterWriteThatDoesNotTakeFails) {
+  struct Case {
+    int word;        // the register word the chip holds before (85h..88h: 5..8)
+    uint16_t value;  // programming only clears bits: these stay 0
+  };
+  for (const Case& c : {Case{8, 0x4444}, Case{5, 0x1100}}) {
+    SCOPED_TRACE(c.word);
+    TProfiledWindow* w = Open("28F800C3B", "INTEL 28F800C3B");
+    ASSERT_NE(w, nullptr);
+    auto* intel = chip.as<sim::IntelFlash>();
+    const char* values[] = {"1110", "2222", "3333", "c444"};
+    for (int k = 0; k < 4; ++k) w->Find<QLineEdit>(memory::kProtectionFields[k])->setText(values[k]);
+    Tick(w, "LockStatus", true);
+    intel->protectionRegister[size_t(c.word)] = c.value;
+    ErrorFlag = 0;
+    w->Run(memory::kOpWriteProtection);
+    EXPECT_EQ(ErrorFlag, 1) << w->StatusText();
+    EXPECT_EQ(w->StatusText(), family::kProtectionNotTakenText);
+    EXPECT_TRUE(SuppliesOff());
+    EXPECT_EQ(Unexpected(), std::vector<std::string>{});
+    Unseat();
+  }
+}
+
 // ---- Identification ---------------------------------------------------------------
 
 // Each ID read keeps exactly the bytes its compare uses: the EPROM's two

@@ -213,11 +213,12 @@ TEST_F(Microwire, St93sProtectAddressSetReadAndCleared) {
   EXPECT_FALSE(mw->protectFlag());
   w->Run(memory::mwop::ReadProtect);
   EXPECT_EQ(w->StatusText(), "Register=0010");
-  // Words from 10h up refuse writes now: the verify finds word 10h unwritten.
+  // Words from 10h up refuse writes now: Auto's write is refused before
+  // its first word, naming the protection.
   LoadHex(Pattern(256, 3));
   w->RunAutoChain();
   EXPECT_EQ(ErrorFlag, 1);
-  EXPECT_EQ(chip->memories()[0].read(0x0F), uint32_t(Pattern(256, 3)[0x1E] | Pattern(256, 3)[0x1F] << 8));
+  EXPECT_EQ(chip->memories()[0].read(0x0F), 0xFFFFu);
   EXPECT_EQ(chip->memories()[0].read(0x10), 0xFFFFu);
   w->Run(memory::mwop::ClearProtect);
   EXPECT_TRUE(mw->protectFlag());
@@ -247,6 +248,74 @@ TEST_F(Microwire, St93sProtectThatDoesNotTakeFails) {
     EXPECT_TRUE(SuppliesOff());
     EXPECT_EQ(chip->violations(), std::vector<std::string>{});
   }
+}
+
+// A chip whose protect register protects words would keep them unwritten:
+// the write (写器件) and the whole-chip write (擦除) read the register
+// first and are refused, naming the protect address, with every word as it
+// was; the window's own 加保护地址 and a register protecting the chip's
+// last word alone (where a write that stopped short would pass) alike. A
+// cleared register lets both through.
+TEST_F(Microwire, St93sWriteAndEraseOfAProtectedChipAreRefused) {
+  struct Case {
+    const char* part;
+    const char* line;
+    int lastWord;
+    bool lastOnly;  // the register protects the last word alone (else the window's 10h)
+  };
+  const Case cases[] = {{"M93S46", "SER ST M93S46,ST93S 1", 0x3F, false},
+                        {"M93S66", "SER ST M93S66,ST93S 3", 0xFF, false},
+                        {"M93S66", "SER ST M93S66,ST93S 3", 0xFF, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.part) + (c.lastOnly ? " last word" : " 10h up"));
+    TProfiledWindow* w = Open(c.part, c.line);
+    ASSERT_NE(w, nullptr);
+    const auto array = chip->memories()[0];
+    for (uint32_t a = 0; a < array.cells; ++a) array.write(a, 0x1234);
+    if (c.lastOnly) {
+      chip->protection()->write(0, uint32_t(c.lastWord) << 1);  // the flag at 0: protection on
+    } else {
+      w->Run(memory::mwop::SetProtect);
+      ASSERT_EQ(ErrorFlag, 0) << w->StatusText();
+    }
+    const std::vector<uint8_t> before = Layout(*chip, true);
+    LoadHex(Pattern(2 * (c.lastWord + 1), 7));
+    for (family::OpId id : {op::Write, memory::mwop::WriteAll}) {
+      SCOPED_TRACE(id == op::Write ? "写器件" : "擦除");
+      ErrorFlag = 0;
+      const int passes = Passes();
+      w->Run(id);
+      EXPECT_EQ(ErrorFlag, 1) << w->StatusText();
+      EXPECT_NE(w->StatusText().find("保护地址"), std::string::npos) << w->StatusText();
+      EXPECT_EQ(Layout(*chip, true), before);
+      EXPECT_EQ(Passes(), passes);
+      EXPECT_TRUE(SuppliesOff());
+    }
+    w->Run(memory::mwop::ClearProtect);
+    ASSERT_EQ(ErrorFlag, 0) << w->StatusText();
+    w->Run(op::Write);
+    EXPECT_EQ(ErrorFlag, 0) << w->StatusText();
+    EXPECT_EQ(Layout(*chip, true), Pattern(2 * (c.lastWord + 1), 7));
+    w->Run(memory::mwop::WriteAll);
+    EXPECT_EQ(ErrorFlag, 0) << w->StatusText();
+    EXPECT_EQ(array.read(uint32_t(c.lastWord)), 0xFFFFu);
+    EXPECT_EQ(chip->violations(), std::vector<std::string>{});
+  }
+}
+
+// A PRCLEAR reads the register back: a chip that keeps its protect address
+// with the flag at 0 fails it, the supplies off.
+TEST_F(Microwire, St93sProtectClearThatDoesNotTakeFails) {
+  TProfiledWindow* w = Open("M93S56", "SER ST M93S56,ST93S 2");
+  ASSERT_NE(w, nullptr);
+  chip->protection()->write(0, 0x10u << 1);
+  ASSERT_TRUE(chip->holdProtection());
+  ErrorFlag = 0;
+  w->Run(memory::mwop::ClearProtect);
+  EXPECT_EQ(ErrorFlag, 1);
+  EXPECT_EQ(w->StatusText(), text::kProtectClearNotTaken);
+  EXPECT_TRUE(SuppliesOff());
+  EXPECT_EQ(chip->violations(), std::vector<std::string>{});
 }
 
 TEST_F(Microwire, SigrokDecodesA93C46Write) {

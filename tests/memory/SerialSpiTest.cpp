@@ -424,6 +424,91 @@ TEST_F(SerialSpi, AWriteIntoBlocksTheStatusProtectsIsRefusedBeforeItStarts) {
   }
 }
 
+// The flash ignores a chip erase while a block-protect bit is set: the
+// erase reads the status first and is refused, naming the protection, with
+// every byte as it was; Auto with its 解保护 box ticked clears the
+// protection first (read back) and programs the file, without it Auto
+// fails and counts no pass. The upper half alone protected too (BP0 of the
+// M25P05A), where the chip's first blocks would erase.
+TEST_F(SerialSpi, AFlashEraseTheBlockProtectionWouldIgnoreIsRefusedOrClearedByAuto) {
+  struct Case {
+    const char* part;
+    uint8_t status;
+  };
+  for (const Case& c : {Case{"M25P05A", 0x04}, Case{"M25P05A", 0x0C}, Case{"AT25F512A", 0x04}}) {
+    SCOPED_TRACE(std::string(c.part) + " status " + std::to_string(c.status));
+    TProfiledWindow* w = Open(c.part, ListingOf(c.part));
+    ASSERT_NE(w, nullptr);
+    auto* spi = chip.as<sim::SpiMemory>();
+    const std::vector<uint8_t> old = Pattern(SizeOf(), 5);
+    std::copy(old.begin(), old.end(), spi->array().begin());
+    spi->setStoredStatus(c.status);
+    ErrorFlag = 0;
+    const int passes = Passes();
+    w->Run(op::Erase);
+    EXPECT_EQ(ErrorFlag, 1);
+    EXPECT_NE(w->StatusText().find("不能擦除"), std::string::npos) << w->StatusText();
+    EXPECT_EQ(ChipBytes(), old);
+    EXPECT_EQ(spi->storedStatus(), c.status);
+    EXPECT_TRUE(SuppliesOff());
+
+    const std::vector<uint8_t> file = Pattern(SizeOf(), 9);
+    LoadHex(file);
+    for (bool unprotect : {false, true}) {
+      SCOPED_TRACE(unprotect ? "Auto with 解保护" : "Auto without 解保护");
+      for (const char* box : {"CheckBox6", "CheckBox7", "CheckBoxWrite", "CheckBoxVer"})
+        w->Find<QCheckBox>(box)->setChecked(true);
+      w->Find<QCheckBox>("CheckBox5")->setChecked(unprotect);
+      w->RunAutoChain();
+      EXPECT_EQ(ErrorFlag, unprotect ? 0 : 1) << w->StatusText();
+      EXPECT_EQ(Passes(), passes + (unprotect ? 1 : 0));
+      EXPECT_EQ(ChipBytes() == file, unprotect);
+      EXPECT_EQ(spi->storedStatus(), unprotect ? 0 : c.status);
+      EXPECT_TRUE(SuppliesOff());
+    }
+    EXPECT_EQ(chip->violations(), std::vector<std::string>{});
+  }
+}
+
+// Every unprotect reads the status back: a chip that keeps a protecting
+// bit (a BP bit, WPEN or SRWD at the top) fails it, the button's and the
+// SST25's own clear before its erase and write alike; a sound chip reads
+// 00h.
+TEST_F(SerialSpi, AnUnprotectReadsTheStatusBack) {
+  struct Case {
+    const char* part;
+    uint8_t held;
+    family::OpId op;
+  };
+  const Case cases[] = {
+      {"AT25256", 0x0C, op::Unprotect}, {"AT25256", 0x84, op::Unprotect}, {"AT25040", 0x08, op::Unprotect},
+      {"M25P05A", 0x04, op::Unprotect}, {"AT25F512A", 0x84, op::Unprotect},
+      // The SST25's erase clears the status first, as its write does.
+      {"SST25VF040B", 0x1C, op::Erase}, {"SST25VF040B", 0xA0, op::Erase},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.part) + " held " + std::to_string(c.held));
+    TProfiledWindow* w = Open(c.part, ListingOf(c.part));
+    ASSERT_NE(w, nullptr);
+    auto* spi = chip.as<sim::SpiMemory>();
+    // A sound chip first: the protection goes.
+    spi->setStoredStatus(c.held);
+    ErrorFlag = 0;
+    w->Run(c.op);
+    EXPECT_EQ(ErrorFlag, 0) << w->StatusText();
+    EXPECT_EQ(spi->storedStatus(), 0);
+    spi->setStoredStatus(c.held);
+    ASSERT_TRUE(chip->holdProtection());
+    const int passes = Passes();
+    w->Run(c.op);
+    EXPECT_EQ(ErrorFlag, 1);
+    EXPECT_NE(w->StatusText().find("解保护失败"), std::string::npos) << w->StatusText();
+    EXPECT_EQ(Passes(), passes);
+    EXPECT_TRUE(SuppliesOff());
+    EXPECT_EQ(chip->violations(), std::vector<std::string>{});
+  }
+}
+
 TEST_F(SerialSpi, X5045RadiosRoundTripAndIdentifiesTheSst25) {
   TProfiledWindow* w = Open("X5045", ListingOf("X5045"));
   ASSERT_NE(w, nullptr);
