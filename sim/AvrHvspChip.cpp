@@ -96,8 +96,7 @@ AvrHvspChip::AvrHvspChip(const AvrHvspPart& part, Seat seat)
 
 void AvrHvspChip::enabledOutputs(Programmer& p, PinSet& out) {
   // The entry's hold on SDO is accounted when it ends (closeEntryHold).
-  if (mode_ && !sdoHeldFromEntry_ && p.clock().nowNs() >= modeFromNs_ + part_.firstFrameNs)
-    out.set(size_t(pins().sdo));
+  if (mode_ && !sdoHeldFromEntry_ && p.clock().nowNs() >= sdoFromNs()) out.set(size_t(pins().sdo));
 }
 
 const char* AvrHvspChip::running(Programmer& p) {
@@ -115,12 +114,12 @@ void AvrHvspChip::closeEntryHold(Programmer& p) {
   if (!sdoHeldFromEntry_) return;
   if (mode_ && drivenLevel(p, q.sdo) >= 0) return;
   sdoHeldFromEntry_ = false;
-  const uint64_t from = modeFromNs_ + part_.firstFrameNs;
+  const uint64_t from = sdoFromNs();
   if (p.clock().nowNs() <= from) return;
   const uint64_t id = p.openContention(
       socketPin(q.sdo),
       name() + ": socket pin " + std::to_string(socketPin(q.sdo)) + " holds chip pin " + std::to_string(q.sdo) +
-          " (SDO) by its driver against the chip's enabled output, from the first instruction's time after the 12 V",
+          " (SDO) by its driver against the chip's enabled output, from when the chip takes it after the 12 V",
       from);
   p.closeContention(id);
 }
@@ -152,7 +151,7 @@ void AvrHvspChip::onPin(Programmer& p, int, int) { update(p); }
 void AvrHvspChip::onSupplies(Programmer& p) { update(p); }
 
 int AvrHvspChip::output(Programmer& p, int chipPin) {
-  if (chipPin != pins().sdo || !mode_) return -1;
+  if (chipPin != pins().sdo || !mode_ || p.clock().nowNs() < sdoFromNs()) return -1;
   if (inFrame_) return sdoLevel_;
   return p.clock().nowNs() < busyUntil_ && pending_ ? 0 : 1;  // RDY/BSY
 }

@@ -48,12 +48,14 @@
 //   LB2 stop the reads too (they read 00h). The erase clears the lock bits.
 // - Its pins (the contention watch, sim/ChipModel.h): in the mode SDO is the
 //   chip's output (RDY/BSY, the read data). The entry holds it low with
-//   the other Prog_enable pins as the 12 V comes; the chip drives it by the
-//   time it takes its first instruction, and the datasheets' entry lets go
-//   of it before then "to avoid drive contention" (the ATtiny13: not
-//   within the 10 us the Prog_enable pins are kept). A driver still on SDO
-//   after that is a contention from then on. Powered outside the mode
-//   with RESET not held low (its pull-up) the chip runs its program.
+//   the other Prog_enable pins as the 12 V comes. The ATtiny13 latches its
+//   Prog_enable signature within the 10 us the pins are kept and takes SDO
+//   from then: its datasheet's next step lets go of SDO "to avoid drive
+//   contention" (2535J step 5, before the 300 us wait for the first
+//   instruction). The others, whose Prog_enable pin is SDI alone, drive it
+//   by the time they take their first instruction (8 us). A driver still
+//   on SDO after that is a contention from then on. Powered outside the
+//   mode with RESET not held low (its pull-up) the chip runs its program.
 // Plain C++.
 #include <array>
 #include <cstdint>
@@ -152,6 +154,10 @@ class AvrHvspChip : public ChipModel {
   // The driver that held SDO low through the entry: once it lets go (or the
   // mode ends), the time it held SDO after the chip took the pin.
   void closeEntryHold(Programmer& p);
+  // When the chip takes SDO after the 12 V (see above).
+  uint64_t sdoFromNs() const {
+    return modeFromNs_ + (part_.progEnableHoldNs != 0 ? part_.progEnableHoldNs : part_.firstFrameNs);
+  }
   void settle(uint64_t nowNs);
   void lose(Programmer& p, const char* why);
   void frame(Programmer& p);

@@ -41,7 +41,7 @@ struct Drive {
     int sdi = 0;
     bool resetHeld = true;
     uint64_t afterVccUs = 30;
-    uint64_t sdoReleaseUs = 20;  // SDO let go of this long after the 12 V
+    uint64_t sdoReleaseUs = 10;  // SDO let go of this long after the 12 V
   };
   void enter(const Entry& e) {
     const Pins q;
@@ -134,10 +134,11 @@ TEST(AvrHvspChip, EntryAsEachDatasheetAsks) {
 
 // SDO is the chip's output in the mode (RDY/BSY): the entry holds it low
 // with the other Prog_enable pins as the 12 V comes and must let go of it
-// before the chip takes instructions (the ATtiny13 after keeping it 10 us).
-// A driver left on it is a contention from the first instruction's time to
-// its release, seen although no pin event falls between; let go of inside
-// the ATtiny13's 10 us the signature is not latched.
+// as the chip takes it: the ATtiny13 once its Prog_enable signature is
+// latched (the pins kept 10 us), the others by their first instruction's
+// time. A driver left on it is a contention from then to its release, seen
+// although no pin event falls between; let go of inside the ATtiny13's
+// 10 us the signature is not latched.
 TEST(AvrHvspChip, TheEntryMustLetGoOfSdoBeforeTheChipDrivesIt) {
   struct Case {
     const char* part;
@@ -146,7 +147,7 @@ TEST(AvrHvspChip, TheEntryMustLetGoOfSdoBeforeTheChipDrivesIt) {
     bool enters;
   };
   const Case cases[] = {
-      {"ATtiny13", 20, 0, true},    {"ATtiny13", 1000, 700, true},  // from 300 us on
+      {"ATtiny13", 10, 0, true},    {"ATtiny13", 20, 10, true},    {"ATtiny13", 1000, 990, true},  // from 10 us on
       {"ATtiny13", 5, 0, false},    {"ATtiny12", 1, 0, true},
       {"ATtiny12", 1000, 992, true},  // from 8 us on
       {"AT90S2343HV", 210000, 209992, true},
