@@ -116,6 +116,12 @@ const std::vector<KnownDeviation>& KnownDeviations() {
       {"104", "TStc12c5x1", "STC12C5052", "runs its program outside its programming mode", "an over-current at Vcc's rise takes RST low 1.11 ms before Vcc opens", "over-current", 1, 1.2},
       {"104", "TStc12c5x1", "STC12C5052-28", "runs its program outside its programming mode", "an over-current at Vcc's rise takes RST low 1.11 ms before Vcc opens", "over-current", 9, 1.2},
       {"104", "TStc12c5x1", "STC12C5052-32", "runs its program outside its programming mode", "an over-current at Vcc's rise takes RST low 1.11 ms before Vcc opens", "over-current", 9, 1.2},
+      // The ATtiny13 drives SDO once its Prog_enable signature is latched,
+      // 10 us after the 12 V on RESET; its datasheet has the programmer let
+      // go of SDO after that time (t_HVRST) "to minimize this drive
+      // contention", and the window lets go of it one command later: a
+      // 0.5 us meeting at every entry.
+      {"111", "TAtiny13x", "ATtiny13", "by its driver against the chip's enabled output", "SDO let go of one command (0.5 us) after the 10 us Prog_enable hold the datasheet gives", "set-up|Auto|Read|ID|Verify|over-current|link failure", 7, 0.0006},
       // The 22CV10's column read: the part takes the group address on chip
       // pins 7-11 at the column strobe's rising edge and puts bits 2-4 of
       // the column byte out on pins 9-11 from that same edge, so the
