@@ -143,6 +143,9 @@ void AvrHvspChip::onSupplies(Programmer& p) { update(p); }
 
 int AvrHvspChip::output(Programmer& p, int chipPin) {
   if (chipPin != pins().sdo || !mode_) return -1;
+  // As enabledOutputs: not before the first instruction's time after the
+  // 12 V, nor while the entry's hold on SDO is accounted (closeEntryHold).
+  if (sdoHeldFromEntry_ || p.clock().nowNs() < modeFromNs_ + part_.firstFrameNs) return -1;
   if (inFrame_) return sdoLevel_;
   return p.clock().nowNs() < busyUntil_ && pending_ ? 0 : 1;  // RDY/BSY
 }
