@@ -151,7 +151,10 @@ void AvrHvspChip::onPin(Programmer& p, int, int) { update(p); }
 void AvrHvspChip::onSupplies(Programmer& p) { update(p); }
 
 int AvrHvspChip::output(Programmer& p, int chipPin) {
-  if (chipPin != pins().sdo || !mode_ || p.clock().nowNs() < sdoFromNs()) return -1;
+  if (chipPin != pins().sdo || !mode_) return -1;
+  // As enabledOutputs: not before the chip takes SDO after the 12 V, nor
+  // while the entry's hold on SDO is accounted (closeEntryHold).
+  if (sdoHeldFromEntry_ || p.clock().nowNs() < sdoFromNs()) return -1;
   if (inFrame_) return sdoLevel_;
   return p.clock().nowNs() < busyUntil_ && pending_ ? 0 : 1;  // RDY/BSY
 }

@@ -174,11 +174,16 @@ std::optional<ChipModel::Memory> BaselinePic::protection() {
                 }};
 }
 
-void BaselinePic::enabledOutputs(Programmer&, PinSet& out) {
-  // Parallel mode: the word goes out only onto released pins (output()),
-  // so no driver meets it; when in the OSC1 cycle the output enable turns
-  // on is not modelled.
-  if (!inMode_ || part_.parallel) return;
+void BaselinePic::enabledOutputs(Programmer& p, PinSet& out) {
+  if (!inMode_) return;
+  if (part_.parallel) {
+    // Parallel mode: the word goes out only onto released pins while OSC1
+    // is high (output()), so no driver meets it; when in the OSC1 cycle the
+    // output enable turns on is not modelled.
+    for (int c = 1; c <= seat().chipPins(); ++c)
+      if (output(p, c) >= 0) out.set(size_t(c));
+    return;
+  }
   if (phase_ == Phase::DataOut && outIndex_ > 0) out.set(size_t(part_.pinData));
 }
 

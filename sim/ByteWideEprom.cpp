@@ -131,11 +131,17 @@ int ByteWideEprom::dataOut(Programmer& p) {
     const int a9 = millivolts(p, a9Pin());
     if (a9 >= 11500 && a9 <= 12500) return (a & 1) ? device_ : manufacturer_;
   }
-  if (pulsedSincePower_ && verifyReadMv_ == 0) {
-    const int vcc = supplyMillivolts(p, vcc_);
-    if (vcc < vccProgMinMv_ || vcc > vccProgMaxMv_) verifyReadMv_ = vcc;
-  }
   return array()[a];
+}
+
+void ByteWideEprom::sampled(Programmer& p, int chipPin) {
+  if (!pulsedSincePower_ || verifyReadMv_ != 0 || levelOn(p, chipPin) < 0) return;
+  if (signature_) {
+    const int a9 = millivolts(p, a9Pin());
+    if (a9 >= 11500 && a9 <= 12500) return;  // the identifier, no verify read
+  }
+  const int vcc = supplyMillivolts(p, vcc_);
+  if (vcc < vccProgMinMv_ || vcc > vccProgMaxMv_) verifyReadMv_ = vcc;
 }
 
 void ByteWideEprom::powerChanged(Programmer&, bool) {

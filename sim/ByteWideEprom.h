@@ -85,6 +85,9 @@ class ByteWideEprom : public ByteWideChip {
  protected:
   bool outputsOn(Programmer& p) override;
   int dataOut(Programmer& p) override;
+  // A read between program pulses at a Vcc outside the verify window is
+  // noted here (judged at the next pulse): dataOut() only answers.
+  void sampled(Programmer& p, int chipPin) override;
   void edge(Programmer& p, int chipPin, bool level) override;
   void powerChanged(Programmer& p, bool on) override;
   void suppliesMoved(Programmer& p) override;

@@ -491,10 +491,13 @@ void ChipModel::watchNet(Programmer& p) {
 
 void ChipModel::watch(Programmer& p, int chipPin) {
   if (hasNet_ && (chipPin == 0 || supplyPin_[size_t(chipPin)] || groundPin_[size_t(chipPin)])) watchNet(p);
-  if (watchOutputs_) {
+  // Every model: what it declares, and the pins it gives a level on
+  // whether it declares them or not.
+  {
     const PinSet before = enabled_;
     enabled_ = PinSet();
     enabledOutputs(p, enabled_);
+    levelledOutputs(p, enabled_);
     // The pins enabled now, and those that fought until now; after a pin
     // event that moved no output, only that pin can have changed.
     const PinSet look = enabled_ | fighting_;
@@ -519,6 +522,20 @@ void ChipModel::watch(Programmer& p, int chipPin) {
     if (why != runningWhy_) contend(p, runningOpen_, false, Fight::Running, resetPin_);
     runningWhy_ = why;
     contend(p, runningOpen_, why != nullptr, Fight::Running, resetPin_, why);
+  }
+}
+
+void ChipModel::levelledOutputs(Programmer& p, PinSet& out) {
+  // A pin the chip gives a level on is an output it enables, whatever it
+  // declares. Only a pin something holds can fight, so only those are asked
+  // (output() is asked at every event).
+  for (size_t c = 1; c < contactPin_.size(); ++c) {
+    if (contactPin_[c] == 0 || out.test(c)) continue;
+    if (p.drivenLevel(contactPin_[c]) < 0) {
+      const PinSupply s = supplyOn(p, int(c));
+      if (!s.ground && s.vccMv == 0 && s.vppMv == 0) continue;
+    }
+    if (output(p, int(c)) >= 0) out.set(c);
   }
 }
 
@@ -667,6 +684,7 @@ int ChipModel::pinLevel(Programmer& p, int pin) {
   if (c == 0 || (!seat_.bent.empty() && seat_.bent.count(pin))) return -1;
   advance(p);
   holdStuckBits();
+  sampled(p, c);
   return output(p, c);
 }
 

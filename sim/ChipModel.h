@@ -41,7 +41,8 @@
 //   programmer, closed when they agree again:
 //   - a driver (or a supply or ground switch) on a pin whose output the
 //     chip enables now (enabledOutputs: a memory's data pins with CE# and
-//     OE# low and Vcc on, an 8051's bus while it fetches from outside);
+//     OE# low and Vcc on, an 8051's bus while it fetches from outside;
+//     and every pin output() gives a level on, declared or not);
 //   - a supply pin of the chip held low by its driver or a ground switch
 //     while another supply pin feeds the net they share inside the chip
 //     (a second VDD, AVCC), and a ground pin driven high while another is
@@ -355,6 +356,15 @@ class ChipModel : public SocketDevice {
   // The reasons given, nullptr where the model watches instead.
   const char* drivesNoPinWhy() const { return noOutputsWhy_; }
   const char* neverRunsWhy() const { return noRunWhy_; }
+  // For the catalogue's check that a model declares every pin it drives:
+  // the outputs it declares now (enabledOutputs), and the level it gives
+  // chip pin `chipPin` now (output(), -1: none).
+  PinSet declaredOutputs(Programmer& p) {
+    PinSet out;
+    enabledOutputs(p, out);
+    return out;
+  }
+  int levelOn(Programmer& p, int chipPin) { return output(p, chipPin); }
 
   // ---- SocketDevice ---------------------------------------------------------
   void pinDriven(Programmer& p, int pin, int level) final;
@@ -424,7 +434,12 @@ class ChipModel : public SocketDevice {
   // A supply level or a supply, ground or clock selection changed.
   virtual void onSupplies(Programmer& p) {}
   // The level the chip drives on a chip pin (1/0), -1 when it drives none.
+  // Asked at every event for the pins the programmer holds (a pin given a
+  // level is an enabled output), so it changes nothing in the chip.
   virtual int output(Programmer& p, int chipPin) { return -1; }
+  // The programmer reads a chip pin (before output() answers): a model logs
+  // here a read that breaks its rules (one too early after a write).
+  virtual void sampled(Programmer& p, int chipPin) {}
   // A chip pin's absolute maximum rating in millivolts.
   virtual int ratingMillivolts(int chipPin) const { return 7000; }
   // The voltage the over-rating scan sees on a chip pin (a model whose pin
@@ -437,8 +452,8 @@ class ChipModel : public SocketDevice {
 
   // ---- Contention hooks ------------------------------------------------------
   // The chip pins whose outputs the chip enables now. Asked after every pin
-  // and supply event once watchOutputs() has been called; it must change
-  // nothing in the chip (no status toggle, no counter).
+  // and supply event (with output() of the pins the programmer holds); it
+  // must change nothing in the chip (no status toggle, no counter).
   virtual void enabledOutputs(Programmer& p, PinSet& out) {}
   // Why the chip runs its program now ("RST low with Vcc on and the clock
   // on XTAL1"), nullptr while it does not: asked after every event once
@@ -471,6 +486,8 @@ class ChipModel : public SocketDevice {
   // supply change (0).
   void watch(Programmer& p, int chipPin);
   void watchNet(Programmer& p);
+  // Adds to `out` the held pins output() gives a level on.
+  void levelledOutputs(Programmer& p, PinSet& out);
   // Opens or closes the excursion kept in `open` (0: none).
   enum class Fight { Output, SupplyNet, GroundNet, Running };
   void contend(Programmer& p, uint64_t& open, bool on, Fight fight, int chipPin, const char* why = nullptr);

@@ -146,16 +146,15 @@ void Em78Chip::onSupplies(Programmer& p) {
 int Em78Chip::output(Programmer& p, int chipPin) {
   // Only the data pins are ever driven by the chip.
   if (!inMode()) return -1;
-  const uint64_t now = p.clock().nowNs();
   if (serial_) {
     if (chipPin != data_) return -1;
     if (level(p, line_[5]) != 0 || outIndex_ >= kWordBits) return -1;
-    return int((read(now) >> (kWordBits - 1 - outIndex_)) & 1);
+    return int((peek() >> (kWordBits - 1 - outIndex_)) & 1);
   }
   for (size_t k = 0; k < portData_.size(); ++k) {
     if (chipPin != portData_[k]) continue;
     if (level(p, readWrite_) != 0) return -1;
-    const uint32_t word = read(now);
+    const uint32_t word = peek();
     if (level(p, half_) == 0) return int((word >> k) & 1);
     return k < 6 ? int((word >> (7 + k)) & 1) : 0;
   }

@@ -102,6 +102,7 @@ class Em78Chip : public OtpWordChip {
   void onPin(Programmer& p, int chipPin, int level) override;
   void onSupplies(Programmer& p) override;
   int output(Programmer& p, int chipPin) override;
+  void sampled(Programmer& p, int chipPin) override { readWhenSampled(p, chipPin); }
   void enabledOutputs(Programmer& p, PinSet& out) override;
 
   int level(Programmer& p, int chipPin) const { return high(p, chipPin) ? 1 : 0; }

@@ -70,6 +70,12 @@ void Mcs51PinChip::onSupplies(Programmer& p) {
   update(p);
 }
 
+void Mcs51PinChip::enabledOutputs(Programmer& p, PinSet& out) {
+  if (readOut(p))
+    for (int c : pin51::kData) out.set(size_t(c));
+  Mcs51RunOutputs(runLevels(p), out);
+}
+
 int Mcs51PinChip::output(Programmer& p, int chipPin) {
   const auto it = std::find(pin51::kData.begin(), pin51::kData.end(), chipPin);
   if (it == pin51::kData.end()) return -1;

@@ -51,7 +51,8 @@ class Mcs51PinChip : public Mcs51Model {
 
   // The pins changed (edges against the levels before); supplies too.
   virtual void changed(Programmer& p) = 0;
-  // The byte the chip drives on P0 now.
+  // The byte the chip drives on P0 now. Asked at every event (the pins it
+  // drives are its enabled outputs), so it changes nothing in the chip.
   virtual std::optional<uint8_t> readOut(Programmer& p) = 0;
   virtual int eaRatingMv() const { return 13000; }
 
@@ -59,9 +60,8 @@ class Mcs51PinChip : public Mcs51Model {
   void onSupplies(Programmer& p) final;
   int output(Programmer& p, int chipPin) final;
   int ratingMillivolts(int chipPin) const final { return chipPin == pin51::kEa ? eaRatingMv() : 7000; }
-  // The bus while the chip runs (a model's readOut may log what it reads,
-  // so it is not asked here).
-  void enabledOutputs(Programmer& p, PinSet& out) override { Mcs51RunOutputs(runLevels(p), out); }
+  // P0 while the mode reads out, and the bus while the chip runs.
+  void enabledOutputs(Programmer& p, PinSet& out) override;
 
  private:
   // The levels again: of every pin, or after a pin event only of the

@@ -209,7 +209,7 @@ int MdtParallelChip::output(Programmer& p, int chipPin) {
   if (!inMode() || level(p, read_) != 0) return -1;
   for (size_t k = 0; k < data_.size(); ++k) {
     if (chipPin != data_[k]) continue;
-    const uint32_t word = read(p.clock().nowNs());
+    const uint32_t word = peek();
     return int((level(p, half_) ? word >> (7 + k) : word >> k) & 1);
   }
   return -1;

@@ -262,17 +262,21 @@ void OtpMcuChip::onSupplies(Programmer& p) {
   applyShort(p);
 }
 
-uint32_t OtpMcuChip::readAt(uint64_t t) {
+bool OtpMcuChip::inSpace() const {
   const int a = address();
   const size_t size = space() == OtpSpace::Program ? words().size() : part().configShipped.size();
-  if (a < 0 || size_t(a) >= size) return part_.bus == OtpBus::Holtek ? 0 : part().blank;  // outside: nothing there
-  return read(t);
+  return a >= 0 && size_t(a) < size;
 }
 
-int OtpMcuChip::holtekOutput(Programmer& p, int bit, uint64_t t) {
+uint32_t OtpMcuChip::readAt() const {
+  if (!inSpace()) return part_.bus == OtpBus::Holtek ? 0 : part().blank;  // outside: nothing there
+  return peek();
+}
+
+int OtpMcuChip::holtekOutput(Programmer& p, int bit) {
   if (lv(p, role(2)) != 1 || lv(p, role(0)) != 0) return -1;
   if (!addressed_) return bit == 0 ? int((kHoltekId >> (idBit_ & 7)) & 1) : 0;
-  return int((readAt(t) >> (4 * readNibble_ + bit)) & 1);
+  return int((readAt() >> (4 * readNibble_ + bit)) & 1);
 }
 
 int OtpMcuChip::output(Programmer& p, int chipPin) {
@@ -281,19 +285,18 @@ int OtpMcuChip::output(Programmer& p, int chipPin) {
   for (size_t j = 0; j < dataChipPin_.size(); ++j)
     if (dataChipPin_[j] == chipPin) bit = int(j);
   if (bit < 0) return -1;
-  const uint64_t t = p.clock().nowNs();
   switch (part_.bus) {
     case OtpBus::Holtek:
-      return holtekOutput(p, bit, t);
+      return holtekOutput(p, bit);
     case OtpBus::Cr80: {
       if (lv(p, role(0)) != 1 || lv(p, role(4)) != 0) return -1;
-      const uint32_t w = readAt(t);
+      const uint32_t w = readAt();
       return int((lv(p, role(3)) ? w >> (7 + bit) : w >> bit) & 1);
     }
     case OtpBus::SonixOtp: {
       if (lv(p, role(0)) != 1 || lv(p, role(4)) != 0) return -1;
       const bool second = part_.byteMode ? (address_ & 1) != 0 : lv(p, role(1)) == 1;
-      const uint32_t w = readAt(t);
+      const uint32_t w = readAt();
       return int(((second ? w >> 8 : w) >> bit) & 1);
     }
   }

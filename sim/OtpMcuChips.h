@@ -126,6 +126,10 @@ class OtpMcuChip : public OtpWordChip {
   void onPin(Programmer& p, int chipPin, int level) override;
   void onSupplies(Programmer& p) override;
   int output(Programmer& p, int chipPin) override;
+  // A read outside the space reads nothing there (readAt()).
+  void sampled(Programmer& p, int chipPin) override {
+    if (inSpace()) readWhenSampled(p, chipPin);
+  }
   void enabledOutputs(Programmer& p, PinSet& out) override;
 
   int role(int k) const { return roleChipPin_[size_t(k)]; }
@@ -135,11 +139,12 @@ class OtpMcuChip : public OtpWordChip {
   void clocks(int n, uint64_t t) {
     for (int i = 0; i < n; ++i) clock(t);
   }
-  uint32_t readAt(uint64_t t);
+  bool inSpace() const;
+  uint32_t readAt() const;
   void holtekEdge(Programmer& p, int pin, int now, uint64_t t);
   void cr80Edge(Programmer& p, int pin, int now, uint64_t t);
   void sonixEdge(Programmer& p, int pin, int now, uint64_t t);
-  int holtekOutput(Programmer& p, int bit, uint64_t t);
+  int holtekOutput(Programmer& p, int bit);
 
   const OtpMcuPart& part_;
   int vdd_ = 0, vss_ = 0, vpp_ = 0;

@@ -58,16 +58,26 @@ void OtpWordChip::select(OtpSpace space, uint64_t) {
   clocks_ = 0;
 }
 
+uint32_t OtpWordChip::peek() const {
+  const int a = address();
+  if (!inMode_ || a < 0) return part_.blank & mask();
+  const std::vector<uint32_t>& space = spaceWords();
+  return space[size_t(a) % space.size()];
+}
+
 uint32_t OtpWordChip::read(uint64_t nowNs) {
   const int a = address();
   if (!inMode_ || a < 0) return part_.blank & mask();
   readLevels_.insert(last_.vddMv);
-  const std::vector<uint32_t>& space = spaceWords();
-  if (size_t(a) >= space.size()) {
-    recordViolation(nowNs, "read past the last word (" + std::to_string(a) + ")");
-    return space[size_t(a) % space.size()];
-  }
-  return space[size_t(a)];
+  if (size_t(a) >= spaceWords().size()) recordViolation(nowNs, "read past the last word (" + std::to_string(a) + ")");
+  return peek();
+}
+
+void OtpWordChip::readWhenSampled(Programmer& p, int chipPin) {
+  const uint64_t now = p.clock().nowNs();
+  if (now == sampledNs_ || output(p, chipPin) < 0) return;
+  sampledNs_ = now;
+  read(now);
 }
 
 bool OtpWordChip::program(uint32_t value, uint64_t strobeNs, uint64_t nowNs) {

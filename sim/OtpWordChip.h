@@ -82,9 +82,16 @@ class OtpWordChip : public ChipModel {
   void clock(uint64_t nowNs);
   // Another space selected inside the mode: the counter starts over there.
   void select(OtpSpace space, uint64_t nowNs);
-  // The word at the address (blank before word 0); reads past the end of the
-  // space wrap and are recorded.
+  // The word at the address (blank before word 0), read by the programmer:
+  // reads past the end of the space wrap and are recorded, and the VDD
+  // level is noted.
   uint32_t read(uint64_t nowNs);
+  // The same word, as the chip drives it (output()): nothing recorded.
+  uint32_t peek() const;
+  // For a front end whose output() drives the word: the programmer's read
+  // of a pin the chip drives is a read of the word (read()), once for the
+  // pins sampled at one instant.
+  void readWhenSampled(Programmer& p, int chipPin);
   // A programming strobe of `strobeNs` with `value` latched. True when the
   // word took it.
   bool program(uint32_t value, uint64_t strobeNs, uint64_t nowNs);
@@ -122,6 +129,7 @@ class OtpWordChip : public ChipModel {
   // "program" (the words) and "config" (the configuration space).
   std::vector<Memory> memories() override;
 
+
  protected:
   // The Vpp pin's rating, the VDD rating elsewhere.
   int ratingMillivolts(int chipPin) const override;
@@ -143,6 +151,7 @@ class OtpWordChip : public ChipModel {
  private:
   uint32_t mask() const { return part_.wordBits >= 32 ? 0xFFFFFFFFu : (1u << part_.wordBits) - 1; }
   std::vector<uint32_t>& spaceWords() { return space_ == OtpSpace::Program ? words_ : config_; }
+  const std::vector<uint32_t>& spaceWords() const { return space_ == OtpSpace::Program ? words_ : config_; }
   void leave();
 
   OtpPart part_;
@@ -159,6 +168,7 @@ class OtpWordChip : public ChipModel {
   int entries_ = 0;
   int programmed_ = 0;
   std::set<int> readLevels_;
+  uint64_t sampledNs_ = ~uint64_t(0);  // the instant of the last read by the pins
   std::vector<uint64_t> strobes_;
 };
 

@@ -53,7 +53,13 @@ bool QuickPulse51Chip::programState() const {
 }
 
 void QuickPulse51Chip::enabledOutputs(Programmer& p, PinSet& out) {
-  if (part_.rstLow && programState()) return;
+  // A part programmed with RST low runs nothing in its programming state,
+  // but P0 carries what the mode reads out.
+  if (part_.rstLow && programState()) {
+    if (readOut(p))
+      for (int c : pin51::kData) out.set(size_t(c));
+    return;
+  }
   Mcs51PinChip::enabledOutputs(p, out);
 }
 

@@ -76,6 +76,8 @@ void Sst89Chip::changed(Programmer& p) {
     block_ = 0;  // a reset returns to block 0
   }
   if (!hostMode_ && inHost && fell(kPsen)) hostMode_ = true;
+  // Read-ID arms host mode for the other commands.
+  if (hostMode_ && mode() == kId) armed_ = true;
   if (!hostMode_ || !fell(kAle)) return;
   const int m = mode();
   if (m == kRead || m == kId) return;  // a read mode: PROG starts nothing
@@ -159,18 +161,24 @@ std::optional<uint8_t> Sst89Chip::readOut(Programmer& p) {
   if (!hostMode_) return std::nullopt;
   const int m = mode();
   if (m != kRead && m != kId) return std::nullopt;
-  if (busy(p)) {
-    violation(p, Fmt("read %.1f us before the %s ended", Us(busyUntil_ - p.clock().nowNs()), busyWith_));
-    if (strict()) return std::nullopt;
-  }
+  if (busy(p) && strict()) return std::nullopt;
   const int a = address();
   if (m == kId) {
-    armed_ = true;
     return a == 0x30 ? kMaker : a == 0x31 ? part_.device : uint8_t(0xFF);
   }
   if (!armed_ || security_ != 0) return std::nullopt;
   const uint8_t* c = cell(a);
   return c ? *c : uint8_t(0xFF);
+}
+
+void Sst89Chip::sampled(Programmer& p, int chipPin) {
+  // One read of the byte samples its eight pins at one instant: logged once.
+  const uint64_t now = p.clock().nowNs();
+  if (!busy(p) || now == earlyReadNs_ || !hostMode_ || (mode() != kRead && mode() != kId) ||
+      std::find(kData.begin(), kData.end(), chipPin) == kData.end())
+    return;
+  earlyReadNs_ = now;
+  violation(p, Fmt("read %.1f us before the %s ended", Us(busyUntil_ - now), busyWith_));
 }
 
 // ---- Catalogue ---------------------------------------------------------------------

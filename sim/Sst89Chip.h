@@ -71,6 +71,7 @@ class Sst89Chip : public Mcs51PinChip {
  protected:
   void changed(Programmer& p) override;
   std::optional<uint8_t> readOut(Programmer& p) override;
+  void sampled(Programmer& p, int chipPin) override;
 
  private:
   int mode() const;  // P3.7 P3.6 P2.7 P2.6 as four bits
@@ -89,6 +90,7 @@ class Sst89Chip : public Mcs51PinChip {
   int block_ = 0;
   uint64_t busyUntil_ = 0;
   const char* busyWith_ = "";
+  uint64_t earlyReadNs_ = ~uint64_t(0);  // when a read before the end was logged
   int erases_ = 0;
   std::vector<std::string> commands_;
 };

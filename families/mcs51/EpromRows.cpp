@@ -67,14 +67,16 @@ Identity Phi87Identity() {
   return id;
 }
 
-// One lock bit (levels of P2.7, P2.6, P3.6, P3.7): its own power-up, FFh on
-// P0, Vpp on EA/Vpp, 25 pulses, both supplies off.
+// One lock bit (levels of P2.7, P2.6, P3.6, P3.7): its own power-up, the
+// lock bit's levels, FFh on P0, Vpp on EA/Vpp, 25 pulses, both supplies
+// off. The power-up leaves the read levels, with the chip driving P0: the
+// byte goes out only once the lock levels have ended them.
 Sequence LockBit(const Sequence& powerUp, int rst, int p27, int p26, int p36, int p37) {
   return Join({powerUp,
-               {Vcc(), Level(pin::kRst, rst), Low(pin::kPsen), High(pin::kProg), High(pin::kEa),
-                PutConstant(BusDataOut, 0xFF), Flush()},
+               {Vcc(), Level(pin::kRst, rst), Low(pin::kPsen), High(pin::kProg), High(pin::kEa), Flush()},
                Levels({{pin::kP27, p27}, {pin::kP26, p26}, {pin::kP36, p36}, {pin::kP37, p37}}),
-               {High(kP31), High(kP33), Address(0), Flush(), Vpp(), OverCurrent(), Wait(OpWait10ms)},
+               {PutConstant(BusDataOut, 0xFF), High(kP31), High(kP33), Address(0), Flush(), Vpp(), OverCurrent(),
+                Wait(OpWait10ms)},
                Pulses100us(kLockPulses),
                {Flush(), VppOff(), VccOff()}});
 }
@@ -181,9 +183,12 @@ Sequence Ds89Enter() {
                {VccInReset(), Clock(pin::kXtal1), Wait(OpWait10ms), High(pin::kPackageVpp), High(pin::kRst),
                 Low(pin::kPsen), High(pin::kEa), Address(0), High(pin::kProg), Wait(OpWait10ms), Flush()}});
 }
+// The byte on P0, the PROG pulse, then a P2.7 low pulse (the verify levels
+// for an instant): P0 is let go of before it, as the chip drives its data
+// out while P2.7 is low.
 Sequence Ds89Program() {
-  return {Put(BusDataOut), Together(8), Low(pin::kProg), Wait(OpWait10us), High(pin::kProg), Low(pin::kP27),
-          High(pin::kP27)};
+  return {Put(BusDataOut), Together(8), Low(pin::kProg), Wait(OpWait10us), High(pin::kProg), Bus(7),
+          Low(pin::kP27),  High(pin::kP27)};
 }
 // One of the two erases: PROG low for ten steps of 100 ms.
 Sequence Ds89Erase(const Sequence& mode) {

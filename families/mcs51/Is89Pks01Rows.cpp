@@ -71,10 +71,12 @@ Sequence EraseRound(int round) {
                round == 0 ? Sequence{OverCurrent()} : Sequence{},
                {Low(pin::kProg), Wait(OpWait100ms, 2), High(pin::kProg), Wait(OpWait1ms), VppOff()},
                Latch(0xA0, true),
-               {Low(pin::kP27), Bus(7), Flush()}});
+               {Bus(7), Low(pin::kP27), Flush()}});
 }
 
-Sequence IsReadMode() { return Join({Latch(0xC0), {Low(pin::kP27), Bus(7), Address(0)}}); }
+// The data port is let go of before P2.7 falls: the chip drives P0 from
+// then on.
+Sequence IsReadMode() { return Join({Latch(0xC0), {Bus(7), Low(pin::kP27), Address(0)}}); }
 
 // ---- PKS-01 --------------------------------------------------------------------------
 
@@ -162,7 +164,7 @@ const Recipe& Is89c52aRecipe() {
     r.identity.contact = false;
     r.identity.reset = false;
     r.identity.reading = "读ID...";
-    r.identity.enter = Join({Latch(0x90), {Low(pin::kP27), Bus(7)}});
+    r.identity.enter = Join({Latch(0x90), {Bus(7), Low(pin::kP27)}});
     r.identity.leave = {Clock(0)};
     r.identity.text = "厂家和型号的代码 = %02x,%02x,%02x";
     r.notConnected = "连接错误!";

@@ -305,7 +305,10 @@ void Frame::ReleaseOutputs() {
   lnk::Link& l = job_.link;
   const int busy = target_.row.busyPin >= 0 ? target_.row.busyPin : recipe_.busyPin;
   uint64_t pins = 0;
-  for (int pin : recipe_.readOutPins) pins |= uint64_t(1) << (pin - 1);
+  // On the 44-pin adapter EA/Vpp takes socket pin 33 and P0.6 comes out
+  // on socket pin 41.
+  const bool adapter = target_.package.vppPin == 33;
+  for (int pin : recipe_.readOutPins) pins |= uint64_t(1) << ((adapter && pin == 33 ? 41 : pin) - 1);
   if (busy > 0) {
     l.SetPinReleased(busy, 1);
     pins |= uint64_t(1) << (busy - 1);

@@ -88,7 +88,7 @@ Recipe Rd2Base(Kind kind) {
   r.verifyOp = {.reset = true, .stepText = "校对...", .enter = Join({{Bus(7), Drive(14)}, BaseMode(), readLevels,
                                                                       {OverCurrent()}})};
   r.readOp = {.reset = true, .stepText = kind == Kind::At ? "读程序..." : "读...",
-              .enter = Join({{OverCurrent()}, BaseMode(), readLevels, {Bus(7)}}), .flag = FlagRule::Keep};
+              .enter = Join({{OverCurrent(), Bus(7)}, BaseMode(), readLevels}), .flag = FlagRule::Keep};
   r.writeOp = {.reset = true,
                .stepText = "正在写...",
                .needsBufferWindow = true,
@@ -113,9 +113,10 @@ Recipe Rd2Base(Kind kind) {
                                    .flag = FlagRule::Keep},
                         .resultText = "HSB=%02x OK"};
   // The byte read back in the HSB-read mode: a byte that did not take
-  // fails the step (the chip would ship unprotected).
-  security.readBack = Join({kind == Kind::At ? Mode(0, 1, 0, 1, 1) : Mode(0, 0, 0, 1, 1),
-                            {Low(pin::kP27), Bus(7), OverCurrent()}});
+  // fails the step (the chip would ship unprotected). The data port is let
+  // go of before the levels: the HSB byte comes out as they stand.
+  security.readBack = Join({{Bus(7)}, kind == Kind::At ? Mode(0, 1, 0, 1, 1) : Mode(0, 0, 0, 1, 1),
+                            {Low(pin::kP27), OverCurrent()}});
   security.readBackLeave = {High(pin::kP27)};
   security.readBackFailed = texts::kHsbNotTaken;
   if (kind == Kind::At)
@@ -141,13 +142,13 @@ Recipe Rd2Base(Kind kind) {
   r.configActions = {security, soft};
   r.configReadouts = {
       {.op = fop::ReadConfig,
-       .recipe = {.reset = true, .stepText = "读配置...", .enter = Join({{OverCurrent()}, ConfigPageMode(),
-                                                                         {High(pin::kProg), Low(pin::kP27), Bus(7)}})},
+       .recipe = {.reset = true, .stepText = "读配置...", .enter = Join({{OverCurrent(), Bus(7)}, ConfigPageMode(),
+                                                                         {High(pin::kProg), Low(pin::kP27)}})},
        .offsets = {0, 1, 4, 5, 0x30, 0x31, 0x60},
        .text = "BSB=%02x,BSV=%02x,HSB=%02x,SSB=%02x; ID=%02x,%02x,%02x"},
       {.op = op::ReadSecurity,
        .recipe = {.reset = true, .stepText = kind == Kind::At ? "" : "读加密字节(HSB)...",
-                  .enter = Join({kind == Kind::At ? Mode(0, 1, 0, 1, 1) : Mode(0, 0, 0, 1, 1), {Low(pin::kP27), Bus(7)}}),
+                  .enter = Join({{Bus(7)}, kind == Kind::At ? Mode(0, 1, 0, 1, 1) : Mode(0, 0, 0, 1, 1), {Low(pin::kP27)}}),
                   .leave = {High(pin::kP27)}},
        // Shown only: the boxes keep the user's choice for the next "加 密".
        .offsets = {0},

@@ -38,7 +38,9 @@ constexpr int kRst = 9, kP33 = 13, kP34 = 14, kP35 = 15, kP36 = 16, kP37 = 17, k
 Sequence Mode(std::array<int, 4> l) {
   return {Release(kP33), Level(kP37, l[0]), Level(kP36, l[1]), Level(kP27, l[2]), Level(kP26, l[3])};
 }
-Sequence ReadMode() { return Mode({1, 1, 0, 0}); }
+// The data port let go of before the read levels stand (a control word
+// before them left its byte on P0).
+Sequence ReadMode() { return Join({{Bus(7)}, Mode({1, 1, 0, 0})}); }
 // The programmer drives the data port while the chip takes bytes.
 Sequence WriteMode() { return Join({Mode({1, 1, 1, 0}), {Bus(15)}}); }
 
@@ -51,10 +53,12 @@ Sequence PowerUp() {
 }
 
 // A reset into host mode, up to the identification mode (the reads that
-// follow arm it). RST goes low with the oscillator stopped (the chip runs
-// nothing), the clock comes back with RST high.
+// follow arm it). The data port is let go of first: the chip drives P0 in
+// the identification mode from the instant its levels stand. RST goes low
+// with the oscillator stopped (the chip runs nothing), the clock comes
+// back with RST high.
 Sequence ResetIntoHostMode() {
-  return Join({{High(kPsen), StopClock(), Low(kRst), High(kRst), Release(kXtal1), Clock(kXtal1), High(kEa),
+  return Join({{Bus(7), High(kPsen), StopClock(), Low(kRst), High(kRst), Release(kXtal1), Clock(kXtal1), High(kEa),
                 High(kProg), Low(kPsen), Wait(OpWait10us)},
                Mode({0, 0, 0, 0})});
 }

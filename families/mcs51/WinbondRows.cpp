@@ -42,11 +42,14 @@ const std::array<Row, kPw785xRowCount> kRows = {{
 
 // The power cycle into the programming state (P3.7 goes low before P3.6:
 // P3.6 falling with P3.7 high would be a program pulse): the chip down,
-// Vcc, then the pins high. EA is the package's Vpp contact (pin 31, or 33
-// on the adapter).
+// Vcc, then the pins high. P0 is let go of (by the image's read, which
+// knows where P0 sits on the adapter) before the read levels: the chip
+// drives it from the instant P3.6 falls. EA is the package's Vpp contact
+// (pin 31, or 33 on the adapter).
 Sequence Enter() {
   return {Gnd(20),        PowerDown(),    Wait(OpWait10ms), Vcc(),        AllPins(1),
-          Clock(0),       Release(18),    Drive(19),        Bus(7),       Low(19),      VppMv(12500),
+          Clock(0),       Release(18),    Drive(19),        Bus(7),       Sample(BusStrobeRead),
+          DiscardReply(), Low(19),        VppMv(12500),
           High(29),       Low(30),        High(pin::kPackageVpp), Low(kP30), Low(kP31), Low(kP32),
           Low(kP33),      Low(kP37),      Low(kP36),        Bus(7),       Wait(OpWait10ms), Flush()};
 }

@@ -93,6 +93,54 @@ TEST(MemoryBusImage, PortsDriveTheSocketPinsOfTheWiring) {
   EXPECT_EQ(std::count(block.begin(), block.end(), 0xFF), 1024);
 }
 
+// A data port drives its latched byte from the instant its direction turns
+// to output, and lets go at the instant it turns back: the byte was
+// written while the port was an input, and no port write follows the
+// turns (a port that waited for its next write would leave a memory's
+// enabled outputs undisturbed by a driver it should meet, or drive stale
+// bits against them).
+TEST(DataPort, FollowsItsDirectionAtTheInstantItTurns) {
+  struct Case {
+    const char* name;
+    sim::Model model;
+    const char* image;  // nullptr: the model's own logic
+    int port;
+    std::array<int, 8> pins;  // bit 0 first
+    uint8_t output, input;    // the bus direction values
+  };
+  const Case cases[] = {
+      {"the bus image's data port", sim::Model::Drux, "vudorur.bit", 2, {17, 18, 19, 21, 22, 23, 24, 25}, 15, 12},
+      {"the Wux's port 0", sim::Model::Wux, nullptr, 0, {1, 2, 3, 4, 5, 6, 7, 8}, 0, 15},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testsupport::SimLink link{c.model};
+    sim::Programmer& p = link.programmer();
+    p.trace().setEnabled(false);
+    if (c.image) p.loadImage(c.image);
+    const auto direction = [&](uint8_t v) {
+      QueueCmd4(OpCtlWrite, CtlBusDirection, v, 0);
+      FlushQueue();
+    };
+    const auto levels = [&] {
+      std::vector<int> l;
+      for (int pin : c.pins) l.push_back(p.drivenLevel(pin));
+      return l;
+    };
+    const std::vector<int> released(8, -1), latched = {1, 0, 1, 0, 0, 1, 0, 1};  // A5h
+    direction(c.input);
+    QueueCmd2(OpPortWriteN(c.port), 0xA5);
+    FlushQueue();
+    EXPECT_EQ(levels(), released) << "an input port drives nothing";
+    direction(c.output);
+    EXPECT_EQ(levels(), latched) << "turned to output, the port drives its latch";
+    direction(c.input);
+    EXPECT_EQ(levels(), released) << "turned back, it lets go";
+    direction(c.output);
+    EXPECT_EQ(levels(), latched) << "and drives the same latch again";
+  }
+}
+
 // ---- EPROM ---------------------------------------------------------------------
 
 // Programs `data` from address a with `pulses` program pulses of `pulseUs`
