@@ -779,9 +779,6 @@ family::WindowProfile LpcBase(LpcWindow window, const char* cls, const char* cap
   p.contactGnd = [](const std::any& row) { return std::any_cast<const LpcTarget&>(row).row.gndPin; };
   p.contactMask = [](const std::any& row) { return Mask(std::any_cast<const LpcTarget&>(row).row); };
   p.engine = std::make_shared<LpcEngine>();
-  // The grid's SEC cells write the security bytes (the serial window's
-  // start at 07h: MOVCDIS, SPEDIS and EDIS).
-  p.protectionWrites = {{.op = fop::WriteConfig}};
   p.worksProtected = {{.op = fop::Erase,
                        .sentence = "P89LPC932A1 user manual UM10109, Flash memory, Security bits: whatever the "
                                    "security bits of a sector say, the global erase is allowed, and it erases the "
@@ -812,6 +809,9 @@ const family::WindowProfile& P89lpc9xxSpiProfile() {
     p.autoSteps = {{.name = "erase", .boxName = "CheckEra", .caption = "擦除", .op = fop::Erase},
                    {.name = "write", .boxName = "CheckWri", .caption = "写程序", .op = fop::Write},
                    {.name = "config", .boxName = "CheckCon", .caption = "写配置", .op = fop::WriteConfig}};
+    // Its SEC cells start at 07h (MOVCDIS, SPEDIS and EDIS): the
+    // configuration write secures the part.
+    p.protectionWrites = {{.op = fop::WriteConfig}};
     return p;
   }();
   return profile;
