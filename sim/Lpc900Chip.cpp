@@ -48,6 +48,29 @@ Lpc900Chip::Lpc900Chip(const LpcPart& part)
   watchOutputs();
   watchRunning(part.rst);
   std::copy(part.id.begin(), part.id.end(), config_.begin() + 0x10);
+  // The windows' own security setting is 07h in every SEC byte (MOVCDIS,
+  // SPEDIS and EDIS); the configuration access reads them back.
+  answerProtection({.source = "P89LPC932A1 user manual UM10109, Flash memory, Security bits: MOVCDIS disables MOVC "
+                              "reads of the sector (invalid data), SPEDIS and EDIS abort a program command with the "
+                              "security violation flag SV, memory unchanged; the global erase is allowed and "
+                              "erases the security bytes with the code memory",
+                    .locked = std::vector<uint32_t>(size_t(sectors()), 0x07),
+                    .read = WhileProtected::Scrambled,
+                    .verify = WhileProtected::Scrambled,
+                    .write = WhileProtected::Ignored,
+                    .erase = WhileProtected::Clears,
+                    .configRead = WhileProtected::Unaffected,
+                    .lockRead = "the configuration access (FMCON 6Ch) reads SEC0..SEC7 at 08h..0Fh"});
+}
+
+std::optional<ChipModel::Memory> Lpc900Chip::protection() {
+  return Memory{"security", uint32_t(sectors()), 8, [this](uint32_t k) { return uint32_t(configRead(8 + k)); },
+                [this](uint32_t k, uint32_t v) { config_[8 + k] = uint8_t(v); }};
+}
+
+bool Lpc900Chip::secured(int a, uint8_t bits) const {
+  const int sector = a / part_.sectorBytes;
+  return sector >= 0 && sector < sectors() && (configRead(size_t(8 + sector)) & bits) != 0;
 }
 
 std::vector<ChipModel::Memory> Lpc900Chip::memories() {
@@ -197,7 +220,8 @@ uint8_t Lpc900Chip::readRegister(Programmer& p, int reg) {
         const uint16_t next = uint16_t(a + 1);
         adrL_ = uint8_t(next);
         adrH_ = uint8_t(next >> 8);
-        return a < part_.codeBytes ? code_[size_t(a)] : 0xFF;
+        if (a >= part_.codeBytes) return 0xFF;
+        return secured(a, kMovcdis) ? uint8_t(~code_[size_t(a)]) : code_[size_t(a)];
       }
       if (fmcon_ == 0x6C) {
         const uint8_t v = configRead(adrL_);
@@ -259,9 +283,8 @@ void Lpc900Chip::command(Programmer& p, uint8_t c) {
         flags_ |= 0x01;  // OI: no such page
         return;
       }
-      const int sector = page / part_.sectorBytes;
-      if (sector < 8 && (config_[size_t(8 + sector)] & 0x02)) {
-        flags_ |= 0x02;  // SV: SPEDIS of the sector
+      if (secured(page, kSpedis | kEdis)) {
+        flags_ |= 0x02;  // SV: SPEDIS or EDIS of the sector, the cycle aborted
         return;
       }
       pendingPage_ = page;

@@ -9,8 +9,14 @@
 // access through FMADRL/FMDATA); a 64-byte page register (16 bytes on the
 // LPC901 and its 14-pin relatives); the erased state 00h; the
 // configuration block UCFG1 00h, UCFG2 01h, boot vector 02h, status byte
-// 03h, SEC0..SEC7 08h..0Fh (a sector whose SEC byte has SPEDIS, bit 1, set
-// refuses programming with SV), identification 10h..12h (read only).
+// 03h, SEC0..SEC7 08h..0Fh, identification 10h..12h (read only).
+// Security (the manual's "Security bits", the sector security bits and
+// the table of their effects): each sector's SEC byte has MOVCDIS (bit 0),
+// SPEDIS (bit 1) and EDIS (bit 2); a program command into a sector with
+// SPEDIS or EDIS set is aborted with SV and leaves the memory unchanged;
+// the global erase is allowed and clears the code memory with the
+// security bytes; a MOVC of a byte in a MOVCDIS sector returns invalid
+// data.
 // Busy times: 4 ms for a page or a configuration byte (erase and program),
 // 50 ms for the global erase, 0.2 ms for a CRC.
 //
@@ -25,7 +31,9 @@
 // FMDATA also as register 2; command 80h (code bytes from FMADRH:FMADRL
 // through FMDATA reads, the address advancing) and 19h/1Ah (a CRC-32 of the
 // code memory, initial value 0, read as four FMDATA bytes low first);
-// FMADRL advancing after each configuration read. The LPC901 framing's F0h
+// FMADRL advancing after each configuration read; the 80h read of a byte
+// in a MOVCDIS sector gives invalid data as a MOVC of it would (here the
+// byte complemented). The LPC901 framing's F0h
 // status is derived too: sim/images/Lpc900Images.cpp.
 //
 // Outside the ICP mode, powered with RST high (from power-up, or released
@@ -33,6 +41,7 @@
 // oscillator. Vdd 2.4-3.6 V (absolute maximum 4.6 V). Violations: Vdd above 3.6 V, a
 // command or data while the controller is busy, the supply off while it is
 // busy (the operation is lost). Plain C++, no Qt.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -82,6 +91,9 @@ class Lpc900Chip : public ChipModel {
   // says (its reserved bits as the part keeps them), as the flash
   // controller's configuration read gives it.
   std::optional<Memory> configuration() override;
+  // The SEC bytes of the part's sectors (SEC0.., one a sector).
+  std::optional<Memory> protection() override;
+  static constexpr uint8_t kMovcdis = 0x01, kSpedis = 0x02, kEdis = 0x04;
 
   static constexpr int kFmcon = 7, kFmadrl = 4, kFmadrh = 5, kFmdata = 6, kFmdataAlias = 2;
 
@@ -104,6 +116,9 @@ class Lpc900Chip : public ChipModel {
   int address() const { return adrH_ << 8 | adrL_; }
   // Configuration byte `a` as a read gives it.
   uint8_t configRead(size_t a) const;
+  int sectors() const { return std::min(8, (part_.codeBytes + part_.sectorBytes - 1) / part_.sectorBytes); }
+  // The security bits `bits` of the sector holding code address `a`.
+  bool secured(int a, uint8_t bits) const;
 
   LpcPart part_;
   std::vector<uint8_t> code_;

@@ -323,6 +323,16 @@ bool SignatureAccepted(Job& job, const LpcTarget& t, const std::array<uint8_t, k
   return job.Ask("型号不对，继续吗?");
 }
 
+// A configuration block whose SEC byte of one of the target's sectors (1 KB
+// each, 256 bytes on the LPC901 parts) has one of `bits` set: the part is
+// secured against the operation and refused.
+void RefuseSecured(const LpcTarget& t, const std::array<uint8_t, kConfigBytes>& block, uint8_t bits) {
+  const int sectorBytes = t.window == LpcWindow::Lpc901 ? 256 : 1024;
+  const int sectors = std::min(8, (t.chipBytes + sectorBytes - 1) / sectorBytes);
+  for (int k = 0; k < sectors; ++k)
+    if (block[size_t(8 + k)] & bits) throw OperationFailed(family::kChipProtectedText);
+}
+
 std::string ConfigText(const std::array<uint8_t, kConfigBytes>& block) {
   std::string text;
   for (uint8_t b : block) text += Format("%02x,", b);
@@ -459,10 +469,18 @@ Result LpcEngine::Run(family::OpId op, Job& job) {
     job.link.PowerDown();
     return block;
   };
-  // The identification check before a change of the chip; a refusal ends
-  // the operation with ErrorFlag 1. The chip is entered afresh after it.
-  const auto signature = [&] {
-    if (!SignatureAccepted(job, t, readConfig())) throw OperationFailed("");
+  // The identification check before a change of the chip, then the
+  // security bits `secured` of every sector; a refusal ends the operation
+  // with ErrorFlag 1. The chip is entered afresh after it.
+  const auto signature = [&](uint8_t secured) {
+    const auto block = readConfig();
+    if (!SignatureAccepted(job, t, block)) throw OperationFailed("");
+    RefuseSecured(t, block, secured);
+    enter();
+  };
+  // A read's security check: no sector's MOVCDIS set.
+  const auto readable = [&] {
+    RefuseSecured(t, readConfig(), kLpcMovcdis);
     enter();
   };
   const bool oldModel = job.link.Model() == ModelWerl || job.link.Model() == ModelXafo || job.link.Model() == ModelQuib;
@@ -509,6 +527,7 @@ Result LpcEngine::Run(family::OpId op, Job& job) {
       o.stepText = "读...";
       o.resetsErrorFlag = false;
       o.work = [&] {
+        readable();
         readChip([&](int a, std::span<const uint8_t> b) {
           std::copy(b.begin(), b.end(), job.Bytes(a, int64_t(b.size())).begin());
         });
@@ -520,7 +539,7 @@ Result LpcEngine::Run(family::OpId op, Job& job) {
       if (lpc901) {
         o.stepText = "检查空...";
         o.work = [&] {
-          signature();
+          signature(kLpcMovcdis);
           // The frames carry no address of their own: each step checks the
           // chip's CRC again.
           for (int a = 0; a < last; a += 32) {
@@ -547,6 +566,7 @@ Result LpcEngine::Run(family::OpId op, Job& job) {
       } else {
         o.stepText = "检查空...";
         o.work = [&] {
+          readable();
           readChip([&](int a, std::span<const uint8_t> b) {
             firstDifference(a, b, [](int) { return uint8_t(0); }, [](int, uint8_t) { throw OperationFailed("不空!"); });
           });
@@ -559,6 +579,7 @@ Result LpcEngine::Run(family::OpId op, Job& job) {
       contact();
       o.stepText = "校对...";
       o.work = [&] {
+        readable();
         readChip([&](int a, std::span<const uint8_t> b) {
           firstDifference(a, b, [&](int x) { return job.Bytes(x, 1)[0]; }, [&](int x, uint8_t got) {
             throw OperationFailed(Format("%04x:出错! (文件=%02x,器件=%02x)", x, job.Bytes(x, 1)[0], got));
@@ -572,7 +593,7 @@ Result LpcEngine::Run(family::OpId op, Job& job) {
       o.stepText = "擦除...";
       o.resetsErrorFlag = false;
       o.work = [&] {
-        signature();
+        signature(0);  // the global erase clears the security bits with the code
         if (lpc901) {
           ser.Frame(Lpc901Bus::kCon, kLpcGlobalErase);
           for (int i = 0; i < 10; ++i) job.link.QueueCmd1(OpWait10ms);
@@ -594,7 +615,7 @@ Result LpcEngine::Run(family::OpId op, Job& job) {
       o.needsBufferWindow = true;
       o.resetsErrorFlag = false;
       o.work = [&] {
-        signature();
+        signature(kLpcSpedis | kLpcEdis);
         for (int a = 0; a < t.chipBytes; a += t.pageSize) {
           job.report.Progress(a);
           const int n = std::min(t.pageSize, t.chipBytes - a);
@@ -625,7 +646,7 @@ Result LpcEngine::Run(family::OpId op, Job& job) {
       o.resetsErrorFlag = false;
       o.work = [&] {
         const auto wanted = ConfigWanted(job, gridRows);
-        signature();
+        signature(0);
         for (const auto& [address, value] : wanted) {
           if (lpc901) {
             try {
@@ -758,6 +779,10 @@ family::WindowProfile LpcBase(LpcWindow window, const char* cls, const char* cap
   p.contactGnd = [](const std::any& row) { return std::any_cast<const LpcTarget&>(row).row.gndPin; };
   p.contactMask = [](const std::any& row) { return Mask(std::any_cast<const LpcTarget&>(row).row); };
   p.engine = std::make_shared<LpcEngine>();
+  p.worksProtected = {{.op = fop::Erase,
+                       .sentence = "P89LPC932A1 user manual UM10109, Flash memory, Security bits: whatever the "
+                                   "security bits of a sector say, the global erase is allowed, and it erases the "
+                                   "code memory and the security bytes"}};
   return p;
 }
 
@@ -784,6 +809,9 @@ const family::WindowProfile& P89lpc9xxSpiProfile() {
     p.autoSteps = {{.name = "erase", .boxName = "CheckEra", .caption = "擦除", .op = fop::Erase},
                    {.name = "write", .boxName = "CheckWri", .caption = "写程序", .op = fop::Write},
                    {.name = "config", .boxName = "CheckCon", .caption = "写配置", .op = fop::WriteConfig}};
+    // Its SEC cells start at 07h (MOVCDIS, SPEDIS and EDIS): the
+    // configuration write secures the part.
+    p.protectionWrites = {{.op = fop::WriteConfig}};
     return p;
   }();
   return profile;

@@ -10,6 +10,10 @@
 // (3), HVE (2), SV (1), OI (0); the configuration block UCFG1 00h, UCFG2
 // 01h (reserved), boot vector 02h, status byte 03h, SEC0..SEC7 08h..0Fh,
 // the identification bytes 10h..12h.
+// Security: the SEC bytes are read before the chip is read, checked or
+// written, and a secured part is refused (family::kChipProtectedText):
+// MOVCDIS leaves no valid read of its sector, SPEDIS and EDIS abort a
+// program command with SV; the global erase clears them with the code.
 //
 // Three transports carry the register frames:
 // - "p89lpc932.bit" (TP89lpc932): port 0 selects the register (the mode:
@@ -43,6 +47,8 @@ namespace mcs51 {
 enum LpcMode : uint8_t { kLpcModeAddressLow = 0, kLpcModeAddressHigh = 1, kLpcModeData = 2, kLpcModeCommand = 3 };
 inline constexpr uint8_t kLpcLoad = 0x00, kLpcProgram = 0x48, kLpcGlobalErase = 0x72, kLpcConfig = 0x6C,
                          kLpcCrc = 0x1A, kLpcRead = 0x80, kLpc901Crc = 0x19;
+// The security bits of each sector's SEC byte (UM10109, "Security bits").
+inline constexpr uint8_t kLpcMovcdis = 0x01, kLpcSpedis = 0x02, kLpcEdis = 0x04;
 // FMCON status bits.
 inline constexpr uint8_t kLpcBusy = 0x80, kLpcErrorFlags = 0x0F;  // HVA, HVE, SV, OI
 

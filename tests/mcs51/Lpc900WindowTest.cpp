@@ -19,6 +19,7 @@
 
 #include "buffer/DataBuffer.h"
 #include "buffer/ui/FileW.h"
+#include "families/common/Operation.h"
 #include "families/mcs51/Lpc900.h"
 #include "families/mcs51/Texts.h"
 #include "families/mcs51/ui/Lpc900.h"
@@ -47,7 +48,9 @@ const char* kDeviceList =
     "MPU PHILIPS P89LPC932V5,P89LPC932 1 len=8192 sec=64 vcc=5000\n"
     "MPU PHILIPS P89LPC932LONG,P89LPCSPI 1 len=65537 sec=64 vcc=3300\n"
     "MPU PHILIPS P89LPC901P10,LPC901 1 len=1024 pkg=10\n"
-    "MPU PHILIPS P89LPC901NOLEN,LPC901 1 pkg=8\n";
+    "MPU PHILIPS P89LPC901NOLEN,LPC901 1 pkg=8\n"
+    "MPU PHILIPS P89LPC932BIG,P89LPC932 1 len=16384 sec=64 vcc=3300\n"
+    "MPU PHILIPS P89LPC932SBIG,P89LPCSPI 1 len=16384 sec=64 vcc=3300\n";
 
 std::string Line(const std::string& model) { return testsupport::ListingLine(kDeviceList, model); }
 
@@ -178,7 +181,11 @@ TEST_F(Lpc900Window, AutoProgramsCodeAndConfigurationAtTheManualsAddresses) {
     SetUcfg1(w, 0x63);  // FOSC0, FOSC1, BOE, RPE
     SetGrid(w, "Vector", "1234");
     SetGrid(w, "Status", "A5");
-    SetGrid(w, "SEC0", "01");
+    // SPEDIS and EDIS leave the code readable; no MOVCDIS (the serial
+    // window's cells start at 07h).
+    for (size_t i = 2; i < mcs51::kLpcGridNames.size(); ++i)
+      if (QLineEdit* cell = w->Find<QLineEdit>(mcs51::kLpcGridNames[i])) cell->setText("00");
+    SetGrid(w, "SEC0", "02");
     SetGrid(w, "SEC3", "04");
     const int passes = Passes();
     w->Button1Click();
@@ -191,7 +198,7 @@ TEST_F(Lpc900Window, AutoProgramsCodeAndConfigurationAtTheManualsAddresses) {
     EXPECT_EQ(cfg[0x01], 0x00) << "UCFG2 untouched";
     EXPECT_EQ(cfg[0x02], 0x12) << "the boot vector at 02h";
     EXPECT_EQ(cfg[0x03], 0xA5) << "the status byte at 03h";
-    EXPECT_EQ(cfg[0x08], 0x01);
+    EXPECT_EQ(cfg[0x08], 0x02);
     EXPECT_EQ(cfg[0x0B], 0x04);
     EXPECT_EQ(Violations(), std::vector<std::string>{});
 
@@ -309,6 +316,7 @@ TEST_F(Lpc900Window, FailuresEndWithoutAPassAndWithTheSuppliesOff) {
           } else {
             // The last byte's high bit stuck at the other level.
             chip->stickBits(0, uint32_t(size - 1), 0x80, (image[size_t(size - 1)] & 0x80) ? 0 : 1);
+            StepBox(w, "config")->setChecked(false);  // the serial window's SEC cells would secure the part
             w->Button1Click();
             ASSERT_EQ(ErrorFlag, 0) << w->StatusText();
             w->VerifyClick();
@@ -349,8 +357,72 @@ TEST_F(Lpc900Window, FailuresEndWithoutAPassAndWithTheSuppliesOff) {
   }
 }
 
+// A secured part (UM10109, "Security bits") is refused before anything
+// changes it: the read, blank check and verify of a part with MOVCDIS set
+// (no valid read of the sector), the write of one with SPEDIS or EDIS set
+// (the program command aborted with SV), each bit in the chip's last
+// sector only, where a check of the first SEC byte alone would miss it.
+TEST_F(Lpc900Window, ASecuredPartIsRefusedBeforeAnyChange) {
+  enum class Op { Read, Blank, Verify, Write };
+  struct Window {
+    const char* model;
+    const char* part;
+    std::vector<Op> ops;  // the LPC901 window has no read and no verify
+  };
+  struct Case {
+    Op op;
+    uint8_t bit;
+  };
+  const std::vector<Case> cases = {{Op::Read, 0x01},  {Op::Blank, 0x01}, {Op::Verify, 0x01},
+                                   {Op::Write, 0x02}, {Op::Write, 0x04}};
+  for (const Window& win : std::vector<Window>{{"P89LPC932A1", "P89LPC932A1", {Op::Read, Op::Blank, Op::Verify, Op::Write}},
+                                               {"P89LPC922", "P89LPC922", {Op::Read, Op::Blank, Op::Verify, Op::Write}},
+                                               {"P89LPC932A1S", "P89LPC932A1", {Op::Read, Op::Blank, Op::Verify, Op::Write}},
+                                               {"P89LPC901", "P89LPC901", {Op::Blank, Op::Write}},
+                                               {"P89LPC9103", "P89LPC9103", {Op::Blank, Op::Write}}}) {
+    for (const Case& c : cases) {
+      if (std::find(win.ops.begin(), win.ops.end(), c.op) == win.ops.end()) continue;
+      SCOPED_TRACE(std::string(win.model) + " op " + std::to_string(int(c.op)) + " SEC bit " + std::to_string(c.bit));
+      TLpc900Window* w = OpenLine(win.model, win.part);
+      ASSERT_NE(w, nullptr);
+      const int size = Chip().part().codeBytes;
+      const int lastSec = 0x08 + (size - 1) / Chip().part().sectorBytes;
+      const std::vector<uint8_t> image = LoadHex(size, 11);
+      // The blank check meets an erased part, the verify one holding the file.
+      if (c.op == Op::Verify) std::copy(image.begin(), image.end(), Chip().memory().begin());
+      const std::vector<uint8_t> held = Chip().memory();
+      Chip().config()[size_t(lastSec)] = c.bit;
+      const auto config = Chip().config();
+      buffer::FillBuffer(0, DataBufferLastIndex, 0x11);
+      if (c.op == Op::Write) LoadHex(size, 11);
+      ErrorFlag = 0;
+      const int passes = Passes();
+      switch (c.op) {
+        case Op::Read: w->ReadRom(); break;
+        case Op::Blank: w->BlankClick(); break;
+        case Op::Verify:
+          std::copy(image.begin(), image.end(), DataBuffer);
+          w->VerifyClick();
+          break;
+        case Op::Write: w->WriteClick(); break;
+      }
+      EXPECT_EQ(ErrorFlag, 1) << w->StatusText();
+      EXPECT_TRUE(w->StatusText() == family::kChipProtectedText || dialogs.saw(family::kChipProtectedText))
+          << w->StatusText();
+      EXPECT_EQ(Passes(), passes);
+      EXPECT_EQ(Chip().pagesProgrammed() + Chip().erases(), 0);
+      EXPECT_TRUE(Chip().memory() == held) << "the chip changed";
+      EXPECT_TRUE(Chip().config() == config) << "the configuration changed";
+      if (c.op == Op::Read) EXPECT_EQ(DataBuffer[0], 0x11) << "nothing read";
+      EXPECT_TRUE(SuppliesOff());
+      EXPECT_EQ(Violations(), std::vector<std::string>{});
+      dialogs.clear();
+    }
+  }
+}
+
 // A chip that stays busy gives the time-out; a status with an error flag
-// (SV: the sector's SPEDIS bit set) gives the status text; neither counts
+// (OI) gives the status text; a SPEDIS bit is refused first; none counts
 // a pass, and nothing more is sent to a busy chip.
 TEST_F(Lpc900Window, BusyTimeOutAndStatusErrorsStopTheWrite) {
   for (const char* model : {"P89LPC932A1", "P89LPC932A1S"}) {
@@ -369,14 +441,32 @@ TEST_F(Lpc900Window, BusyTimeOutAndStatusErrorsStopTheWrite) {
     Chip().setNeverFinishes(false);
     chip->clearViolations();
 
-    Chip().config()[0x09] = 0x02;  // SEC1: SPEDIS of sector 1 (0400h-07FFh)
+    // The SPEDIS of sector 1 (0400h-07FFh), which would abort its pages
+    // with SV, is seen in the security read before the first page.
+    Chip().config()[0x09] = 0x02;
     StepBox(w, "erase")->setChecked(false);
     w->Button1Click();
     EXPECT_EQ(ErrorFlag, 1);
-    EXPECT_EQ(w->StatusText(), mcs51::texts::LpcStatusError(0x02));
-    EXPECT_EQ(w->Find<QLineEdit>("Edit6")->text().toStdString(), "0400");
+    EXPECT_EQ(w->StatusText(), family::kChipProtectedText);
+    EXPECT_EQ(Chip().pagesProgrammed(), 0);
     EXPECT_EQ(Passes(), passes);
     EXPECT_EQ(Violations(), std::vector<std::string>{});
+  }
+  // An error flag the chip raises mid-write (OI: a page past a chip the
+  // device list takes for 16 KB) ends it with the status text at that page.
+  for (const char* model : {"P89LPC932BIG", "P89LPC932SBIG"}) {
+    SCOPED_TRACE(model);
+    TLpc900Window* w = OpenLine(model, "P89LPC932A1");
+    ASSERT_NE(w, nullptr);
+    LoadHex(0x4000, 5);
+    TickAll(w);
+    const int passes = Passes();
+    w->Button1Click();
+    EXPECT_EQ(ErrorFlag, 1);
+    EXPECT_EQ(w->StatusText(), mcs51::texts::LpcStatusError(0x01));
+    EXPECT_EQ(w->Find<QLineEdit>("Edit6")->text().toStdString(), "2000");
+    EXPECT_EQ(Passes(), passes);
+    EXPECT_TRUE(SuppliesOff());
   }
 }
 
