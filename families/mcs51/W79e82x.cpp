@@ -359,6 +359,11 @@ const family::WindowProfile& W79e82xProfile() {
     // The configuration write programs CONFIG2's lock bits (C6, C7: ticked
     // at start) and reads them back.
     p.protectionWrites = {{.op = fop::WriteConfig}};
+    // The erase is the one way back from a lock: it takes the flash and the
+    // lock bits with it.
+    p.worksProtected = {{.op = fop::Erase,
+                         .sentence = "Winbond W79E825/824/823 data sheet, CONFIG2: the lock bits C6 and C7 are "
+                                     "cleared only by the erase of the whole flash, which the erase does"}};
     p.rowCount = kW79RowCount;
     // Each number the operations walk by must be there and fit: the program
     // flash below the data flash, the data flash below the configuration.
