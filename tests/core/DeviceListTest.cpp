@@ -187,7 +187,7 @@ TEST(DeviceList, ManufacturerScanIsLinear) {
     const auto makers = app::ListManufacturers(lines, "MPU", "", &work);
     ASSERT_EQ(makers.size(), size_t(distinct));
     EXPECT_EQ(makers.front(), "M0");
-    EXPECT_EQ(makers.back(), "M" + std::to_string(distinct - 1));
+    EXPECT_EQ(makers.back(), std::string("M").append(std::to_string(distinct - 1)));
     EXPECT_LE(work.comparisons, 2u * kLines);
   }
 }
