@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <functional>
 #include <string_view>
 #include <unordered_set>
 
@@ -110,15 +112,27 @@ bool DeviceLineMatchesSearch(std::string_view line, std::string_view search) {
 }
 
 std::vector<std::string> ListManufacturers(const std::vector<std::string>& lines, std::string_view categoryCode,
-                                           std::string_view search) {
+                                           std::string_view search, ManufacturerScanWork* work) {
+  // The set's own comparisons of two names, counted.
+  struct CountedEqual {
+    uint64_t* count;
+    bool operator()(std::string_view a, std::string_view b) const {
+      ++*count;
+      return a == b;
+    }
+  };
+  uint64_t comparisons = 0;
   std::vector<std::string> out;
-  std::unordered_set<std::string_view> seen;  // views into `lines`
+  // Views into `lines`.
+  std::unordered_set<std::string_view, std::hash<std::string_view>, CountedEqual> seen(
+      0, std::hash<std::string_view>{}, CountedEqual{&comparisons});
   for (const std::string& line : lines) {
     if (!LineInCategory(line, categoryCode) || !DeviceLineMatchesSearch(line, search)) continue;
     std::string_view maker = LineManufacturer(line);
     if (maker.empty()) continue;
     if (seen.insert(maker).second) out.emplace_back(maker);
   }
+  if (work) work->comparisons = comparisons;
   return out;
 }
 

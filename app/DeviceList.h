@@ -13,6 +13,7 @@
 // category once each in file order, and the models of one manufacturer with
 // their parameter strings. Nothing here knows about windows.
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -58,10 +59,20 @@ std::string_view LineParams(std::string_view line);
 // searched), upper-cased, contains the upper-cased search text.
 bool DeviceLineMatchesSearch(std::string_view line, std::string_view search);
 
+// The work of a manufacturer scan: the name comparisons made to find
+// whether a line's manufacturer is listed already. A scan that compared
+// each maker with every one listed before it would make about the square
+// of the lines; the scan's lookup makes about one for each line whose
+// maker it has seen.
+struct ManufacturerScanWork {
+  uint64_t comparisons = 0;
+};
+
 // Manufacturers of a category passing the search, each listed once at the
-// place of its first line (compared case-sensitively). Linear in the lines.
+// place of its first line (compared case-sensitively). Linear in the lines;
+// `work`, where given, receives what the scan did.
 std::vector<std::string> ListManufacturers(const std::vector<std::string>& lines, std::string_view categoryCode,
-                                           std::string_view search);
+                                           std::string_view search, ManufacturerScanWork* work = nullptr);
 
 struct ModelListing {
   std::vector<std::string> models;  // list texts, in file order

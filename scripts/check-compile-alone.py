@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Checks that every translation unit of the default build compiles alone.
+"""Checks that every translation unit of the default build compiles alone,
+optimised and without a warning.
 
 The test build (scripts/test.sh) compiles several sources of a folder as
 one unit and reads the standard, Qt and test-framework headers from
@@ -7,11 +8,15 @@ precompiled ones: a source that uses a name without including its header
 compiles there, because a file before it in its unit or a precompiled
 header brought it. The default configuration (`cmake -S . -B build`, as a
 packager or a developer runs it) compiles each source alone and stops at
-such a file. This check configures that default build in a folder of its
-own outside the source tree (nothing is kept), takes each source's compile
-command from it and runs it syntax only, several at a time. It prints each
-source that does not compile alone with its first error and exits 1 when
-there is one.
+such a file. And the test build is optimised little (-O1): the warnings the
+compiler gives only from its optimisations of inlined code show in an
+optimised build alone, as a packager's Release build is. This check
+configures that build (each source alone, Release, warnings as errors) in a
+folder of its own outside the source tree (nothing is kept), takes each
+source's compile command from it and runs it up to the assembler (no
+object is written), several at a time. It prints each source that does not
+compile alone, or warns, with its first error and exits 1 when there is
+one.
 
 A source compiles alone as it did when nothing it reads has changed: the
 source, every header of the tree it includes (followed through the tree's
@@ -46,15 +51,18 @@ src = os.path.realpath(os.path.join(os.path.dirname(__file__), '..'))
 
 def configure(build):
     # The default options: no unity units, no precompiled headers, no
-    # sanitizers; the tests and benchmarks as the default builds them.
-    subprocess.run(['cmake', '-S', src, '-B', build, '-G', 'Ninja', '-DCMAKE_EXPORT_COMPILE_COMMANDS=ON'],
+    # sanitizers; the tests and benchmarks as the default builds them; the
+    # Release optimisation, every warning an error.
+    subprocess.run(['cmake', '-S', src, '-B', build, '-G', 'Ninja', '-DCMAKE_EXPORT_COMPILE_COMMANDS=ON',
+                    '-DCMAKE_BUILD_TYPE=Release', '-DMARLIX_WERROR=ON'],
                    check=True, stdout=subprocess.DEVNULL)
     with open(os.path.join(build, 'compile_commands.json')) as f:
         return json.load(f)
 
 
-def syntax_only(entry):
-    """The entry's command without its object file, syntax only."""
+def compile_alone(entry):
+    """The entry's command compiled up to the assembler, without its object
+    and dependency files."""
     args = entry['arguments'] if 'arguments' in entry else shlex.split(entry['command'])
     out = []
     skip = False
@@ -62,11 +70,13 @@ def syntax_only(entry):
         if skip:
             skip = False
             continue
-        if a == '-o':
+        if a in ('-o', '-MT', '-MF', '-MQ'):
             skip = True
             continue
+        if a in ('-c', '-MD', '-MMD'):
+            continue
         out.append(a)
-    return out + ['-fsyntax-only', '-w']
+    return out + ['-S', '-o', os.devnull]
 
 
 RECORD = os.path.join(src, '.ci', 'compiled-alone.txt')
@@ -190,13 +200,13 @@ def main():
         tools = toolchain()
         record = {} if opts.all else read_record(tools)
         summer = Sums(build)
-        sums = {rel: summer.of(os.path.join(src, rel), syntax_only(es[0]) + [a for e in es[1:] for a in syntax_only(e)])
+        sums = {rel: summer.of(os.path.join(src, rel), compile_alone(es[0]) + [a for e in es[1:] for a in compile_alone(e)])
                 for rel, es in units.items()}
         todo = sorted(rel for rel in units if record.get(rel) != sums[rel])
 
         def check(rel):
             for e in units[rel]:
-                r = subprocess.run(syntax_only(e), cwd=e.get('directory', build), capture_output=True, text=True)
+                r = subprocess.run(compile_alone(e), cwd=e.get('directory', build), capture_output=True, text=True)
                 if r.returncode != 0:
                     return f'{rel}: {first_error(r.stderr + r.stdout)}'
             return None

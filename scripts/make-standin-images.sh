@@ -8,10 +8,14 @@
 #   "SIMIMG:<name>" by which the simulator knows which image it was sent.
 #   The list of images is the simulator's own (`marlix-sim images`);
 # - small logic-IC test libraries of our own (TTL74.LIB, CMOS40.LIB,
-#   CMOS45.LIB) for the IC tester, unless the folder has libraries already;
+#   CMOS45.LIB) for the IC tester;
 # - the 5 V XC9500 windows' address table (AddrTab/ADDR9536.tab, with the
 #   AddrTab/9536.svf of our own it is built from), made from the simulated
-#   XC9536's geometry, unless the folder has a table already.
+#   XC9536's geometry; where the folder has its own 9536.svf but no table,
+#   the table is built from that file.
+# Nothing is written over a file that is there: every image, each library,
+# the table and the SVF the folder has (the names in any case) are left as
+# they are, however the folder is named on the command line.
 #
 # Usage: make-standin-images.sh [program dir] [image names...]
 # (default: the current folder and every image the simulator knows; with
@@ -21,6 +25,7 @@
 # here like scripts/run.sh builds Marlix (in the clone's build folder, or
 # in $MARLIX_BUILD); MARLIX_SIM_TOOL names an already built one instead.
 set -euo pipefail
+set -o noclobber  # a redirection never writes over a file
 src="$(cd "$(dirname "$0")/.." && pwd)"
 dir="${1:-.}"
 shift || true
@@ -49,11 +54,17 @@ if [ ${#names[@]} -eq 0 ]; then
 fi
 
 padding="$(head -c 960 /dev/zero | tr '\000' '\021')"  # no FFh
+written=0
+kept=0
 for folder in BLib BLib2 BLib3; do
   mkdir -p "$dir/$folder"
   for name in "${names[@]}"; do
     file="$dir/$folder/$name.bit"
-    [ -e "$file" ] && continue
+    if [ -e "$file" ] || [ -L "$file" ]; then
+      kept=$((kept + 1))
+      continue
+    fi
+    written=$((written + 1))
     {
       printf 'Marlix stand-in image header.....'   # 32 bytes, no FFh
       printf '\377SIMIMG:%s\000' "$name"
@@ -61,20 +72,12 @@ for folder in BLib BLib2 BLib3; do
     } > "$file"
   done
 done
-echo "${#names[@]} stand-in images written under $dir/BLib, BLib2 and BLib3"
+echo "$written stand-in images written under $dir/BLib, BLib2 and BLib3 ($kept there already, left as they are)"
 
 if [ "$libraries" -eq 1 ]; then
-  if ls "$dir" | grep -qi '^ttl74\.lib$'; then
-    echo "IC test libraries: $dir has its own, left as they are"
-  else
-    "$tool" ic-libraries "$dir"
-    echo "IC test libraries of our own (TTL74.LIB, CMOS40.LIB, CMOS45.LIB) written into $dir"
-  fi
-  table="$(find "$dir" -maxdepth 2 -ipath "$dir/addrtab/addr9536.tab" 2>/dev/null | head -n 1)"
-  if [ -n "$table" ]; then
-    echo "XC9500 5 V address table: $table is there, left as it is"
-  else
-    "$tool" address-table "$dir"
-    echo "XC9500 5 V address table of the simulated XC9536 (AddrTab/ADDR9536.tab, AddrTab/9536.svf) written into $dir"
+  # marlix-sim looks each file up itself and writes only the missing ones.
+  "$tool" ic-libraries "$dir"
+  if ! "$tool" address-table "$dir"; then
+    echo "make-standin-images.sh: the 5 V XC9500 window will ask for its address table" >&2
   fi
 fi

@@ -187,7 +187,7 @@ std::vector<std::string> TapChain::updateLog() const {
   std::vector<std::string> lines;
   for (const auto& [d, k] : order_) {
     std::string line = FormatTapUpdate(devices_[size_t(d)]->updates()[size_t(k)]);
-    if (devices_.size() > 1) line = "d" + std::to_string(d) + " " + line;
+    if (devices_.size() > 1) line = std::string("d").append(std::to_string(d)).append(" ").append(line);
     lines.push_back(std::move(line));
   }
   return lines;

@@ -98,7 +98,7 @@ void TruthTableScanner::WriteEquation(int outputItem) {
       if (!first) line += " * ";
       first = false;
       if (!(term.seed >> (n - 1) & 1)) line += "!";
-      line += "P" + std::to_string(n);
+      line.append("P").append(std::to_string(n));
     }
     if (t == TermCount - 1) line += ";";
     AddLine(line);

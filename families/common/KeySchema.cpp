@@ -39,7 +39,7 @@ std::optional<LineRefusal> CheckKey(const KeyRule& rule, const Selection& s) {
   if (rule.multiple > 1 && v % rule.multiple != 0) return refuse(key_text::NotMultiple(rule.key, v, rule.multiple));
   if (!rule.values.empty() && std::find(rule.values.begin(), rule.values.end(), v) == rule.values.end()) {
     std::string known;
-    for (int k : rule.values) known += (known.empty() ? "" : ",") + std::to_string(k);
+    for (int k : rule.values) known.append(known.empty() ? "" : ",").append(std::to_string(k));
     return refuse(key_text::NotKnown(rule.key, v, known));
   }
   if (rule.takes && !rule.takes(s, v)) return refuse(key_text::NotForRow(rule.key, v));
@@ -54,7 +54,7 @@ std::optional<LineRefusal> CheckImage(const KeySchema& schema, const ImageRule& 
   for (const auto& [key, unit] : image.parts) {
     const int64_t bytes = int64_t(s.GetParam(key)) * unit;
     end += std::max<int64_t>(bytes, 0);
-    keys += (keys.empty() ? "" : " ") + std::string(key) + std::to_string(s.GetParam(key));
+    keys.append(keys.empty() ? "" : " ").append(key).append(std::to_string(s.GetParam(key)));
     if (bytes > largestBytes) largest = key, largestBytes = bytes;
   }
   if (end <= int64_t(DataBufferLastIndex) + 1) return std::nullopt;

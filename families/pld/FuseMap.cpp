@@ -250,8 +250,16 @@ class Worker {
 
   void WriteSignatureRow() {
     const int bits = row_.rowBits, ues = SignatureBits();
-    for (int b = 0; b < bits; ++b) io_.Shift[size_t(b)] = b < ues ? Fuse(ArraySize() + p_.signatureOffset + b) : '1';
+    for (int b = 0; b < bits; ++b) io_.Shift[size_t(b)] = b < ues ? SignatureFuse(b) : '1';
     WriteRow(row_.rowCount, bits);
+  }
+
+  // Signature bit b as the map sets it: erased where the loaded map ends
+  // before the signature (the buffer past a file's fuses holds no design).
+  char SignatureFuse(int b) const {
+    const int32_t loaded = job_.services.LoadedFuseCount();
+    if (p_.takesMapWithoutSignature && loaded > 0 && loaded == ArraySize() + p_.signatureOffset) return '1';
+    return Fuse(ArraySize() + p_.signatureOffset + b);
   }
 
   int SignatureBits() const { return p_.signatureBits > 0 ? std::min(p_.signatureBits, row_.rowBits) : row_.rowBits; }
@@ -405,7 +413,7 @@ class Worker {
     if (p_.verifySignature) {
       ReadRow(row_.rowCount, row_.rowBits);
       for (int b = 0; b < SignatureBits(); ++b)
-        if (io_.Shift[size_t(b)] != Fuse(ArraySize() + p_.signatureOffset + b)) throw OperationFailed(T.signatureDiffers);
+        if (io_.Shift[size_t(b)] != SignatureFuse(b)) throw OperationFailed(T.signatureDiffers);
     }
   }
 
@@ -474,7 +482,7 @@ family::Result FuseMapEngine::CheckInput(family::OpId op, Job& job) {
   const FuseMapRow& row = job.RowAs<FuseMapRow>();
   if (!TransferOf(row)) return {};
   const int32_t loaded = job.services.LoadedFuseCount();
-  if (loaded > 0 && loaded != MapFuses(row))
+  if (loaded > 0 && loaded != MapFuses(row) && loaded != MapFusesWithoutSignature(row))
     return family::Result::Failed(family::Outcome::Refused, cpldtext::kJedNotFitting);
   return {};
 }

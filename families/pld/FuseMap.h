@@ -177,6 +177,11 @@ struct FuseMapProfile {
   std::vector<ArchitectureBit> architecture;  // in the comparing order
   int signatureOffset = 8;       // UES bit b is fuse A + signatureOffset + b
   int mapExtraFuses = 0;         // fuses after the array (full map = A + this)
+  // A map that ends where the signature begins (A + signatureOffset fuses:
+  // the array and what follows it up to the UES, as a file for the PAL of
+  // the same layout holds it) is taken too; its signature is written as
+  // erased ('1') whatever the buffer holds past the file's fuses.
+  bool takesMapWithoutSignature = false;
   int securityRow = 0;
   char securityBit = '0';
   int eraseRow = 0;
@@ -226,13 +231,18 @@ class FuseMapEngine : public family::Engine {
   const RowTransfer* TransferOf(const FuseMapRow& row) const;
   static int ArraySize(const FuseMapRow& row) { return row.rowCount * row.rowBits; }
   int MapFuses(const FuseMapRow& row) const { return ArraySize(row) + profile_.mapExtraFuses; }
+  // The fuses of a map without the signature (0 where the profile takes none).
+  int MapFusesWithoutSignature(const FuseMapRow& row) const {
+    return profile_.takesMapWithoutSignature ? ArraySize(row) + profile_.signatureOffset : 0;
+  }
 
   // Set-up: the programmer for the row (image, ground, levels); without a
   // fuse window a new map of '1' (the window opens one).
   family::Result Setup(family::Job& job) override;
   family::Result Run(family::OpId op, family::Job& job) override;
   // The write's map: a JEDEC file of another fuse count (another part's)
-  // is refused before Auto's erase.
+  // is refused before Auto's erase; where the profile takes a map without
+  // the signature, that count is taken too.
   family::Result CheckInput(family::OpId op, family::Job& job) override;
   // The fuse map in the buffer.
   int32_t JobEnd(const std::any& row) const override;

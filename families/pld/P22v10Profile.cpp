@@ -20,6 +20,8 @@ void Use22V10Map(FuseMapProfile& p) {
   p.signatureOffset = k22V10SBits;
   p.signatureBits = k22V10UesBits;
   p.mapExtraFuses = k22V10SBits + k22V10UesBits;
+  // A PAL22V10 file (5828 fuses: the array and the S-bits) has no UES.
+  p.takesMapWithoutSignature = true;
   p.securityRow = k22V10SecurityRow;
   p.securityBit = '0';
   p.checkSecurity = true;

@@ -14,7 +14,8 @@
 // The map (5892 fuses): the 44 x 132 array (bit b of row r is fuse
 // r + 44 b), the 20 S-bits at A .. A+19 (stored pairwise swapped: chip bit
 // 2k is fuse A+2k+1), the UES at A+20 .. A+83 (row 44, the rest of that row
-// '1'), security on row 61.
+// '1'), security on row 61. A PAL22V10 file (5828 fuses: the array and
+// the S-bits, no UES) is taken too, its UES written erased.
 //
 // AMI 22CV10 (TAmi22cv10x): every signal a socket pin or a port of the
 // parallel bus image; rows shifted in on pin 19 with the clock on pin 18 and

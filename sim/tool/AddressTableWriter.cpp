@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -44,26 +45,50 @@ std::string Xc9536Svf() {
   return out.str();
 }
 
-std::string WriteXc9536AddressTable(const std::string& programDir) {
+AddressTableFiles WriteXc9536AddressTable(const std::string& programDir) {
+  AddressTableFiles out;
   const std::string folder = pld::AddressTableFolder(programDir);
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
-  const std::string svf = Xc9536Svf();
-  const std::string svfPath =
-      pld::FindFileNoCase(folder, pld::kAddressTableSvf).value_or(folder + "/" + pld::kAddressTableSvf);
-  std::ofstream(svfPath, std::ios::binary | std::ios::trunc) << svf;
+  if (auto table = ExistingFile(folder, pld::kAddressTableFile)) {
+    out.table = NewFile::Kept;
+    out.tablePath = *table;
+    return out;
+  }
+  // The table comes from the SVF beside it: the folder's own where it has
+  // one, ours otherwise.
+  std::string svf;
+  out.svf = WriteNewFile(folder, pld::kAddressTableSvf, Xc9536Svf(), &out.svfPath);
+  if (*out.svf == NewFile::Failed) {
+    out.problem = "cannot write " + out.svfPath;
+    return out;
+  }
+  if (*out.svf == NewFile::Written) {
+    svf = Xc9536Svf();
+  } else {
+    std::ifstream in(out.svfPath, std::ios::binary);
+    if (!in.is_open()) {
+      out.problem = "cannot read " + out.svfPath;
+      return out;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    svf = text.str();
+  }
   // The table as the window's "MakeAddrTAb" builds it from that file.
   std::vector<std::string> lines;
   std::istringstream in(svf);
   for (std::string line; std::getline(in, line);) lines.push_back(line);
-  const std::vector<uint8_t> bytes = pld::EncodeAddressTable(pld::BuildAddressTable(lines));
-  const std::string path =
-      pld::FindFileNoCase(folder, pld::kAddressTableFile).value_or(folder + "/" + pld::kAddressTableFile);
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-  out.close();
-  if (!out || !std::filesystem::exists(svfPath)) return {};
-  return path;
+  const std::vector<uint32_t> entries = pld::BuildAddressTable(lines);
+  if (entries.empty()) {
+    out.problem = out.svfPath + " holds no programming addresses to build the table from";
+    return out;
+  }
+  const std::vector<uint8_t> bytes = pld::EncodeAddressTable(entries);
+  out.table = WriteNewFile(folder, pld::kAddressTableFile,
+                           std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), &out.tablePath);
+  if (out.table == NewFile::Failed) out.problem = "cannot write " + out.tablePath;
+  return out;
 }
 
 }  // namespace simtool

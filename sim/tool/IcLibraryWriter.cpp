@@ -2,7 +2,6 @@
 #include "sim/tool/IcLibraryWriter.h"
 
 #include <array>
-#include <fstream>
 #include <functional>
 #include <tuple>
 
@@ -307,10 +306,8 @@ std::vector<IcTypeRecord> OurLibrary(int series) {
   return records;
 }
 
-std::string WriteOurLibrary(const std::string& dir, int series, const std::string& fileName) {
-  const std::string path = dir + (dir.empty() || dir.back() == '/' ? "" : "/") + fileName;
-  std::ofstream(path, std::ios::binary) << IcLibraryBytes(OurLibrary(series));
-  return path;
+NewFile WriteOurLibrary(const std::string& dir, int series, const std::string& fileName, std::string* path) {
+  return WriteNewFile(dir, fileName, IcLibraryBytes(OurLibrary(series)), path);
 }
 
 }  // namespace simtool

@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "sim/tool/NewFile.h"
+
 namespace simtool {
 
 struct IcVector {
@@ -57,7 +59,9 @@ std::string IcLibraryBytes(const std::vector<IcTypeRecord>& records, bool endMar
 // 7474, 7486, 74138, 74157, 74245), 1 = CMOS40.LIB (4001, 4011, 4013),
 // 2 = CMOS45.LIB (4511).
 std::vector<IcTypeRecord> OurLibrary(int series);
-// Writes OurLibrary(series) into dir under the given file name; returns the path.
-std::string WriteOurLibrary(const std::string& dir, int series, const std::string& fileName);
+// Writes OurLibrary(series) into dir under the given file name, unless dir
+// has a file of that name (in any case) already; `path` receives the path
+// written or kept.
+NewFile WriteOurLibrary(const std::string& dir, int series, const std::string& fileName, std::string* path = nullptr);
 
 }  // namespace simtool

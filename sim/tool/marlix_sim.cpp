@@ -12,6 +12,8 @@
 //   marlix-sim address-table DIR the 5 V XC9500 window's address table of
 //                                the simulated XC9536 (AddrTab/9536.svf and
 //                                AddrTab/ADDR9536.tab) in program folder DIR
+// Neither writes over a file that is there (sim/tool/NewFile.h): each
+// library the folder has is left as it is, and so are its table and SVF.
 #include <cstdio>
 #include <map>
 #include <string>
@@ -50,18 +52,42 @@ int PrintChips() {
   return 0;
 }
 
+// What became of a file the tool would write: written, or the user's kept.
+int Report(simtool::NewFile result, const std::string& what, const std::string& path) {
+  switch (result) {
+    case simtool::NewFile::Written:
+      std::printf("%s: %s written\n", what.c_str(), path.c_str());
+      return 0;
+    case simtool::NewFile::Kept:
+      std::printf("%s: %s is there, left as it is\n", what.c_str(), path.c_str());
+      return 0;
+    case simtool::NewFile::Failed:
+      break;
+  }
+  std::fprintf(stderr, "marlix-sim: cannot write %s\n", path.c_str());
+  return 1;
+}
+
+// Each library on its own: one the folder has stays, the others are written.
 int WriteLibraries(const std::string& dir) {
   const char* const names[] = {"TTL74.LIB", "CMOS40.LIB", "CMOS45.LIB"};
+  int failed = 0;
   for (int series = 0; series < 3; ++series) {
-    const std::string path = simtool::WriteOurLibrary(dir, series, names[series]);
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) {
-      std::fprintf(stderr, "marlix-sim: cannot write %s\n", path.c_str());
-      return 1;
-    }
-    std::fclose(f);
+    std::string path;
+    const simtool::NewFile result = simtool::WriteOurLibrary(dir, series, names[series], &path);
+    failed |= Report(result, "IC test library of our own", path);
   }
-  return 0;
+  return failed;
+}
+
+int WriteAddressTable(const std::string& dir) {
+  const simtool::AddressTableFiles files = simtool::WriteXc9536AddressTable(dir);
+  if (files.svf) Report(*files.svf, "XC9500 5 V address table source", files.svfPath);
+  if (!files.problem.empty()) {
+    std::fprintf(stderr, "marlix-sim: no address table written: %s\n", files.problem.c_str());
+    return 1;
+  }
+  return Report(files.table, "XC9500 5 V address table of the simulated XC9536", files.tablePath);
 }
 
 }  // namespace
@@ -72,10 +98,6 @@ int main(int argc, char** argv) {
   if (command == "images" && argc == 2) return PrintImages();
   if (command == "chips" && argc == 2) return PrintChips();
   if (command == "ic-libraries" && argc == 3) return WriteLibraries(argv[2]);
-  if (command == "address-table" && argc == 3) {
-    const std::string path = simtool::WriteXc9536AddressTable(argv[2]);
-    if (path.empty()) std::fprintf(stderr, "marlix-sim: cannot write the address table in %s\n", argv[2]);
-    return path.empty() ? 1 : 0;
-  }
+  if (command == "address-table" && argc == 3) return WriteAddressTable(argv[2]);
   return Usage();
 }

@@ -73,9 +73,9 @@ TEST(AvrPageStream, FlashPagesOneTransferEachWithPagelPerWordAndTheirWait) {
       const int a = n * c.page;
       EXPECT_EQ(Count(ev, "L9+"), c.page / 2);  // PAGEL per word
       // The page's address high byte goes out with BS1 high, first thing.
-      const auto hi = std::find(ev.begin(), ev.end(), "D" + [&] {
-        char b[4];
-        std::snprintf(b, sizeof b, "%02X", (a >> 9) & 0xFF);
+      const auto hi = std::find(ev.begin(), ev.end(), [&] {
+        char b[8];
+        std::snprintf(b, sizeof b, "D%02X", (a >> 9) & 0xFF);
         return std::string(b);
       }());
       ASSERT_NE(hi, ev.end());

@@ -101,7 +101,7 @@ TEST_F(BufferTest, LinearAndSegmentBasesAreAddedToTheAddress) {
 // record 1 before it stays loaded, and the text after it is never used.
 TEST_F(BufferTest, MalformedRecordsEndTheLoadBeforeTheirBytesAreStored) {
   const std::string first = Rec("0100000011") + "\n";
-  const std::string after = "\n" + Rec("0100020044") + "\n:00000001FF\n";
+  const std::string after = std::string("\n").append(Rec("0100020044")).append("\n:00000001FF\n");
   struct Case {
     const char* name;
     std::string record;

@@ -173,11 +173,11 @@ TEST(SmallJedecWriter, WritesThePartsFusesWhateverTheRowLength) {
   const std::string gal = Unframed(FormatJedec(Gal16V8Fuses, 32, 0));
   EXPECT_EQ(rows(gal), 69u);
   EXPECT_NE(gal.find("QF2194*"), std::string::npos);
-  EXPECT_NE(gal.find("\n" + std::string(18, '1') + "*\nC"), std::string::npos);
+  EXPECT_NE(gal.find(std::string("\n").append(18, '1').append("*\nC")), std::string::npos);
   // 22V10: 5,892 fuses in lines of 44, the last of 40.
   const std::string v10 = Unframed(FormatJedec(Gal22V10Fuses, 44, 2));
   EXPECT_EQ(rows(v10), 134u);
-  EXPECT_NE(v10.find("\n" + std::string(40, '1') + "*\nC"), std::string::npos);
+  EXPECT_NE(v10.find(std::string("\n").append(40, '1').append("*\nC")), std::string::npos);
   // 5,892 fuses of 1: 736 full bytes and a nibble, (736 * 255 + 15) mod 10000h.
   EXPECT_TRUE(v10.ends_with("CDD2F*\n")) << v10.substr(v10.size() - 10);
 }

@@ -26,9 +26,9 @@
 #include "buffer/ui/PldLoad.h"
 #include "buffer/ui/SvfFile.h"
 #include "buffer/SvfText.h"
-#include "support/CpuTime.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDir.h"
+#include "support/WorkGrowth.h"
 
 namespace {
 

@@ -2,13 +2,13 @@
 // the search filter and the cap on one manufacturer's models.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "app/DeviceList.h"
 #include "link/Models.h"
-#include "support/CpuTime.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -170,21 +170,26 @@ TEST(DeviceList, ReadOnceWhileTheFileIsUnchanged) {
 }
 
 TEST(DeviceList, ManufacturerScanIsLinear) {
-  // Lines each with a manufacturer of its own: the scan's cost grows with
-  // the list, not with the list times the makers found so far.
-  auto lines = [](int n) {
-    std::vector<std::string> out;
-    for (int i = 0; i < n; ++i) out.push_back("MPU M" + std::to_string(i) + " X" + std::to_string(i) + ",K 1");
-    return out;
-  };
-  const std::vector<std::string> small = lines(15000), large = lines(60000);
-  const double growth = testsupport::GrowthFactor(
-      [&](int n) { app::ListManufacturers(n == 15000 ? small : large, "MPU", ""); }, 15000);
-  EXPECT_LT(growth, testsupport::kLinearGrowthLimit);
-  const auto makers = app::ListManufacturers(large, "MPU", "");
-  ASSERT_EQ(makers.size(), 60000u);
-  EXPECT_EQ(makers.front(), "M0");
-  EXPECT_EQ(makers.back(), "M59999");
+  // The work counted, not the time: the name comparisons the scan makes to
+  // find a line's maker among those listed stay about one a line, whether
+  // every line has a maker of its own or the makers come round again (a
+  // scan that compared each maker with every one listed before it would
+  // make about the square of the lines: 1.8e9 here).
+  constexpr int kLines = 60000;
+  for (int distinct : {kLines, kLines / 4}) {
+    SCOPED_TRACE(distinct);
+    std::vector<std::string> lines;
+    for (int i = 0; i < kLines; ++i) {
+      const std::string m = std::to_string(i % distinct);
+      lines.push_back("MPU M" + m + " X" + std::to_string(i) + ",K 1");
+    }
+    app::ManufacturerScanWork work;
+    const auto makers = app::ListManufacturers(lines, "MPU", "", &work);
+    ASSERT_EQ(makers.size(), size_t(distinct));
+    EXPECT_EQ(makers.front(), "M0");
+    EXPECT_EQ(makers.back(), std::string("M").append(std::to_string(distinct - 1)));
+    EXPECT_LE(work.comparisons, 2u * kLines);
+  }
 }
 
 }  // namespace

@@ -51,7 +51,7 @@ TEST(PicConfigTable, ImplementedBitsAreThoseOfMicrochipsDeviceData) {
     for (char& ch : gp) ch = char(std::tolower(static_cast<unsigned char>(ch)));
     const auto summary = testsupport::GpasmPartSummary(gp);
     if (!summary) {
-      unknown += " " + std::string(part.part);
+      unknown.append(" ").append(part.part);
       continue;
     }
     ++checked;
@@ -102,7 +102,7 @@ TEST(PicConfigTable, RowsGpasmLeavesOutAgreeWithTheirProcessorHeaders) {
     for (char& ch : gp) ch = char(std::tolower(static_cast<unsigned char>(ch)));
     if (testsupport::GpasmPartSummary(gp)) continue;
     if (part.locations.size() != 1) {
-      unknown += " " + std::string(part.part);
+      unknown.append(" ").append(part.part);
       continue;
     }
     SCOPED_TRACE(std::string(part.part));
@@ -111,7 +111,7 @@ TEST(PicConfigTable, RowsGpasmLeavesOutAgreeWithTheirProcessorHeaders) {
     for (const std::string& name : {gp, gp + "a", gp + "b"})
       if (const auto h = HeaderConfigOf(name, l.cellMask)) headers.push_back(*h);
     if (headers.empty()) {
-      unknown += " " + std::string(part.part);
+      unknown.append(" ").append(part.part);
       continue;
     }
     ++checked;

@@ -17,7 +17,7 @@ TEST(GalJedecFixture, BothOraclesAndOurReaderTakeTheSameFuses) {
     SCOPED_TRACE(rows);
     const std::string map = testsupport::MakeGalFuseMap(rows, rows, "FIXTURE");
     ASSERT_EQ(int(map.size()), rows == 32 ? buffer::Gal16V8Fuses : buffer::Gal20V8Fuses);
-    const std::string path = dir.write("f" + std::to_string(rows) + ".jed",
+    const std::string path = dir.write(std::string("f").append(std::to_string(rows)).append(".jed"),
                                        testsupport::FormatJedecFile(map, rows == 32 ? 20 : 24));
     const auto count = buffer::ReadJedec(path, rows, 64);
     ASSERT_TRUE(count);

@@ -92,7 +92,7 @@ TEST(JtagOracle, OpenocdAndThePlayerLeaveTheSameShiftLog) {
   for (size_t i = 0; i < fixtures.size(); ++i) {
     const Fixture& f = fixtures[i];
     SCOPED_TRACE(f.name);
-    const std::string path = dir.write("f" + std::to_string(i) + ".svf", Text(f.lines));
+    const std::string path = dir.write(std::string("f").append(std::to_string(i)).append(".svf"), Text(f.lines));
     auto theirChain = sim::MakeXc9536xlChain();
     const auto theirs = testsupport::PlaySvfWithOpenocd(path, theirChain, 8, 0x09602093);
     if (!theirs) GTEST_SKIP() << "openocd is not installed";

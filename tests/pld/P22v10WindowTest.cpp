@@ -23,6 +23,7 @@
 #include "families/pld/ui/Ami22cv10.h"
 #include "families/pld/ui/P22v10.h"
 #include "families/pld/ui/PalceGAL.h"
+#include "families/pld/ui/SmallPldWindow.h"
 #include "GalBench.h"
 #include "link/ContactOptions.h"
 #include "link/Queue.h"
@@ -303,6 +304,67 @@ TEST_F(V10Road, AmiAutoProgramsTheMapWithRealPulsesAndReadGivesTheArrayBack) {
   EXPECT_EQ(Buffer(5808), map.substr(0, 5808));
   EXPECT_EQ(ami->columnsRead(), 17 * 44) << "17 groups of eight terms, 44 columns each";
   ExpectPinsOff();
+}
+
+// A PAL22V10 file (QF5828: the array and the S-bits, no UES) programs on
+// both 22V10-class windows, the UES left erased whatever the chip held, and
+// reads back; a file one fuse shorter or longer is refused before anything
+// reaches the chip.
+TEST_F(V10Road, APal22V10FileProgramsWithTheUesErasedAndOtherCountsAreRefused) {
+  const std::string full = testsupport::Make22V10FuseMap(21, "PAL22V10");
+  const std::string pal = full.substr(0, 5828);
+  const std::string old = testsupport::Make22V10FuseMap(97, "OLDUES");
+  struct Window {
+    const char* what;
+    std::function<void()> seat;  // seats the chip holding `old`
+    std::function<TSmallPldWindow&()> open;
+    std::function<std::string()> chipFuses;
+    size_t readBack;  // the fuses Read gives back
+  };
+  const Window windows[] = {
+      {"22V10", [&] { SeatV10(sim::kAtf22V10BPart).setFuses(old); }, [&]() -> TSmallPldWindow& { return Open(2); },
+       [&] { return v10->fuses(); }, size_t(kFuses)},
+      {"AMI 22CV10", [&] { SeatAmi().setFuses(old); }, [&]() -> TSmallPldWindow& { return OpenAmi(3); },
+       [&] { return ami->fuses(); }, 5808},
+  };
+  for (const Window& win : windows) {
+    SCOPED_TRACE(win.what);
+    win.seat();
+    LoadJedec(pal);
+    TSmallPldWindow& w = win.open();
+    w.CheckBox1->setChecked(true);   // erase
+    w.CheckBox5->setChecked(false);  // no security: Read gives the map back
+    ErrorFlag = 0;
+    int before = Passes();
+    w.Button1Click();
+    EXPECT_EQ(ErrorFlag, 0);
+    EXPECT_EQ(w.Msg->text().toStdString(), "正常结束");
+    EXPECT_EQ(Passes(), before + 1);
+    const std::string expected = pal + std::string(64, '1');
+    EXPECT_EQ(win.chipFuses(), expected) << "the array and S-bits as in the file, the UES erased";
+    w.ReadRom();
+    EXPECT_EQ(ErrorFlag, 0);
+    EXPECT_EQ(Buffer(win.readBack), expected.substr(0, win.readBack));
+    ExpectPinsOff();
+    CloseWindows();
+
+    for (int count : {5827, 5829}) {
+      SCOPED_TRACE(count);
+      win.seat();
+      LoadJedec(full.substr(0, size_t(count)));
+      TSmallPldWindow& refusing = win.open();
+      refusing.CheckBox1->setChecked(true);
+      ErrorFlag = 0;
+      before = Passes();
+      refusing.Button1Click();
+      EXPECT_EQ(ErrorFlag, 1);
+      EXPECT_EQ(refusing.Msg->text().toStdString(), "Jed 文件不适合!");
+      EXPECT_EQ(Passes(), before);
+      EXPECT_EQ(win.chipFuses(), old) << "nothing reached the chip";
+      ExpectPinsOff();
+      CloseWindows();
+    }
+  }
 }
 
 TEST_F(V10Road, AmiFailuresNeverCountAPass) {

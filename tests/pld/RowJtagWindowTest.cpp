@@ -219,7 +219,7 @@ TEST_F(AlteraWindow, RunAndOpenocdLeaveTheSameShiftLogAndStopAtTheSameStatement)
     Seat("EPM7064S");
     TAlteraJtag1* w = Open();
     ASSERT_NE(w, nullptr);
-    LoadSvf("f" + std::to_string(i) + ".svf", Text(f.lines));
+    LoadSvf(std::string("f").append(std::to_string(i)).append(".svf"), Text(f.lines));
     auto& chain = As<sim::AlteraJtagChip>().tapChain();
     chain.clearUpdates();
     const int flag = ErrorFlag;
@@ -233,7 +233,7 @@ TEST_F(AlteraWindow, RunAndOpenocdLeaveTheSameShiftLogAndStopAtTheSameStatement)
     }
 
     auto theirChip = std::make_shared<sim::AlteraJtagChip>();
-    const std::string path = dir.write("o" + std::to_string(i) + ".svf", Text(f.lines));
+    const std::string path = dir.write(std::string("o").append(std::to_string(i)).append(".svf"), Text(f.lines));
     const auto theirs = testsupport::PlaySvfWithOpenocd(path, theirChip->chain(), 10, 0x170640DD);
     if (!theirs) GTEST_SKIP() << "openocd is not installed";
     if (!f.fails) {

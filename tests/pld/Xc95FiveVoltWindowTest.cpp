@@ -5,16 +5,21 @@
 #include <QCheckBox>
 #include <QPlainTextEdit>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "CpldBench.h"
 #include "buffer/DataBuffer.h"
 #include "buffer/ui/FileW.h"
 #include "families/common/Operation.h"
 #include "families/pld/Xc95AddressTable.h"
+#include "families/pld/Xc95Engine.h"
 #include "link/ErrorFlag.h"
 #include "sim/Xc9500Chip.h"
+#include "sim/tool/AddressTableWriter.h"
+#include "support/CpldFixtures.h"
 
 namespace {
 
@@ -134,6 +139,44 @@ TEST_F(Xc95FiveVolt, SpecDerivedAutoRunsFromTheTableBuiltFromOurSvfAndReadGivesT
   }
   EXPECT_EQ(Passes(), before + 1);
   EXPECT_TRUE(Chip().violations().empty()) << Chip().violations().front();
+}
+
+// The stand-in tool's table (what make-standin-images.sh leaves in a
+// program folder) against the simulated XC9536 it stands in for: Auto from
+// that table programs every column of every row of every function block of
+// the part (each block's last row and column too), and Read gives the lines
+// back.
+TEST_F(Xc95FiveVolt, SpecDerivedTheStandInTableReachesEveryRowOfTheSimulatedPart) {
+  Seat("XC9536");
+  const simtool::AddressTableFiles files = simtool::WriteXc9536AddressTable(dir.path());
+  ASSERT_EQ(files.table, simtool::NewFile::Written) << files.problem;
+  TXc95xxx5v1* w = Open();
+  ASSERT_NE(w, nullptr);
+  // The main area as the model holds it, in the order a table lists it.
+  const int fbs = Chip().part().fbs;
+  std::vector<std::array<int, 3>> cells;
+  for (int f = 0; f < fbs; ++f)
+    for (int r = 0; r < Chip().rows(); ++r)
+      for (int c = 0; c < sim::xc9500::kColumns; ++c) cells.push_back({f, r, c});
+  EXPECT_EQ(w->CurrentOptions().Get(pld::kXc95AddressLimit), int64_t(cells.size()));
+  const testsupport::Xc95Image img = testsupport::MakeXc95Image(false, fbs, 23);
+  const testsupport::JedecFile jed = testsupport::Xc95FiveVoltJedec(img, cells);
+  LoadJedec(jed.text);
+  w->CheckBox5->setChecked(false);  // no protect: Read gives the lines back
+  const int before = Passes();
+  w->Button1Click();
+  EXPECT_EQ(ErrorFlag, 0) << w->StatusText();
+  EXPECT_EQ(Passes(), before + 1);
+  for (int f = 0; f < fbs; ++f)
+    for (int r = 0; r < Chip().rows(); ++r) {
+      int differing = 0;
+      for (int c = 0; c < sim::xc9500::kColumns; ++c) differing += Chip().cell(f, r, c) != img.at(f, r, c);
+      EXPECT_EQ(differing, 0) << "FB " << f << " row " << r;
+    }
+  EXPECT_TRUE(Chip().violations().empty()) << Chip().violations().front();
+  w->ReadJedClick();
+  EXPECT_EQ(ErrorFlag, 0);
+  EXPECT_EQ(Lines("L"), jed.fuseLines);
 }
 
 // A design whose fuses set the protection bits, on a table that holds

@@ -123,7 +123,8 @@ TEST(JtagImage, CommandFormLinesAndDirectScansWalkTheTap) {
   ImageBench b;
   // Lines: five TCK pulses with TMS high reset the chain, one with TMS low idles.
   std::vector<uint8_t> reset = {0x0A, FpgaLines, 0x82, 0x0A, FpgaLines, 0x83};
-  for (int i = 0; i < 5; ++i) reset.insert(reset.end(), {0x0A, FpgaLines, 0x81, 0x0A, FpgaLines, 0x01});
+  const std::vector<uint8_t> pulse = {0x0A, FpgaLines, 0x81, 0x0A, FpgaLines, 0x01};
+  for (int i = 0; i < 5; ++i) reset.insert(reset.end(), pulse.begin(), pulse.end());
   reset.insert(reset.end(), {0x0A, FpgaLines, 0x03, 0x0A, FpgaLines, 0x81, 0x0A, FpgaLines, 0x01});
   b.Send(reset);
   EXPECT_EQ(b.chain->device(0).state(), TapState::RunTestIdle);

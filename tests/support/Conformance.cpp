@@ -1108,10 +1108,11 @@ long OtherValue(long v) {
 // changed, and a package and supply value added.
 std::string OtherDeviceParams(const Listing& l) {
   // A signature group may follow the row number without a blank ("1#1e,51,ff,ff").
-  std::string params = l.params;
-  for (size_t at = params.find('#'); at != std::string::npos; at = params.find('#', at + 2)) params.insert(at, " ");
-  for (char& ch : params)
-    if (ch == ',') ch = ' ';
+  std::string params;
+  for (char ch : l.params) {
+    if (ch == '#') params += ' ';
+    params += ch == ',' ? ' ' : ch;
+  }
   std::istringstream in(params);
   std::string token, out = "OTHER " + std::to_string(l.variant + 1);
   in >> token >> token;  // the key and the row

@@ -279,11 +279,11 @@ TEST_F(Scanner, EveryOutputOfWiredChipsAndTestFunctionsReducesToAnExactMinimalSu
        },
        {{"mux", 0, {1, 2, 3}, ""}, {"majority", 1, {4, 5, 6}, ""}, {"and", 2, {7, 8}, ""}, {"or", 3, {7, 9}, ""},
         {"xor3", 4, {10, 11, 12}, ""}, {"constant", 5, {1}, ""},
-        {"and20", 6, {}, "And(" + [] {
-                           std::string s;
-                           for (int n = 1; n <= 20; ++n) s += (n > 1 ? "," : "") + std::string("P") + std::to_string(n);
-                           return s;
-                         }() + ")"},
+        {"and20", 6, {}, [] {
+                           std::string s = "And(";
+                           for (int n = 1; n <= 20; ++n) s.append(n > 1 ? ",P" : "P").append(std::to_string(n));
+                           return s.append(")");
+                         }()},
         {"mux2", 7, {13, 19, 20}, ""}}},
   };
   std::vector<testsupport::SopCase> cases;
