@@ -147,7 +147,11 @@ struct Unchecked {
 inline constexpr const char* kProtectionUnread = "protection";
 // A part whose documents give no way to read its lock (no lock read mode,
 // no status that shows it): a Read or blank check of a locked part gives
-// what the part gives, and only its write and verify can fail by it.
+// what the part gives, and only its write and verify can fail by it. A row
+// without it reads the protection before every read, blank check, verify,
+// write and erase the protection affects; the protected-chip case holds
+// both to it (and fails this declaration where the part's model answers a
+// lock read).
 inline constexpr const char* kLockUnreadable = "lock read";
 // A chip the programmer does not feed (reached in system, its own board
 // powers it): the status replies report the current of the programmer's

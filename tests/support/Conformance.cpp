@@ -1848,11 +1848,29 @@ TEST_P(ConformanceSafety, AProtectedChipNeitherReadsNorWritesOk) {
       const bool read = id == op::Read || id == op::Blank || id == op::ReadData;
       if (!read && id != op::Verify && id != op::Write && id != op::WriteData && id != op::Erase) continue;
       if (unreadable && read && !answer.lockRead) {
+        // Its Read gives what the protected part gives: in the datasheet's
+        // protected state the answer's data, not the cells (the part's
+        // answer checked against what it does; a lesser protection the
+        // window sets may leave the read as it is).
+        if (id == op::Read && &state == &states.front()) {
+          c.Reseat();
+          c.FillBuffer(17);
+          c.LoadChipFromBuffer();
+          SetProtectionCells(c.chip(), state.cells);
+          ErrorFlag = 0;
+          c.w().Run(id);
+          const bool asUsual = ModelSays(answer, id) == sim::ChipModel::WhileProtected::Unaffected;
+          if (ErrorFlag == 0)
+            EXPECT_EQ(c.Difference().empty(), asUsual)
+                << name << " of a protected chip whose part " << WhileProtectedName(ModelSays(answer, id))
+                << " (" << answer.source << ") gave " << (asUsual ? "other data than its cells" : "its cells");
+        }
         covered += " " + name + " (the lock unreadable)";
         continue;
       }
       SCOPED_TRACE(name);
       c.Reseat();
+      c.FillBuffer(17);  // a read before may have left what the part gave
       if (!StartsFresh(id)) c.LoadChipFromBuffer();
       SetProtectionCells(c.chip(), state.cells);
       const int passes = Passes();

@@ -138,7 +138,7 @@ const std::vector<KnownDeviation>& KnownDeviations() {
       // in its profile, and only its write and verify must fail). These still
       // end a read with ErrorFlag 0: one row of a window whose other rows read
       // their lock, a lock-bit read mode no public document gives the pin
-      // levels of, and a lock that leaves the part verifiable.
+      // levels of.
       {"issue 105", "TAt89s8253x", "*", "conformance: protected", "the lock bits are not read before the reads (the lock-bit read mode is neither modelled nor used: the AT89S8253 datasheet's parallel mode table, 3286, was not at hand to take it from); the write reads back, so it fails unless it writes the FFh a locked chip reads"},
       // The package-image flash windows read no sector protection before
       // their write and erase: a protected sector keeps its bytes while the
