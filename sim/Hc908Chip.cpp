@@ -341,6 +341,8 @@ bool Hc908Chip::routine(Programmer& p, uint16_t entry, uint64_t& durationNs) {
     violation(p, "JSR " + Hex(entry, 4) + ": no routine there in the data sheet");
     return false;
   }
+  // A protected array: the routine cannot set HVEN and changes nothing.
+  const bool locked = flbpr() != 0xFF;
   if (entry == kPrgrnge) {
     const uint16_t first = hx_, lastAddress = uint16_t(space_[kLaddr] << 8 | space_[kLaddr + 1]);
     durationNs += 200000;
@@ -360,7 +362,7 @@ bool Hc908Chip::routine(Programmer& p, uint16_t entry, uint64_t& durationNs) {
         violation(p, "PRGRNGE at " + Hex(a, 4) + ", outside the flash");
         continue;
       }
-      if (v == 0xFF) continue;
+      if (v == 0xFF || locked) continue;
       if (space_[a] != 0xFF) {
         if (!violation(p, "byte " + Hex(a, 4) + " programmed while not erased (" + Hex(space_[a], 2) + ")"))
           space_[a] &= v;
@@ -374,7 +376,9 @@ bool Hc908Chip::routine(Programmer& p, uint16_t entry, uint64_t& durationNs) {
     return true;
   }
   if (entry == kErarnge) {
-    if (space_[kCtrlByt] & 0x40) {
+    if (locked) {
+      durationNs += 4000000;
+    } else if (space_[kCtrlByt] & 0x40) {
       for (const Hc908Range& r : part_.flash) std::fill_n(space_.begin() + r.address, r.length, 0xFF);
       durationNs += 5000000;
     } else {

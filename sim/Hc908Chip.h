@@ -49,7 +49,10 @@
 //   the sequence then programs or erases nothing. PGM and ERASE together
 //   are refused; HVEN sets only on an armed sequence. With FLBPR not FFh
 //   the model protects the whole array (the range encoding of FLBPR is not
-//   modelled: the window programs only a part whose FLBPR reads FFh).
+//   modelled: the window programs only a part whose FLBPR reads FFh). The
+//   QT4's FLBPR is the FLASH byte at FFBEh; with it not FFh its ROM
+//   routines cannot set HVEN, so PRGRNGE and ERARNGE (the mass erase as
+//   well) change nothing.
 //   The bus clock in monitor mode is 2.4576 MHz (the 9600 baud the monitor
 //   answers at is the bus clock / 256).
 // - RAM: QT4 80h-FFh; JL8 60h-15Fh.
@@ -150,15 +153,18 @@ class Hc908Chip : public ChipModel, public LineDriver {
   int runs() const { return runs_; }
   int bytesProgrammed() const { return programmed_; }
   int erases() const { return erases_; }
-  uint8_t flbpr() const { return flbpr_; }
+  // The block protect register: FE09h on the JL8/JK8; on the QT4 the
+  // FLASH byte at FFBEh (the QY4/QT4 data sheet's memory map), which the
+  // monitor reads like any other FLASH byte.
+  uint8_t flbpr() const { return part_.ramFlash ? flbpr_ : space_[kQtFlbprAddress]; }
   // Knob: the block protect register (FFh: nothing protected).
-  void setFlbpr(uint8_t v) { flbpr_ = v; }
+  void setFlbpr(uint8_t v) { (part_.ramFlash ? flbpr_ : space_[kQtFlbprAddress]) = v; }
   // FLBPR as the part's protection (one byte; 00h protects the array).
   std::optional<Memory> protection() override {
-    return Memory{"flbpr", 1, 8, [this](uint32_t) { return uint32_t(flbpr_); },
-                  [this](uint32_t, uint32_t v) { flbpr_ = uint8_t(v); }};
+    return Memory{"flbpr", 1, 8, [this](uint32_t) { return uint32_t(flbpr()); },
+                  [this](uint32_t, uint32_t v) { setFlbpr(uint8_t(v)); }};
   }
-  static constexpr uint16_t kFlcrAddress = 0xFE08, kFlbprAddress = 0xFE09;
+  static constexpr uint16_t kFlcrAddress = 0xFE08, kFlbprAddress = 0xFE09, kQtFlbprAddress = 0xFFBE;
   // Bytes the monitor missed or could not take (a byte in its cancel
   // delay, while it sent, while code ran; an unknown command).
   const std::vector<std::string>& lineErrors() const { return lineErrors_; }

@@ -39,7 +39,6 @@ std::optional<int> HexByte(const std::string& token) {
 // confirmed by its marker. Nothing is read back: Verify checks.
 void WriteThroughRam(Job& job, MonitorClient& mon, const Hc908Part& part, int32_t last) {
   using R = Hc908RamRoutines;
-  if (mon.Read(R::kFlbpr) != 0xFF) throw OperationFailed(text::kBlockProtected);
   const uint16_t firstFlash = part.map[0].address;
   mon.Write(R::kProgram, Hc908ProgramRoutine(0, 0, R::kRowBytes));
   mon.Write(R::kErase, Hc908EraseRoutine(firstFlash));
@@ -240,9 +239,15 @@ family::Result Hc908Engine::RunOp(family::OpId op, Job& job) {
       if (RefusedWithoutHexWindow(job)) return family::Result::Failed(family::Outcome::Refused);
       family::Operation o = operation(text::kWriting);
       o.resetsErrorFlag = false;
+      // A part whose FLBPR protects a range takes no program or erase
+      // there (nor a mass erase): refused before anything is sent to it.
+      auto enterOpen = [&] {
+        enter();
+        if (mon.Read(part.flbpr) != 0xFF) throw OperationFailed(text::kBlockProtected);
+      };
       if (part.ramFlash) {
         o.work = [&] {
-          enter();
+          enterOpen();
           WriteThroughRam(job, mon, part, last);
           job.report.Progress(last);
           job.report.Status(text::kOk);
@@ -250,7 +255,7 @@ family::Result Hc908Engine::RunOp(family::OpId op, Job& job) {
         return family::Execute(o, job);
       }
       o.work = [&] {
-        enter();
+        enterOpen();
         const Hc908WriteLayout l = Hc908WriteLayout::For(part);
         const uint16_t stackTop = mon.ReadSp();  // SP + 1: the stacked PC at +4 and +5
         const std::array<uint8_t, 2> control = {0x00, part.cpuspd};

@@ -14,12 +14,14 @@ constexpr std::array<Hc908Part, 2> kParts = {{
      .prgrnge = 0x2809,
      .ram = 0x80,
      .cpuspd = kMonitorCpuSpd,
-     .securityFlag = true},
+     .securityFlag = true,
+     .flbpr = 0xFFBE},
     {.name = "MC68HC908JL8",
      .map = {{{.buffer = 0, .address = 0xDC00, .length = 8192}, {.buffer = 8192, .address = 0xFFD0, .length = 48}}},
      .romRoutines = false,
      .ramFlash = true,
-     .securityFlag = false},
+     .securityFlag = false,
+     .flbpr = 0xFE09},
 }};
 
 }  // namespace

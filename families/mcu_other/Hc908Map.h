@@ -11,11 +11,12 @@
 //   parameters in RAM from 88h (CTRLBYT 88h, CPUSPD 89h, LADDR 8Ah-8Bh,
 //   DATA from 8Ch; H:X the first address); bit 6 of RAM 80h set when the
 //   security bytes matched.
+//   Its FLASH block protect register is the FLASH byte at FFBEh.
 // - MC68HC908JL8 (and the JK8): 8192 bytes of flash at DC00h-FBFFh and the
 //   vector page FFD0h-FFFFh. Its data sheet documents no flash routines in
 //   ROM and no flag for the security check; it documents the erase and
 //   program sequences through FLCR and FLBPR, which the window runs from
-//   RAM (Hc908Flash.h).
+//   RAM (Hc908Flash.h); its FLASH block protect register is at FE09h.
 //
 // The buffer holds the main flash from 0, then the vector page. Plain C++.
 #include <array>
@@ -42,6 +43,9 @@ struct Hc908Part {
   uint16_t ram = 0x80;                // the routines' RAM block (CTRLBYT at ram + 8)
   uint8_t cpuspd = 0;                 // 4 x the bus clock in MHz in monitor mode, rounded
   bool securityFlag = false;          // bit 6 of RAM 80h: the security bytes matched
+  // The FLASH block protect register: FFh leaves the array open to program
+  // and erase; anything else protects a range the window does not work out.
+  uint16_t flbpr = 0;
 
   int32_t Bytes() const { return map.back().buffer + map.back().length; }
   // The buffer index of a chip address, nothing outside the map.

@@ -94,6 +94,12 @@ family::WindowProfile MakeS3f() {
   p.unchecked.push_back({.what = family::kLockUnreadable,
                          .why = "the S3F9454/S3F9444 data sheets name the read, write and LCD protections but give "
                                 "no tool-mode read of them and no value a protected part reads as"});
+  // The erase is the way back from a protection.
+  p.worksProtected = {{.op = op::Erase,
+                       .sentence = "S3F9454/S3F9444 data sheets name the read, write and LCD protections (smart "
+                                   "option); Samsung's tool-mode programming guide is not public, so that the chip "
+                                   "erase clears every protection with the flash is the simulator's own reading of "
+                                   "the erase code the window sends, not a published sentence"}};
   return p;
 }
 
@@ -106,6 +112,15 @@ family::WindowProfile MakeHc908() {
   p.controls.push_back({.kind = ControlKind::Edit, .name = kHc908Security, .option = kHc908Security,
                         .text = kHc908SecurityDefault});
   p.autoSteps = BlankWriteVerify("");
+  // FLBPR guards the array from program and erase only; the write reads it
+  // and refuses a protected part. The monitor reads such a part as it is.
+  const char* const reads =
+      "MC68HC908QY4/QT4 and MC68HC908JL8/JK8 data sheets, FLASH Block Protection: the FLASH block protect "
+      "register protects a range of the FLASH from program and erase operations (HVEN cannot be set there); "
+      "reading the range is not affected, so the monitor reads a protected part as it is";
+  p.worksProtected = {{.op = op::Read, .sentence = reads},
+                      {.op = op::Blank, .sentence = reads},
+                      {.op = op::Verify, .sentence = reads}};
   return p;
 }
 

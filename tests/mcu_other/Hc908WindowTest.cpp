@@ -394,6 +394,58 @@ TEST_F(Hc908Window, SigrokReadsTheEntryAndAReadTransactionOffTheMonitorLine) {
   EXPECT_TRUE(std::stoi(bytes[want.size()], nullptr, 16) & 0x40) << out;
 }
 
+// FLBPR not FFh protects a range from program and erase (the mass erase
+// too) but not from reads: Write reads it first and refuses with nothing
+// run, erased or programmed; Read still gives the part back. A value with
+// only the high bit or only the low bit clear protects as well as 00h.
+TEST_F(Hc908Window, WriteRefusesAPartWhoseFlbprProtectsAndReadStillWorks) {
+  struct Case {
+    const char* model;
+    int bytes;
+    int security;
+    uint8_t flbpr;
+  };
+  const Case cases[] = {
+      {"MC68HC908QT4", kQt4Bytes, kQt4Security, 0x00}, {"MC68HC908QT4", kQt4Bytes, kQt4Security, 0x7F},
+      {"MC68HC908QT4", kQt4Bytes, kQt4Security, 0xFE}, {"MC68HC908JL8", kJl8Bytes, kJl8Security, 0x7F},
+      {"MC68HC908JK8", kJl8Bytes, kJl8Security, 0x00},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.model) + " FLBPR " + std::to_string(c.flbpr));
+    SeatHc908(c.model);
+    Choose("FREESCALE", c.model);
+    ASSERT_NE(FreeScale1, nullptr);
+    const std::vector<uint8_t> onChip = LoadHex(c.bytes, 4);
+    Preload(onChip);
+    hc->setFlbpr(c.flbpr);
+    FreeScale1->EditSecurity->setText(QString::fromStdString(SecurityText(onChip, c.security)));
+    const std::vector<uint8_t> file = LoadHex(c.bytes, 6);
+    ASSERT_NE(file, onChip);
+    const int before = Passes();
+    ErrorFlag = 0;
+    FreeScale1->WriteClick();
+    EXPECT_EQ(ErrorFlag, 1);
+    EXPECT_EQ(FreeScale1->StatusText(), text::kBlockProtected);
+    EXPECT_EQ(Passes(), before);
+    EXPECT_TRUE(SuppliesOff());
+    EXPECT_EQ(hc->runs(), 0);
+    EXPECT_EQ(hc->erases(), 0);
+    EXPECT_EQ(hc->bytesProgrammed(), 0);
+    EXPECT_EQ(ChipImage(), onChip);
+    EXPECT_EQ(hc->flbpr(), c.flbpr);
+
+    ErrorFlag = 0;
+    buffer::FillBuffer(0, DataBufferLastIndex, 0x00);
+    FreeScale1->ReadRom();
+    EXPECT_EQ(ErrorFlag, 0);
+    EXPECT_EQ(FreeScale1->StatusText(), "OK");
+    EXPECT_EQ(BufferCopy(0, c.bytes), onChip);
+    FreeScale1->EditSecurity->setText(mcu_other::kHc908SecurityDefault);
+    Unseat();
+    DeleteWindows();
+  }
+}
+
 TEST_F(Hc908Window, EveryFailureStopsAutoWithoutAPassAndWithTheSuppliesOff) {
   struct Case {
     const char* name;
