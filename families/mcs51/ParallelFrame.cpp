@@ -707,7 +707,6 @@ void Frame::WriteWalk() {
 
 Result Frame::RunOp(const OpRecipe& r, const std::function<void()>& work) {
   if (target_.row.refused) return Result::Failed(family::Outcome::Refused, target_.row.refused);
-  if (r.noBufferText && !job_.services.BufferWindowOpen()) return Result::Failed(family::Outcome::Refused, r.noBufferText);
   Operation op;
   op.contactCheck = [&] {
     if (r.contact && !CheckContact()) return 0;
@@ -756,7 +755,6 @@ Result Frame::RunOp(const OpRecipe& r, const std::function<void()>& work) {
     return 1;
   };
   op.stepText = r.stepText;
-  op.needsBufferWindow = r.needsBufferWindow;
   op.powerUp = [&] { EnterMode(r); };
   op.resetsErrorFlag = r.flag == FlagRule::Clear;
   op.work = [&] {
@@ -1147,6 +1145,29 @@ Result ParallelEngine::Setup(Job& job) {
     }
     Frame(recipe_, job).Play(recipe_.setup);
   });
+}
+
+family::Needs ParallelEngine::NeedsOf(family::OpId op, const Job&) const {
+  const OpRecipe* r = nullptr;
+  for (const ConfigAction& action : recipe_.configActions)
+    if (action.op == op) r = &action.recipe;
+  for (const ConfigReadout& readout : recipe_.configReadouts)
+    if (!r && readout.op == op) r = &readout.recipe;
+  if (!r) {
+    switch (op) {
+      case family::op::Read: r = &recipe_.readOp; break;
+      case family::op::Blank: r = &recipe_.blankOp; break;
+      case family::op::Verify: r = &recipe_.verifyOp; break;
+      case family::op::Write: r = &recipe_.writeOp; break;
+      case family::op::Erase: r = &recipe_.eraseOp; break;
+      case family::op::Protect: r = &recipe_.lockOp; break;
+      case family::op::WriteConfig: r = &recipe_.configOp; break;
+      case family::op::ReadConfig: r = &recipe_.configReadOp; break;
+      default: return {};
+    }
+  }
+  if (r->noBufferText) return {.bufferWindow = true, .noBufferText = r->noBufferText};
+  return {.bufferWindow = r->needsBufferWindow, .stepText = r->stepText};
 }
 
 Result ParallelEngine::Run(family::OpId op, Job& job) {

@@ -312,7 +312,6 @@ Result Hub::Verify() {
 Result Hub::Write() {
   if (auto r = Refused()) return *r;
   Operation op = Base("写...");
-  op.needsBufferWindow = true;
   op.work = [&] {
     ModeLines();
     if (w_ == HubWindow::Intel) {
@@ -516,6 +515,10 @@ family::Result FirmwareHubEngine::Setup(Job& job) {
     job.options.Set(family::kLength, r.LastAddress);
     if (r.LastAddress <= 0) job.report.Status(text::kEmptyRow);
   });
+}
+
+family::Needs FirmwareHubEngine::NeedsOf(family::OpId op, const Job&) const {
+  return {.bufferWindow = op == family::op::Write};
 }
 
 family::Result FirmwareHubEngine::Run(family::OpId op, Job& job) {

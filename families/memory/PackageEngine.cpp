@@ -607,7 +607,6 @@ Result Package::Verify() {
 Result Package::Write() {
   if (auto r = Refused(true)) return *r;
   Operation op = Base("写...");
-  op.needsBufferWindow = true;
   op.powerUp = [this] {
     ProgramLevel();
     VccOn();
@@ -1206,6 +1205,10 @@ family::Result PackageEngine::Setup(Job& job) {
       job.options.SetText(std::string(family::kCaptionPrefix) + "Label3", "器件终止地址：");
     if (!t.refusal.empty()) job.report.Status(t.refusal);
   });
+}
+
+family::Needs PackageEngine::NeedsOf(family::OpId op, const Job&) const {
+  return {.bufferWindow = op == family::op::Write};
 }
 
 family::Result PackageEngine::Run(family::OpId op, Job& job) {

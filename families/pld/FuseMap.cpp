@@ -347,16 +347,6 @@ class Worker {
   family::Result Write() {
     const FuseMapTexts& T = p_.texts;
     Operation op = Base(T.writing);
-    bool noFuseWindow = false;
-    op.contactCheck = [this, &noFuseWindow] {
-      const int contact = job_.services.ContactCheck(p_.gndPin, row_.contactMask);
-      if (contact == 0) return 0;
-      if (!job_.services.BufferWindowOpen()) {
-        noFuseWindow = true;
-        return 0;
-      }
-      return contact;
-    };
     op.resetsErrorFlag = false;  // a write reports no result of its own
     op.work = [&] {
       const int rows = row_.rowCount, bits = row_.rowBits;
@@ -378,9 +368,7 @@ class Worker {
       PinsOff();
       job_.report.Status(T.written);
     };
-    family::Result result = Execute(op);
-    if (noFuseWindow) result.message = text::kWriteNeedsJed;
-    return result;
+    return Execute(op);
   }
 
   family::Result Verify() {
@@ -492,6 +480,13 @@ family::Result FuseMapEngine::Setup(Job& job) {
     job.link.SetVppMillivolts(row.vppMillivolts);
     job.link.FlushQueue();
   });
+}
+
+// The write programs the fuse window's map.
+family::Needs FuseMapEngine::NeedsOf(family::OpId op, const Job&) const {
+  return {.bufferWindow = op == family::op::Write, .noBufferText = text::kWriteNeedsJed,
+          .autoText = text::kAutoNeedsFile,
+          .stepText = profile_.texts.writing.c_str()};
 }
 
 family::Result FuseMapEngine::Run(family::OpId op, Job& job) {

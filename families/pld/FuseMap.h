@@ -231,6 +231,7 @@ class FuseMapEngine : public family::Engine {
   // fuse window a new map of '1' (the window opens one).
   family::Result Setup(family::Job& job) override;
   family::Result Run(family::OpId op, family::Job& job) override;
+  family::Needs NeedsOf(family::OpId op, const family::Job& job) const override;
   // The write's map: a JEDEC file of another fuse count (another part's)
   // is refused before Auto's erase.
   family::Result CheckInput(family::OpId op, family::Job& job) override;

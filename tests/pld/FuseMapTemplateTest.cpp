@@ -110,9 +110,10 @@ TEST(FuseMapTemplate, RowsWithoutATransferAndWritesWithoutAMapAreRefused) {
   }
   testsupport::PlainJob plain(profile.rows[1]);
   plain.services.bufferWindow = false;
-  family::Result r = engine.Run(family::op::Write, plain.job);
+  family::Result r = family::CheckReady(engine, family::op::Write, plain.job);
   EXPECT_EQ(r.errorFlag, 1);
   EXPECT_EQ(r.message, pld::text::kWriteNeedsJed);
+  EXPECT_EQ(family::CheckReady(engine, family::op::Write, plain.job, true).message, pld::text::kAutoNeedsFile);
   // Auto with its write step ticked is refused before it starts; without it, it may go.
   plain.options.Set("auto.write", 1);
   r = engine.Run(pld::kAutoCheck, plain.job);
