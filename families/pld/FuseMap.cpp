@@ -438,15 +438,6 @@ class Worker {
   RowIo io_;
 };
 
-// Auto with the write step ticked needs the fuse window before anything
-// reaches the chip.
-family::Result AutoCheck(Job& job) {
-  const bool writeTicked = job.options.Get(std::string(family::kAutoStepOption) + "write", 0) != 0;
-  if (writeTicked && !job.services.BufferWindowOpen())
-    return family::Result::Failed(family::Outcome::Refused, text::kAutoNeedsFile);
-  return {};
-}
-
 }  // namespace
 
 const RowTransfer* FuseMapEngine::TransferOf(const FuseMapRow& row) const {
@@ -490,7 +481,6 @@ family::Needs FuseMapEngine::NeedsOf(family::OpId op, const Job&) const {
 }
 
 family::Result FuseMapEngine::Run(family::OpId op, Job& job) {
-  if (op == kAutoCheck) return AutoCheck(job);
   const FuseMapRow& row = job.RowAs<FuseMapRow>();
   const RowTransfer* t = TransferOf(row);
   if (!t) {
