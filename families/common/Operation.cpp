@@ -144,6 +144,12 @@ Result CheckNeeds(const Needs& needs, Job& job, bool forAuto) {
   return {};
 }
 
+Result CheckPlan(const PlanResult& plan, Job& job) {
+  if (plan.plan) return {};
+  job.report.Status(plan.refusal);
+  return Result::Failed(Outcome::Refused);
+}
+
 Result Guard(Job& job, const std::function<void()>& work) {
   bool tripped = false;
   const std::optional<std::string> failure = job.link.Guarded([&] {

@@ -30,6 +30,7 @@
 #include <string>
 
 #include "families/common/Job.h"
+#include "families/common/RangeField.h"
 
 namespace family {
 
@@ -185,6 +186,11 @@ Result Execute(const Operation& op, Job& job);
 // else Refused (ErrorFlag 1) with the refusal told as the need says.
 // `forAuto`: asked for a step of Auto, before its first (Needs::autoText).
 Result CheckNeeds(const Needs& needs, Job& job, bool forAuto = false);
+
+// The range fields' plan of an operation (PlanRange), asked before it
+// starts: Refused with the plan's refusal in the status line, as the
+// operation's own plan would end it.
+Result CheckPlan(const PlanResult& plan, Job& job);
 
 // Runs plain link work (a set-up, a close, a code read) under the link's
 // guard: a link failure gives LinkFailed with its text, an over-current

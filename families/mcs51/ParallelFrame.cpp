@@ -792,7 +792,6 @@ Result Frame::Verify() {
   OpRecipe r = recipe_.verifyOp;
   r.refusesReadLocked = true;
   return RunOp(r, [&] {
-    if (job_.jobEnd < 0) throw family::OperationFailed(texts::kEmptyJob);
     ReadWalk(Walk::Verify);
     progress(job_.jobEnd);
   });
@@ -803,7 +802,6 @@ Result Frame::Write() {
   r.refusesWriteLocked = true;
   const bool readBack = recipe_.writeReadsBack && !LockReadOf();
   return RunOp(r, [&] {
-    if (job_.jobEnd < 0) throw family::OperationFailed(texts::kEmptyJob);
     WriteWalk();
     progress(Areas(recipe_, target_.row).back().last());
     if (!readBack) return;
@@ -1168,6 +1166,16 @@ family::Needs ParallelEngine::NeedsOf(family::OpId op, const Job&) const {
   }
   if (r->noBufferText) return {.bufferWindow = true, .noBufferText = r->noBufferText};
   return {.bufferWindow = r->needsBufferWindow, .stepText = r->stepText};
+}
+
+// A buffer with no data (a job end before its first byte) is neither
+// written nor verified.
+Result ParallelEngine::CheckInput(family::OpId op, Job& job) {
+  if ((op == family::op::Write || op == family::op::Verify) && job.jobEnd < 0) {
+    job.report.Status(texts::kEmptyJob);
+    return Result::Failed(family::Outcome::Refused);
+  }
+  return {};
 }
 
 Result ParallelEngine::Run(family::OpId op, Job& job) {
