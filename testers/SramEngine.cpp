@@ -234,16 +234,15 @@ family::Result RandomTest(Job& job, uint32_t seed) {
   return result;
 }
 
-// Before Auto: a ticked write needs a buffer window; the refusal's message
-// shows with Vcc off.
+// Before Auto (its pre-check, after the window asked every ticked step's
+// needs): a chip the last operation left powered goes down before a
+// refusal's message shows.
 family::Result AutoCheck(Job& job) {
-  Frame f;
-  f.op.needsBufferWindow = job.options.Get(std::string(family::kAutoStepOption) + "write") != 0;
-  f.op.work = [&] { f.succeeded = true; };
-  f.op.switchOff = [&] {
-    if (!f.succeeded) PowerDown(job);
-  };
-  return family::Execute(f.op, job);
+  const bool write = job.options.Get(std::string(family::kAutoStepOption) + "write") != 0;
+  const family::Result needs = family::CheckNeeds({.bufferWindow = write}, job, true);
+  if (needs.ok()) return needs;
+  const family::Result down = family::Guard(job, [&] { PowerDown(job); });
+  return down.outcome == family::Outcome::LinkFailed ? down : needs;
 }
 
 }  // namespace
@@ -279,6 +278,12 @@ family::Result SramEngine::Setup(Job& job) {
   if (result.outcome == family::Outcome::Done && !connected) result = family::Result::Failed(family::Outcome::Refused);
   return result;
 }
+
+// The write button takes the buffer as it is. Auto's ticked write asks for
+// the buffer window in Auto's pre-check, before the chain and with Vcc
+// taken off first (the last operation may have left it on), so that its
+// message never waits with the chip powered (AutoCheck).
+family::Needs SramEngine::NeedsOf(family::OpId, const Job&) const { return {}; }
 
 family::Result SramEngine::Run(family::OpId op, Job& job) {
   switch (op) {

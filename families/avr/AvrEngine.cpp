@@ -368,11 +368,6 @@ class Chip {
   bool levelChanged = false;
 };
 
-std::optional<Result> RefusedWithoutBufferWindow(Job& job) {
-  if (job.services.BufferWindowOpen()) return std::nullopt;
-  return Result::Failed(Outcome::Refused, family::kNoBufferWindowText);
-}
-
 void StatusUnlessEmpty(Chip& chip, const std::string& text) {
   if (!text.empty()) chip.Status(text);
 }
@@ -432,7 +427,6 @@ Result VerifyOp(Chip& chip, const AvrStyle& style) {
 }
 
 Result WriteOp(Chip& chip, const AvrTexts& t) {
-  if (auto refused = RefusedWithoutBufferWindow(chip.job)) return *refused;
   chip.Status(t.writeStart);
   Operation op = chip.Base();
   op.work = [&] {
@@ -466,7 +460,6 @@ Result ReadDataOp(Chip& chip) {
 }
 
 Result WriteDataOp(Chip& chip) {
-  if (auto refused = RefusedWithoutBufferWindow(chip.job)) return *refused;
   chip.Status("写EEPROM...");
   Operation op = chip.Base();
   op.work = [&] {
@@ -1057,6 +1050,11 @@ family::Result AvrEngine::Setup(Job& job) {
   if (r.outcome == Outcome::Done && style_.wiringText && job.selection.expectedSignature[0] == 2)
     r.message = style_.wiringText;
   return r;
+}
+
+family::Needs AvrEngine::NeedsOf(family::OpId id, const Job&) const {
+  // The writes from the buffer (flash, data EEPROM) need a buffer window.
+  return {.bufferWindow = id == family::op::Write || id == family::op::WriteData};
 }
 
 family::Result AvrEngine::Run(family::OpId id, Job& job) {

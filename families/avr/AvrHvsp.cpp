@@ -505,6 +505,8 @@ family::Result AvrHvspEngine::Setup(Job& job) {
   });
 }
 
+family::Needs AvrHvspEngine::NeedsOf(family::OpId id, const Job&) const { return serial::SharedNeeds(id); }
+
 family::Result AvrHvspEngine::Run(family::OpId id, Job& job) {
   job.options.values.erase(kViewStart);
   job.options.values.erase(kReadSignature);

@@ -23,9 +23,9 @@ inline std::string Printf(const char* format, auto... values) {
   return text;
 }
 
-inline std::optional<family::Result> RefusedWithoutBufferWindow(family::Job& job) {
-  if (job.services.BufferWindowOpen()) return std::nullopt;
-  return family::Result::Failed(family::Outcome::Refused, family::kNoBufferWindowText);
+// The writes from the buffer (flash, data EEPROM) need a buffer window.
+inline family::Needs SharedNeeds(family::OpId id) {
+  return {.bufferWindow = id == family::op::Write || id == family::op::WriteData};
 }
 
 template <class Chip>
@@ -86,7 +86,6 @@ family::Result ReadDataOp(Chip& chip) {
 // end, "OK".
 template <class Chip, class Write>
 family::Result WriteFromBufferOp(Chip& chip, const char* start, Write write) {
-  if (auto refused = RefusedWithoutBufferWindow(chip.job)) return *refused;
   chip.Status(start);
   family::Operation op = chip.Base();
   op.work = [&] {

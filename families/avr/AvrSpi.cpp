@@ -441,6 +441,8 @@ family::Result AvrSpiEngine::Setup(Job& job) {
   });
 }
 
+family::Needs AvrSpiEngine::NeedsOf(family::OpId id, const Job&) const { return serial::SharedNeeds(id); }
+
 family::Result AvrSpiEngine::Run(family::OpId id, Job& job) {
   job.options.values.erase(kViewStart);
   job.options.values.erase(kReadSignature);

@@ -4,9 +4,10 @@
 // its flags; the runner does the rest. Plain code: the window gives it the
 // result flag and the program's services through the hooks.
 //
-// Before anything else (the chip wait, the pre-check, the first step) the
-// input the ticked steps will program is checked once: a refused input ends
-// Auto with ErrorFlag 1 and no step run, so the chip stays as it was.
+// Before anything else (the chip wait, the pre-check, the first step) what
+// the ticked steps need is asked once (a buffer window, the input they
+// program: family::CheckReady): a refusal ends Auto with ErrorFlag 1 and no
+// step run, so the chip stays as it was.
 //
 // One pass: ErrorFlag := 0; each ticked step runs while ErrorFlag is 0; when
 // ErrorFlag is still 0 the done text goes to the status line and the success
@@ -67,8 +68,9 @@ struct AutoHooks {
   std::function<bool()> massProduction;    // the settings' mass-production switch
   std::function<int()> waitForChip;        // 0: stopped; else the next chip is in place
   std::function<int()> preCheck;           // once before the chain (some windows); 0 ends
-  // Once before everything else: false when the input the ticked steps
-  // program is refused (the hook shows why); Auto ends with ErrorFlag 1.
+  // Once before everything else: false when a ticked step would refuse
+  // before it starts (no buffer window, a refused input; the hook shows
+  // why); Auto ends with ErrorFlag 1.
   std::function<bool()> checkInput;
   std::function<void(const std::string&)> status;
   std::function<void()> passDone;          // the success routine (PartDone)

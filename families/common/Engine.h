@@ -41,12 +41,16 @@ class Engine {
   virtual Result Setup(Job& job) = 0;
   // One operation.
   virtual Result Run(OpId op, Job& job) = 0;
+  // What `op` needs before it starts (a buffer window to write from): the
+  // one place an engine declares it. The window asks it (CheckReady)
+  // before the operation and, for Auto, for every ticked step before the
+  // first of them; the engine's steps do not ask it again.
+  virtual Needs NeedsOf(OpId op, const Job& job) const = 0;
   // The input `op` would program (the data file or the fuse map: its
   // format, the part it is for, its size and fuse count), checked without
   // a word to the programmer: Done when it may run, else Refused with the
-  // text the operation itself would give. The window runs it before the
-  // operation and, for Auto, for every ticked step before the first of
-  // them, so a file the write refuses never follows an erase.
+  // text the operation itself would give. Asked with NeedsOf (CheckReady),
+  // so a file the write refuses never follows an erase.
   virtual Result CheckInput(OpId op, Job& job) { return {}; }
   // The buffer's last index for a captured row (the window sets the job
   // end from it).
@@ -56,5 +60,15 @@ class Engine {
   // Supplies off when the window closes.
   virtual void Close(Job& job) { job.link.PowerOff(); }
 };
+
+// Every reason `op` would refuse before it starts, asked without a word to
+// the programmer: what the engine declares it needs (NeedsOf), then the
+// input it programs (CheckInput). Done when it may run.
+// `forAuto`: for a step of Auto, before its first.
+inline Result CheckReady(Engine& engine, OpId op, Job& job, bool forAuto = false) {
+  const Result needs = CheckNeeds(engine.NeedsOf(op, job), job, forAuto);
+  if (!needs.ok()) return needs;
+  return engine.CheckInput(op, job);
+}
 
 }  // namespace family

@@ -103,15 +103,6 @@ Result Execute(const Operation& op, Job& job) {
         return;
       }
       if (!op.stepText.empty()) job.report.Status(op.stepText);
-      if (op.needsBufferWindow && !job.services.BufferWindowOpen()) {
-        result = Result::Failed(Outcome::Refused, kNoBufferWindowText);
-        return;
-      }
-      if (op.needsBufferWindow && !job.services.BufferWritable(job)) {
-        job.report.Status(kPartialLoadRefusedText);
-        result = Result::Failed(Outcome::Refused);
-        return;
-      }
       if (op.powerUp) op.powerUp();
       if (op.overCurrentCheck && !op.overCurrentCheck()) {
         result = Result::Failed(Outcome::Refused);
@@ -129,6 +120,34 @@ Result Execute(const Operation& op, Job& job) {
   if (failure) result = Result::Failed(Outcome::LinkFailed, *failure);
   SwitchOffQuietly(op, job.link);
   return result;
+}
+
+Result CheckNeeds(const Needs& needs, Job& job, bool forAuto) {
+  if (!needs.bufferWindow) return {};
+  if (!job.services.BufferWindowOpen()) {
+    const char* text = forAuto && needs.autoText ? needs.autoText : needs.noBufferText;
+    switch (needs.told) {
+      case Needs::Told::Message:
+        if (*needs.stepText != 0 && !forAuto) job.report.Status(needs.stepText);
+        return Result::Failed(Outcome::Refused, text);
+      case Needs::Told::Status:
+        job.report.Status(text);
+        return Result::Failed(Outcome::Refused);
+      case Needs::Told::Nothing:
+        return Result::Failed(Outcome::Refused);
+    }
+  }
+  if (!job.services.BufferWritable(job)) {
+    job.report.Status(kPartialLoadRefusedText);
+    return Result::Failed(Outcome::Refused);
+  }
+  return {};
+}
+
+Result CheckPlan(const PlanResult& plan, Job& job) {
+  if (plan.plan) return {};
+  job.report.Status(plan.refusal);
+  return Result::Failed(Outcome::Refused);
 }
 
 Result Guard(Job& job, const std::function<void()>& work) {

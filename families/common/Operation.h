@@ -3,11 +3,10 @@
 // fills with its own steps:
 //   1. contact check (0 ends the operation: refused),
 //   2. the step text in the status line (shown before the work starts),
-//   3. for writes: a buffer window must be open ("必须打开文件才能执行写操作！"),
-//   4. power up,
-//   5. over-current check (a fault ends it: refused; supplies off, told),
-//   6. the work (block loops with their progress),
-//   7. the supplies and pins off, at EVERY end of the operation: after
+//   3. power up,
+//   4. over-current check (a fault ends it: refused; supplies off, told),
+//   5. the work (block loops with their progress),
+//   6. the supplies and pins off, at EVERY end of the operation: after
 //      success, after a chip failure, after a refused check and after a link
 //      failure alike — before the result goes back to the window, so no
 //      message the window shows can wait with a chip powered.
@@ -16,6 +15,13 @@
 // its status text. A link failure (lnk::LinkError) ends the operation with
 // its text for the window to show. Nothing here counts a pass and nothing
 // here shows a message: the window applies the Result.
+//
+// What an operation needs before it may start (a buffer window, the file
+// its write programs) is not a step of it: the engine declares it
+// (Engine::NeedsOf, Engine::CheckInput) and the window asks it through
+// CheckReady (families/common/Engine.h) before the operation, and for Auto
+// before the first step, so a refusal never follows a step that changed
+// the chip.
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -24,6 +30,7 @@
 #include <string>
 
 #include "families/common/Job.h"
+#include "families/common/RangeField.h"
 
 namespace family {
 
@@ -128,10 +135,24 @@ inline void CheckConfigurationTaken(uint32_t read, uint32_t written, uint32_t ma
   if (((read ^ written) & mask) != 0) throw OperationFailed(kConfigurationNotTakenText);
 }
 
+// What an operation needs before anything goes to the programmer, as its
+// engine declares it (Engine::NeedsOf).
+struct Needs {
+  // A buffer window open (a write from the buffer); and a buffer that holds
+  // a whole file, or one the user said to program (PartialLoad.h).
+  bool bufferWindow = false;
+  const char* noBufferText = kNoBufferWindowText;
+  // The text where Auto asks it before its first step (nullptr: the same).
+  const char* autoText = nullptr;
+  // How the refusal is told: a message box (after the status line shows
+  // `stepText` where given), the status line, or nothing.
+  enum class Told { Message, Status, Nothing } told = Told::Message;
+  const char* stepText = "";
+};
+
 struct Operation {
   std::function<int()> contactCheck;       // none when empty; 0 ends, 1 good, 2 ignored
   std::string stepText;                    // "读...", "写..." (empty: status not touched)
-  bool needsBufferWindow = false;          // writes: refuse without a buffer window
   std::function<void()> powerUp;           // supplies and pins on
   std::function<bool()> overCurrentCheck;  // none when empty; false ends
   // The result flag after a successful work: 0, or left as it was (reads
@@ -143,7 +164,7 @@ struct Operation {
 
 enum class Outcome {
   Done,        // the work ran to its end
-  Refused,     // contact check, over-current or missing buffer window
+  Refused,     // contact check, over-current, an unmet need (Needs)
   ChipFailed,  // OperationFailed from the work
   LinkFailed,  // a link failure ended the operation
 };
@@ -160,6 +181,16 @@ struct Result {
 
 // Runs one operation on the job's link.
 Result Execute(const Operation& op, Job& job);
+
+// Asks `needs` without a word to the programmer: Done when they are met,
+// else Refused (ErrorFlag 1) with the refusal told as the need says.
+// `forAuto`: asked for a step of Auto, before its first (Needs::autoText).
+Result CheckNeeds(const Needs& needs, Job& job, bool forAuto = false);
+
+// The range fields' plan of an operation (PlanRange), asked before it
+// starts: Refused with the plan's refusal in the status line, as the
+// operation's own plan would end it.
+Result CheckPlan(const PlanResult& plan, Job& job);
 
 // Runs plain link work (a set-up, a close, a code read) under the link's
 // guard: a link failure gives LinkFailed with its text, an over-current

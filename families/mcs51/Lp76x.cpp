@@ -190,6 +190,10 @@ Result Lp76xEngine::Setup(Job& job) {
   });
 }
 
+family::Needs Lp76xEngine::NeedsOf(family::OpId op, const Job&) const {
+  return {.bufferWindow = op == family::op::Write || op == lp76xop::WriteUserCode};
+}
+
 Result Lp76xEngine::Run(family::OpId op, Job& job) {
   const Lp76xRow& row = job.RowAs<Lp76xRow>();
   if (row.pins == 0 || row.vccPin == 0) return Result::Failed(family::Outcome::Refused, texts::kLp76xNoRow);
@@ -278,7 +282,6 @@ Result Lp76xEngine::Run(family::OpId op, Job& job) {
     case family::op::Write:
       o.contactCheck = contactAndId;
       o.stepText = "写程序...";
-      o.needsBufferWindow = true;
       o.work = [&] {
         refuseSecured();
         const std::span<const uint8_t> bytes = job.Bytes(0, int64_t(last) + 1);
@@ -342,7 +345,6 @@ Result Lp76xEngine::Run(family::OpId op, Job& job) {
       break;
     case lp76xop::WriteUserCode:
       o.stepText = "写32字节用户码(fce0 to fcff)...";
-      o.needsBufferWindow = true;
       o.work = [&] {
         const std::span<const uint8_t> bytes = job.Bytes(kLp76xUserCode, kLp76xUserCodeBytes);
         bus.SetAddress(kLp76xUserCode);

@@ -66,6 +66,7 @@ class Lp76xEngine : public family::Engine {
  public:
   family::Result Setup(family::Job& job) override;
   family::Result Run(family::OpId op, family::Job& job) override;
+  family::Needs NeedsOf(family::OpId op, const family::Job& job) const override;
   int32_t JobEnd(const std::any& row) const override { return kLp76xJobEnd; }
   int64_t ProgressMaximum(const std::any& row) const override;
 };

@@ -447,6 +447,10 @@ Result LpcEngine::Setup(Job& job) {
   });
 }
 
+family::Needs LpcEngine::NeedsOf(family::OpId op, const Job&) const {
+  return {.bufferWindow = op == family::op::Write};
+}
+
 Result LpcEngine::Run(family::OpId op, Job& job) {
   const LpcTarget& t = job.RowAs<LpcTarget>();
   if (!t.refusal.empty()) return Result::Failed(family::Outcome::Refused, t.refusal);
@@ -612,7 +616,6 @@ Result LpcEngine::Run(family::OpId op, Job& job) {
     case family::op::Write:
       contact();
       o.stepText = "写...";
-      o.needsBufferWindow = true;
       o.resetsErrorFlag = false;
       o.work = [&] {
         signature(kLpcSpedis | kLpcEdis);

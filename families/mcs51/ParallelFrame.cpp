@@ -710,7 +710,6 @@ void Frame::WriteWalk() {
 
 Result Frame::RunOp(const OpRecipe& r, const std::function<void()>& work) {
   if (target_.row.refused) return Result::Failed(family::Outcome::Refused, target_.row.refused);
-  if (r.noBufferText && !job_.services.BufferWindowOpen()) return Result::Failed(family::Outcome::Refused, r.noBufferText);
   Operation op;
   op.contactCheck = [&] {
     if (r.contact && !CheckContact()) return 0;
@@ -759,7 +758,6 @@ Result Frame::RunOp(const OpRecipe& r, const std::function<void()>& work) {
     return 1;
   };
   op.stepText = r.stepText;
-  op.needsBufferWindow = r.needsBufferWindow;
   op.powerUp = [&] { EnterMode(r); };
   op.resetsErrorFlag = r.flag == FlagRule::Clear;
   op.work = [&] {
@@ -797,7 +795,6 @@ Result Frame::Verify() {
   OpRecipe r = recipe_.verifyOp;
   r.refusesReadLocked = true;
   return RunOp(r, [&] {
-    if (job_.jobEnd < 0) throw family::OperationFailed(texts::kEmptyJob);
     ReadWalk(Walk::Verify);
     progress(job_.jobEnd);
   });
@@ -808,7 +805,6 @@ Result Frame::Write() {
   r.refusesWriteLocked = true;
   const bool readBack = recipe_.writeReadsBack && !LockReadOf();
   return RunOp(r, [&] {
-    if (job_.jobEnd < 0) throw family::OperationFailed(texts::kEmptyJob);
     WriteWalk();
     progress(Areas(recipe_, target_.row).back().last());
     if (!readBack) return;
@@ -1150,6 +1146,39 @@ Result ParallelEngine::Setup(Job& job) {
     }
     Frame(recipe_, job).Play(recipe_.setup);
   });
+}
+
+family::Needs ParallelEngine::NeedsOf(family::OpId op, const Job&) const {
+  const OpRecipe* r = nullptr;
+  for (const ConfigAction& action : recipe_.configActions)
+    if (action.op == op) r = &action.recipe;
+  for (const ConfigReadout& readout : recipe_.configReadouts)
+    if (!r && readout.op == op) r = &readout.recipe;
+  if (!r) {
+    switch (op) {
+      case family::op::Read: r = &recipe_.readOp; break;
+      case family::op::Blank: r = &recipe_.blankOp; break;
+      case family::op::Verify: r = &recipe_.verifyOp; break;
+      case family::op::Write: r = &recipe_.writeOp; break;
+      case family::op::Erase: r = &recipe_.eraseOp; break;
+      case family::op::Protect: r = &recipe_.lockOp; break;
+      case family::op::WriteConfig: r = &recipe_.configOp; break;
+      case family::op::ReadConfig: r = &recipe_.configReadOp; break;
+      default: return {};
+    }
+  }
+  if (r->noBufferText) return {.bufferWindow = true, .noBufferText = r->noBufferText};
+  return {.bufferWindow = r->needsBufferWindow, .stepText = r->stepText};
+}
+
+// A buffer with no data (a job end before its first byte) is neither
+// written nor verified.
+Result ParallelEngine::CheckInput(family::OpId op, Job& job) {
+  if ((op == family::op::Write || op == family::op::Verify) && job.jobEnd < 0) {
+    job.report.Status(texts::kEmptyJob);
+    return Result::Failed(family::Outcome::Refused);
+  }
+  return {};
 }
 
 Result ParallelEngine::Run(family::OpId op, Job& job) {

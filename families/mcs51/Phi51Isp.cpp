@@ -227,6 +227,10 @@ Result Phi51IspEngine::Setup(Job& job) {
   });
 }
 
+family::Needs Phi51IspEngine::NeedsOf(family::OpId op, const Job&) const {
+  return {.bufferWindow = op == family::op::Write};
+}
+
 Result Phi51IspEngine::Run(family::OpId op, Job& job) {
   const Phi51IspTarget& t = job.RowAs<Phi51IspTarget>();
   if (!t.refusal.empty()) return Result::Failed(family::Outcome::Refused, t.refusal);
@@ -323,7 +327,6 @@ Result Phi51IspEngine::Run(family::OpId op, Job& job) {
       break;
     case family::op::Write:
       o.stepText = "正在写...";
-      o.needsBufferWindow = true;
       o.work = [&] {
         loader.Start();
         checkSignature();

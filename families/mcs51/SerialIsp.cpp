@@ -192,6 +192,10 @@ Result SerIspEngine::Setup(Job& job) {
   });
 }
 
+family::Needs SerIspEngine::NeedsOf(family::OpId op, const Job&) const {
+  return {.bufferWindow = op == family::op::Write};
+}
+
 Result SerIspEngine::Run(family::OpId op, Job& job) {
   const SerIspTarget& t = job.RowAs<SerIspTarget>();
   if (!t.refusal.empty()) return Result::Failed(family::Outcome::Refused, t.refusal);
@@ -298,7 +302,6 @@ Result SerIspEngine::Run(family::OpId op, Job& job) {
       break;
     case family::op::Write:
       o.stepText = "写...";
-      o.needsBufferWindow = true;
       o.resetsErrorFlag = false;
       o.work = [&] {
         const std::span<const uint8_t> bytes = job.Bytes(0, int64_t(last) + 1);

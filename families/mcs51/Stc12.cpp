@@ -175,6 +175,10 @@ Result Stc12Engine::Setup(Job& job) {
   });
 }
 
+family::Needs Stc12Engine::NeedsOf(family::OpId op, const Job&) const {
+  return {.bufferWindow = op == family::op::Write};
+}
+
 Result Stc12Engine::Run(family::OpId op, Job& job) {
   const Stc12Target& t = job.RowAs<Stc12Target>();
   if (!t.package) return Result::Failed(family::Outcome::Refused, t.refusal);
@@ -269,7 +273,6 @@ Result Stc12Engine::Run(family::OpId op, Job& job) {
       break;
     case family::op::Write:
       o.stepText = "正在写...";
-      o.needsBufferWindow = true;
       o.work = [&] {
         bus.WriteMode();
         const std::span<const uint8_t> bytes = job.Bytes(0, int64_t(last) + 1);

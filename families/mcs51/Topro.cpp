@@ -254,6 +254,10 @@ Result ToproEngine::Setup(Job& job) {
   });
 }
 
+family::Needs ToproEngine::NeedsOf(family::OpId op, const Job&) const {
+  return {.bufferWindow = op == family::op::Write && model_.writeNeedsBufferWindow};
+}
+
 Result ToproEngine::Run(family::OpId op, Job& job) {
   ToproSteps s(*this, job);
   const ToproTarget& t = job.RowAs<ToproTarget>();
@@ -333,7 +337,6 @@ Result ToproEngine::Run(family::OpId op, Job& job) {
       break;
     case family::op::Write:
       o.contactCheck = [&] { return s.ResetChip() ? 1 : 0; };
-      o.needsBufferWindow = model_.writeNeedsBufferWindow;
       o.work = [&] {
         const uint8_t top = job.Bytes(0x10000, 1)[0];
         job.report.Status(model_.wide && (top == 0xFF || top == 0x00) ? "正在写...上电复位地址应为10000h，否则可能出错!"

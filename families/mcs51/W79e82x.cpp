@@ -154,6 +154,10 @@ Result W79Engine::Setup(Job& job) {
   });
 }
 
+family::Needs W79Engine::NeedsOf(family::OpId op, const Job&) const {
+  return {.bufferWindow = op == family::op::Write};
+}
+
 Result W79Engine::Run(family::OpId op, Job& job) {
   const W79Target& t = job.RowAs<W79Target>();
   if (!t.refusal.empty()) return Result::Failed(family::Outcome::Refused, t.refusal);
@@ -257,7 +261,6 @@ Result W79Engine::Run(family::OpId op, Job& job) {
       break;
     case family::op::Write:
       o.stepText = "写...";
-      o.needsBufferWindow = true;
       o.resetsErrorFlag = false;
       o.work = [&] {
         const auto program = [&](int start, int count, bool progress) {

@@ -55,6 +55,7 @@ class W79Engine : public family::Engine {
  public:
   family::Result Setup(family::Job& job) override;
   family::Result Run(family::OpId op, family::Job& job) override;
+  family::Needs NeedsOf(family::OpId op, const family::Job& job) const override;
   int32_t JobEnd(const std::any& row) const override;
 };
 

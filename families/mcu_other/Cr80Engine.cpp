@@ -233,7 +233,6 @@ family::Result Work::Blank() {
 
 family::Result Work::Write() {
   family::Operation op = Base(text::kWriting, 5);
-  op.needsBufferWindow = true;
   const auto powerUp = op.powerUp;
   op.powerUp = [&, powerUp] {
     // The image's high bytes keep their low six bits, in the buffer too.
@@ -391,6 +390,10 @@ family::Result Cr80Engine::Setup(Job& job) {
     const std::span<const uint8_t> b = job.Bytes(0, int64_t(row.LastIndex) + 1);
     job.options.SetText(kCr80Sum, Format("%04x", std::accumulate(b.begin(), b.end(), 0u) & 0xFFFF));
   });
+}
+
+family::Needs Cr80Engine::NeedsOf(family::OpId op, const Job&) const {
+  return {.bufferWindow = op == family::op::Write};
 }
 
 family::Result Cr80Engine::Run(family::OpId op, Job& job) {

@@ -77,6 +77,7 @@ class Cr80Engine : public family::Engine {
  public:
   family::Result Setup(family::Job& job) override;
   family::Result Run(family::OpId op, family::Job& job) override;
+  family::Needs NeedsOf(family::OpId op, const family::Job& job) const override;
   int32_t JobEnd(const std::any& row) const override;
 };
 

@@ -214,7 +214,6 @@ family::Result Work::Write() {
     if (!IsCdsFile(job_.options.Text(family::kDataFile)) && !job_.Ask(text::kNotCdsQuestion)) return 0;
     return c;
   };
-  op.needsBufferWindow = true;
   op.powerUp = [&] { Enter(Em78Space::Program); };
   op.work = [&] {
     p_.WriteDirection(Em78Space::Program);
@@ -353,6 +352,10 @@ family::Result Em78Engine::Setup(Job& job) {
     }
     if (!row.Usable()) job.report.Status(text::kRowRefused);
   });
+}
+
+family::Needs Em78Engine::NeedsOf(family::OpId op, const Job&) const {
+  return {.bufferWindow = op == family::op::Write};
 }
 
 family::Result Em78Engine::Run(family::OpId op, Job& job) {

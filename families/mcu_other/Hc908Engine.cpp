@@ -236,7 +236,6 @@ family::Result Hc908Engine::RunOp(family::OpId op, Job& job) {
       return family::Execute(o, job);
     }
     case family::op::Write: {
-      if (RefusedWithoutHexWindow(job)) return family::Result::Failed(family::Outcome::Refused);
       family::Operation o = operation(text::kWriting);
       o.resetsErrorFlag = false;
       // A part whose FLBPR protects a range takes no program or erase

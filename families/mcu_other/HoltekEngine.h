@@ -59,6 +59,7 @@ class HoltekEngine : public family::Engine {
  public:
   family::Result Setup(family::Job& job) override;
   family::Result Run(family::OpId op, family::Job& job) override;
+  family::Needs NeedsOf(family::OpId, const family::Job&) const override { return {}; }
   int32_t JobEnd(const std::any& row) const override;
 
  private:

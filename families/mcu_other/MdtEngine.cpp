@@ -58,7 +58,7 @@ class ParallelWork {
   family::Result WriteConfig();
 
  private:
-  Operation Base(const char* stepText, bool write = false);
+  Operation Base(const char* stepText);
   // Supplies up to Vcc and the mode on the port (the current is checked
   // next, before Vpp).
   void PowerUp(int mode) {
@@ -109,13 +109,10 @@ class ParallelWork {
   MdtParallelProtocol p_;
 };
 
-Operation ParallelWork::Base(const char* stepText, bool write) {
+Operation ParallelWork::Base(const char* stepText) {
   Operation op;
   const uint64_t mask = ContactMaskOn(row_, job_.link.Model());
-  // A write takes only a MICON data file (the window offered the
-  // conversion); refused like the check, before anything is switched on.
-  op.contactCheck = [this, mask, write] {
-    if (write && !ProgrammableDataFile(job_)) return 0;
+  op.contactCheck = [this, mask] {
     return mask != 0 ? job_.services.ContactCheck(row_.GndPin, mask) : 1;
   };
   op.stepText = stepText;
@@ -183,8 +180,7 @@ family::Result ParallelWork::Verify() {
 }
 
 family::Result ParallelWork::Write() {
-  Operation op = Base(text::kWriting, true);
-  op.needsBufferWindow = true;
+  Operation op = Base(text::kWriting);
   op.powerUp = [&] { PowerUp(0); };
   op.work = [&] {
     ApplyVpp();
@@ -216,7 +212,7 @@ family::Result ParallelWork::ReadConfig() {
 }
 
 family::Result ParallelWork::WriteConfig() {
-  Operation op = Base("", true);
+  Operation op = Base("");
   uint16_t word = 0;
   op.powerUp = [&] {
     job_.report.Status(ComposeConfigText(kind_, job_.options));
@@ -257,7 +253,7 @@ class IspWork {
   family::Result WriteConfig();
 
  private:
-  Operation Base(const char* stepText, bool write = false);
+  Operation Base(const char* stepText);
   // Vpp onto the chip, and the current checked while it is on.
   void ApplyVpp() {
     p_.ApplyVpp();
@@ -282,12 +278,9 @@ class IspWork {
   MdtIspProtocol p_;
 };
 
-Operation IspWork::Base(const char* stepText, bool write) {
+Operation IspWork::Base(const char* stepText) {
   Operation op;
-  // A write needs a MICON data file and a buffer window; without them it
-  // ends without a message.
-  op.contactCheck = [this, write] {
-    if (write && (!ProgrammableDataFile(job_) || !job_.services.BufferWindowOpen())) return 0;
+  op.contactCheck = [this] {
     return row_.ContactMask != 0 ? job_.services.ContactCheck(row_.GndPin, row_.ContactMask) : 1;
   };
   op.stepText = stepText;
@@ -352,7 +345,7 @@ family::Result IspWork::Verify() {
 }
 
 family::Result IspWork::Write() {
-  Operation op = Base(text::kIspWriting, true);
+  Operation op = Base(text::kIspWriting);
   op.work = [&] {
     ApplyVpp();
     p_.SelectSpace(0);
@@ -467,6 +460,18 @@ family::Result MdtParallelEngine::Setup(Job& job) {
   });
 }
 
+// A write takes only a MICON data file (the window offered the conversion)
+// and the buffer window; refused before anything is switched on.
+family::Needs MdtParallelEngine::NeedsOf(family::OpId op, const Job&) const {
+  return {.bufferWindow = op == family::op::Write};
+}
+
+family::Result MdtParallelEngine::CheckInput(family::OpId op, Job& job) {
+  const bool writes = op == family::op::Write || op == family::op::WriteConfig;
+  if (writes && !ProgrammableDataFile(job)) return family::Result::Failed(family::Outcome::Refused);
+  return {};
+}
+
 family::Result MdtParallelEngine::Run(family::OpId op, Job& job) {
   return RunOn<ParallelWork, MdtParallelRow>(op, job, kind_);
 }
@@ -500,6 +505,17 @@ family::Result MdtIspEngine::Setup(Job& job) {
     }
     if (!row.Usable()) job.report.Status(text::kRowRefused);
   });
+}
+
+// A write needs a MICON data file and a buffer window; without them it
+// ends without a message, before anything is switched on.
+family::Needs MdtIspEngine::NeedsOf(family::OpId op, const Job&) const {
+  return {.bufferWindow = op == family::op::Write, .told = family::Needs::Told::Nothing};
+}
+
+family::Result MdtIspEngine::CheckInput(family::OpId op, Job& job) {
+  if (op == family::op::Write && !ProgrammableDataFile(job)) return family::Result::Failed(family::Outcome::Refused);
+  return {};
 }
 
 family::Result MdtIspEngine::Run(family::OpId op, Job& job) { return RunOn<IspWork, MdtIspRow>(op, job, kind_); }

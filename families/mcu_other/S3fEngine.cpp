@@ -195,7 +195,6 @@ family::Result S3fEngine::RunOp(family::OpId op, Job& job) {
       return family::Execute(o, job);
     }
     case family::op::Write: {
-      if (RefusedWithoutHexWindow(job)) return family::Result::Failed(family::Outcome::Refused);
       family::Operation o = entry(text::kWriting);
       // The write's own contact check comes before the entry's.
       const auto entryChecks = o.contactCheck;

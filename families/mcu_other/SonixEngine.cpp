@@ -199,7 +199,6 @@ family::Result SonixEngine::RunOp(family::OpId op, Job& job) {
       return family::Execute(o, job);
     }
     case family::op::Write: {
-      if (RefusedWithoutHexWindow(job)) return family::Result::Failed(family::Outcome::Refused);
       family::Operation o = SonixSkeleton(job, text::kWriting);
       o.switchOff = [&job] { SonixWire(job.link).Off(); };
       o.resetsErrorFlag = false;

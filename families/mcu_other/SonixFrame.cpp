@@ -70,6 +70,12 @@ const char* SonixFrameEngine::NotConnectedText() const { return text::kNotConnec
 
 void ShowVerifiable(family::Job& job) { job.options.Set(kSonixVerifiable, job.options.Get(kSonixProtect) == 0 ? 1 : 0); }
 
+family::Needs SonixFrameEngine::NeedsOf(family::OpId op, const family::Job&) const {
+  return {.bufferWindow = op == family::op::Write && WriteNeedsHexWindow(),
+          .noBufferText = text::kNoHexWindow,
+          .told = family::Needs::Told::Status};
+}
+
 int32_t SonixFrameEngine::JobEnd(const std::any& row) const {
   const SonixSetup& s = std::any_cast<const SonixSetup&>(row);
   // Without a good "len=" the buffer window keeps its usual end.
@@ -86,11 +92,6 @@ family::Operation SonixSkeleton(family::Job& job, const char* stepText) {
   return op;
 }
 
-bool RefusedWithoutHexWindow(family::Job& job) {
-  if (job.services.BufferWindowOpen()) return false;
-  job.report.Status(text::kNoHexWindow);
-  return true;
-}
 
 void CheckBlock(std::span<const uint8_t> got, std::span<const uint8_t> want, bool verify) {
   for (size_t k = 0; k < got.size(); ++k) {

@@ -63,11 +63,16 @@ class SonixFrameEngine : public family::Engine {
 
   family::Result Setup(family::Job& job) override;
   family::Result Run(family::OpId op, family::Job& job) override;
+  // A write needs the hex window ("必须打开文件才能执行写操作！" in the
+  // status line) where the protocol writes from it.
+  family::Needs NeedsOf(family::OpId op, const family::Job& job) const override;
   int32_t JobEnd(const std::any& row) const override;
 
   SonixKind kind() const { return kind_; }
 
  protected:
+  // False for a protocol whose write does not ask for the hex window.
+  virtual bool WriteNeedsHexWindow() const { return true; }
   // The protocol's own set-up once the image is in (its set-up commands).
   virtual void SetupImage(family::Job& job) {}
   virtual int VppMillivolts() const { return 12000; }
@@ -89,9 +94,6 @@ family::Operation SonixSkeleton(family::Job& job, const char* stepText);
 // The protection option ("RadioGroup1") decides whether Auto verifies: a
 // protected part does not read back.
 void ShowVerifiable(family::Job& job);
-// Refuses a write without a buffer window ("必须打开文件才能执行写操作！" in
-// the status line); true when it refused.
-bool RefusedWithoutHexWindow(family::Job& job);
 // A block read back: every byte FFh (a blank check: "器件不空!!!") or the
 // buffer's ("校对出错！"); throws family::OperationFailed with the text.
 void CheckBlock(std::span<const uint8_t> got, std::span<const uint8_t> want, bool verify);

@@ -54,6 +54,7 @@ class SonixOtpEngine : public SonixFrameEngine {
 
  protected:
   int VppMillivolts() const override { return 12500; }
+  bool WriteNeedsHexWindow() const override { return false; }
   const char* NotConnectedText() const override;
   family::Result RunOp(family::OpId op, family::Job& job) override;
   void ShowOptions(family::Job& job) const override { ShowVerifiable(job); }

@@ -10,10 +10,13 @@ void SetChipAddress(family::Job& job, const BusChip& chip, int64_t address) {
   SetAddress(job.link, int32_t(address), chip.orMask, *chip.map);
 }
 
+family::PlanResult PlanOf(const family::Job& job, const BusChip& chip) {
+  return family::PlanRange(job.options.Get(family::kFileStart), job.options.Get(family::kDeviceStart),
+                           job.options.Get(family::kLength), chip.lastAddress, chip.align, chip.granule);
+}
+
 family::RangePlan PlanOrFail(const family::Job& job, const BusChip& chip) {
-  const family::PlanResult plan =
-      family::PlanRange(job.options.Get(family::kFileStart), job.options.Get(family::kDeviceStart),
-                        job.options.Get(family::kLength), chip.lastAddress, chip.align, chip.granule);
+  const family::PlanResult plan = PlanOf(job, chip);
   if (!plan.plan) throw family::OperationFailed(plan.refusal);
   return *plan.plan;
 }

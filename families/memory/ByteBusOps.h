@@ -28,6 +28,8 @@ void SetChipAddress(family::Job& job, const BusChip& chip, int64_t address);
 
 // The range of a write or verify, or OperationFailed with the refusal.
 family::RangePlan PlanOrFail(const family::Job& job, const BusChip& chip);
+// The same plan, its refusal as text (asked before an operation starts).
+family::PlanResult PlanOf(const family::Job& job, const BusChip& chip);
 
 // An operation with the chip's contact check (when `contact`), its step
 // text, ground on pin 20 and Vcc on its pin, the over-current check, and

@@ -463,6 +463,11 @@ family::Result CommandFlashEngine::Setup(Job& job) {
   return r;
 }
 
+family::Result CommandFlashEngine::CheckInput(family::OpId op, Job& job) {
+  if (op != family::op::Write || RowOf(job).Algorithm == FlashAlgorithm::BlockErase) return {};
+  return family::CheckPlan(PlanOf(job, ChipOf(RowOf(job))), job);
+}
+
 family::Result CommandFlashEngine::Run(family::OpId op, Job& job) {
   const CommandFlashRow& r = RowOf(job);
   const BusChip chip = ChipOf(r);

@@ -35,6 +35,14 @@ class Hub {
   Result Blank();
   Result Verify();
   Result Write();
+  // What the write refuses before anything is switched on: the row and,
+  // where it writes the range fields' bytes, their range.
+  Result CheckWrite() {
+    if (auto r = Refused()) return *r;
+    if (w_ != HubWindow::Intel) return {};
+    return family::CheckPlan(PlanOf(kIntelWriteAlign), job_);
+  }
+  static constexpr int64_t kIntelWriteAlign = 256;
   Result Erase();
   Result Identify();
 
@@ -125,6 +133,7 @@ class Hub {
   const char* EraseBlock(int64_t first, int64_t end, uint8_t command);
   void VppOn();
   family::RangePlan Plan(int64_t align) const;
+  family::PlanResult PlanOf(int64_t align) const;
 
   HubWindow w_;
   Job& job_;
@@ -200,10 +209,13 @@ Operation Hub::Base(const char* stepText, bool identify) {
   return op;
 }
 
+family::PlanResult Hub::PlanOf(int64_t align) const {
+  return family::PlanRange(job_.options.Get(family::kFileStart), job_.options.Get(family::kDeviceStart),
+                           job_.options.Get(family::kLength) + 1, r_.LastAddress, align, 1);
+}
+
 family::RangePlan Hub::Plan(int64_t align) const {
-  const family::PlanResult plan =
-      family::PlanRange(job_.options.Get(family::kFileStart), job_.options.Get(family::kDeviceStart),
-                        job_.options.Get(family::kLength) + 1, r_.LastAddress, align, 1);
+  const family::PlanResult plan = PlanOf(align);
   if (!plan.plan) throw family::OperationFailed(plan.refusal);
   return *plan.plan;
 }
@@ -312,12 +324,11 @@ Result Hub::Verify() {
 Result Hub::Write() {
   if (auto r = Refused()) return *r;
   Operation op = Base("写...");
-  op.needsBufferWindow = true;
   op.work = [&] {
     ModeLines();
     if (w_ == HubWindow::Intel) {
       // No read-back: verify finds a failed byte.
-      const family::RangePlan p = Plan(256);
+      const family::RangePlan p = Plan(kIntelWriteAlign);
       CommandMode();
       VppOn();
       const std::span<const uint8_t> bytes = job_.Bytes(p.file, p.count);
@@ -516,6 +527,15 @@ family::Result FirmwareHubEngine::Setup(Job& job) {
     job.options.Set(family::kLength, r.LastAddress);
     if (r.LastAddress <= 0) job.report.Status(text::kEmptyRow);
   });
+}
+
+family::Needs FirmwareHubEngine::NeedsOf(family::OpId op, const Job&) const {
+  return {.bufferWindow = op == family::op::Write};
+}
+
+family::Result FirmwareHubEngine::CheckInput(family::OpId op, Job& job) {
+  if (op != family::op::Write) return {};
+  return Hub(window_, job).CheckWrite();
 }
 
 family::Result FirmwareHubEngine::Run(family::OpId op, Job& job) {

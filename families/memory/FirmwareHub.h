@@ -37,6 +37,9 @@ class FirmwareHubEngine : public family::Engine {
 
   family::Result Setup(family::Job& job) override;
   family::Result Run(family::OpId op, family::Job& job) override;
+  family::Needs NeedsOf(family::OpId op, const family::Job& job) const override;
+  // The write's row and range, before anything is switched on.
+  family::Result CheckInput(family::OpId op, family::Job& job) override;
   int32_t JobEnd(const std::any& row) const override;
   void Close(family::Job& job) override;
 

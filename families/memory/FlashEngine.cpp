@@ -92,12 +92,16 @@ class FlashRun {
   Result RunProcedure(const HvProcedure* procedure, const OpStyle& style, bool contact,
                       const std::function<void()>& after);
 
+ public:
   // Whole 1 KB blocks from the device start rounded down to 256; the file
   // start moves with it, so verify pairs the same bytes as the write.
+  family::PlanResult PlanOf() const {
+    return family::PlanRange(job_.options.Get(family::kFileStart), job_.options.Get(family::kDeviceStart),
+                             job_.options.Get(family::kLength), r_.LastAddress, 256, 1024);
+  }
+ private:
   family::RangePlan PlanOrFail() {
-    const family::PlanResult plan =
-        family::PlanRange(job_.options.Get(family::kFileStart), job_.options.Get(family::kDeviceStart),
-                          job_.options.Get(family::kLength), r_.LastAddress, 256, 1024);
+    const family::PlanResult plan = PlanOf();
     if (!plan.plan) throw family::OperationFailed(plan.refusal);
     return *plan.plan;
   }
@@ -571,6 +575,11 @@ family::Result FlashEngine::Setup(Job& job) {
   });
   if (r.outcome == family::Outcome::Done && !connected) r.outcome = family::Outcome::Refused;  // nothing set up
   return r;
+}
+
+family::Result FlashEngine::CheckInput(family::OpId op, Job& job) {
+  if (op != family::op::Write) return {};
+  return family::CheckPlan(FlashRun(flavour_, job, part_(job.row)).PlanOf(), job);
 }
 
 family::Result FlashEngine::Run(family::OpId op, Job& job) {

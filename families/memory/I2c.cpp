@@ -334,7 +334,6 @@ family::Result Work::Read() {
 }
 
 family::Result Work::Verify() {
-  if (wux_ && !job_.services.BufferWindowOpen()) return family::Result::Failed(family::Outcome::Refused, kNoFileText);
   Operation op = Base("校对...");
   op.work = [this] {
     ReadAll(true, [this](uint32_t a, uint8_t v) {
@@ -351,7 +350,6 @@ family::Result Work::Verify() {
 
 family::Result Work::Write() {
   Operation op = Base("写...");
-  op.needsBufferWindow = true;
   op.work = [this] {
     lnk::Link& l = job_.link;
     int chunk = 1, waitMs = 0;
@@ -439,6 +437,14 @@ family::Result I2cEngine::Setup(Job& job) {
     job.link.SetVccMillivolts(item == 1 ? 3300 : item == 2 ? 2500 : 5000);
     job.options.Set("readMode", c.params.pic == 1 ? 0 : 1);
   });
+}
+
+family::Needs I2cEngine::NeedsOf(family::OpId op, const Job&) const {
+  if (op == family::op::Write) return {.bufferWindow = true};
+  // The Wux window's verify compares with the hex window's file.
+  if (op == family::op::Verify && transport_ == I2cTransport::WuxPins)
+    return {.bufferWindow = true, .noBufferText = kNoFileText};
+  return {};
 }
 
 family::Result I2cEngine::Run(family::OpId op, Job& job) {

@@ -255,8 +255,6 @@ family::Result Work::Read() {
 }
 
 family::Result Work::Verify() {
-  if (w_.verifyNeedsFile && !job_.services.BufferWindowOpen())
-    return family::Result::Failed(family::Outcome::Refused, kNoFileText);
   Operation op = Base("校对...");
   op.work = [this] {
     const uint32_t mask = TwoBytes() ? (r_.DataBits == 16 ? 0xFFFF : 0xFF) : 0xFF;
@@ -293,7 +291,6 @@ family::Result Work::Blank2() {
 family::Result Work::Write() {
   const int wait = WriteWaitMs(), maxMs = std::max(wait, int(r_.WriteMaxMs));
   Operation op = Base(w_.protectRegister ? "写..." : "正在写...");
-  op.needsBufferWindow = w_.writeNeedsFile;
   op.work = [&] {
     lnk::Link& l = job_.link;
     if (w_.protectRegister) RefuseWhileProtected(serialtext::kWordsWriteProtected);
@@ -496,6 +493,12 @@ family::Result MicrowireEngine::Setup(Job& job) {
     }
     job.link.SetVccMillivolts(level);
   });
+}
+
+family::Needs MicrowireEngine::NeedsOf(family::OpId op, const Job&) const {
+  if (op == family::op::Write) return {.bufferWindow = w_.writeNeedsFile};
+  if (op == family::op::Verify) return {.bufferWindow = w_.verifyNeedsFile, .noBufferText = kNoFileText};
+  return {};
 }
 
 family::Result MicrowireEngine::Run(family::OpId op, Job& job) {

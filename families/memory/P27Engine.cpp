@@ -90,9 +90,13 @@ Operation Base(Job& job, const char* stepText) {
   return op;
 }
 
+family::PlanResult PlanOf(const Job& job) {
+  return family::PlanRange(job.options.Get(family::kFileStart), job.options.Get(family::kDeviceStart),
+                           job.options.Get(family::kLength), RowOf(job).LastAddress);
+}
+
 family::RangePlan PlanOrFail(const Job& job) {
-  const family::PlanResult plan = family::PlanRange(job.options.Get(family::kFileStart), job.options.Get(family::kDeviceStart),
-                                                    job.options.Get(family::kLength), RowOf(job).LastAddress);
+  const family::PlanResult plan = PlanOf(job);
   if (!plan.plan) throw family::OperationFailed(plan.refusal);
   return *plan.plan;
 }
@@ -408,6 +412,11 @@ family::Result P27Engine::Setup(Job& job) {
   });
   if (r.outcome == family::Outcome::Done && !connected) r.outcome = family::Outcome::Refused;  // nothing set up
   return r;
+}
+
+family::Result P27Engine::CheckInput(family::OpId op, Job& job) {
+  if (op != family::op::Write) return {};
+  return family::CheckPlan(PlanOf(job), job);
 }
 
 family::Result P27Engine::Run(family::OpId op, Job& job) {

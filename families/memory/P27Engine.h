@@ -31,6 +31,9 @@ class P27Engine : public family::Engine, public RowSupply {
   int RowVccMillivolts(const family::Selection& selection, const std::any& row) const override;
   family::Result Setup(family::Job& job) override;
   family::Result Run(family::OpId op, family::Job& job) override;
+  family::Needs NeedsOf(family::OpId, const family::Job&) const override { return {}; }
+  // The write's range, before anything is switched on.
+  family::Result CheckInput(family::OpId op, family::Job& job) override;
   int32_t JobEnd(const std::any& row) const override;
   void Close(family::Job& job) override;
 

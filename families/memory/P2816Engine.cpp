@@ -169,6 +169,11 @@ family::Result P2816Engine::Setup(Job& job) {
   return r;
 }
 
+family::Result P2816Engine::CheckInput(family::OpId op, Job& job) {
+  if (op != family::op::Write) return {};
+  return family::CheckPlan(PlanOf(job, ChipOf(RowOf(job))), job);
+}
+
 family::Result P2816Engine::Run(family::OpId op, Job& job) {
   const BusChip chip = ChipOf(RowOf(job));
   switch (op) {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "families/common/Operation.h"
@@ -92,6 +93,9 @@ class Package {
   Result LockBlocks();
   Result UnprotectPage();
   Result AutoCheck();
+  // What the write refuses before anything is switched on: the row, the
+  // range.
+  Result CheckWrite();
 
  private:
   // ---- Engine vocabulary ------------------------------------------------------------
@@ -225,6 +229,12 @@ class Package {
     return op;
   }
   family::RangePlan Plan(int64_t align, int64_t granule) const;
+  family::RangePlan Plan(std::pair<int64_t, int64_t> grain) const { return Plan(grain.first, grain.second); }
+  family::PlanResult PlanOf(int64_t align, int64_t granule) const;
+  // The write's alignment and granule: whole units of the bus on the
+  // flash windows, 256-byte aligned words or 128-byte pages on the others.
+  std::pair<int64_t, int64_t> WriteGrain() const;
+  static constexpr int kMxPage = 128;  // the MX window's write page
   int64_t RangeCount() const;
   // Waits for a chip that reports ready in status bit 7: at least
   // `minSteps`, at most `maxSteps` steps of `stepOp`; `sample` queues the
@@ -424,10 +434,30 @@ int64_t Package::RangeCount() const {
   return third + 1;
 }
 
+family::PlanResult Package::PlanOf(int64_t align, int64_t granule) const {
+  return family::PlanRange(job_.options.Get(family::kFileStart), job_.options.Get(family::kDeviceStart), RangeCount(),
+                           t_.row.LastAddress, std::max<int64_t>(align, t_.unitBytes()), granule);
+}
+
+std::pair<int64_t, int64_t> Package::WriteGrain() const {
+  switch (w_) {
+    case W::LargeFlash:
+    case W::IntelFlash: return {t_.unitBytes(), t_.unitBytes()};
+    case W::MxFlash: return {256, kMxPage};
+    case W::WordEprom:
+    case W::Hn29Flash: return {256, 2};
+  }
+  return {1, 1};
+}
+
+Result Package::CheckWrite() {
+  if (auto r = Refused(true)) return *r;
+  const auto [align, granule] = WriteGrain();
+  return family::CheckPlan(PlanOf(align, granule), job_);
+}
+
 family::RangePlan Package::Plan(int64_t align, int64_t granule) const {
-  const family::PlanResult plan =
-      family::PlanRange(job_.options.Get(family::kFileStart), job_.options.Get(family::kDeviceStart), RangeCount(),
-                        t_.row.LastAddress, std::max<int64_t>(align, t_.unitBytes()), granule);
+  const family::PlanResult plan = PlanOf(align, granule);
   if (!plan.plan) throw family::OperationFailed(plan.refusal);
   return *plan.plan;
 }
@@ -607,7 +637,6 @@ Result Package::Verify() {
 Result Package::Write() {
   if (auto r = Refused(true)) return *r;
   Operation op = Base("写...");
-  op.needsBufferWindow = true;
   op.powerUp = [this] {
     ProgramLevel();
     VccOn();
@@ -621,7 +650,7 @@ Result Package::Write() {
     const int unit = t_.unitBytes();
     switch (w_) {
       case W::LargeFlash: {
-        const family::RangePlan p = Plan(unit, unit);
+        const family::RangePlan p = Plan(WriteGrain());
         Address(p.device / unit);
         CommandMode();
         Clear(2);
@@ -645,7 +674,7 @@ Result Package::Write() {
         return;
       }
       case W::IntelFlash: {
-        const family::RangePlan p = Plan(unit, unit);
+        const family::RangePlan p = Plan(WriteGrain());
         CommandMode();
         Clear(2);
         Address(p.device / unit);
@@ -676,7 +705,7 @@ Result Package::Write() {
         return;
       }
       case W::WordEprom: {
-        const family::RangePlan p = Plan(256, 2);
+        const family::RangePlan p = Plan(WriteGrain());
         const int m = std::array<int, 3>{1, 2, 4}[size_t(std::clamp<int64_t>(job_.options.Get(kMultiplierOption), 0, 2))];
         // The program pulse: the device list's length times the multiplier,
         // inside the part's datasheet window.
@@ -705,8 +734,8 @@ Result Package::Write() {
         return;
       }
       case W::MxFlash: {
-        constexpr int kPage = 128;
-        const family::RangePlan p = Plan(256, kPage);
+        constexpr int kPage = kMxPage;
+        const family::RangePlan p = Plan(WriteGrain());
         Address(p.device);
         Set(6), Clear(1), Set(3), Clear(2), Set(4);
         const std::span<const uint8_t> bytes = job_.Bytes(p.file, p.count);
@@ -730,7 +759,7 @@ Result Package::Write() {
         return;
       }
       case W::Hn29Flash: {
-        const family::RangePlan p = Plan(256, 2);
+        const family::RangePlan p = Plan(WriteGrain());
         Address(p.device / 2);
         CommandMode();
         Clear(2);
@@ -1226,6 +1255,15 @@ family::Result PackageEngine::Setup(Job& job) {
       job.options.SetText(std::string(family::kCaptionPrefix) + "Label3", "器件终止地址：");
     if (!t.refusal.empty()) job.report.Status(t.refusal);
   });
+}
+
+family::Needs PackageEngine::NeedsOf(family::OpId op, const Job&) const {
+  return {.bufferWindow = op == family::op::Write};
+}
+
+family::Result PackageEngine::CheckInput(family::OpId op, Job& job) {
+  if (op != family::op::Write) return {};
+  return Package(window_, job).CheckWrite();
 }
 
 family::Result PackageEngine::Run(family::OpId op, Job& job) {

@@ -90,10 +90,12 @@ class Chip {
   }
 
   // The pages the write programs and the verify compares.
+  family::PlanResult PlanOf() const {
+    return family::PlanRange(job.options.Get(family::kFileStart), job.options.Get(family::kDeviceStart),
+                             job.options.Get(family::kLength), r.LastAddress, page, page);
+  }
   family::RangePlan Plan() const {
-    const family::PlanResult plan =
-        family::PlanRange(job.options.Get(family::kFileStart), job.options.Get(family::kDeviceStart),
-                          job.options.Get(family::kLength), r.LastAddress, page, page);
+    const family::PlanResult plan = PlanOf();
     if (!plan.plan) throw family::OperationFailed(plan.refusal);
     return *plan.plan;
   }
@@ -529,6 +531,12 @@ Result PageWriteEngine::Setup(Job& job) {
   });
   if (r.outcome == family::Outcome::Done && !connected) r.outcome = family::Outcome::Refused;
   return r;
+}
+
+Result PageWriteEngine::CheckInput(family::OpId op, Job& job) {
+  if (op != family::op::Write) return {};
+  if (auto refused = Refused(job)) return *refused;
+  return family::CheckPlan(Chip(job, style_).PlanOf(), job);
 }
 
 Result PageWriteEngine::Run(family::OpId op, Job& job) {

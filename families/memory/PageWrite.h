@@ -65,6 +65,9 @@ class PageWriteEngine : public family::Engine, public RowSupply {
 
   family::Result Setup(family::Job& job) override;
   family::Result Run(family::OpId op, family::Job& job) override;
+  family::Needs NeedsOf(family::OpId, const family::Job&) const override { return {}; }
+  // The write's range, before anything is switched on.
+  family::Result CheckInput(family::OpId op, family::Job& job) override;
   int32_t JobEnd(const std::any& row) const override;
 
   const PageWriteStyle& style() const { return style_; }

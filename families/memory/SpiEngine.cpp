@@ -367,7 +367,6 @@ family::Result Work::Write() {
   const int wait = std::max(c_.params.delay + 2, Flash() ? 0 : kEepromWriteTypicalMs);
   const int maxMs = std::max(wait, Flash() ? kFlashPageMaxMs : kEepromWriteMaxMs);
   Operation op = Base("写...");
-  op.needsBufferWindow = true;
   op.work = [&] {
     lnk::Link& l = job_.link;
     // The write covers the whole part: any block the status reports
@@ -426,7 +425,6 @@ family::Result Work::Write() {
 // then has outrun its longest time, and the write fails.
 family::Result Work::WriteBytes() {
   Operation op = Base("写...");
-  op.needsBufferWindow = true;
   op.work = [this] {
     lnk::Link& l = job_.link;
     ClearProtection();
@@ -473,7 +471,6 @@ family::Result Work::WriteWords() {
   const int least = c_.params.delay + 1;
   const int maxMs = std::max(least, kEepromWriteMaxMs);
   Operation op = Base("写...");
-  op.needsBufferWindow = true;
   op.work = [=, this] {
     lnk::Link& l = job_.link;
     const int ready = c_.row.ReadyPin;
@@ -678,6 +675,10 @@ family::Result SerialByteEngine::Setup(Job& job) {
     if (c.params.vcc > 0) job.link.SetVccMillivolts(c.params.vcc);
     job.link.SetVppMillivolts(0);
   });
+}
+
+family::Needs SerialByteEngine::NeedsOf(family::OpId op, const Job&) const {
+  return {.bufferWindow = op == family::op::Write};
 }
 
 family::Result SerialByteEngine::Run(family::OpId op, Job& job) {

@@ -95,6 +95,7 @@ class SerialByteEngine : public family::Engine {
 
   family::Result Setup(family::Job& job) override;
   family::Result Run(family::OpId op, family::Job& job) override;
+  family::Needs NeedsOf(family::OpId op, const family::Job& job) const override;
   int32_t JobEnd(const std::any& row) const override;
 
   const SpiWindowSpec& spec() const { return spec_; }

@@ -174,7 +174,6 @@ class Work {
   // queue sent when it is full: a byte still busy fails the write.
   family::Result Write(bool erase) {
     Operation op = Base(erase ? "擦除..." : "写(覆盖)...");
-    op.needsBufferWindow = !erase;
     op.work = [=, this] {
       // Every byte is written: a block the status's BP1:BP0 protect would
       // keep its old bytes without an error.
@@ -277,6 +276,10 @@ family::Result X5045Engine::Setup(Job& job) {
     job.link.SetVppMillivolts(0);
     job.link.SetVppPin(0);
   });
+}
+
+family::Needs X5045Engine::NeedsOf(family::OpId op, const Job&) const {
+  return {.bufferWindow = op == family::op::Write};  // the erase writes FFh, not the buffer
 }
 
 family::Result X5045Engine::Run(family::OpId op, Job& job) {

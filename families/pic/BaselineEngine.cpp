@@ -354,7 +354,6 @@ family::Result Work::Blank() {
 
 family::Result Work::Write() {
   Operation op = Base(w_.texts.writing, w_.checks.write);
-  op.needsBufferWindow = true;
   op.powerUp = [&] {
     MaskBaselineImage(job_.buffer, row_.programLast);
     icsp_.VppOff();
@@ -608,6 +607,10 @@ family::Result BaselineEngine::Setup(Job& job) {
   // A listed line without "pkg=": told, and the set-up goes on.
   if (r.outcome == family::Outcome::Done && RowOf(job).listed && RowOf(job).pkg == 0) r.message = text::kBadPackage;
   return r;
+}
+
+family::Needs BaselineEngine::NeedsOf(family::OpId op, const Job&) const {
+  return {.bufferWindow = op == family::op::Write};
 }
 
 family::Result BaselineEngine::Run(family::OpId op, Job& job) {

@@ -129,6 +129,7 @@ class BaselineEngine : public family::Engine {
   // Read, Blank, Erase (flash), Write, Verify, ReadConfig, WriteConfig,
   // Identify.
   family::Result Run(family::OpId op, family::Job& job) override;
+  family::Needs NeedsOf(family::OpId op, const family::Job& job) const override;
   int32_t JobEnd(const std::any& row) const override;
   int64_t ProgressMaximum(const std::any& row) const override;
 

@@ -238,7 +238,6 @@ family::Result ParallelWork::Verify() {
 
 family::Result ParallelWork::Write() {
   Operation op = Base("写...");
-  op.needsBufferWindow = true;
   op.powerUp = [&] {
     MaskBaselineImage(job_.buffer, row_.programLast);
     Enter();

@@ -344,7 +344,6 @@ family::Result Work::Write() {
   const int flushBytes = 2 * std::max(1, icsp_.profile().flushEveryWords);
   const int speed = SpeedFactor();
   Operation op = Base(w_.texts.writing, w_.checks.write);
-  op.needsBufferWindow = true;
   op.powerUp = [&] {
     MaskProgramImage(job_.buffer, uint32_t(last));
     icsp_.VppOff();
@@ -924,7 +923,6 @@ family::Result Work::WriteData() {
   const int dataLast = row_.dataLast;
   const int words = icsp_.profile().blockWords;
   Operation op = Base(text::kWritingData, w_.checks.writeData);
-  op.needsBufferWindow = true;
   op.powerUp = [&] {
     icsp_.VppOff();
     icsp_.Enter();
@@ -1083,6 +1081,10 @@ family::Result MidrangeEngine::Setup(Job& job) {
     if (s.groundRowPin) job.link.SetGndPin(r.gndPin);
     job.link.FlushQueue();
   });
+}
+
+family::Needs MidrangeEngine::NeedsOf(family::OpId op, const Job&) const {
+  return {.bufferWindow = op == family::op::Write || op == family::op::WriteData};
 }
 
 family::Result MidrangeEngine::Run(family::OpId op, Job& job) {

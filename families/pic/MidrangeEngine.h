@@ -254,6 +254,7 @@ class MidrangeEngine : public family::Engine {
   // ReadConfig, WriteConfig, ReadData, WriteData, Identify (the check the
   // Auto chain runs once before its first chip) and kSerialOp.
   family::Result Run(family::OpId op, family::Job& job) override;
+  family::Needs NeedsOf(family::OpId op, const family::Job& job) const override;
   int32_t JobEnd(const std::any& row) const override;
   int64_t ProgressMaximum(const std::any& row) const override;
 

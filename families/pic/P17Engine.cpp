@@ -171,7 +171,6 @@ family::Result Work::ReadOp(const char* stepText, Mode mode) {
 
 family::Result Work::Write() {
   Operation op = Base(text30::kP17Writing, false);
-  op.needsBufferWindow = true;
   op.work = [this] {
     const auto image = job_.Bytes(0, int64_t(row_.lastCode) + 1);
     LatchAddress(0);
@@ -295,6 +294,10 @@ family::Result P17Engine::Setup(Job& job) {
   const P17Row& r = job.RowAs<P17Row>();
   return SetUpOnPackage(job, {.image = r.image, .gndPin = r.gndPin, .vccMv = r.vccMv, .vppMv = kVppMv,
                               .badPackage = r.pkg == 0});
+}
+
+family::Needs P17Engine::NeedsOf(family::OpId op, const Job&) const {
+  return {.bufferWindow = op == family::op::Write};
 }
 
 family::Result P17Engine::Run(family::OpId op, Job& job) {

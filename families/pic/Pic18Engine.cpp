@@ -601,7 +601,6 @@ void Pic18Work::WriteCodeCxxx() {
 
 family::Result Pic18Work::Write() {
   family::Operation o = Base(text18::kWriting, true, true);
-  o.needsBufferWindow = true;
   o.work = [this] {
     if (Last() >= 0) {
       if (row_.kind == Pic18Kind::Fxx2) WriteCodeFxx2();
@@ -841,7 +840,6 @@ family::Result Pic18Work::ReadDataOp() {
 
 family::Result Pic18Work::WriteDataOp() {
   family::Operation o = Base(text18::kWritingData, true, true);
-  o.needsBufferWindow = true;
   o.work = [this] {
     // The bytes read back, every one to the last: an EEPROM that did not
     // take fails the write (and Auto's step with it).
@@ -913,6 +911,10 @@ family::Result Pic18Engine::Setup(family::Job& job) {
     if (!job.link.Connected()) job.report.Status(text18::kNotConnected);
   }
   return r;
+}
+
+family::Needs Pic18Engine::NeedsOf(family::OpId op, const family::Job&) const {
+  return {.bufferWindow = op == family::op::Write || op == family::op::WriteData};
 }
 
 family::Result Pic18Engine::Run(family::OpId op, family::Job& job) {

@@ -279,7 +279,6 @@ family::Result Work::Erase() {
 
 family::Result Work::Write() {
   Operation op = Base(text30::kWriting);
-  op.needsBufferWindow = true;
   op.powerUp = [&] { Enter(); };
   op.overCurrentCheck = [&] { return job_.services.OverCurrentOk(); };
   op.work = [&] {
@@ -369,7 +368,6 @@ family::Result Work::ReadData() {
 
 family::Result Work::WriteData() {
   Operation op = Base(text30::kWritingData);
-  op.needsBufferWindow = true;
   op.powerUp = [&] { Enter(); };
   op.overCurrentCheck = [&] { return job_.services.OverCurrentOk(); };
   op.work = [&] {
@@ -501,6 +499,10 @@ family::Result Pic30Engine::Setup(Job& job) {
                                                             unsigned(r.eeBase() + r.ee - 1))
                                                    : "");
                         });
+}
+
+family::Needs Pic30Engine::NeedsOf(family::OpId op, const Job&) const {
+  return {.bufferWindow = op == family::op::Write || op == family::op::WriteData};
 }
 
 family::Result Pic30Engine::Run(family::OpId op, Job& job) {

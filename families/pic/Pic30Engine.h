@@ -70,6 +70,7 @@ class Pic30Engine : public family::Engine {
  public:
   family::Result Setup(family::Job& job) override;
   family::Result Run(family::OpId op, family::Job& job) override;
+  family::Needs NeedsOf(family::OpId op, const family::Job& job) const override;
   int32_t JobEnd(const std::any& row) const override;
   int64_t ProgressMaximum(const std::any& row) const override;
 };

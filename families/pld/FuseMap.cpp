@@ -355,16 +355,6 @@ class Worker {
   family::Result Write() {
     const FuseMapTexts& T = p_.texts;
     Operation op = Base(T.writing);
-    bool noFuseWindow = false;
-    op.contactCheck = [this, &noFuseWindow] {
-      const int contact = job_.services.ContactCheck(p_.gndPin, row_.contactMask);
-      if (contact == 0) return 0;
-      if (!job_.services.BufferWindowOpen()) {
-        noFuseWindow = true;
-        return 0;
-      }
-      return contact;
-    };
     op.resetsErrorFlag = false;  // a write reports no result of its own
     op.work = [&] {
       const int rows = row_.rowCount, bits = row_.rowBits;
@@ -386,9 +376,7 @@ class Worker {
       PinsOff();
       job_.report.Status(T.written);
     };
-    family::Result result = Execute(op);
-    if (noFuseWindow) result.message = text::kWriteNeedsJed;
-    return result;
+    return Execute(op);
   }
 
   family::Result Verify() {
@@ -458,15 +446,6 @@ class Worker {
   RowIo io_;
 };
 
-// Auto with the write step ticked needs the fuse window before anything
-// reaches the chip.
-family::Result AutoCheck(Job& job) {
-  const bool writeTicked = job.options.Get(std::string(family::kAutoStepOption) + "write", 0) != 0;
-  if (writeTicked && !job.services.BufferWindowOpen())
-    return family::Result::Failed(family::Outcome::Refused, text::kAutoNeedsFile);
-  return {};
-}
-
 }  // namespace
 
 const RowTransfer* FuseMapEngine::TransferOf(const FuseMapRow& row) const {
@@ -502,8 +481,14 @@ family::Result FuseMapEngine::Setup(Job& job) {
   });
 }
 
+// The write programs the fuse window's map.
+family::Needs FuseMapEngine::NeedsOf(family::OpId op, const Job&) const {
+  return {.bufferWindow = op == family::op::Write, .noBufferText = text::kWriteNeedsJed,
+          .autoText = text::kAutoNeedsFile,
+          .stepText = profile_.texts.writing.c_str()};
+}
+
 family::Result FuseMapEngine::Run(family::OpId op, Job& job) {
-  if (op == kAutoCheck) return AutoCheck(job);
   const FuseMapRow& row = job.RowAs<FuseMapRow>();
   const RowTransfer* t = TransferOf(row);
   if (!t) {

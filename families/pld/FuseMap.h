@@ -215,13 +215,10 @@ struct FuseMapProfile {
   std::function<void(lnk::Link&, const FuseMapRow&)> erase;
 };
 
-// The family's operation beyond the shared ones: the check before Auto (a
-// write step needs a fuse window; the step boxes come as "auto.write" ...).
-inline constexpr family::OpId kAutoCheck = family::op::kFamilyOps + 1;
-
 // The fuse-map engine over a profile. Operations: Read, Blank, Erase, Write,
-// Verify, Protect (the security row), kAutoCheck. A write needs a fuse
-// window (services.BufferWindowOpen).
+// Verify, Protect (the security row). A write needs a fuse window
+// (NeedsOf: "必须打开*.JED文件才能执行写操作！", asked for Auto before
+// its first step as "必须打开文件才能执行写操作！").
 class FuseMapEngine : public family::Engine {
  public:
   explicit FuseMapEngine(const FuseMapProfile& profile) : profile_(profile) {}
@@ -240,6 +237,7 @@ class FuseMapEngine : public family::Engine {
   // fuse window a new map of '1' (the window opens one).
   family::Result Setup(family::Job& job) override;
   family::Result Run(family::OpId op, family::Job& job) override;
+  family::Needs NeedsOf(family::OpId op, const family::Job& job) const override;
   // The write's map: a JEDEC file of another fuse count (another part's)
   // is refused before Auto's erase; where the profile takes a map without
   // the signature, that count is taken too.

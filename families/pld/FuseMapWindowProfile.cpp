@@ -27,7 +27,6 @@ family::WindowProfile FuseMapWindowProfile(const FuseMapProfile& fuses, const Fu
   };
   p.autoOptions.form = family::AutoForm::SinglePass;
   p.autoOptions.doneText = fuses.texts.autoDone;
-  p.autoPreCheck = kAutoCheck;
   p.bufferWindow = family::BufferWindow::FuseMap;
   p.contactGnd = [&fuses](const std::any&) { return fuses.gndPin; };
   p.contactMask = [](const std::any& row) { return std::any_cast<const FuseMapRow&>(row).contactMask; };

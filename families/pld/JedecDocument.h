@@ -46,6 +46,9 @@ class JedecLines : public JedecDocument {
 // An engine whose operations work on the JEDEC window's text.
 class CpldEngine : public family::Engine {
  public:
+  // A map in the large JEDEC window: what a write takes from it the
+  // engines ask in CheckInput.
+  family::Needs NeedsOf(family::OpId, const family::Job&) const override { return {}; }
   void SetDocument(JedecDocument* document) { document_ = document; }
 
  protected:

@@ -52,6 +52,7 @@ class JtagEngine : public family::Engine {
 
   family::Result Setup(family::Job& job) override;
   family::Result Run(family::OpId op, family::Job& job) override;
+  family::Needs NeedsOf(family::OpId, const family::Job&) const override { return {}; }
   int32_t JobEnd(const std::any& row) const override { return 0xFFFF; }
 
  private:

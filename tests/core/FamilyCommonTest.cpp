@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <any>
 #include <functional>
 #include <optional>
 #include <string>
@@ -11,6 +12,7 @@
 #include "buffer/DataBuffer.h"
 #include "buffer/LoadState.h"
 #include "families/common/AutoRunner.h"
+#include "families/common/Engine.h"
 #include "families/common/HexRecords.h"
 #include "families/common/PartialLoad.h"
 #include "families/common/ui/FamilyUi.h"
@@ -134,29 +136,25 @@ TEST(Operation, RunsTheStepsInOrderAndSwitchesOffAtEveryEnd) {
   struct Case {
     const char* name;
     int contact, overCurrent, work;
-    bool bufferWindow;
     family::Outcome outcome;
     int errorFlag;
     std::vector<std::string> events;
     std::string status;
   } cases[] = {
-      {"good", 1, 1, 0, true, family::Outcome::Done, 0, {"contact", "power", "current", "work", "off"}, "写..."},
-      {"ignored pins", 2, 1, 0, true, family::Outcome::Done, 0, {"contact", "power", "current", "work", "off"}, "写..."},
-      {"contact refused", 0, 1, 0, true, family::Outcome::Refused, 1, {"contact", "off"}, ""},
-      {"over-current", 1, 0, 0, true, family::Outcome::Refused, 1, {"contact", "power", "current", "off"}, "写..."},
-      {"chip failure", 1, 1, 1, true, family::Outcome::ChipFailed, 1,
+      {"good", 1, 1, 0, family::Outcome::Done, 0, {"contact", "power", "current", "work", "off"}, "写..."},
+      {"ignored pins", 2, 1, 0, family::Outcome::Done, 0, {"contact", "power", "current", "work", "off"}, "写..."},
+      {"contact refused", 0, 1, 0, family::Outcome::Refused, 1, {"contact", "off"}, ""},
+      {"over-current", 1, 0, 0, family::Outcome::Refused, 1, {"contact", "power", "current", "off"}, "写..."},
+      {"chip failure", 1, 1, 1, family::Outcome::ChipFailed, 1,
        {"contact", "power", "current", "work", "off"}, "000010:出错! (文件=00,器件=ff)"},
-      {"link failure", 1, 1, 2, true, family::Outcome::LinkFailed, 1, {"contact", "power", "current", "work", "off"},
+      {"link failure", 1, 1, 2, family::Outcome::LinkFailed, 1, {"contact", "power", "current", "work", "off"},
        "写..."},
-      {"no buffer window", 1, 1, 0, false, family::Outcome::Refused, 1, {"contact", "off"}, "写..."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Recorder rec;
     family::Operation op = rec.Make(c.contact, c.overCurrent, c.work);
-    op.needsBufferWindow = true;
     testsupport::PlainJob plain;
-    plain.services.bufferWindow = c.bufferWindow;
     const family::Result r = family::Execute(op, plain.job);
     EXPECT_EQ(r.outcome, c.outcome);
     EXPECT_EQ(r.errorFlag.value_or(-1), c.errorFlag);
@@ -165,8 +163,6 @@ TEST(Operation, RunsTheStepsInOrderAndSwitchesOffAtEveryEnd) {
     // The message the window shows after the supplies are off.
     if (c.work == 2) {
       EXPECT_EQ(r.message, lnk::kShortBlockText);
-    } else if (!c.bufferWindow) {
-      EXPECT_EQ(r.message, family::kNoBufferWindowText);
     } else {
       EXPECT_EQ(r.message, "");
     }
@@ -191,13 +187,14 @@ TEST(Operation, AWriteFromAFailedLoadAsksFirstAndOnce) {
     SCOPED_TRACE(pass.yes);
     Recorder rec;
     family::Operation op = rec.Make(1, 1, 0);
-    op.needsBufferWindow = true;
     testsupport::PlainJob plain;
     WindowLike services;
     family::Job job{plain.job.link, plain.job.buffer, plain.job.jobEnd, plain.job.row, plain.job.selection,
                     plain.job.options, plain.report, services};
     plain.report.answers = {pass.yes};
-    const family::Result r = family::Execute(op, job);
+    // The write's needs are asked first (the window does so), then it runs.
+    const family::Result ready = family::CheckNeeds({.bufferWindow = true}, job);
+    const family::Result r = ready.ok() ? family::Execute(op, job) : ready;
     ASSERT_EQ(plain.report.questions.size(), pass.questions);
     if (pass.questions) {
       EXPECT_EQ(plain.report.questions[0], family::PartialLoadQuestion("/tmp/PROG.HEX", "1053行错误格式！"));
@@ -205,7 +202,7 @@ TEST(Operation, AWriteFromAFailedLoadAsksFirstAndOnce) {
     if (!pass.yes) {
       EXPECT_EQ(r.outcome, family::Outcome::Refused);
       EXPECT_EQ(r.errorFlag.value_or(0), 1);
-      EXPECT_EQ(rec.events, (std::vector<std::string>{"contact", "off"})) << "nothing powered";
+      EXPECT_TRUE(rec.events.empty()) << "nothing asked of the programmer";
       EXPECT_EQ(plain.report.LastStatus(), family::kPartialLoadRefusedText);
     } else {
       EXPECT_EQ(r.outcome, family::Outcome::Done);
@@ -216,6 +213,62 @@ TEST(Operation, AWriteFromAFailedLoadAsksFirstAndOnce) {
   EXPECT_TRUE(buffer::CurrentPartialLoad()->accepted);
   buffer::ClearPartialLoad();
   EXPECT_TRUE(family::ConfirmPartialLoad([](const std::string&) -> bool { ADD_FAILURE() << "asked"; return false; }));
+}
+
+// What an operation needs is asked before it runs and without a word to
+// the programmer: a missing buffer window refuses it (ErrorFlag 1) told as
+// the engine declares (a message, the status line, nothing; Auto's own
+// text where it has one), and the engine's operation is never entered, so
+// nothing it would do first (an erase ahead of its write) reaches the chip.
+TEST(Operation, AnUnmetNeedRefusesBeforeTheEngineRunsAndSendsNothing) {
+  struct Engine : family::Engine {
+    family::Needs needs;
+    int runs = 0;
+    family::Result Setup(family::Job&) override { return {}; }
+    family::Result Run(family::OpId, family::Job&) override {
+      ++runs;
+      return {};
+    }
+    family::Needs NeedsOf(family::OpId op, const family::Job&) const override {
+      return op == family::op::Write ? needs : family::Needs{};
+    }
+    int32_t JobEnd(const std::any&) const override { return 0; }
+  };
+  using Told = family::Needs::Told;
+  struct Case {
+    const char* name;
+    family::Needs needs;
+    bool forAuto;
+    const char* message;
+    const char* status;
+  } cases[] = {
+      {"message", {.bufferWindow = true, .stepText = "写..."}, false, family::kNoBufferWindowText, "写..."},
+      {"own text", {.bufferWindow = true, .noBufferText = "必须打开文件才能执行操作！"}, false,
+       "必须打开文件才能执行操作！", ""},
+      {"Auto's text", {.bufferWindow = true, .noBufferText = "A", .autoText = "B", .stepText = "写..."}, true, "B", ""},
+      {"status line", {.bufferWindow = true, .told = Told::Status}, false, "", family::kNoBufferWindowText},
+      {"nothing told", {.bufferWindow = true, .told = Told::Nothing}, false, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Engine engine;
+    engine.needs = c.needs;
+    testsupport::PlainJob plain;
+    plain.services.bufferWindow = false;
+    const uint64_t mark = plain.job.link.StateMark();
+    const int queued = plain.job.link.QueueLength();
+    EXPECT_TRUE(family::CheckReady(engine, family::op::Erase, plain.job, c.forAuto).ok());
+    const family::Result r = family::CheckReady(engine, family::op::Write, plain.job, c.forAuto);
+    EXPECT_EQ(r.outcome, family::Outcome::Refused);
+    EXPECT_EQ(r.errorFlag.value_or(0), 1);
+    EXPECT_EQ(r.message, c.message);
+    EXPECT_EQ(plain.report.LastStatus(), c.status);
+    EXPECT_EQ(engine.runs, 0);
+    EXPECT_EQ(plain.job.link.StateMark(), mark);
+    EXPECT_EQ(plain.job.link.QueueLength(), queued);
+    plain.services.bufferWindow = true;
+    EXPECT_TRUE(family::CheckReady(engine, family::op::Write, plain.job, c.forAuto).ok());
+  }
 }
 
 // An operation runs on its window's own set-up: the set-up runs again first

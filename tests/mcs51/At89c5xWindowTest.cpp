@@ -202,8 +202,9 @@ TEST_F(At89c5xWindow, FailuresEndThePassWithoutCountingIt) {
        {}, nullptr, "0010:出错! (文件=d1,器件=00)", 0, true},
       {"bent pin on the adapter", At89c5xSeat::Adapter44, kParams,
        [](At89c5xWindow& t, TAt89c5x&) { t.board->package->bent.insert(30); }, {}, nullptr, nullptr, 0, false},
+      // Refused before the erase: the chip keeps what it holds.
       {"empty job (an empty file loaded)", At89c5xSeat::Dip40, kParams,
-       [](At89c5xWindow&, TAt89c5x&) { FileWin->EndAddress = -1; }, {}, nullptr, "缓冲区没有数据!", 1, false},
+       [](At89c5xWindow&, TAt89c5x&) { FileWin->EndAddress = -1; }, {}, nullptr, "缓冲区没有数据!", 0, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

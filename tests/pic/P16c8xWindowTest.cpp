@@ -417,7 +417,7 @@ TEST_F(P16c8xWindow, WriteWithoutBufferWindowIsRefusedAndFails) {
   w->WriteClick();
   EXPECT_TRUE(dialogs.saw(family::kNoBufferWindowText));
   EXPECT_EQ(ErrorFlag, 1);  // an Auto chain must not go on to count a pass
-  EXPECT_EQ(chip->entries(), 1);  // only the ID check entered
+  EXPECT_EQ(chip->entries(), 0);  // refused before anything reaches the chip, the ID check too
 }
 
 }  // namespace

@@ -110,16 +110,11 @@ TEST(FuseMapTemplate, RowsWithoutATransferAndWritesWithoutAMapAreRefused) {
   }
   testsupport::PlainJob plain(profile.rows[1]);
   plain.services.bufferWindow = false;
-  family::Result r = engine.Run(family::op::Write, plain.job);
+  const family::Result r = family::CheckReady(engine, family::op::Write, plain.job);
   EXPECT_EQ(r.errorFlag, 1);
   EXPECT_EQ(r.message, pld::text::kWriteNeedsJed);
-  // Auto with its write step ticked is refused before it starts; without it, it may go.
-  plain.options.Set("auto.write", 1);
-  r = engine.Run(pld::kAutoCheck, plain.job);
-  EXPECT_EQ(r.message, pld::text::kAutoNeedsFile);
-  EXPECT_FALSE(r.ok());
-  plain.options.Set("auto.write", 0);
-  EXPECT_TRUE(engine.Run(pld::kAutoCheck, plain.job).ok());
+  // Auto with its write step ticked is refused before it starts, in its own words.
+  EXPECT_EQ(family::CheckReady(engine, family::op::Write, plain.job, true).message, pld::text::kAutoNeedsFile);
   EXPECT_TRUE(store.written.empty());
 }
 

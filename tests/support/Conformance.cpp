@@ -887,6 +887,64 @@ TEST_P(Conformance, AFileTheWindowRefusesLeavesTheChipAsItWas) {
   c.Coverage("Auto with " + what + " changes nothing");
 }
 
+// With no buffer window open (loading a GAL's JEDEC file closes the hex
+// window; a CPLD's file closes the fuse-map window) Auto on a programmed
+// part either refuses before any step changes the chip (every cell of
+// every memory as it was, ErrorFlag 1, no pass) or, where the window
+// programs the buffer without a window, runs its whole chain and counts.
+// Never an erase followed by a refused write.
+TEST_P(Conformance, AutoWithNoBufferWindowLeavesTheChipAsItWas) {
+  Case c(*this);
+  if (!c.Open()) return;
+  KNOWN_FAILURE_SKIPS(c);
+  c.FillBuffer(9);
+  c.LoadFuseMapFile();
+  c.LoadChipFromBuffer();
+  c.FillBuffer(21);  // what the write would put there, were it to run
+  CloseBufferWindows();
+  const auto was = c.ChipContent();
+  c.TickAutoSteps();
+  const int passes = Passes();
+  ErrorFlag = 0;
+  c.w().RunAutoChain();
+  EXPECT_TRUE(SuppliesOff() || (ErrorFlag == 0 && c.SuppliesOffAfterSuccess()));
+  if (ErrorFlag == 0) {
+    EXPECT_EQ(Passes(), passes + 1) << c.w().StatusText();
+    c.Coverage("Auto with no buffer window programs the buffer: " + c.w().StatusText());
+    return;
+  }
+  EXPECT_EQ(Passes(), passes);
+  EXPECT_EQ(c.FirstChanged(was), "") << "refused with: " << c.w().StatusText();
+  c.Coverage("Auto with no buffer window is refused, the chip unchanged: " + c.w().StatusText());
+}
+
+// A range the write refuses (a device start past the chip's last address
+// in the window's range fields) is refused before any Auto step changes
+// the chip (the erase before the write): every cell of every memory as it
+// was, ErrorFlag 1, no pass.
+TEST_P(Conformance, ARangeTheWindowRefusesLeavesTheChipAsItWas) {
+  Case c(*this);
+  if (!c.Open()) return;
+  KNOWN_FAILURE_SKIPS(c);
+  auto* deviceStart = c.w().Find<QLineEdit>("Edit2");
+  if (!c.w().profile().range.shown || c.w().profile().range.readOnly || !deviceStart)
+    GTEST_SKIP() << "the window has no range fields the user sets";
+  c.FillBuffer(9);
+  c.LoadChipFromBuffer();
+  c.FillBuffer(21);
+  deviceStart->setText("FFFFFF");  // past every part's last address
+  const auto was = c.ChipContent();
+  c.TickAutoSteps();
+  const int passes = Passes();
+  ErrorFlag = 0;
+  c.w().RunAutoChain();
+  EXPECT_EQ(ErrorFlag, 1) << c.w().StatusText();
+  EXPECT_EQ(Passes(), passes);
+  EXPECT_EQ(c.FirstChanged(was), "") << "refused with: " << c.w().StatusText();
+  EXPECT_TRUE(SuppliesOff());
+  c.Coverage("Auto with a device start past the part is refused, the chip unchanged: " + c.w().StatusText());
+}
+
 TEST_P(Conformance, VerifyAndBlankFindAMismatchWhereverItIs) {
   Case c(*this);
   if (!c.Open()) return;

@@ -654,9 +654,10 @@ family::Result TProfiledWindow::Run(family::OpId op) {
     return refused;
   }
   const family::Result result = RunJob([&](family::Job& job) {
-    // The input it programs first: a refused file leaves the chip as it was.
-    const family::Result input = profile_.engine->CheckInput(op, job);
-    if (!input.ok()) return input;
+    // What it needs first: a missing buffer window or a refused file
+    // leaves the chip as it was.
+    const family::Result ready = family::CheckReady(*profile_.engine, op, job);
+    if (!ready.ok()) return ready;
     return family::RunOnWindowSetUp(job, setUp_, SetupAgain(),
                                     [&](family::Job& j) { return profile_.engine->Run(op, j); });
   });
@@ -777,14 +778,15 @@ family::AutoResult TProfiledWindow::RunAutoChain() {
     return placed;
   };
   hooks.status = [this](const std::string& s) { Status(s); };
-  // The input of every ticked step, before the first step can change the
-  // chip (an erase before the write whose file is refused).
+  // What every ticked step needs, before the chip wait, the pre-check and
+  // the first step that can change the chip (an erase before the write
+  // that has no buffer window, or whose file is refused).
   hooks.checkInput = [this, &steps] {
     const family::Result r = RunJob([&](family::Job& job) {
       for (size_t i = 0; i < steps.size(); ++i) {
         if (steps[i].ticked && !steps[i].ticked()) continue;
-        const family::Result input = profile_.engine->CheckInput(profile_.autoSteps[i].op, job);
-        if (!input.ok()) return input;
+        const family::Result ready = family::CheckReady(*profile_.engine, profile_.autoSteps[i].op, job, true);
+        if (!ready.ok()) return ready;
       }
       return family::Result{};
     });
