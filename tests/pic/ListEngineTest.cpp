@@ -9,6 +9,7 @@
 
 #include "families/pic/ListProfiles.h"
 #include "families/pic/MidrangeEngine.h"
+#include "families/pic/MidrangeTexts.h"
 #include "link/Queue.h"
 #include "link/ui/Com.h"
 #include "sim/MidrangePic.h"
@@ -109,6 +110,38 @@ TEST_F(ListEngine, TheFastWriteBoxHalvesTheWaitButNeverBelowOneStep) {
   WriteWords(pic::P12f16f6xxWindow(), pic::P12f16f6xxTable(), "PIC16F684", "fla=16 dly=5 pkg=14", 0, 1);
   chip->settle(link.programmer().clock().nowNs());
   EXPECT_FALSE(chip->violations().empty());
+}
+
+// A code-protected PIC16F628A: an item with the program memory erases from
+// the configuration area and ends with the protection clear; the data
+// item alone, which cannot clear it, is refused before anything is erased.
+TEST_F(ListEngine, AProtectedChipsEraseClearsTheProtectionOrIsRefused) {
+  for (int item : {0, 1, 2}) {
+    SCOPED_TRACE(item);
+    Seat("PIC16F628A");
+    chip->setProgramWord(2047, 0x0000);
+    chip->setDataByte(127, 0x00);
+    chip->setConfigWord(0x1F7F);  // CP (bit 13) programmed, low-voltage programming off
+    family::Selection s{.variant = 2, .model = "PIC16F628A", .params = "fla=2048 ee=128 dly=4 pkg=18"};
+    testsupport::PlainJob plain{pic::CaptureListRow(pic::P16f628aTable(), s)};
+    plain.selection = s;
+    plain.options.Set(pic::option::kEraseMode, item);
+    pic::MidrangeEngine engine(pic::P16f628aWindow());
+    const family::Result r = engine.Run(family::op::Erase, plain.job);
+    chip->settle(link.programmer().clock().nowNs());
+    if (item == 1) {
+      EXPECT_FALSE(r.ok());
+      EXPECT_EQ(plain.report.LastStatus(), pic::text::kProtectedItem);
+      EXPECT_EQ(chip->programWord(2047), 0x0000) << "nothing erased";
+      EXPECT_EQ(chip->configWord() & 0x2000, 0);
+    } else {
+      EXPECT_TRUE(r.ok()) << plain.report.LastStatus();
+      EXPECT_EQ(chip->programWord(2047), 0x3FFF);
+      EXPECT_EQ(chip->configWord() & 0x2100, 0x2100) << "CP and CPD clear";
+    }
+    EXPECT_EQ(link.programmer().supplies().vccPin, 0);
+    EXPECT_EQ(link.programmer().supplies().vppPin, 0);
+  }
 }
 
 // Chip Erase after Load Data keeps the IDs and the configuration; after
