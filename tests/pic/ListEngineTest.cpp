@@ -7,6 +7,8 @@
 #include <deque>
 #include <memory>
 
+#include "families/pic/FixedProfiles.h"
+#include "families/pic/FixedRows.h"
 #include "families/pic/ListProfiles.h"
 #include "families/pic/MidrangeEngine.h"
 #include "families/pic/MidrangeTexts.h"
@@ -138,6 +140,35 @@ TEST_F(ListEngine, AProtectedChipsEraseClearsTheProtectionOrIsRefused) {
       EXPECT_TRUE(r.ok()) << plain.report.LastStatus();
       EXPECT_EQ(chip->programWord(2047), 0x3FFF);
       EXPECT_EQ(chip->configWord() & 0x2100, 0x2100) << "CP and CPD clear";
+    }
+    EXPECT_EQ(link.programmer().supplies().vccPin, 0);
+    EXPECT_EQ(link.programmer().supplies().vppPin, 0);
+  }
+}
+
+// The same on a fixed window (TP16f628x, PIC16F628 with CP programmed):
+// only the erase of everything (item 3) takes the protection off; the
+// others are refused before anything is erased.
+TEST_F(ListEngine, AFixedWindowsProtectedChipTakesOnlyTheWholeErase) {
+  for (int mode : {0, 1, 2, 3}) {
+    SCOPED_TRACE(mode);
+    Seat("PIC16F628");
+    chip->setProgramWord(2047, 0x0000);
+    chip->setConfigWord(0x03FF);  // CP1:CP0 (13-10) programmed
+    testsupport::PlainJob plain{pic::P16f628Rows()[2]};
+    plain.selection.model = "PIC16F628";
+    plain.options.Set(pic::option::kEraseMode, mode);
+    pic::MidrangeEngine engine(pic::P16f628Window());
+    const family::Result r = engine.Run(family::op::Erase, plain.job);
+    chip->settle(link.programmer().clock().nowNs());
+    if (mode < 3) {
+      EXPECT_FALSE(r.ok());
+      EXPECT_EQ(plain.report.LastStatus(), pic::text::kProtectedItem);
+      EXPECT_EQ(chip->programWord(2047), 0x0000) << "nothing erased";
+    } else {
+      EXPECT_TRUE(r.ok()) << plain.report.LastStatus();
+      EXPECT_EQ(chip->programWord(2047), 0x3FFF);
+      EXPECT_EQ(chip->configWord() & 0x3D00, 0x3D00) << "CP and CPD clear";
     }
     EXPECT_EQ(link.programmer().supplies().vccPin, 0);
     EXPECT_EQ(link.programmer().supplies().vppPin, 0);
