@@ -169,8 +169,8 @@ class Work {
   uint16_t ReadOne() const;
   // A configuration word whose code protection is on ends the operation,
   // and so does a part whose protection bits the table does not give.
-  void RefuseWhenProtected(uint16_t config) const {
-    pic::RefuseWhenProtected(RequireCodeProtection(job_.selection), config);
+  void RefuseWhenProtected(uint16_t config, ProtectedUse use = ProtectedUse::Code) const {
+    pic::RefuseWhenProtected(RequireCodeProtection(job_.selection), use, config);
   }
   bool CheckDeviceId();
   int RunChecks(BaselineCheck check);
@@ -364,7 +364,9 @@ family::Result Work::Write() {
     std::optional<OtpWordWriter> otp;
     if (w_.cells == BaselineCells::Otp) otp.emplace(job_.link, icsp_, w_.otp);
     const int flush = std::max(1, w_.flushEveryWords);
-    Increment();  // past the configuration word
+    // The configuration word, before any word is programmed; the counter
+    // on to address 0.
+    RefuseWhenProtected(ReadOne(), ProtectedUse::CodeWrite);
     for (int n = 0; n < userWords(); ++n) {
       ProgramWord(otp ? &*otp : nullptr, Word12(image, size_t(2 * n)), unsigned(n));
       if (n % flush == 0) {

@@ -247,6 +247,16 @@ family::Result ParallelWork::Write() {
     if (w_.waitBeforeWrite) link().QueueCmd1(OpWait10ms);
   };
   op.work = [&] {
+    // The configuration word as the chip drives it (the bus released, the
+    // counter left on it), before the first pulse.
+    link().FpgaLineSet(1);
+    link().QueueCmd1(OpSample1);
+    link().QueueCmd1(OpSample2);
+    link().FpgaLineClear(1);
+    link().ReadReply();
+    const auto config = link().ReplyBuffer();
+    RefuseWhenProtected(RequireCodeProtection(job_.selection), ProtectedUse::CodeWrite,
+                        uint32_t(config[0] | config[1] << 8));
     const auto image = job_.Bytes(0, row_.programLast + 1);
     ProgramLong(0x0FFF);  // programs nothing: from the configuration word to address 0
     for (int n = 0; n < words(); ++n) {

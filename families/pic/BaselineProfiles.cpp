@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "families/common/RowKit.h"
+#include "families/pic/CodeProtection.h"
 #include "families/pic/ConfigWord.h"
 #include "families/pic/FixedProfiles.h"
 #include "families/pic/MidrangeEngine.h"
@@ -406,6 +407,7 @@ family::WindowProfile Base(const char* cls, const char* caption, const Rows& row
   p.capture = family::CaptureRow(std::span<const BaselineRow>(rows));
   p.engine = std::make_shared<BaselineEngine>(window);
   p.autoPreCheck = op::Identify;
+  if (window.cells == BaselineCells::Flash) p.worksProtected = {{.op = op::Erase, .sentence = kBaselineEraseClears}};
   return p;
 }
 

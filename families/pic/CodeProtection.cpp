@@ -25,8 +25,14 @@ constexpr CodeProtection WithCpd(uint32_t bits, uint32_t cpd) {
   return {.location = "2007h", .bits = bits, .dataBits = cpd};
 }
 
+// A dsPIC30F's FGS (DS70102, configuration registers): GCP (bit 1) makes
+// the code memory unreadable (the data EEPROM stays readable), GWRP (bit
+// 0) write-protects the general segment; the chip erase clears both.
+constexpr CodeProtection kDsPic30fFgs = {.location = "FGS", .bits = 0x0002, .writeBits = 0x0001};
+
 const ByLayout kByLayout[] = {
-    {kPic16c84Config, Word("2007h", 0x0010)},    // CP (4)
+    // CP (4), which hides the data EEPROM too (DS30445, code protection).
+    {kPic16c84Config, {.location = "2007h", .bits = 0x0010, .codeHidesData = true}},
     // CP (13-4), which hides the data EEPROM too.
     {kPic16f84Config, {.location = "2007h", .bits = 0x3FF0, .codeHidesData = true}},
     {kPic16f87xConfig, WithCpd(0x3030, 0x0100)},  // CP1:CP0 (13-12, 5-4), CPD (8)
@@ -51,8 +57,8 @@ const ByLayout kByLayout[] = {
     // PM2, PM1, PM0 (15, 6, 4): 000 is the code-protected microcontroller.
     {kPic17c4xConfig, {.location = "FE00h", .bits = 0x8050, .allProgrammed = true}},
     {kPic18cxx2.data(), Word("CONFIG1L", 0xFF)},  // CP1:CP0, four times
-    {kDsPic30f2010.data(), Word("FGS", 0x0002)},  // GCP (1)
-    {kDsPic30f4013.data(), Word("FGS", 0x0002)},
+    {kDsPic30f2010.data(), kDsPic30fFgs},
+    {kDsPic30f4013.data(), kDsPic30fFgs},
 };
 
 // The PIC18F code protection: CPn in CONFIG5L, CPB in CONFIG5H, and CPD
@@ -98,7 +104,7 @@ std::optional<CodeProtection> CodeProtectionOf(std::string_view model, uint32_t 
   // PIC18C parts differ (CONFIG1L) and have rows.
   // The PIC18F..J parts keep their configuration at the end of program
   // memory, not at 300000h: no rule of theirs here.
-  if (StartsWith(model, "DSPIC30F")) return Word("FGS", 0x0002);
+  if (StartsWith(model, "DSPIC30F")) return kDsPic30fFgs;
   const bool pic18f = StartsWith(model, "PIC18F") || StartsWith(model, "PIC18LF");
   const bool jSeries = model.find_first_of("Jj", 6) < model.find_first_of("*( ");
   if (pic18f && !jSeries && codeBytes != 0) return Pic18f(Pic18fBlockBits(codeBytes), 0x80);
@@ -130,6 +136,18 @@ void RefuseWhenDataProtected(const CodeProtection& protection, uint32_t word, ui
 
 void RefuseWhenProtected(const CodeProtection& protection, uint32_t word, uint32_t word2) {
   if (protection.Protects(word, word2)) throw family::OperationFailed(family::kChipProtectedText);
+}
+
+void RefuseWhenWriteProtected(const CodeProtection& protection, uint32_t word, uint32_t word2) {
+  if (protection.ProtectsWrites(word, word2)) throw family::OperationFailed(family::kChipProtectedText);
+}
+
+void RefuseWhenProtected(const CodeProtection& protection, ProtectedUse use, uint32_t word, uint32_t word2) {
+  switch (use) {
+    case ProtectedUse::Code: RefuseWhenProtected(protection, word, word2); return;
+    case ProtectedUse::CodeWrite: RefuseWhenWriteProtected(protection, word, word2); return;
+    case ProtectedUse::Data: RefuseWhenDataProtected(protection, word, word2); return;
+  }
 }
 
 }  // namespace pic

@@ -37,16 +37,49 @@ struct CodeProtection {
   bool codeHidesData = false;
   // The CPD bits sit in the second location (the PIC18F's CONFIG5H).
   bool dataInSecond = false;
+  // Bits of the first location that guard the code against writes only
+  // (the dsPIC30F's GWRP): the part still reads, and takes no write.
+  uint32_t writeBits = 0;
 
   bool Protects(uint32_t word, uint32_t word2 = ~0u) const {
     const bool first = allProgrammed ? (word & bits) == 0 : (word & bits) != bits;
     return first || (bits2 != 0 && (word2 & bits2) != bits2);
+  }
+  // A write is refused under every protection: a read-protected part
+  // takes a write its verify can never confirm (or ignores it), and a
+  // write-protected one takes none.
+  bool ProtectsWrites(uint32_t word, uint32_t word2 = ~0u) const {
+    return Protects(word, word2) || (writeBits != 0 && (word & writeBits) != writeBits);
   }
   bool ProtectsData(uint32_t word, uint32_t word2 = ~0u) const {
     const uint32_t cpd = dataInSecond ? word2 : word;
     return (codeHidesData && Protects(word, word2)) || (dataBits != 0 && (cpd & dataBits) != dataBits);
   }
 };
+
+// The sentences that let a flash part's bulk erase work on a protected
+// part (the profiles' worksProtected for op::Erase): each erase clears the
+// protection with the memory, and the window reads the part back erased.
+inline constexpr const char* kBaselineEraseClears =
+    "Microchip DS41227 (PIC12F508/509, PIC16F505) and DS41207 (PIC16F54/57) programming specifications, Bulk "
+    "Erase Program Memory: with the address counter on the configuration word the bulk erase erases the program "
+    "memory and the configuration word, its code-protect bit with it";
+inline constexpr const char* kMidrangeEraseClears =
+    "Microchip DS30189 (PIC16C84), DS30262, DS39025, DS39589, DS41196, DS41191 (midrange flash) programming "
+    "specifications, code protection: a protected device is erased with the bulk erase from the configuration "
+    "area, which clears the code-protect (and CPD) bits with the program and data memory";
+inline constexpr const char* kPic18fEraseClears =
+    "Microchip DS39576 (PIC18FXX2/XX8) and DS39622 (PIC18F2XXX/4XXX) programming specifications, Bulk Erase: the "
+    "chip erase clears the code-protect bits (CPn, CPB, CPD) with the code memory and the data EEPROM";
+inline constexpr const char* kDsPic30EraseClears =
+    "Microchip DS70102 (dsPIC30F flash programming specification), Erasing Memory: a Chip Erase with the ERASEB "
+    "command clears all code memory, data EEPROM and the code protection registers";
+// The dsPIC30F's data EEPROM under GCP (the profile's worksProtected for
+// the data read and write).
+inline constexpr const char* kDsPic30DataUnderGcp =
+    "Microchip DS70102 (dsPIC30F flash programming specification), Configuration Bits: with the General Code "
+    "Segment Code Protect (GCP) bit programmed, code memory is code-protected and cannot be read; the data EEPROM "
+    "is read with READD and programmed with PROGD whatever GCP says";
 
 // The text of a part whose code protection no layout gives.
 inline constexpr const char* kProtectionUnknownText = "此型号的加密位不明, 不能读写(无从判断器件是否已加密)!";
@@ -73,9 +106,17 @@ uint32_t Pic18fBlockBits(uint32_t codeBytes);
 int ConfigIndex(std::string_view location);
 
 // Ends the operation with family::kChipProtectedText (ErrorFlag 1, no pass)
-// when `protection` says the words read protect the chip.
+// when `protection` says the words read protect the chip: before a Read,
+// Blank check or Verify.
 void RefuseWhenProtected(const CodeProtection& protection, uint32_t word, uint32_t word2 = ~0u);
-// The same for a read of the data EEPROM.
+// The same before a Write (every protection refuses it), before anything
+// is programmed.
+void RefuseWhenWriteProtected(const CodeProtection& protection, uint32_t word, uint32_t word2 = ~0u);
+// The same for a read or a write of the data EEPROM.
 void RefuseWhenDataProtected(const CodeProtection& protection, uint32_t word, uint32_t word2 = ~0u);
+// What an engine reads the protection for: a Read, Blank check or Verify
+// of the code, a Write of it, a read or write of the data EEPROM.
+enum class ProtectedUse { Code, CodeWrite, Data };
+void RefuseWhenProtected(const CodeProtection& protection, ProtectedUse use, uint32_t word, uint32_t word2 = ~0u);
 
 }  // namespace pic

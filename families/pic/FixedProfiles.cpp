@@ -4,6 +4,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "families/pic/CodeProtection.h"
 #include "families/pic/FixedRows.h"
 
 namespace pic {
@@ -258,6 +259,7 @@ const family::WindowProfile& P16f87xProfile() {
     Append(p.controls, IdFields("用户识别码(读/写) "));
     p.controls.push_back({.kind = ControlKind::Label, .name = "Package", .caption = "Package", .option = option::kPackage});
     Append(p.controls, FlashButtons(true));
+    p.worksProtected = {{.op = op::Erase, .sentence = kMidrangeEraseClears}};
     p.autoSteps = FlashSteps(true);
     return p;
   }();
@@ -278,6 +280,7 @@ const family::WindowProfile& P16f628Profile() {
     Append(p.controls, IdFields("用户识别码(读/写) "));
     p.controls.push_back({.kind = ControlKind::Label, .name = "Label3", .caption = "文件缓冲区4200h=数据0000h"});
     Append(p.controls, FlashButtons(true));
+    p.worksProtected = {{.op = op::Erase, .sentence = kMidrangeEraseClears}};
     p.autoSteps = FlashSteps(true);
     return p;
   }();
@@ -295,6 +298,7 @@ const family::WindowProfile& P16f7xProfile() {
     p.controls.push_back(
         {.kind = ControlKind::Label, .name = "Label3", .caption = "文件缓冲区4000h=数据(EEPROM)0000h"});
     Append(p.controls, FlashButtons(false));
+    p.worksProtected = {{.op = op::Erase, .sentence = kMidrangeEraseClears}};
     p.autoSteps = FlashSteps(false);
     return p;
   }();

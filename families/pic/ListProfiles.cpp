@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "families/common/RowKit.h"
+#include "families/pic/CodeProtection.h"
 #include "families/pic/FixedProfiles.h"
 #include "families/pic/FixedRows.h"
 #include "families/pic/Pic14Image.h"
@@ -678,6 +679,7 @@ family::WindowProfile ListProfile(const char* cls, const char* caption, const Li
   family::WindowProfile p = profile::Base(cls, caption, table.rows, std::make_shared<MidrangeEngine>(window));
   p.autoGroupName = "GroupBox2";
   p.keys = ListKeySchema(table);
+  if (!window.otp) p.worksProtected = {{.op = op::Erase, .sentence = kMidrangeEraseClears}};
   p.capture = [&table](const family::Selection& s) -> std::any { return CaptureListRow(table, s); };
   // A chip wired by hand: no contact check and no wait for the next one.
   p.contactMask = [](const std::any& row) {

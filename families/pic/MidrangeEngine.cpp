@@ -172,7 +172,9 @@ class Work {
   // refused (family::kChipProtectedText) with the supplies off; with `data`,
   // a part whose data EEPROM is protected. The caller enters again to read
   // from address 0.
-  void RefuseWhenProtected(bool data = false);
+  void RefuseWhenProtected(ProtectedUse use = ProtectedUse::Code);
+  // 2007h, in an entry of its own.
+  uint16_t ReadConfigWord();
   // The last buffer index write, blank check and verify take in: the
   // calibration word stays out where the window keeps it.
   int CheckedLast() const {
@@ -280,16 +282,25 @@ CodeProtection Work::Protection() const {
   return CodeProtection{.location = "2007h", .bits = bits};
 }
 
-void Work::RefuseWhenProtected(bool data) {
+uint16_t Work::ReadConfigWord() {
+  icsp_.Enter();
+  OverCurrent();
+  icsp_.QueueConfigurationRead();
+  job_.link.ReadReply();
+  icsp_.Leave();
+  const auto reply = job_.link.ReplyBuffer();
+  return uint16_t(reply[14] | reply[15] << 8);
+}
+
+void Work::RefuseWhenProtected(ProtectedUse use) {
   const CodeProtection cp = Protection();
-  if (data && !cp.codeHidesData && cp.dataBits == 0) return;
+  if (use == ProtectedUse::Data && !cp.codeHidesData && cp.dataBits == 0) return;
   icsp_.QueueConfigurationRead();
   job_.link.ReadReply();
   icsp_.Leave();
   const auto reply = job_.link.ReplyBuffer();
   const uint32_t word = uint32_t(reply[14] | reply[15] << 8);
-  if (data) pic::RefuseWhenDataProtected(cp, word);
-  else pic::RefuseWhenProtected(cp, word);
+  pic::RefuseWhenProtected(cp, use, word);
 }
 
 family::Result Work::Blank() {
@@ -350,6 +361,12 @@ family::Result Work::Write() {
     icsp_.Enter();
   };
   op.work = [&] {
+    // The configuration word in an entry of its own, before any word is
+    // programmed.
+    RefuseWhenProtected(ProtectedUse::CodeWrite);
+    icsp_.VppOff();
+    icsp_.Enter();
+    OverCurrent();
     if (w_.otp) {
       WriteOtpProgram();
     } else {
@@ -450,11 +467,29 @@ void Work::EraseListed() {
     return which == 0 ? l.program : which == 1 ? l.data : which == 2 ? l.all : l.chip;
   };
   if (!l.keepsCalibration) {
+    // A protected part (CP or CPD) takes only the erase from the
+    // configuration area: the item's own sequences leave the protection
+    // bits programmed. An item without the program memory is refused.
+    const CodeProtection cp = Protection();
+    const auto locked = [&cp](uint16_t word) { return cp.Protects(word) || cp.ProtectsData(word); };
     if (chipErase) {
       QueueErase(l.chip, true);
-      return;
+    } else if (const std::vector<int>& items = l.eraseItems[size_t(item)];
+               std::none_of(items.begin(), items.end(), [](int which) { return which >= 2; }) &&
+               locked(ReadConfigWord())) {
+      // (An item with the erase from the configuration area takes the
+      // protection with it as it is.)
+      if (std::all_of(items.begin(), items.end(), [](int which) { return which == 1; }))
+        throw OperationFailed(text::kProtectedItem);
+      Recipe whole = {CmdData(cmd::LoadConfiguration, 0x3FFF)};
+      whole.insert(whole.end(), l.program.begin(), l.program.end());
+      if (row_.list.eeBytes > 0) whole.insert(whole.end(), l.data.begin(), l.data.end());
+      QueueErase(whole, true);
+    } else {
+      for (int which : l.eraseItems[size_t(item)]) QueueErase(recipe(which), which != 1);
     }
-    for (int which : l.eraseItems[size_t(item)]) QueueErase(recipe(which), which != 1);
+    // An erase that ends OK has cleared the protection.
+    if (locked(ReadConfigWord())) throw OperationFailed(text::kNotErased);
     return;
   }
   bool program = chipErase, data = false;
@@ -670,10 +705,21 @@ family::Result Work::Erase() {
   op.work = [&] {
     if (w_.list) {
       EraseListed();
-    } else if (w_.erase == EraseStyle::WholeChip) {
+      job_.report.Status(w_.texts.erased);
+      return;
+    }
+    // A protected part takes the protection off only with the erase of
+    // everything: another choice is refused before anything is erased,
+    // and an erase that ends OK has cleared the protection.
+    const CodeProtection cp = Protection();
+    const auto locked = [&cp](uint16_t word) { return cp.Protects(word) || cp.ProtectsData(word); };
+    const int64_t mode = job_.options.Get(option::kEraseMode, 3);
+    if (w_.erase != EraseStyle::WholeChip && mode >= 0 && mode < 3 && locked(ReadConfigWord()))
+      throw OperationFailed(text::kProtectedItem);
+    if (w_.erase == EraseStyle::WholeChip) {
       QueueErase(r.all, true);
     } else {
-      switch (job_.options.Get(option::kEraseMode, 3)) {
+      switch (mode) {
         case 0:
           QueueErase(r.program, true);
           break;
@@ -690,6 +736,8 @@ family::Result Work::Erase() {
           break;
       }
     }
+    icsp_.Leave();
+    if (locked(ReadConfigWord())) throw OperationFailed(text::kNotErased);
     job_.report.Status(w_.texts.erased);
   };
   return family::Execute(op, job_);
@@ -900,7 +948,7 @@ family::Result Work::ReadData() {
     // The data EEPROM of a part whose CPD (or code protection) hides it
     // reads as 0: refused before a byte is taken.
     if (const CodeProtection cp = Protection(); cp.codeHidesData || cp.dataBits != 0) {
-      RefuseWhenProtected(true);
+      RefuseWhenProtected(ProtectedUse::Data);
       icsp_.Enter();
       OverCurrent();
     }
@@ -928,6 +976,14 @@ family::Result Work::WriteData() {
     icsp_.Enter();
   };
   op.work = [&] {
+    // A data EEPROM the protection hides takes no write (or one no read
+    // can confirm): refused before a byte is written.
+    if (const CodeProtection cp = Protection(); cp.codeHidesData || cp.dataBits != 0) {
+      RefuseWhenProtected(ProtectedUse::Data);
+      icsp_.VppOff();
+      icsp_.Enter();
+      OverCurrent();
+    }
     const auto data = job_.Bytes(kDataEepromBase, dataLast + 1);
     for (int i = 0; i <= dataLast; ++i) icsp_.WriteDataByte(data[size_t(i)]);
     job_.link.FlushQueue();

@@ -68,6 +68,7 @@ inline constexpr const char* kCalibrationTitle = "校准字";
 inline constexpr const char* kAskCalibration =
     "器件已加密(CP), 校准字无法读出. 请输入擦除后写回的校准字(RETLW, 34xxh), 或取消:";
 inline constexpr const char* kGivenNotRetlw = "输入的校准字\"%s\"不是RETLW(34xxh)!";
+inline constexpr const char* kProtectedItem = "器件已加密: 所选擦除方式不能解除加密, 请选择整片擦除(程序+数据), 未擦除!";
 inline constexpr const char* kDataProtectedItem = "数据区已加密(CPD): 请选择\"程序+数据\"整片擦除, 未擦除!";
 // A failure between the erase and the write-back: the word is kept by the
 // window and the next erase writes it back.

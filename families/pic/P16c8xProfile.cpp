@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "families/pic/CodeProtection.h"
 #include "families/pic/FixedProfiles.h"
 #include "families/pic/P16c8xEngine.h"
 
@@ -15,6 +16,7 @@ const family::WindowProfile& P16c8xProfile() {
     const auto Button = family::OperationButton;
     family::WindowProfile p =
         profile::Base("TP16c8x", "P16c8x", P16c8xRows(), std::make_shared<P16c8xEngine>());
+    p.worksProtected = {{.op = op::Erase, .sentence = kMidrangeEraseClears}};
     p.controls = {
         profile::Boxes("内部控制位", {"加密位（Sec）", "看门狗（WTD）", "上电定时(PWRT3)"}, 0b010),
         profile::Oscillator("震荡方式控制位", {"低频晶振  LP", "普通晶振  XT", "高频晶振  HS", "阻容震振  RC"}),

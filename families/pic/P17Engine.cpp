@@ -172,6 +172,16 @@ family::Result Work::ReadOp(const char* stepText, Mode mode) {
 family::Result Work::Write() {
   Operation op = Base(text30::kP17Writing, false);
   op.work = [this] {
+    // The configuration word in an entry of its own, before any word is
+    // programmed.
+    {
+      const CodeProtection cp = RequireCodeProtection(job_.selection);
+      const uint16_t word = ReadConfigWord();
+      End();
+      RefuseWhenProtected(cp, ProtectedUse::CodeWrite, word);
+      Enter();
+      family::CheckOverCurrent(job_);
+    }
     const auto image = job_.Bytes(0, int64_t(row_.lastCode) + 1);
     LatchAddress(0);
     PulseLine(3, 2);

@@ -340,7 +340,7 @@ class Pic18Work {
   // The configuration bytes read; a part whose code protection (`data`:
   // its data EEPROM's CPD) is on is refused (family::kChipProtectedText),
   // and so is a part whose protection bits are unknown.
-  void RefuseWhenProtected(bool data = false);
+  void RefuseWhenProtected(ProtectedUse use = ProtectedUse::Code);
 
   family::Result Identify();
   family::Result Blank();
@@ -424,7 +424,7 @@ void Pic18Work::ReadCode(const std::function<void(int32_t, uint8_t)>& each) {
   }
 }
 
-void Pic18Work::RefuseWhenProtected(bool data) {
+void Pic18Work::RefuseWhenProtected(ProtectedUse use) {
   const CodeProtection cp = RequireCodeProtection(job_.selection);
   std::array<uint8_t, kConfigRows> bytes{};
   ReadBytes(kConfigBase, kConfigRows, [&](int, std::span<const uint8_t> b) { std::copy(b.begin(), b.end(), bytes.begin()); });
@@ -433,8 +433,7 @@ void Pic18Work::RefuseWhenProtected(bool data) {
     return i >= 0 && size_t(i) < bytes.size() ? bytes[size_t(i)] : 0xFFu;
   };
   const uint32_t first = byteOf(cp.location), second = cp.location2.empty() ? 0xFFu : byteOf(cp.location2);
-  if (data) pic::RefuseWhenDataProtected(cp, first, second);
-  else pic::RefuseWhenProtected(cp, first, second);
+  pic::RefuseWhenProtected(cp, use, first, second);
 }
 
 family::Result Pic18Work::Identify() {
@@ -602,6 +601,8 @@ void Pic18Work::WriteCodeCxxx() {
 family::Result Pic18Work::Write() {
   family::Operation o = Base(text18::kWriting, true, true);
   o.work = [this] {
+    // The protection read before any byte is programmed.
+    RefuseWhenProtected(ProtectedUse::CodeWrite);
     if (Last() >= 0) {
       if (row_.kind == Pic18Kind::Fxx2) WriteCodeFxx2();
       else if (row_.kind == Pic18Kind::F2xxx4xxx) WriteCodeF4xxx();
@@ -827,7 +828,7 @@ family::Result Pic18Work::ReadDataOp() {
   o.work = [this] {
     // A data EEPROM under CPD reads as 0s: refused before a byte is taken.
     if (LastEe() >= 0) {
-      RefuseWhenProtected(true);
+      RefuseWhenProtected(ProtectedUse::Data);
       ReadData();
     }
     frames_.PowerOff();
@@ -844,7 +845,7 @@ family::Result Pic18Work::WriteDataOp() {
     // The bytes read back, every one to the last: an EEPROM that did not
     // take fails the write (and Auto's step with it).
     if (LastEe() >= 0) {
-      RefuseWhenProtected(true);  // CPD: the part takes no write
+      RefuseWhenProtected(ProtectedUse::Data);  // CPD: the part takes no write
       WriteData();
       ReadData(true);
     }

@@ -4,6 +4,8 @@
 #include <memory>
 #include <vector>
 
+#include "families/pic/CodeProtection.h"
+
 namespace pic {
 
 namespace {
@@ -78,6 +80,7 @@ std::vector<family::AutoStepSpec> FlashSteps() {
 const family::WindowProfile& P18fxx2Profile() {
   static const family::WindowProfile profile = [] {
     family::WindowProfile p = Base("TP18fxx2", "P18fxx2", Pic18Kind::Fxx2);
+    p.worksProtected = {{.op = op::Erase, .sentence = kPic18fEraseClears}};
     p.controls = FlashControls(Fxx2EraseRegions());
     p.autoSteps = FlashSteps();
     return p;
@@ -88,6 +91,7 @@ const family::WindowProfile& P18fxx2Profile() {
 const family::WindowProfile& P18f2xxx4xxxProfile() {
   static const family::WindowProfile profile = [] {
     family::WindowProfile p = Base("TP18f2xxx4xxx", "P18f2xxx4xxx", Pic18Kind::F2xxx4xxx);
+    p.worksProtected = {{.op = op::Erase, .sentence = kPic18fEraseClears}};
     p.controls = FlashControls(F2xxx4xxxEraseRegions());
     p.controls.push_back({.kind = ControlKind::Label, .name = "Label3", .caption = "Label3"});
     p.autoSteps = FlashSteps();

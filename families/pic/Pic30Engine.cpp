@@ -125,7 +125,7 @@ class Work {
   std::array<uint16_t, s30::kConfigRegisters> ConfigFromOptions() const;
   // The configuration registers read; a part whose general segment is code
   // protected (GCP programmed) is refused (family::kChipProtectedText).
-  void RefuseWhenProtected();
+  void RefuseWhenProtected(ProtectedUse use = ProtectedUse::Code);
 
   Job& job_;
   const Pic30Row& row_;
@@ -167,7 +167,7 @@ void Work::ReadBlock(uint32_t p, bool point, std::span<uint8_t> out) {
   for (int k = 0; k < 4; ++k) s30::UnpackInstructions(reply.subspan(size_t(12 * k), 12), out.subspan(size_t(16 * k), 16));
 }
 
-void Work::RefuseWhenProtected() {
+void Work::RefuseWhenProtected(ProtectedUse use) {
   const CodeProtection cp = RequireCodeProtection(job_.selection);
   link_.FpgaLineSet(3);
   Run(s30::ReadConfig());
@@ -175,7 +175,7 @@ void Work::RefuseWhenProtected() {
   const auto r = link_.ReplyBuffer();
   const int i = ConfigIndex(cp.location);
   if (i < 0 || i >= s30::kConfigRegisters) throw OperationFailed(kProtectionUnknownText);
-  pic::RefuseWhenProtected(cp, uint32_t(r[2 * size_t(i)] | r[2 * size_t(i) + 1] << 8));
+  pic::RefuseWhenProtected(cp, use, uint32_t(r[2 * size_t(i)] | r[2 * size_t(i) + 1] << 8));
 }
 
 template <class Check>
@@ -282,6 +282,7 @@ family::Result Work::Write() {
   op.powerUp = [&] { Enter(); };
   op.overCurrentCheck = [&] { return job_.services.OverCurrentOk(); };
   op.work = [&] {
+    RefuseWhenProtected(ProtectedUse::CodeWrite);
     const auto image = job_.Bytes(0, 2 * int64_t(row_.lastCode) + 2);
     link_.FpgaLineSet(3);
     Run(s30::ExitResetVector());

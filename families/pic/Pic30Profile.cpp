@@ -5,6 +5,8 @@
 #include <map>
 #include <memory>
 
+#include "families/pic/CodeProtection.h"
+
 namespace pic {
 
 namespace {
@@ -107,6 +109,9 @@ const family::WindowProfile& Pic30fxProfile() {
     p.keys = Pic30KeySchema();
     p.capture = [](const family::Selection& s) -> std::any { return CapturePic30Row(s); };
     p.engine = std::make_shared<Pic30Engine>();
+    p.worksProtected = {{.op = op::Erase, .sentence = kDsPic30EraseClears},
+                        {.op = op::ReadData, .sentence = kDsPic30DataUnderGcp},
+                        {.op = op::WriteData, .sentence = kDsPic30DataUnderGcp}};
     p.unchecked = {{.what = "eeprom",
                     .why = "the verify and the blank check read the code memory only; the data EEPROM has its own "
                            "read and write buttons"}};

@@ -59,7 +59,7 @@ TEST(DsPic30ProtectionGrid, EveryProtectionBitOfTheGridIsInTheRows) {
       for (int r = 0; r < pic::kPic30GridRows; ++r) {
         const proto::ConfigLocation* where = config->Find(kRegisters[r]);
         uint32_t read = 0;
-        if (protection->location == kRegisters[r]) read |= protection->bits;
+        if (protection->location == kRegisters[r]) read |= protection->bits | protection->writeBits;
         if (protection->location2 == kRegisters[r]) read |= protection->bits2;
         for (int bit = pic::kPic30GridBits - 1; bit >= 0; --bit) {
           const std::string& name = names[size_t(r * pic::kPic30GridBits + pic::kPic30GridBits - 1 - bit)];

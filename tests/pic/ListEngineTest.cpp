@@ -7,8 +7,11 @@
 #include <deque>
 #include <memory>
 
+#include "families/pic/FixedProfiles.h"
+#include "families/pic/FixedRows.h"
 #include "families/pic/ListProfiles.h"
 #include "families/pic/MidrangeEngine.h"
+#include "families/pic/MidrangeTexts.h"
 #include "link/Queue.h"
 #include "link/ui/Com.h"
 #include "sim/MidrangePic.h"
@@ -46,10 +49,11 @@ class ListEngine : public ::testing::Test {
     TVi3::SetVppMillivolts(12700);
     FlushQueue();
   }
-  // Writes 16 words through the window's engine on the line's row.
-  family::Result WriteWords(const pic::MidrangeWindow& window, const pic::ListTable& table, const char* params,
-                            int speed, int fast) {
-    family::Selection s{.variant = 2, .params = params};
+  // Writes 16 words through the window's engine on the line's row (the
+  // part named, so that the write finds its protection bits).
+  family::Result WriteWords(const pic::MidrangeWindow& window, const pic::ListTable& table, const char* model,
+                            const char* params, int speed, int fast) {
+    family::Selection s{.variant = 2, .model = model, .params = params};
     testsupport::PlainJob plain{pic::CaptureListRow(table, s)};
     plain.selection = s;
     plain.options.Set(pic::option::kSpeed, speed);
@@ -76,7 +80,8 @@ TEST_F(ListEngine, TheSlowSpeedDoublesTheLinesWaitAndTheStrictChipTellsAShortOne
                         Case{"fla=16 ee=128 dly=4 pkg=18", 0, true}}) {
     SCOPED_TRACE(std::string(c.params) + " speed " + std::to_string(c.speed));
     Seat("PIC16F628A", false);
-    EXPECT_TRUE(WriteWords(pic::P16f628aWindow(), pic::P16f628aTable(), c.params, c.speed, 0).ok());
+    const family::Result r = WriteWords(pic::P16f628aWindow(), pic::P16f628aTable(), "PIC16F628A", c.params, c.speed, 0);
+    EXPECT_TRUE(r.ok()) << r.message;
     chip->settle(link.programmer().clock().nowNs());
     EXPECT_EQ(chip->violations().empty(), c.enough);
     EXPECT_EQ(chip->programWord(15) == 0x0000, c.enough) << "the last word written";
@@ -88,7 +93,7 @@ TEST_F(ListEngine, TheFastWriteBoxHalvesTheWaitButNeverBelowOneStep) {
   const auto timeOf = [&](const char* params, int fast) {
     Seat("PIC16F684", false);
     const uint64_t start = link.programmer().clock().nowNs();
-    WriteWords(pic::P12f16f6xxWindow(), pic::P12f16f6xxTable(), params, 0, fast);
+    WriteWords(pic::P12f16f6xxWindow(), pic::P12f16f6xxTable(), "PIC16F684", params, 0, fast);
     return link.programmer().clock().nowNs() - start;
   };
   timeOf("fla=16 dly=1 pkg=14", 1);  // the first run loads the image; the runs compared find it in place
@@ -99,14 +104,75 @@ TEST_F(ListEngine, TheFastWriteBoxHalvesTheWaitButNeverBelowOneStep) {
   EXPECT_GE(timeOf("fla=16 dly=2 pkg=14", 0) - one, 16u * 1000000) << "a step of 1 ms per word";
   // The part's 2.5 ms: "dly=" 6 halved is enough, 5 halved is not.
   Seat("PIC16F684", false);
-  WriteWords(pic::P12f16f6xxWindow(), pic::P12f16f6xxTable(), "fla=16 dly=6 pkg=14", 0, 1);
+  WriteWords(pic::P12f16f6xxWindow(), pic::P12f16f6xxTable(), "PIC16F684", "fla=16 dly=6 pkg=14", 0, 1);
   chip->settle(link.programmer().clock().nowNs());
   EXPECT_TRUE(chip->violations().empty()) << chip->violations().front();
   EXPECT_EQ(chip->programWord(15), 0x0000);
   Seat("PIC16F684", false);
-  WriteWords(pic::P12f16f6xxWindow(), pic::P12f16f6xxTable(), "fla=16 dly=5 pkg=14", 0, 1);
+  WriteWords(pic::P12f16f6xxWindow(), pic::P12f16f6xxTable(), "PIC16F684", "fla=16 dly=5 pkg=14", 0, 1);
   chip->settle(link.programmer().clock().nowNs());
   EXPECT_FALSE(chip->violations().empty());
+}
+
+// A code-protected PIC16F628A: an item with the program memory erases from
+// the configuration area and ends with the protection clear; the data
+// item alone, which cannot clear it, is refused before anything is erased.
+TEST_F(ListEngine, AProtectedChipsEraseClearsTheProtectionOrIsRefused) {
+  for (int item : {0, 1, 2}) {
+    SCOPED_TRACE(item);
+    Seat("PIC16F628A");
+    chip->setProgramWord(2047, 0x0000);
+    chip->setDataByte(127, 0x00);
+    chip->setConfigWord(0x1F7F);  // CP (bit 13) programmed, low-voltage programming off
+    family::Selection s{.variant = 2, .model = "PIC16F628A", .params = "fla=2048 ee=128 dly=4 pkg=18"};
+    testsupport::PlainJob plain{pic::CaptureListRow(pic::P16f628aTable(), s)};
+    plain.selection = s;
+    plain.options.Set(pic::option::kEraseMode, item);
+    pic::MidrangeEngine engine(pic::P16f628aWindow());
+    const family::Result r = engine.Run(family::op::Erase, plain.job);
+    chip->settle(link.programmer().clock().nowNs());
+    if (item == 1) {
+      EXPECT_FALSE(r.ok());
+      EXPECT_EQ(plain.report.LastStatus(), pic::text::kProtectedItem);
+      EXPECT_EQ(chip->programWord(2047), 0x0000) << "nothing erased";
+      EXPECT_EQ(chip->configWord() & 0x2000, 0);
+    } else {
+      EXPECT_TRUE(r.ok()) << plain.report.LastStatus();
+      EXPECT_EQ(chip->programWord(2047), 0x3FFF);
+      EXPECT_EQ(chip->configWord() & 0x2100, 0x2100) << "CP and CPD clear";
+    }
+    EXPECT_EQ(link.programmer().supplies().vccPin, 0);
+    EXPECT_EQ(link.programmer().supplies().vppPin, 0);
+  }
+}
+
+// The same on a fixed window (TP16f628x, PIC16F628 with CP programmed):
+// only the erase of everything (item 3) takes the protection off; the
+// others are refused before anything is erased.
+TEST_F(ListEngine, AFixedWindowsProtectedChipTakesOnlyTheWholeErase) {
+  for (int mode : {0, 1, 2, 3}) {
+    SCOPED_TRACE(mode);
+    Seat("PIC16F628");
+    chip->setProgramWord(2047, 0x0000);
+    chip->setConfigWord(0x03FF);  // CP1:CP0 (13-10) programmed
+    testsupport::PlainJob plain{pic::P16f628Rows()[2]};
+    plain.selection.model = "PIC16F628";
+    plain.options.Set(pic::option::kEraseMode, mode);
+    pic::MidrangeEngine engine(pic::P16f628Window());
+    const family::Result r = engine.Run(family::op::Erase, plain.job);
+    chip->settle(link.programmer().clock().nowNs());
+    if (mode < 3) {
+      EXPECT_FALSE(r.ok());
+      EXPECT_EQ(plain.report.LastStatus(), pic::text::kProtectedItem);
+      EXPECT_EQ(chip->programWord(2047), 0x0000) << "nothing erased";
+    } else {
+      EXPECT_TRUE(r.ok()) << plain.report.LastStatus();
+      EXPECT_EQ(chip->programWord(2047), 0x3FFF);
+      EXPECT_EQ(chip->configWord() & 0x3D00, 0x3D00) << "CP and CPD clear";
+    }
+    EXPECT_EQ(link.programmer().supplies().vccPin, 0);
+    EXPECT_EQ(link.programmer().supplies().vppPin, 0);
+  }
 }
 
 // Chip Erase after Load Data keeps the IDs and the configuration; after
@@ -119,7 +185,8 @@ TEST_F(ListEngine, ThePic16f87xaErasesWithOrWithoutTheConfigurationByItsItem) {
     chip->setDataByte(255, 0x00);
     chip->setIdWord(3, 0x0000);
     chip->setConfigWord(0x3F7F);  // low-voltage programming off
-    family::Selection s{.variant = 8, .params = "fla=8192 ee=256 dly=1 pkg=40", .expectedSignature = {0x0E, 0x20}};
+    family::Selection s{
+        .variant = 8, .model = "PIC16F877A", .params = "fla=8192 ee=256 dly=1 pkg=40", .expectedSignature = {0x0E, 0x20}};
     testsupport::PlainJob plain{pic::CaptureListRow(pic::P16f87xaTable(), s)};
     plain.selection = s;
     plain.options.Set(pic::option::kEraseMode, item);

@@ -68,7 +68,8 @@ TEST_F(MidrangeEngine, OtpWordsTakeTheirPulsesAndThreeTimesAsManyMoreInOneReplyE
   EXPECT_EQ(chip->programWord(2), 0x3FFF);
   EXPECT_EQ(chip->programWord(2047), 0x0ABC);
   EXPECT_EQ(chip->pulses(), 4 + 12 + 4) << "1 + 3, 3 + 9, 1 + 3; no pulse for an erased word";
-  EXPECT_EQ(link.programmer().counters().readTransfers, 3u) << "one reply per programmed word";
+  EXPECT_EQ(link.programmer().counters().readTransfers, 1u + 3u)
+      << "the configuration word's (the protection read), then one reply per programmed word";
   EXPECT_TRUE(SuppliesOff());
   EXPECT_TRUE(chip->violations().empty()) << chip->violations().front();
 

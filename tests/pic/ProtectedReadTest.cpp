@@ -1,5 +1,5 @@
 // A code-protected PIC on every catalogued row of every PIC window: Read,
-// Blank check and Verify refuse with the protection text, ErrorFlag 1, no
+// Blank check, Verify and Write refuse with the protection text, ErrorFlag 1, no
 // pass, the supplies off and the buffer left as it was. The chip holds code;
 // the buffer holds 0s, what most protected parts read in place of their
 // code, so a window that compared what it read would pass its Verify, and
@@ -160,6 +160,67 @@ TEST_P(PicProtectedRead, TheEraseClearsTheProtectionOfAFlashPic18OrDsPic) {
   w->Run(op::Read);
   EXPECT_EQ(ErrorFlag, 0) << w->StatusText();
   EXPECT_EQ(DataBuffer[0], 0xFF);
+  EXPECT_TRUE(SuppliesOff());
+}
+
+// The Write of a code-protected chip is refused before a word is
+// programmed: the part would ignore it (flash) or take words no verify can
+// confirm (EPROM, OTP). The chip's last code word shows a write that went
+// on regardless.
+TEST_P(PicProtectedRead, TheWriteRefusesAProtectedChipBeforeAnyWord) {
+  const Listing listing = ParseListing(GetParam().listing);
+  const bool adapter =
+      listing.model.find("*P44") != std::string::npos || listing.model.find("*Q44") != std::string::npos;
+  if (!Seat(GetParam().part, {.adapter = adapter})) return;
+  auto* w = dynamic_cast<TProfiledWindow*>(Choose(GetParam().listing));
+  ASSERT_NE(w, nullptr);
+  const auto& controls = w->profile().controls;
+  if (std::none_of(controls.begin(), controls.end(), [](const family::Control& c) {
+        return c.kind == family::ControlKind::Button && c.op == op::Write;
+      }))
+    GTEST_SKIP() << "no write in this window";
+  const auto cp = pic::CodeProtectionOf(GetParam().part);
+  const proto::PartConfig* row = proto::FindPartConfig(GetParam().part);
+  ASSERT_TRUE(cp && row);
+  auto memories = chip->memories();
+  sim::ChipModel::Memory& code = memories.front();
+  const uint32_t full = code.cellBits >= 32 ? 0xFFFFFFFFu : (1u << code.cellBits) - 1;
+  for (uint32_t a = 0; a < code.cells; ++a) code.write(a, full);  // erased, so any word would take
+  Protect(*chip, *row, cp->location, cp->bits);
+  Protect(*chip, *row, cp->location2, cp->bits2);
+  std::memset(DataBuffer, 0x00, 0x20000);
+  ErrorFlag = 0;
+  const int passes = Passes();
+  w->Run(op::Write);
+  EXPECT_EQ(w->StatusText(), family::kChipProtectedText);
+  EXPECT_EQ(ErrorFlag, 1);
+  EXPECT_EQ(Passes(), passes);
+  EXPECT_TRUE(SuppliesOff());
+  for (uint32_t a = 0; a < code.cells; ++a)
+    if (code.read(a) != full) {
+      ADD_FAILURE() << "word " << a << " programmed on a protected chip";
+      break;
+    }
+}
+
+// A dsPIC30F whose GWRP alone is programmed (the general segment
+// write-protected, still readable): Read works, Write is refused.
+TEST_P(PicProtectedRead, AWriteProtectedDsPicReadsButTakesNoWrite) {
+  const auto cp = pic::CodeProtectionOf(GetParam().part);
+  ASSERT_TRUE(cp.has_value());
+  if (cp->writeBits == 0) GTEST_SKIP() << "no write-protect bit";
+  if (!Seat(GetParam().part)) return;
+  auto* w = dynamic_cast<TProfiledWindow*>(Choose(GetParam().listing));
+  ASSERT_NE(w, nullptr);
+  const proto::PartConfig* row = proto::FindPartConfig(GetParam().part);
+  ASSERT_NE(row, nullptr);
+  Protect(*chip, *row, cp->location, cp->writeBits);
+  w->Run(op::Read);
+  EXPECT_EQ(ErrorFlag, 0) << w->StatusText();
+  ErrorFlag = 0;
+  w->Run(op::Write);
+  EXPECT_EQ(w->StatusText(), family::kChipProtectedText);
+  EXPECT_EQ(ErrorFlag, 1);
   EXPECT_TRUE(SuppliesOff());
 }
 
