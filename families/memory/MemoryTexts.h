@@ -33,6 +33,10 @@ inline constexpr const char* kProtectedSectorsNoUnprotect =
     "器件有扇区已加保护, 此解保护方式不能在本编程器上进行, 擦除不能擦掉它, 操作取消!";
 // The same before a write: a protected sector would keep its bytes.
 inline constexpr const char* kSectorsWriteProtected = "器件有扇区(引导块)已加保护, 不能写, 操作取消! 请先解保护";
+// A chip erase run with 12 V on RESET# (the temporary unprotect): the
+// protected sectors are erased with the rest but stay protected once the
+// 12 V is gone.
+inline constexpr const char* kErasedStillProtected = "擦除已完成, 但器件仍有扇区已加保护(临时解保护只在操作时有效), 请先解保护!";
 // An unprotect procedure after which a sector still reads protected.
 inline constexpr const char* kUnprotectNotTaken = "解保护失败: 器件仍有扇区保护!";
 // The 28F004/008 BX and 28F008SA rows: block-erase parts in 40/44-pin

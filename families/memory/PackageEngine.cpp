@@ -252,6 +252,33 @@ class Package {
   void EndOfWrite(int64_t shown);
   void ProgramWait();
   void WriteProtectionWord(int64_t unit, int value);
+  // The AMD-style sector protection of the large JEDEC, page-program and
+  // 3.3 V JEDEC-package rows: true where the window can read it.
+  bool ReadsSectorProtection() const {
+    if (!t_.row.AmdSectorProtection) return false;
+    return w_ == W::LargeFlash || w_ == W::MxFlash || (w_ == W::Hn29Flash && t_.hn && t_.hn->c1 != 0);
+  }
+  // 12 V on RESET# through the operation (the temporary unprotect): the
+  // large JEDEC window's 临时解保护 where the row shows it, the 3.3 V
+  // window's 解保护(12V) where the row has the pin.
+  bool TemporarilyUnprotected() const {
+    if (w_ == W::LargeFlash) return (t_.controlMask & 1) && job_.options.Get(kTempUnprotectOption);
+    if (w_ == W::Hn29Flash) return t_.row.VppPin != 0 && job_.options.Get(kHighVoltageOption);
+    return false;
+  }
+  // Autoselect (the unlock, 90h), then DQ0 at address 2 of every 8 KB (a
+  // word, or a byte of an x8-only part; byte 4 of an x16 part in byte
+  // mode), the chip back to its array after: true where a sector reads
+  // protected. 8 KB is the smallest sector of these rows' parts, and any
+  // address of a sector gives that sector's bit.
+  bool SectorsProtected();
+  // The sector protection read in an operation of its own, before the
+  // operation switches anything that could change the chip (12 V
+  // included); it makes the window's contact check. `found`: a protected
+  // sector; with `refusal`, a protected sector ends the operation with
+  // it. A failed read ends the operation with its result.
+  std::optional<Result> ReadSectorProtectionFirst(const char* refusal, bool& found);
+
   std::optional<std::array<int, 4>> ProtectionValues();
 
   W w_;
@@ -523,6 +550,58 @@ void Package::ProgramWait() {
   for (int i = 0; i < t_.programWait; ++i) l_.QueueCmd1(OpNop);
 }
 
+// ---- Sector protection ----------------------------------------------------------------
+
+bool Package::SectorsProtected() {
+  constexpr int64_t kStep = 8192;
+  CommandMode();
+  Clear(2);
+  if (w_ == W::Hn29Flash) {
+    CommandAt(t_.hn->c1, 0xAA);
+    CommandAt(t_.hn->c2, 0x55);
+    CommandAt(t_.hn->c1, 0x90);
+  } else {
+    Cycle(0);
+    Cycles({1, 2, 7, 0});
+  }
+  l_.FlushQueue();
+  ReadMode();
+  Clear(2);
+  const int unit = t_.unitBytes();
+  const int64_t offset = w_ == W::MxFlash ? 4 : 2;
+  bool found = false;
+  int pending = 0;
+  for (int64_t a = 0; a < t_.size(); a += kStep) {
+    Address(a / unit + offset);
+    l_.QueueCmd1(OpSample3);
+    if (++pending < 64 && a + kStep < t_.size()) continue;
+    l_.ReadReply();
+    for (int i = 0; i < pending; ++i) found = found || (l_.Reply(i) & 1) != 0;
+    pending = 0;
+  }
+  BackToArray();
+  l_.FlushQueue();
+  return found;
+}
+
+std::optional<Result> Package::ReadSectorProtectionFirst(const char* refusal, bool& found) {
+  Operation check = Base("");
+  check.powerUp = [this] {
+    ReadLevel();
+    VccOn();
+  };
+  check.work = [&] {
+    PowerUpRest();
+    if (w_ == W::Hn29Flash) family::RaiseVcc(job_, VccPin());
+    found = SectorsProtected();
+    l_.SetVccPin(0);
+    if (found && refusal) throw family::OperationFailed(refusal);
+  };
+  Result r = family::Execute(check, job_);
+  if (!r.ok()) return r;
+  return std::nullopt;
+}
+
 // ---- Read, blank, verify --------------------------------------------------------------
 
 Result Package::Read() {
@@ -636,7 +715,16 @@ Result Package::Verify() {
 
 Result Package::Write() {
   if (auto r = Refused(true)) return *r;
-  Operation op = Base("写...");
+  // A protected sector keeps its bytes while the write (which reads
+  // nothing back) ends OK: the protection is read first, unless 12 V on
+  // RESET# lets protected sectors program through the write.
+  bool contact = true;
+  if (ReadsSectorProtection() && !TemporarilyUnprotected()) {
+    bool found = false;
+    if (auto r = ReadSectorProtectionFirst(text::kSectorsWriteProtected, found)) return *r;
+    contact = false;
+  }
+  Operation op = Base("写...", contact);
   op.powerUp = [this] {
     ProgramLevel();
     VccOn();
@@ -788,7 +876,17 @@ Result Package::Erase() {
     job_.report.Status(Format(text::kNoEraseMode, t_.eraseMode));
     return Result::Failed(family::Outcome::Refused);
   }
-  Operation op = Base("擦除...");
+  // The chip erase skips protected sectors: the protection is read first
+  // and a protected chip refused. With 12 V on RESET# the protected
+  // sectors are erased too but stay protected: the erase runs and says so
+  // instead of OK.
+  bool contact = true, stillProtected = false;
+  if (ReadsSectorProtection()) {
+    const char* refusal = TemporarilyUnprotected() ? nullptr : text::kLockedBlockStays;
+    if (auto r = ReadSectorProtectionFirst(refusal, stillProtected)) return *r;
+    contact = false;
+  }
+  Operation op = Base("擦除...", contact);
   op.powerUp = [this] {
     ProgramLevel();
     VccOn();
@@ -855,6 +953,7 @@ Result Package::Erase() {
     l_.FlushQueue();
     l_.SetVppPin(0);
     l_.SetVccPin(0);
+    if (stillProtected) throw family::OperationFailed(text::kErasedStillProtected);
     job_.report.Status(w_ == W::LargeFlash ? "OK!  " : "OK");
   };
   return family::Execute(op, job_);

@@ -21,6 +21,15 @@
 // not hexadecimal, and the protect / unprotect buttons of the large JEDEC
 // window while no key chooses a protection method.
 //
+// The large JEDEC, page-program and 3.3 V windows (the last under a JEDEC
+// package, "pkg=" with an ID command) read every sector's protection
+// (autoselect, DQ0 at address 2 of every 8 KB) in an operation of their
+// own before the write and the chip erase, and refuse a protected chip.
+// Where 12 V stays on RESET# through the operation (临时解保护, 解保护(12V))
+// the write runs, protected sectors programming with the rest; the erase
+// runs too but ends failed, its sectors still protected once the 12 V is
+// gone. The 3.3 V window's other packages read none.
+//
 // The Intel window's Lock reads the lock state back (DQ0 locked, DQ1
 // locked down) at every block base it knows whichever end the parameter
 // blocks sit at (the main-block boundaries): a block that did not take it

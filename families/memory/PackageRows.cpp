@@ -76,6 +76,7 @@ constexpr std::array<PackageRow, kPackageRowCount> kLarge = {{
     Derive(kTsop08, [](PackageRow& r) {
       r.ImageName = "at29c040dip32.bit";
       r.VccPin = 36, r.GndPin = 20, r.VppPin = 5, r.ProtectPinA = 28, r.ProtectPinB = 30;
+      r.AmdSectorProtection = false;
       r.MemLastAddress = Sizes(16, 1, 2);
       r.ContactMask = {0, 0x000DFFFFFFE0, 0x000FFFFFFFE0};
     }),

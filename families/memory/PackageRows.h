@@ -20,6 +20,10 @@ struct PackageRow {
   int8_t VccPin = 0, VppPin = 0, GndPin = 0;  // socket pins (100, 101: the pseudo ground pins)
   int8_t ProtectPinA = 0, ProtectPinB = 0;    // two high-voltage pins of the second protection method
   int8_t CommandAddressMode = 0;    // 3: protection-register writes at 555h / 2AAh, else 5555h / 2AAAh
+  // The part's sectors show their protection at address 2 of each in
+  // autoselect (AMD style); false for a part whose address 2 means another
+  // thing there (the AT29C040's boot-block lockout).
+  bool AmdSectorProtection = true;
   int8_t ProgramLine = 0;           // 16-bit EPROM: the line of the program pulse (2 or 4)
   int32_t ParamBlockSize = 0, MainBlockSize = 0;  // Intel: block sizes in bus units
   std::array<int32_t, kMemEntries> MemLastAddress{};  // by "mem=": last address, 0 = not listed

@@ -564,6 +564,74 @@ TEST_F(PackageWindows, TheHn29EraseCountsSecondsAndHidesTheUnprotectGroupWithout
   EXPECT_TRUE(SuppliesOff());
 }
 
+// ---- Sector protection ------------------------------------------------------------
+
+// One protected sector, an 8 KB one of the boot block where the part has
+// them (a walk in 16 KB or 64 KB steps would miss it), or the chip's last:
+// the write into it and the chip erase are refused with their texts before
+// any program or erase command reaches the chip, which keeps its bytes.
+TEST_F(PackageWindows, AProtectedSectorRefusesTheWriteAndTheEraseBeforeTheChipChanges) {
+  struct Case {
+    const char* part;
+    const char* model;
+    uint32_t sector;  // byte address of the protected sector
+    const char* file;
+    const char* device;
+    const char* third;  // the device end (large JEDEC window) or the length
+  };
+  const Case cases[] = {
+      {"AM29LV160DT", "AMD AM29LV160DT", 0x1FA000, "0", "1fa000", "1fa0ff"},
+      {"AM29F080B", "AMD AM29F080B", 0xF0000, "0", "ff000", "ff0ff"},
+      {"MX29F1610A", "MXIC MX29F1610A", 0x1E0000, "0", "1ff000", "ff"},
+      {"AM29LV400BT", "AMD AM29LV400BT", 0x7A000, "0", "7a000", "ff"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.part);
+    LoadHex(0x100, 3);
+    TProfiledWindow* w = Open(c.part, c.model);
+    ASSERT_NE(w, nullptr);
+    auto* flash = chip.as<sim::PackageFlash>();
+    flash->protectedSectors[flash->sectorOf(c.sector)] = true;
+    const std::vector<uint8_t> before = Chip()->array();
+    Range(w, c.file, c.device, c.third);
+    w->Run(op::Write);
+    EXPECT_EQ(ErrorFlag, 1);
+    EXPECT_EQ(w->StatusText(), memory::text::kSectorsWriteProtected);
+    EXPECT_TRUE(SuppliesOff());
+    w->Run(op::Erase);
+    EXPECT_EQ(ErrorFlag, 1);
+    EXPECT_EQ(w->StatusText(), memory::text::kLockedBlockStays);
+    EXPECT_TRUE(SuppliesOff());
+    EXPECT_EQ(flash->programs(), 0);
+    EXPECT_EQ(flash->chipErases(), 0);
+    EXPECT_TRUE(Chip()->array() == before);
+    Unseat();
+  }
+}
+
+// With 12 V on RESET# (临时解保护, ticked by default where the row shows
+// it) a protected sector programs, so the write runs; the chip erase
+// erases it too, but the sector stays protected once the 12 V is gone:
+// the erase says so instead of OK.
+TEST_F(PackageWindows, UnderTheTemporaryUnprotectTheWriteTakesAndTheEraseSaysTheSectorsStayProtected) {
+  LoadHex(0x100, 5);
+  TProfiledWindow* w = Open("AM29LV160DT", "AMD AM29LV160DT MSK");
+  ASSERT_NE(w, nullptr);
+  auto* flash = chip.as<sim::PackageFlash>();
+  const size_t last = flash->protectedSectors.size() - 1;
+  flash->protectedSectors[last] = true;
+  Range(w, "0", "1fff00", "1fffff");
+  w->Run(op::Write);
+  EXPECT_EQ(ErrorFlag, 0) << w->StatusText();
+  EXPECT_EQ(Chip()->array()[0x1FFFFF], DataBuffer[0xFF]);
+  w->Run(op::Erase);
+  EXPECT_EQ(ErrorFlag, 1);
+  EXPECT_EQ(w->StatusText(), memory::text::kErasedStillProtected);
+  EXPECT_EQ(Chip()->array()[0x1FFFFF], 0xFF) << "erased under the 12 V";
+  EXPECT_TRUE(flash->protectedSectors[last]);
+  EXPECT_TRUE(SuppliesOff());
+}
+
 // ---- Write timing -----------------------------------------------------------------
 
 // A long "ptw=" pause fills the queue by flushes, never past its end.

@@ -140,14 +140,6 @@ const std::vector<KnownDeviation>& KnownDeviations() {
       // their lock, a lock-bit read mode no public document gives the pin
       // levels of.
       {"issue 105", "TAt89s8253x", "*", "conformance: protected", "the lock bits are not read before the reads (the lock-bit read mode is neither modelled nor used: the AT89S8253 datasheet's parallel mode table, 3286, was not at hand to take it from); the write reads back, so it fails unless it writes the FFh a locked chip reads"},
-      // The package-image flash windows read no sector protection before
-      // their write and erase: a protected sector keeps its bytes while the
-      // write (which skips bytes already equal) or the chip erase ends OK.
-      // The autoselect read of each sector's protection (address 2) is in
-      // the parts' datasheets; the windows do not make it yet.
-      {"issue 110", "TP29f640x", "*", "conformance: protected", "the write and the erase read no sector protection first (the 临时解保护 box, ticked by default, keeps 12 V on RESET# so protected sectors program and erase, but the erase leaves them protected)"},
-      {"issue 110", "TMx29x161x1", "*", "conformance: protected", "the write and the erase read no sector protection first: a protected sector keeps its bytes while they end OK"},
-      {"issue 110", "THn29w25611x", "*", "conformance: protected", "the write and the erase read no sector protection first: a protected sector keeps its bytes while they end OK"},
   };
   return list;
 }
