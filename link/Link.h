@@ -206,6 +206,14 @@ class Link {
   void SupplyPinsOff() { PowerDown(); }
   void PowerOnDefaults();
   void BuildBitReverseAndReset();
+  // What every window's set-up starts from, whatever another window left:
+  // each pin whose driver a command let go of (Session::releasedPins) is
+  // driven again, low (the low goes into its latch first, so that nothing
+  // goes high into the chip, which no set-up powers). A pin a supply is on
+  // stays let go of (its driver takes it again when the supply goes). With
+  // no supply on the socket, the pins the link's own pin commands left
+  // high go low too. Flushes where it sent anything.
+  void TakeReleasedPinsBack();
 
   // ---- Reads ---------------------------------------------------------------------
   int Query(int op);
