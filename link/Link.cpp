@@ -559,21 +559,32 @@ void Link::PowerOff() {
 void Link::PowerOnDefaults() {
   SetBusDirection(15);
   SetClockPin(0);
-  SetGndPin(0);
+  // The ground off as the scan's end takes it off: the set-ups call the
+  // defaults before they load their own image, and under another window's
+  // image aux line 6 is that image's own line (the EM78 serial images clock
+  // the chip with it), not the Quib's ground switch.
+  ScanGroundOff();
 }
 
-void Link::TakeReleasedPinsBack() {
+void Link::SetUpStart() {
+  if (s_.vccSwitchPins | s_.vppSwitchPins | s_.vpp2PinSet | s_.vppFeedsChipPin) PowerDown();
   const uint64_t underSupply = s_.vccSwitchPins | s_.vppSwitchPins | PinBit(s_.vpp2PinSet);
   const bool chipFed = underSupply != 0 || s_.vppFeedsChipPin != 0;
   uint64_t socket = 0;
   for (int pin = 1; pin <= Traits().socketPins; ++pin) socket |= PinBit(pin);
   const uint64_t back = s_.releasedPins & socket & ~underSupply;
-  const uint64_t high = chipFed ? 0 : s_.pinsDrivenHigh & socket & ~back;
-  if (back == 0 && high == 0) return;
+  // With no chip fed every pin goes low: the lines an image drove are
+  // unknown to the link (an image's job may leave its clock line high).
+  const uint64_t low = chipFed ? 0 : socket & ~back;
+  if (back == 0 && low == 0) return;
   FlushQueue();
+  // The output ports' latches too: an image takes them over as it comes up
+  // and would put another window's last bytes on the socket.
+  if (!chipFed)
+    for (int port = 0; port <= 5; ++port) WritePort(port, 0);
   for (int pin = 1; pin <= Traits().socketPins; ++pin) {
     const uint64_t bit = PinBit(pin);
-    if (!((back | high) & bit)) continue;
+    if (!((back | low) & bit)) continue;
     QueueCmd2(OpPinLow, static_cast<uint8_t>(pin));  // a released pin: into its latch only
     if (back & bit) QueueCmd4(OpCtlWrite, CtlPinDrive, static_cast<uint8_t>(pin), 0);
   }

@@ -207,13 +207,16 @@ class Link {
   void PowerOnDefaults();
   void BuildBitReverseAndReset();
   // What every window's set-up starts from, whatever another window left:
-  // each pin whose driver a command let go of (Session::releasedPins) is
-  // driven again, low (the low goes into its latch first, so that nothing
-  // goes high into the chip, which no set-up powers). A pin a supply is on
-  // stays let go of (its driver takes it again when the supply goes). With
-  // no supply on the socket, the pins the link's own pin commands left
-  // high go low too. Flushes where it sent anything.
-  void TakeReleasedPinsBack();
+  // no chip powered and every socket pin driven low. A chip an earlier
+  // window left powered (a module it keeps at Vcc between operations) goes
+  // down first, in the power-down's order; then each pin whose driver a
+  // command let go of (Session::releasedPins) is driven again, low (the low
+  // goes into its latch first, so that nothing goes high into the unpowered
+  // chip), and every other pin goes low (a pin command's level or an
+  // image's line another window left high), the six output ports' latches
+  // at 0 (the next image takes them over as it comes up). Flushes where it
+  // sent anything.
+  void SetUpStart();
 
   // ---- Reads ---------------------------------------------------------------------
   int Query(int op);

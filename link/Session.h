@@ -113,7 +113,7 @@ struct Session {
   // CtlPinDrive takes it again: bit i-1 = socket pin i. A released pin
   // only takes a pin command's level into its latch, so what one window
   // released drives nothing for the next until a set-up takes it back
-  // (Link::TakeReleasedPinsBack). After a failed exchange it is every pin:
+  // (Link::SetUpStart). After a failed exchange it is every pin:
   // which commands arrived is not known.
   uint64_t releasedPins = 0;
 

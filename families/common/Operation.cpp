@@ -146,7 +146,7 @@ Result Guard(Job& job, const std::function<void()>& work) {
 }
 
 Result SetUpWindow(Job& job, const std::function<Result(Job&)>& setup) {
-  const Result shared = Guard(job, [&] { job.link.TakeReleasedPinsBack(); });
+  const Result shared = Guard(job, [&] { job.link.SetUpStart(); });
   if (!shared.ok()) return shared;
   return setup(job);
 }

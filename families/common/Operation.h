@@ -189,9 +189,9 @@ struct WindowMark {
 
 // A window's set-up, as the dispatcher runs it and again before an
 // operation after another job: first what every set-up shares, the
-// programmer's pins taken back from whatever another window left them at
-// (lnk::Link::TakeReleasedPinsBack: a driver another window let go of
-// drives its pin again, low), then the window's own `setup`. A link
+// programmer taken back from whatever another window left (lnk::Link::
+// SetUpStart: no chip powered, a driver another window let go of drives
+// its pin again, every pin low), then the window's own `setup`. A link
 // failure in the shared step ends the set-up before the window's own.
 Result SetUpWindow(Job& job, const std::function<Result(Job&)>& setup);
 
