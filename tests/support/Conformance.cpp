@@ -2360,6 +2360,8 @@ TEST_P(WindowAfterOthers, ItsAutoAndReadEndAsOnAFreshProgrammer) {
   KNOWN_FAILURE_SKIPS(b);
   TProfiledWindow& w = b.w();
   const std::string cls = b.WindowClass();
+  if (const KnownDeviation* known = KnownCaseFailure(cls, row.part, "window pairs"))
+    GTEST_SKIP() << "known deviation (" << known->issue << "): " << known->what;
   const auto autoRun = [&] {
     b.Reseat();
     b.FillBuffer(9);
