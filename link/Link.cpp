@@ -573,15 +573,11 @@ void Link::SetUpStart() {
   uint64_t socket = 0;
   for (int pin = 1; pin <= Traits().socketPins; ++pin) socket |= PinBit(pin);
   const uint64_t back = s_.releasedPins & socket & ~underSupply;
-  // With no chip fed every pin goes low: the lines an image drove are
-  // unknown to the link (an image's job may leave its clock line high).
-  const uint64_t low = chipFed ? 0 : socket & ~back;
+  // A pin left undriven stays so (a line another window's image left to the
+  // pull-up is its own until the next image loads).
+  const uint64_t low = chipFed ? 0 : s_.pinsDrivenHigh & socket & ~back;
   if (back == 0 && low == 0) return;
   FlushQueue();
-  // The output ports' latches too: an image takes them over as it comes up
-  // and would put another window's last bytes on the socket.
-  if (!chipFed)
-    for (int port = 0; port <= 5; ++port) WritePort(port, 0);
   for (int pin = 1; pin <= Traits().socketPins; ++pin) {
     const uint64_t bit = PinBit(pin);
     if (!((back | low) & bit)) continue;

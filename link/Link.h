@@ -212,10 +212,8 @@ class Link {
   // down first, in the power-down's order; then each pin whose driver a
   // command let go of (Session::releasedPins) is driven again, low (the low
   // goes into its latch first, so that nothing goes high into the unpowered
-  // chip), and every other pin goes low (a pin command's level or an
-  // image's line another window left high), the six output ports' latches
-  // at 0 (the next image takes them over as it comes up). Flushes where it
-  // sent anything.
+  // chip), and the pins the link's own pin commands left high go low.
+  // Flushes where it sent anything.
   void SetUpStart();
 
   // ---- Reads ---------------------------------------------------------------------

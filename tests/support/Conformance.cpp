@@ -2315,6 +2315,12 @@ const std::vector<ConformanceCase>& StateLeavers(ProgramBench& bench, sim::Model
     kinds += "Vcc pin " + std::to_string(sup.vccPin) + ", Vpp pin " + std::to_string(sup.vppPin) + ", high:";
     for (int pin = 1; pin <= sim::SocketPinCount(model); ++pin)
       if (bench.p().drivenLevel(pin) == 1) kinds += " " + std::to_string(pin);
+    kinds += ", let go of:";
+    for (int pin = 1; pin <= sim::SocketPinCount(model); ++pin)
+      if (bench.p().released(pin)) kinds += " " + std::to_string(pin);
+    char known[32];
+    std::snprintf(known, sizeof known, " (link %llx)", static_cast<unsigned long long>(lnk::ProgramSession().releasedPins));
+    kinds += known;
     if (seen.insert(state).second) {
       std::printf("[window pairs] %s on %s leaves: %s\n", ClassOf(row.listing).c_str(), sim::ModelName(model),
                   kinds.c_str());
