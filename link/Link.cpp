@@ -114,6 +114,11 @@ uint8_t Link::QueueCmd3(uint8_t op, uint8_t a, uint8_t b) {
 void Link::QueueCmd4(uint8_t op, uint8_t a, uint8_t b, uint8_t c) {
   const uint8_t d[4] = {op, a, b, c};
   Append(d, 4);
+  // Which drivers are let go of, for the next set-up to take back.
+  if (op == OpCtlWrite && (a == CtlPinRelease || a == CtlPinDrive) && b >= 1 && b <= 48) {
+    const uint64_t bit = uint64_t(1) << (b - 1);
+    s_.releasedPins = a == CtlPinRelease ? (s_.releasedPins | bit) : (s_.releasedPins & ~bit);
+  }
 }
 
 void Link::QueueWaitMs(int count) {
@@ -190,6 +195,8 @@ std::optional<std::string> Link::Guarded(const std::function<void()>& operation)
     failure = kUnknownErrorText;
   }
   DiscardQueue();
+  // Which of the queued releases and drives arrived is not known.
+  s_.releasedPins = ~uint64_t(0);
   // Bytes of the failed exchange may still come: drop them, so that the
   // next operation reads its own replies.
   if (s_.transport) s_.transport->drainInput();
@@ -552,7 +559,35 @@ void Link::PowerOff() {
 void Link::PowerOnDefaults() {
   SetBusDirection(15);
   SetClockPin(0);
-  SetGndPin(0);
+  // The ground off as the scan's end takes it off: the set-ups call the
+  // defaults before they load their own image, and under another window's
+  // image aux line 6 is that image's own line (the EM78 serial images clock
+  // the chip with it), not the Quib's ground switch.
+  ScanGroundOff();
+}
+
+void Link::SetUpStart() {
+  if (s_.vccSwitchPins | s_.vppSwitchPins | s_.vpp2PinSet | s_.vppFeedsChipPin) PowerDown();
+  const uint64_t underSupply = s_.vccSwitchPins | s_.vppSwitchPins | PinBit(s_.vpp2PinSet);
+  const bool chipFed = underSupply != 0 || s_.vppFeedsChipPin != 0;
+  uint64_t socket = 0;
+  for (int pin = 1; pin <= Traits().socketPins; ++pin) socket |= PinBit(pin);
+  const uint64_t back = s_.releasedPins & socket & ~underSupply;
+  // A pin left undriven stays so (a line another window's image left to the
+  // pull-up is its own until the next image loads).
+  const uint64_t low = chipFed ? 0 : s_.pinsDrivenHigh & socket & ~back;
+  if (back == 0 && low == 0) return;
+  FlushQueue();
+  for (int pin = 1; pin <= Traits().socketPins; ++pin) {
+    const uint64_t bit = PinBit(pin);
+    if (!((back | low) & bit)) continue;
+    QueueCmd2(OpPinLow, static_cast<uint8_t>(pin));  // a released pin: into its latch only
+    if (back & bit) QueueCmd4(OpCtlWrite, CtlPinDrive, static_cast<uint8_t>(pin), 0);
+  }
+  // Nothing left for a supply's or a power-down's end to drive again.
+  s_.releasedForSupply &= ~back;
+  s_.releasedForChip &= ~back;
+  FlushQueue();
 }
 
 void Link::BuildBitReverseAndReset() {

@@ -206,6 +206,15 @@ class Link {
   void SupplyPinsOff() { PowerDown(); }
   void PowerOnDefaults();
   void BuildBitReverseAndReset();
+  // What every window's set-up starts from, whatever another window left:
+  // no chip powered and every socket pin driven low. A chip an earlier
+  // window left powered (a module it keeps at Vcc between operations) goes
+  // down first, in the power-down's order; then each pin whose driver a
+  // command let go of (Session::releasedPins) is driven again, low (the low
+  // goes into its latch first, so that nothing goes high into the unpowered
+  // chip), and the pins the link's own pin commands left high go low.
+  // Flushes where it sent anything.
+  void SetUpStart();
 
   // ---- Reads ---------------------------------------------------------------------
   int Query(int op);

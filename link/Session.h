@@ -108,6 +108,14 @@ struct Session {
   uint64_t chipDrivenPins = 0;
   // Those the power-down let go of, driven again (low) once the supply is off.
   uint64_t releasedForChip = 0;
+  // Every pin whose logic driver a command let go of (CtlPinRelease, for
+  // whatever reason: a supply, a pin read, a pin left to the pull), until a
+  // CtlPinDrive takes it again: bit i-1 = socket pin i. A released pin
+  // only takes a pin command's level into its latch, so what one window
+  // released drives nothing for the next until a set-up takes it back
+  // (Link::SetUpStart). After a failed exchange it is every pin:
+  // which commands arrived is not known.
+  uint64_t releasedPins = 0;
 
   // ---- FPGA image cache -----------------------------------------------------
   std::string lastImagePath;                // the image the FPGA holds (both generations); empty: unknown

@@ -25,10 +25,15 @@ void Address(Job& job, int64_t address) {
   memory::SetAddress(job.link, int32_t(address), int32_t(RowOf(job).HighMask), kSramMap);
 }
 
-// Chip deselected, outputs released; Vcc stays where it is.
+// Chip deselected, outputs released; Vcc stays where it is. CE# is named
+// to the power-downs that follow as a pin to let go of while Vcc is on:
+// whichever window's set-up switches the kept Vcc off, the module stays
+// deselected (CE# at the pull-up) as its supply falls and the other pins
+// go low, so that no write cycle opens (see PowerDown below).
 void Deselect(Job& job) {
   job.link.PinHigh(kSramCePin);
   job.link.PinLow(kSramOePin);
+  job.link.ChipDrives(uint64_t(1) << (kSramCePin - 1));
   job.link.FlushQueue();
 }
 

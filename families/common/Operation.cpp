@@ -164,13 +164,19 @@ Result Guard(Job& job, const std::function<void()>& work) {
   return {};
 }
 
+Result SetUpWindow(Job& job, const std::function<Result(Job&)>& setup) {
+  const Result shared = Guard(job, [&] { job.link.SetUpStart(); });
+  if (!shared.ok()) return shared;
+  return setup(job);
+}
+
 Result RunOnWindowSetUp(Job& job, WindowMark& mark, const std::function<Result(Job&)>& setup,
                         const std::function<Result(Job&)>& operation) {
   if (mark.Moved(job.link)) {
     Options options = job.options;  // what the set-up shows is not the user's choice
     int32_t jobEnd = job.jobEnd;
     Job again{job.link, job.buffer, jobEnd, job.row, job.selection, options, job.report, job.services};
-    Result r = setup(again);
+    Result r = SetUpWindow(again, setup);
     mark.NoteSetUpAgain(job.link, r);
     if (r.outcome != Outcome::Done || r.errorFlag.value_or(0) != 0) {
       if (r.outcome == Outcome::Done) r.outcome = Outcome::Refused;

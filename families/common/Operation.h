@@ -218,6 +218,14 @@ struct WindowMark {
   bool Moved(lnk::Link& link) const { return mark == 0 || link.StateMark() != mark; }
 };
 
+// A window's set-up, as the dispatcher runs it and again before an
+// operation after another job: first what every set-up shares, the
+// programmer taken back from whatever another window left (lnk::Link::
+// SetUpStart: no chip powered, a driver another window let go of drives
+// its pin again, every pin low), then the window's own `setup`. A link
+// failure in the shared step ends the set-up before the window's own.
+Result SetUpWindow(Job& job, const std::function<Result(Job&)>& setup);
+
 // Runs one operation of a window on its own set-up: where another job used
 // the programmer since the window's last one (WindowMark::Moved), the
 // window's set-up runs again first (its image, its levels, its ground and

@@ -138,7 +138,7 @@ family::Result TDisLogic1::RunJob(const std::function<family::Result(family::Job
 
 void TDisLogic1::SetupDevice() {
   RunJob([this](family::Job& job) {
-    const family::Result r = Setup(job);
+    const family::Result r = family::SetUpWindow(job, [this](family::Job& j) { return Setup(j); });
     setUp_.Note(job.link, r);
     return r;
   });

@@ -185,7 +185,7 @@ family::Result TICTestx::RunJob(family::Result (testers::IcTester::*operation)(f
                   services};
   family::Result result;
   if (operation == &testers::IcTester::Setup) {
-    result = Setup(job);
+    result = family::SetUpWindow(job, [this](family::Job& j) { return Setup(j); });
     setUp_.Note(job.link, result);
   } else {
     result = family::RunOnWindowSetUp(

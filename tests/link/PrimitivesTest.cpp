@@ -94,7 +94,7 @@ TEST_F(Primitives, ByteExactTraces) {
       {"aux line set", ModelZeph, [] { FpgaAuxLineSet(3); FpgaLineClear(2); SetPinLevel(0, 7); },
        {}, {0x0A, 0x1D, 0x83, 0x0A, 0x12, 0x02, 0x09, 7}},
       {"power on defaults", ModelZeph, [] { TVi3::PowerOnDefaults(); },
-       {{0x0E, 0x19, 15, 0}, {0x0E, 0x17, 0, 0}, {0x0A, 0x1D, 0x86}, {0x0E, 0x16, 0, 0}}, {}},
+       {{0x0E, 0x19, 15, 0}, {0x0E, 0x17, 0, 0}, {0x0E, 0x16, 0, 0}}, {}},
   };
   for (const TraceCase& c : cases) {
     SCOPED_TRACE(c.what);

@@ -12,5 +12,6 @@ INSTANTIATE_TEST_SUITE_P(Memory, WindowPairs,
                                            PairOf("AT90S8515-WUX", "AT24C02-WUX"),
                                            PairOf("AT93C46-WUX", "AT90S8515-WUX")),
                          PairName);
+INSTANTIATE_TEST_SUITE_P(Memory, WindowAfterOthers, ::testing::ValuesIn(PairRows("memory")), CaseName);
 
 }  // namespace testsupport

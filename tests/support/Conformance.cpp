@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -38,6 +39,7 @@
 #include "link/Link.h"
 #include "link/LoadTest.h"
 #include "link/Session.h"
+#include "proto/Commands.h"
 #include "proto/PartConfig.h"
 #include "sim/ChipModel.h"
 #include "sim/Programmer.h"
@@ -2394,8 +2396,211 @@ TEST_P(WindowPairs, AWindowSetsItselfUpAgainAfterAnotherWindowsJob) {
   }
 }
 
+// ---- A window at work after every other -----------------------------------------
+
+namespace {
+
+// The window class a listing's key opens ("" for a key outside the table).
+std::string ClassOf(const std::string& listing) {
+  const app::DispatchKey* k = app::FindDispatchKey(ParseListing(listing).key);
+  return k ? k->windowClass : "";
+}
+
+// One catalogued row of each window class: the smallest part laid out for
+// the suite, by its first listing of that class; those of one family
+// folder, or (an empty folder) those listed on one model.
+std::vector<ConformanceCase> RowPerClass(const std::string& family, sim::Model model) {
+  app::RegisterFamilyWindows();
+  std::map<std::string, std::pair<uint32_t, ConformanceCase>> rows;
+  for (const sim::ChipEntry* e : sim::ChipCatalog::entries()) {
+    if (!Supported(*e) || (family.empty() && e->programmer != model)) continue;
+    const uint32_t cells = e->memories.empty() ? 0 : e->memories[0].cells;
+    for (const std::string& line : e->listings) {
+      const app::DispatchKey* k = app::FindDispatchKey(ParseListing(line).key);
+      if (!k || !app::FindFamilyFactory(k->windowClass) || (!family.empty() && family != k->family)) continue;
+      auto it = rows.find(k->windowClass);
+      if (it == rows.end() || cells < it->second.first)
+        rows[k->windowClass] = {cells, ConformanceCase{e->part, line, e->programmer}};
+    }
+  }
+  std::vector<ConformanceCase> cases;
+  for (const auto& [cls, row] : rows) cases.push_back(row.second);
+  return cases;
+}
+
+// What the programmer holds that a later window might rely on, by kind:
+// the state a window's set-up or job leaves.
+std::set<std::string> LeftState(sim::Programmer& p) {
+  std::set<std::string> kinds;
+  const sim::Supplies& s = p.supplies();
+  for (int pin = 1; pin <= sim::SocketPinCount(p.model()); ++pin) {
+    const bool supply = pin == (s.vccPin & 0x7F) || pin == (s.vppPin & 0x7F) || pin == s.vpp2Pin;
+    if (p.released(pin) && !supply) kinds.insert("pins let go of");
+    if (p.drivenLevel(pin) == 1 && !supply) kinds.insert("pins high");
+  }
+  if (!s.pullUp) kinds.insert("pulled low");
+  if (s.clockPin != 0) kinds.insert("clock on");
+  if (s.pin18 != 0) kinds.insert("register 18 pin");
+  if (s.vccPin != 0) kinds.insert("Vcc pin on");
+  if (s.vppPin != 0 || s.vpp2Pin != 0) kinds.insert("Vpp pin on");
+  if (s.gndPin != 0 || s.gndPin2 != 0) kinds.insert("ground pin");
+  if (s.vccLevel != 0) kinds.insert("Vcc level");
+  if (s.vppLevel != 0) kinds.insert("Vpp level");
+  if (s.busDirection != 15) kinds.insert("bus direction");
+  if (s.testLoad) kinds.insert("test load");
+  if (p.fpgaRegister(FpgaScanMode) != 0) kinds.insert("scan mode");
+  if (p.image()) kinds.insert("an image");
+  return kinds;
+}
+
+// The offered operation a job of the window runs: its Read, else its first.
+std::optional<family::OpId> AJob(TProfiledWindow& w) {
+  const auto ops = OfferedOps(w);
+  if (ops.empty()) return std::nullopt;
+  for (const auto& o : ops)
+    if (o.second == op::Read) return o.second;
+  return ops.front().second;
+}
+
+// Opens a row's window on a fresh chip of its part (on its adapter where
+// its listing says so): the window, or nullptr.
+TProfiledWindow* OpenRow(ProgramBench& bench, const ConformanceCase& row) {
+  const std::string model = ParseListing(row.listing).model;
+  sim::SeatOptions seat;
+  seat.adapter = model.find("*P44") != std::string::npos || model.find("*Q44") != std::string::npos;
+  if (!bench.Seat(row.part, seat)) return nullptr;
+  return dynamic_cast<TProfiledWindow*>(bench.Choose(row.listing));
+}
+
+// The window classes listed on `model` that leave the programmer in a state
+// of their own, one class (its row) for each state: every class's row is
+// set up and runs a job once, in turn, and the state after each is kept by
+// the first class that leaves it. Found once per model and process.
+const std::vector<ConformanceCase>& StateLeavers(ProgramBench& bench, sim::Model model) {
+  static std::map<sim::Model, std::vector<ConformanceCase>> found;
+  if (auto it = found.find(model); it != found.end()) return it->second;
+  std::vector<ConformanceCase> leavers;
+  std::set<std::set<std::string>> seen;
+  for (const ConformanceCase& row : RowPerClass("", model)) {
+    TProfiledWindow* w = OpenRow(bench, row);
+    if (!w) continue;
+    std::set<std::string> state = LeftState(bench.p());
+    if (const auto job = AJob(*w)) {
+      w->Run(*job);
+      const std::set<std::string> after = LeftState(bench.p());
+      state.insert(after.begin(), after.end());
+    }
+    std::string kinds;
+    for (const std::string& k : state) kinds += k + "; ";
+    const sim::Supplies& sup = bench.p().supplies();
+    kinds += "Vcc pin " + std::to_string(sup.vccPin) + ", Vpp pin " + std::to_string(sup.vppPin) + ", high:";
+    for (int pin = 1; pin <= sim::SocketPinCount(model); ++pin)
+      if (bench.p().drivenLevel(pin) == 1) kinds += " " + std::to_string(pin);
+    kinds += ", let go of:";
+    for (int pin = 1; pin <= sim::SocketPinCount(model); ++pin)
+      if (bench.p().released(pin)) kinds += " " + std::to_string(pin);
+    char known[32];
+    std::snprintf(known, sizeof known, " (link %llx)", static_cast<unsigned long long>(lnk::ProgramSession().releasedPins));
+    kinds += known;
+    if (seen.insert(state).second) {
+      std::printf("[window pairs] %s on %s leaves: %s\n", ClassOf(row.listing).c_str(), sim::ModelName(model),
+                  kinds.c_str());
+      leavers.push_back(row);
+    }
+  }
+  std::fflush(stdout);
+  return found[model] = leavers;
+}
+
+// The device list of a pair case: the row's listing and those of every
+// class listed on its model (a model name listed twice under one maker only
+// once: the selection dialog picks the first).
+std::string PairDeviceList(const ConformanceCase& row) {
+  std::string list = row.listing + "\n";
+  std::set<std::string> names{ParseListing(row.listing).category + ParseListing(row.listing).maker + "," +
+                              ParseListing(row.listing).model};
+  for (const ConformanceCase& other : RowPerClass("", row.programmer)) {
+    const Listing l = ParseListing(other.listing);
+    if (names.insert(l.category + l.maker + "," + l.model).second) list += other.listing + "\n";
+  }
+  return list;
+}
+
+// What window B's Auto or Read did.
+struct BRun {
+  int errorFlag = 0;
+  std::string difference;  // where the chip and the buffer differ after an Auto or a Read ("": nowhere)
+  std::string status;
+  std::string Shown() const { return status + (difference.empty() ? "" : " (" + difference + ")"); }
+};
+
+}  // namespace
+
+std::vector<ConformanceCase> PairRows(const std::string& family) { return RowPerClass(family, sim::Model::Drux); }
+
+WindowAfterOthers::WindowAfterOthers() : ProgramBench(PairDeviceList(GetParam()), GetParam().programmer) {}
+
+TEST_P(WindowAfterOthers, ItsAutoAndReadEndAsOnAFreshProgrammer) {
+  const ConformanceCase& row = GetParam();
+  Case b(*this, row);
+  if (!b.Open()) return;
+  KNOWN_FAILURE_SKIPS(b);
+  TProfiledWindow& w = b.w();
+  const std::string cls = b.WindowClass();
+  if (const KnownDeviation* known = KnownCaseFailure(cls, row.part, "window pairs"))
+    GTEST_SKIP() << "known deviation (" << known->issue << "): " << known->what;
+  const auto autoRun = [&] {
+    b.Reseat();
+    b.FillBuffer(9);
+    b.LoadFuseMapFile();
+    b.TickAutoSteps();
+    ErrorFlag = 0;
+    w.RunAutoChain();
+    return BRun{ErrorFlag, b.Difference(), w.StatusText()};
+  };
+  const auto readRun = [&] {
+    b.Reseat();
+    b.FillBuffer(21);
+    b.LoadChipFromBuffer();
+    b.FillBuffer(33);
+    ErrorFlag = 0;
+    w.Run(op::Read);
+    return BRun{ErrorFlag, b.Difference(), w.StatusText()};
+  };
+  const bool reads = HasOp(w.profile(), op::Read) && OpOffered(w, op::Read);
+  const BRun freshAuto = autoRun();
+  const BRun freshRead = reads ? readRun() : BRun{};
+
+  for (const ConformanceCase& a : StateLeavers(*this, row.programmer)) {
+    const std::string aClass = ClassOf(a.listing);
+    if (aClass == cls) continue;
+    SCOPED_TRACE("after " + aClass + " (" + a.part + ")");
+    TProfiledWindow* aw = OpenRow(*this, a);
+    ASSERT_NE(aw, nullptr);
+    if (const auto job = AJob(*aw)) aw->Run(*job);
+    // B chosen again (its set-up), then its Auto on a fresh chip.
+    ASSERT_EQ(Choose(row.listing), &w);
+    const BRun after = autoRun();
+    EXPECT_EQ(after.errorFlag, freshAuto.errorFlag) << "Auto: " << after.Shown() << "; fresh: " << freshAuto.Shown();
+    EXPECT_EQ(after.difference.empty(), freshAuto.difference.empty())
+        << "Auto: " << after.Shown() << "; fresh: " << freshAuto.Shown();
+    b.ExpectCleanChip();
+    if (!reads) continue;
+    // A's set-up and job again, then B chosen again and its Read.
+    OpenRow(*this, a);
+    if (const auto job = AJob(*aw)) aw->Run(*job);
+    ASSERT_EQ(Choose(row.listing), &w);
+    const BRun read = readRun();
+    EXPECT_EQ(read.errorFlag, freshRead.errorFlag) << "Read: " << read.Shown() << "; fresh: " << freshRead.Shown();
+    EXPECT_EQ(read.difference.empty(), freshRead.difference.empty())
+        << "Read: " << read.Shown() << "; fresh: " << freshRead.Shown();
+    b.ExpectCleanChip();
+  }
+}
+
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(Conformance);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ConformanceSafety);
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(WindowAfterOthers);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(WindowRows);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(WindowPairs);
 

@@ -153,4 +153,18 @@ class WindowPairs : public ProgramBench, public ::testing::WithParamInterface<Wi
       : ProgramBench(GetParam().aListing + "\n" + GetParam().bListing + "\n", GetParam().programmer) {}
 };
 
+// A window at work after the others on its programmer: one catalogued row
+// of each window class of a family folder (the class's smallest part). Its
+// Auto and its Read end as they end on a fresh programmer, after the
+// set-up and a job of each window class that leaves the programmer in a
+// state of its own (found by running every class listed on the model once
+// and recording what it leaves: pins let go of, pins high, the pull, the
+// clock, supply pins and levels, the bus direction, the image), one class
+// for each such state.
+std::vector<ConformanceCase> PairRows(const std::string& family);
+class WindowAfterOthers : public ProgramBench, public ::testing::WithParamInterface<ConformanceCase> {
+ public:
+  WindowAfterOthers();
+};
+
 }  // namespace testsupport

@@ -65,8 +65,6 @@ struct Entry {
   std::function<void(Bench&)> open;
   // The entry itself; returns what it shows of the chip.
   std::function<std::string(Bench&)> run;
-  // Whether its outcome is compared too (else only the levels and pins).
-  bool outcome = true;
 };
 
 class Bench : public testsupport::ProgramBench {
@@ -178,11 +176,7 @@ const std::vector<Entry>& Entries() {
          SeatPart(b, "GAL16V8B");
          LoadGalMap(b);
        },
-       [](Bench& b) { OpenProfiled(b, "GAL16V8B"); },
-       // Its levels only: an Auto right after a fuse map is loaded into
-       // the open window fails its verify until the window sets up again,
-       // so its own outcome is not the one to compare.
-       AutoWithItsCheck, false},
+       [](Bench& b) { OpenProfiled(b, "GAL16V8B"); }, AutoWithItsCheck},
   };
   return entries;
 }
@@ -196,15 +190,12 @@ TEST_F(Bench, EveryEntryOutsideTheButtonsSetsItselfUpAgainAfterAnotherWindowsJob
     witness->seen.clear();
     e.open(*this);
     if (HasFatalFailure()) return;
-    // The entry's levels: its own set-up's and its runs'. It runs twice on
-    // its own first (the GAL's first Auto after the window opens ends
-    // otherwise than the next); the second is the one compared.
+    // The entry's outcome and levels right after its own set-up (which
+    // follows the previous entry's window: the PIC window's set-up lets go
+    // of every socket pin but the ground).
     const std::set<std::string> setUp = witness->seen;
-    const EntryRun first = RunEntry(e);
-    e.seat(*this);
     EntryRun own = RunEntry(e);
     own.supplies.insert(setUp.begin(), setUp.end());
-    own.supplies.insert(first.supplies.begin(), first.supplies.end());
 
     // Window B's blank check (the buffer stays as it is), then the entry
     // again on a fresh chip of its own.
@@ -217,10 +208,8 @@ TEST_F(Bench, EveryEntryOutsideTheButtonsSetsItselfUpAgainAfterAnotherWindowsJob
     e.seat(*this);
     const EntryRun after = RunEntry(e);
 
-    if (e.outcome) {
-      EXPECT_EQ(after.errorFlag, own.errorFlag);
-      EXPECT_EQ(after.result, own.result);
-    }
+    EXPECT_EQ(after.errorFlag, own.errorFlag);
+    EXPECT_EQ(after.result, own.result);
     EXPECT_FALSE(own.supplies.empty()) << "the entry raised no supply";
     for (const std::string& state : after.supplies)
       EXPECT_TRUE(own.supplies.count(state)) << "the entry ran on what it never gives its chip: " << state;

@@ -696,7 +696,7 @@ void TProfiledWindow::SetupDevice() {
   const family::Host& host = family::CurrentHost();
   options_.texts.erase(family::kModel);
   const family::Result result = RunJob([&](family::Job& job) {
-    family::Result r = profile_.engine->Setup(job);
+    family::Result r = family::SetUpWindow(job, [&](family::Job& j) { return profile_.engine->Setup(j); });
     setUp_.Note(job.link, r);
     if (r.outcome != family::Outcome::Done) return r;
     switch (profile_.bufferWindow) {
