@@ -61,7 +61,7 @@ DsPic30Chip::DsPic30Chip(const DsPic30Part& part)
   watchOutputs();
   vdd.push_back(part.pinVdd);
   rateSupply(vdd, 5500);
-  answerProtection({.source = "Microchip DS70102 (dsPIC30F flash programming specification), FGS: with GCP "
+  answerProtection({.source = "Microchip DS70102 (dsPIC30F flash programming spec.), FGS: with GCP "
                               "programmed the code memory reads 0 in ICSP mode (GWRP, not GCP, guards writes); the bulk "
                               "erase clears it",
                     .locked = {0},

@@ -72,12 +72,12 @@ inline constexpr const char* kPic18fEraseClears =
     "Microchip DS39576 (PIC18FXX2/XX8) and DS39622 (PIC18F2XXX/4XXX) programming specifications, Bulk Erase: the "
     "chip erase clears the code-protect bits (CPn, CPB, CPD) with the code memory and the data EEPROM";
 inline constexpr const char* kDsPic30EraseClears =
-    "Microchip DS70102 (dsPIC30F flash programming specification), Erasing Memory: a Chip Erase with the ERASEB "
+    "Microchip DS70102 (dsPIC30F flash programming spec.), Erasing Memory: a Chip Erase with the ERASEB "
     "command clears all code memory, data EEPROM and the code protection registers";
 // The dsPIC30F's data EEPROM under GCP (the profile's worksProtected for
 // the data read and write).
 inline constexpr const char* kDsPic30DataUnderGcp =
-    "Microchip DS70102 (dsPIC30F flash programming specification), Configuration Bits: with the General Code "
+    "Microchip DS70102 (dsPIC30F flash programming spec.), Configuration Bits: with the General Code "
     "Segment Code Protect (GCP) bit programmed, code memory is code-protected and cannot be read; the data EEPROM "
     "is read with READD and programmed with PROGD whatever GCP says";
 
