@@ -198,11 +198,10 @@ const family::WindowProfile& F640Profile() {
         "program and erase; reads are not affected");
     // The write and the erase unlock each block first (60h/D0h), as the
     // datasheet lets software do while WP# is high (a locked-down block too).
-    for (family::OpId id : {fop::Write, fop::Erase})
-      p.worksProtected.push_back(
-          {.op = id,
-           .sentence = "Intel 290645, block locking: Block Unlock (60h/D0h) unlocks a locked block, a locked-down "
-                       "one too while WP# is high; the window unlocks each block before its program or erase"});
+    WritesClearingProtection(p.worksProtected,
+                             "Intel 290645, block locking: Block Unlock (60h/D0h) unlocks a locked block, a "
+                             "locked-down one too while WP# is high; the window unlocks each block before its "
+                             "program or erase");
     p.autoSteps = EraseBlankWriteVerify();
     // With mass production on, the chip is awaited once before the pass.
     p.autoOptions.form = family::AutoForm::WaitThenOnePass;

@@ -21,6 +21,10 @@ std::vector<family::WorksProtected> ReadsWhileWriteProtected(const char* sentenc
           {.op = family::op::Verify, .sentence = sentence}};
 }
 
+void WritesClearingProtection(std::vector<family::WorksProtected>& works, const char* sentence) {
+  for (family::OpId id : {family::op::Write, family::op::Erase}) works.push_back({.op = id, .sentence = sentence});
+}
+
 family::WindowProfile MemoryWindowBase(const char* windowClass, const char* caption) {
   family::WindowProfile p;
   p.windowClass = windowClass;

@@ -23,6 +23,9 @@ const family::WindowProfile& P2816Profile();
 // program and erase only, each with `sentence` (the datasheet and its
 // words): they work on a protected part as on an open one.
 std::vector<family::WorksProtected> ReadsWhileWriteProtected(const char* sentence);
+// Adds the write and the erase of a window that clears the part's
+// protection first (and reads it back), with the datasheet's sentence.
+void WritesClearingProtection(std::vector<family::WorksProtected>& works, const char* sentence);
 
 // The parallel memory windows' standard control names and their range
 // fields (a profile starts from it).

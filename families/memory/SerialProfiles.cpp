@@ -179,11 +179,9 @@ const family::WindowProfile& Sst25Profile() {
         "not affected");
     // The window's write and erase clear the status first (EWSR, WRSR 00h,
     // read back), as the datasheet lets software do.
-    for (family::OpId id : {op::Write, op::Erase})
-      p.worksProtected.push_back(
-          {.op = id,
-           .sentence = "SST25VF040B datasheet: Block-Protection bits are cleared by a WRSR after EWSR (BPL at 0); "
-                       "the write and the erase clear them, read back, before they start"});
+    WritesClearingProtection(p.worksProtected,
+                             "SST25VF040B datasheet: Block-Protection bits are cleared by a WRSR after EWSR (BPL at "
+                             "0); the write and the erase clear them, read back, before they start");
     SpiRowsOf(p, Sst25RowTable());
     p.keys = SpiKeys({}, 0x1000000);
     p.engine = std::make_shared<SerialByteEngine>(SpiWindowSpec{.kind = SpiWindowKind::ByteFlash});

@@ -33,6 +33,24 @@ namespace op = family::op;
 class PicProtectedRead : public ProgramBench, public ::testing::WithParamInterface<ConformanceCase> {
  public:
   PicProtectedRead() : ProgramBench(GetParam().listing + "\n", ProgrammerFor(GetParam().part)) {}
+
+  // Seats the row's part (on its adapter where the line names one) and
+  // chooses its line; nullptr, the test failed, where either fails.
+  TProfiledWindow* SeatAndChoose() {
+    const Listing listing = ParseListing(GetParam().listing);
+    const bool adapter =
+        listing.model.find("*P44") != std::string::npos || listing.model.find("*Q44") != std::string::npos;
+    if (!Seat(GetParam().part, {.adapter = adapter})) return nullptr;
+    auto* w = dynamic_cast<TProfiledWindow*>(Choose(GetParam().listing));
+    if (w == nullptr) ADD_FAILURE() << "no profiled window for " << GetParam().listing;
+    return w;
+  }
+  static bool HasButton(const TProfiledWindow& w, family::OpId id) {
+    const auto& controls = w.profile().controls;
+    return std::any_of(controls.begin(), controls.end(), [id](const family::Control& c) {
+      return c.kind == family::ControlKind::Button && c.op == id;
+    });
+  }
 };
 
 // Clears the code-protection bits of `location` in the model's configuration
@@ -50,12 +68,8 @@ void Protect(sim::ChipModel& chip, const proto::PartConfig& row, std::string_vie
 }
 
 TEST_P(PicProtectedRead, ReadBlankAndVerifyRefuseAProtectedChip) {
-  const Listing listing = ParseListing(GetParam().listing);
-  const bool adapter =
-      listing.model.find("*P44") != std::string::npos || listing.model.find("*Q44") != std::string::npos;
-  if (!Seat(GetParam().part, {.adapter = adapter})) return;
-  auto* w = dynamic_cast<TProfiledWindow*>(Choose(GetParam().listing));
-  ASSERT_NE(w, nullptr) << "no profiled window for " << GetParam().listing;
+  auto* w = SeatAndChoose();
+  if (w == nullptr) return;
   const auto cp = pic::CodeProtectionOf(GetParam().part);
   ASSERT_TRUE(cp.has_value()) << "no code protection known for " << GetParam().part;
   const proto::PartConfig* row = proto::FindPartConfig(GetParam().part);
@@ -73,12 +87,8 @@ TEST_P(PicProtectedRead, ReadBlankAndVerifyRefuseAProtectedChip) {
   std::vector<uint8_t> before(DataBuffer, DataBuffer + 0x20000);
   if (auto* box = w->Find<QCheckBox>("speed")) box->setChecked(false);
 
-  const auto& controls = w->profile().controls;
   for (family::OpId id : {op::Read, op::Blank, op::Verify}) {
-    if (std::none_of(controls.begin(), controls.end(), [id](const family::Control& c) {
-          return c.kind == family::ControlKind::Button && c.op == id;
-        }))
-      continue;
+    if (!HasButton(*w, id)) continue;
     SCOPED_TRACE(std::string("operation ") + std::to_string(int(id)));
     ErrorFlag = 0;
     const int passes = Passes();
@@ -98,16 +108,9 @@ TEST_P(PicProtectedRead, TheDataReadRefusesAProtectedDataEeprom) {
   const auto cp = pic::CodeProtectionOf(GetParam().part);
   ASSERT_TRUE(cp.has_value());
   if (cp->dataBits == 0) GTEST_SKIP() << "no data protection bit";
-  const Listing listing = ParseListing(GetParam().listing);
-  const bool adapter =
-      listing.model.find("*P44") != std::string::npos || listing.model.find("*Q44") != std::string::npos;
-  if (!Seat(GetParam().part, {.adapter = adapter})) return;
-  auto* w = dynamic_cast<TProfiledWindow*>(Choose(GetParam().listing));
-  ASSERT_NE(w, nullptr);
-  const auto& controls = w->profile().controls;
-  if (std::none_of(controls.begin(), controls.end(), [](const family::Control& c) {
-        return c.kind == family::ControlKind::Button && c.op == op::ReadData;
-      }))
+  auto* w = SeatAndChoose();
+  if (w == nullptr) return;
+  if (!HasButton(*w, op::ReadData))
     GTEST_SKIP() << "no data read in this window";
   const proto::PartConfig* row = proto::FindPartConfig(GetParam().part);
   ASSERT_NE(row, nullptr);
@@ -140,10 +143,7 @@ TEST_P(PicProtectedRead, TheEraseClearsTheProtectionOfAFlashPic18OrDsPic) {
   if (!Seat(GetParam().part)) return;
   auto* w = dynamic_cast<TProfiledWindow*>(Choose(GetParam().listing));
   ASSERT_NE(w, nullptr);
-  const auto& controls = w->profile().controls;
-  if (std::none_of(controls.begin(), controls.end(), [](const family::Control& c) {
-        return c.kind == family::ControlKind::Button && c.op == op::Erase;
-      }))
+  if (!HasButton(*w, op::Erase))
     GTEST_SKIP() << "no erase (a one-time-programmable part)";
   const auto cp = pic::CodeProtectionOf(GetParam().part);
   const proto::PartConfig* row = proto::FindPartConfig(GetParam().part);
@@ -168,16 +168,9 @@ TEST_P(PicProtectedRead, TheEraseClearsTheProtectionOfAFlashPic18OrDsPic) {
 // confirm (EPROM, OTP). The chip's last code word shows a write that went
 // on regardless.
 TEST_P(PicProtectedRead, TheWriteRefusesAProtectedChipBeforeAnyWord) {
-  const Listing listing = ParseListing(GetParam().listing);
-  const bool adapter =
-      listing.model.find("*P44") != std::string::npos || listing.model.find("*Q44") != std::string::npos;
-  if (!Seat(GetParam().part, {.adapter = adapter})) return;
-  auto* w = dynamic_cast<TProfiledWindow*>(Choose(GetParam().listing));
-  ASSERT_NE(w, nullptr);
-  const auto& controls = w->profile().controls;
-  if (std::none_of(controls.begin(), controls.end(), [](const family::Control& c) {
-        return c.kind == family::ControlKind::Button && c.op == op::Write;
-      }))
+  auto* w = SeatAndChoose();
+  if (w == nullptr) return;
+  if (!HasButton(*w, op::Write))
     GTEST_SKIP() << "no write in this window";
   const auto cp = pic::CodeProtectionOf(GetParam().part);
   const proto::PartConfig* row = proto::FindPartConfig(GetParam().part);
