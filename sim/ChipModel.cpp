@@ -142,6 +142,9 @@ void ChipModel::indexSeat() {
   netFight_.assign(n, 0);
   enabled_ = PinSet();
   fighting_ = PinSet();
+  // Pins owed under the old seat are looked at whole.
+  if (!owed_.none()) owedAll_ = true;
+  owed_ = PinSet();
   supplySeats_.clear();
   for (int c = 1; c <= seat_.chipPins(); ++c)
     if (supplyPin_[size_t(c)] && seat_.socketPin(c) != 0) supplySeats_.push_back({seat_.socketPin(c), c});
@@ -465,6 +468,8 @@ void ChipModel::contend(Programmer& p, uint64_t& open, bool on, Fight fight, int
 }
 
 void ChipModel::leaving(Programmer& p) {
+  owed_ = PinSet();
+  owedAll_ = false;
   for (uint64_t& open : outputFight_) contend(p, open, false, Fight::Output, 0);
   for (uint64_t& open : netFight_) contend(p, open, false, Fight::SupplyNet, 0);
   contend(p, runningOpen_, false, Fight::Running, resetPin_);
@@ -489,8 +494,13 @@ void ChipModel::watchNet(Programmer& p) {
   }
 }
 
-void ChipModel::watch(Programmer& p, int chipPin) {
-  if (hasNet_ && (chipPin == 0 || supplyPin_[size_t(chipPin)] || groundPin_[size_t(chipPin)])) watchNet(p);
+void ChipModel::watch(Programmer& p, const PinSet& moved, bool every) {
+  owed_ = PinSet();
+  owedAll_ = false;
+  bool net = every;
+  if (hasNet_ && !net)
+    moved.each([&](size_t c) { net = net || supplyPin_[c] || groundPin_[c]; });
+  if (hasNet_ && net) watchNet(p);
   // Every model: what it declares, and the pins it gives a level on
   // whether it declares them or not.
   {
@@ -498,10 +508,10 @@ void ChipModel::watch(Programmer& p, int chipPin) {
     enabled_ = PinSet();
     enabledOutputs(p, enabled_);
     levelledOutputs(p, enabled_);
-    // The pins enabled now, and those that fought until now; after a pin
-    // event that moved no output, only that pin can have changed.
+    // The pins enabled now, and those that fought until now; after pin
+    // events that moved no output, only those pins can have changed.
     const PinSet look = enabled_ | fighting_;
-    if (chipPin == 0 || !(enabled_ == before) || look.test(size_t(chipPin))) {
+    if (every || !(enabled_ == before) || look.meets(moved)) {
       PinSet fighting;
       look.each([&](size_t c) {
         if (c >= outputFight_.size()) return;
@@ -660,12 +670,21 @@ void ChipModel::pinDriven(Programmer& p, int pin, int level) {
     checkUnpowered(p, c);
   }
   holdStuckBits();
+  // Looked at once the instant is over: an image puts a whole address on
+  // its pins in one command, and only what stands at its end can fight.
   // Every chip pin on the socket pin.
   if (sharedSocketPins_ && hasNet_) {
-    watch(p, 0);
+    owedAll_ = true;
   } else {
-    watch(p, c);
+    owed_.set(size_t(c));
   }
+  p.clock().owe();
+}
+
+void ChipModel::instantOver(Programmer& p) {
+  if (!owedAll_ && owed_.none()) return;
+  const PinSet moved = owed_;
+  watch(p, moved, owedAll_);
 }
 
 void ChipModel::suppliesChanged(Programmer& p) {
@@ -676,7 +695,7 @@ void ChipModel::suppliesChanged(Programmer& p) {
   onSupplies(p);
   checkUnpowered(p, 0);
   holdStuckBits();
-  watch(p, 0);
+  watch(p, PinSet(), true);
 }
 
 int ChipModel::pinLevel(Programmer& p, int pin) {

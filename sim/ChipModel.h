@@ -168,6 +168,7 @@ class ChipModel : public SocketDevice {
       u.w_[1] = w_[1] | o.w_[1];
       return u;
     }
+    bool meets(const PinSet& o) const { return ((w_[0] & o.w_[0]) | (w_[1] & o.w_[1])) != 0; }
     // Calls f(pin) for each pin of the set, in order.
     template <class F>
     void each(F f) const {
@@ -372,6 +373,8 @@ class ChipModel : public SocketDevice {
   int pinLevel(Programmer& p, int pin) final;
   // Ends the excursions the chip holds open.
   void leaving(Programmer& p) final;
+  // The contention rules over the pins driven at the instant now over.
+  void instantOver(Programmer& p) final;
 
  protected:
   // What the programmer's drivers put on a chip pin (nothing on a pin
@@ -482,9 +485,9 @@ class ChipModel : public SocketDevice {
  private:
   void scanRatings(Programmer& p);
   void indexSeat();
-  // The contention rules after an event: on pin `chipPin`, or after a
-  // supply change (0).
-  void watch(Programmer& p, int chipPin);
+  // The contention rules after the events of an instant: on the pins
+  // `moved`, or on every pin (after a supply change).
+  void watch(Programmer& p, const PinSet& moved, bool every);
   void watchNet(Programmer& p);
   // Adds to `out` the held pins output() gives a level on.
   void levelledOutputs(Programmer& p, PinSet& out);
@@ -582,6 +585,9 @@ class ChipModel : public SocketDevice {
   const char* noProtectionWhy_ = nullptr;
   bool undocumented_ = false;
   PinSet enabled_, fighting_;
+  // The pins driven at this instant, not yet looked at (every pin: `owedAll_`).
+  PinSet owed_;
+  bool owedAll_ = false;
   std::vector<uint64_t> outputFight_, netFight_;
   uint64_t runningOpen_ = 0;
   const char* runningWhy_ = nullptr;

@@ -79,6 +79,13 @@ Programmer::Programmer(Model model) : model_(model) {
   pins_.fill(-1);
   held_.fill(0);
   fpgaPresent_ = model != Model::Wux;
+  // By index: a device may be added or removed as another settles.
+  clock_.onSettle([this] {
+    for (size_t i = 0; i < devices_.size(); ++i) {
+      const std::shared_ptr<SocketDevice> d = devices_[i];
+      d->instantOver(*this);
+    }
+  });
   installBuiltins();
   InstallController(*this);
   // The Wux has no FPGA: its fixed logic stands in the image slot.
@@ -463,6 +470,7 @@ void Programmer::closeContention(uint64_t id, uint64_t shortestNs) {
 
 
 std::vector<std::string> Programmer::contentions() const {
+  settleInstant();
   std::vector<std::string> texts;
   for (const Contention& c : contentionLog_) {
     std::string t = StampText(c.startNs) + c.what + ", for " + SpanText(c.durationNs);
@@ -483,6 +491,7 @@ std::string Programmer::stepAt(uint64_t ns) const {
 }
 
 void Programmer::clearContentions() {
+  settleInstant();
   contentionLog_.clear();
   keptContentions_.clear();
   for (OpenContention& c : openContentions_) c.startNs = clock_.nowNs();
@@ -684,6 +693,7 @@ void Programmer::removeDevice(const SocketDevice* device) {
   const auto leaving = std::find_if(devices_.begin(), devices_.end(),
                                     [&](const std::shared_ptr<SocketDevice>& d) { return d.get() == device; });
   if (leaving == devices_.end()) return;
+  settleInstant();
   const std::shared_ptr<SocketDevice> d = *leaving;
   devices_.erase(leaving);
   d->leaving(*this);

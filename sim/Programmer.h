@@ -88,6 +88,9 @@ class SocketDevice {
   virtual int pinLevel(Programmer& p, int pin);
   // The device leaves the socket (what it holds open on the programmer ends).
   virtual void leaving(Programmer& p) {}
+  // The instant of the events it was told of is over (time moves on, or
+  // the contentions are read): what it owes the clock is looked at now.
+  virtual void instantOver(Programmer& p) {}
 };
 
 // Supply and pin selections written through the controller.
@@ -300,7 +303,10 @@ class Programmer {
   uint64_t openContention(int pin, std::string what, uint64_t startNs);
   void closeContention(uint64_t id, uint64_t shortestNs = 1);
   // The excursions that ended, in the order they began.
-  const std::vector<Contention>& contentionLog() const { return contentionLog_; }
+  const std::vector<Contention>& contentionLog() const {
+    settleInstant();
+    return contentionLog_;
+  }
   // Every excursion as "<start> ms: <what>, for <duration>" (", still on"
   // while it lasts; "; N more, the longest for <duration>" where later
   // ones were counted into it).
@@ -314,7 +320,10 @@ class Programmer {
     std::string what;
     uint64_t startNs;
   };
-  const std::vector<OpenContention>& openContentionLog() const { return openContentions_; }
+  const std::vector<OpenContention>& openContentionLog() const {
+    settleInstant();
+    return openContentions_;
+  }
 
   // ---- Steps ---------------------------------------------------------------
   // What the programmer was doing, as the one who drives it names it ("Auto",
@@ -414,6 +423,8 @@ class Programmer {
 
   Model model_;
   VirtualClock clock_;
+  // What the devices owe of this instant, looked at before the logs are read.
+  void settleInstant() const { const_cast<VirtualClock&>(clock_).settle(); }
   Timing timing_;
   Trace trace_;
   Counters counters_;

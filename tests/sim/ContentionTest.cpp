@@ -136,10 +136,13 @@ TEST(Contention, AnExcursionIsLoggedWithItsPinAndDurationAndRepeatsAreCounted) {
   EXPECT_NE(first.find("socket pin 25 holds chip pin 19 by its driver against the chip's enabled output, for 2.000 ms"),
             std::string::npos)
       << first;
+  // Each excursion apart from the next: one let go of and taken again at
+  // one instant never stopped fighting.
   for (int n = 0; n < sim::Programmer::kContentionsKept + 3; ++n) {
     s.drive(19, 0);
     s.waitUs(n == sim::Programmer::kContentionsKept + 1 ? 7 : 1);
     s.drive(19, -1);
+    s.waitUs(1);
   }
   s.drive(19, 1);  // on now
   const std::vector<std::string> all = s.p.contentions();
