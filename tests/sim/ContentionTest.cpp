@@ -156,6 +156,27 @@ TEST(Contention, AnExcursionIsLoggedWithItsPinAndDurationAndRepeatsAreCounted) {
   EXPECT_NE(after.back().find("; 5 more, the longest for 7.000 us"), std::string::npos) << after.back();
 }
 
+// What the pins hold when an instant is over is what fights: a driver let
+// go of and taken again at one instant (two pin events of one command)
+// fought all along, one excursion.
+TEST(Contention, AnExcursionGoesOnThroughAReleaseAndRetakeAtOneInstant) {
+  Socket s("AT27C512");
+  s.gnd(14);
+  s.drive(20, 0);
+  s.drive(22, 0);
+  s.vcc(28);
+  s.drive(19, 0);
+  s.waitUs(2);
+  s.drive(19, -1);
+  s.drive(19, 0);
+  s.waitUs(3);
+  s.drive(19, -1);
+  s.waitUs(1);
+  const std::vector<std::string> all = s.p.contentions();
+  ASSERT_EQ(all.size(), 1u);
+  EXPECT_NE(all[0].find(", for 5.000 us"), std::string::npos) << all[0];
+}
+
 // A memory drives its data pins while CE# and OE# are low with Vcc on.
 TEST(Contention, ADriverAgainstAMemorysEnabledDataOutput) {
   const auto powerUp = [](Socket& s, bool busReleased) {
