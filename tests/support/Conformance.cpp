@@ -515,6 +515,22 @@ class Case {
     return {};
   }
 
+  // How far a run over a cut range made chip and buffer agree: the main
+  // array's cells up to its first cell where they differ (the array's
+  // cells where none does).
+  uint32_t AgreeingMainCells() {
+    auto memories = chip_->memories();
+    for (const Placement& pl : placements_) {
+      if (pl.memory != 0) continue;
+      const auto& m = memories[0];
+      const uint32_t mask = m.cellBits >= 32 ? 0xFFFFFFFFu : (1u << m.cellBits) - 1;
+      for (uint32_t i = pl.first; i < m.cells; ++i)
+        if ((m.read(i) & mask) != (ReadBuffer(pl, i) & mask)) return i;
+      return m.cells;
+    }
+    return UINT32_MAX;
+  }
+
   // Every Auto step ticked but those that lock, unlock or configure the chip.
   void TickAutoSteps() {
     for (const family::AutoStepSpec& s : window_->profile().autoSteps) {
@@ -2549,6 +2565,60 @@ TEST_P(WindowAfterOthers, ItsAutoAndReadEndAsOnAFreshProgrammer) {
   const std::string cls = b.WindowClass();
   if (const KnownDeviation* known = KnownCaseFailure(cls, row.part, "window pairs"))
     GTEST_SKIP() << "known deviation (" << known->issue << "): " << known->what;
+  // What B's set-up restores does not depend on how much of the array its
+  // job works on: B's runs work over the first 1 KB where the window lets
+  // the case cut (its length field, the listed length of an SPI row, an
+  // 8051 window's job end), cut again after every time B is chosen (its
+  // set-up puts the row's extent back). Chip and buffer are compared over
+  // the main array's cells the fresh run covered (at least the cut's), the
+  // other memories whole.
+  enum class Cut { None, Range, Length, JobEnd };
+  Cut cut = Cut::None;
+  std::string cutText;
+  uint32_t cutCells = 0;  // the main array's cells a cut run must cover
+  std::string wholeRange;  // the length field as the set-up showed it
+  int32_t wholeJobEnd = -1;
+  auto* lengthField = w.Find<QLineEdit>("Edit3");
+  const uint32_t mainCells = b.chip().memories().empty() ? 0 : b.chip().memories()[0].cells;
+  const auto cutAgain = [&]() -> bool {
+    switch (cut) {
+      case Cut::None:
+        return true;
+      case Cut::Range:
+        // (A set-up that left the field as it was leaves it cut.)
+        return !b.ShortenRange(0x400).empty() ||
+               (lengthField && family::ParseHexPrefix(lengthField->text().toStdString()) == 0x3FF);
+      case Cut::Length:
+        return !b.ShortenListedLength(0x400).empty();
+      case Cut::JobEnd:
+        return b.CutJobEnd(0x400) >= 0 || buffer::ProgramImage().jobEnd == 0x3FF;
+    }
+    return false;
+  };
+  if (lengthField) wholeRange = lengthField->text().toStdString();
+  if (!(cutText = b.ShortenRange(0x400)).empty()) {
+    cut = Cut::Range;
+    // The field counts bytes of a word part where it shows twice the
+    // part's cells; the cut's last address (3FF) is then word 1FF.
+    const std::optional<int32_t> whole = family::ParseHexPrefix(wholeRange);
+    const uint32_t perCell = whole && mainCells > 0 ? std::max<uint32_t>(1, uint32_t(*whole + 1) / mainCells) : 1;
+    cutCells = 0x3FF / perCell;
+  } else if (!(cutText = b.ShortenListedLength(0x400)).empty()) {
+    cut = Cut::Length;
+    cutCells = 0x400;
+  } else if ((wholeJobEnd = b.CutJobEnd(0x400)) >= 0) {
+    cut = Cut::JobEnd;
+    char text[96];
+    std::snprintf(text, sizeof text, " (the buffer's job end at 3FF, as a 1 KB file leaves it, for %X)",
+                  unsigned(wholeJobEnd));
+    cutText = text;
+    // The main array's cells within the first 1 KB of the buffer.
+    cutCells = 0x400;
+    for (const Placement& pl : b.placements())
+      if (pl.memory == 0 && pl.bytesPerCell > 0) cutCells = pl.start >= 0x400 ? 0 : (0x400 - pl.start) / uint32_t(pl.bytesPerCell);
+  }
+  // The main array's cells each comparison covers (all: the whole part).
+  uint32_t autoCells = UINT32_MAX, readCells = UINT32_MAX;
   const auto autoRun = [&] {
     b.Reseat();
     b.FillBuffer(9);
@@ -2556,7 +2626,7 @@ TEST_P(WindowAfterOthers, ItsAutoAndReadEndAsOnAFreshProgrammer) {
     b.TickAutoSteps();
     ErrorFlag = 0;
     w.RunAutoChain();
-    return BRun{ErrorFlag, b.Difference(), w.StatusText()};
+    return BRun{ErrorFlag, b.Difference(autoCells), w.StatusText()};
   };
   const auto readRun = [&] {
     b.Reseat();
@@ -2565,11 +2635,46 @@ TEST_P(WindowAfterOthers, ItsAutoAndReadEndAsOnAFreshProgrammer) {
     b.FillBuffer(33);
     ErrorFlag = 0;
     w.Run(op::Read);
-    return BRun{ErrorFlag, b.Difference(), w.StatusText()};
+    return BRun{ErrorFlag, b.Difference(readCells), w.StatusText()};
   };
   const bool reads = HasOp(w.profile(), op::Read) && OpOffered(w, op::Read);
-  const BRun freshAuto = autoRun();
-  const BRun freshRead = reads ? readRun() : BRun{};
+  BRun freshAuto, freshRead;
+  if (cut != Cut::None) {
+    // The cut runs cover what their fresh runs made agree, which is at
+    // least the cut's cells; a cut run that fails or leaves a difference
+    // in them (or in another memory) gives way to the whole part.
+    freshAuto = autoRun();
+    autoCells = std::max(b.AgreeingMainCells(), cutCells);
+    freshAuto.difference = b.Difference(autoCells);
+    if (reads) {
+      freshRead = readRun();
+      readCells = std::max(b.AgreeingMainCells(), cutCells);
+      freshRead.difference = b.Difference(readCells);
+    }
+    const auto clean = [](const BRun& r) { return r.errorFlag == 0 && r.difference.empty(); };
+    if (clean(freshAuto) && (!reads || clean(freshRead))) {
+      char text[96];
+      std::snprintf(text, sizeof text, ": Auto compared over main cells 0-%X", unsigned(autoCells - 1));
+      std::string line = "after the others:" + cutText + text;
+      if (reads) {
+        std::snprintf(text, sizeof text, ", Read over 0-%X", unsigned(readCells - 1));
+        line += text;
+      }
+      b.Coverage(line);
+    } else {
+      b.Coverage("after the others: the whole part (over" + cutText + " a fresh run ends otherwise: Auto " +
+                 freshAuto.Shown() + (reads ? "; Read " + freshRead.Shown() : std::string()) + ")");
+      cut = Cut::None;
+      autoCells = readCells = UINT32_MAX;
+      ASSERT_EQ(Choose(row.listing), &w);
+      if (lengthField && !wholeRange.empty()) lengthField->setText(QString::fromStdString(wholeRange));
+      b.RestoreJobEnd(wholeJobEnd);
+    }
+  }
+  if (cut == Cut::None) {
+    freshAuto = autoRun();
+    freshRead = reads ? readRun() : BRun{};
+  }
 
   for (const ConformanceCase& a : StateLeavers(*this, row.programmer)) {
     const std::string aClass = ClassOf(a.listing);
@@ -2580,6 +2685,7 @@ TEST_P(WindowAfterOthers, ItsAutoAndReadEndAsOnAFreshProgrammer) {
     if (const auto job = AJob(*aw)) aw->Run(*job);
     // B chosen again (its set-up), then its Auto on a fresh chip.
     ASSERT_EQ(Choose(row.listing), &w);
+    ASSERT_TRUE(cutAgain()) << "the cut after B's set-up:" << cutText;
     const BRun after = autoRun();
     EXPECT_EQ(after.errorFlag, freshAuto.errorFlag) << "Auto: " << after.Shown() << "; fresh: " << freshAuto.Shown();
     EXPECT_EQ(after.difference.empty(), freshAuto.difference.empty())
@@ -2590,6 +2696,7 @@ TEST_P(WindowAfterOthers, ItsAutoAndReadEndAsOnAFreshProgrammer) {
     OpenRow(*this, a);
     if (const auto job = AJob(*aw)) aw->Run(*job);
     ASSERT_EQ(Choose(row.listing), &w);
+    ASSERT_TRUE(cutAgain()) << "the cut after B's set-up:" << cutText;
     const BRun read = readRun();
     EXPECT_EQ(read.errorFlag, freshRead.errorFlag) << "Read: " << read.Shown() << "; fresh: " << freshRead.Shown();
     EXPECT_EQ(read.difference.empty(), freshRead.difference.empty())

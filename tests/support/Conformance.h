@@ -160,7 +160,14 @@ class WindowPairs : public ProgramBench, public ::testing::WithParamInterface<Wi
 // state of its own (found by running every class listed on the model once
 // and recording what it leaves: pins let go of, pins high, the pull, the
 // clock, supply pins and levels, the bus direction, the image), one class
-// for each such state.
+// for each such state. What B's set-up restores does not depend on how much
+// of the array B's job works on: where the window lets the case cut (its
+// length field, the listed length of an SPI byte row, an 8051 window's job
+// end) B's runs work over the first 1 KB, cut again each time B is chosen,
+// and chip and buffer are compared over the main cells the fresh run
+// covered (at least the cut's), the other memories whole; a row whose cut
+// fresh run fails or differs there runs the whole part (its output says
+// which).
 std::vector<ConformanceCase> PairRows(const std::string& family);
 class WindowAfterOthers : public ProgramBench, public ::testing::WithParamInterface<ConformanceCase> {
  public:
