@@ -40,6 +40,7 @@ inline constexpr const char* kCalibrationChoice = "calibration";  // item of kCa
 inline constexpr const char* kCalibrationAddress = "calibrationAddress";  // text: hex address
 inline constexpr const char* kNote = "note";                // text: the buffer label
 inline constexpr const char* kEepromOffset = "eepromOffset";
+inline constexpr const char* kHasEeprom = "hasEeprom";      // 1 when the row's part has an EEPROM
 inline constexpr const char* kViewStart = "viewStart";      // after an EEPROM read: the buffer view's start
 inline constexpr const char* kReadSignature = "readSignature";  // ID bytes 0..2, byte 0 lowest
 inline constexpr const char* kVerifyVolt = "VeriyVolt";     // item of kVerifyLevels

@@ -13,6 +13,7 @@
 #include "families/avr/AvrTexts.h"
 #include "families/avr/AvrSerialOps.h"
 #include "families/common/ConfigCompare.h"
+#include "families/common/Engine.h"
 #include "families/common/Operation.h"
 #include "families/common/Profile.h"
 #include "families/common/RowKit.h"
@@ -96,18 +97,24 @@ const HvspTable kAt90s2323Set = Derive(kWordWiseSet, [](HvspTable& t) {
 // The 8-pin part with RESET in socket pin 11, Vcc in 30, GND in 14; the mask
 // covers socket pins 11..14 and 27..30. Write times: avrdude.conf (t12
 // 4.5/9/9 ms, t15 4.1/8.2/9 ms, t13 4.5/4/4.5 ms, 2343 9 ms) and, for the
-// ATtiny11, the datasheet it shares with the ATtiny12.
+// ATtiny11, the datasheet it shares with the ATtiny12. The ATtiny11 has no
+// EEPROM (1006D, High-voltage Serial Programming: "EEPROM Data memory
+// (ATtiny12)"; avr-libc's E2END 0): its row has none (EEPROM last 0), so
+// its EEPROM buttons and Auto step are off and the buffer ends with the
+// flash.
 constexpr HvspRow kTiny11 = {.name = "1: ATiny11", .vppPin = 11, .vccPin = 30, .gndPin = 14, .flashLast = 0x3FF,
-                             .eepromLast = 0x3F, .writeWaitMs = 4, .contactMask = 0x3C003C00, .captionSet = 0,
+                             .eepromLast = 0, .writeWaitMs = 4, .contactMask = 0x3C003C00, .captionSet = 0,
                              .image = "Atiny12.bit", .flashUs = 4500, .eepromUs = 9000, .fuseUs = 9000,
                              .lockUs = 9000, .calibrationByte = false};
 constexpr HvspRow kTiny12 = Derive(kTiny11, [](HvspRow& r) {
   r.name = "2: ATiny12";
+  r.eepromLast = 0x3F;
   r.captionSet = 1;
   r.calibrationByte = true;
 });
 constexpr HvspRow kTiny15 = Derive(kTiny11, [](HvspRow& r) {
   r.name = "3: ATiny15";
+  r.eepromLast = 0x3F;
   r.captionSet = 2;
   r.calibrationByte = true;
   r.frameWaits = 2;
@@ -123,6 +130,7 @@ constexpr std::array<HvspRow, kAtiny1xRowCount> kAtiny1xRows = {{kExit, kTiny11,
 
 constexpr HvspRow kTiny13 = Derive(kTiny11, [](HvspRow& r) {
   r.name = "1: ATiny13";
+  r.eepromLast = 0x3F;
   r.calibrationByte = true;
   r.set = HvspSet::Tiny13;
   r.eepromUs = 4000;
@@ -484,6 +492,7 @@ family::Result AvrHvspEngine::Setup(Job& job) {
   const HvspRow& row = job.RowAs<HvspSetup>().row;
   const AvrMemoryLayout layout = row.layout();
   job.options.Set(kEepromOffset, layout.eepromOffset());
+  job.options.Set(kHasEeprom, layout.eepromSize() > 0 ? 1 : 0);
   job.options.SetText(kNote, Printf("EEPROM地址：%04x", unsigned(layout.eepromOffset())));
   if (style_.calibration) job.options.SetText(kCalibrationAddress, Printf("%04x", unsigned(row.flashLast)));
   const FuseCaptions& names = style_.captionSets[size_t(row.captionSet)];
@@ -511,6 +520,12 @@ family::Result AvrHvspEngine::Run(family::OpId id, Job& job) {
   job.options.values.erase(kViewStart);
   job.options.values.erase(kReadSignature);
   if (!job.row.has_value()) return Result::Failed(Outcome::Refused);
+  // A part without EEPROM (its buttons and Auto step are off) takes no
+  // EEPROM operation.
+  if ((id == family::op::ReadData || id == family::op::WriteData) && job.RowAs<HvspSetup>().row.layout().eepromSize() == 0) {
+    job.report.Status(text::kNoEeprom);
+    return Result::Failed(Outcome::Refused);
+  }
   HvspChip chip(job, style_);
   if (auto shared = serial::RunSharedOp(id, chip)) return *shared;
   switch (id) {

@@ -13,6 +13,7 @@ inline constexpr const char* kEraseFusesUnprogrammed = "%s, 熔丝已改为未�
 // A part without an RC calibration byte (the ATtiny11): the calibration
 // read leaves the buffer as it is.
 inline constexpr const char* kNoCalibrationByte = "该器件没有RC校准字节，缓冲区不变";
+inline constexpr const char* kNoEeprom = "该器件没有EEPROM";
 // A write to a chip whose lock bit 1 is programmed: the chip takes no
 // write of the flash or the EEPROM until an erase clears its lock bits.
 inline constexpr const char* kWriteLocked = "器件已加密(保护), 不能写入! 请先擦除器件";

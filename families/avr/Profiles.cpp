@@ -670,8 +670,16 @@ family::WindowProfile HvspProfile(const char* windowClass, const char* caption,
                             : rows13   ? Frame<HvspSetup>(windowClass, caption, *rows13, HvspPlain, engine)
                                        : Frame<HvspSetup>(windowClass, caption, *rows2323, HvspPlain, engine);
   p.controls = Buttons("读Fuse ");
-  for (Control& c : p.controls)
+  for (Control& c : p.controls) {
     if (c.op == op::Identify) c.name = "ID";
+    // A part without EEPROM (the ATtiny11) has no EEPROM buttons to press.
+    if (c.op == op::ReadData || c.op == op::WriteData) c.enabledBy = kHasEeprom;
+  }
+  for (AutoStepSpec& step : p.autoSteps) {
+    if (step.op != op::WriteData) continue;
+    step.enabledBy = kHasEeprom;
+    step.untickedWhileDisabled = true;
+  }
   p.controls.push_back({.kind = ControlKind::Label, .name = "Note", .caption = "EEPROM地址：0000h", .option = kNote});
   Control fuses{.kind = ControlKind::Bits, .name = "GroupBox1", .caption = kFuseGroupCaption, .option = kFuseBoxes,
                 .initial = fuseInitial};

@@ -363,7 +363,6 @@ TEST_F(HvspWindows, TheAttiny11CalibrationStepLeavesTheBufferAlone) {
   SeatHv("ATtiny11");
   Choose("ATtiny11");
   ASSERT_NE(Atiny1x, nullptr);
-  Atiny1x->CheckBoxrWrData->setChecked(false);  // the part has no EEPROM
   Atiny1x->RdCalibrateClick();
   EXPECT_EQ(ErrorFlag, 0);
   EXPECT_EQ(Atiny1x->StatusText(), "该器件没有RC校准字节，缓冲区不变");
@@ -374,11 +373,52 @@ TEST_F(HvspWindows, TheAttiny11CalibrationStepLeavesTheBufferAlone) {
   EXPECT_EQ(seated->violations(), std::vector<std::string>{});
 }
 
+// The ATtiny11 has no EEPROM (its datasheet with the ATtiny12's): the
+// buffer ends with its flash, the EEPROM buttons and Auto step are off,
+// and Auto programs the flash whatever the buffer holds after it (bytes a
+// file for another part left there); an EEPROM operation asked anyway is
+// refused before any supply. The ATtiny12 chosen next has its EEPROM back,
+// the step ticked as the user left it.
+TEST_F(HvspWindows, TheAttiny11HasNoEepromToWriteOrRead) {
+  const std::vector<uint8_t> image = LoadHexImage(1024, 0, 4);
+  buffer::FillBuffer(0x400, 0x43F, 0x5A);
+  SeatHv("ATtiny11");
+  Choose("ATtiny11");
+  ASSERT_NE(Atiny1x, nullptr);
+  EXPECT_EQ(FileWin->EndAddress, 0x3FF);
+  for (const char* name : {"RdData", "WrData"}) {
+    ASSERT_NE(Atiny1x->Find<QPushButton>(name), nullptr) << name;
+    EXPECT_FALSE(Atiny1x->Find<QPushButton>(name)->isEnabled()) << name;
+  }
+  EXPECT_FALSE(Atiny1x->CheckBoxrWrData->isEnabled());
+  EXPECT_FALSE(Atiny1x->CheckBoxrWrData->isChecked());
+  const int passes = Passes();
+  Atiny1x->Button1Click();
+  EXPECT_EQ(ErrorFlag, 0) << Atiny1x->StatusText();
+  EXPECT_EQ(Atiny1x->StatusText(), "正常结束");
+  EXPECT_EQ(Passes(), passes + 1);
+  EXPECT_TRUE(Chip().flash() == std::vector<uint8_t>(image.begin(), image.begin() + 1024));
+  ErrorFlag = 0;
+  Atiny1x->WrDataClick();
+  EXPECT_EQ(ErrorFlag, 1);
+  EXPECT_EQ(Atiny1x->StatusText(), "该器件没有EEPROM");
+  EXPECT_EQ(Passes(), passes + 1);
+  EXPECT_TRUE(SuppliesOff());
+  EXPECT_EQ(seated->violations(), std::vector<std::string>{});
+
+  SeatHv("ATtiny12");
+  Choose("ATtiny12");
+  EXPECT_EQ(FileWin->EndAddress, 0x43F);
+  EXPECT_TRUE(Atiny1x->CheckBoxrWrData->isEnabled());
+  EXPECT_TRUE(Atiny1x->CheckBoxrWrData->isChecked());
+  EXPECT_TRUE(Atiny1x->Find<QPushButton>("WrData")->isEnabled());
+}
+
 // The rows and the chip models against avrdude.conf (t11, t12, t13, t15,
 // 2343) and avr-libc: sizes, signatures, no wait below the part's write
-// delay, each fuse caption on the bit avr-libc names. The ATtiny11 row
-// keeps its EEPROM field (3Fh, avrdude.conf's 64 bytes) though avr-libc
-// gives the part none; the model has none, as its datasheet says.
+// delay, each fuse caption on the bit avr-libc names. avrdude.conf gives
+// the ATtiny11 64 bytes of EEPROM; its datasheet and avr-libc give none,
+// and so do its row and its model.
 TEST(HvspRows, RowsAndModelsAgreeWithAvrdudeAndAvrLibc) {
   struct Case {
     const avr::HvspRow& row;
@@ -399,6 +439,7 @@ TEST(HvspRows, RowsAndModelsAgreeWithAvrdudeAndAvrLibc) {
     const sim::AvrHvspPart* part = sim::FindAvrHvspPart(c.model);
     ASSERT_NE(part, nullptr);
     EXPECT_EQ(part->flashBytes, c.row.flashLast + 1);
+    EXPECT_EQ(part->eepromBytes, c.row.layout().eepromSize());
     EXPECT_EQ(c.row.vppPin, 11);
     EXPECT_EQ(c.row.vccPin, sim::AvrHvspSeat().vcc);
     EXPECT_EQ(c.row.gndPin, sim::AvrHvspSeat().gnd);
@@ -407,7 +448,9 @@ TEST(HvspRows, RowsAndModelsAgreeWithAvrdudeAndAvrLibc) {
       if (const auto conf = testsupport::FindAvrdudePart(c.conf)) {
         EXPECT_EQ(conf->signature, (std::array<int, 3>{part->signature[0], part->signature[1], part->signature[2]}));
         EXPECT_EQ(conf->flashSize, c.row.flashLast + 1);
-        EXPECT_EQ(conf->eepromSize, c.row.eepromLast + 1);
+        if (part->eepromBytes > 0) {
+          EXPECT_EQ(conf->eepromSize, c.row.eepromLast + 1);
+        }
         EXPECT_GE(c.row.flashUs, conf->flashMinWriteDelayUs);
         EXPECT_GE(c.row.eepromUs, conf->eepromMinWriteDelayUs);
         EXPECT_EQ(conf->flashPageSize, part->flashPageBytes);

@@ -9,6 +9,8 @@
 // verify would end "OK" over a chip it left as it was.
 #include <gtest/gtest.h>
 
+#include <QWidget>
+
 #include <algorithm>
 #include <string>
 
@@ -39,10 +41,14 @@ TEST_P(AvrLockedRead, EveryReadOfFlashAndEepromRefusesAChipLockedAgainstReadOut)
   for (uint32_t i = 0; i < lock->cells; ++i) lock->write(i, 0);  // every lock bit programmed
   buffer::FillBuffer(0, 0xFFFF, 0x5A);
   dialogs.clear();
+  // The operations the window offers for the row (a part without EEPROM
+  // has its EEPROM buttons off).
   const auto& controls = w->profile().controls;
   const auto has = [&](family::OpId id) {
-    return std::any_of(controls.begin(), controls.end(), [id](const family::Control& c) {
-      return c.kind == family::ControlKind::Button && c.op == id;
+    return std::any_of(controls.begin(), controls.end(), [&](const family::Control& c) {
+      if (c.kind != family::ControlKind::Button || c.op != id) return false;
+      const QWidget* button = w->Find<QWidget>(c.name);
+      return !button || button->isEnabled();
     });
   };
   // The EEPROM's read (读数据) beside the flash's: lock mode 3 disables

@@ -139,11 +139,6 @@ const std::vector<KnownDeviation>& KnownDeviations() {
       // end a read with ErrorFlag 0: one row of a window whose other rows read
       // their lock, a lock-bit read mode no public document gives the pin
       // levels of.
-      // The window-after-others case: the ATtiny11 row's Auto fails its
-      // EEPROM verify after the PIC16F73/PIC16F873 and 93C46 windows' set-up
-      // and Read, and passes on a fresh programmer; the state it relies on
-      // is not found yet.
-      {"111", "TAtiny1x", "ATTINY11", "conformance: window pairs", "Auto's EEPROM verify fails after the PIC16F73/PIC16F873 and 93C46 windows' set-up and Read; passes on a fresh programmer"},
       {"issue 105", "TAt89s8253x", "*", "conformance: protected", "the lock bits are not read before the reads (the lock-bit read mode is neither modelled nor used: the AT89S8253 datasheet's parallel mode table, 3286, was not at hand to take it from); the write reads back, so it fails unless it writes the FFh a locked chip reads"},
   };
   return list;
