@@ -164,6 +164,7 @@ void ChipModel::refreshSupplies(const Programmer& p) const {
   const Supplies& s = p.supplies();
   const bool carries = VccCarriesVpp(p);
   supplyOfPin_.assign(contactPin_.size(), PinSupply{});
+  supplied_ = PinSet();
   for (size_t c = 1; c < contactPin_.size(); ++c) {
     const int pin = contactPin_[c];
     if (pin == 0) continue;
@@ -172,6 +173,7 @@ void ChipModel::refreshSupplies(const Programmer& p) const {
     if ((s.vppPin & 0x7F) == pin || s.vpp2Pin == pin || s.vppPinBeside == pin || viaVcc) out.vppMv = s.vppLevel * 100;
     if ((s.vccPin & 0x7F) == pin && !viaVcc) out.vccMv = s.vccLevel * 100;
     out.ground = s.gndPin == pin || (s.gndPin2 != 0 && s.gndPin2 == pin);
+    if (out.ground || out.vccMv > 0 || out.vppMv > 0) supplied_.set(c);
   }
   suppliesOf_ = &p;
   suppliesSeen_ = p.supplyGeneration();
@@ -506,8 +508,10 @@ void ChipModel::watch(Programmer& p, const PinSet& moved, bool every) {
   {
     const PinSet before = enabled_;
     enabled_ = PinSet();
+    look_ = ++looks_;
     enabledOutputs(p, enabled_);
     levelledOutputs(p, enabled_);
+    look_ = 0;
     // The pins enabled now, and those that fought until now; after pin
     // events that moved no output, only those pins can have changed.
     const PinSet look = enabled_ | fighting_;
@@ -539,12 +543,11 @@ void ChipModel::levelledOutputs(Programmer& p, PinSet& out) {
   // A pin the chip gives a level on is an output it enables, whatever it
   // declares. Only a pin something holds can fight, so only those are asked
   // (output() is asked at every event).
+  if (suppliesOf_ != &p || suppliesSeen_ != p.supplyGeneration()) refreshSupplies(p);
+  const PinSet supplied = supplied_;
   for (size_t c = 1; c < contactPin_.size(); ++c) {
-    if (contactPin_[c] == 0 || out.test(c)) continue;
-    if (p.drivenLevel(contactPin_[c]) < 0) {
-      const PinSupply s = supplyOn(p, int(c));
-      if (!s.ground && s.vccMv == 0 && s.vppMv == 0) continue;
-    }
+    const int pin = contactPin_[c];
+    if (pin == 0 || out.test(c) || (p.drivenLevel(pin) < 0 && !supplied.test(c))) continue;
     if (output(p, int(c)) >= 0) out.set(c);
   }
 }

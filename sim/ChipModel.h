@@ -453,6 +453,13 @@ class ChipModel : public SocketDevice {
   // supply event, such as a chip behind a TAP, calls it itself).
   void holdStuckBits();
 
+  // The look of the contention rules under way (enabledOutputs, then
+  // output() of every pin something holds), 0 outside one. Nothing in the
+  // chip or on its pins moves within a look: a model whose output() works
+  // out a whole byte for each pin may keep it for the look it was found in
+  // (never past it: a test may write the chip's memory between looks).
+  uint64_t look() const { return look_; }
+
   // ---- Contention hooks ------------------------------------------------------
   // The chip pins whose outputs the chip enables now. Asked after every pin
   // and supply event (with output() of the pins the programmer holds); it
@@ -525,6 +532,8 @@ class ChipModel : public SocketDevice {
   // Socket pin of each chip pin that has contact, else 0.
   std::vector<int> contactPin_;
   mutable std::vector<PinSupply> supplyOfPin_;
+  // The chip pins a supply or a ground switch holds (with supplyOfPin_).
+  mutable PinSet supplied_;
   mutable const Programmer* suppliesOf_ = nullptr;
   mutable uint64_t suppliesSeen_ = 0;
   // What millivolts() found of each chip pin (-1: not asked yet), until the
@@ -588,6 +597,7 @@ class ChipModel : public SocketDevice {
   // The pins driven at this instant, not yet looked at (every pin: `owedAll_`).
   PinSet owed_;
   bool owedAll_ = false;
+  uint64_t look_ = 0, looks_ = 0;
   std::vector<uint64_t> outputFight_, netFight_;
   uint64_t runningOpen_ = 0;
   const char* runningWhy_ = nullptr;

@@ -494,6 +494,14 @@ class Programmer {
   Command dataCommand_;
 
   std::vector<std::shared_ptr<SocketDevice>> devices_;
+  // Tells every device in turn, by index: a device may add or remove
+  // devices while it is told. No reference is taken per device (this runs
+  // for every pin event): one removed meanwhile is kept in departed_ until
+  // the outermost telling ends.
+  template <class F>
+  void tellDevices(F tell);
+  int telling_ = 0;
+  std::vector<std::shared_ptr<SocketDevice>> departed_;
   RegisterReader registerReader_;
 };
 

@@ -506,9 +506,14 @@ int SyncMosChip::output(Programmer& p, int chipPin) {
   const std::array<int, 8>& data = part_.kind == SyncMosKind::Msu2964 ? kP1 : kP0;
   const auto at = std::find(data.begin(), data.end(), chipPin);
   if (at == data.end()) return -1;
-  const uint64_t now = p.clock().nowNs();
-  if (now < busyUntil_ || now < eraseEndNs_) return -1;
-  const int byte = readByte();
+  // Within a look the byte stands: found once for its eight pins.
+  int byte = lookByte_;
+  if (look() == 0 || look() != byteLook_) {
+    const uint64_t now = p.clock().nowNs();
+    byte = now < busyUntil_ || now < eraseEndNs_ ? -1 : readByte();
+    byteLook_ = look();
+    lookByte_ = byte;
+  }
   if (byte < 0) return -1;
   return (byte >> (at - data.begin())) & 1;
 }

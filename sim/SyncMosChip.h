@@ -214,6 +214,10 @@ class SyncMosChip : public Mcs51Model {
   std::vector<std::pair<int, uint8_t>> page_;
   uint64_t p17RoseNs_ = 0;
 
+  // The byte output() found in the look numbered byteLook_ (0: none).
+  uint64_t byteLook_ = 0;
+  int lookByte_ = -1;
+
   int written_ = 0;
   int erases_ = 0;
   std::vector<std::pair<int, uint8_t>> cycles_;
