@@ -2,6 +2,7 @@
 #include "sim/ChipModel.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -106,8 +107,13 @@ void ChipModel::indexSeat() {
   highOpen_.assign(size_t(seat_.chipPins()) + 1, std::nullopt);
   clockOpen_.reset();
   contactPin_.assign(size_t(seat_.chipPins()) + 1, 0);
+  contactSockets_ = 0;
   for (int c = 1; c <= seat_.chipPins(); ++c)
-    if (seat_.contacts(c)) contactPin_[size_t(c)] = seat_.socketPin(c);
+    if (seat_.contacts(c)) {
+      contactPin_[size_t(c)] = seat_.socketPin(c);
+      if (seat_.socketPin(c) >= 1 && seat_.socketPin(c) <= kMaxPins)
+        contactSockets_ |= uint64_t(1) << seat_.socketPin(c);
+    }
   suppliesOf_ = nullptr;
   upOf_ = nullptr;
   // The seat's supply and ground pins (every chip pin on them), then the
@@ -544,12 +550,22 @@ void ChipModel::levelledOutputs(Programmer& p, PinSet& out) {
   // declares. Only a pin something holds can fight, so only those are asked
   // (output() is asked at every event).
   if (suppliesOf_ != &p || suppliesSeen_ != p.supplyGeneration()) refreshSupplies(p);
-  const PinSet supplied = supplied_;
-  for (size_t c = 1; c < contactPin_.size(); ++c) {
-    const int pin = contactPin_[c];
-    if (pin == 0 || out.test(c) || (p.drivenLevel(pin) < 0 && !supplied.test(c))) continue;
-    if (output(p, int(c)) >= 0) out.set(c);
+  PinSet held = supplied_;
+  if (!sharedSocketPins_) {
+    // One chip pin on each socket pin: the drivers' pins map straight.
+    for (uint64_t w = p.drivenPins() & contactSockets_; w != 0; w &= w - 1)
+      held.set(size_t(chipPinOfSocket_[size_t(std::countr_zero(w))]));
+  } else {
+    for (size_t c = 1; c < contactPin_.size(); ++c)
+      if (contactPin_[c] != 0 && p.drivenLevel(contactPin_[c]) >= 0) held.set(c);
   }
+  levelledPins(p, held.without(out), out);
+}
+
+void ChipModel::levelledPins(Programmer& p, const PinSet& held, PinSet& out) {
+  held.each([&](size_t c) {
+    if (output(p, int(c)) >= 0) out.set(c);
+  });
 }
 
 void ChipModel::stickBits(int memory, uint32_t address, uint32_t mask, int level) {

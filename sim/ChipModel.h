@@ -169,6 +169,13 @@ class ChipModel : public SocketDevice {
       return u;
     }
     bool meets(const PinSet& o) const { return ((w_[0] & o.w_[0]) | (w_[1] & o.w_[1])) != 0; }
+    // The pins of this set that are not in `o`.
+    PinSet without(const PinSet& o) const {
+      PinSet d;
+      d.w_[0] = w_[0] & ~o.w_[0];
+      d.w_[1] = w_[1] & ~o.w_[1];
+      return d;
+    }
     // Calls f(pin) for each pin of the set, in order.
     template <class F>
     void each(F f) const {
@@ -440,6 +447,11 @@ class ChipModel : public SocketDevice {
   // Asked at every event for the pins the programmer holds (a pin given a
   // level is an enabled output), so it changes nothing in the chip.
   virtual int output(Programmer& p, int chipPin) { return -1; }
+  // Adds to `out` the pins of `held` output() gives a level on (asked at
+  // every look of the contention rules). By default output() is asked of
+  // each; a model whose output() gives a level on a few pins alone, and -1
+  // on every other pin whatever the chip's state, asks it of those only.
+  virtual void levelledPins(Programmer& p, const PinSet& held, PinSet& out);
   // The programmer reads a chip pin (before output() answers): a model logs
   // here a read that breaks its rules (one too early after a write).
   virtual void sampled(Programmer& p, int chipPin) {}
@@ -543,6 +555,8 @@ class ChipModel : public SocketDevice {
   mutable uint64_t mvSeen_ = 0;
   // Some socket pin carries several chip pins (an adapter's supply pins).
   bool sharedSocketPins_ = false;
+  // The socket pins a chip pin with contact sits on, bit n for pin n.
+  uint64_t contactSockets_ = 0;
   ViolationLog log_;
   std::vector<OverRating> overRatings_;
   std::vector<uint8_t> overNoted_;

@@ -648,6 +648,11 @@ void Programmer::drivePin(int pin, int level) {
     return;
   }
   pins_[size_t(pin)] = int8_t(level);
+  if (level >= 0) {
+    drivenPins_ |= uint64_t(1) << pin;
+  } else {
+    drivenPins_ &= ~(uint64_t(1) << pin);
+  }
   if (level >= 0) held_[size_t(pin)] = int8_t(level);
   if (level == 0 || contended_[size_t(pin)]) checkContention(pin);
   if (trace_.enabled()) TracePin(*this, pin, level);

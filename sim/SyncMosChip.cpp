@@ -501,9 +501,18 @@ int SyncMosChip::readByte() const {
   return -1;
 }
 
+const std::array<int, 8>& SyncMosChip::dataPins() const { return part_.kind == SyncMosKind::Msu2964 ? kP1 : kP0; }
+
+// output() gives a level on the data pins alone, and only in the mode.
+void SyncMosChip::levelledPins(Programmer& p, const PinSet& held, PinSet& out) {
+  if (!mode_) return;
+  for (int c : dataPins())
+    if (held.test(size_t(c)) && output(p, c) >= 0) out.set(size_t(c));
+}
+
 int SyncMosChip::output(Programmer& p, int chipPin) {
   if (!mode_) return -1;
-  const std::array<int, 8>& data = part_.kind == SyncMosKind::Msu2964 ? kP1 : kP0;
+  const std::array<int, 8>& data = dataPins();
   const auto at = std::find(data.begin(), data.end(), chipPin);
   if (at == data.end()) return -1;
   // Within a look the byte stands: found once for its eight pins.

@@ -145,7 +145,10 @@ class SyncMosChip : public Mcs51Model {
   void advance(Programmer& p) override;
   void onPin(Programmer& p, int chipPin, int level) override;
   void onSupplies(Programmer& p) override;
-  int output(Programmer& p, int chipPin) override;
+  int output(Programmer& p, int chipPin) final;
+  void levelledPins(Programmer& p, const PinSet& held, PinSet& out) final;
+  // The pins output() gives the read byte on.
+  const std::array<int, 8>& dataPins() const;
   int ratingMillivolts(int chipPin) const override;
   std::span<const int> readOutPins() const override;
   const char* running(Programmer& p) override;
