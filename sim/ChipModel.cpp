@@ -108,6 +108,8 @@ void ChipModel::indexSeat() {
   clockOpen_.reset();
   contactPin_.assign(size_t(seat_.chipPins()) + 1, 0);
   contactSockets_ = 0;
+  drivenMapped_ = 0;
+  drivenChipPins_ = PinSet();
   for (int c = 1; c <= seat_.chipPins(); ++c)
     if (seat_.contacts(c)) {
       contactPin_[size_t(c)] = seat_.socketPin(c);
@@ -553,8 +555,14 @@ void ChipModel::levelledOutputs(Programmer& p, PinSet& out) {
   PinSet held = supplied_;
   if (!sharedSocketPins_) {
     // One chip pin on each socket pin: the drivers' pins map straight.
-    for (uint64_t w = p.drivenPins() & contactSockets_; w != 0; w &= w - 1)
-      held.set(size_t(chipPinOfSocket_[size_t(std::countr_zero(w))]));
+    const uint64_t driven = p.drivenPins() & contactSockets_;
+    if (driven != drivenMapped_) {
+      drivenChipPins_ = PinSet();
+      for (uint64_t w = driven; w != 0; w &= w - 1)
+        drivenChipPins_.set(size_t(chipPinOfSocket_[size_t(std::countr_zero(w))]));
+      drivenMapped_ = driven;
+    }
+    held = held | drivenChipPins_;
   } else {
     for (size_t c = 1; c < contactPin_.size(); ++c)
       if (contactPin_[c] != 0 && p.drivenLevel(contactPin_[c]) >= 0) held.set(c);

@@ -557,6 +557,10 @@ class ChipModel : public SocketDevice {
   bool sharedSocketPins_ = false;
   // The socket pins a chip pin with contact sits on, bit n for pin n.
   uint64_t contactSockets_ = 0;
+  // The chip pins of the driven socket pins last mapped (the drivers come
+  // and go far less often than they change level).
+  uint64_t drivenMapped_ = 0;
+  PinSet drivenChipPins_;
   ViolationLog log_;
   std::vector<OverRating> overRatings_;
   std::vector<uint8_t> overNoted_;
