@@ -187,20 +187,6 @@ void ChipModel::refreshSupplies(const Programmer& p) const {
   suppliesSeen_ = p.supplyGeneration();
 }
 
-ChipModel::PinSupply ChipModel::supplyOn(const Programmer& p, int chipPin) const {
-  if (chipPin < 1 || size_t(chipPin) >= contactPin_.size()) return {};
-  if (suppliesOf_ != &p || suppliesSeen_ != p.supplyGeneration()) refreshSupplies(p);
-  // A supply pin that only its logic driver holds high does not power the
-  // chip: the driver is no supply (checkUnpowered logs it as a pin driven
-  // into the unpowered chip).
-  return supplyOfPin_[size_t(chipPin)];
-}
-
-int ChipModel::supplyMillivolts(const Programmer& p, int chipPin) const {
-  const PinSupply s = supplyOn(p, chipPin);
-  return std::max(s.vccMv, s.vppMv);
-}
-
 int ChipModel::switchedMillivolts(const Programmer& p, int chipPin) const {
   if (chipPin < 1 || size_t(chipPin) >= contactPin_.size()) return 0;
   if (suppliesOf_ != &p || suppliesSeen_ != p.supplyGeneration()) refreshSupplies(p);
@@ -266,7 +252,7 @@ bool ChipModel::suppliesUpNow(const Programmer& p) {
   return up_;
 }
 
-void ChipModel::checkUnpowered(Programmer& p, int chipPin) {
+void ChipModel::checkUnpoweredNow(Programmer& p, int chipPin) {
   if (supplyPins_.empty()) return;
   if (suppliesUpNow(p)) {
     if (anyHighNoted_) {
@@ -651,7 +637,7 @@ bool ChipModel::protectionChanged() {
   return protectionChanged_;
 }
 
-void ChipModel::holdStuckBits() {
+void ChipModel::holdStuckBitsNow() {
   protectionChanged();
   if (heldProtection_)
     for (uint32_t i = 0; i < heldProtection_->cells; ++i)

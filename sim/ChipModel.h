@@ -391,9 +391,19 @@ class ChipModel : public SocketDevice {
     int vppMv = 0;       // the Vpp supply (or a second Vpp path)
     bool ground = false; // a ground driver holds it
   };
-  PinSupply supplyOn(const Programmer& p, int chipPin) const;
+  PinSupply supplyOn(const Programmer& p, int chipPin) const {
+    if (chipPin < 1 || size_t(chipPin) >= contactPin_.size()) return {};
+    if (suppliesOf_ != &p || suppliesSeen_ != p.supplyGeneration()) refreshSupplies(p);
+    // A supply pin that only its logic driver holds high does not power the
+    // chip: the driver is no supply (checkUnpowered logs it as a pin driven
+    // into the unpowered chip).
+    return supplyOfPin_[size_t(chipPin)];
+  }
   // The higher of the two supplies on the pin (0: none).
-  int supplyMillivolts(const Programmer& p, int chipPin) const;
+  int supplyMillivolts(const Programmer& p, int chipPin) const {
+    const PinSupply s = supplyOn(p, chipPin);
+    return s.vccMv > s.vppMv ? s.vccMv : s.vppMv;
+  }
   bool grounded(const Programmer& p, int chipPin) const { return supplyOn(p, chipPin).ground; }
   // The programmer's pin driver on the chip pin: 1/0, or -1 when released
   // (or the pin has no contact).
@@ -463,7 +473,10 @@ class ChipModel : public SocketDevice {
 
   // Puts the stuck bits back (a model whose cells change without a pin or
   // supply event, such as a chip behind a TAP, calls it itself).
-  void holdStuckBits();
+  void holdStuckBits() {
+    // Runs before and after every event: nothing to do on most chips.
+    if (watchedProtection_ || heldProtection_ || !stuck_.empty()) holdStuckBitsNow();
+  }
 
   // The look of the contention rules under way (enabledOutputs, then
   // output() of every pin something holds), 0 outside one. Nothing in the
@@ -520,7 +533,16 @@ class ChipModel : public SocketDevice {
   }
   // The pin rules of an unpowered chip: after a pin event on `chipPin`, or
   // over every pin after a supply change (chipPin 0).
-  void checkUnpowered(Programmer& p, int chipPin);
+  void checkUnpowered(Programmer& p, int chipPin) {
+    // Powered, with nothing noted while it was not: nothing to do (the
+    // answer kept per supply change).
+    if (supplyPins_.empty() ||
+        (upOf_ == &p && upSeen_ == p.supplyGeneration() && up_ && !anyHighNoted_ && !clockNoted_))
+      return;
+    checkUnpoweredNow(p, chipPin);
+  }
+  void checkUnpoweredNow(Programmer& p, int chipPin);
+  void holdStuckBitsNow();
   bool suppliesUpNow(const Programmer& p);
   void logDrivenHigh(Programmer& p, int chipPin, const char* when);
   // Ends the unpowered-chip excursion of chip pin `chipPin` (0: the clock).
@@ -529,7 +551,7 @@ class ChipModel : public SocketDevice {
   void endExcursions(Programmer& p);
   // What every chip pin sees of the supplies, kept until the programmer's
   // supplies change (address and data lines are read on every pin event).
-  void refreshSupplies(const Programmer& p) const;
+  [[gnu::noinline]] void refreshSupplies(const Programmer& p) const;
 
   struct Stuck {
     int memory;  // index into memories(); -1: the configuration

@@ -73,17 +73,15 @@ bool IsNewGeneration(Model m) {
 
 template <class F>
 void Programmer::tellDevices(F tell) {
-  struct Told {
-    Programmer& p;
-    ~Told() {
-      if (--p.telling_ != 0) return;
-      // The devices that left while they were told go now.
-      const auto departed = std::move(p.departed_);
-      p.departed_.clear();
-    }
-  } told{*this};
   ++telling_;
   for (size_t i = 0; i < devices_.size(); ++i) tell(*devices_[i]);
+  // The devices that left while they were told go now.
+  if (--telling_ == 0 && !departed_.empty()) releaseDeparted();
+}
+
+void Programmer::releaseDeparted() {
+  const auto departed = std::move(departed_);
+  departed_.clear();
 }
 
 void SocketDevice::pinDriven(Programmer&, int, int) {}
@@ -656,7 +654,7 @@ void Programmer::drivePin(int pin, int level) {
   if (level >= 0) held_[size_t(pin)] = int8_t(level);
   if (level == 0 || contended_[size_t(pin)]) checkContention(pin);
   if (trace_.enabled()) TracePin(*this, pin, level);
-  tellDevices([&](SocketDevice& d) { d.pinDriven(*this, pin, level); });
+  tellDevices([this, pin, level](SocketDevice& d) { d.pinDriven(*this, pin, level); });
 }
 
 int Programmer::readPin(int pin) {

@@ -503,6 +503,7 @@ class Programmer {
   // the outermost telling ends.
   template <class F>
   void tellDevices(F tell);
+  [[gnu::noinline]] void releaseDeparted();
   int telling_ = 0;
   std::vector<std::shared_ptr<SocketDevice>> departed_;
   RegisterReader registerReader_;
