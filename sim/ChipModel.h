@@ -373,6 +373,13 @@ class ChipModel : public SocketDevice {
     return out;
   }
   int levelOn(Programmer& p, int chipPin) { return output(p, chipPin); }
+  // And that the contention rules find every such pin among `held`
+  // (levelledPins, which a model may answer from a few pins alone).
+  PinSet levelledAmong(Programmer& p, const PinSet& held) {
+    PinSet out;
+    levelledPins(p, held, out);
+    return out;
+  }
 
   // ---- SocketDevice ---------------------------------------------------------
   void pinDriven(Programmer& p, int pin, int level) final;

@@ -503,11 +503,15 @@ int SyncMosChip::readByte() const {
 
 const std::array<int, 8>& SyncMosChip::dataPins() const { return part_.kind == SyncMosKind::Msu2964 ? kP1 : kP0; }
 
-// output() gives a level on the data pins alone, and only in the mode.
+// output() gives a level on the data pins alone, and only in the mode: on
+// all of them (the read byte) or on none.
 void SyncMosChip::levelledPins(Programmer& p, const PinSet& held, PinSet& out) {
   if (!mode_) return;
-  for (int c : dataPins())
-    if (held.test(size_t(c)) && output(p, c) >= 0) out.set(size_t(c));
+  for (int c : dataPins()) {
+    if (!held.test(size_t(c))) continue;
+    if (output(p, c) < 0) return;
+    out.set(size_t(c));
+  }
 }
 
 int SyncMosChip::output(Programmer& p, int chipPin) {
