@@ -248,6 +248,18 @@ const char* AvrHvSocket::running(Programmer& p) {
   return "RESET not held low with Vcc on";
 }
 
+// output() gives a level on RDY/BSY and the data pins alone, but on every
+// pin of a chip powered the wrong way round.
+void AvrHvSocket::levelledPins(Programmer& p, const PinSet& held, PinSet& out) {
+  if (reversePowered(p)) {
+    ChipModel::levelledPins(p, held, out);
+    return;
+  }
+  if (held.test(size_t(pins_.rdy)) && output(p, pins_.rdy) >= 0) out.set(size_t(pins_.rdy));
+  for (int c : pins_.data)
+    if (held.test(size_t(c)) && output(p, c) >= 0) out.set(size_t(c));
+}
+
 int AvrHvSocket::output(Programmer& p, int chipPin) {
   if (reversePowered(p)) return 0;  // clamped through the chip's diodes
   AvrHvCore& chip = core();

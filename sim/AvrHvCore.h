@@ -213,6 +213,9 @@ class AvrHvSocket : public ChipModel {
   void onPin(Programmer& p, int chipPin, int level) override;
   void onSupplies(Programmer& p) override;
   int output(Programmer& p, int chipPin) override;
+  // Asks output() of RDY/BSY and the data pins: a part whose output()
+  // answers on another pin too adds it here as well.
+  void levelledPins(Programmer& p, const PinSet& held, PinSet& out) override;
   void enabledOutputs(Programmer& p, PinSet& out) override;
   const char* running(Programmer& p) override;
 

@@ -414,6 +414,12 @@ int AvrTiny26Chip::output(Programmer& p, int chipPin) {
   return AvrHvSocket::output(p, chipPin);
 }
 
+// output() answers on MISO besides the pins of the parallel mode.
+void AvrTiny26Chip::levelledPins(Programmer& p, const PinSet& held, PinSet& out) {
+  AvrHvSocket::levelledPins(p, held, out);
+  if (held.test(size_t(kTiny26.miso)) && output(p, kTiny26.miso) >= 0) out.set(size_t(kTiny26.miso));
+}
+
 std::shared_ptr<ChipModel> MakeTiny26Chip(const AvrPagePart& part, bool onAdapter) {
   return std::make_shared<AvrTiny26Chip>(part, onAdapter ? Tiny26SpiAdapterSeat() : Tiny26SpiSeat());
 }

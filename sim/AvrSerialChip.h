@@ -240,7 +240,8 @@ class AvrTiny26Chip : public AvrPageSocketChip, private AvrSerialMemory {
   void advance(Programmer& p) override;
   void onPin(Programmer& p, int chipPin, int level) override;
   void onSupplies(Programmer& p) override;
-  int output(Programmer& p, int chipPin) override;
+  int output(Programmer& p, int chipPin) final;
+  void levelledPins(Programmer& p, const PinSet& held, PinSet& out) final;
   void enabledOutputs(Programmer& p, PinSet& out) override;
   void updateSpi(Programmer& p);
 

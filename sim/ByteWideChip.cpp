@@ -103,6 +103,12 @@ int ByteWideChip::output(Programmer& p, int chipPin) {
   return cachedByte_ >= 0 ? (cachedByte_ >> bit) & 1 : -1;
 }
 
+// output() gives a level on the data pins alone.
+void ByteWideChip::levelledPins(Programmer& p, const PinSet& held, PinSet& out) {
+  for (int c : dataPins_)
+    if (held.test(size_t(c)) && output(p, c) >= 0) out.set(size_t(c));
+}
+
 bool ByteWideChip::outputsOnNow(Programmer& p) {
   if (outputsOn_ < 0) outputsOn_ = powered(p) && outputsOn(p) ? 1 : 0;
   return outputsOn_ == 1;

@@ -92,7 +92,8 @@ class ByteWideChip : public ChipModel {
  private:
   void onPin(Programmer& p, int chipPin, int level) override;
   void onSupplies(Programmer& p) override;
-  int output(Programmer& p, int chipPin) override;
+  int output(Programmer& p, int chipPin) final;
+  void levelledPins(Programmer& p, const PinSet& held, PinSet& out) final;
   void enabledOutputs(Programmer& p, PinSet& out) override;
   bool outputsOnNow(Programmer& p);
 

@@ -2,6 +2,7 @@
 #include "sim/ChipModel.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -106,8 +107,15 @@ void ChipModel::indexSeat() {
   highOpen_.assign(size_t(seat_.chipPins()) + 1, std::nullopt);
   clockOpen_.reset();
   contactPin_.assign(size_t(seat_.chipPins()) + 1, 0);
+  contactSockets_ = 0;
+  drivenMapped_ = 0;
+  drivenChipPins_ = PinSet();
   for (int c = 1; c <= seat_.chipPins(); ++c)
-    if (seat_.contacts(c)) contactPin_[size_t(c)] = seat_.socketPin(c);
+    if (seat_.contacts(c)) {
+      contactPin_[size_t(c)] = seat_.socketPin(c);
+      if (seat_.socketPin(c) >= 1 && seat_.socketPin(c) <= kMaxPins)
+        contactSockets_ |= uint64_t(1) << seat_.socketPin(c);
+    }
   suppliesOf_ = nullptr;
   upOf_ = nullptr;
   // The seat's supply and ground pins (every chip pin on them), then the
@@ -164,6 +172,7 @@ void ChipModel::refreshSupplies(const Programmer& p) const {
   const Supplies& s = p.supplies();
   const bool carries = VccCarriesVpp(p);
   supplyOfPin_.assign(contactPin_.size(), PinSupply{});
+  supplied_ = PinSet();
   for (size_t c = 1; c < contactPin_.size(); ++c) {
     const int pin = contactPin_[c];
     if (pin == 0) continue;
@@ -172,23 +181,10 @@ void ChipModel::refreshSupplies(const Programmer& p) const {
     if ((s.vppPin & 0x7F) == pin || s.vpp2Pin == pin || s.vppPinBeside == pin || viaVcc) out.vppMv = s.vppLevel * 100;
     if ((s.vccPin & 0x7F) == pin && !viaVcc) out.vccMv = s.vccLevel * 100;
     out.ground = s.gndPin == pin || (s.gndPin2 != 0 && s.gndPin2 == pin);
+    if (out.ground || out.vccMv > 0 || out.vppMv > 0) supplied_.set(c);
   }
   suppliesOf_ = &p;
   suppliesSeen_ = p.supplyGeneration();
-}
-
-ChipModel::PinSupply ChipModel::supplyOn(const Programmer& p, int chipPin) const {
-  if (chipPin < 1 || size_t(chipPin) >= contactPin_.size()) return {};
-  if (suppliesOf_ != &p || suppliesSeen_ != p.supplyGeneration()) refreshSupplies(p);
-  // A supply pin that only its logic driver holds high does not power the
-  // chip: the driver is no supply (checkUnpowered logs it as a pin driven
-  // into the unpowered chip).
-  return supplyOfPin_[size_t(chipPin)];
-}
-
-int ChipModel::supplyMillivolts(const Programmer& p, int chipPin) const {
-  const PinSupply s = supplyOn(p, chipPin);
-  return std::max(s.vccMv, s.vppMv);
 }
 
 int ChipModel::switchedMillivolts(const Programmer& p, int chipPin) const {
@@ -256,7 +252,7 @@ bool ChipModel::suppliesUpNow(const Programmer& p) {
   return up_;
 }
 
-void ChipModel::checkUnpowered(Programmer& p, int chipPin) {
+void ChipModel::checkUnpoweredNow(Programmer& p, int chipPin) {
   if (supplyPins_.empty()) return;
   if (suppliesUpNow(p)) {
     if (anyHighNoted_) {
@@ -506,8 +502,10 @@ void ChipModel::watch(Programmer& p, const PinSet& moved, bool every) {
   {
     const PinSet before = enabled_;
     enabled_ = PinSet();
+    look_ = ++looks_;
     enabledOutputs(p, enabled_);
     levelledOutputs(p, enabled_);
+    look_ = 0;
     // The pins enabled now, and those that fought until now; after pin
     // events that moved no output, only those pins can have changed.
     const PinSet look = enabled_ | fighting_;
@@ -539,14 +537,29 @@ void ChipModel::levelledOutputs(Programmer& p, PinSet& out) {
   // A pin the chip gives a level on is an output it enables, whatever it
   // declares. Only a pin something holds can fight, so only those are asked
   // (output() is asked at every event).
-  for (size_t c = 1; c < contactPin_.size(); ++c) {
-    if (contactPin_[c] == 0 || out.test(c)) continue;
-    if (p.drivenLevel(contactPin_[c]) < 0) {
-      const PinSupply s = supplyOn(p, int(c));
-      if (!s.ground && s.vccMv == 0 && s.vppMv == 0) continue;
+  if (suppliesOf_ != &p || suppliesSeen_ != p.supplyGeneration()) refreshSupplies(p);
+  PinSet held = supplied_;
+  if (!sharedSocketPins_) {
+    // One chip pin on each socket pin: the drivers' pins map straight.
+    const uint64_t driven = p.drivenPins() & contactSockets_;
+    if (driven != drivenMapped_) {
+      drivenChipPins_ = PinSet();
+      for (uint64_t w = driven; w != 0; w &= w - 1)
+        drivenChipPins_.set(size_t(chipPinOfSocket_[size_t(std::countr_zero(w))]));
+      drivenMapped_ = driven;
     }
-    if (output(p, int(c)) >= 0) out.set(c);
+    held = held | drivenChipPins_;
+  } else {
+    for (size_t c = 1; c < contactPin_.size(); ++c)
+      if (contactPin_[c] != 0 && p.drivenLevel(contactPin_[c]) >= 0) held.set(c);
   }
+  levelledPins(p, held.without(out), out);
+}
+
+void ChipModel::levelledPins(Programmer& p, const PinSet& held, PinSet& out) {
+  held.each([&](size_t c) {
+    if (output(p, int(c)) >= 0) out.set(c);
+  });
 }
 
 void ChipModel::stickBits(int memory, uint32_t address, uint32_t mask, int level) {
@@ -624,7 +637,7 @@ bool ChipModel::protectionChanged() {
   return protectionChanged_;
 }
 
-void ChipModel::holdStuckBits() {
+void ChipModel::holdStuckBitsNow() {
   protectionChanged();
   if (heldProtection_)
     for (uint32_t i = 0; i < heldProtection_->cells; ++i)

@@ -169,6 +169,13 @@ class ChipModel : public SocketDevice {
       return u;
     }
     bool meets(const PinSet& o) const { return ((w_[0] & o.w_[0]) | (w_[1] & o.w_[1])) != 0; }
+    // The pins of this set that are not in `o`.
+    PinSet without(const PinSet& o) const {
+      PinSet d;
+      d.w_[0] = w_[0] & ~o.w_[0];
+      d.w_[1] = w_[1] & ~o.w_[1];
+      return d;
+    }
     // Calls f(pin) for each pin of the set, in order.
     template <class F>
     void each(F f) const {
@@ -366,6 +373,13 @@ class ChipModel : public SocketDevice {
     return out;
   }
   int levelOn(Programmer& p, int chipPin) { return output(p, chipPin); }
+  // And that the contention rules find every such pin among `held`
+  // (levelledPins, which a model may answer from a few pins alone).
+  PinSet levelledAmong(Programmer& p, const PinSet& held) {
+    PinSet out;
+    levelledPins(p, held, out);
+    return out;
+  }
 
   // ---- SocketDevice ---------------------------------------------------------
   void pinDriven(Programmer& p, int pin, int level) final;
@@ -384,9 +398,19 @@ class ChipModel : public SocketDevice {
     int vppMv = 0;       // the Vpp supply (or a second Vpp path)
     bool ground = false; // a ground driver holds it
   };
-  PinSupply supplyOn(const Programmer& p, int chipPin) const;
+  PinSupply supplyOn(const Programmer& p, int chipPin) const {
+    if (chipPin < 1 || size_t(chipPin) >= contactPin_.size()) return {};
+    if (suppliesOf_ != &p || suppliesSeen_ != p.supplyGeneration()) refreshSupplies(p);
+    // A supply pin that only its logic driver holds high does not power the
+    // chip: the driver is no supply (checkUnpowered logs it as a pin driven
+    // into the unpowered chip).
+    return supplyOfPin_[size_t(chipPin)];
+  }
   // The higher of the two supplies on the pin (0: none).
-  int supplyMillivolts(const Programmer& p, int chipPin) const;
+  int supplyMillivolts(const Programmer& p, int chipPin) const {
+    const PinSupply s = supplyOn(p, chipPin);
+    return s.vccMv > s.vppMv ? s.vccMv : s.vppMv;
+  }
   bool grounded(const Programmer& p, int chipPin) const { return supplyOn(p, chipPin).ground; }
   // The programmer's pin driver on the chip pin: 1/0, or -1 when released
   // (or the pin has no contact).
@@ -440,6 +464,11 @@ class ChipModel : public SocketDevice {
   // Asked at every event for the pins the programmer holds (a pin given a
   // level is an enabled output), so it changes nothing in the chip.
   virtual int output(Programmer& p, int chipPin) { return -1; }
+  // Adds to `out` the pins of `held` output() gives a level on (asked at
+  // every look of the contention rules). By default output() is asked of
+  // each; a model whose output() gives a level on a few pins alone, and -1
+  // on every other pin whatever the chip's state, asks it of those only.
+  virtual void levelledPins(Programmer& p, const PinSet& held, PinSet& out);
   // The programmer reads a chip pin (before output() answers): a model logs
   // here a read that breaks its rules (one too early after a write).
   virtual void sampled(Programmer& p, int chipPin) {}
@@ -451,7 +480,17 @@ class ChipModel : public SocketDevice {
 
   // Puts the stuck bits back (a model whose cells change without a pin or
   // supply event, such as a chip behind a TAP, calls it itself).
-  void holdStuckBits();
+  void holdStuckBits() {
+    // Runs before and after every event: nothing to do on most chips.
+    if (watchedProtection_ || heldProtection_ || !stuck_.empty()) holdStuckBitsNow();
+  }
+
+  // The look of the contention rules under way (enabledOutputs, then
+  // output() of every pin something holds), 0 outside one. Nothing in the
+  // chip or on its pins moves within a look: a model whose output() works
+  // out a whole byte for each pin may keep it for the look it was found in
+  // (never past it: a test may write the chip's memory between looks).
+  uint64_t look() const { return look_; }
 
   // ---- Contention hooks ------------------------------------------------------
   // The chip pins whose outputs the chip enables now. Asked after every pin
@@ -501,7 +540,16 @@ class ChipModel : public SocketDevice {
   }
   // The pin rules of an unpowered chip: after a pin event on `chipPin`, or
   // over every pin after a supply change (chipPin 0).
-  void checkUnpowered(Programmer& p, int chipPin);
+  void checkUnpowered(Programmer& p, int chipPin) {
+    // Powered, with nothing noted while it was not: nothing to do (the
+    // answer kept per supply change).
+    if (supplyPins_.empty() ||
+        (upOf_ == &p && upSeen_ == p.supplyGeneration() && up_ && !anyHighNoted_ && !clockNoted_))
+      return;
+    checkUnpoweredNow(p, chipPin);
+  }
+  void checkUnpoweredNow(Programmer& p, int chipPin);
+  void holdStuckBitsNow();
   bool suppliesUpNow(const Programmer& p);
   void logDrivenHigh(Programmer& p, int chipPin, const char* when);
   // Ends the unpowered-chip excursion of chip pin `chipPin` (0: the clock).
@@ -510,7 +558,7 @@ class ChipModel : public SocketDevice {
   void endExcursions(Programmer& p);
   // What every chip pin sees of the supplies, kept until the programmer's
   // supplies change (address and data lines are read on every pin event).
-  void refreshSupplies(const Programmer& p) const;
+  [[gnu::noinline]] void refreshSupplies(const Programmer& p) const;
 
   struct Stuck {
     int memory;  // index into memories(); -1: the configuration
@@ -525,6 +573,8 @@ class ChipModel : public SocketDevice {
   // Socket pin of each chip pin that has contact, else 0.
   std::vector<int> contactPin_;
   mutable std::vector<PinSupply> supplyOfPin_;
+  // The chip pins a supply or a ground switch holds (with supplyOfPin_).
+  mutable PinSet supplied_;
   mutable const Programmer* suppliesOf_ = nullptr;
   mutable uint64_t suppliesSeen_ = 0;
   // What millivolts() found of each chip pin (-1: not asked yet), until the
@@ -534,6 +584,12 @@ class ChipModel : public SocketDevice {
   mutable uint64_t mvSeen_ = 0;
   // Some socket pin carries several chip pins (an adapter's supply pins).
   bool sharedSocketPins_ = false;
+  // The socket pins a chip pin with contact sits on, bit n for pin n.
+  uint64_t contactSockets_ = 0;
+  // The chip pins of the driven socket pins last mapped (the drivers come
+  // and go far less often than they change level).
+  uint64_t drivenMapped_ = 0;
+  PinSet drivenChipPins_;
   ViolationLog log_;
   std::vector<OverRating> overRatings_;
   std::vector<uint8_t> overNoted_;
@@ -588,6 +644,7 @@ class ChipModel : public SocketDevice {
   // The pins driven at this instant, not yet looked at (every pin: `owedAll_`).
   PinSet owed_;
   bool owedAll_ = false;
+  uint64_t look_ = 0, looks_ = 0;
   std::vector<uint64_t> outputFight_, netFight_;
   uint64_t runningOpen_ = 0;
   const char* runningWhy_ = nullptr;

@@ -71,6 +71,19 @@ bool IsNewGeneration(Model m) {
   return m == Model::Yomi || m == Model::Zeph || m == Model::Drux || m == Model::Sarn || m == Model::Pelt;
 }
 
+template <class F>
+void Programmer::tellDevices(F tell) {
+  ++telling_;
+  for (size_t i = 0; i < devices_.size(); ++i) tell(*devices_[i]);
+  // The devices that left while they were told go now.
+  if (--telling_ == 0 && !departed_.empty()) releaseDeparted();
+}
+
+void Programmer::releaseDeparted() {
+  const auto departed = std::move(departed_);
+  departed_.clear();
+}
+
 void SocketDevice::pinDriven(Programmer&, int, int) {}
 void SocketDevice::suppliesChanged(Programmer&) {}
 int SocketDevice::pinLevel(Programmer&, int) { return -1; }
@@ -79,13 +92,7 @@ Programmer::Programmer(Model model) : model_(model) {
   pins_.fill(-1);
   held_.fill(0);
   fpgaPresent_ = model != Model::Wux;
-  // By index: a device may be added or removed as another settles.
-  clock_.onSettle([this] {
-    for (size_t i = 0; i < devices_.size(); ++i) {
-      const std::shared_ptr<SocketDevice> d = devices_[i];
-      d->instantOver(*this);
-    }
-  });
+  clock_.onSettle([this] { tellDevices([this](SocketDevice& d) { d.instantOver(*this); }); });
   installBuiltins();
   InstallController(*this);
   // The Wux has no FPGA: its fixed logic stands in the image slot.
@@ -639,15 +646,15 @@ void Programmer::drivePin(int pin, int level) {
     return;
   }
   pins_[size_t(pin)] = int8_t(level);
+  if (level >= 0) {
+    drivenPins_ |= uint64_t(1) << pin;
+  } else {
+    drivenPins_ &= ~(uint64_t(1) << pin);
+  }
   if (level >= 0) held_[size_t(pin)] = int8_t(level);
   if (level == 0 || contended_[size_t(pin)]) checkContention(pin);
   if (trace_.enabled()) TracePin(*this, pin, level);
-  // By index, holding the one told: a device may add or remove devices
-  // while it is told (this runs for every pin a command drives).
-  for (size_t i = 0; i < devices_.size(); ++i) {
-    const std::shared_ptr<SocketDevice> d = devices_[i];
-    d->pinDriven(*this, pin, level);
-  }
+  tellDevices([this, pin, level](SocketDevice& d) { d.pinDriven(*this, pin, level); });
 }
 
 int Programmer::readPin(int pin) {
@@ -697,6 +704,7 @@ void Programmer::removeDevice(const SocketDevice* device) {
   const std::shared_ptr<SocketDevice> d = *leaving;
   devices_.erase(leaving);
   d->leaving(*this);
+  if (telling_ > 0) departed_.push_back(d);
 }
 
 void Programmer::seat(std::shared_ptr<SocketDevice> device) {
@@ -708,6 +716,7 @@ void Programmer::unseat() {
   const auto devices = std::move(devices_);
   devices_.clear();
   for (const auto& d : devices) d->leaving(*this);
+  if (telling_ > 0) departed_.insert(departed_.end(), devices.begin(), devices.end());
 }
 
 void Programmer::violation(const std::string& text) {

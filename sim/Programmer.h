@@ -336,6 +336,8 @@ class Programmer {
   // ---- Pins --------------------------------------------------------------
   // Level driven by the programmer on pin 1..48: 1, 0, or -1 (released).
   int drivenLevel(int pin) const { return pin >= 1 && pin <= kMaxPins ? pins_[size_t(pin)] : -1; }
+  // The pins a driver holds (1 or 0), bit n for pin n.
+  uint64_t drivenPins() const { return drivenPins_; }
   void drivePin(int pin, int level);  // level -1 releases
   // Level seen on the pin: the chip's when it drives it, else the
   // programmer's, else the pull (1 pulled up, 0 pulled low).
@@ -474,6 +476,7 @@ class Programmer {
   Supplies supplies_;
   uint64_t supplyGeneration_ = 1;
   std::array<int8_t, kMaxPins + 1> pins_;
+  uint64_t drivenPins_ = 0;
   std::array<bool, kMaxPins + 1> released_{};
   std::array<bool, 128> lines_{};
   std::array<bool, 128> auxLines_{};
@@ -494,6 +497,15 @@ class Programmer {
   Command dataCommand_;
 
   std::vector<std::shared_ptr<SocketDevice>> devices_;
+  // Tells every device in turn, by index: a device may add or remove
+  // devices while it is told. No reference is taken per device (this runs
+  // for every pin event): one removed meanwhile is kept in departed_ until
+  // the outermost telling ends.
+  template <class F>
+  void tellDevices(F tell);
+  [[gnu::noinline]] void releaseDeparted();
+  int telling_ = 0;
+  std::vector<std::shared_ptr<SocketDevice>> departed_;
   RegisterReader registerReader_;
 };
 

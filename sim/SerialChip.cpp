@@ -56,6 +56,13 @@ int SerialChip::output(Programmer& p, int chipPin) {
   return outputOf(chipPin);
 }
 
+// output() gives a level on the pins the chip keeps an output on alone.
+void SerialChip::levelledPins(Programmer& p, const PinSet& held, PinSet& out) {
+  if (!powered_) return;
+  for (size_t c = 1; c < out_.size(); ++c)
+    if (out_[c] >= 0 && held.test(c) && output(p, int(c)) >= 0) out.set(c);
+}
+
 int SerialChip::ratingMillivolts(int chipPin) const { return 7000; }
 
 void SerialChip::beginWrite(Programmer& p, uint64_t ns, const std::string& what) {

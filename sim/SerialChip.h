@@ -77,7 +77,8 @@ class SerialChip : public ChipModel {
  private:
   void onPin(Programmer& p, int chipPin, int level) override;
   void onSupplies(Programmer& p) override;
-  int output(Programmer& p, int chipPin) override;
+  int output(Programmer& p, int chipPin) final;
+  void levelledPins(Programmer& p, const PinSet& held, PinSet& out) final;
   void enabledOutputs(Programmer& p, PinSet& out) override;
   int ratingMillivolts(int chipPin) const override;
   void advance(Programmer& p) override;

@@ -501,14 +501,32 @@ int SyncMosChip::readByte() const {
   return -1;
 }
 
+const std::array<int, 8>& SyncMosChip::dataPins() const { return part_.kind == SyncMosKind::Msu2964 ? kP1 : kP0; }
+
+// output() gives a level on the data pins alone, and only in the mode: on
+// all of them (the read byte) or on none.
+void SyncMosChip::levelledPins(Programmer& p, const PinSet& held, PinSet& out) {
+  if (!mode_) return;
+  for (int c : dataPins()) {
+    if (!held.test(size_t(c))) continue;
+    if (output(p, c) < 0) return;
+    out.set(size_t(c));
+  }
+}
+
 int SyncMosChip::output(Programmer& p, int chipPin) {
   if (!mode_) return -1;
-  const std::array<int, 8>& data = part_.kind == SyncMosKind::Msu2964 ? kP1 : kP0;
+  const std::array<int, 8>& data = dataPins();
   const auto at = std::find(data.begin(), data.end(), chipPin);
   if (at == data.end()) return -1;
-  const uint64_t now = p.clock().nowNs();
-  if (now < busyUntil_ || now < eraseEndNs_) return -1;
-  const int byte = readByte();
+  // Within a look the byte stands: found once for its eight pins.
+  int byte = lookByte_;
+  if (look() == 0 || look() != byteLook_) {
+    const uint64_t now = p.clock().nowNs();
+    byte = now < busyUntil_ || now < eraseEndNs_ ? -1 : readByte();
+    byteLook_ = look();
+    lookByte_ = byte;
+  }
   if (byte < 0) return -1;
   return (byte >> (at - data.begin())) & 1;
 }

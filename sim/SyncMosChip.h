@@ -145,7 +145,10 @@ class SyncMosChip : public Mcs51Model {
   void advance(Programmer& p) override;
   void onPin(Programmer& p, int chipPin, int level) override;
   void onSupplies(Programmer& p) override;
-  int output(Programmer& p, int chipPin) override;
+  int output(Programmer& p, int chipPin) final;
+  void levelledPins(Programmer& p, const PinSet& held, PinSet& out) final;
+  // The pins output() gives the read byte on.
+  const std::array<int, 8>& dataPins() const;
   int ratingMillivolts(int chipPin) const override;
   std::span<const int> readOutPins() const override;
   const char* running(Programmer& p) override;
@@ -213,6 +216,10 @@ class SyncMosChip : public Mcs51Model {
   bool pageOptions_ = false;  // the page writes the option bytes
   std::vector<std::pair<int, uint8_t>> page_;
   uint64_t p17RoseNs_ = 0;
+
+  // The byte output() found in the look numbered byteLook_ (0: none).
+  uint64_t byteLook_ = 0;
+  int lookByte_ = -1;
 
   int written_ = 0;
   int erases_ = 0;

@@ -139,6 +139,15 @@ class OutputWalk {
     if (!finding_.empty()) return;
     const ChipModel::PinSet declared = chip_.declaredOutputs(p_);
     const size_t logged = chip_.violations().size();
+    ChipModel::PinSet walked, levelled;
+    for (int c : walked_) {
+      walked.set(size_t(c));
+      if (chip_.levelOn(p_, c) >= 0) levelled.set(size_t(c));
+    }
+    if (!(chip_.levelledAmong(p_, walked) == levelled)) {
+      finding_ = std::string("the contention rules' pins with a level differ from output()'s after ") + after;
+      return;
+    }
     for (int c : walked_) {
       const int level = chip_.levelOn(p_, c);
       if ((level >= 0 && chip_.levelOn(p_, c) != level) || chip_.violations().size() != logged) {
