@@ -488,6 +488,11 @@ const char* MidrangePic::running(Programmer& p) {
   return mclr >= 2000 ? "MCLR not held low with VDD on" : nullptr;
 }
 
+// output() gives a level on the data pin alone.
+void MidrangePic::levelledPins(Programmer& p, const PinSet& held, PinSet& out) {
+  if (held.test(size_t(pins_.data)) && output(p, pins_.data) >= 0) out.set(size_t(pins_.data));
+}
+
 int MidrangePic::output(Programmer&, int chipPin) {
   if (inMode_ && chipPin == pins_.data && phase_ == Phase::DataOut && outIndex_ > 0)
     return int((outFrame_ >> (outIndex_ - 1)) & 1);

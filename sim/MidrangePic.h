@@ -238,7 +238,8 @@ class MidrangePic : public ChipModel {
   void declareSecondSupplyPair();
   void onPin(Programmer& p, int chipPin, int level) override;
   void onSupplies(Programmer& p) override;
-  int output(Programmer& p, int chipPin) override;
+  int output(Programmer& p, int chipPin) final;
+  void levelledPins(Programmer& p, const PinSet& held, PinSet& out) final;
   int ratingMillivolts(int chipPin) const override;
   const char* running(Programmer& p) override;
   // RB7 while it shifts a read out.

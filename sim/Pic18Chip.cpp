@@ -270,6 +270,11 @@ void Pic18Chip::leave(Programmer& p) {
   arm_ = Arm::None;
 }
 
+// output() gives a level on PGD alone.
+void Pic18Chip::levelledPins(Programmer& p, const PinSet& held, PinSet& out) {
+  if (held.test(size_t(pgd_)) && output(p, pgd_) >= 0) out.set(size_t(pgd_));
+}
+
 int Pic18Chip::output(Programmer&, int chipPin) {
   if (inMode_ && chipPin == pgd_ && phase_ == Phase::ReadOut && outBit_ >= 0) return (out_ >> outBit_) & 1;
   return -1;

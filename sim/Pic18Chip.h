@@ -120,7 +120,8 @@ class Pic18Chip : public ChipModel {
   void advance(Programmer& p) override;
   void onPin(Programmer& p, int chipPin, int level) override;
   void onSupplies(Programmer& p) override;
-  int output(Programmer& p, int chipPin) override;
+  int output(Programmer& p, int chipPin) final;
+  void levelledPins(Programmer& p, const PinSet& held, PinSet& out) final;
   int ratingMillivolts(int chipPin) const override;
   const char* running(Programmer& p) override;
   // PGD while a read shifts its byte out.
