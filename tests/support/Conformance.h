@@ -111,6 +111,8 @@ class UserRow {
   sim::ChipModel& chip();
   // The first cell where chip and input differ; empty when none.
   std::string Difference();
+  // What the input asks of cell `cell` of the chip's main array.
+  uint32_t Wanted(uint32_t cell);
 
  private:
   struct Impl;
