@@ -37,10 +37,15 @@ FlashPartSpec SpecOf(FlashKind kind) {
   FlashPartSpec s;
   switch (kind) {
     case FlashKind::F010:
+      // Am29F010B: sector protect and unprotect by programming equipment
+      // as the Am29F040B's (12 V on A9 and OE#; its pulses).
       s = {.name = "29F010", .size = 0x20000, .addressBits = 17, .device = 0x20, .sectors = Uniform(0x20000),
            .timing = {7 * kUs, 300 * kUs, 1 * kS, 8 * kS, 8 * kS, 64 * kS},
-           .protectionDocument = "Am29F010B datasheet: sector protection only by programming equipment, which "
-                                 "no window offers for this row; the model keeps none"};
+           .protection = FlashProtection::SectorVid, .protectPulseMinNs = 100 * kUs,
+           .unprotectPulseMinNs = 10 * kMs,
+           .protectionDocument = "Am29F010B datasheet: hardware sector protection (12 V on A9 and the control "
+                                 "pins, by programming equipment) disables program and erase of a protected "
+                                 "sector; autoselect shows it at address 2 of the sector"};
       break;
     case FlashKind::F040:
       // Am29F040B: byte 7 us / 300 us, sector 1 s / 8 s, chip 8 s / 64 s.
@@ -56,11 +61,16 @@ FlashPartSpec SpecOf(FlashKind kind) {
     case FlashKind::F002T:
       // Am29F002B top boot block: SA0..SA6; chip erase over its seven
       // sectors, 7 s typical, 56 s at most.
+      // Sector protect and unprotect as the Am29F040B's; 12 V on RESET#
+      // lifts the protection while it stays (temporary sector unprotect).
       s = {.name = "29F002T", .size = 0x40000, .addressBits = 18, .device = 0xB0,
            .sectors = {0x00000, 0x10000, 0x20000, 0x30000, 0x38000, 0x3A000, 0x3C000}, .resetPin = 1,
            .timing = {7 * kUs, 300 * kUs, 1 * kS, 8 * kS, 7 * kS, 56 * kS},
-           .protectionDocument = "Am29F002B datasheet (publication 21527): sector protection only by programming "
-                                 "equipment, which no window offers for this row; the model keeps none"};
+           .protection = FlashProtection::SectorVid, .protectPulseMinNs = 100 * kUs,
+           .unprotectPulseMinNs = 10 * kMs,
+           .protectionDocument = "Am29F002B datasheet (publication 21527): hardware sector protection (12 V on A9 "
+                                 "and the control pins, by programming equipment) disables program and erase of "
+                                 "each protected sector, SA0-SA6; autoselect shows it at address 2 of the sector"};
       break;
   }
   s.ratings = AmdRatings(s.resetPin);
