@@ -211,18 +211,6 @@ std::vector<uint32_t> Positions(uint32_t cells, uint32_t first = 0, uint32_t las
   return {at.begin(), at.end()};
 }
 
-// The highest bit of cell p that the chip keeps (a memory of mixed widths,
-// such as the XC9500 columns of 8 and 6 bits, keeps fewer than cellBits).
-uint32_t TopBit(const sim::ChipModel::Memory& m, uint32_t p) {
-  const uint32_t was = m.read(p);
-  for (int b = m.cellBits - 1; b > 0; --b) {
-    m.write(p, was ^ (1u << b));
-    const bool kept = m.read(p) != was;
-    m.write(p, was);
-    if (kept) return 1u << b;
-  }
-  return 1;
-}
 
 bool HasOp(const family::WindowProfile& profile, family::OpId op) {
   return std::any_of(profile.controls.begin(), profile.controls.end(), [op](const family::Control& c) {
@@ -258,6 +246,17 @@ std::vector<std::pair<std::string, family::OpId>> OfferedOps(TProfiledWindow& w)
 bool StartsFresh(family::OpId op) { return op == family::op::Blank || op == family::op::Erase || op == family::op::Write; }
 
 }  // namespace
+
+uint32_t TopBit(const sim::ChipModel::Memory& m, uint32_t p) {
+  const uint32_t was = m.read(p);
+  for (int b = m.cellBits - 1; b > 0; --b) {
+    m.write(p, was ^ (1u << b));
+    const bool kept = m.read(p) != was;
+    m.write(p, was);
+    if (kept) return 1u << b;
+  }
+  return 1;
+}
 
 std::vector<ConformanceCase> ConformanceCases(std::initializer_list<sim::ChipFamily> families) {
   std::vector<ConformanceCase> cases;
@@ -2233,7 +2232,7 @@ TEST_P(WindowRows, EveryRowSetsUpAndOnePastTheLastIsRefused) {
   const app::DispatchResult first = app::DispatchSelectedDevice();
   ASSERT_NE(first.window, nullptr);
   const int rows = first.window->VariantRowCount();
-  if (rows == TFamilyWindow::kNoVariantTable) SKIP_ROW(Skip::NoProfiledWindow, {.windowClass = cls});
+  if (rows == TFamilyWindow::kNoVariantTable) SKIP_ROW(Skip::NoRowTable, {.windowClass = cls});
   for (int v = 1; v < rows; ++v) {
     app::SelectedDevice::SetParamString(key + " " + std::to_string(v));
     EXPECT_EQ(app::DispatchSelectedDevice().window, first.window) << "row " << v;

@@ -36,18 +36,6 @@ std::string DeviceList(const ConformanceCase& row) {
   return list;
 }
 
-// The highest bit of the cell the chip keeps.
-uint32_t TopKeptBit(const sim::ChipModel::Memory& m, uint32_t cell) {
-  const uint32_t was = m.read(cell);
-  for (int b = m.cellBits - 1; b > 0; --b) {
-    m.write(cell, was ^ (1u << b));
-    const bool kept = m.read(cell) != was;
-    m.write(cell, was);
-    if (kept) return 1u << b;
-  }
-  return 1;
-}
-
 const family::Unchecked* LockUnreadable(const family::WindowProfile& p, const std::string& part) {
   for (const family::Unchecked& u : p.unchecked)
     if (std::string(u.what) == family::kLockUnreadable && (!u.part || part == u.part)) return &u;
@@ -98,7 +86,7 @@ TEST_P(WindowDeclarations, ALockUnreadableWindowsWriteReadsTheChipBack) {
     }
     auto m = r.chip().memories()[0];
     const uint32_t last = m.cells - 1;
-    const uint32_t bit = TopKeptBit(m, last);
+    const uint32_t bit = TopBit(m, last);
     r.chip().stickBits(0, last, bit, (r.Wanted(last) & bit) ? 0 : 1);
     const int passes = Passes();
     ErrorFlag = 0;

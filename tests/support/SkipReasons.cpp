@@ -13,6 +13,7 @@
 #include "app/ui/FamilyDispatch.h"
 #include "buffer/DataBuffer.h"
 #include "families/common/Profile.h"
+#include "families/common/ui/FamilyWindow.h"
 #include "families/common/ui/ProfiledWindow.h"
 #include "link/Link.h"
 #include "sim/ChipCatalog.h"
@@ -142,6 +143,7 @@ std::string SkipText(Skip reason) {
     case Skip::NotReadBackByDesign: return "not read back by design";
     case Skip::SmallestRowInstead: return "run on the window's smallest row";
     case Skip::NoProfiledWindow: return "no profiled window";
+    case Skip::NoRowTable: return "no row table";
   }
   return "?";
 }
@@ -181,8 +183,11 @@ std::string CheckSkip(Skip reason, const SkippedRow& row) {
     }
     case Skip::NoRangeFields: {
       if (!w) return needsWindow();
+      // The range grid's device start (Edit2 of the grid; other windows
+      // name other fields so).
+      const family::RangeFields& range = w->profile().range;
       const auto* field = w->Find<QLineEdit>("Edit2");
-      if (field && field->isVisibleTo(w) && field->isEnabled() && !field->isReadOnly())
+      if (range.shown && !range.readOnly && field && field->isEnabled())
         return "the window shows a device start field the user sets";
       return {};
     }
@@ -200,14 +205,18 @@ std::string CheckSkip(Skip reason, const SkippedRow& row) {
         return row.detail + " is not smaller than " + row.part;
       return {};
     }
-    case Skip::NoProfiledWindow: {
+    case Skip::NoProfiledWindow:
+    case Skip::NoRowTable: {
       std::string key;
       for (const app::DispatchKey& k : app::DispatchTable())
         if (row.windowClass == k.windowClass) key = k.key;
       if (key.empty() || !app::FindFamilyFactory(row.windowClass)) return "no factory opens " + row.windowClass;
       app::SelectedDevice::SetParamString(key + " 0");
       TFamilyWindow* opened = app::DispatchSelectedDevice().window;
-      if (dynamic_cast<TProfiledWindow*>(opened)) return row.windowClass + " opens a profiled window";
+      if (reason == Skip::NoProfiledWindow && dynamic_cast<TProfiledWindow*>(opened))
+        return row.windowClass + " opens a profiled window";
+      if (reason == Skip::NoRowTable && opened && opened->VariantRowCount() != TFamilyWindow::kNoVariantTable)
+        return row.windowClass + " has a table of " + std::to_string(opened->VariantRowCount()) + " rows";
       return {};
     }
   }

@@ -32,7 +32,8 @@ enum class Skip {
   TakesAnyInput,         // the window's write refuses no buffer
   NotReadBackByDesign,   // the profile or the part's table declares, with its document, that the cells are not read back
   SmallestRowInstead,    // the case runs on the window's smallest row of the same key (`detail`: its part)
-  NoProfiledWindow,      // the window class has no profiled window (no profile, no row table)
+  NoProfiledWindow,      // the window class has no profiled window
+  NoRowTable,            // the window class keeps no row table (its rows come from elsewhere)
 };
 
 // The row a case leaves, as far as the reason's check needs it.
