@@ -46,6 +46,14 @@ IntelFlash::IntelFlash(const IntelFlashPart& part, const PackagePins& pins)
                                 "locked down)"});
 }
 
+std::vector<ChipModel::Memory> IntelFlash::memories() {
+  std::vector<Memory> m = PackageChip::memories();
+  m.push_back({"protection register", uint32_t(protectionRegister.size()), 16,
+               [this](uint32_t i) { return uint32_t(protectionRegister[i]); },
+               [this](uint32_t i, uint32_t v) { protectionRegister[i] = uint16_t(v); }});
+  return m;
+}
+
 std::optional<ChipModel::Memory> IntelFlash::protection() {
   return Memory{"lock", uint32_t(blocks_.size()), 2,
                 [this](uint32_t b) { return (locked[b] ? 1u : 0u) | (lockedDown[b] ? 2u : 0u); },
@@ -238,7 +246,7 @@ const IntelFlashPart k800C3B = {"28F800C3B", 0x80000, 0x88C1, false};
 const ChipRegistration kParts[] = {
     {{.part = k800C3B.name,
       .family = ChipFamily::PackageFlash,
-      .memories = {{"array", k800C3B.words, 16}},
+      .memories = {{"array", k800C3B.words, 16}, {"protection register", 9, 16}},
       .identity = {0x89, 0x00, 0xC1, 0x88},
       .reversible = false,
       .hangs = true,

@@ -61,6 +61,9 @@ class IntelFlash : public PackageChip {
   // factory's, 85h..88h the user's).
   std::array<uint16_t, 9> protectionRegister{};
 
+  // The array, then the protection register ("protection register": words
+  // 80h..88h as protectionRegister holds them).
+  std::vector<Memory> memories() override;
   // The blocks' lock states (DQ1 DQ0) as the chip's protection.
   std::optional<Memory> protection() override;
 

@@ -1168,7 +1168,10 @@ family::Needs ParallelEngine::NeedsOf(family::OpId op, const Job&) const {
     }
   }
   if (r->noBufferText) return {.bufferWindow = true, .noBufferText = r->noBufferText};
-  return {.bufferWindow = r->needsBufferWindow, .stepText = r->stepText};
+  // The write programs the hex window's buffer, in every window: without
+  // one the buffer holds no file the user looked at (a JEDEC file's fuse
+  // map).
+  return {.bufferWindow = r->needsBufferWindow || op == family::op::Write, .stepText = r->stepText};
 }
 
 // A buffer with no data (a job end before its first byte) is neither

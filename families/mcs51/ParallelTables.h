@@ -184,8 +184,9 @@ struct OpRecipe {
   bool reset = false;            // the reset (ResetChip) before
   IdCheck identity = IdCheck::None;
   const char* stepText = "";     // status when the work begins
-  // A write: refused without a buffer window (ParallelEngine::NeedsOf
-  // declares it; asked before the operation and before Auto's first step).
+  // Refused without a buffer window (ParallelEngine::NeedsOf declares it,
+  // and for every write; asked before the operation and before Auto's
+  // first step).
   bool needsBufferWindow = false;
   bool powerUp = true;           // PowerUp (else the supplies as `enter` leaves them)
   Sequence enter = {};                // the mode: levels, address 0, flush, Vpp, over-current check ...

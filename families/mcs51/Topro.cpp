@@ -222,7 +222,6 @@ const ToproModel& Tp2808Model() {
                                 .resetCodeStart = 0x1FF80,
                                 .resetCodeEnd = 0x1FFFF,
                                 .lockFrom = 0x1F000,
-                                .writeNeedsBufferWindow = false,
                                 .rows = kTp2808Rows};
   return model;
 }
@@ -255,7 +254,9 @@ Result ToproEngine::Setup(Job& job) {
 }
 
 family::Needs ToproEngine::NeedsOf(family::OpId op, const Job&) const {
-  return {.bufferWindow = op == family::op::Write && model_.writeNeedsBufferWindow};
+  // Both windows write from the hex window: without one the buffer holds
+  // no program the user looked at (a JEDEC file's fuse map).
+  return {.bufferWindow = op == family::op::Write};
 }
 
 Result ToproEngine::Run(family::OpId op, Job& job) {

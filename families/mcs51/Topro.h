@@ -28,7 +28,6 @@ struct ToproModel {
   int32_t space = 0x10000;       // the page loop's space
   int32_t resetCodeStart = 0xFFFF, resetCodeEnd = 0xFFFF;  // where the ISP reset-address code goes
   int32_t lockFrom = 0xF000;     // the lock programs from here up
-  bool writeNeedsBufferWindow = true;
   std::span<const ToproRow> rows;
 };
 const ToproModel& Tp2804Model();

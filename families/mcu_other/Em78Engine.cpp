@@ -103,6 +103,26 @@ class Work {
     p_.Off();
   }
   int32_t Last() const { return row_.LastIndex; }
+  // The program read block by block (the direction set here): a block
+  // that differs fails with the verify's text. The verify compares the
+  // buffer's bytes as its scheme does; the write's read-back compares the
+  // 13-bit words it wrote.
+  void CompareProgram(bool written) {
+    p_.ReadDirection();
+    std::array<uint8_t, kBlockBytes> reply;
+    for (int64_t s = 0; s < Last(); s += kBlockBytes) {
+      job_.report.Progress(s);
+      p_.ReadBlock(reply);
+      const std::span<const uint8_t> image = job_.Bytes(s, kBlockBytes);
+      const auto wordsAsWritten = [&] {
+        for (int k = 0; k < kBlockBytes / 2; ++k)
+          if (ReplyWord(p_.scheme(), reply, k) != BufferWord(image, 2 * k)) return false;
+        return true;
+      };
+      if (!(written ? wordsAsWritten() : BlockMatches(p_.scheme(), reply, image)))
+        throw OperationFailed(text::kVerifyFailed);
+    }
+  }
 
   Job& job_;
   const Em78Design& d_;
@@ -186,13 +206,7 @@ family::Result Work::Verify() {
       p_.EnterMode(Em78Space::Program);
       family::CheckOverCurrent(job_);
     }
-    p_.ReadDirection();
-    std::array<uint8_t, kBlockBytes> reply;
-    for (int64_t s = 0; s < Last(); s += kBlockBytes) {
-      job_.report.Progress(s);
-      p_.ReadBlock(reply);
-      if (!BlockMatches(p_.scheme(), reply, job_.Bytes(s, kBlockBytes))) throw OperationFailed(text::kVerifyFailed);
-    }
+    CompareProgram(false);
     job_.report.Status(text::kOk);
     job_.report.Progress(Last());
   };
@@ -225,6 +239,15 @@ family::Result Work::Write() {
         job_.link.FlushQueue();
       }
     }
+    p_.Off();
+    // Read back from a new entry, as the read enters: a word the chip did
+    // not take fails the write (a protected part that reads otherwise too).
+    if (d_.probeConfigFirst) {
+      EnterAgain(Em78Space::Config);
+      ProbeConfig();
+    }
+    EnterAgain(Em78Space::Program);
+    CompareProgram(true);
     job_.report.Progress(Last());
     job_.report.Status(text::kOk);
   };

@@ -56,8 +56,9 @@ family::WindowProfile Base(Em78Kind kind, const char* windowClass, const char* c
   };
   p.autoSteps = OtpAutoSteps("检查空片", "config", "CheckBoxConfig", "写配置位");
   // The protect bit (PTB) is a configuration bit no public document lets a
-  // programmer read the effect of: the write and the verify read the code
-  // back, so a protected part that reads otherwise fails them.
+  // programmer read the effect of: the write reads the code back from a new
+  // entry and the verify compares it, so a protected part that reads
+  // otherwise fails them.
   p.unchecked.push_back({.what = family::kLockUnreadable,
                          .why = "EMC publishes no programming guide of the EM78P parts: no read of the PTB protect "
                                 "bit's effect and no value a protected part reads as"});

@@ -59,7 +59,11 @@ class HoltekEngine : public family::Engine {
  public:
   family::Result Setup(family::Job& job) override;
   family::Result Run(family::OpId op, family::Job& job) override;
-  family::Needs NeedsOf(family::OpId, const family::Job&) const override { return {}; }
+  // The write programs the .OTP image of the hex window: without one the
+  // buffer holds no file the user looked at.
+  family::Needs NeedsOf(family::OpId op, const family::Job&) const override {
+    return {.bufferWindow = op == family::op::Write};
+  }
   int32_t JobEnd(const std::any& row) const override;
 
  private:

@@ -101,6 +101,16 @@ class ParallelWork {
   static uint16_t ReplyWord(std::span<const uint8_t> reply, int k) {
     return uint16_t(reply[size_t(2 * k + 1)] << 7 | reply[size_t(2 * k)]);
   }
+  // The pass over program memory against the buffer: a word that differs
+  // fails with the verify's text.
+  void CompareWithBuffer() {
+    std::array<uint8_t, kMdtBlockBytes> reply;
+    Pass(reply, [&](int64_t s) {
+      const std::span<const uint8_t> image = job_.Bytes(s, kMdtBlockBytes);
+      for (int k = 0; k < kMdtWordsPerBlock; ++k)
+        if (ReplyWord(reply, k) != (MdtBufferWord(image, 2 * k) & kMdtBlank)) throw OperationFailed(text::kVerifyFailed);
+    });
+  }
   int32_t Last() const { return row_.LastIndex; }
 
   Job& job_;
@@ -162,12 +172,7 @@ family::Result ParallelWork::Verify() {
   Operation op = Base(text::kVerifying);
   op.powerUp = [&] { PowerUp(0); };
   op.work = [&] {
-    std::array<uint8_t, kMdtBlockBytes> reply;
-    Pass(reply, [&](int64_t s) {
-      const std::span<const uint8_t> image = job_.Bytes(s, kMdtBlockBytes);
-      for (int k = 0; k < kMdtWordsPerBlock; ++k)
-        if (ReplyWord(reply, k) != (MdtBufferWord(image, 2 * k) & kMdtBlank)) throw OperationFailed(text::kVerifyFailed);
-    });
+    CompareWithBuffer();
     job_.report.Progress(Last());
     job_.report.Status(text::kOk);
   };
@@ -193,6 +198,11 @@ family::Result ParallelWork::Write() {
       }
       p_.WriteWordFrame(MdtBufferWord(image, i));
     }
+    p_.Off();
+    // Read back from a new entry: a word the chip did not take fails the
+    // write (a protected part that reads otherwise too).
+    EnterAgain(0);
+    CompareWithBuffer();
     job_.report.Progress(Last());
     job_.report.Status(text::kOk);
   };
@@ -270,6 +280,21 @@ class IspWork {
       block(s);
     }
   }
+  // The pass over program memory against the buffer: a word that differs
+  // fails with the verify's text. The verify compares the buffer's bytes
+  // unmasked (bits above the word never match); the write's read-back
+  // compares the 14 bits of each word it wrote.
+  void CompareProgram(bool written) {
+    std::array<uint8_t, kMdtBlockBytes> reply;
+    Pass(reply, [&](int64_t s) {
+      const std::span<const uint8_t> image = job_.Bytes(s, kMdtBlockBytes);
+      for (int k = 0; k < kMdtWordsPerBlock; ++k) {
+        const uint16_t w = DecodeWord(reply[size_t(2 * k)], reply[size_t(2 * k + 1)]);
+        const uint16_t want = MdtBufferWord(image, 2 * k);
+        if (written ? (w & kMdtBlank) != (want & kMdtBlank) : w != want) throw OperationFailed(text::kVerifyFailed);
+      }
+    });
+  }
   int32_t Last() const { return row_.LastIndex; }
 
   Job& job_;
@@ -326,17 +351,8 @@ family::Result IspWork::Blank() {
 
 family::Result IspWork::Verify() {
   Operation op = Base(text::kVerifying);
-  std::array<uint8_t, kMdtBlockBytes> reply;
   op.work = [&] {
-    Pass(reply, [&](int64_t s) {
-      const std::span<const uint8_t> image = job_.Bytes(s, kMdtBlockBytes);
-      for (int k = 0; k < kMdtWordsPerBlock; ++k) {
-        const uint16_t w = DecodeWord(reply[size_t(2 * k)], reply[size_t(2 * k + 1)]);
-        // The buffer bytes are not masked: bits above the word never match.
-        if ((w & 0xFF) != image[size_t(2 * k)] || (w >> 8) != image[size_t(2 * k + 1)])
-          throw OperationFailed(text::kVerifyFailed);
-      }
-    });
+    CompareProgram(false);
     p_.Off();
     job_.report.Status(text::kRight);
     job_.report.Progress(Last());
@@ -358,6 +374,13 @@ family::Result IspWork::Write() {
       p_.WriteWordFrame(MdtBufferWord(image, i));
     }
     job_.link.FlushQueue();
+    p_.Off();
+    // Read back from a new entry: a word the chip did not take fails the
+    // write (a protected part that reads otherwise too).
+    p_.PowerUp();
+    family::CheckOverCurrent(job_);
+    CompareProgram(true);
+    p_.Off();
     job_.report.Progress(Last());
     job_.report.Status(text::kOk);
   };

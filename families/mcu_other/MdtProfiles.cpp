@@ -37,8 +37,9 @@ constexpr const char* kMdtLockUnreadable =
 family::WindowProfile Parallel(MdtKind kind, const char* windowClass, const char* caption) {
   family::WindowProfile p;
   // The protect bit (Sec) is an option bit no public document lets a
-  // programmer read the effect of: the write and the verify read the code
-  // back, so a protected part that reads otherwise fails them.
+  // programmer read the effect of: the write reads the code back from a new
+  // entry and the verify compares it, so a protected part that reads
+  // otherwise fails them.
   p.unchecked.push_back({.what = family::kLockUnreadable, .why = kMdtLockUnreadable});
   p.windowClass = windowClass;
   p.caption = caption;
@@ -98,8 +99,9 @@ family::WindowProfile Make2051() {
 family::WindowProfile Isp(MdtKind kind, const char* windowClass, const char* caption) {
   family::WindowProfile p;
   // The protect bit (Sec) is an option bit no public document lets a
-  // programmer read the effect of: the write and the verify read the code
-  // back, so a protected part that reads otherwise fails them.
+  // programmer read the effect of: the write reads the code back from a new
+  // entry and the verify compares it, so a protected part that reads
+  // otherwise fails them.
   p.unchecked.push_back({.what = family::kLockUnreadable, .why = kMdtLockUnreadable});
   p.windowClass = windowClass;
   p.caption = caption;

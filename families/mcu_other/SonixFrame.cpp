@@ -71,7 +71,7 @@ const char* SonixFrameEngine::NotConnectedText() const { return text::kNotConnec
 void ShowVerifiable(family::Job& job) { job.options.Set(kSonixVerifiable, job.options.Get(kSonixProtect) == 0 ? 1 : 0); }
 
 family::Needs SonixFrameEngine::NeedsOf(family::OpId op, const family::Job&) const {
-  return {.bufferWindow = op == family::op::Write && WriteNeedsHexWindow(),
+  return {.bufferWindow = op == family::op::Write,
           .noBufferText = text::kNoHexWindow,
           .told = family::Needs::Told::Status};
 }

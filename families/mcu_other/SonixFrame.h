@@ -64,15 +64,14 @@ class SonixFrameEngine : public family::Engine {
   family::Result Setup(family::Job& job) override;
   family::Result Run(family::OpId op, family::Job& job) override;
   // A write needs the hex window ("必须打开文件才能执行写操作！" in the
-  // status line) where the protocol writes from it.
+  // status line): without one the buffer holds no program the user looked
+  // at (a JEDEC file's fuse map).
   family::Needs NeedsOf(family::OpId op, const family::Job& job) const override;
   int32_t JobEnd(const std::any& row) const override;
 
   SonixKind kind() const { return kind_; }
 
  protected:
-  // False for a protocol whose write does not ask for the hex window.
-  virtual bool WriteNeedsHexWindow() const { return true; }
   // The protocol's own set-up once the image is in (its set-up commands).
   virtual void SetupImage(family::Job& job) {}
   virtual int VppMillivolts() const { return 12000; }

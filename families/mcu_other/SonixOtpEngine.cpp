@@ -168,9 +168,10 @@ family::Result SonixOtpEngine::RunOp(family::OpId op, Job& job) {
         uint8_t& option = job.Bytes(last, 1)[0];
         option = protect ? uint8_t(option & ~0x08) : uint8_t(option | 0x08);
         const std::span<const uint8_t> image = job.Bytes(0, int64_t(last) + 1);
-        // Under "加密" the image goes in with the protection bit still 1,
-        // is read back, and only then is the bit programmed (see the
-        // header): a protected part is not verified after the fact.
+        // The image goes in and is read back in a new entry; under "加密"
+        // with the protection bit still 1, and only then is the bit
+        // programmed (see the header): a protected part is not verified
+        // after the fact.
         auto byteAt = [&](int32_t i) { return protect && i == last ? uint8_t(image[size_t(i)] | 0x08) : image[size_t(i)]; };
         wire.LineLow(1);
         for (int32_t i = 0; i < last; i += 2) {
@@ -182,10 +183,6 @@ family::Result SonixOtpEngine::RunOp(family::OpId op, Job& job) {
         }
         job.link.FlushQueue();
         job.report.Progress(last);
-        if (!protect) {
-          job.report.Status(text::kOk);
-          return;
-        }
         auto reenter = [&] {
           wire.Off();
           wire.Enter(s.row, job.services);
@@ -200,6 +197,10 @@ family::Result SonixOtpEngine::RunOp(family::OpId op, Job& job) {
             throw family::OperationFailed(text::kVerifyFailed);
           }
         });
+        if (!protect) {
+          job.report.Status(text::kOk);
+          return;
+        }
         job.report.Status(text::kProtecting);
         reenter();
         wire.LineLow(1);

@@ -12,11 +12,14 @@
 //
 // Every operation runs the chip at 4.4 V and leaves that level set.
 // Operations: Read, Blank, Verify (64-byte blocks), Write (the protection
-// option into bit 3 of the image's last byte first). Under "加密" Write
+// option into bit 3 of the image's last byte first; the hex window needed,
+// as in every window of the frame). Write reads the image back in a new
+// entry, so a word the part did not take fails it. Under "加密" it
 // verifies before it protects, as the Sonix serial-flash window does: the
-// image with the protection bit still 1, a read-back against it in a new
-// entry, then the last byte programmed again with the bit cleared. Auto
-// leaves its own verify out then. Plain C++.
+// image goes in with the protection bit still 1 and is read back against
+// that, then the last byte is programmed again with the bit cleared (the
+// bit itself is not read back: no public document says what a protected
+// part returns). Auto leaves its own verify out then. Plain C++.
 #include "families/mcu_other/ImageLinesOff.h"
 #include "families/mcu_other/SonixFrame.h"
 
@@ -54,7 +57,6 @@ class SonixOtpEngine : public SonixFrameEngine {
 
  protected:
   int VppMillivolts() const override { return 12500; }
-  bool WriteNeedsHexWindow() const override { return false; }
   const char* NotConnectedText() const override;
   family::Result RunOp(family::OpId op, family::Job& job) override;
   void ShowOptions(family::Job& job) const override { ShowVerifiable(job); }

@@ -137,6 +137,18 @@ family::WindowProfile MakeSonixOtp() {
       ProtectOption(),
   };
   p.autoSteps = BlankWriteVerify(kSonixVerifiable);
+  // "加密" has the write program the code security option last, after the
+  // image has been read back.
+  p.protectionWrites = {{.op = op::Write, .asks = {{kSonixProtect, 1}}}};
+  p.unchecked.push_back({.what = family::kProtectionUnread,
+                         .why = "the SN8P1600/1700 data sheets name a code security option but give neither its read "
+                                "nor what a secured part returns: the option bit is programmed last and not read back"});
+  // Read and Blank give what a protected part gives; Write reads the image
+  // back before it protects and Verify compares, so a part already
+  // protected that reads otherwise fails both.
+  p.unchecked.push_back({.what = family::kLockUnreadable,
+                         .why = "the SN8P1600/1700 data sheets give no read of the code security option and no value "
+                                "a secured part reads as"});
   return p;
 }
 

@@ -139,7 +139,11 @@ class FlashEngine : public family::Engine, public RowSupply {
 
   family::Result Setup(family::Job& job) override;
   family::Result Run(family::OpId op, family::Job& job) override;
-  family::Needs NeedsOf(family::OpId, const family::Job&) const override { return {}; }
+  // The write programs the hex window's buffer: without one the buffer
+  // holds no file the user looked at (a JEDEC file's fuse map).
+  family::Needs NeedsOf(family::OpId op, const family::Job&) const override {
+    return {.bufferWindow = op == family::op::Write};
+  }
   // The write's range, before anything is switched on.
   family::Result CheckInput(family::OpId op, family::Job& job) override;
   int32_t JobEnd(const std::any& row) const override;

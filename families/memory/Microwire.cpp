@@ -496,7 +496,9 @@ family::Result MicrowireEngine::Setup(Job& job) {
 }
 
 family::Needs MicrowireEngine::NeedsOf(family::OpId op, const Job&) const {
-  if (op == family::op::Write) return {.bufferWindow = w_.writeNeedsFile};
+  // The write programs the hex window's buffer: without one the buffer
+  // holds no file the user looked at (a JEDEC file's fuse map).
+  if (op == family::op::Write) return {.bufferWindow = true};
   if (op == family::op::Verify) return {.bufferWindow = w_.verifyNeedsFile, .noBufferText = kNoFileText};
   return {};
 }

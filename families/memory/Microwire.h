@@ -55,7 +55,6 @@ struct MicrowireWindow {
   bool protectRegister = false;       // ST93S: W around writes, PRE for the protect register
   bool supplyChoice = false;          // the "电压" radio sets the level
   bool verifyNeedsFile = true;        // verify refuses without a hex window
-  bool writeNeedsFile = true;
   MicrowireTexts texts = {};
 };
 

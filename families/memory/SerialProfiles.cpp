@@ -367,8 +367,7 @@ const family::WindowProfile& P93x16WuxProfile() {
                       .sampleBit = 1,
                       .layout = WordLayout::TwoBytesPerWord,
                       .orgBeforeSelect = true,
-                      .verifyNeedsFile = false,
-                      .writeNeedsFile = false};
+                      .verifyNeedsFile = false};
     w.texts.notConnected = "连接出错!";
     w.texts.verifyFailed = "校对错误！";
     w.texts.verifyPassed = "OK!";

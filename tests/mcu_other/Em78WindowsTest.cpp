@@ -179,7 +179,7 @@ TEST_F(Em78Windows, VerifyRunsAtTheChosenLevel) {
     Seat("EM78P156");
     auto* w = static_cast<TEm78OptionWindow*>(Choose("EM78P156"));
     FillWords(1024, 3);
-    w->WriteClick();
+    for (int k = 0; k < 1024; ++k) chip->core().setWord(k, BufferWordAt(k));  // programmed before
     w->VeriyVolt->setCurrentIndex(l.item);
     w->VerifyClick();
     EXPECT_EQ(w->StatusText(), "OK");
@@ -221,9 +221,12 @@ TEST_F(Em78Windows, TheDefaultAutoOfThe156DoesNotVerifyAndThe451sTicksEveryStep)
   FillWords(1024, 2);
   w->Button2Click();
   EXPECT_EQ(w->StatusText(), "正常结束");
-  // Blank check and configuration reads only: no program word read after the write.
+  // No verify step: the write's own read-back is the only program read after it.
   const int entries = chip->core().entries();
-  EXPECT_EQ(entries, 5);  // blank (configuration, program), write, configuration write and its read-back
+  // Blank (configuration, program), the write and its read-back (the
+  // configuration probe, the program), the configuration write and its
+  // read-back.
+  EXPECT_EQ(entries, 7);
   Seat("EM78P451");
   TEm78Window* w451 = Choose("EM78P451P");
   EXPECT_TRUE(w451->CheckBoxVer->isChecked());

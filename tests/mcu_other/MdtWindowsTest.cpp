@@ -580,8 +580,8 @@ TEST_F(MdtWindows, CaptionSetsLengthAndPlacementFollowTheDeviceList) {
   EXPECT_EQ(drawn, (std::vector<std::vector<int>>{{10, 14, 0, 1}, {12, 18, 0, 0}, {7, 28, 0, 0}, {7, 28, 0, 0}}));
 }
 
-// The in-system write flushes every 16 words: 4096 words take 224 more
-// transfers than 512.
+// The in-system write flushes every 16 words and reads back a block of 32
+// words a transfer: 4096 words take 224 + 112 more transfers than 512.
 TEST_F(MdtWindows, TheInSystemWriteFlushesEverySixteenWords) {
   std::vector<uint64_t> transfers;
   for (const char* model : {"MDT10P73-512", "MDT10P73"}) {
@@ -593,7 +593,7 @@ TEST_F(MdtWindows, TheInSystemWriteFlushesEverySixteenWords) {
     EXPECT_EQ(ErrorFlag, 0);
     transfers.push_back(p().counters().writeTransfers - before);
   }
-  EXPECT_EQ(transfers[1] - transfers[0], (4096u - 512u) / 16u);
+  EXPECT_EQ(transfers[1] - transfers[0], (4096u - 512u) / 16u + (4096u - 512u) / 32u);
 }
 
 // Mass production: the 28-pin rows wait for each chip and repeat; the

@@ -390,14 +390,16 @@ TEST_F(PackageWindows, ProtectionWordsLandBeforeTheLock) {
 
 // The protection-register write reads the register back through the
 // identifier: a chip whose user word keeps a bit at 0 where the field has
-// a 1 (the high bit of the last word, a low bit of the first) fails the
-// write with the shared text.
+// a 1 (the high bit of the last word, a low bit of the first), or whose
+// lock bit (bit 1 of word 80h) stays 1 after the user words took, fails
+// the write with the shared text.
 TEST_F(PackageWindows, AProtectionRegisterWriteThatDoesNotTakeFails) {
   struct Case {
-    int word;        // the register word the chip holds before (85h..88h: 5..8)
+    int word;        // the register word the chip holds before (85h..88h: 5..8; 80h: 0)
     uint16_t value;  // programming only clears bits: these stay 0
+    bool lockHeld;   // the lock bit stays 1 whatever the chip is told
   };
-  for (const Case& c : {Case{8, 0x4444}, Case{5, 0x1100}}) {
+  for (const Case& c : {Case{8, 0x4444, false}, Case{5, 0x1100, false}, Case{0, 0xFFFE, true}}) {
     SCOPED_TRACE(c.word);
     TProfiledWindow* w = Open("28F800C3B", "INTEL 28F800C3B");
     ASSERT_NE(w, nullptr);
@@ -406,6 +408,7 @@ TEST_F(PackageWindows, AProtectionRegisterWriteThatDoesNotTakeFails) {
     for (int k = 0; k < 4; ++k) w->Find<QLineEdit>(memory::kProtectionFields[k])->setText(values[k]);
     Tick(w, "LockStatus", true);
     intel->protectionRegister[size_t(c.word)] = c.value;
+    if (c.lockHeld) intel->stickBits(1, 0, 0x0002, 1);  // memory 1: the protection register
     ErrorFlag = 0;
     w->Run(memory::kOpWriteProtection);
     EXPECT_EQ(ErrorFlag, 1) << w->StatusText();

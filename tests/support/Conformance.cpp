@@ -55,6 +55,7 @@
 #include "support/GalJedec.h"
 #include "support/KnownDeviations.h"
 #include "support/LineKeysSuite.h"
+#include "support/SkipReasons.h"
 #include "support/SupplyWitness.h"
 
 namespace testsupport {
@@ -210,18 +211,6 @@ std::vector<uint32_t> Positions(uint32_t cells, uint32_t first = 0, uint32_t las
   return {at.begin(), at.end()};
 }
 
-// The highest bit of cell p that the chip keeps (a memory of mixed widths,
-// such as the XC9500 columns of 8 and 6 bits, keeps fewer than cellBits).
-uint32_t TopBit(const sim::ChipModel::Memory& m, uint32_t p) {
-  const uint32_t was = m.read(p);
-  for (int b = m.cellBits - 1; b > 0; --b) {
-    m.write(p, was ^ (1u << b));
-    const bool kept = m.read(p) != was;
-    m.write(p, was);
-    if (kept) return 1u << b;
-  }
-  return 1;
-}
 
 bool HasOp(const family::WindowProfile& profile, family::OpId op) {
   return std::any_of(profile.controls.begin(), profile.controls.end(), [op](const family::Control& c) {
@@ -257,6 +246,17 @@ std::vector<std::pair<std::string, family::OpId>> OfferedOps(TProfiledWindow& w)
 bool StartsFresh(family::OpId op) { return op == family::op::Blank || op == family::op::Erase || op == family::op::Write; }
 
 }  // namespace
+
+uint32_t TopBit(const sim::ChipModel::Memory& m, uint32_t p) {
+  const uint32_t was = m.read(p);
+  for (int b = m.cellBits - 1; b > 0; --b) {
+    m.write(p, was ^ (1u << b));
+    const bool kept = m.read(p) != was;
+    m.write(p, was);
+    if (kept) return 1u << b;
+  }
+  return 1;
+}
 
 std::vector<ConformanceCase> ConformanceCases(std::initializer_list<sim::ChipFamily> families) {
   std::vector<ConformanceCase> cases;
@@ -394,6 +394,11 @@ class Case {
   std::string WindowClass() const { return window_->profile().windowClass; }
   const KnownDeviation* KnownFailure() const {
     return testsupport::KnownFailure(WindowClass(), param_.part);
+  }
+  // The row as a skip reason's check sees it.
+  SkippedRow Skipped(const KnownDeviation* known = nullptr, std::string detail = {}) {
+    if (known && detail.empty()) detail = std::string(known->issue) + ": " + known->what;
+    return {.window = window_, .part = param_.part, .known = known, .detail = std::move(detail)};
   }
 
   // The buffer holds a pattern over every memory the window programs (a
@@ -839,12 +844,17 @@ std::string UserRow::Prepare(uint32_t seed) {
 TProfiledWindow& UserRow::window() { return impl_->c.w(); }
 sim::ChipModel& UserRow::chip() { return impl_->c.chip(); }
 std::string UserRow::Difference() { return impl_->c.Difference(); }
+uint32_t UserRow::Wanted(uint32_t cell) {
+  for (const Placement& pl : impl_->c.placements())
+    if (pl.memory == 0) return ReadBuffer(pl, cell);
+  return 0;
+}
 
 // A row on the known-deviations list as failing outright is skipped, its
 // issue named, until the issue mends it.
-#define KNOWN_FAILURE_SKIPS(c)                                                                  \
-  if (const KnownDeviation* known = (c).KnownFailure())                                         \
-  GTEST_SKIP() << "known deviation (" << known->issue << "): " << known->what
+#define KNOWN_FAILURE_SKIPS(c)                \
+  if (const KnownDeviation* known = (c).KnownFailure()) \
+  SKIP_ROW(Skip::KnownDeviation, (c).Skipped(known))
 
 TEST_P(Conformance, AutoProgramsTheBufferAndReadGivesItBack) {
   Case c(*this);
@@ -888,7 +898,7 @@ TEST_P(Conformance, AFileTheWindowRefusesLeavesTheChipAsItWas) {
   c.FillBuffer(9);
   c.LoadChipFromBuffer();
   const std::string what = c.LoadRefusedInput();
-  if (what.empty()) GTEST_SKIP() << "the window takes any bytes the buffer holds";
+  if (what.empty()) SKIP_ROW(Skip::TakesAnyInput, c.Skipped());
   if (what.rfind("refused at load", 0) == 0) {
     c.Coverage(what);
     return;
@@ -907,10 +917,12 @@ TEST_P(Conformance, AFileTheWindowRefusesLeavesTheChipAsItWas) {
 
 // With no buffer window open (loading a GAL's JEDEC file closes the hex
 // window; a CPLD's file closes the fuse-map window) Auto on a programmed
-// part either refuses before any step changes the chip (every cell of
-// every memory as it was, ErrorFlag 1, no pass) or, where the window
-// programs the buffer without a window, runs its whole chain and counts.
-// Never an erase followed by a refused write.
+// part refuses before any step changes the chip (every cell of every
+// memory as it was, ErrorFlag 1, no pass) wherever its chain writes from
+// the buffer (a write step it runs): what the buffer holds then is no
+// program the user looked at (a JEDEC file's fuse characters). Never an
+// erase followed by a refused write. An Auto that writes nothing from the
+// buffer runs its chain and counts.
 TEST_P(Conformance, AutoWithNoBufferWindowLeavesTheChipAsItWas) {
   Case c(*this);
   if (!c.Open()) return;
@@ -922,18 +934,41 @@ TEST_P(Conformance, AutoWithNoBufferWindowLeavesTheChipAsItWas) {
   CloseBufferWindows();
   const auto was = c.ChipContent();
   c.TickAutoSteps();
+  std::string writes;  // the write steps Auto runs
+  for (const family::AutoStepSpec& s : c.w().profile().autoSteps) {
+    const QCheckBox* box = *s.boxName ? c.w().Find<QCheckBox>(s.boxName) : nullptr;
+    if ((s.op == op::Write || s.op == op::WriteData) && (!box || (box->isEnabled() && box->isChecked())))
+      writes += std::string(" ") + s.name;
+  }
   const int passes = Passes();
   ErrorFlag = 0;
   c.w().RunAutoChain();
   EXPECT_TRUE(SuppliesOff() || (ErrorFlag == 0 && c.SuppliesOffAfterSuccess()));
-  if (ErrorFlag == 0) {
+  if (writes.empty() && ErrorFlag == 0) {
     EXPECT_EQ(Passes(), passes + 1) << c.w().StatusText();
-    c.Coverage("Auto with no buffer window programs the buffer: " + c.w().StatusText());
+    c.Coverage("Auto with no buffer window writes nothing from the buffer: " + c.w().StatusText());
     return;
   }
+  EXPECT_EQ(ErrorFlag, 1) << "Auto's" << writes << " with no buffer window: " << c.w().StatusText();
   EXPECT_EQ(Passes(), passes);
   EXPECT_EQ(c.FirstChanged(was), "") << "refused with: " << c.w().StatusText();
-  c.Coverage("Auto with no buffer window is refused, the chip unchanged: " + c.w().StatusText());
+  const std::string programmed = c.w().StatusText();
+  if (writes.empty()) {
+    c.Coverage("Auto with no buffer window is refused, the chip unchanged: " + programmed);
+    return;
+  }
+  // A blank part too: a one-time part's Auto stops at its blank check on a
+  // programmed one, whether its write would refuse or not.
+  c.Reseat();
+  const auto blank = c.ChipContent();
+  ErrorFlag = 0;
+  c.w().RunAutoChain();
+  EXPECT_EQ(ErrorFlag, 1) << "Auto's" << writes << " on a blank part with no buffer window: " << c.w().StatusText();
+  EXPECT_EQ(Passes(), passes);
+  EXPECT_EQ(c.FirstChanged(blank), "") << "a blank part, refused with: " << c.w().StatusText();
+  EXPECT_TRUE(SuppliesOff());
+  c.Coverage("Auto with no buffer window is refused, the chip unchanged: " + programmed + "; on a blank part: " +
+             c.w().StatusText());
 }
 
 // A range the write refuses (a device start past the chip's last address
@@ -946,7 +981,7 @@ TEST_P(Conformance, ARangeTheWindowRefusesLeavesTheChipAsItWas) {
   KNOWN_FAILURE_SKIPS(c);
   auto* deviceStart = c.w().Find<QLineEdit>("Edit2");
   if (!c.w().profile().range.shown || c.w().profile().range.readOnly || !deviceStart)
-    GTEST_SKIP() << "the window has no range fields the user sets";
+    SKIP_ROW(Skip::NoRangeFields, c.Skipped());
   c.FillBuffer(9);
   c.LoadChipFromBuffer();
   c.FillBuffer(21);
@@ -1231,13 +1266,13 @@ TEST_P(Conformance, AWindowKeepsItsRowWhenAnotherDeviceIsChosen) {
   Case c(*this);
   if (!c.Open()) return;
   KNOWN_FAILURE_SKIPS(c);
-  if (!HasOp(c.w().profile(), op::Verify)) GTEST_SKIP() << "the window has no verify";
+  if (!HasOp(c.w().profile(), op::Verify)) SKIP_ROW(Skip::NoVerify, c.Skipped());
   // What the verify works from is the row, not the array's extent: a large
   // part (above 64 K cells) verifies the first 1 KB of its range or listed
   // length; a serial memory whose row fixes its size runs the case on the
   // window's smallest row.
   if (const std::string smallest = c.SmallestRowInstead(0x400, "row kept"); !smallest.empty())
-    GTEST_SKIP() << "run on the window's smallest row (" << smallest << ")";
+    SKIP_ROW(Skip::SmallestRowInstead, c.Skipped(nullptr, smallest));
   std::string range;
   if (c.chip().memories()[0].cells > 0x10000) range = c.ShortenRange(0x400);
   if (range.empty()) range = c.ShortenListedLength(0x400);
@@ -1361,7 +1396,7 @@ TEST_P(ConformanceSafety, AWindowKeepsItsWholeSelectionWhenAnotherDeviceIsChosen
   // runs it on the window's smallest row.
   const bool large = c.chip().memories()[0].cells > 0x10000;
   if (const std::string smallest = c.SmallestRowInstead(0x400, "whole selection"); !smallest.empty())
-    GTEST_SKIP() << "run on the window's smallest row (" << smallest << ")";
+    SKIP_ROW(Skip::SmallestRowInstead, c.Skipped(nullptr, smallest));
   std::string range = large ? c.ShortenRange(0x400) : std::string();
   if (range.empty() && !(range = c.ShortenListedLength(0x400)).empty()) c.TickAutoSteps();  // set up again
   const int passes = Passes();
@@ -1429,9 +1464,9 @@ TEST_P(ConformanceSafety, OverCurrentAtEveryRiseOfVppAndVccEndsTheOperation) {
   if (!c.Open()) return;
   KNOWN_FAILURE_SKIPS(c);
   if (const KnownDeviation* known = KnownCaseFailure(c.WindowClass(), GetParam().part, "over-current"))
-    GTEST_SKIP() << "known deviation (" << known->issue << "): " << known->what;
+    SKIP_ROW(Skip::KnownDeviation, c.Skipped(known));
   if (const std::string smallest = c.SmallestRowInstead(0x400, "over-current at every rise"); !smallest.empty())
-    GTEST_SKIP() << "run on the window's smallest row (" << smallest << ")";
+    SKIP_ROW(Skip::SmallestRowInstead, c.Skipped(nullptr, smallest));
   c.FillBuffer(13);
   c.LoadFuseMapFile();
   c.TickAutoSteps();
@@ -1678,9 +1713,9 @@ TEST_P(ConformanceSafety, ProtectionThatDoesNotTakeFailsTheOperation) {
       c.Coverage("protection: the " + (button.empty() ? std::string("protect") : button) +
                  " button is disabled for this row and no Auto step runs it");
   }
-  if (ways.empty()) GTEST_SKIP() << "no operation that writes protection is offered for this row";
+  if (ways.empty()) SKIP_ROW(Skip::NoProtectionWrite, c.Skipped());
   if (const KnownDeviation* known = KnownCaseFailure(c.WindowClass(), GetParam().part, "protection"))
-    GTEST_SKIP() << "known deviation (" << known->issue << "): " << known->what;
+    SKIP_ROW(Skip::KnownDeviation, c.Skipped(known));
   // The chip's protection as its model reports it (lock bits, security
   // bits, a read-protect flag, a status register's protect bits).
   if (!c.chip().protection()) {
@@ -1860,7 +1895,7 @@ TEST_P(ConformanceSafety, AProtectedChipNeitherReadsNorWritesOk) {
   if (const KnownDeviation* known = KnownCaseFailure(c.WindowClass(), part, "protected")) {
     ++Tally().known;
     c.Coverage(std::string("protected chip: known deviation: ") + known->what);
-    GTEST_SKIP() << "known deviation (" << known->issue << "): " << known->what;
+    SKIP_ROW(Skip::KnownDeviation, c.Skipped(known));
   }
   ++Tally().ran;
   const family::WindowProfile& profile = c.w().profile();
@@ -2040,28 +2075,28 @@ TEST_P(ConformanceSafety, ConfigurationBitThatDoesNotTakeFailsTheWrite) {
   Case c(*this);
   if (!c.Open()) return;
   KNOWN_FAILURE_SKIPS(c);
-  if (!HasOp(c.w().profile(), op::WriteConfig)) GTEST_SKIP() << "no configuration write";
+  if (!HasOp(c.w().profile(), op::WriteConfig)) SKIP_ROW(Skip::NoConfigurationWrite, c.Skipped());
   if (!OpOffered(c.w(), op::WriteConfig)) {
     c.Coverage("configuration: the write button is disabled for this row");
-    GTEST_SKIP() << "the configuration write is disabled for this row";
+    SKIP_ROW(Skip::NoConfigurationWrite, c.Skipped(nullptr, "the configuration write is disabled for this row"));
   }
   if (const family::Unchecked* u = c.Unchecked("config")) {
     c.Coverage("configuration: not read back by design: " + std::string(u->why));
-    GTEST_SKIP() << u->why;
+    SKIP_ROW(Skip::NotReadBackByDesign, c.Skipped(nullptr, u->why));
   }
   if (const KnownDeviation* known = KnownCaseFailure(c.WindowClass(), GetParam().part, "configuration")) {
     c.Coverage(std::string("configuration: known deviation: ") + known->what);
-    GTEST_SKIP() << "known deviation (" << known->issue << "): " << known->what;
+    SKIP_ROW(Skip::KnownDeviation, c.Skipped(known));
   }
   if (!c.chip().configuration()) {
     c.Coverage("configuration: the chip model reports no configuration");
-    GTEST_SKIP() << "the chip model reports no configuration";
+    SKIP_ROW(Skip::NoConfigurationWrite, c.Skipped(nullptr, "the chip model reports no configuration"));
   }
   const proto::PartConfig* facts = c.chip().partConfig();
   ASSERT_NE(facts, nullptr) << "the configuration table has no row for " << c.chip().name();
   if (!facts->unread.empty()) {
     c.Coverage("configuration: not read back for this part: " + std::string(facts->unread));
-    GTEST_SKIP() << facts->unread;
+    SKIP_ROW(Skip::NotReadBackByDesign, c.Skipped(nullptr, std::string(facts->unread)));
   }
   // The model's configuration cells are the part's configuration locations,
   // in order, and keep exactly the bits the table says the part has.
@@ -2141,13 +2176,13 @@ TEST_P(ConformanceSafety, DataMemoryThatDoesNotTakeAtItsLastByteFailsTheWrite) {
   Case c(*this);
   if (!c.Open()) return;
   KNOWN_FAILURE_SKIPS(c);
-  if (!HasOp(c.w().profile(), op::WriteData) || !OpOffered(c.w(), op::WriteData)) GTEST_SKIP() << "no data write";
+  if (!HasOp(c.w().profile(), op::WriteData) || !OpOffered(c.w(), op::WriteData)) SKIP_ROW(Skip::NoDataWrite, c.Skipped());
   const Placement* data = nullptr;
   for (const Placement& pl : c.placements()) {
     const std::string name = c.chip().memories()[size_t(pl.memory)].name;
     if (pl.memory > 0 && (name == "eeprom" || name == "data")) data = &pl;
   }
-  if (!data) GTEST_SKIP() << "no data memory laid out";
+  if (!data) SKIP_ROW(Skip::NoDataWrite, c.Skipped(nullptr, "no data memory laid out"));
   c.FillBuffer(23);
   c.Reseat();
   const uint32_t last = c.chip().memories()[size_t(data->memory)].cells - 1;
@@ -2220,7 +2255,7 @@ TEST_P(WindowRows, EveryRowSetsUpAndOnePastTheLastIsRefused) {
   const app::DispatchResult first = app::DispatchSelectedDevice();
   ASSERT_NE(first.window, nullptr);
   const int rows = first.window->VariantRowCount();
-  if (rows == TFamilyWindow::kNoVariantTable) GTEST_SKIP() << "no row table";
+  if (rows == TFamilyWindow::kNoVariantTable) SKIP_ROW(Skip::NoRowTable, {.windowClass = cls});
   for (int v = 1; v < rows; ++v) {
     app::SelectedDevice::SetParamString(key + " " + std::to_string(v));
     EXPECT_EQ(app::DispatchSelectedDevice().window, first.window) << "row " << v;
@@ -2241,7 +2276,7 @@ TEST_P(WindowRows, EveryRowSetsUpAndOnePastTheLastIsRefused) {
 TEST_P(WindowRows, WithoutItsImagesEveryOperationEnds) {
   for (const char* folder : {"BLib", "BLib2", "BLib3"}) std::filesystem::remove_all(dir.path() + "/" + folder);
   const Opened good = OpenOnAGoodLine(GetParam());
-  if (!good.window) GTEST_SKIP() << "no profiled window";
+  if (!good.window) SKIP_ROW(Skip::NoProfiledWindow, {.windowClass = GetParam()});
   ErrorFlag = 0;
   TProfiledWindow* w = ChooseLine(good.line, good.name);
   ASSERT_EQ(w, good.window);
@@ -2587,7 +2622,7 @@ TEST_P(WindowAfterOthers, ItsAutoAndReadEndAsOnAFreshProgrammer) {
   TProfiledWindow& w = b.w();
   const std::string cls = b.WindowClass();
   if (const KnownDeviation* known = KnownCaseFailure(cls, row.part, "window pairs"))
-    GTEST_SKIP() << "known deviation (" << known->issue << "): " << known->what;
+    SKIP_ROW(Skip::KnownDeviation, b.Skipped(known));
   // What B's set-up restores does not depend on how much of the array its
   // job works on: B's runs work over the first 1 KB where the window lets
   // the case cut (its length field, the listed length of an SPI row, an

@@ -68,6 +68,7 @@
 #include <vector>
 
 #include "sim/ChipCatalog.h"
+#include "sim/ChipModel.h"
 #include "support/ProgramBench.h"
 
 class TProfiledWindow;
@@ -89,6 +90,9 @@ std::string CaseName(const ::testing::TestParamInfo<ConformanceCase>& info);
 std::vector<ConformanceCase> CasesWithoutLayout();
 // The programmer model a part is seated on (its catalogue entry's).
 sim::Model ProgrammerFor(const std::string& part);
+// The highest bit of cell p that the chip keeps (a memory of mixed widths,
+// such as the XC9500 columns of 8 and 6 bits, keeps fewer than cellBits).
+uint32_t TopBit(const sim::ChipModel::Memory& m, uint32_t p);
 
 class Conformance : public ProgramBench, public ::testing::WithParamInterface<ConformanceCase> {
  public:
@@ -111,6 +115,8 @@ class UserRow {
   sim::ChipModel& chip();
   // The first cell where chip and input differ; empty when none.
   std::string Difference();
+  // What the input asks of cell `cell` of the chip's main array.
+  uint32_t Wanted(uint32_t cell);
 
  private:
   struct Impl;

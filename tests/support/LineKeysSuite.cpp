@@ -14,6 +14,7 @@
 #include "link/ErrorFlag.h"
 #include "sim/ChipCatalog.h"
 #include "sim/Trace.h"
+#include "support/SkipReasons.h"
 
 namespace testsupport {
 
@@ -172,7 +173,7 @@ Opened OpenOnAGoodLine(const std::string& cls) {
 TEST_P(LineKeys, ALineThatBreaksTheWindowsKeysIsRefusedAtSetUpAndNothingRuns) {
   const Opened o = OpenOnAGoodLine(GetParam());
   TProfiledWindow* w = o.window;
-  if (!w) GTEST_SKIP() << "no profiled window";
+  if (!w) SKIP_ROW(Skip::NoProfiledWindow, {.windowClass = GetParam()});
   ASSERT_TRUE(w->HasRow());
   const family::KeySchema& schema = w->profile().keys;
   const family::Selection goodSelection = w->CapturedSelection();
@@ -246,7 +247,7 @@ struct Work {
 TEST_P(LineKeys, AKeyTheWindowDoesNotDeclareChangesNothingItDoes) {
   const Opened o = OpenOnAGoodLine(GetParam());
   TProfiledWindow* w = o.window;
-  if (!w) GTEST_SKIP() << "no profiled window";
+  if (!w) SKIP_ROW(Skip::NoProfiledWindow, {.windowClass = GetParam()});
   ASSERT_TRUE(w->HasRow());
   const family::KeySchema& schema = w->profile().keys;
   bool reads = false;

@@ -1,0 +1,8 @@
+// What this family's window profiles declare, held to what the windows do.
+#include "support/Declarations.h"
+
+namespace testsupport {
+
+INSTANTIATE_TEST_SUITE_P(Avr, WindowDeclarations, ::testing::ValuesIn(PairRows("avr")), CaseName);
+
+}  // namespace testsupport

@@ -1,0 +1,8 @@
+// What this family's window profiles declare, held to what the windows do.
+#include "support/Declarations.h"
+
+namespace testsupport {
+
+INSTANTIATE_TEST_SUITE_P(Pic, WindowDeclarations, ::testing::ValuesIn(PairRows("pic")), CaseName);
+
+}  // namespace testsupport

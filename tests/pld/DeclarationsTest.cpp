@@ -1,0 +1,8 @@
+// What this family's window profiles declare, held to what the windows do.
+#include "support/Declarations.h"
+
+namespace testsupport {
+
+INSTANTIATE_TEST_SUITE_P(Pld, WindowDeclarations, ::testing::ValuesIn(PairRows("pld")), CaseName);
+
+}  // namespace testsupport
