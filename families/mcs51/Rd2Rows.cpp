@@ -138,10 +138,12 @@ Recipe Rd2Base(Kind kind) {
                                        Repeat(pulses, Pulse10ms()), {Flush()}})});
   // BSB, BSV and SSB as the page program leaves them (the page after the
   // edits), read back whole as "读配置" reads them (its bytes 0, 1 and 3).
+  // The T89C51RC2 window has no SSB edit: it writes the SSB back as the
+  // chip gave it, which is no write of its own.
   const auto page = [](int i) { return ByteSource{.kind = ByteSource::Kind::Page, .constant = i}; };
   soft.cells = {{.location = "BSB", .value = page(0), .byte = 0, .whole = true},
-                {.location = "BSV", .value = page(1), .byte = 1, .whole = true},
-                {.location = "SSB", .value = page(5), .byte = 3, .whole = true}};
+                {.location = "BSV", .value = page(1), .byte = 1, .whole = true}};
+  if (kind != Kind::Rc2) soft.cells.push_back({.location = "SSB", .value = page(5), .byte = 3, .whole = true});
   r.configReadouts = {
       {.op = fop::ReadConfig,
        .recipe = {.reset = true, .stepText = "读配置...", .enter = Join({{OverCurrent(), Bus(7)}, ConfigPageMode(),

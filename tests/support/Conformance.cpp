@@ -2028,6 +2028,7 @@ struct TestedCell {
   uint32_t index;
   std::string name;
   uint32_t implemented;
+  uint32_t factory = 0;  // the factory's calibration, kept as the chip has it
 };
 
 // The option controls of `set` that the window leaves disabled for its row
@@ -2114,11 +2115,15 @@ void RunCellWrite(ProgramBench& bench, Case& c, const family::CellWrite& write) 
   c.Reseat();
   std::optional<sim::ChipModel::Memory> m = cellsOf();
   if (memory == "config") {
+    if (const family::Unchecked* u = c.Unchecked("config")) {
+      c.Coverage("configuration: not read back by design: " + std::string(u->why));
+      GTEST_SKIP() << u->why;
+    }
     const proto::PartConfig* facts = c.chip().partConfig();
     ASSERT_NE(facts, nullptr) << "the configuration table has no row for " << c.chip().name();
     if (!facts->unread.empty()) {
       c.Coverage("configuration: not read back for this part: " + std::string(facts->unread));
-      return;
+      GTEST_SKIP() << facts->unread;
     }
     source = facts->source;
     std::vector<const proto::ConfigLocation*> where;
@@ -2143,7 +2148,23 @@ void RunCellWrite(ProgramBench& bench, Case& c, const family::CellWrite& write) 
       const bool written = write.locations.empty() ||
                            std::any_of(write.locations.begin(), write.locations.end(),
                                        [&](const char* l) { return where[i]->name == l; });
-      if (written) cells.push_back({i, std::string(where[i]->name), where[i]->implemented & where[i]->cellMask});
+      const std::string name(where[i]->name);
+      if (const family::Unchecked* u = c.Unchecked("config:" + name); u && written) {
+        c.Coverage("configuration " + name + ": not written by design: " + u->why);
+        continue;
+      }
+      // A factory calibration bit the write keeps as the chip has it: held
+      // from the start it is the part's own value, which the write reads
+      // and writes back; there is nothing that did not take.
+      if (where[i]->factory != 0 && written) {
+        char kept[96];
+        std::snprintf(kept, sizeof kept, "configuration %s bits %X: the factory's calibration, kept as read",
+                      name.c_str(), unsigned(where[i]->factory));
+        c.Coverage(kept);
+      }
+      if (written)
+        cells.push_back({i, name, where[i]->implemented & where[i]->cellMask & ~where[i]->factory,
+                         where[i]->factory});
     }
     if (cells.empty()) {
       c.Coverage("configuration: " + what + ": the part has none of the cells it writes (" + source + ")");
