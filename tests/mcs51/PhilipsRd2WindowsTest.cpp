@@ -169,6 +169,10 @@ TEST_F(PhilipsRd2Windows, PhilipsAutoProgramsCodeConfigurationAndSecurity) {
     EXPECT_EQ(chip.status(), c.wantStatus);
     EXPECT_EQ(chip.bootVector(), c.wantVector);
     EXPECT_EQ(chip.clock(), c.wantClock);
+    // What the part does with them at its next reset: a status byte other
+    // than 00h starts the boot loader; the 6-clock bit runs six clocks.
+    EXPECT_EQ(chip.startsBootLoader(), chip.part().isp && c.wantStatus != 0x00);
+    EXPECT_EQ(chip.clocksPerCycle(), c.wantClock == 0xFF ? 12 : 6);
     EXPECT_TRUE(seated->violations().empty()) << seated->violations().front();
     EXPECT_TRUE(seated->overRatings().empty());
     if (c.readConfig) {
