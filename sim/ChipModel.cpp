@@ -595,6 +595,8 @@ uint32_t ChipModel::readBack(const proto::ConfigLocation& where, uint32_t stored
   return (stored & where.implemented) | (*otherConfigBits_ ? others : 0);
 }
 
+void ChipModel::usePartConfig(std::string_view part) { partConfig_ = proto::FindPartConfig(part); }
+
 uint32_t ChipModel::readLocation(std::string_view name, uint32_t stored) const {
   const proto::ConfigLocation* where = partConfig_ ? partConfig_->Find(name) : nullptr;
   return where ? readBack(*where, stored) : stored;

@@ -516,6 +516,11 @@ class ChipModel : public SocketDevice {
   // whatever ratingMillivolts says of them.
   void rateSupply(std::vector<int> chipPins, int absMaxMv);
 
+  // The part's row of the configuration table by another name than the
+  // model's (a model of a part in another mode: "P89C51RB2-ISP" reads
+  // through the P89C51RB2's row).
+  void usePartConfig(std::string_view part);
+
   // The protection answers (see answersProtection).
   void answerProtection(ProtectionAnswer answer) { protectionAnswer_ = std::move(answer); }
   void noProtection(const char* why) { noProtectionWhy_ = why, undocumented_ = false; }

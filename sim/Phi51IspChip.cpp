@@ -33,6 +33,8 @@ Phi51IspChip::Phi51IspChip(const Phi51IspPart& part)
     : Mcs51Model(part.name, Dip(40, 1), 6500), part_(part), code_(part.size, 0xFF) {
   // Security bit 1 refuses programming (the record answers R), bit 2 the
   // display of the array; the chip erase clears them.
+  // The status byte, boot vector and 6-clock bit: the part's own row.
+  usePartConfig(part.id2 == 0x8A ? "P89C51RB2" : "P89C51RD2");
   answerProtection({.source = "Philips P89C51RB2/RC2/RD2 and P89C66x datasheets, In-System Programming, "
                               "\"Security Bits\"",
                     .locked = {7},
@@ -47,6 +49,16 @@ std::vector<ChipModel::Memory> Phi51IspChip::memories() {
   uint8_t* cells = code_.data();
   return {{"code", uint32_t(code_.size()), 8, [cells](uint32_t a) { return uint32_t(cells[a]); },
            [cells](uint32_t a, uint32_t v) { cells[a] = uint8_t(v); }}};
+}
+
+std::optional<ChipModel::Memory> Phi51IspChip::configuration() {
+  // The table's order: status byte, boot vector, 6-clock bit (which the
+  // loader has no record for: it stays as the parallel programmer left it).
+  uint8_t* cells[] = {&status_, &vector_, &clock_};
+  const proto::PartConfig* facts = partConfig();
+  if (!facts || facts->locations.size() != 3) return std::nullopt;
+  return Memory{"config", 3, 8, [this, cells](uint32_t i) { return readBack(partConfig()->locations[i], *cells[i]); },
+                [cells](uint32_t i, uint32_t v) { *cells[i] = uint8_t(v); }};
 }
 
 std::optional<ChipModel::Memory> Phi51IspChip::protection() {
@@ -329,8 +341,8 @@ void Phi51IspChip::record(Programmer& p, uint64_t at) {
         case 0x0001: v = 0xC2; break;
         case 0x0002: v = part_.id2; break;
         case 0x0700: v = uint8_t(security_ << securityShift_); break;
-        case 0x0701: v = status_; break;
-        case 0x0702: v = vector_; break;
+        case 0x0701: v = uint8_t(readLocation("status", status_)); break;
+        case 0x0702: v = uint8_t(readLocation("vector", vector_)); break;
         default: break;
       }
       if (v < 0) return reply("R");

@@ -87,6 +87,9 @@ class Phi51IspChip : public Mcs51Model, public LineDriver, public UartFrameSourc
   // "security": security bits 1-3 in bits 0-2 (1 programmed), as the
   // loader's miscellaneous read gives them.
   std::optional<Memory> protection() override;
+  // "config": the status byte, the boot vector and the 6-clock bit (the
+  // P89C51RB2/RD2's row of the configuration table).
+  std::optional<Memory> configuration() override;
   std::vector<uint8_t>& code() { return code_; }
   uint8_t securityBits() const { return security_; }
   void setSecurityBits(uint8_t bits) { security_ = bits & 7; }
@@ -135,7 +138,7 @@ class Phi51IspChip : public Mcs51Model, public LineDriver, public UartFrameSourc
 
   Phi51IspPart part_;
   std::vector<uint8_t> code_;
-  uint8_t security_ = 0, status_ = 0xFF, vector_ = 0xFC;
+  uint8_t security_ = 0, status_ = 0xFF, vector_ = 0xFC, clock_ = 0xFF;
   int securityShift_ = 0;
   State state_ = State::Off;
   int rstLevel_ = 1;

@@ -24,6 +24,9 @@ constexpr int kVppMinMv = 4500, kVppMaxMv = 12500;
 
 PhilipsFlashChip::PhilipsFlashChip(const PhilipsPart& part, bool onAdapter)
     : Mcs51PinChip(part.name, onAdapter, kPhilipsFlashVccAbsMaxMv), part_(part), memory_(size_t(part.size), 0xFF) {
+  // The boot vector as a new part leaves the factory (its row's).
+  if (const proto::PartConfig* facts = partConfig())
+    if (const proto::ConfigLocation* vector = facts->Find("vector")) vector_ = uint8_t(vector->shipped);
   // Security bit 1 disables further programming, bit 2 also the verify
   // (FFh), bit 3 external execution; the chip erase clears them.
   answerProtection({.source = "Philips P89C51/52/54/58 (80C51 flash) datasheet, \"Security Bits\" table",
@@ -40,6 +43,26 @@ std::vector<ChipModel::Memory> PhilipsFlashChip::memories() {
            [this](uint32_t a, uint32_t v) { memory_[a] = uint8_t(v); }},
           {"security", 1, 3, [this](uint32_t) { return uint32_t(security_); },
            [this](uint32_t, uint32_t v) { security_ = int(v & 7); }}};
+}
+
+std::optional<ChipModel::Memory> PhilipsFlashChip::configuration() {
+  const proto::PartConfig* facts = partConfig();
+  if (!facts || facts->locations.empty()) return std::nullopt;
+  uint8_t* cells[] = {&status_, &vector_, &clock_};
+  // The table's order: status, vector, clock (an X2 part: the clock only).
+  const size_t first = facts->locations.size() == 1 ? 2 : 0;
+  return Memory{"config", uint32_t(facts->locations.size()), 8,
+                [this, cells, first](uint32_t i) {
+                  const proto::ConfigLocation& l = partConfig()->locations[i];
+                  return readBack(l, *cells[first + i]);
+                },
+                [cells, first](uint32_t i, uint32_t v) { *cells[first + i] = uint8_t(v); }};
+}
+
+bool PhilipsFlashChip::startsBootLoader() const { return part_.isp && readLocation("status", status_) != 0; }
+
+int PhilipsFlashChip::clocksPerCycle() const {
+  return locationBits("clock") != 0 && (readLocation("clock", clock_) & locationBits("clock")) == 0 ? 6 : 12;
 }
 
 bool PhilipsFlashChip::programState() const {
@@ -188,9 +211,9 @@ std::optional<uint8_t> PhilipsFlashChip::readOut(Programmer&) {
     case Op::Id:
       if (part_.iface == PhilipsInterface::ControlWord) {
         switch ((a >> 12) & 7) {
-          case 0: return status_;
-          case 1: return vector_;
-          case 2: return clock_;
+          case 0: return uint8_t(readLocation("status", status_));
+          case 1: return uint8_t(readLocation("vector", vector_));
+          case 2: return uint8_t(readLocation("clock", clock_));
           case 3: return uint8_t(security_);
           case 4: return part_.id[2];
           case 5: return part_.id[0];
@@ -202,9 +225,9 @@ std::optional<uint8_t> PhilipsFlashChip::readOut(Programmer&) {
     case Op::ConfigRead:
       switch (a & 0xFF) {
         case 0: return uint8_t(security_);
-        case 1: return status_;
-        case 2: return vector_;
-        case 3: return clock_;
+        case 1: return uint8_t(readLocation("status", status_));
+        case 2: return uint8_t(readLocation("vector", vector_));
+        case 3: return uint8_t(readLocation("clock", clock_));
         default: return uint8_t(0xFF);
       }
     default: return std::nullopt;

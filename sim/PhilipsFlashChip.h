@@ -63,6 +63,16 @@ class PhilipsFlashChip : public Mcs51PinChip {
   int erases() const { return erases_; }
 
   std::vector<Memory> memories() override;
+  // "config": the status byte, the boot vector and the 6-clock bit of the
+  // parts that have them (their row of the configuration table, in its
+  // order), each read as the table says its other bits read.
+  std::optional<Memory> configuration() override;
+  // What the part does with them at a reset outside programming: a status
+  // byte other than zero starts the boot loader at the boot vector's page
+  // (zero runs the user's code from 0000h); the 6-clock bit programmed runs
+  // six clocks a machine cycle.
+  bool startsBootLoader() const;
+  int clocksPerCycle() const;
 
  protected:
   void changed(Programmer& p) override;

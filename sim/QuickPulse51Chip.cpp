@@ -42,10 +42,25 @@ QuickPulse51Chip::QuickPulse51Chip(const QuickPulsePart& part, bool onAdapter)
 }
 
 std::vector<ChipModel::Memory> QuickPulse51Chip::memories() {
-  return {{"code", uint32_t(part_.size), 8, [this](uint32_t a) { return uint32_t(memory_[a]); },
-           [this](uint32_t a, uint32_t v) { memory_[a] = uint8_t(v); }},
-          {"lock", 1, 3, [this](uint32_t) { return uint32_t(lock_); },
-           [this](uint32_t, uint32_t v) { lock_ = int(v & 7); }}};
+  std::vector<Memory> m = {{"code", uint32_t(part_.size), 8, [this](uint32_t a) { return uint32_t(memory_[a]); },
+                            [this](uint32_t a, uint32_t v) { memory_[a] = uint8_t(v); }},
+                           {"lock", 1, 3, [this](uint32_t) { return uint32_t(lock_); },
+                            [this](uint32_t, uint32_t v) { lock_ = int(v & 7); }}};
+  if (part_.watchdog)
+    m.push_back({"watchdog", 1, 8, [this](uint32_t) { return uint32_t(watchdog_); },
+                 [this](uint32_t, uint32_t v) { watchdog_ = uint8_t(v); }});
+  return m;
+}
+
+std::optional<ChipModel::Memory> QuickPulse51Chip::configuration() {
+  // The OX2 bit of the parts that have it, read as its row says.
+  if (!part_.sixClock || locationBits("clock") == 0) return std::nullopt;
+  return Memory{"config", 1, 8, [this](uint32_t) { return readLocation("clock", clock_); },
+                [this](uint32_t, uint32_t v) { clock_ = uint8_t(v); }};
+}
+
+int QuickPulse51Chip::clocksPerCycle() const {
+  return part_.sixClock && (readLocation("clock", clock_) & locationBits("clock")) == 0 ? 6 : 12;
 }
 
 bool QuickPulse51Chip::programState() const {
@@ -186,7 +201,7 @@ std::optional<uint8_t> QuickPulse51Chip::readOut(Programmer&) {
         case 0xFC: return part_.watchdog ? watchdog_ : uint8_t(0xFF);
         default: return uint8_t(0xFF);
       }
-    case 0b0010: return part_.sixClock ? std::optional<uint8_t>(clock_) : std::nullopt;
+    case 0b0010: return part_.sixClock ? std::optional<uint8_t>(uint8_t(readLocation("clock", clock_))) : std::nullopt;
     case 0b0001:
       // The 87C591's security read: lock bits 1-3 as bits 5-3 of the byte at 1.
       if (!part_.securityRead) return std::nullopt;
@@ -200,8 +215,10 @@ std::optional<uint8_t> QuickPulse51Chip::readOut(Programmer&) {
 namespace {
 
 ChipEntry Entry(const QuickPulsePart& part, std::vector<std::string> listings) {
-  return Mcs51Entry<QuickPulse51Chip>(part, {{"code", uint32_t(part.size), 8}, {"lock", 1, 3}},
-                                      {part.id.begin(), part.id.end()}, std::move(listings));
+  std::vector<ChipEntry::MemoryInfo> memories = {{"code", uint32_t(part.size), 8}, {"lock", 1, 3}};
+  if (part.watchdog) memories.push_back({"watchdog", 1, 8});
+  return Mcs51Entry<QuickPulse51Chip>(part, std::move(memories), {part.id.begin(), part.id.end()},
+                                      std::move(listings));
 }
 
 const ChipRegistration kParts[] = {

@@ -65,7 +65,13 @@ class QuickPulse51Chip : public Mcs51PinChip {
   int pulsesOfLastByte() const { return lastByteCount_; }
   int pulsesOfLastWrite() const { return count_; }
   uint64_t progPulses() const { return progPulses_; }
+  // "code", "lock", and on the Dallas parts "watchdog" (the byte at FCh).
   std::vector<Memory> memories() override;
+  // "config": the OX2 6-clock bit of the parts that have it.
+  std::optional<Memory> configuration() override;
+  // What the part does with it: six clocks a machine cycle once it is
+  // programmed.
+  int clocksPerCycle() const;
 
  protected:
   void changed(Programmer& p) override;

@@ -53,6 +53,14 @@ std::vector<ChipModel::Memory> Rd2FlashChip::memories() {
            [this](uint32_t, uint32_t v) { hsb_ = uint8_t(v); }}};
 }
 
+std::optional<ChipModel::Memory> Rd2FlashChip::configuration() {
+  // BSB, SBV and SSB in the order of the part's row.
+  if (!partConfig() || partConfig()->locations.size() != 3) return std::nullopt;
+  uint8_t* cells[] = {&bsb_, &bsv_, &ssb_};
+  return Memory{"config", 3, 8, [this, cells](uint32_t i) { return readBack(partConfig()->locations[i], *cells[i]); },
+                [cells](uint32_t i, uint32_t v) { *cells[i] = uint8_t(v); }};
+}
+
 int Rd2FlashChip::mode() const {
   return in(kP26) << 4 | in(kP27) << 3 | in(kP36) << 2 | in(kP37) << 1 | in(kP33);
 }
@@ -194,10 +202,10 @@ std::optional<uint8_t> Rd2FlashChip::readOut(Programmer&) {
   if (m == kReadId) return idAt(a & 0xFF).value_or(0xFF);
   if (m == kReadConfig) {
     switch (a & 0xFF) {
-      case 0: return bsb_;
-      case 1: return bsv_;
+      case 0: return uint8_t(readLocation("BSB", bsb_));
+      case 1: return uint8_t(readLocation("BSV", bsv_));
       case 4: return hsb_;
-      case 5: return ssb_;
+      case 5: return uint8_t(readLocation("SSB", ssb_));
       default: return idAt(a & 0xFF).value_or(0xFF);
     }
   }

@@ -63,6 +63,8 @@ class Rd2FlashChip : public Mcs51PinChip {
   int erases() const { return erases_; }
 
   std::vector<Memory> memories() override;
+  // "config": BSB, SBV and SSB (the part's row of the configuration table).
+  std::optional<Memory> configuration() override;
 
  protected:
   void changed(Programmer& p) override;

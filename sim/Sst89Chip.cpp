@@ -44,7 +44,9 @@ std::vector<ChipModel::Memory> Sst89Chip::memories() {
   return {{"block0", uint32_t(part_.block0), 8, [this](uint32_t a) { return uint32_t(block0_[a]); },
            [this](uint32_t a, uint32_t v) { block0_[a] = uint8_t(v); }},
           {"block1", uint32_t(part_.block1), 8, [this](uint32_t a) { return uint32_t(block1_[a]); },
-           [this](uint32_t a, uint32_t v) { block1_[a] = uint8_t(v); }}};
+           [this](uint32_t a, uint32_t v) { block1_[a] = uint8_t(v); }},
+          {"config bits", 1, 5, [this](uint32_t) { return uint32_t(config_); },
+           [this](uint32_t, uint32_t v) { config_ = uint8_t(v & 0x1F); }}};
 }
 
 std::optional<ChipModel::Memory> Sst89Chip::protection() {
@@ -188,7 +190,8 @@ namespace {
 ChipEntry Entry(const Sst89Part& part, std::vector<std::string> listings) {
   return {.part = part.name,
           .family = ChipFamily::Sst89,
-          .memories = {{"block0", uint32_t(part.block0), 8}, {"block1", uint32_t(part.block1), 8}},
+          .memories = {{"block0", uint32_t(part.block0), 8}, {"block1", uint32_t(part.block1), 8},
+                       {"config bits", 1, 5}},
           .identity = {Sst89Chip::kMaker, part.device},
           .adapter = true,
           .make = [&part](bool onAdapter) { return std::make_shared<Sst89Chip>(part, onAdapter); },

@@ -55,6 +55,8 @@ class Sst89Chip : public Mcs51PinChip {
   // RB0, RB1 (bit 0..4): set when programmed.
   uint8_t security() const { return security_; }
   uint8_t config() const { return config_; }
+  // "block0", "block1" and "config bits" (SC0, SC1, the clock bit, RB0,
+  // RB1: bits 0..4, 1 programmed).
   int erases() const { return erases_; }
   // Control words taken: "select block 1" and the like, in order.
   const std::vector<std::string>& commands() const { return commands_; }

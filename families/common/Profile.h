@@ -183,6 +183,47 @@ struct WorksProtected {
   const char* part = nullptr;
 };
 
+// A value an option takes (a text option where `text` is given).
+struct OptionValue {
+  const char* option = "";
+  int64_t value = 0;
+  const char* text = nullptr;
+};
+
+// A write of cells the window can also read (configuration words, fuses,
+// option bytes, user code, a status byte and boot vector, an ISP size),
+// through the write-and-read-back step (families/common/ReadBack.h): the
+// operation that writes them, where the chip keeps them, and the inputs
+// that make it program every bit the part implements. The conformance
+// suite makes each such write not take, one bit at a time, and sees the
+// operation and Auto fail.
+struct CellWrite {
+  OpId op = 0;
+  // The chip model's memory that keeps the cells: "config" (its
+  // configuration, one cell a location of the part's row, in order) or a
+  // memory of its memories() ("user").
+  const char* memory = "config";
+  // The locations of the part's row it writes (empty: every cell of the
+  // memory).
+  std::vector<const char*> locations{};
+  // A cell it writes whole reads back whole, not only the bits it programs
+  // (WrittenCell::whole): the suite also holds the bits it leaves.
+  bool whole = false;
+  // Where the write takes the cells from the buffer: the buffer index of
+  // the first (-1: from the window's controls).
+  int32_t bufferAt = -1;
+  // Option values that make the write program every bit the part
+  // implements, one set a run (the union of the sets covers every bit).
+  std::vector<std::vector<OptionValue>> programsAll{};
+  // The window offers no read of the cells: the document that gives the
+  // part none. The write reads nothing back; a test fails the declaration
+  // where an operation the window offers shows the cells.
+  const char* noRead = nullptr;
+  // The one part of the window's rows it holds for (the device list's part
+  // name); every row when null.
+  const char* part = nullptr;
+};
+
 struct WindowProfile {
   const char* windowClass = "";   // "TP27x"
   const char* caption = "";       // title before the first set-up
@@ -241,6 +282,8 @@ struct WindowProfile {
   std::vector<Unchecked> unchecked;
   // The operations that write protection besides op::Protect.
   std::vector<ProtectionWrite> protectionWrites;
+  // The writes of cells the window can also read (CellWrite).
+  std::vector<CellWrite> cellWrites;
   // The operations that work on a protected part, each with the datasheet
   // sentence that lets it (none by default: a protected part's reads,
   // blank checks, verifies, writes and erases refuse or fail).

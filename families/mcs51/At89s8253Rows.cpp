@@ -72,6 +72,7 @@ const Recipe& At89s8253Recipe() {
                             .initial = 7,
                             .pulse = Join({ModePins(1, 0, 1, 1, 0), {Bus(15)}, ByteUnderPulse(), pageEnd})};
     r.config = ConfigByte{.codec = {.boxes = 4, .tickedIsZero = true, .constant = 0xFF},
+                          .memory = "fuses",
                           .captions = {"SerialPrgEn", "x2 ClockEn", "UsrRowPrgEn", "External Clock En"},
                           .names = {"CheckBox4", "CheckBox5", "CheckBox6", "CheckBox7"},
                           .group = "fuse设置",

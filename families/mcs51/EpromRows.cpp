@@ -215,15 +215,20 @@ std::vector<LockMode> DallasLevels(const Sequence& program) {
           level("3.加禁止读(加密)", Mode(1, 1, 0, 0)), level("4.再加禁止外部程序", Mode(1, 0, 1, 0))};
 }
 
-// The watchdog configuration: F7h at FCh in the configuration mode.
-ConfigAction Watchdog(const Sequence& enter, const Sequence& program) {
+// The watchdog configuration: F7h at FCh in the configuration mode, read
+// back at FCh in the signature mode `signature` (where the ID button reads
+// it, "Watchdog=").
+ConfigAction Watchdog(const Sequence& enter, const Sequence& program, const Sequence& signature) {
+  const ByteSource f7{.kind = ByteSource::Kind::Constant, .constant = 0xF7};
   return {.op = fop::WriteConfig,
           .recipe = {.stepText = "", .enter = Join({{Bus(15)}, Mode(0, 1, 0, 0), {High(kP33)}, enter}),
                      .doneText = "Enabled Watchdog", .flag = FlagRule::Keep},
-          .steps = {{.when = {}, .byte = {.kind = ByteSource::Kind::Constant, .constant = 0xF7},
-                     .steps = Join({{Address(0xFC)}, program})}},
+          .steps = {{.when = {}, .byte = f7, .steps = Join({{Address(0xFC)}, program})}},
           .required = {{.option = option::kWatchdog}},
-          .notRequiredText = "Disable Watchdog!"};
+          .notRequiredText = "Disable Watchdog!",
+          .cells = {{.location = "watchdog", .value = f7, .byte = 0}},
+          .readBack = ConfigReadout{.recipe = {.enter = Join({{Bus(7)}, signature})}, .addresses = {0xFC}},
+          .memory = "watchdog"};
 }
 
 Identity DallasIdentity() {
@@ -305,8 +310,11 @@ const Recipe& Phi875xRecipe() {
                    .flag = FlagRule::Keep},
         .steps = {{.when = {}, .byte = {}, .steps = Join({{Wait(OpWait10ms)}, Pulses100us(5), {Flush()}})}},
         // "12 Clock" writes nothing; neither does a part without "clk=6".
-        .required = {{.option = option::kClockItem, .value = 0}, {.option = option::kClockKey, .value = 6}}};
-    r.configActions = {LockBitActions(Phi875xEnter(), 1), clock};
+        .required = {{.option = option::kClockItem, .value = 0}, {.option = option::kClockKey, .value = 6}},
+        // The OX2 bit (bit 4 of the clock read), read back as "读配置"
+        // reads it: a bit that did not take leaves the OTP part at 12
+        // clocks.
+        .cells = {{.location = "clock", .value = {.kind = ByteSource::Kind::Constant, .constant = 0xEF}, .byte = 0}}};
     r.configReadouts = {{.op = fop::ReadConfig,
                          .recipe = {.enter = Join({{Bus(7)}, Mode(0, 0, 1, 0), {High(kP33), Address(0)}})},
                          .offsets = {0},
@@ -314,6 +322,8 @@ const Recipe& Phi875xRecipe() {
                          .textBit = 4,
                          .textBitClear = "6 Clock(%02x)",
                          .required = {{.option = option::kClockKey, .value = 6}}}};
+    clock.readBack = r.configReadouts[0];
+    r.configActions = {LockBitActions(Phi875xEnter(), 1), clock};
     r.rowFlags = {{option::kExternalLockRow, eprom::kExternalLockBit}};
     // No security-bit read: a write reads its bytes back (security bit 1
     // refuses the programming, bit 2 the verify).
@@ -471,7 +481,7 @@ const Recipe& Ds89c4xxRecipe() {
     r.lockOp = {.enter = {Bus(15), High(pin::kPackageVpp)}, .flag = FlagRule::Keep};
     r.lockModes = DallasLevels(Ds89Program());
     r.defaultLockMode = 2;
-    r.configActions = {Watchdog({High(pin::kPackageVpp), OverCurrent()}, Ds89Program())};
+    r.configActions = {Watchdog({High(pin::kPackageVpp), OverCurrent()}, Ds89Program(), Mode(0, 0, 0, 0))};
     r.identity = DallasIdentity();
     r.identity.strobed = true;
     r.identity.strobe = {Low(kP32), Wait(OpWait10us), Sample(BusStrobeRead), High(kP32)};
@@ -513,7 +523,7 @@ const Recipe& Ds87c520Recipe() {
     r.lockOp = {.enter = {Bus(15), High(pin::kEa), Vpp(), OverCurrent()}, .flag = FlagRule::Keep};
     r.lockModes = DallasLevels(Program(kLockPulses));
     r.defaultLockMode = 2;
-    r.configActions = {Watchdog({Vpp(), OverCurrent()}, Program(kLockPulses))};
+    r.configActions = {Watchdog({Vpp(), OverCurrent()}, Program(kLockPulses), Join({Mode(0, 0, 0, 0), {Low(kP33)}}))};
     r.identity = DallasIdentity();
     r.identity.enter = Join({Mode(0, 0, 0, 0), {Address(0), Low(kP33), Flush()}});
     // No separate question for a chip reading FFh.

@@ -10,6 +10,7 @@
 #include "families/mcs51/Texts.h"
 #include "families/common/ConfigCompare.h"
 #include "families/common/Operation.h"
+#include "families/common/ReadBack.h"
 #include "proto/Commands.h"
 #include "proto/Lp76xCommands.h"
 
@@ -132,6 +133,15 @@ class Lp76xBus {
   lnk::Link& l_;
   const Lp76xRow& row_;
 };
+
+// `count` bytes from `address` on, as the reads of the configuration and
+// the user code read them.
+std::vector<uint32_t> ReadBytes(Lp76xBus& bus, int address, int count) {
+  std::array<uint8_t, 64> b{};
+  bus.SetAddress(address);
+  bus.Read(std::span<uint8_t>(b.data(), size_t(count)));
+  return {b.begin(), b.begin() + count};
+}
 
 // The identification check before an operation: 1 go on, 0 stop (the user
 // said No to a wrong chip).
@@ -319,17 +329,20 @@ Result Lp76xEngine::Run(family::OpId op, Job& job) {
       o.work = [&] {
         const uint16_t word = ComposeLp76xConfig(job.options);
         job.report.Progress(0);
-        bus.SetAddress(kLp76xConfigAddress);
-        bus.ProgramByte(uint8_t(word));
-        bus.SetAddress(kLp76xConfigAddress + 1);
-        bus.ProgramByte(uint8_t(word >> 8));
-        // Read back: the bits the part has of UCFG1 and UCFG2 (the two
-        // security bits; its other bits are not implemented).
-        std::array<uint8_t, 2> b{};
-        bus.SetAddress(kLp76xConfigAddress);
-        bus.Read(b);
-        family::CheckLocationTaken(job.selection, "UCFG1", b[0], uint8_t(word), 0xFF, 0xFF);
-        family::CheckLocationTaken(job.selection, "UCFG2", b[1], uint8_t(word >> 8), 0xFF, 0xC0);
+        // Read back as "读配置位" reads them: the bits the part has of UCFG1
+        // and UCFG2 (the two security bits; its other bits are not
+        // implemented), the whole word.
+        const family::WrittenCell cells[] = {{.location = "UCFG1", .value = uint8_t(word), .whole = true},
+                                             {.location = "UCFG2", .value = uint8_t(word >> 8), .whole = true}};
+        family::WriteAndReadBack(
+            job.selection, cells,
+            [&] {
+              bus.SetAddress(kLp76xConfigAddress);
+              bus.ProgramByte(uint8_t(word));
+              bus.SetAddress(kLp76xConfigAddress + 1);
+              bus.ProgramByte(uint8_t(word >> 8));
+            },
+            [&] { return ReadBytes(bus, kLp76xConfigAddress, 2); });
         job.report.Status("OK");
       };
       break;
@@ -347,12 +360,25 @@ Result Lp76xEngine::Run(family::OpId op, Job& job) {
       o.stepText = "写32字节用户码(fce0 to fcff)...";
       o.work = [&] {
         const std::span<const uint8_t> bytes = job.Bytes(kLp76xUserCode, kLp76xUserCodeBytes);
-        bus.SetAddress(kLp76xUserCode);
-        for (uint8_t b : bytes) {
-          bus.ProgramByte(b);
-          bus.NextAddress();
-        }
-        job.link.FlushQueue();
+        // Every byte read back as "读用户码" reads them: a bit the buffer
+        // programs that reads 1 fails the write (an OTP part keeps it).
+        std::vector<family::WrittenCell> cells;
+        for (uint8_t b : bytes) cells.push_back({.location = kLp76xUserCodeCells, .value = b});
+        family::WriteAndReadBack(
+            job.selection, cells,
+            [&] {
+              bus.SetAddress(kLp76xUserCode);
+              for (uint8_t b : bytes) {
+                bus.ProgramByte(b);
+                bus.NextAddress();
+              }
+              job.link.FlushQueue();
+            },
+            [&] { return ReadBytes(bus, kLp76xUserCode, kLp76xUserCodeBytes); },
+            family::Programmed::Zero, [&](const family::WrittenCell& cell, uint32_t written, uint32_t read) {
+              const int at = kLp76xUserCode + int(&cell - cells.data());
+              return Format("%04x:出错! (文件=%02x,器件=%02x)", at, written, read);
+            });
         job.report.Status("OK");
       };
       break;
@@ -414,6 +440,10 @@ const family::WindowProfile& Phi87lpProfile() {
                     .ticked = false},
                    {.name = "config", .boxName = "CheckBoxConfig", .caption = "写配置位", .op = fop::WriteConfig}};
     p.autoOptions.form = family::AutoForm::SinglePass;
+    // The user code from the buffer and the configuration word, each read
+    // back as its read button reads it.
+    p.cellWrites = {{.op = lp76xop::WriteUserCode, .memory = "user", .bufferAt = kLp76xUserCode, .programsAll = {{}}},
+                    {.op = fop::WriteConfig, .whole = true, .programsAll = {{}}}};
     p.rowCount = kLp76xRowCount;
     p.capture = family::CaptureRow(std::span<const Lp76xRow>(kRows));
     p.contactGnd = [](const std::any& row) { return std::any_cast<const Lp76xRow&>(row).gndPin; };

@@ -19,7 +19,13 @@ struct OptionBytes {
   // hand is i); empty: no read
   std::vector<Sequence> reads = {};
   const char* readText = "";     // the bytes read, shown ("%02x,%02x")
+  // With no reads: the document that gives the part no read of them (the
+  // write compares nothing).
+  const char* noRead = nullptr;
 };
+
+// The option bytes' names in the read-back (byte i: kOptionByteNames[i]).
+inline constexpr const char* kOptionByteNames[] = {"option 0", "option 1", "option 2", "option 3"};
 
 // The parallel engine with the window's option bytes: WriteConfig writes
 // them, ReadConfig reads them back into the controls.
@@ -28,8 +34,12 @@ class OptionBytesEngine : public ParallelEngine {
   OptionBytesEngine(const Recipe& recipe, const OptionBytes& bytes) : ParallelEngine(recipe), bytes_(bytes) {}
 
   family::Result Run(family::OpId op, family::Job& job) override;
+  const OptionBytes& bytes() const { return bytes_; }
 
  private:
+  // The bytes by their sampling steps, in the configuration read's mode.
+  std::vector<uint32_t> ReadBytes(Frame& frame, family::Job& job) const;
+
   const OptionBytes& bytes_;
 };
 

@@ -7,6 +7,7 @@
 
 #include "families/common/Operation.h"
 #include "families/common/Profile.h"
+#include "families/common/ReadBack.h"
 #include "families/mcs51/Texts.h"
 #include "proto/Commands.h"
 
@@ -36,6 +37,10 @@ int Item(const Job& job, const char* option, int fallback, size_t count) {
 }
 
 }  // namespace
+
+int ChosenItem(const Job& job, const ChoiceGroup& group) {
+  return Item(job, group.option, group.initial, group.items.size());
+}
 
 std::vector<Area> Areas(const Recipe& recipe, const Row& row) {
   std::vector<Area> areas;
@@ -80,7 +85,8 @@ std::vector<int> DrivenPins(const Recipe& r) {
     for (const Sequence& s : mode) all.push_back(&s);
   for (const auto& [maker, p] : r.makerPulses) all.push_back(&p.programByte);
   for (const ConfigAction& a : r.configActions) {
-    all.insert(all.end(), {&a.recipe.enter, &a.recipe.leave, &a.readPage, &a.readBack, &a.readBackLeave});
+    all.insert(all.end(), {&a.recipe.enter, &a.recipe.leave, &a.readPage});
+    if (a.readBack) all.insert(all.end(), {&a.readBack->recipe.enter, &a.readBack->recipe.leave});
     for (const ConfigStep& step : a.steps) all.push_back(&step.steps);
   }
   for (const ConfigReadout& c : r.configReadouts) all.insert(all.end(), {&c.recipe.enter, &c.recipe.leave});
@@ -472,6 +478,11 @@ void Frame::ReenterAs(const OpRecipe& from, const OpRecipe& to) {
   if (!down_) Play(from.leave);
   switchOff();
   EnterMode(to);
+}
+
+void Frame::LeaveAndSwitchOff(const OpRecipe& r) {
+  if (!down_) Play(r.leave);
+  switchOff();
 }
 
 void Frame::ProgramByte(uint8_t value) { Play(pulses().programByte, value, address_); }
@@ -913,22 +924,55 @@ Result Frame::WriteConfig() {
   OpRecipe r = recipe_.configOp;
   r.doneText = c.written;
   return RunOp(r, [&] {
-    Play(c.write, byte);
-    if (c.read.empty()) return;
-    // Read back as the configuration read does, powered up afresh: a bit the
-    // chip did not take (a locked chip takes none) fails the write.
-    const OpRecipe& back = recipe_.configReadOp;
-    ReenterAs(r, back);
-    Play(c.read);
-    const std::span<uint8_t> block = job_.link.ReplyBuffer().first(256);
-    ReadBlock256(block);
-    const uint8_t read = block[0];
-    Play(back.leave);
-    switchOff();
-    const uint8_t mask = c.codec.Mask();
-    if (((read ^ byte) & mask) != 0)
-      throw family::OperationFailed(Format(texts::kConfigNotTaken, byte & mask, read & mask));
+    if (c.read.empty()) {
+      Play(c.write, byte);
+      return;
+    }
+    // Read back as the configuration read does, powered up afresh: the
+    // whole byte over the codec's bits (a locked chip takes none).
+    const family::WrittenCell cell{.location = c.location, .value = byte, .cellMask = c.codec.Mask(), .whole = true};
+    family::WriteAndReadBack(
+        job_.selection, std::span(&cell, 1), [&] { Play(c.write, byte); },
+        [&]() -> std::vector<uint32_t> {
+          const OpRecipe& back = recipe_.configReadOp;
+          ReenterAs(r, back);
+          Play(c.read);
+          const std::span<uint8_t> block = job_.link.ReplyBuffer().first(256);
+          ReadBlock256(block);
+          const uint8_t read = block[0];
+          Play(back.leave);
+          switchOff();
+          return {read};
+        },
+        family::Programmed::Zero, NotTakenText(texts::kConfigNotTaken));
   });
+}
+
+family::MissText Frame::NotTakenText(const char* format) {
+  return [format](const family::WrittenCell&, uint32_t written, uint32_t read) {
+    return Format(format, written, read);
+  };
+}
+
+void Frame::ReadCellsBack(const ConfigAction& action, const OpRecipe& from, std::span<const uint8_t> page) {
+  std::vector<family::WrittenCell> cells;
+  std::vector<int> bytes;
+  for (const ConfigCell& c : action.cells) {
+    if (!Holds(c.when)) continue;
+    cells.push_back({.location = c.location, .value = ByteOf(c.value, page).value_or(0xFF), .whole = c.whole});
+    bytes.push_back(c.byte);
+  }
+  if (cells.empty() || !action.readBack) return;
+  const ConfigReadout& back = *action.readBack;
+  std::vector<uint32_t> read;
+  // Out of the write's mode, the supplies off, and into the read's mode as
+  // its own button enters it.
+  ReenterAs(from, back.recipe);
+  const std::vector<uint8_t> got = ReadoutBytes(back);
+  for (int b : bytes) read.push_back(size_t(b) < got.size() ? got[size_t(b)] : 0xFF);
+  family::CheckCellsTaken(job_.selection, cells, read, family::Programmed::Zero,
+                          *action.readBackFailed ? NotTakenText(action.readBackFailed)
+                                                 : NotTakenText(texts::kConfigNotTaken));
 }
 
 Result Frame::ReadConfig() {
@@ -1026,20 +1070,7 @@ Result Frame::RunConfig(const ConfigAction& action) {
       if (Holds(step.when)) Play(step.steps, byte, address_);
     }
     job_.link.FlushQueue();
-    if (!action.readBack.empty() && !action.steps.empty()) {
-      const uint8_t written = ByteOf(action.steps[0].byte, page).value_or(0xFF);
-      PowerUp();
-      Play(action.readBack);
-      SetAddress(0);
-      const std::span<uint8_t> block = job_.link.ReplyBuffer().first(256);
-      ReadBlock256(block);
-      const uint8_t read = block[0];
-      Play(action.readBackLeave);
-      switchOff();
-      // Programming clears bits only: every bit the byte programs reads 0
-      // (a bit an erase cleared before may read 0 too).
-      if ((read | written) != written) throw family::OperationFailed(Format(action.readBackFailed, written, read));
-    }
+    ReadCellsBack(action, r, page);
     if (*action.resultText) status(Format(action.resultText, shown[0], shown[1], shown[2]));
   });
   if (result.message.empty() && result.outcome == family::Outcome::Done) result.message = warning;

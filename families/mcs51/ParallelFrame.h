@@ -43,6 +43,7 @@
 #include <vector>
 
 #include "families/common/Engine.h"
+#include "families/common/ReadBack.h"
 #include "families/mcs51/ParallelTables.h"
 
 namespace mcs51 {
@@ -54,6 +55,9 @@ struct Area {
   int32_t size;
   int32_t last() const { return start + size - 1; }
 };
+
+// The item a choice group's radio stands at (kept inside its items).
+int ChosenItem(const family::Job& job, const ChoiceGroup& group);
 
 // The regions of a recipe for a row, in order.
 std::vector<Area> Areas(const Recipe& recipe, const Row& row);
@@ -103,6 +107,9 @@ class Frame {
   // Out of the mode `from` (its leave, unless the chip is down already),
   // the supplies off, and into `to`'s mode powered up afresh.
   void ReenterAs(const OpRecipe& from, const OpRecipe& to);
+  // Out of the mode `r` (its leave) and the supplies off: a read-back that
+  // ends an operation's work leaves the chip down.
+  void LeaveAndSwitchOff(const OpRecipe& r);
   void SetAddress(int address);
   void NextAddress();
   void ProgramByte(uint8_t value);
@@ -123,6 +130,14 @@ class Frame {
   // The recipe's protection read: the lock bits it finds set, within
   // `mask` (0 where the recipe has none).
   uint8_t ProtectionBits(uint8_t mask);
+
+  // The cells `action` wrote (those whose steps played), read back in its
+  // read's mode after the write's mode `from`, through the
+  // write-and-read-back step (families/common/ReadBack.h); `page` is the
+  // page its overlays made.
+  void ReadCellsBack(const ConfigAction& action, const OpRecipe& from, std::span<const uint8_t> page);
+  // A miss's text: `format` printf with the byte written and the byte read.
+  static family::MissText NotTakenText(const char* format);
 
   // Runs an operation of the window's shape around `work` (an engine that
   // adds operations of its own runs them through it too).

@@ -270,6 +270,8 @@ struct LockRead {
 // write with a read reads the byte back over the codec's bits.
 struct ConfigByte {
   BoxCodec codec;
+  const char* location = "fuse";  // its location in the part's row (proto/PartConfigs.h)
+  const char* memory = "config";   // where the chip keeps it (family::CellWrite::memory)
   std::vector<const char*> captions;
   std::vector<const char*> names;
   const char* group = "";
@@ -377,36 +379,6 @@ struct ConfigStep {
   Sequence steps = {};  // its Put steps put out the byte
 };
 
-// A configuration write of the window (status byte and boot vector,
-// security bits, clock bit, fuse bytes, soft registers): run by `op`, with
-// the opening and mode of `recipe`, the steps in order. `readPage`: the
-// chip's page is read first (after PowerUp and this sequence, one block at
-// address 0) and `overlay` sets bytes of it; Page sources take from it.
-struct ConfigAction {
-  family::OpId op = 0;
-  OpRecipe recipe;
-  std::vector<ConfigStep> steps = {};
-  Sequence readPage = {};
-  std::vector<std::pair<int, ByteSource>> overlay = {};
-  // Tests before anything is switched; when one fails, its text goes to
-  // the status line and nothing is programmed (the flag untouched).
-  std::vector<When> required = {};
-  const char* notRequiredText = "";
-  // Warnings shown (a message, once the supplies are off) when their test
-  // holds; the action goes on.
-  std::vector<std::pair<When, const char*>> warnings = {};
-  // The status after the steps, printf with the bytes of the first three
-  // steps (empty: the recipe's done text).
-  const char* resultText = "";
-  // When given: the first step's byte read back after the steps (powered
-  // up afresh, this sequence, one block at address 0, its byte 0, then
-  // `readBackLeave`); a bit the byte programs (0) that reads 1 fails the
-  // action with `readBackFailed` (printf with the byte written and read).
-  Sequence readBack = {};
-  Sequence readBackLeave = {};
-  const char* readBackFailed = "";
-};
-
 // A configuration read: `enter` after the opening, then one block read at
 // address 0 whose bytes at `offsets` are kept, or (with `addresses`) a
 // block read at each address keeping its first byte; the bytes go into
@@ -431,6 +403,60 @@ struct ConfigReadout {
   int textBit = -1;
   const char* textBitClear = "";
   std::vector<When> required = {};  // as ConfigAction's
+};
+
+// A cell a configuration action writes: the part's location, the value
+// the steps leave there (a Page byte: the page after its overlays), the
+// test that it was written (its step's), and its byte among the bytes the
+// action's read gives.
+struct ConfigCell {
+  const char* location = "";
+  ByteSource value = {};
+  When when = {};
+  int byte = 0;
+  // The whole byte reads back (a cell the action clears first, or writes
+  // whole), not only the bits it programs.
+  bool whole = false;
+  // A protection cell (the lock byte a protect action writes), not a
+  // configuration cell.
+  bool lock = false;
+};
+
+// A configuration write of the window (status byte and boot vector,
+// security bits, clock bit, fuse bytes, soft registers): run by `op`, with
+// the opening and mode of `recipe`, the steps in order. `readPage`: the
+// chip's page is read first (after PowerUp and this sequence, one block at
+// address 0) and `overlay` sets bytes of it; Page sources take from it.
+struct ConfigAction {
+  family::OpId op = 0;
+  OpRecipe recipe;
+  std::vector<ConfigStep> steps = {};
+  Sequence readPage = {};
+  std::vector<std::pair<int, ByteSource>> overlay = {};
+  // Tests before anything is switched; when one fails, its text goes to
+  // the status line and nothing is programmed (the flag untouched).
+  std::vector<When> required = {};
+  const char* notRequiredText = "";
+  // Warnings shown (a message, once the supplies are off) when their test
+  // holds; the action goes on.
+  std::vector<std::pair<When, const char*>> warnings = {};
+  // The status after the steps, printf with the bytes of the first three
+  // steps (empty: the recipe's done text).
+  const char* resultText = "";
+  // The cells the steps write and the window's own read of them: every
+  // action names them, or the document that gives the part no read of
+  // them (`noRead`). After the steps the chip is powered up afresh into
+  // `readBack`'s mode as its own button enters it, its bytes are read, and
+  // each cell whose step played goes through the write-and-read-back step
+  // (families/common/ReadBack.h): a bit the cell's value programs (0) that
+  // reads 1 fails the action with `readBackFailed` (printf with the byte
+  // written and read; empty: the family's text).
+  std::vector<ConfigCell> cells = {};
+  std::optional<ConfigReadout> readBack = {};
+  // Where the chip keeps them (family::CellWrite::memory).
+  const char* memory = "config";
+  const char* noRead = nullptr;
+  const char* readBackFailed = "";
 };
 
 // The protection read before the reads and writes of a part whose lock

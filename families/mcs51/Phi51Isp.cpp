@@ -8,7 +8,9 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
+#include "families/common/ReadBack.h"
 #include "families/mcs51/BootUart.h"
 #include "families/mcs51/Codecs.h"
 #include "families/mcs51/BlockCheck.h"
@@ -371,9 +373,22 @@ Result Phi51IspEngine::Run(family::OpId op, Job& job) {
       o.resetsErrorFlag = false;
       o.work = [&, status, vector] {
         loader.Start();
-        loader.Command(Record03({0x04, 0x00}), "写配置");
-        loader.Command(Record03({0x06, 0x00, *status}), "写配置");
-        loader.Command(Record03({0x06, 0x01, *vector}), "写配置");
+        // The loader's acknowledgement says it carried the records out, not
+        // that the bytes took: both are read back as "读配置" reads them
+        // (the erase record cleared them first: the whole bytes).
+        const family::WrittenCell cells[] = {{.location = "status", .value = *status, .whole = true},
+                                             {.location = "vector", .value = *vector, .whole = true}};
+        family::WriteAndReadBack(
+            job.selection, cells,
+            [&] {
+              loader.Command(Record03({0x04, 0x00}), "写配置");
+              loader.Command(Record03({0x06, 0x00, *status}), "写配置");
+              loader.Command(Record03({0x06, 0x01, *vector}), "写配置");
+            },
+            [&]() -> std::vector<uint32_t> { return {loader.MiscRead(0x07, 0x01), loader.MiscRead(0x07, 0x02)}; },
+            family::Programmed::Zero, [](const family::WrittenCell&, uint32_t written, uint32_t read) {
+              return Format(texts::kConfigNotTaken, written, read);
+            });
         job.report.Status("OK");
       };
       break;
@@ -495,6 +510,12 @@ const family::WindowProfile& Spi51PhiProfile() {
     p.unchecked.push_back({.what = family::kProtectionUnread,
                            .why = "the P89C51RX2 data sheet gives no layout of the boot loader's security bits "
                                   "reply: they are written and not read back"});
+    // The status byte and boot vector, read back as "读配置" reads them.
+    p.cellWrites.push_back({.op = fop::WriteConfig,
+                            .locations = {"status", "vector"},
+                            .whole = true,
+                            .programsAll = {{{.option = kPhi51StatusOption, .text = "00"},
+                                             {.option = kPhi51VectorOption, .text = "00"}}}});
     p.rowCount = kPhi51IspRowCount;
     // The code size every loop walks by, within the 64 KB code space; the
     // parts' 4.5-5.5 V (5 V without "vcc=" or at 0).

@@ -27,6 +27,10 @@ constexpr int kP31 = 11, kP34 = 14, kP35 = 15;
 constexpr uint8_t kIsp = 1 << philips::kConfigurableBit;
 constexpr uint8_t kX2 = 1 << philips::kClockBit;
 constexpr uint8_t kAltId = 1 << philips::kThirdIdBit;
+// The 6-clock bit as a window's clock write leaves it: one bit programmed,
+// bit 0 (its place in the parallel read is the windows' own; the part's row
+// of the configuration table names the one bit the part has).
+constexpr int kClockProgrammed = 0xFE;
 
 constexpr Row Sized(const char* name, int32_t last, uint8_t flags = 0) {
   return {.name = name, .lastAddress = last, .flags = flags};
@@ -126,14 +130,19 @@ Sequence C5xLongPulse() {
 Sequence C5xShortPulse() { return {Together(4), Low(pin::kProg), Wait(OpWaitShort), High(pin::kProg), Flush()}; }
 
 // The status byte and boot vector behind a clear of both: `longPulse`,
-// then addresses 0 and 1 programmed with `program`.
+// then addresses 0 and 1 programmed with `program`; both read back whole
+// (the clear leaves them unprogrammed) as bytes 1 and 2 of the
+// configuration read `read`.
 ConfigAction StatusAndVector(const Sequence& enter, const Sequence& longPulse, const Sequence& program,
-                             std::vector<ConfigStep> after = {}) {
+                             const ConfigReadout& read, std::vector<ConfigStep> after = {}) {
   ConfigAction a{.op = fop::WriteConfig,
                  .recipe = {.stepText = "写配置...",
                             .enter = Join({enter, ConfigClearMode(), longPulse, Framed(), ConfigProgramMode()}),
                             .flag = FlagRule::Keep},
-                 .steps = {At(0, Edit(option::kStatus), program), At(1, Edit(option::kBootVector), program)}};
+                 .steps = {At(0, Edit(option::kStatus), program), At(1, Edit(option::kBootVector), program)},
+                 .cells = {{.location = "status", .value = Edit(option::kStatus), .byte = 1, .whole = true},
+                           {.location = "vector", .value = Edit(option::kBootVector), .byte = 2, .whole = true}},
+                 .readBack = read};
   a.steps.insert(a.steps.end(), after.begin(), after.end());
   return a;
 }
@@ -253,16 +262,17 @@ const Recipe& Phi89c5xRecipe() {
     for (int n = 0; n < 3; ++n)
       security.steps.push_back(At(n, Constant(0xFF), Join({SecurityMode(), C5xShortPulse()}),
                                   Box(option::kSecurity, n)));
-    r.configActions = {security, StatusAndVector({Bus(15), Vpp()}, C5xLongPulse(), C5xProgram()),
+    r.configReadouts = {{.op = fop::ReadConfig,
+                         .recipe = {.enter = Join({ConfigReadMode(), readLevels, {Bus(7), Vpp()}})},
+                         .offsets = {0, 1, 2},
+                         .text = "Lock=%02x,Stat=%02x,Vect=%02x"}};
+    r.configActions = {security,
+                       StatusAndVector({Bus(15), Vpp()}, C5xLongPulse(), C5xProgram(), r.configReadouts[0]),
                        {.op = op::Init,
                         .recipe = {.stepText = "初始化...",
                                    .enter = Join({{Vpp(), OverCurrent(), Address(0)}, Mode(1, 1, 1, 0),
                                                   C5xLongPulse()}),
                                    .flag = FlagRule::Keep}}};
-    r.configReadouts = {{.op = fop::ReadConfig,
-                         .recipe = {.enter = Join({ConfigReadMode(), readLevels, {Bus(7), Vpp()}})},
-                         .offsets = {0, 1, 2},
-                         .text = "Lock=%02x,Stat=%02x,Vect=%02x"}};
     r.protectionRead = SecurityRead(r.configReadouts[0], 0);
     r.identity = PhilipsIdentity({0, 1, 2}, "厂家和型号的代码 = %02x,%02x,%02x");
     r.identity.enter = Join({IdMode(), {Low(pin::kP33)}});
@@ -310,14 +320,17 @@ const Recipe& Phi89newRecipe() {
     for (int n = 0; n < 3; ++n) config.steps.push_back(At(n, Constant(0xFF), NewProgram(), Box(option::kSecurity, n)));
     config.steps.push_back(At(0, Constant(0xFF), Join({ConfigProgramMode(), {Address(0)}, NewProgram()}),
                               Box(option::kClock)));
-    r.configActions = {config};
     // The security bits in the configuration read (its byte 0), with Vpp
-    // routed onto EA as the blank check and verify route it.
-    r.protectionRead = SecurityRead({.recipe = {.reset = true,
-                                                .enter = Join({{Bus(7)}, ConfigReadMode(), readLevels,
-                                                               {RouteVpp(), OverCurrent()}})},
-                                     .offsets = {0}},
-                                    0);
+    // routed onto EA as the blank check and verify route it; the 6-clock
+    // bit in its byte 3, read back after the action programs it.
+    const ConfigReadout configRead{.recipe = {.reset = true,
+                                              .enter = Join({{Bus(7)}, ConfigReadMode(), readLevels,
+                                                             {RouteVpp(), OverCurrent()}})},
+                                   .offsets = {0, 1, 2, 3}};
+    config.cells = {{.location = "clock", .value = Constant(kClockProgrammed), .when = Box(option::kClock), .byte = 3}};
+    config.readBack = configRead;
+    r.configActions = {config};
+    r.protectionRead = SecurityRead(configRead, 0);
     r.identity = PhilipsIdentity({5, 6, 4}, "探测厂家和型号的代码 = %02x,%02x,%02x");
     r.identity.enter = Join({IdMode(), {Low(pin::kP33)}});
     r.identity.alternativeFlag = philips::kThirdIdBit;
@@ -366,15 +379,16 @@ const Recipe& Phi89rx2Recipe() {
                                      .flag = FlagRule::Keep}};
     for (int n = 0; n < 3; ++n)
       security.steps.push_back(At(n, Constant(0xFF), Rx2Program(), Box(option::kSecurity, n)));
-    ConfigAction config = StatusAndVector({Bus(15), Vpp()}, Rx2LongPulse(), Rx2Program(),
-                                          {At(1, Constant(0x80), Join({Mode(1, 1, 0, 1), {Address(1)}, Rx2Program()}),
-                                              Box(option::kClock))});
-    config.recipe.reset = true;
-    r.configActions = {security, config};
     r.configReadouts = {{.op = fop::ReadConfig,
                          .recipe = {.enter = Join({ConfigReadMode(), readLevels, {Bus(7), Vpp()}})},
                          .offsets = {0, 1, 2, 3},
                          .text = "Lock=%02x,Stat=%02x,Vect=%02x,Clock=%02x"}};
+    ConfigAction config = StatusAndVector({Bus(15), Vpp()}, Rx2LongPulse(), Rx2Program(), r.configReadouts[0],
+                                          {At(1, Constant(0x80), Join({Mode(1, 1, 0, 1), {Address(1)}, Rx2Program()}),
+                                              Box(option::kClock))});
+    config.recipe.reset = true;
+    config.cells.push_back({.location = "clock", .value = Constant(kClockProgrammed), .when = Box(option::kClock), .byte = 3});
+    r.configActions = {security, config};
     r.protectionRead = SecurityRead(r.configReadouts[0], 0);
     r.identity = PhilipsIdentity({0, 1, 2}, "探测厂家和型号的代码 = %02x,%02x,%02x");
     r.identity.reset = true;
@@ -424,12 +438,17 @@ const Recipe& Phi89rx2xxRecipe() {
                                    .flag = FlagRule::Keep},
                         .steps = {At(0x0000, Edit(option::kStatus), CwProgram()),
                                   At(0x1000, Edit(option::kBootVector), Join({CwProgram(), {Flush()}})),
-                                  At(0x2000, Constant(0xFF), CwProgram(), Box(option::kClock))}};
-    r.configActions = {security, config};
+                                  At(0x2000, Constant(0xFF), CwProgram(), Box(option::kClock))},
+                        .cells = {{.location = "status", .value = Edit(option::kStatus), .byte = 0, .whole = true},
+                                  {.location = "vector", .value = Edit(option::kBootVector), .byte = 1, .whole = true},
+                                  {.location = "clock", .value = Constant(kClockProgrammed), .when = Box(option::kClock),
+                                   .byte = 2}}};
     r.configReadouts = {{.op = fop::ReadConfig,
                          .recipe = {.enter = Join({CwIdMode(), readLevels})},
                          .addresses = {0x0000, 0x1000, 0x2000, 0x3000},
                          .text = "Status=%02x,Vect=%02x,Config=%02x,Lock=%02x"}};
+    config.readBack = r.configReadouts[0];
+    r.configActions = {security, config};
     r.protectionRead = SecurityRead(r.configReadouts[0], 3);
     r.identity = PhilipsIdentity({0x5000, 0x6000, 0x4000}, "探测厂家和型号的代码 = %02x,%02x,%02x");
     r.identity.reset = true;

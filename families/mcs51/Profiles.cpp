@@ -47,6 +47,50 @@ family::Control& Control(family::WindowProfile& profile, const char* name) {
   throw std::out_of_range(std::string("no control ") + name);
 }
 
+std::vector<family::CellWrite> CellWritesOf(const Recipe& recipe) {
+  std::vector<family::CellWrite> writes;
+  // The option values that make a source program every bit it can (a
+  // hexadecimal edit: 00h) and its step play.
+  const auto asks = [](const ByteSource& source, std::vector<family::OptionValue>& set) {
+    if (source.kind == ByteSource::Kind::HexEdit) set.push_back({.option = source.option, .text = "00"});
+  };
+  for (const ConfigAction& a : recipe.configActions) {
+    family::CellWrite w{.op = a.op, .memory = a.memory, .noRead = a.noRead};
+    std::vector<family::OptionValue> set;
+    const auto holds = [](const When& w) -> int64_t {
+      return w.value >= 0 ? w.value : w.bit < 0 ? 1 : int64_t(1) << w.bit;
+    };
+    for (const ConfigCell& c : a.cells) {
+      if (c.lock) continue;
+      w.locations.push_back(c.location);
+      w.whole = w.whole || c.whole;
+      asks(c.value, set);
+      if (c.value.kind == ByteSource::Kind::Page)
+        for (const auto& [index, source] : a.overlay)
+          if (index == c.value.constant) asks(source, set);
+      if (*c.when.option && c.when.set) set.push_back({.option = c.when.option, .value = holds(c.when)});
+    }
+    // A required value of a control (not one the set-up takes from the
+    // row or the device list).
+    const auto setUp = [&recipe](const char* option) {
+      const auto named = [option](const auto& pair) { return std::string(pair.first) == option; };
+      return std::any_of(recipe.listOptions.begin(), recipe.listOptions.end(), named) ||
+             std::any_of(recipe.rowFlags.begin(), recipe.rowFlags.end(), named) ||
+             std::any_of(recipe.listEquals.begin(), recipe.listEquals.end(),
+                         [option](const Recipe::ListEquals& e) { return std::string(e.option) == option; });
+    };
+    for (const When& r : a.required)
+      if (*r.option && r.set && !setUp(r.option)) set.push_back({.option = r.option, .value = holds(r)});
+    if (w.locations.empty() && !w.noRead) continue;
+    w.programsAll = {set};
+    writes.push_back(std::move(w));
+  }
+  if (recipe.config && !recipe.config->read.empty())
+    writes.push_back({.op = fop::WriteConfig, .memory = recipe.config->memory, .locations = {recipe.config->location},
+                      .whole = true, .programsAll = {{}}});
+  return writes;
+}
+
 family::WindowProfile ParallelWindowBase(const char* windowClass, const char* caption, const Recipe& recipe,
                                          RowCapture capture, int rowCount) {
   family::WindowProfile p;
@@ -119,8 +163,11 @@ family::WindowProfile ParallelWindowBase(const char* windowClass, const char* ca
   // read-back) says so: a lock that did not take ends "OK" there.
   const bool lockReadBack =
       recipe.lockRead || recipe.lockReadBack ||
-      std::any_of(recipe.configActions.begin(), recipe.configActions.end(),
-                  [](const ConfigAction& a) { return a.op == fop::Protect && !a.readBack.empty(); });
+      std::any_of(recipe.configActions.begin(), recipe.configActions.end(), [](const ConfigAction& a) {
+        return a.op == fop::Protect && a.readBack &&
+               std::any_of(a.cells.begin(), a.cells.end(), [](const ConfigCell& c) { return c.lock; });
+      });
+  p.cellWrites = CellWritesOf(recipe);
   if (!lockReadBack) {
     p.unchecked.push_back({.what = family::kProtectionUnread,
                            .why = "the lock bits are programmed and not read back (the window has no lock read)"});

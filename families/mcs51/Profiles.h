@@ -4,6 +4,7 @@
 // names over them.
 #include <functional>
 #include <span>
+#include <vector>
 
 #include "families/common/Profile.h"
 #include "families/mcs51/ParallelTables.h"
@@ -35,6 +36,12 @@ RowCapture RowOfVariant(std::span<const Row> rows);
 // variant against (family ProfiledWindow: kNoVariantTable for none). A
 // window starts from it and changes what differs (Control() finds a
 // control by name).
+// The writes of cells the window can also read that a recipe's
+// configuration actions and configuration byte make (CellWrite), with the
+// option values that make each program every bit it can: an edit 00h, the
+// box of a cell's step ticked, a required item chosen.
+std::vector<family::CellWrite> CellWritesOf(const Recipe& recipe);
+
 family::WindowProfile ParallelWindowBase(const char* windowClass, const char* caption, const Recipe& recipe,
                                          RowCapture capture, int rowCount);
 family::WindowProfile ParallelWindowBase(const char* windowClass, const char* caption, const Recipe& recipe,

@@ -112,12 +112,9 @@ Recipe Rd2Base(Kind kind) {
                                    .doneText = "",
                                    .flag = FlagRule::Keep},
                         .resultText = "HSB=%02x OK"};
-  // The byte read back in the HSB-read mode: a byte that did not take
-  // fails the step (the chip would ship unprotected). The data port is let
-  // go of before the levels: the HSB byte comes out as they stand.
-  security.readBack = Join({{Bus(7)}, kind == Kind::At ? Mode(0, 1, 0, 1, 1) : Mode(0, 0, 0, 1, 1),
-                            {Low(pin::kP27), OverCurrent()}});
-  security.readBackLeave = {High(pin::kP27)};
+  // The byte read back as "读加密字节" reads it: a byte that did not take
+  // fails the step (the chip would ship unprotected).
+  security.cells = {{.location = "HSB", .value = hsb, .byte = 0, .lock = true}};
   security.readBackFailed = texts::kHsbNotTaken;
   if (kind == Kind::At)
     security.steps = {{.byte = hsb, .steps = Join({HsbLoadMode(), Strobe(), HsbProgramMode(), Pulse10ms()})}};
@@ -139,7 +136,14 @@ Recipe Rd2Base(Kind kind) {
     soft.steps.push_back({.byte = {.kind = ByteSource::Kind::Page, .constant = i}, .steps = Join({Strobe(), {NextAddress()}})});
   soft.steps.push_back({.steps = Join({ConfigProgramMode(), kind == Kind::At ? Sequence{} : Sequence{Address(0)},
                                        Repeat(pulses, Pulse10ms()), {Flush()}})});
-  r.configActions = {security, soft};
+  // BSB, BSV and SSB as the page program leaves them (the page after the
+  // edits), read back whole as "读配置" reads them (its bytes 0, 1 and 3).
+  // The T89C51RC2 window has no SSB edit: it writes the SSB back as the
+  // chip gave it, which is no write of its own.
+  const auto page = [](int i) { return ByteSource{.kind = ByteSource::Kind::Page, .constant = i}; };
+  soft.cells = {{.location = "BSB", .value = page(0), .byte = 0, .whole = true},
+                {.location = "BSV", .value = page(1), .byte = 1, .whole = true}};
+  if (kind != Kind::Rc2) soft.cells.push_back({.location = "SSB", .value = page(5), .byte = 3, .whole = true});
   r.configReadouts = {
       {.op = fop::ReadConfig,
        .recipe = {.reset = true, .stepText = "读配置...", .enter = Join({{OverCurrent(), Bus(7)}, ConfigPageMode(),
@@ -164,6 +168,9 @@ Recipe Rd2Base(Kind kind) {
        .offsets = {0x30, 0x31, 0x60, 0x61},
        .text = "%02x,%02x,%02x,%02x"},
   };
+  soft.readBack = r.configReadouts[0];
+  security.readBack = r.configReadouts[1];
+  r.configActions = {security, soft};
   // The HSB before every read and write: LB0 (bit 0) disables further
   // programming, LB1 the verify as well, LB2 external execution on top of
   // both (security levels 2-4 of the RD2 data sheets; a programmed bit

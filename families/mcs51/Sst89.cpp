@@ -279,8 +279,13 @@ Recipe HostModeRecipe(const Window& w) {
   r.identity.text = "探测厂家和型号的代码 = %02x,%02x";
   r.connected = "OK ";
   r.notConnected = "通讯失败!";
-  r.configActions = {Action(fop::WriteConfig, w.configText, w.config),
-                     Action(fop::Protect, w.securityText, w.security)};
+  ConfigAction config = Action(fop::WriteConfig, w.configText, w.config);
+  // Host mode reads the array and the identification only.
+  config.memory = "config bits";
+  config.noRead = "SST FlashFlex51 (SST89C54/58, SST89E554RC/E564RD) and P89V51RB2/RC2/RD2 data sheets, external "
+                  "host mode: its reads are the byte verify and the identification, none gives the configuration "
+                  "bits (SC0, SC1, the clock bit); the window offers none";
+  r.configActions = {config, Action(fop::Protect, w.securityText, w.security)};
   // Host mode programs the security bits and reads none of them back; a
   // locked chip takes no byte, so the write reads its areas back.
   r.writeReadsBack = true;

@@ -1,10 +1,12 @@
 // The STC12C5xxx programming engine (see Stc12.h).
 #include "families/mcs51/Stc12.h"
 
+#include <array>
 #include <cstdio>
 #include <functional>
 #include <stdexcept>
 
+#include "families/common/ReadBack.h"
 #include "families/mcs51/BlockCheck.h"
 #include "families/mcs51/Format.h"
 #include "families/mcs51/Texts.h"
@@ -298,12 +300,32 @@ Result Stc12Engine::Run(family::OpId op, Job& job) {
       o.contactCheck = [&] { return job.services.ContactCheck(t.package->gndPin, mask); };
       o.resetsErrorFlag = false;
       o.work = [&, or1] {
-        bus.WriteMode();
-        bus.ProgramByte(kStc12OptionAddress, kStc12BoxCodec.Encode(job.options.Get(kStc12Or0Option)));
-        bus.ProgramByte(kStc12OptionAddress + 2, kStc12BoxCodec.Encode(job.options.Get(kStc12Or2Option)));
-        bus.ProgramByte(kStc12OptionAddress + 3, kStc12BoxCodec.Encode(job.options.Get(kStc12Or3Option)));
-        bus.ProgramByte(kStc12OptionAddress + 1, *or1);
-        l.FlushQueue();
+        const family::WrittenCell cells[] = {
+            {.location = "OR0", .value = kStc12BoxCodec.Encode(job.options.Get(kStc12Or0Option))},
+            {.location = "OR1", .value = *or1},
+            {.location = "OR2", .value = kStc12BoxCodec.Encode(job.options.Get(kStc12Or2Option))},
+            {.location = "OR3", .value = kStc12BoxCodec.Encode(job.options.Get(kStc12Or3Option))}};
+        // Read back as "读配置" reads them: every bit a byte programs (0)
+        // reads 0 (programming clears bits only).
+        family::WriteAndReadBack(
+            job.selection, cells,
+            [&] {
+              bus.WriteMode();
+              bus.ProgramByte(kStc12OptionAddress, uint8_t(cells[0].value));
+              bus.ProgramByte(kStc12OptionAddress + 2, uint8_t(cells[2].value));
+              bus.ProgramByte(kStc12OptionAddress + 3, uint8_t(cells[3].value));
+              bus.ProgramByte(kStc12OptionAddress + 1, uint8_t(cells[1].value));
+              l.FlushQueue();
+            },
+            [&]() -> std::vector<uint32_t> {
+              std::array<uint8_t, 4> b{};
+              bus.StartRead(kStc12OptionAddress);
+              bus.ReadBytes(b, 4);
+              return {b.begin(), b.end()};
+            },
+            family::Programmed::Zero, [](const family::WrittenCell&, uint32_t written, uint32_t read) {
+              return Format(texts::kConfigNotTaken, written, read);
+            });
         job.report.Status("Config OK");
       };
       break;

@@ -81,6 +81,7 @@ const family::WindowProfile& Stc89Profile() {
                           .option = kStc89IspOption, .items = {"0K", "1K", "2K", "4K"}, .initial = 1});
     p.autoSteps = FiveSteps("检查空片", "写程序", "校对", "写配置", fop::WriteConfig);
     p.unchecked.push_back({.what = family::kLockUnreadable, .why = kStcLockUnreadable});
+    p.cellWrites.push_back({.op = fop::WriteConfig, .memory = "options", .noRead = Stc89OptionBytes().noRead});
     p.engine = std::make_shared<Stc89Engine>();
     return p;
   }();
@@ -114,6 +115,12 @@ const family::WindowProfile& Stc516Profile() {
     p.autoSteps = FiveSteps("检查空片", "写程序", "校对", "写配置", fop::WriteConfig);
     AutoStepOf(p, "blank").ticked = false;
     p.unchecked.push_back({.what = family::kLockUnreadable, .why = kStcLockUnreadable});
+    // Every box ticked programs its bit; the 9.0K ISP size (code 0) the
+    // four bits of its field.
+    p.cellWrites.push_back({.op = fop::WriteConfig,
+                            .memory = "options",
+                            .programsAll = {{{.option = kStc516OptionsOption, .value = 0b11111},
+                                             {.option = kStc516IspOption, .value = 15}}}});
     p.engine = std::make_shared<OptionBytesEngine>(Stc516Recipe(), Stc516OptionBytes());
     return p;
   }();
@@ -156,6 +163,14 @@ const family::WindowProfile& Stc12Profile() {
     p.autoSteps = FiveSteps("查空", "写器件", "较对", "写配置", fop::WriteConfig);
     p.autoSteps[0].enabledBy = "";
     p.unchecked.push_back({.what = family::kLockUnreadable, .why = kStcLockUnreadable});
+    // OR0..OR3 read back as "读配置" reads them; every box ticked and OR1
+    // 00h program every bit.
+    p.cellWrites.push_back({.op = fop::WriteConfig,
+                            .memory = "options",
+                            .programsAll = {{{.option = kStc12Or0Option, .value = 0xFF},
+                                             {.option = kStc12Or1Option, .text = "00"},
+                                             {.option = kStc12Or2Option, .value = 0xFF},
+                                             {.option = kStc12Or3Option, .value = 0xFF}}}});
     p.rowCount = kStc12RowCount;
     p.keys = Stc12Keys();
     p.capture = [](const family::Selection& s) -> std::any { return CaptureStc12(s, size_t(1) << 24); };

@@ -167,8 +167,14 @@ const Recipe& Stc89Recipe() {
 }
 
 const OptionBytes& Stc89OptionBytes() {
+  // No read of them: the STC89C5xRC data sheet names the options (and the
+  // maker's own ISP loader sets them); no public document gives a mode
+  // that reads them in parallel, and the part's read code (E6h) gives the
+  // code areas only.
   static const OptionBytes bytes{.word = &kStc89Word,
-                                 .writes = {Join({kStc89ProgramByte, {NextAddress()}}), kStc89ProgramByte}};
+                                 .writes = {Join({kStc89ProgramByte, {NextAddress()}}), kStc89ProgramByte},
+                                 .noRead = "STC89C51RC/RD+ series data sheet: the option bytes are named, no parallel "
+                                           "read of them is given; the window offers none"};
   return bytes;
 }
 

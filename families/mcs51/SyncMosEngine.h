@@ -17,6 +17,11 @@ class Sm59Engine : public ParallelEngine {
   family::Result Run(family::OpId op, family::Job& job) override;
 
  private:
+  // The ISP setting as "读ISP配置" reads it, after the configuration's
+  // mode: into the read's mode powered up afresh, its block, its leave,
+  // the supplies off.
+  uint8_t ReadSetting(Frame& frame, family::Job& job) const;
+
   const IspSteps& isp_;
 };
 

@@ -91,6 +91,8 @@ family::WindowProfile Sm59Profile(const char* windowClass, const char* caption, 
     p.autoSteps.insert(p.autoSteps.end() - 1, ispConfig);  // after verify, before the lock
   }
   LockUnreadable(p);
+  // The ISP setting, read back whole as "读ISP配置" reads it.
+  p.cellWrites.push_back({.op = op::IspConfig, .memory = "ispSetting", .whole = true, .programsAll = {{}}});
   p.engine = std::make_shared<Sm59Engine>(recipe, isp);
   p.worksProtected.push_back({.op = family::op::Erase,
                                .sentence = "SyncMOS SM59064/SM59128 datasheet, Security: the chip erase clears the security (lock) bit with "
@@ -117,6 +119,7 @@ family::WindowProfile Sm89dWindow(std::shared_ptr<Sm89dEngine> engine) {
   AutoStepOf(p, "write").caption = "写程序";
   family::AutoStepSpec& config = AutoStepOf(p, "lock");
   config = {.name = "config", .boxName = "CheckBox5", .caption = "写配置", .op = fop::WriteConfig};
+  p.cellWrites.push_back({.op = fop::WriteConfig, .memory = "options", .noRead = Sm89dOptionBytes().noRead});
   p.engine = std::move(engine);
   return p;
 }

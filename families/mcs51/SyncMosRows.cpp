@@ -798,7 +798,12 @@ const OptionBytes& Sm89dOptionBytes() {
       return Sequence{Address(address), High(14), Wait(OpWait10us), High(17), Put(BusDataOut), High(11),
                       Wait(OpWaitShort), Low(11), Low(14), Low(17)};
     };
-    return OptionBytes{.word = &Sm89dOptionWord(), .writes = {Join({byte(0), {Wait(OpWait1ms)}}), byte(1)}};
+    // No public programming document of the SM89D0x gives a read of its
+    // option bytes; the window offers none.
+    return OptionBytes{.word = &Sm89dOptionWord(),
+                       .writes = {Join({byte(0), {Wait(OpWait1ms)}}), byte(1)},
+                       .noRead = "SyncMOS SM89D02/SM89D04 data sheet: the option bytes are named, no read of them "
+                                 "is given; the window offers none"};
   }();
   return bytes;
 }

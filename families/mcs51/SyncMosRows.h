@@ -22,6 +22,7 @@ inline constexpr const char* kEraseTimeOption = "eraseTime";    // "擦除时间
 inline constexpr const char* kWriteDelayOption = "writeDelay";  // "写延迟"
 inline constexpr const char* kIspOption = "isp";                // "选择ISP空间" (pages of 512 bytes)
 inline constexpr const char* kSm89dOptionsOption = "sm89dOptions";  // the five option boxes
+inline constexpr const char* kIspSizeCell = "ISP";                  // the ISP setting's name in the read-back
 
 // Operations of the SyncMOS windows beyond the frame's (numbered apart
 // from the family's other windows).

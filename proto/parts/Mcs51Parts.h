@@ -51,11 +51,63 @@ inline constexpr ConfigLocation kW79e82xConfig[] = {
 };
 inline constexpr const char* kW79Source = "Winbond W79E825/824/823 data sheet: CONFIG1, CONFIG2";
 
-// ---- P89C51RX2 through its boot loader ------------------------------------------------
+// ---- Philips P89C5x flash parts (status byte, boot vector, 6-clock bit) -------------
 
-inline constexpr const char* kP89c51rx2Unread =
-    "the P89C51RX2 data sheet names the boot loader's \"read security bits\" function but gives no layout of its "
-    "reply: the security bits are written and not read back";
+// The status byte (8 bits): zero runs the user's code from 0000h at reset,
+// any other value starts the boot loader at the boot vector's page; the
+// boot vector (8 bits, FCh: the boot ROM); both cleared to FFh by their own
+// erase and read back by the boot loader's "misc. read" and the parallel
+// configuration read. The 6-clock bit (OX2/FX2): one bit, programmed in
+// parallel mode; where it sits in the parallel read is not public, bit 0
+// is the one every window's clock write programs (the rest read 1).
+constexpr ConfigLocation PhilipsByte(const char* name, uint32_t shipped) {
+  return {.name = name, .kind = ConfigKind::Config, .cellMask = 0xFF, .implemented = 0xFF, .otherBits = 0xFF,
+          .shipped = shipped};
+}
+inline constexpr ConfigLocation kPhilipsClock{.name = "clock", .kind = ConfigKind::Config, .cellMask = 0xFF,
+                                              .implemented = 0x01, .otherBits = 0xFF, .shipped = 0xFF};
+inline constexpr ConfigLocation kP89c51rx2Config[] = {PhilipsByte("status", 0xFF), PhilipsByte("vector", 0xFC),
+                                                      kPhilipsClock};
+inline constexpr ConfigLocation kP89cX2Config[] = {kPhilipsClock};
+inline constexpr const char* kP89c51rx2Source =
+    "Philips P89C51RA2/RB2/RC2/RD2xx data sheet (2002 Jul 18): In-System Programming (status byte, boot vector, "
+    "misc. read 0701/0702), 6-clock/12-clock selection \"by programming a Flash bit using parallel programming\"; "
+    "AN461 (89C51Rx+/Rx2/66x ISP); P89C66x errata ISP/IAP.1 (status byte zero: execution from 0000H)";
+inline constexpr const char* kP89cX2Source =
+    "Philips P89C51X2/52X2/54X2/58X2 data sheet: 6-clock/12-clock mode selected by a bit programmed in parallel mode";
+// The P89C51/52/54/58U and P89C5xBP: neither status byte, boot vector nor
+// clock bit; three security bits.
+inline constexpr const char* kP89c5xSource = "Philips P89C51/52/54/58 (80C51 flash) data sheet: Security Bits";
+
+// ---- 87C5x EPROM parts (the OX2 6-clock bit) -----------------------------------------
+
+// The P87C51RA2..RD2 "support 6-clock/12-clock mode selection by
+// programming an OTP bit (OX2) using parallel programming": bit 4 of the
+// clock read (its position is the windows' own, no public layout of the
+// read); the other bits read 1.
+inline constexpr ConfigLocation kP87Ox2Config[] = {{.name = "clock", .kind = ConfigKind::Config, .cellMask = 0xFF,
+                                                    .implemented = 0x10, .otherBits = 0xFF, .shipped = 0xFF}};
+inline constexpr const char* kP87Ox2Source =
+    "Philips P87C51RA2/RB2/RC2/RD2 data sheet: 6-clock/12-clock mode selection by programming an OTP bit (OX2) "
+    "using parallel programming";
+inline constexpr const char* kP87c5xSource =
+    "Philips 80C51/87C51/80C52/87C52 and Intel 87C54 data sheets: lock bits only, no clock bit";
+
+// ---- Atmel RD2-type parts (the soft registers of the configuration page) -------------
+
+// BSB (boot status byte), SBV (software boot vector), SSB (software
+// security byte): bytes 0, 1 and 5 of the configuration page, written
+// whole by its page program.
+inline constexpr ConfigLocation kRd2SoftConfig[] = {
+    {.name = "BSB", .kind = ConfigKind::Config, .cellMask = 0xFF, .implemented = 0xFF, .otherBits = 0xFF,
+     .shipped = 0xFF},
+    {.name = "BSV", .kind = ConfigKind::Config, .cellMask = 0xFF, .implemented = 0xFF, .otherBits = 0xFF,
+     .shipped = 0xFC},
+    {.name = "SSB", .kind = ConfigKind::Config, .cellMask = 0xFF, .implemented = 0xFF, .otherBits = 0xFF,
+     .shipped = 0xFF},
+};
+inline constexpr const char* kRd2Source =
+    "Atmel T89C51RB2/RC2/RD2 and AT89C51RD2 data sheets: BSB, SBV and SSB (the boot loader's software registers)";
 
 inline constexpr const char* kLpcSource932 = "Philips UM10109 P89LPC932A1 user manual: UCFG1, BOOTVEC, BOOTSTAT, SECx";
 inline constexpr const char* kLpcSource922 = "Philips P89LPC920/921/922 user manual: UCFG1, BOOTVEC, BOOTSTAT, SECx";
@@ -76,14 +128,25 @@ inline constexpr PartConfig kMcs51Parts[] = {
     {.part = "P87LPC769", .locations = kLp76xConfig, .source = kLp76xSource},
     {.part = "W79E823", .locations = kW79e82xConfig, .source = kW79Source},
     {.part = "W79E825", .locations = kW79e82xConfig, .source = kW79Source},
-    {.part = "P89C51RA2", .locations = {}, .source = "Philips P89C51RX2 data sheet: In-System Programming",
-     .unread = kP89c51rx2Unread},
-    {.part = "P89C51RB2", .locations = {}, .source = "Philips P89C51RX2 data sheet: In-System Programming",
-     .unread = kP89c51rx2Unread},
-    {.part = "P89C51RC2", .locations = {}, .source = "Philips P89C51RX2 data sheet: In-System Programming",
-     .unread = kP89c51rx2Unread},
-    {.part = "P89C51RD2", .locations = {}, .source = "Philips P89C51RX2 data sheet: In-System Programming",
-     .unread = kP89c51rx2Unread},
+    {.part = "P89C51RA2", .locations = kP89c51rx2Config, .source = kP89c51rx2Source},
+    {.part = "P89C51RB2", .locations = kP89c51rx2Config, .source = kP89c51rx2Source},
+    {.part = "P89C51RC2", .locations = kP89c51rx2Config, .source = kP89c51rx2Source},
+    {.part = "P89C51RD2", .locations = kP89c51rx2Config, .source = kP89c51rx2Source},
+    {.part = "P89C51RA2XX", .locations = kP89c51rx2Config, .source = kP89c51rx2Source},
+    {.part = "P89C51RD2XX", .locations = kP89c51rx2Config, .source = kP89c51rx2Source},
+    {.part = "P89C52X2", .locations = kP89cX2Config, .source = kP89cX2Source},
+    {.part = "P89C52U", .locations = {}, .source = kP89c5xSource},
+    {.part = "P89C58BP", .locations = {}, .source = kP89c5xSource},
+    {.part = "P87C51RD+", .locations = kP87Ox2Config, .source = kP87Ox2Source},
+    {.part = "P87C51", .locations = {}, .source = kP87c5xSource},
+    {.part = "P87C58", .locations = {}, .source = kP87c5xSource},
+    {.part = "87C54", .locations = {}, .source = kP87c5xSource},
+    {.part = "I87C54", .locations = {}, .source = kP87c5xSource},
+    {.part = "97C51", .locations = {}, .source = kP87c5xSource},
+    {.part = "T89C51RB2", .locations = kRd2SoftConfig, .source = kRd2Source},
+    {.part = "T89C51RC2", .locations = kRd2SoftConfig, .source = kRd2Source},
+    {.part = "T89C51RD2", .locations = kRd2SoftConfig, .source = kRd2Source},
+    {.part = "AT89C51RD2", .locations = kRd2SoftConfig, .source = kRd2Source},
 };
 
 }  // namespace proto::parts

@@ -18,6 +18,7 @@
 #include "families/common/ui/FamilyUi.h"
 #include "families/common/Operation.h"
 #include "families/common/RangeField.h"
+#include "families/common/ReadBack.h"
 #include "link/ErrorFlag.h"
 #include "link/Link.h"
 #include "link/Queue.h"
@@ -604,3 +605,67 @@ TEST(AutoRunner, AFailureGoesOnOnlyIntoTheStepThatChecksIt) {
 }
 
 }  // namespace
+
+namespace readback {
+
+// The write-and-read-back step's compare: every bit the write programs
+// reads programmed, over the bits the part's row says it implements; a
+// whole cell reads back as written; a row that reads nothing back
+// compares nothing.
+TEST(WriteAndReadBack, ComparesTheBitsTheWriteProgramsOverThePartsBits) {
+  struct Case {
+    const char* model;  // the part, for its row of the configuration table
+    family::WrittenCell cell;
+    uint32_t read;
+    family::Programmed level;
+    bool missed;
+  } cases[] = {
+      // No row: every bit of the cell. A programmed bit (0) that reads 1
+      // is a miss; one the write left that reads programmed is not.
+      {"NOSUCHPART", {.location = "x", .value = 0xF0}, 0xF0, family::Programmed::Zero, false},
+      {"NOSUCHPART", {.location = "x", .value = 0xF0}, 0xF8, family::Programmed::Zero, true},
+      {"NOSUCHPART", {.location = "x", .value = 0xF0}, 0x70, family::Programmed::Zero, false},
+      {"NOSUCHPART", {.location = "x", .value = 0xF0, .whole = true}, 0x70, family::Programmed::Zero, true},
+      // The high bit of the cell's last bits: a 14-bit word.
+      {"NOSUCHPART", {.location = "x", .value = 0x1FFF, .cellMask = 0x3FFF}, 0x3FFF, family::Programmed::Zero, true},
+      // A part that programs its bits to 1.
+      {"NOSUCHPART", {.location = "x", .value = 0x81}, 0x01, family::Programmed::One, true},
+      {"NOSUCHPART", {.location = "x", .value = 0x81}, 0x83, family::Programmed::One, false},
+      // The P87LPC764's UCFG2 implements bits 7-6 only: its other bits
+      // read 1 whatever was written, and a good chip passes.
+      {"P87LPC764", {.location = "UCFG2", .value = 0x00, .whole = true}, 0x3F, family::Programmed::Zero, false},
+      {"P87LPC764", {.location = "UCFG2", .value = 0x00, .whole = true}, 0x7F, family::Programmed::Zero, true},
+      // A location the part's row does not hold (user code): every bit.
+      {"P87LPC764", {.location = "user code", .value = 0x7F}, 0xFF, family::Programmed::Zero, true},
+      // A row that gives no layout: nothing compared.
+      {"EM78P153", {.location = "x", .value = 0x00}, 0xFF, family::Programmed::Zero, false},
+  };
+  for (const Case& k : cases) {
+    family::Selection s;
+    s.model = k.model;
+    SCOPED_TRACE(std::string(k.model) + " " + std::string(k.cell.location) + " read " + std::to_string(k.read));
+    bool wrote = false;
+    std::optional<std::string> failed;
+    try {
+      family::WriteAndReadBack(
+          s, std::span(&k.cell, 1), [&] { wrote = true; }, [&] { return std::vector<uint32_t>{k.read}; }, k.level);
+    } catch (const family::OperationFailed& f) {
+      failed = f.what();
+    }
+    EXPECT_TRUE(wrote);
+    EXPECT_EQ(failed.has_value(), k.missed) << failed.value_or("");
+    if (failed) EXPECT_NE(failed->find(family::kConfigurationNotTakenText), std::string::npos) << *failed;
+  }
+}
+
+// A read that gives fewer values than the write wrote cells misses the
+// cells it did not give.
+TEST(WriteAndReadBack, AShortReadMissesTheCellsItDidNotGive) {
+  const family::WrittenCell cells[] = {{.location = "a", .value = 0x00}, {.location = "b", .value = 0xFE}};
+  family::Selection s;
+  EXPECT_THROW(family::WriteAndReadBack(s, cells, [] {}, [] { return std::vector<uint32_t>{0x00}; }),
+               family::OperationFailed);
+  EXPECT_NO_THROW(family::WriteAndReadBack(s, cells, [] {}, [] { return std::vector<uint32_t>{0x00, 0xFE}; }));
+}
+
+}  // namespace readback

@@ -134,8 +134,8 @@ const Philips kPhilips[] = {
     {"P89C52UBPN", "P89C52U", 1, false, "00", "fc", 0xFF, 0xFF, 0xFF, nullptr},  // no configuration on rows 1-4
     {"P89C52X2", "P89C52X2", 1, true, "", "", 0xFF, 0xFF, 0x00, nullptr},
     {"P89C58BP", "P89C58BP", 1, false, "", "", 0xFF, 0xFF, 0xFF, nullptr},
-    {"P89C51RB2", "P89C51RB2", 1, true, "00", "fc", 0x00, 0xFC, 0x80, "Lock=01,Stat=00,Vect=fc,Clock=80"},
-    {"P89C51RD2XX", "P89C51RD2XX", 1, true, "00", "fc", 0x00, 0xFC, 0x00, "Status=00,Vect=fc,Config=00,Lock=01"},
+    {"P89C51RB2", "P89C51RB2", 1, true, "00", "fc", 0x00, 0xFC, 0x80, "Lock=01,Stat=00,Vect=fc,Clock=fe"},
+    {"P89C51RD2XX", "P89C51RD2XX", 1, true, "00", "fc", 0x00, 0xFC, 0x00, "Status=00,Vect=fc,Config=fe,Lock=01"},
     {"P89C51RD2XX*P44", "P89C51RD2XX", 1, false, "a5", "fc", 0xA5, 0xFC, 0xFF, "Status=a5,Vect=fc,Config=ff,Lock=01"},
 };
 
@@ -169,6 +169,10 @@ TEST_F(PhilipsRd2Windows, PhilipsAutoProgramsCodeConfigurationAndSecurity) {
     EXPECT_EQ(chip.status(), c.wantStatus);
     EXPECT_EQ(chip.bootVector(), c.wantVector);
     EXPECT_EQ(chip.clock(), c.wantClock);
+    // What the part does with them at its next reset: a status byte other
+    // than 00h starts the boot loader; the 6-clock bit runs six clocks.
+    EXPECT_EQ(chip.startsBootLoader(), chip.part().isp && c.wantStatus != 0x00);
+    EXPECT_EQ(chip.clocksPerCycle(), c.wantClock == 0xFF ? 12 : 6);
     EXPECT_TRUE(seated->violations().empty()) << seated->violations().front();
     EXPECT_TRUE(seated->overRatings().empty());
     if (c.readConfig) {
@@ -443,10 +447,10 @@ TEST_F(PhilipsRd2Windows, TheControlWordWindowPutsVppOnTheAdaptersEaContact) {
   Boxes(w, 0x2, 3);
   w->SecrityClick();
   EXPECT_EQ(Chip<sim::PhilipsFlashChip>().security(), 0x2);
-  // A chip whose control words are blank reads ff four times.
+  // A new chip reads its status blank and its boot vector as shipped (FCh).
   Open("P89C51RD2XX", "P89C51RD2XX");
   w->Button2Click();
-  EXPECT_EQ(w->StatusText(), "Status=ff,Vect=ff,Config=ff,Lock=00");
+  EXPECT_EQ(w->StatusText(), "Status=ff,Vect=fc,Config=ff,Lock=00");
 }
 
 TEST_F(PhilipsRd2Windows, ThePhilipsWindowsConfigureByRowAndErasePerTheirPulses) {

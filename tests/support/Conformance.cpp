@@ -2063,111 +2063,341 @@ bool HasChineseText(const std::string& s) {
 
 }  // namespace
 
-// A configuration bit that does not take, one bit at a time: the chip keeps
-// one bit of its configuration (a configuration word, a fuse byte, an option
-// word) at the opposite of what a sound chip took from the same write, every
-// bit the part implements (the configuration table's row for the part) of
-// every location the write covers in turn. The write reads the
-// configuration back and fails with a text that says so, and counts no
-// pass. A sound write passes whatever the unimplemented bits read, 0 or 1:
-// a compare over a bit the part does not have fails a good chip.
+namespace {
+
+// The writes of cells a window can also read that the configuration case
+// runs for a part: the profile's (family::CellWrite), and a configuration
+// write it does not list, read back as those windows compare it (the whole
+// word, every cell of the model's configuration).
+std::vector<family::CellWrite> CellWritesFor(const family::WindowProfile& p, const std::string& part) {
+  std::vector<family::CellWrite> writes;
+  for (const family::CellWrite& w : p.cellWrites)
+    if (!w.part || part == w.part) writes.push_back(w);
+  const bool listed = std::any_of(p.cellWrites.begin(), p.cellWrites.end(),
+                                  [](const family::CellWrite& w) { return w.op == op::WriteConfig; });
+  if (HasOp(p, op::WriteConfig) && !listed)
+    writes.push_back({.op = op::WriteConfig, .whole = true, .programsAll = {{}}});
+  return writes;
+}
+
+// A cell of the write under test: its index in the chip's memory, its name
+// and the bits the part implements there.
+struct TestedCell {
+  uint32_t index;
+  std::string name;
+  uint32_t implemented;
+  uint32_t factory = 0;  // the factory's calibration, kept as the chip has it
+};
+
+// The option controls of `set` that the window leaves disabled for its row
+// (the write of their cells is not offered there).
+std::vector<std::string> DisabledControls(TProfiledWindow& w, const std::vector<family::OptionValue>& set) {
+  std::vector<std::string> disabled;
+  for (const family::OptionValue& v : set)
+    for (const family::Control& k : w.profile().controls) {
+      if (std::string(k.option) != v.option || k.kind == family::ControlKind::Button) continue;
+      if (QWidget* widget = w.Find<QWidget>(k.name); widget && !widget->isEnabled()) disabled.push_back(k.name);
+    }
+  return disabled;
+}
+
+// A window that declares no read of the cells it writes offers none: every
+// operation it offers that writes nothing gives the same status and the
+// same controls on two chips that differ only in those cells.
+void ExpectNoReadOffered(Case& c, const family::CellWrite& write, const std::string& memory) {
+  const auto cellsOf = [&c, &memory]() -> std::optional<sim::ChipModel::Memory> {
+    if (memory == "config") return c.chip().configuration();
+    for (sim::ChipModel::Memory& m : c.chip().memories())
+      if (m.name == memory) return m;
+    return std::nullopt;
+  };
+  std::set<family::OpId> writes = {op::Write,   op::Erase,     op::Protect,  op::Unprotect,
+                                   op::WriteConfig, op::WriteData, write.op};
+  for (const family::CellWrite& w : c.w().profile().cellWrites) writes.insert(w.op);
+  for (const family::ProtectionWrite& w : c.w().profile().protectionWrites) writes.insert(w.op);
+  std::string looked;
+  for (const auto& [name, id] : OfferedOps(c.w())) {
+    if (writes.count(id)) continue;
+    std::string shown[2];
+    for (int programmed : {0, 1}) {
+      c.Reseat();
+      std::optional<sim::ChipModel::Memory> m = cellsOf();
+      ASSERT_TRUE(m) << "the chip model keeps no " << memory;
+      const uint32_t mask = m->cellBits >= 32 ? 0xFFFFFFFFu : (1u << m->cellBits) - 1;
+      if (programmed)
+        for (uint32_t i = 0; i < m->cells; ++i) m->write(i, ~m->read(i) & mask);
+      c.FillBuffer(19);
+      ErrorFlag = 0;
+      c.w().Run(id);
+      const family::Options o = c.w().CurrentOptions();
+      std::string text = c.w().StatusText() + " |";
+      for (const auto& [k, v] : o.values) text += " " + k + "=" + std::to_string(v);
+      for (const auto& [k, v] : o.texts) text += " " + k + "=" + v;
+      shown[programmed] = text;
+    }
+    EXPECT_EQ(shown[0], shown[1]) << "the window declares no read of its " << memory << " (" << write.noRead
+                                  << ") but " << name << " shows them";
+    looked += " " + name;
+  }
+  c.Coverage("configuration (" + memory + "): written, no read offered (" + write.noRead +
+             "); the operations that show nothing of them:" + looked);
+}
+
+// One write of cells the window can also read, made not to take.
+void RunCellWrite(ProgramBench& bench, Case& c, const family::CellWrite& write) {
+  const family::WindowProfile& profile = c.w().profile();
+  const std::string button = ButtonOf(profile, write.op);
+  const family::AutoStepSpec* step = nullptr;
+  for (const family::AutoStepSpec& s : profile.autoSteps)
+    if (s.op == write.op) step = &s;
+  QCheckBox* stepBox = step ? c.w().Find<QCheckBox>(step->boxName) : nullptr;
+  const bool byButton = !button.empty() && OpOffered(c.w(), write.op);
+  const bool byAuto = step && (!stepBox || stepBox->isEnabled());
+  const std::string what = (button.empty() ? std::string(step ? step->name : "?") : button) + " (" + write.memory + ")";
+  SCOPED_TRACE(what);
+  if (!byButton && !byAuto) {
+    c.Coverage("configuration: " + what + ": neither its button nor an Auto step runs it for this row");
+    return;
+  }
+  const std::string memory = write.memory;
+  const auto cellsOf = [&c, &memory]() -> std::optional<sim::ChipModel::Memory> {
+    if (memory == "config") return c.chip().configuration();
+    for (sim::ChipModel::Memory& m : c.chip().memories())
+      if (m.name == memory) return m;
+    return std::nullopt;
+  };
+
+  // The cells the write programs, as the part has them.
+  std::vector<TestedCell> cells;
+  std::string source = "the window's own cells";
+  c.Reseat();
+  std::optional<sim::ChipModel::Memory> m = cellsOf();
+  if (memory == "config") {
+    if (const family::Unchecked* u = c.Unchecked("config")) {
+      c.Coverage("configuration: not read back by design: " + std::string(u->why));
+      SKIP_ROW(Skip::NotReadBackByDesign, c.Skipped(nullptr, u->why));
+    }
+    const proto::PartConfig* facts = c.chip().partConfig();
+    ASSERT_NE(facts, nullptr) << "the configuration table has no row for " << c.chip().name();
+    if (!facts->unread.empty()) {
+      c.Coverage("configuration: not read back for this part: " + std::string(facts->unread));
+      SKIP_ROW(Skip::NotReadBackByDesign, c.Skipped(nullptr, std::string(facts->unread)));
+    }
+    source = facts->source;
+    std::vector<const proto::ConfigLocation*> where;
+    for (const proto::ConfigLocation& l : facts->locations)
+      if (l.kind == proto::ConfigKind::Config) where.push_back(&l);
+    if (where.empty()) {
+      c.Coverage("configuration: " + what + ": the part has no such cells (" + source + ")");
+      return;
+    }
+    ASSERT_TRUE(m) << c.chip().name() << ": the chip model keeps no configuration, and its part's row has "
+                   << where.size() << " locations (" << source << ")";
+    // The model's configuration cells are the part's configuration
+    // locations, in order, and keep exactly the bits the table says the
+    // part has.
+    ASSERT_EQ(where.size(), size_t(m->cells))
+        << c.chip().name() << ": the model's configuration cells and the table's locations (" << source << ")";
+    for (uint32_t i = 0; i < where.size(); ++i) {
+      uint32_t kept = 0;
+      for (uint32_t bit : KeptBits(*m, i)) kept |= bit;
+      EXPECT_EQ(kept, where[i]->implemented & where[i]->cellMask)
+          << c.chip().name() << " " << where[i]->name << ": the model keeps other bits than the part has";
+      const bool written = write.locations.empty() ||
+                           std::any_of(write.locations.begin(), write.locations.end(),
+                                       [&](const char* l) { return where[i]->name == l; });
+      const std::string name(where[i]->name);
+      if (const family::Unchecked* u = c.Unchecked("config:" + name); u && written) {
+        c.Coverage("configuration " + name + ": not written by design: " + u->why);
+        continue;
+      }
+      // A factory calibration bit the write keeps as the chip has it: held
+      // from the start it is the part's own value, which the write reads
+      // and writes back; there is nothing that did not take.
+      if (where[i]->factory != 0 && written) {
+        char kept[96];
+        std::snprintf(kept, sizeof kept, "configuration %s bits %X: the factory's calibration, kept as read",
+                      name.c_str(), unsigned(where[i]->factory));
+        c.Coverage(kept);
+      }
+      if (written)
+        cells.push_back({i, name, where[i]->implemented & where[i]->cellMask & ~where[i]->factory,
+                         where[i]->factory});
+    }
+    if (cells.empty()) {
+      c.Coverage("configuration: " + what + ": the part has none of the cells it writes (" + source + ")");
+      return;
+    }
+  } else {
+    ASSERT_TRUE(m) << c.chip().name() << ": the chip model keeps no \"" << memory << "\", which " << what
+                   << " writes";
+    const uint32_t mask = m->cellBits >= 32 ? 0xFFFFFFFFu : (1u << m->cellBits) - 1;
+    // A long area: its first cell and its last (where a loop that stops
+    // one short would miss it); a few cells: each.
+    for (uint32_t i = 0; i < m->cells; ++i)
+      if (m->cells <= 8 || i == 0 || i == m->cells - 1)
+        cells.push_back({i, memory + "[" + std::to_string(i) + "]", mask});
+  }
+  if (write.noRead) {
+    ExpectNoReadOffered(c, write, memory);
+    return;
+  }
+
+  const auto read = [&] {
+    std::vector<uint32_t> v;
+    std::optional<sim::ChipModel::Memory> now = cellsOf();
+    for (const TestedCell& t : cells) v.push_back(now->read(t.index));
+    return v;
+  };
+  // The input of one set: the buffer's cells at their programmed level, the
+  // option values (those of disabled controls left as they are).
+  std::vector<std::string> disabled;
+  const auto prepare = [&](const std::vector<family::OptionValue>& set) {
+    c.FillBuffer(19);
+    if (write.bufferAt >= 0) {
+      std::optional<sim::ChipModel::Memory> now = cellsOf();
+      const uint32_t mask = now->cellBits >= 32 ? 0xFFFFFFFFu : (1u << now->cellBits) - 1;
+      for (uint32_t i = 0; i < now->cells; ++i)
+        DataBuffer[uint32_t(write.bufferAt) + i] = uint8_t(~now->read(i) & mask);
+    }
+    disabled = DisabledControls(c.w(), set);
+    family::Options options = c.w().CurrentOptions();
+    for (const family::OptionValue& v : set) {
+      const bool off = std::any_of(profile.controls.begin(), profile.controls.end(), [&](const family::Control& k) {
+        return std::string(k.option) == v.option &&
+               std::find(disabled.begin(), disabled.end(), k.name) != disabled.end();
+      });
+      if (off) continue;
+      if (v.text) options.SetText(v.option, v.text);
+      else options.Set(v.option, v.value);
+    }
+    c.w().ShowOptions(options);
+  };
+  const auto run = [&](bool viaAuto) {
+    if (!viaAuto) {
+      c.w().Run(write.op);
+      return;
+    }
+    // Auto with this step alone ticked.
+    for (const family::AutoStepSpec& s : profile.autoSteps)
+      if (QCheckBox* box = c.w().Find<QCheckBox>(s.boxName)) box->setChecked(&s == step);
+    c.w().RunAutoChain();
+  };
+  int memoryIndex = -1;
+  if (memory != "config") {
+    const auto all = c.chip().memories();
+    for (size_t i = 0; i < all.size(); ++i)
+      if (all[i].name == memory) memoryIndex = int(i);
+  }
+  std::vector<uint32_t> tested(cells.size(), 0);
+  bool notWritten = false;
+  for (const std::vector<family::OptionValue>& set : write.programsAll) {
+    // A sound chip takes the write, whatever its unimplemented bits read.
+    std::string sound;
+    std::vector<uint32_t> fresh, taken;
+    for (int level : {0, 1}) {
+      c.Reseat();
+      if (memory == "config") c.chip().setOtherConfigBits(level);
+      fresh = read();
+      prepare(set);
+      ErrorFlag = 0;
+      run(!byButton);
+      ASSERT_EQ(ErrorFlag, 0) << what << " on a sound chip whose unimplemented bits read " << level << ": "
+                              << c.w().StatusText();
+      sound = c.w().StatusText();
+      taken = read();
+      if (memory != "config") break;
+    }
+    if (taken == fresh && !disabled.empty()) {
+      std::string names;
+      for (const std::string& d : disabled) names += " " + d;
+      c.Coverage("configuration: " + what + ": not written on this row (its controls are disabled:" + names + ")");
+      notWritten = true;
+      continue;
+    }
+    // Each bit the write programmed (and, for a write of whole cells, each
+    // it left) held at the other level: through the write's button, and
+    // once through Auto with its step.
+    bool autoSeen = !(byButton && byAuto);
+    for (size_t t = 0; t < cells.size(); ++t) {
+      for (uint32_t bit = 1; bit != 0 && bit <= cells[t].implemented; bit <<= 1) {
+        if (!(cells[t].implemented & bit)) continue;
+        const bool programmed = ((taken[t] ^ fresh[t]) & bit) != 0;
+        if (!programmed && !write.whole) continue;
+        tested[t] |= bit;
+        const int stuck = programmed ? ((fresh[t] & bit) ? 1 : 0) : ((taken[t] & bit) ? 0 : 1);
+        // Its own way (the button; Auto where it has none), and Auto once.
+        std::vector<bool> ways = {!byButton};
+        if (byButton && !autoSeen) ways.push_back(true);
+        for (const bool viaAuto : ways) {
+          c.Reseat();
+          prepare(set);
+          if (memory == "config") ASSERT_TRUE(c.chip().stickConfigurationBits(cells[t].index, bit, stuck));
+          else c.chip().stickBits(memoryIndex, cells[t].index, bit, stuck);
+          const int passes = bench.Passes();
+          ErrorFlag = 0;
+          run(viaAuto);
+          char at[128];
+          std::snprintf(at, sizeof at, "%s bit %X held at %d%s", cells[t].name.c_str(), unsigned(bit), stuck,
+                        viaAuto ? " (Auto)" : "");
+          EXPECT_EQ(ErrorFlag, 1) << "a write that did not take (" << at << ") counted as done: "
+                                  << c.w().StatusText();
+          EXPECT_EQ(bench.Passes(), passes) << at;
+          if (!viaAuto) {
+            // The failure's own text (the MDT in-system window keeps its "???").
+            const std::string text = c.w().StatusText();
+            EXPECT_NE(text, sound) << at;
+            EXPECT_TRUE(HasChineseText(text) || text == "???") << at << ": " << text;
+          }
+          EXPECT_TRUE(bench.SuppliesOff()) << at;
+          if (viaAuto) autoSeen = true;
+        }
+      }
+    }
+  }
+  std::string held, untested;
+  bool any = false;
+  for (size_t t = 0; t < cells.size(); ++t) {
+    char text[96];
+    std::snprintf(text, sizeof text, " %s (%X)", cells[t].name.c_str(), unsigned(tested[t]));
+    held += text;
+    any = any || tested[t] != 0;
+    if (tested[t] != cells[t].implemented && memory == "config") {
+      std::snprintf(text, sizeof text, " %s bits %X", cells[t].name.c_str(),
+                    unsigned(cells[t].implemented & ~tested[t]));
+      untested += text;
+    }
+  }
+  if (notWritten && !any) return;
+  EXPECT_TRUE(any) << what << " programmed none of the bits of its cells: its sound run changed nothing";
+  c.Coverage("configuration: " + what + " refused at every bit it programs of:" + held + (byAuto ? "; and Auto" : "") +
+             (untested.empty() ? "" : "; no input of the window programs" + untested) + " (" + source + ")");
+}
+
+}  // namespace
+
+// A write of cells the window can also read (configuration words, fuses,
+// option bytes, user code, a status byte and boot vector, an ISP size)
+// that does not take: the chip keeps one bit of the cells at the level a
+// sound chip did not take from the same write, every bit the write
+// programs (and every bit the part implements, for a write of whole
+// cells) of every cell it writes in turn. The write reads the cells back
+// and fails with a text that says so, and counts no pass; Auto with the
+// write's step fails too. A sound write passes whatever the unimplemented
+// bits read, 0 or 1: a compare over a bit the part does not have fails a
+// good chip. A window that offers no read of the cells it writes says so
+// with the document, and offers none.
 TEST_P(ConformanceSafety, ConfigurationBitThatDoesNotTakeFailsTheWrite) {
   Case c(*this);
   if (!c.Open()) return;
   KNOWN_FAILURE_SKIPS(c);
-  if (!HasOp(c.w().profile(), op::WriteConfig)) SKIP_ROW(Skip::NoConfigurationWrite, c.Skipped());
-  if (!OpOffered(c.w(), op::WriteConfig)) {
-    c.Coverage("configuration: the write button is disabled for this row");
-    SKIP_ROW(Skip::NoConfigurationWrite, c.Skipped(nullptr, "the configuration write is disabled for this row"));
-  }
-  if (const family::Unchecked* u = c.Unchecked("config")) {
-    c.Coverage("configuration: not read back by design: " + std::string(u->why));
-    SKIP_ROW(Skip::NotReadBackByDesign, c.Skipped(nullptr, u->why));
-  }
+  const std::vector<family::CellWrite> writes = CellWritesFor(c.w().profile(), GetParam().part);
+  if (writes.empty()) SKIP_ROW(Skip::NoConfigurationWrite, c.Skipped());
   if (const KnownDeviation* known = KnownCaseFailure(c.WindowClass(), GetParam().part, "configuration")) {
     c.Coverage(std::string("configuration: known deviation: ") + known->what);
     SKIP_ROW(Skip::KnownDeviation, c.Skipped(known));
   }
-  if (!c.chip().configuration()) {
-    c.Coverage("configuration: the chip model reports no configuration");
-    SKIP_ROW(Skip::NoConfigurationWrite, c.Skipped(nullptr, "the chip model reports no configuration"));
-  }
-  const proto::PartConfig* facts = c.chip().partConfig();
-  ASSERT_NE(facts, nullptr) << "the configuration table has no row for " << c.chip().name();
-  if (!facts->unread.empty()) {
-    c.Coverage("configuration: not read back for this part: " + std::string(facts->unread));
-    SKIP_ROW(Skip::NotReadBackByDesign, c.Skipped(nullptr, std::string(facts->unread)));
-  }
-  // The model's configuration cells are the part's configuration locations,
-  // in order, and keep exactly the bits the table says the part has.
-  std::vector<const proto::ConfigLocation*> where;
-  for (const proto::ConfigLocation& l : facts->locations)
-    if (l.kind == proto::ConfigKind::Config) where.push_back(&l);
-  ASSERT_EQ(where.size(), size_t(c.chip().configuration()->cells))
-      << c.chip().name() << ": the model's configuration cells and the table's locations (" << facts->source << ")";
-  c.FillBuffer(19);
-  c.Reseat();
-  for (uint32_t i = 0; i < where.size(); ++i) {
-    uint32_t kept = 0;
-    for (uint32_t bit : KeptBits(*c.chip().configuration(), i)) kept |= bit;
-    EXPECT_EQ(kept, where[i]->implemented & where[i]->cellMask)
-        << c.chip().name() << " " << where[i]->name << ": the model keeps other bits than the part has";
-  }
-  const auto cells = [&c] {
-    std::vector<uint32_t> v;
-    const auto m = c.chip().configuration();
-    for (uint32_t i = 0; i < m->cells; ++i) v.push_back(m->read(i));
-    return v;
-  };
-  std::string sound;
-  std::vector<uint32_t> taken;
-  for (int level : {0, 1}) {
-    c.Reseat();
-    c.chip().setOtherConfigBits(level);
-    ErrorFlag = 0;
-    c.w().Run(op::WriteConfig);
-    ASSERT_EQ(ErrorFlag, 0) << "configuration write on a sound chip whose unimplemented bits read " << level << ": "
-                            << c.w().StatusText();
-    sound = c.w().StatusText();
-    taken = cells();
-  }
-  std::string held;
-  for (uint32_t cell = 0; cell < where.size(); ++cell) {
-    const std::string name(where[cell]->name);
-    if (const family::Unchecked* u = c.Unchecked("config:" + name)) {
-      c.Coverage("configuration " + name + ": not written by design: " + u->why);
-      continue;
-    }
-    // A factory calibration bit the write keeps as the chip has it: held
-    // from the start it is the part's own value, which the write reads and
-    // writes back; there is nothing that did not take.
-    if (where[cell]->factory != 0) {
-      char kept[96];
-      std::snprintf(kept, sizeof kept, "configuration %s bits %X: the factory's calibration, kept as read",
-                    name.c_str(), unsigned(where[cell]->factory));
-      c.Coverage(kept);
-    }
-    for (uint32_t bit = 1; bit != 0 && bit <= where[cell]->cellMask; bit <<= 1) {
-      if (!(where[cell]->implemented & bit) || (where[cell]->factory & bit)) continue;
-      c.Reseat();
-      ASSERT_TRUE(c.chip().stickConfigurationBits(cell, bit, (taken[cell] & bit) ? 0 : 1));
-      const int passes = Passes();
-      ErrorFlag = 0;
-      c.w().Run(op::WriteConfig);
-      char at[96];
-      std::snprintf(at, sizeof at, "%s bit %X", name.c_str(), unsigned(bit));
-      EXPECT_EQ(ErrorFlag, 1) << "a configuration that did not take (" << at << ") counted as written: "
-                              << c.w().StatusText();
-      EXPECT_EQ(Passes(), passes) << at;
-      // The failure's own text (the MDT in-system window keeps its "???").
-      const std::string text = c.w().StatusText();
-      EXPECT_NE(text, sound) << at;
-      EXPECT_TRUE(HasChineseText(text) || text == "???") << at << ": " << text;
-      EXPECT_TRUE(SuppliesOff()) << at;
-    }
-    held += " " + name + ";";
-  }
-  c.Coverage("configuration refused at every implemented bit of:" + held + " (" + std::string(facts->source) + ")");
+  for (const family::CellWrite& w : writes) RunCellWrite(*this, c, w);
 }
 
 // A data memory (EEPROM) that does not take at its last byte: the data
