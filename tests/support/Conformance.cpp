@@ -839,6 +839,12 @@ std::string UserRow::Prepare(uint32_t seed) {
 TProfiledWindow& UserRow::window() { return impl_->c.w(); }
 sim::ChipModel& UserRow::chip() { return impl_->c.chip(); }
 std::string UserRow::Difference() { return impl_->c.Difference(); }
+std::string UserRow::CutToFirstKilobyte() {
+  std::string range = impl_->c.ShortenRange(0x400);
+  if (range.empty() && !(range = impl_->c.ShortenListedLength(0x400)).empty()) impl_->c.TickAutoSteps();
+  if (range.empty() && impl_->c.CutJobEnd(0x400) >= 0) range = " (the job end cut to the first 1 KB)";
+  return range;
+}
 
 // A row on the known-deviations list as failing outright is skipped, its
 // issue named, until the issue mends it.

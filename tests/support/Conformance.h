@@ -111,6 +111,12 @@ class UserRow {
   sim::ChipModel& chip();
   // The first cell where chip and input differ; empty when none.
   std::string Difference();
+  // A case whose steps do not depend on the array's extent: the window's
+  // range, the row's listed length or the 8051 job end cut to the first
+  // 1 KB where the window lets it (the row set up again with its steps
+  // ticked as Prepare ticks them). What the output says of it; empty: the
+  // whole part.
+  std::string CutToFirstKilobyte();
 
  private:
   struct Impl;
