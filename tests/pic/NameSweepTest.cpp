@@ -135,10 +135,13 @@ std::vector<Name> TableNamesList() {
   std::vector<Name> names;
   for (const TableNames& t : Tables())
     for (const char* part : t.parts) {
-      std::string line = std::string("MPU MICROCHIP ") + part + " [" + t.key + (t.cfg >= 0 ? " " + std::to_string(t.cfg) : "") +
-                         "]," + t.key + " " + std::to_string(t.row);
-      if (*t.keys) line += std::string(" ") + t.keys;
-      if (t.cfg >= 0) line += " cfg=" + std::to_string(t.cfg);
+      const std::string cfg = t.cfg >= 0 ? std::to_string(t.cfg) : std::string();
+      std::string line = "MPU MICROCHIP ";
+      line.append(part).append(" [").append(t.key);
+      if (!cfg.empty()) line.append(" ").append(cfg);
+      line.append("],").append(t.key).append(" ").append(std::to_string(t.row));
+      if (*t.keys) line.append(" ").append(t.keys);
+      if (!cfg.empty()) line.append(" cfg=").append(cfg);
       names.push_back({line, t.seat, true});
     }
   return names;

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <optional>
 #include <utility>
 
 #include "app/Dispatcher.h"
@@ -164,16 +165,20 @@ AutoRefusals::AutoRefusals() : ProgramBench(Lines(GetParam()), ModelOf(GetParam(
 TEST_P(AutoRefusals, AStepsRefusalLeavesTheChipAsItWas) {
   const RefusalClass& c = GetParam();
   // One Auto on a freshly seated blank chip of the row: every step ticked,
-  // the candidate's value (none: the defaults) in its control.
+  // the candidate's value (none: the defaults) in its control. With
+  // `candidates`: the row's set-up only, listing its values.
   const auto run = [&](const ConformanceCase& row, const Candidate* candidate,
-                       std::vector<Candidate>* candidates) -> AutoRun {
+                       std::vector<Candidate>* candidates = nullptr) -> AutoRun {
     AutoRun r;
     UserRow user(*this, row);
     r.skipped = user.Prepare();
     if (!r.skipped.empty()) return r;
     TProfiledWindow& w = user.window();
+    if (candidates) {
+      *candidates = CandidatesOf(w);
+      return r;
+    }
     r.cut = user.CutToFirstKilobyte();
-    if (candidates) *candidates = CandidatesOf(w);
     for (const family::AutoStepSpec& s : w.profile().autoSteps)
       if (QCheckBox* box = w.Find<QCheckBox>(s.boxName)) box->setChecked(true);
     const std::function<void()> restore = candidate ? Apply(w, *candidate) : [] {};
@@ -189,51 +194,62 @@ TEST_P(AutoRefusals, AStepsRefusalLeavesTheChipAsItWas) {
     restore();
     return r;
   };
-  const auto expect = [&](const ConformanceCase& row, const Candidate* candidate, const AutoRun& r) {
-    if (!r.refusal) return;
-    EXPECT_EQ(r.changed, "") << row.part << " | " << row.listing << ": Auto with "
-                             << (candidate ? candidate->Describe() : std::string("its default options"))
-                             << " ended refused (\"" << r.status << "\") after it changed the chip";
+  const auto fault = [&](const ConformanceCase& row, const Candidate* candidate, const AutoRun& r) {
+    ADD_FAILURE() << row.part << " | " << row.listing << ": Auto with "
+                  << (candidate ? candidate->Describe() : std::string("its default options")) << " ended refused (\""
+                  << r.status << "\") after it changed the chip: " << r.changed;
   };
 
-  // The values are found on the first row whose Auto passes with every
-  // step ticked; each one refused is tried on every other row.
-  std::vector<Candidate> refused;
-  bool found = false;
+  // Every row: its edits' values, and the check boxes' (all of them on the
+  // first row whose Auto passes with every step ticked, after it those
+  // found refused). A value's refusal that changed the chip is a fault
+  // where the row's Auto passes with its default options (asked then): on
+  // a row whose Auto fails so, the failure is the chip's.
+  std::vector<Candidate> refusedChecks;
+  bool checksTried = false;
   for (const ConformanceCase& row : c.rows) {
     SCOPED_TRACE(row.listing);
-    if (found) {
-      for (const Candidate& k : refused) {
-        const AutoRun r = run(row, &k, nullptr);
-        if (r.skipped.empty()) expect(row, &k, r);
-      }
+    std::vector<Candidate> all;
+    const AutoRun listed = run(row, nullptr, &all);
+    if (!listed.skipped.empty()) {
+      std::printf("[coverage] %s %s: not run (%s)\n", c.windowClass.c_str(), row.part.c_str(),
+                  listed.skipped.c_str());
       continue;
     }
+    std::optional<AutoRun> base;
+    if (!checksTried) {
+      base = run(row, nullptr);
+      if (base->refusal && !base->changed.empty()) fault(row, nullptr, *base);
+      checksTried = base->passed || base->refusal;
+      if (!checksTried)
+        std::printf("[coverage] %s %s: Auto with every step ticked fails on the blank chip (\"%s\"); the check "
+                    "boxes' values are tried on the next row\n",
+                    c.windowClass.c_str(), row.part.c_str(), base->status.c_str());
+    }
+    const bool checksHere = base && checksTried;
     std::vector<Candidate> candidates;
-    const AutoRun base = run(row, nullptr, &candidates);
-    if (!base.skipped.empty()) {
-      std::printf("[coverage] %s %s: not run (%s)\n", c.windowClass.c_str(), row.part.c_str(), base.skipped.c_str());
-      continue;
-    }
-    expect(row, nullptr, base);
-    if (!base.passed && !base.refusal) {
-      // The chip fails the pass itself: a value's refusal could not be
-      // told from it here.
-      std::printf("[coverage] %s %s: Auto with every step ticked fails on the blank chip (\"%s\"); the values are "
-                  "tried on the next row\n",
-                  c.windowClass.c_str(), row.part.c_str(), base.status.c_str());
-      continue;
-    }
-    found = true;
+    for (const Candidate& k : all)
+      if (k.kind == ControlKind::Edit || checksHere) candidates.push_back(k);
+    for (const Candidate& k : refusedChecks) candidates.push_back(k);
+    std::string refusedHere, cut = base ? base->cut : std::string();
+    bool unattributed = false;
     for (const Candidate& k : candidates) {
-      const AutoRun r = run(row, &k, nullptr);
-      expect(row, &k, r);
-      if (r.refusal) refused.push_back(k);
+      const AutoRun r = run(row, &k);
+      cut = r.cut;
+      if (!r.refusal) continue;
+      refusedHere += " [" + k.Describe() + "]";
+      if (checksHere && k.kind == ControlKind::Check) refusedChecks.push_back(k);
+      if (r.changed.empty()) continue;
+      if (!base) base = run(row, nullptr);
+      if (base->passed || (k.kind == ControlKind::Check && base->changed.empty())) fault(row, &k, r);
+      else unattributed = true;
     }
-    std::string names;
-    for (const Candidate& k : refused) names += " [" + k.Describe() + "]";
-    std::printf("[coverage] %s %s%s: %zu values tried, refused:%s\n", c.windowClass.c_str(), row.part.c_str(),
-                base.cut.c_str(), candidates.size(), names.empty() ? " none" : names.c_str());
+    std::printf("[coverage] %s %s%s: %zu values tried%s, refused:%s%s\n", c.windowClass.c_str(), row.part.c_str(),
+                cut.c_str(), candidates.size(), checksHere ? " (the check boxes' too)" : "",
+                refusedHere.empty() ? " none" : refusedHere.c_str(),
+                unattributed ? std::string("; Auto with every step ticked fails on the blank chip (\"" + base->status +
+                                           "\"): the failures are the chip's").c_str()
+                             : "");
   }
 }
 

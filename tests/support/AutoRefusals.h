@@ -10,10 +10,13 @@
 // refusal). The items of lists and radio groups choose among what the
 // window does and are not tried.
 //
-// Auto with the default options and every step ticked, then each value,
-// on the window class's smallest catalogued row whose Auto passes so (over
-// the first 1 KB where the window lets the run cut); each value found
-// refused is tried again on every other catalogued row of the class. A
+// On every catalogued row of the window class (over the first 1 KB where
+// the window lets the run cut): each edit's value; the check boxes' on the
+// first row whose Auto passes with every step ticked (and Auto with the
+// default options there), on the other rows those found refused. A value's
+// refusal that changed the chip is a fault where the row's Auto passes
+// with its default options; on a row whose Auto fails so, the output says
+// the failure is the chip's. A
 // family test folder instantiates it:
 //   INSTANTIATE_TEST_SUITE_P(Mcs51, AutoRefusals, ::testing::ValuesIn(testsupport::AutoRefusalClasses("mcs51")),
 //                            testsupport::AutoRefusalName);

@@ -842,7 +842,12 @@ std::string UserRow::Difference() { return impl_->c.Difference(); }
 std::string UserRow::CutToFirstKilobyte() {
   std::string range = impl_->c.ShortenRange(0x400);
   if (range.empty() && !(range = impl_->c.ShortenListedLength(0x400)).empty()) impl_->c.TickAutoSteps();
-  if (range.empty() && impl_->c.CutJobEnd(0x400) >= 0) range = " (the job end cut to the first 1 KB)";
+  if (const int32_t was = range.empty() ? impl_->c.CutJobEnd(0x400) : -1; was >= 0) {
+    // Past it the buffer is blank, as a short file leaves it (a window that
+    // verifies the whole part compares it there).
+    std::fill(DataBuffer + 0x400, DataBuffer + was + 1, uint8_t(0xFF));
+    range = " (the job end cut to the first 1 KB)";
+  }
   return range;
 }
 
