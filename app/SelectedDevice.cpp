@@ -17,9 +17,11 @@ std::string SelectedDevice::BlankText;
 int SelectedDevice::ManufacturerIndex = 0;
 int SelectedDevice::ModelIndex = 0;
 std::array<std::uint8_t, 2> SelectedDevice::IdBytes{};
+bool SelectedDevice::Chosen = false;
 
 void SelectedDevice::SetParamString(std::string_view text) {
   ParamString.assign(text.substr(0, kParamCapacity - 1));
+  Chosen = true;
 }
 
 int SelectedDevice::GetParam(const char* key) { return ParamValue(ParamString, key ? key : ""); }
@@ -29,6 +31,7 @@ void SelectedDevice::ResetToDefaults() {
   Manufacturer = "ATMEL";
   DeviceName.clear();
   ParamString = "P89C51 1";
+  Chosen = false;
   AlgorithmKey.clear();
   BlankText.clear();
   ManufacturerIndex = 0;

@@ -26,13 +26,20 @@ struct SelectedDevice {
   static int ManufacturerIndex;      // list position of the confirmed manufacturer
   static int ModelIndex;             // list position of the confirmed model
   static std::array<std::uint8_t, 2> IdBytes;  // manufacturer and device code of the last code read
+  // A device is chosen: a line was set as the selection (SetParamString:
+  // the selection dialog's confirmed line, the settings file's remembered
+  // one). False at start and after ResetToDefaults: the default
+  // parameters name no device anybody chose, and its window works on no
+  // chip.
+  static bool Chosen;
 
-  // Sets ParamString, keeping at most 499 characters.
+  // Sets ParamString, keeping at most 499 characters, as the chosen
+  // device's line (Chosen).
   static void SetParamString(std::string_view text);
   // The integer after `key` ("vcc=", "pkg=") in ParamString, 0 when absent.
   static int GetParam(const char* key);
   // Back to the values the dialog starts with (category "MPU", maker
-  // "ATMEL", parameters "P89C51 1", nothing confirmed).
+  // "ATMEL", parameters "P89C51 1", nothing confirmed or chosen).
   static void ResetToDefaults();
 };
 

@@ -20,6 +20,10 @@ inline constexpr const char* kCodeReadNeedsPackage =
 inline constexpr const char* kNoCodeRead = "没有读到代码(两个字节都是ff或都是00): 插座上没有器件, 或器件没有回答";
 inline constexpr const char* kNoCodeReadShort = "无代码";
 
+// A family window opened before any device was chosen (the start's default
+// line): it works on no chip until one is chosen in the selection dialog.
+inline constexpr const char* kNoDeviceChosen = "还没有选择器件型号: 请先在选择器件窗口中选择型号, 不对插座上的器件做任何操作";
+
 // The settings file: not written, or read with damage (the problems follow,
 // one a line: the file's line, its name, what was wrong).
 inline constexpr const char* kSettingsNotSaved = "设置没有保存。";

@@ -86,6 +86,11 @@ struct ChipEntry {
   // lines ("EPR ATMEL AT27C512,P27 14 #1E 0D 00 00") that choose the window
   // row programming it. The conformance suite chooses each of them.
   std::vector<std::string> listings = {};
+  // Lines that choose the part on a row whose window refuses to program it
+  // (the window says why and switches nothing on): the part is choosable,
+  // as the trial's device list offers it, and no conformance case runs
+  // there.
+  std::vector<std::string> refusedListings = {};
   // The programmer model the conformance suite seats it on: the model whose
   // device list holds the listings (a Wux window's part sits on a Wux); a part whose
   // procedures put the Vpp supply on two pins at once needs the second Vpp

@@ -201,8 +201,13 @@ const ChipRegistration kLatchParts[] = {
     Entry(kIs89lv52aPart, {"MPU ISSI IS89LV52A,IS89C52 4#d5,52,ff,ff"}),
     Entry(kPks01Part, {"MPU PKS PKS-01,PKS010 1", "MPU PKS PKS-01*P44,PKS010 1"}),
     Entry(kP89c54Part, {"MPU PHILIPS P89C54,PKS010 2"}),
-    // The PKS-01 window refuses its P89C58 row: no listing to program it.
-    Entry(kP89c58Part, {}),
+    // The PKS-01 window refuses its P89C58 row (it has no A14/A15): chosen
+    // there, the part is told why and nothing is switched on.
+    [] {
+      ChipEntry e = Entry(kP89c58Part, {});
+      e.refusedListings = {"MPU PHILIPS P89C58,PKS010 3"};
+      return e;
+    }(),
 };
 
 }  // namespace

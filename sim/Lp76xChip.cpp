@@ -226,15 +226,15 @@ ChipEntry Lp76xEntry(const Lp76xPart& part, std::vector<std::string> listings) {
           .listings = std::move(listings)};
 }
 
-// One listing for the 14-pin 1 KB part and one for a 20-pin 4 KB part.
+// Each part on its row of the window.
 const ChipRegistration kLp76x[] = {
     Lp76xEntry({"P87LPC760", 0x400, 14, 0x60}, {"MPU PHILIPS P87LPC760,PHI87LP 1#15,60"}),
-    Lp76xEntry({"P87LPC761", 0x800, 16, 0x61}, {}),
-    Lp76xEntry({"P87LPC762", 0x800, 20, 0x62}, {}),
+    Lp76xEntry({"P87LPC761", 0x800, 16, 0x61}, {"MPU PHILIPS P87LPC761,PHI87LP 2#15,61"}),
+    Lp76xEntry({"P87LPC762", 0x800, 20, 0x62}, {"MPU PHILIPS P87LPC762,PHI87LP 3#15,62"}),
     Lp76xEntry({"P87LPC764", 0x1000, 20, 0x64}, {"MPU PHILIPS P87LPC764,PHI87LP 4#15,64"}),
-    Lp76xEntry({"P87LPC767", 0x1000, 20, 0x67}, {}),
-    Lp76xEntry({"P87LPC768", 0x1000, 20, 0x68}, {}),
-    Lp76xEntry({"P87LPC769", 0x1000, 20, 0x69}, {}),
+    Lp76xEntry({"P87LPC767", 0x1000, 20, 0x67}, {"MPU PHILIPS P87LPC767,PHI87LP 5#15,67"}),
+    Lp76xEntry({"P87LPC768", 0x1000, 20, 0x68}, {"MPU PHILIPS P87LPC768,PHI87LP 6#15,68"}),
+    Lp76xEntry({"P87LPC769", 0x1000, 20, 0x69}, {"MPU PHILIPS P87LPC769,PHI87LP 7#15,69"}),
 };
 
 }  // namespace

@@ -137,7 +137,12 @@ void TMainForm::LoadSettings() {
   if (read.present[8]) app::SelectedDevice::CategoryCode = r.categoryCode;
   if (read.present[11]) SelectedModel = r.selectedModel;
   if (read.present[12] && Label4) Label4->setText(QString::fromStdString(r.adapter));
-  if (read.present[13]) app::SelectedDevice::SetParamString(r.paramString);
+  // The remembered line is a chosen device when the file names one (a file
+  // written before any choice keeps the default line and no name).
+  if (read.present[13]) {
+    app::SelectedDevice::SetParamString(r.paramString);
+    app::SelectedDevice::Chosen = !app::SelectedDevice::DeviceName.empty();
+  }
   if (read.present[14] && FileWin) FileWin->EndAddress = int32_t(r.endAddress);
 
   if (!read.problems.empty()) {

@@ -142,6 +142,7 @@ void TTypeDlg::FinishStartUp() {
   if (MainForm) move(MainForm->pos() + QPoint(100, 120));
   SetCategoryItem(2);
   ParamString = "P89C51 1";
+  Chosen = false;
   CategoryCode = "MPU";
   Manufacturer = "ATMEL";
   if (MainForm) {

@@ -123,6 +123,10 @@ Result Execute(const Operation& op, Job& job) {
 }
 
 Result CheckNeeds(const Needs& needs, Job& job, bool forAuto) {
+  if (needs.refusal) {
+    job.report.Status(needs.refusal);
+    return Result::Failed(Outcome::Refused);
+  }
   if (!needs.bufferWindow) return {};
   if (!job.services.BufferWindowOpen()) {
     const char* text = forAuto && needs.autoText ? needs.autoText : needs.noBufferText;

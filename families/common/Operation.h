@@ -138,6 +138,11 @@ inline void CheckConfigurationTaken(uint32_t read, uint32_t written, uint32_t ma
 // What an operation needs before anything goes to the programmer, as its
 // engine declares it (Engine::NeedsOf).
 struct Needs {
+  // A reason the engine knows before anything goes to the programmer that
+  // the operation cannot run (the part's protection layout is unknown):
+  // refused with this text in the status line, for a button and for Auto
+  // before its first step; nullptr: none.
+  const char* refusal = nullptr;
   // A buffer window open (a write from the buffer); and a buffer that holds
   // a whole file, or one the user said to program (PartialLoad.h).
   bool bufferWindow = false;

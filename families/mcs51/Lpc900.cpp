@@ -339,16 +339,27 @@ std::string ConfigText(const std::array<uint8_t, kConfigBytes>& block) {
   return text;
 }
 
+// The grid rows a window's configuration takes.
+size_t GridRowsOf(const LpcTarget& t) { return t.window == LpcWindow::Lpc901 ? 6 : kLpcGridNames.size(); }
+
+// The refusal of the first grid cell that is not hexadecimal; empty when
+// every cell is.
+std::string GridRefusal(const Job& job, size_t gridRows) {
+  for (size_t i = 0; i < gridRows; ++i)
+    if (!ParseHexEdit(job.options.Text(kLpcGridNames[i]), HexEditForm::FirstTwoDigits))
+      return std::string(kLpcGridNames[i]) + ": " + texts::kNotHex;
+  return {};
+}
+
 // The configuration bytes the controls ask for (address, value), or the
 // refusal of a cell that is not hexadecimal.
 std::vector<std::pair<uint8_t, uint8_t>> ConfigWanted(const Job& job, size_t gridRows) {
+  if (const std::string refusal = GridRefusal(job, gridRows); !refusal.empty()) throw OperationFailed(refusal);
   std::vector<std::pair<uint8_t, uint8_t>> bytes;
   bytes.emplace_back(0x00, kUcfg1Codec.Encode(job.options.Get(kLpcUcfg1Option)));
-  for (size_t i = 0; i < gridRows; ++i) {
-    const std::optional<uint8_t> v = ParseHexEdit(job.options.Text(kLpcGridNames[i]), HexEditForm::FirstTwoDigits);
-    if (!v) throw OperationFailed(std::string(kLpcGridNames[i]) + ": " + texts::kNotHex);
-    bytes.emplace_back(LpcGridAddress(i), *v);
-  }
+  for (size_t i = 0; i < gridRows; ++i)
+    bytes.emplace_back(LpcGridAddress(i),
+                       *ParseHexEdit(job.options.Text(kLpcGridNames[i]), HexEditForm::FirstTwoDigits));
   return bytes;
 }
 
@@ -451,6 +462,16 @@ family::Needs LpcEngine::NeedsOf(family::OpId op, const Job&) const {
   return {.bufferWindow = op == family::op::Write};
 }
 
+Result LpcEngine::CheckInput(family::OpId op, Job& job) {
+  const LpcTarget& t = job.RowAs<LpcTarget>();
+  if (op != family::op::WriteConfig || !t.refusal.empty()) return {};
+  if (const std::string refusal = GridRefusal(job, GridRowsOf(t)); !refusal.empty()) {
+    job.report.Status(refusal);
+    return Result::Failed(family::Outcome::Refused);
+  }
+  return {};
+}
+
 Result LpcEngine::Run(family::OpId op, Job& job) {
   const LpcTarget& t = job.RowAs<LpcTarget>();
   if (!t.refusal.empty()) return Result::Failed(family::Outcome::Refused, t.refusal);
@@ -461,7 +482,7 @@ Result LpcEngine::Run(family::OpId op, Job& job) {
     const Result off = family::Guard(job, [&] { job.link.PowerDown(); });
     if (!off.ok()) return off;
   }
-  const size_t gridRows = lpc901 ? 6 : kLpcGridNames.size();
+  const size_t gridRows = GridRowsOf(t);
   IcpBus icp(job, t);
   Lpc901Bus ser(job, t);
   const int32_t last = t.chipBytes - 1;

@@ -1032,20 +1032,28 @@ std::optional<uint8_t> Frame::ByteOf(const ByteSource& source, std::span<const u
   return std::nullopt;
 }
 
-Result Frame::RunConfig(const ConfigAction& action) {
-  for (const When& when : action.required) {
-    if (Holds(when)) continue;
-    status(action.notRequiredText);
-    return {};
-  }
-  // Every edit is read before anything is switched on: text that is not
-  // hexadecimal programs nothing.
+// Every edit is read before anything is switched on: text that is not
+// hexadecimal programs nothing.
+Result Frame::CheckConfigInput(const ConfigAction& action) const {
+  // An action whose tests fail programs nothing (RunConfig says why).
+  for (const When& when : action.required)
+    if (!Holds(when)) return {};
   for (const ConfigStep& step : action.steps)
     if (step.byte.kind == ByteSource::Kind::HexEdit && Holds(step.when) && !ByteOf(step.byte, {}))
       return Result::Failed(family::Outcome::Refused, texts::kNotHex);
   for (const auto& [index, source] : action.overlay)
     if (source.kind == ByteSource::Kind::HexEdit && !ByteOf(source, {}))
       return Result::Failed(family::Outcome::Refused, texts::kNotHex);
+  return {};
+}
+
+Result Frame::RunConfig(const ConfigAction& action) {
+  for (const When& when : action.required) {
+    if (Holds(when)) continue;
+    status(action.notRequiredText);
+    return {};
+  }
+  if (const Result input = CheckConfigInput(action); !input.ok()) return input;
   std::vector<uint8_t> page(256, 0xFF);
   OpRecipe r = action.recipe;
   std::string warning;
@@ -1212,6 +1220,8 @@ Result ParallelEngine::CheckInput(family::OpId op, Job& job) {
     job.report.Status(texts::kEmptyJob);
     return Result::Failed(family::Outcome::Refused);
   }
+  for (const ConfigAction& action : recipe_.configActions)
+    if (action.op == op) return Frame(recipe_, job).CheckConfigInput(action);
   return {};
 }
 

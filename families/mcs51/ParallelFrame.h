@@ -92,6 +92,10 @@ class Frame {
   // Before Auto: a ticked write step needs a buffer window.
   family::Result AutoCheck();
   family::Result RunConfig(const ConfigAction& action);
+  // What `action` refuses before anything is switched on (an edit that is
+  // not hexadecimal): asked by the engine's input check too, so Auto
+  // refuses it before its first step.
+  family::Result CheckConfigInput(const ConfigAction& action) const;
   family::Result RunReadout(const ConfigReadout& readout);
 
   // ---- Role operations -------------------------------------------------------

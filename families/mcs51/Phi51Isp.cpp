@@ -173,6 +173,24 @@ class Loader {
   const Phi51IspTarget& t_;
 };
 
+// The status byte and boot vector the configuration step writes, or why it
+// refuses: the clock bit the loader cannot write, a text that is not
+// hexadecimal.
+struct ConfigInput {
+  std::optional<uint8_t> status, vector;
+  const char* refusal = nullptr;
+};
+ConfigInput ConfigOf(const Job& job) {
+  ConfigInput c{.status = ParseHexEdit(job.options.Text(kPhi51StatusOption), HexEditForm::LowByteOfNumber),
+                .vector = ParseHexEdit(job.options.Text(kPhi51VectorOption), HexEditForm::LowByteOfNumber)};
+  if (job.options.Get(kPhi51ClockOption) != 0) {
+    c.refusal = texts::kIspClockRefused;
+    return c;
+  }
+  if (!c.status || !c.vector) c.refusal = texts::kNotHex;
+  return c;
+}
+
 std::string Record03(std::initializer_list<uint8_t> bytes) {
   const std::vector<uint8_t> b(bytes);
   return IspRecord(0, 0x03, b);
@@ -231,6 +249,12 @@ Result Phi51IspEngine::Setup(Job& job) {
 
 family::Needs Phi51IspEngine::NeedsOf(family::OpId op, const Job&) const {
   return {.bufferWindow = op == family::op::Write};
+}
+
+Result Phi51IspEngine::CheckInput(family::OpId op, Job& job) {
+  if (op != family::op::WriteConfig) return {};
+  if (const char* refusal = ConfigOf(job).refusal) return Result::Failed(family::Outcome::Refused, refusal);
+  return {};
 }
 
 Result Phi51IspEngine::Run(family::OpId op, Job& job) {
@@ -365,10 +389,9 @@ Result Phi51IspEngine::Run(family::OpId op, Job& job) {
       };
       break;
     case family::op::WriteConfig: {
-      if (job.options.Get(kPhi51ClockOption) != 0) return Result::Failed(family::Outcome::Refused, texts::kIspClockRefused);
-      const std::optional<uint8_t> status = ParseHexEdit(job.options.Text(kPhi51StatusOption), HexEditForm::LowByteOfNumber);
-      const std::optional<uint8_t> vector = ParseHexEdit(job.options.Text(kPhi51VectorOption), HexEditForm::LowByteOfNumber);
-      if (!status || !vector) return Result::Failed(family::Outcome::Refused, texts::kNotHex);
+      const ConfigInput config = ConfigOf(job);
+      if (config.refusal) return Result::Failed(family::Outcome::Refused, config.refusal);
+      const std::optional<uint8_t> status = config.status, vector = config.vector;
       o.stepText = "写配置...";
       o.resetsErrorFlag = false;
       o.work = [&, status, vector] {

@@ -72,6 +72,10 @@ class Phi51IspEngine : public family::Engine {
   family::Result Setup(family::Job& job) override;
   family::Result Run(family::OpId op, family::Job& job) override;
   family::Needs NeedsOf(family::OpId op, const family::Job& job) const override;
+  // The configuration step's refusals (the clock bit the loader cannot
+  // write, a status or vector that is not hexadecimal), before Auto's first
+  // step as before the button's.
+  family::Result CheckInput(family::OpId op, family::Job& job) override;
   int32_t JobEnd(const std::any& row) const override;
 };
 

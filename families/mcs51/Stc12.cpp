@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 
 #include "families/common/ReadBack.h"
@@ -181,6 +182,20 @@ family::Needs Stc12Engine::NeedsOf(family::OpId op, const Job&) const {
   return {.bufferWindow = op == family::op::Write};
 }
 
+namespace {
+
+// OR1 as typed in its edit; nothing when it is not hexadecimal.
+std::optional<uint8_t> Or1Of(const Job& job) {
+  return ParseHexEdit(job.options.Text(kStc12Or1Option), HexEditForm::LowByteOfNumber);
+}
+
+}  // namespace
+
+Result Stc12Engine::CheckInput(family::OpId op, Job& job) {
+  if (op == family::op::WriteConfig && !Or1Of(job)) return Result::Failed(family::Outcome::Refused, texts::kNotHex);
+  return {};
+}
+
 Result Stc12Engine::Run(family::OpId op, Job& job) {
   const Stc12Target& t = job.RowAs<Stc12Target>();
   if (!t.package) return Result::Failed(family::Outcome::Refused, t.refusal);
@@ -295,7 +310,7 @@ Result Stc12Engine::Run(family::OpId op, Job& job) {
       break;
     case family::op::WriteConfig: {
       // OR0, OR2, OR3 from their boxes; OR1 as typed in its edit.
-      const std::optional<uint8_t> or1 = ParseHexEdit(job.options.Text(kStc12Or1Option), HexEditForm::LowByteOfNumber);
+      const std::optional<uint8_t> or1 = Or1Of(job);
       if (!or1) return Result::Failed(family::Outcome::Refused, texts::kNotHex);
       o.contactCheck = [&] { return job.services.ContactCheck(t.package->gndPin, mask); };
       o.resetsErrorFlag = false;

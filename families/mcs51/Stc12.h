@@ -70,6 +70,9 @@ class Stc12Engine : public family::Engine {
   family::Result Setup(family::Job& job) override;
   family::Result Run(family::OpId op, family::Job& job) override;
   family::Needs NeedsOf(family::OpId op, const family::Job& job) const override;
+  // An OR1 that is not hexadecimal, before Auto's first step as before the
+  // configuration button's.
+  family::Result CheckInput(family::OpId op, family::Job& job) override;
   int32_t JobEnd(const std::any& row) const override;
 };
 

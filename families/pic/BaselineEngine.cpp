@@ -168,9 +168,12 @@ class Work {
   // One word read at the counter (the reply's first word).
   uint16_t ReadOne() const;
   // A configuration word whose code protection is on ends the operation,
-  // and so does a part whose protection bits the table does not give.
+  // and so does a part whose protection bits no table gives (NeedsOf has
+  // refused it before the operation started).
   void RefuseWhenProtected(uint16_t config, ProtectedUse use = ProtectedUse::Code) const {
-    pic::RefuseWhenProtected(RequireCodeProtection(job_.selection), use, config);
+    const std::optional<CodeProtection> cp = ProtectionOf(row_, job_.selection);
+    if (!cp) throw OperationFailed(kProtectionUnknownText);
+    pic::RefuseWhenProtected(*cp, use, config);
   }
   bool CheckDeviceId();
   int RunChecks(BaselineCheck check);
@@ -611,8 +614,30 @@ family::Result BaselineEngine::Setup(Job& job) {
   return r;
 }
 
-family::Needs BaselineEngine::NeedsOf(family::OpId op, const Job&) const {
-  return {.bufferWindow = op == family::op::Write};
+std::optional<CodeProtection> ProtectionOf(const BaselineRow& row, const family::Selection& selection) {
+  if (auto cp = CodeProtectionOf(selection)) return cp;
+  switch (row.layout) {
+    // Every part of these windows has CP at bit 3 (the PIC16C54C/CR54C and
+    // the PIC16F5x that keep it in bits 3-11 clear them all at once).
+    case BaselineLayout::C508:
+    case BaselineLayout::F508:
+    case BaselineLayout::F5x:
+    case BaselineLayout::C54: return CodeProtection{.location = "0FFFh", .bits = 0x0008};
+    // The window's "CP 加密" box (bit 4; _CP_ON clears bits 11-6 with it).
+    case BaselineLayout::C505: return CodeProtection{.location = "0FFFh", .bits = 0x0010};
+    case BaselineLayout::Bits: {
+      const BaselineCaptions& names = P16f50x1Captions(row.captionTable);
+      return ProtectionNamedBy(names, "0FFFh");
+    }
+  }
+  return std::nullopt;
+}
+
+family::Needs BaselineEngine::NeedsOf(family::OpId op, const Job& job) const {
+  // A row that refuses every operation says why itself (Run).
+  const BaselineRow& row = RowOf(job);
+  const bool known = *row.refusal || !row.hasChip() || ProtectionOf(row, job.selection).has_value();
+  return ProtectionNeed(op, known, {.bufferWindow = op == family::op::Write});
 }
 
 family::Result BaselineEngine::Run(family::OpId op, Job& job) {

@@ -30,11 +30,13 @@
 // written back).
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
 #include "families/common/Engine.h"
 #include "families/pic/BaselineRow.h"
+#include "families/pic/CodeProtection.h"
 #include "families/pic/MidrangeIcsp.h"
 #include "families/pic/OtpWords.h"
 
@@ -136,6 +138,12 @@ class BaselineEngine : public family::Engine {
  private:
   BaselineWindow window_;
 };
+
+// The code protection of the part a selection names on a baseline row: the
+// configuration table's, else what the window's own tables name (the row's
+// layout: CP at bit 3 of 0FFFh, bit 4 on the PIC16C505 window; the list
+// window's caption table); nothing when none of them gives it.
+std::optional<CodeProtection> ProtectionOf(const BaselineRow& row, const family::Selection& selection);
 
 // The 12-bit image: the upper nibble of every high byte up to `last` cleared.
 void MaskBaselineImage(std::span<uint8_t> buffer, int32_t last);

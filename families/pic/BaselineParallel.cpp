@@ -4,10 +4,12 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "families/common/ConfigCompare.h"
 #include "families/common/Profile.h"
+#include "families/pic/BaselineEngine.h"
 #include "families/pic/CodeProtection.h"
 #include "families/pic/ConfigWord.h"
 #include "families/pic/MidrangeEngine.h"
@@ -48,6 +50,13 @@ class ParallelWork {
  private:
   lnk::Link& link() const { return job_.link; }
   int words() const { return row_.words(); }
+  // The part's protection layout (ProtectionOf); unknown ends the operation,
+  // which the engine's NeedsOf has refused before it started.
+  CodeProtection Protection() const {
+    const std::optional<CodeProtection> cp = ProtectionOf(row_, job_.selection);
+    if (!cp) throw family::OperationFailed(kProtectionUnknownText);
+    return *cp;
+  }
   // Ground, Vcc, then the lines' idle levels: bus released, T0CKI low, OSC1 high.
   // The image drives the port low before Vcc and releases it after: the
   // switch-off that follows an over-current drives every socket pin low by
@@ -190,7 +199,7 @@ family::Result ParallelWork::Scan(const char* stepText, bool wait, Config config
     const auto reply = link().ReplyBuffer();
     // A protected part's words read scrambled: refused before any of them
     // (and a part whose protection bits are unknown with them).
-    RefuseWhenProtected(RequireCodeProtection(job_.selection), uint32_t(reply[0] | reply[1] << 8));
+    RefuseWhenProtected(Protection(), uint32_t(reply[0] | reply[1] << 8));
     config(reply[0], reply[1]);
     ReadWords(each);
     job_.report.Progress(row_.programLast);
@@ -255,8 +264,7 @@ family::Result ParallelWork::Write() {
     link().FpgaLineClear(1);
     link().ReadReply();
     const auto config = link().ReplyBuffer();
-    RefuseWhenProtected(RequireCodeProtection(job_.selection), ProtectedUse::CodeWrite,
-                        uint32_t(config[0] | config[1] << 8));
+    RefuseWhenProtected(Protection(), ProtectedUse::CodeWrite, uint32_t(config[0] | config[1] << 8));
     const auto image = job_.Bytes(0, row_.programLast + 1);
     ProgramLong(0x0FFF);  // programs nothing: from the configuration word to address 0
     for (int n = 0; n < words(); ++n) {

@@ -54,8 +54,7 @@ const ByLayout kByLayout[] = {
     {kPic16x5xCConfig, Word("0FFFh", 0x0FF8)},   // CP (11-3)
     {kPic16c58Config, Word("0FFFh", 0x0008)},    // CP (3), in both revisions
     {kPic16f636Config, WithCpd(0x0040, 0x0080)}, // CP (6), CPD (7)
-    // PM2, PM1, PM0 (15, 6, 4): 000 is the code-protected microcontroller.
-    {kPic17c4xConfig, {.location = "FE00h", .bits = 0x8050, .allProgrammed = true}},
+    {kPic17c4xConfig, kPic17c4xProtection},
     {kPic18cxx2.data(), Word("CONFIG1L", 0xFF)},  // CP1:CP0, four times
     {kDsPic30f2010.data(), kDsPic30fFgs},
     {kDsPic30f4013.data(), kDsPic30fFgs},
@@ -114,6 +113,30 @@ std::optional<CodeProtection> CodeProtectionOf(std::string_view model, uint32_t 
 CodeProtection RequireCodeProtection(const family::Selection& selection) {
   if (auto cp = CodeProtectionOf(selection)) return *cp;
   throw family::OperationFailed(kProtectionUnknownText);
+}
+
+std::optional<CodeProtection> ProtectionNamedBy(std::span<const char* const> captions, std::string_view location) {
+  CodeProtection cp{.location = location};
+  for (size_t bit = 0; bit < captions.size() && bit < 32; ++bit) {
+    if (!captions[bit]) continue;
+    const std::string_view name = captions[bit];
+    if (name == "CP" || name == "CP0" || name == "CP1") cp.bits |= 1u << bit;
+    if (name == "CPD" || name == "DP") cp.dataBits |= 1u << bit;
+  }
+  if (cp.bits == 0) return std::nullopt;
+  cp.codeHidesData = cp.dataBits == 0;
+  return cp;
+}
+
+bool ReadsProtection(family::OpId op) {
+  namespace op_ = family::op;
+  return op == op_::Read || op == op_::Blank || op == op_::Verify || op == op_::Erase || op == op_::Write ||
+         op == op_::ReadData || op == op_::WriteData;
+}
+
+family::Needs ProtectionNeed(family::OpId op, bool known, family::Needs needs) {
+  if (!known && ReadsProtection(op)) needs.refusal = kProtectionUnknownText;
+  return needs;
 }
 
 uint32_t Pic18fBlockBits(uint32_t codeBytes) {

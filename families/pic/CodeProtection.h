@@ -8,14 +8,19 @@
 //
 // A part with a row in the configuration table takes its bits from the
 // row's layout; a PIC18F or dsPIC30F part without a row takes them from its
-// family's layout (every part of the family keeps them in the same place).
-// A part whose bits neither gives is refused (RequireCodeProtection): its
-// protection is unknown, never "none".
+// family's layout (every part of the family keeps them in the same place);
+// any other part takes them from its window's own tables where they name
+// the bits (a list window's caption table, a fixed window's row layout:
+// ProtectionNamedBy). A part whose bits none of them gives is refused
+// before the operation starts (ProtectionNeed): its protection is unknown,
+// never "none".
 #include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 
+#include "families/common/Engine.h"
 #include "families/common/Job.h"
 
 namespace pic {
@@ -57,6 +62,11 @@ struct CodeProtection {
   }
 };
 
+// The PIC17C4x's processor mode in FE00h (PM2, PM1, PM0: bits 15, 6, 4):
+// only 000 is the code-protected microcontroller. Every part of the
+// PIC17C4x window keeps it there (its PM boxes).
+inline constexpr CodeProtection kPic17c4xProtection = {.location = "FE00h", .bits = 0x8050, .allProgrammed = true};
+
 // The sentences that let a flash part's bulk erase work on a protected
 // part (the profiles' worksProtected for op::Erase): each erase clears the
 // protection with the memory, and the window reads the part back erased.
@@ -95,6 +105,23 @@ inline std::optional<CodeProtection> CodeProtectionOf(const family::Selection& s
 // 1): a part whose protection bits are unknown is never taken as
 // unprotected.
 CodeProtection RequireCodeProtection(const family::Selection& selection);
+
+// The protection a window's caption table names for the configuration word
+// at `location` (caption i: bit i): the bits captioned "CP", "CP0" or "CP1"
+// protect the code, those captioned "CPD" or "DP" the data EEPROM (where
+// none is named, the code protection is taken to hide the data EEPROM too:
+// a data read of a code-protected part is refused, never taken as its
+// data); nothing where the table names no code-protection bit.
+std::optional<CodeProtection> ProtectionNamedBy(std::span<const char* const> captions, std::string_view location);
+
+// The operations that read the protection before they work (a read, blank
+// check, verify, erase or write of the code or the data EEPROM), and so
+// need its layout.
+bool ReadsProtection(family::OpId op);
+// `needs` of `op` with the layout's need: where `op` reads the protection
+// and `known` is false, the operation is refused before it starts with
+// kProtectionUnknownText in the status line (Auto before its first step).
+family::Needs ProtectionNeed(family::OpId op, bool known, family::Needs needs = {});
 
 // The CP0..CPn bits of CONFIG5L on a PIC18F part of `codeBytes`: one block
 // of 8 KB each up to 32 KB (at least two blocks), of 16 KB each above

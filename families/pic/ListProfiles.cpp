@@ -196,6 +196,15 @@ constexpr std::array<const char*, 42> EmptyNames42() {
 constexpr std::array<std::array<const char*, 42>, 10> k882Names = {
     k882Names0,     EmptyNames42(), EmptyNames42(), EmptyNames42(), EmptyNames42(),
     EmptyNames42(), EmptyNames42(), EmptyNames42(), EmptyNames42(), EmptyNames42()};
+// The grid's names of 2007h by bit, bit 0 first.
+constexpr std::array<CaptionTable, 10> k882WordNames = [] {
+  std::array<CaptionTable, 10> tables{};
+  for (size_t t = 0; t < tables.size(); ++t) {
+    tables[t] = Empty();
+    for (size_t bit = 0; bit < 14; ++bit) tables[t][bit] = k882Names[t][13 - bit];
+  }
+  return tables;
+}();
 
 }  // namespace
 
@@ -553,6 +562,7 @@ const MidrangeWindow& P16f882Window() {
     m.setup.disabledBoxes = nullptr;
     ListDriven& l = *m.list;
     l.configBlankMask = 0x31FF;
+    l.bitNames = k882WordNames;
     l.defaultWordWait = 2;
     l.gridWords = 3;
     l.gridWrittenWords = 2;
@@ -578,6 +588,7 @@ const MidrangeWindow& P16cxxxWindow() {
     m.texts.configWritten = "";
     m.list = ListDriven{};
     m.list->configGrid = true;
+    m.list->bitNames = kOtpNames;
     return m;
   }();
   return w;

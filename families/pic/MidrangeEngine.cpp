@@ -163,10 +163,9 @@ class Work {
     return job_.services.ContactCheck(row_.gndPin, row_.contactMask);
   }
   void EraseListed();
-  // The part's code protection: its row's, else the bits the window's
-  // layout gives them (a device list's model the table does not know).
-  // The part's code protection; a part whose bits no table gives ends the
-  // operation (kProtectionUnknownText).
+  // The part's code protection (ProtectionOf); a part whose bits no table
+  // gives ends the operation (kProtectionUnknownText), which NeedsOf has
+  // refused before it started.
   CodeProtection Protection() const;
   // The configuration word read in an entry of its own; a protected part is
   // refused (family::kChipProtectedText) with the supplies off; with `data`,
@@ -267,19 +266,8 @@ void Work::ReadProgramBlocks(Check check) {
 }
 
 CodeProtection Work::Protection() const {
-  if (auto cp = CodeProtectionOf(job_.selection)) return *cp;
-  uint16_t bits = 0;
-  switch (row_.layout) {
-    case ConfigLayout::C84: case ConfigLayout::F7x: case ConfigLayout::C61: bits = 0x0010; break;
-    case ConfigLayout::F84: bits = 0x3FF0; break;
-    case ConfigLayout::F87x: bits = 0x3030; break;
-    case ConfigLayout::F628: bits = 0x3C00; break;
-    case ConfigLayout::C6x: bits = 0x0030; break;
-    case ConfigLayout::C6xA: bits = 0x3F30; break;
-    case ConfigLayout::List: bits = w_.list ? w_.list->cpMask : 0; break;
-  }
-  if (bits == 0) throw OperationFailed(kProtectionUnknownText);
-  return CodeProtection{.location = "2007h", .bits = bits};
+  if (auto cp = ProtectionOf(w_, row_, job_.selection)) return *cp;
+  throw OperationFailed(kProtectionUnknownText);
 }
 
 uint16_t Work::ReadConfigWord() {
@@ -1050,6 +1038,30 @@ const char* PackageImages::Of(Package p) const {
   return dip18;
 }
 
+std::optional<CodeProtection> ProtectionOf(const MidrangeWindow& w, const MidrangeRow& row,
+                                           const family::Selection& selection) {
+  if (auto cp = CodeProtectionOf(selection)) return cp;
+  uint16_t bits = 0;
+  switch (row.layout) {
+    case ConfigLayout::C84: case ConfigLayout::F7x: case ConfigLayout::C61: bits = 0x0010; break;
+    case ConfigLayout::F84: bits = 0x3FF0; break;
+    case ConfigLayout::F87x: bits = 0x3030; break;
+    case ConfigLayout::F628: bits = 0x3C00; break;
+    case ConfigLayout::C6x: bits = 0x0030; break;
+    case ConfigLayout::C6xA: bits = 0x3F30; break;
+    case ConfigLayout::List: bits = w.list ? w.list->cpMask : 0; break;
+  }
+  if (bits != 0) return CodeProtection{.location = "2007h", .bits = bits};
+  if (!w.list || row.layout != ConfigLayout::List) return std::nullopt;
+  // The line's caption table ("cfg="; outside the tables: table 0), as the
+  // set-up shows it.
+  const std::span<const CaptionTable> tables = w.list->bitNames.empty() ? w.list->captions : w.list->bitNames;
+  if (tables.empty()) return std::nullopt;
+  const int cfg = row.list.cfg;
+  const CaptionTable& names = tables[cfg >= 0 && size_t(cfg) < tables.size() ? size_t(cfg) : 0];
+  return ProtectionNamedBy(names, "2007h");
+}
+
 IcspProfile IcspProfileFor(const MidrangeWindow& window, const MidrangeRow& row) {
   IcspProfile p = window.icsp;
   p.erase = window.list ? EraseRecipes{window.list->program, window.list->data, window.list->all}
@@ -1139,8 +1151,11 @@ family::Result MidrangeEngine::Setup(Job& job) {
   });
 }
 
-family::Needs MidrangeEngine::NeedsOf(family::OpId op, const Job&) const {
-  return {.bufferWindow = op == family::op::Write || op == family::op::WriteData};
+family::Needs MidrangeEngine::NeedsOf(family::OpId op, const Job& job) const {
+  // A row that refuses every operation says why itself (Run).
+  const bool known = *RowOf(job).list.refusal || !RowOf(job).hasChip() ||
+                     ProtectionOf(window_, RowOf(job), job.selection).has_value();
+  return ProtectionNeed(op, known, {.bufferWindow = op == family::op::Write || op == family::op::WriteData});
 }
 
 family::Result MidrangeEngine::Run(family::OpId op, Job& job) {

@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "families/common/Engine.h"
+#include "families/pic/CodeProtection.h"
 #include "families/pic/ConfigWord.h"
 #include "families/pic/MidrangeIcsp.h"
 #include "families/pic/MidrangeRow.h"
@@ -170,6 +171,10 @@ using CaptionTable = std::array<const char*, 16>;
 struct ListDriven {
   std::span<const CaptionTable> captions;   // by "cfg="; outside the tables: table 0
   std::span<const CaptionTable> captions2;  // by "cf2=": entries 0, 1, 6 caption CheckBox17-19
+  // The names of 2007h's bits by "cfg=" where the window shows them in a
+  // grid rather than as its boxes; empty: the box captions. A part without
+  // a row in the configuration table takes its protection from them.
+  std::span<const CaptionTable> bitNames;
   uint16_t configBlankMask = 0x3FFF;        // the bits the blank check wants at 1 in 2007h
   uint16_t configReadMask = 0xFFFF;         // a configuration read keeps these bits
   uint16_t deviceIdMask = 0x3FF0;           // the device-ID field shows these bits of 2006h
@@ -226,6 +231,13 @@ struct MidrangeWindow {
 // A calibration word as the user types it: four hex digits (a leading
 // "0x" or a trailing "h" allowed) of a RETLW (34xxh); nothing otherwise.
 std::optional<uint16_t> ParseRetlw(std::string_view text);
+
+// The code protection of the part a selection names on a row of `window`:
+// the configuration table's, else what the window's own tables name (a
+// fixed row's layout, the line's caption table, the calibration windows'
+// CP bit); nothing when none of them gives it.
+std::optional<CodeProtection> ProtectionOf(const MidrangeWindow& window, const MidrangeRow& row,
+                                           const family::Selection& selection);
 
 // The ICSP profile of a window for a row (its erase recipes).
 IcspProfile IcspProfileFor(const MidrangeWindow& window, const MidrangeRow& row);

@@ -136,7 +136,7 @@ family::Result Work::ReadOp(const char* stepText, Mode mode) {
     // The configuration word in an entry of its own: a code-protected
     // microcontroller is refused; the chip latches one address an entry.
     {
-      const CodeProtection cp = RequireCodeProtection(job_.selection);
+      const CodeProtection cp = CodeProtectionOf(job_.selection).value_or(kPic17c4xProtection);
       const uint16_t word = ReadConfigWord();
       End();
       RefuseWhenProtected(cp, word);
@@ -175,7 +175,7 @@ family::Result Work::Write() {
     // The configuration word in an entry of its own, before any word is
     // programmed.
     {
-      const CodeProtection cp = RequireCodeProtection(job_.selection);
+      const CodeProtection cp = CodeProtectionOf(job_.selection).value_or(kPic17c4xProtection);
       const uint16_t word = ReadConfigWord();
       End();
       RefuseWhenProtected(cp, ProtectedUse::CodeWrite, word);

@@ -914,8 +914,9 @@ family::Result Pic18Engine::Setup(family::Job& job) {
   return r;
 }
 
-family::Needs Pic18Engine::NeedsOf(family::OpId op, const family::Job&) const {
-  return {.bufferWindow = op == family::op::Write || op == family::op::WriteData};
+family::Needs Pic18Engine::NeedsOf(family::OpId op, const family::Job& job) const {
+  return ProtectionNeed(op, CodeProtectionOf(job.selection).has_value(),
+                        {.bufferWindow = op == family::op::Write || op == family::op::WriteData});
 }
 
 family::Result Pic18Engine::Run(family::OpId op, family::Job& job) {

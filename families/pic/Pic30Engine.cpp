@@ -502,8 +502,9 @@ family::Result Pic30Engine::Setup(Job& job) {
                         });
 }
 
-family::Needs Pic30Engine::NeedsOf(family::OpId op, const Job&) const {
-  return {.bufferWindow = op == family::op::Write || op == family::op::WriteData};
+family::Needs Pic30Engine::NeedsOf(family::OpId op, const Job& job) const {
+  return ProtectionNeed(op, CodeProtectionOf(job.selection).has_value(),
+                        {.bufferWindow = op == family::op::Write || op == family::op::WriteData});
 }
 
 family::Result Pic30Engine::Run(family::OpId op, Job& job) {

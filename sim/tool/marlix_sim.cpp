@@ -5,7 +5,8 @@
 //                                (every image a window loads), one a line
 //   marlix-sim chips             the chip= names of the simulator's chips
 //                                by family, each with the device-list lines
-//                                of the window rows that program it
+//                                of the window rows that program it (or
+//                                that choose it and refuse it)
 //   marlix-sim ic-libraries DIR  writes small logic-IC test libraries of our
 //                                own (TTL74.LIB, CMOS40.LIB, CMOS45.LIB) into
 //                                DIR, for the tester's simulated chips
@@ -42,11 +43,13 @@ int PrintChips() {
   for (const auto& [family, entries] : byFamily) {
     std::printf("%s\n", family.c_str());
     for (const sim::ChipEntry* e : entries) {
-      if (e->listings.empty()) {
+      if (e->listings.empty() && e->refusedListings.empty()) {
         std::printf("  chip=%s\n", e->part.c_str());
         continue;
       }
       for (const std::string& line : e->listings) std::printf("  chip=%-16s %s\n", e->part.c_str(), line.c_str());
+      for (const std::string& line : e->refusedListings)
+        std::printf("  chip=%-16s %s (its window refuses it and says why)\n", e->part.c_str(), line.c_str());
     }
   }
   return 0;

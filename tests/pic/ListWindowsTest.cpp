@@ -49,6 +49,7 @@ const char* kList =
     "MPU MICROCHIP PIC16F690,PIC12F6XX 2#10,80 fla=2048 ee=256 dly=3 cfg=2 pkg=20\n"
     "MPU MICROCHIP PIC16F636,PIC12F6XX 2#10,80 fla=2048 ee=256 dly=3 cfg=2 pkg=14\n"
     "MPU MICROCHIP PIC16F999,PIC12F6XX 2#10,80 fla=2048 ee=256 dly=3 cfg=2 pkg=14\n"
+    "MPU MICROCHIP PIC16F999 NO TABLE,PIC12F6XX 2#10,80 fla=2048 ee=256 dly=3 cfg=4 pkg=14\n"
     "MPU MICROCHIP PIC12F683,PIC12F6XX 2#04,60 fla=2048 ee=256 dly=3 cfg=2 pkg=8\n"
     "MPU MICROCHIP PIC12F683 NO FLA,PIC12F6XX 2#04,60 ee=256 dly=3 cfg=2 pkg=8\n"
     "MPU MICROCHIP PIC16F737,PIC16F 4#0b,a0 fla=4096 cfg=7 cf2=1 pkg=28\n"
@@ -168,10 +169,12 @@ TEST_F(ListWindows, AutoProgramsCodeDataIdsAndConfigurationAndReadGivesThemBack)
 // picture or drawing.
 // A list-driven row finds its part's protection bits in the configuration
 // table (PIC16F636: CP bit 6, CPD bit 7, as on the PIC16F684 seated for
-// it) and refuses a protected part; a row whose part no table gives
-// (PIC16F999) refuses Read, Blank and Verify on an unprotected part too:
-// its protection is unknown, never "none". Before, both read "OK" (the
-// rows' mask was the calibration windows' only).
+// it), or where the table has no row for it in the caption table of its
+// line (PIC16F999 with cfg=2: CP bit 6, CPD bit 7), and refuses a
+// protected part; a row whose part no table gives (cfg=4: a table without
+// captions) refuses Read, Blank and Verify on an unprotected part too: its
+// protection is unknown, never "none". Before, both read "OK" (the rows'
+// mask was the calibration windows' only).
 TEST_F(ListWindows, RowsReadTheirPartsProtectionAndRefuseAPartWithoutOne) {
   const struct {
     const char* model;
@@ -179,7 +182,9 @@ TEST_F(ListWindows, RowsReadTheirPartsProtectionAndRefuseAPartWithoutOne) {
     const char* status;
   } cases[] = {{"PIC16F636", 0x3FBF, family::kChipProtectedText},
                {"PIC16F636", 0x3F7F, nullptr},  // CPD alone: the code reads
-               {"PIC16F999", 0x3FFF, pic::kProtectionUnknownText}};
+               {"PIC16F999", 0x3FBF, family::kChipProtectedText},
+               {"PIC16F999", 0x3F7F, nullptr},
+               {"PIC16F999 NO TABLE", 0x3FFF, pic::kProtectionUnknownText}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.model) + " " + std::to_string(c.config));
     Seat("PIC16F684");

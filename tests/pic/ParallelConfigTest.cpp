@@ -157,9 +157,10 @@ INSTANTIATE_TEST_SUITE_P(Revisions, ParallelConfig, ::testing::ValuesIn(kWordCas
 
 // A protected part of each revision the window lists, the buffer all 0s:
 // Read, Blank and Verify refuse before a word is kept or compared (the
-// words past 3Fh read scrambled). A revision no table gives (PIC16C54B: no
-// public configuration layout) is refused for its unknown protection, never
-// read as unprotected. `stuck` here: the CP bits programmed.
+// words past 3Fh read scrambled). A revision without a row in the
+// configuration table (PIC16C54B) takes the window's own layout, CP at
+// bit 3 (every PIC16C5x programs it with its code protection), never "no
+// protection". `stuck` here: the CP bits programmed.
 using ProtectedRevision = ParallelConfig;
 
 TEST_P(ProtectedRevision, ReadBlankAndVerifyRefuseAProtectedPart) {
@@ -185,7 +186,7 @@ const WordCase kProtectedCases[] = {
     {"PIC16C58", 2048, 0x008, true},   // CP bit 3 (the bit both revisions have)
     {"PIC16C58B", 2048, 0xFF8, true},  // CP in bits 11-3
     {"PIC16C54C", 512, 0x800, true},   // one copy of CP programmed
-    {"PIC16C54B", 512, 0, false},      // no row, unprotected: still refused
+    {"PIC16C54B", 512, 0x008, true},   // no row: the window's CP bit 3
 };
 
 INSTANTIATE_TEST_SUITE_P(Revisions, ProtectedRevision, ::testing::ValuesIn(kProtectedCases),

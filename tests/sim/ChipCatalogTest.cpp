@@ -1869,8 +1869,10 @@ TEST(SimProgrammerValue, ModelAndChipOrTheReasonWhyNot) {
 }  // namespace
 
 // The device list the README gives for trying the program: each line is a
-// catalogued part's listing, so every line chooses a seated chip, and every
-// listing of a part on a model with a device list of its own is there.
+// catalogued part's listing (or a line whose window refuses the part), so
+// every line chooses a seated chip, every listing of a part on a model with
+// a device list of its own is there, and every chip= name of those models
+// is chosen by one of its lines.
 // Where two lines name one part, the list tells them apart with the
 // algorithm in brackets after the model ("AM29F040 [P29F]"); the lines of
 // the IC tester choose its series (its chips are chosen in its window).
@@ -1883,8 +1885,10 @@ void ReadTryingList(const std::string& file, std::set<std::string>& named, std::
   std::ifstream in(std::string(MARLIX_TEST_DATA) + "/devlist/" + file);
   ASSERT_TRUE(in) << file;
   std::set<std::string> listed;
-  for (const sim::ChipEntry* e : sim::ChipCatalog::entries())
+  for (const sim::ChipEntry* e : sim::ChipCatalog::entries()) {
     for (const std::string& l : e->listings) listed.insert(l);
+    for (const std::string& l : e->refusedListings) listed.insert(l);
+  }
   std::set<std::string> names;
   int lines = 0;
   for (std::string line; std::getline(in, line);) {
@@ -1926,6 +1930,15 @@ TEST(ChipCatalog, TheTryingListNamesCataloguedRows) {
   ReadTryingList("simulated.lst", named, testerSeries);
   for (const std::string& l : named) wanted.erase(l);
   for (const std::string& l : wanted) ADD_FAILURE() << "not in simulated.lst: " << l;
+  // Every chip= name of the models that read it can be chosen (the
+  // tester's chips are chosen in its own window).
+  for (const sim::ChipEntry* e : sim::ChipCatalog::entries()) {
+    if (e->programmer == sim::Model::Wux || e->family == sim::ChipFamily::Logic) continue;
+    bool choosable = false;
+    for (const auto* lines : {&e->listings, &e->refusedListings})
+      for (const std::string& l : *lines) choosable |= named.count(l) != 0;
+    EXPECT_TRUE(choosable) << "no line of simulated.lst chooses chip=" << e->part;
+  }
   if (logicParts) {
     EXPECT_EQ(testerSeries, (std::set<std::string>{"0", "1", "2"})) << "the 74, 40 and 45 series of the tester";
   }

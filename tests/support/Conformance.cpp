@@ -849,6 +849,17 @@ uint32_t UserRow::Wanted(uint32_t cell) {
     if (pl.memory == 0) return ReadBuffer(pl, cell);
   return 0;
 }
+std::string UserRow::CutToFirstKilobyte() {
+  std::string range = impl_->c.ShortenRange(0x400);
+  if (range.empty() && !(range = impl_->c.ShortenListedLength(0x400)).empty()) impl_->c.TickAutoSteps();
+  if (const int32_t was = range.empty() ? impl_->c.CutJobEnd(0x400) : -1; was >= 0) {
+    // Past it the buffer is blank, as a short file leaves it (a window that
+    // verifies the whole part compares it there).
+    std::fill(DataBuffer + 0x400, DataBuffer + was + 1, uint8_t(0xFF));
+    range = " (the job end cut to the first 1 KB)";
+  }
+  return range;
+}
 
 // A row on the known-deviations list as failing outright is skipped, its
 // issue named, until the issue mends it.

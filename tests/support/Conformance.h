@@ -117,6 +117,13 @@ class UserRow {
   std::string Difference();
   // What the input asks of cell `cell` of the chip's main array.
   uint32_t Wanted(uint32_t cell);
+  // A case whose steps do not depend on the array's extent: the window's
+  // range, the row's listed length or the 8051 job end cut to the first
+  // 1 KB where the window lets it (the row set up again with its steps
+  // ticked as Prepare ticks them; past a cut job end the buffer blank, as
+  // a short file leaves it). What the output says of it; empty: the whole
+  // part.
+  std::string CutToFirstKilobyte();
 
  private:
   struct Impl;

@@ -21,6 +21,7 @@
 #include <optional>
 
 #include "app/SelectedDevice.h"
+#include "app/Texts.h"
 #include "buffer/DataBuffer.h"
 #include "buffer/LoadState.h"
 #include "buffer/ui/FileW.h"
@@ -638,6 +639,7 @@ bool TProfiledWindow::PartialLoadAccepted() {
 family::Result TProfiledWindow::Run(family::OpId op) {
   if (!row_.has_value() || !profile_.engine) {
     ErrorFlag = 1;
+    if (!noRowText_.empty()) Status(noRowText_);
     lastOutcome_ = family::Outcome::Refused;
     return family::Result::Failed(family::Outcome::Refused);
   }
@@ -678,6 +680,20 @@ void TProfiledWindow::SetupDevice() {
   selection_.model = SelectedModel;
   selection_.params = app::SelectedDevice::ParamString;
   selection_.expectedSignature = ExpectedSignature;
+  noRowText_.clear();
+  // Nothing chosen yet (the start's default line, which the user never
+  // chose and whose chip nothing checks): the window opens and says so, and
+  // works on no chip until a device is chosen.
+  if (!app::SelectedDevice::Chosen) {
+    row_.reset();
+    noRowText_ = app::texts::kNoDeviceChosen;
+    ErrorFlag = 1;
+    Status(noRowText_);
+    LastSetUp() = nullptr;
+    ModelField->setText(QString());
+    if (family::CurrentHost().showChild) family::CurrentHost().showChild(this);
+    return;
+  }
   // A line that breaks the keys the window declares is refused here, before
   // the row is captured and before anything goes to the programmer.
   if (const auto refusal = family::CheckLine(profile_.keys, selection_)) {
@@ -688,6 +704,7 @@ void TProfiledWindow::SetupDevice() {
     row_ = profile_.capture ? profile_.capture(selection_) : std::any();
   } catch (const std::exception& e) {
     row_.reset();
+    noRowText_ = e.what();
     Status(e.what());
     ErrorFlag = 1;
     return;
@@ -728,6 +745,7 @@ void TProfiledWindow::AddToOptions(QWidget* control) {
 
 void TProfiledWindow::RefuseLine(const family::LineRefusal& refusal) {
   row_.reset();
+  noRowText_ = refusal.text;
   ErrorFlag = 1;
   Status(refusal.text);
   ModelField->setText(QString::fromStdString(selection_.deviceName));
@@ -739,6 +757,8 @@ family::AutoResult TProfiledWindow::RunAutoChain() {
   // No row (a refused set-up): nothing runs and nothing counts.
   if (!row_.has_value() || !profile_.engine) {
     ErrorFlag = 1;
+    lastOutcome_ = family::Outcome::Refused;
+    if (!noRowText_.empty()) Status(noRowText_);
     return {};
   }
   // Auto programs the buffer: a failed load is asked about once, first.

@@ -87,6 +87,9 @@ class TProfiledWindow : public TFamilyWindow {
   const family::WindowProfile& profile() const { return profile_; }
   // What SetupDevice captured (empty before the first set-up).
   bool HasRow() const { return row_.has_value(); }
+  // How the last operation ended (Auto: its failing step or its input
+  // check).
+  family::Outcome LastOutcome() const { return lastOutcome_; }
   const std::any& CapturedRow() const { return row_; }
   const family::Selection& CapturedSelection() const { return selection_; }
   template <class R>
@@ -170,6 +173,9 @@ class TProfiledWindow : public TFamilyWindow {
 
   const family::WindowProfile& profile_;
   std::any row_;
+  // Why the window has no row (a line refused, nothing chosen yet): every
+  // operation it refuses says it again; empty: none told.
+  std::string noRowText_;
   family::Selection selection_;
   family::Options options_;  // values kept between operations (range fields, read values)
   family::ProgressDisplay progress_;
