@@ -66,20 +66,11 @@ void WindowJob(ProgramBench& bench, const std::string& part) {
   w->Run(family::op::Read);
 }
 
-// The selection dialog's choice of a part, without opening its window.
-void Select(const std::string& part) {
-  const testsupport::Listing l = ParseListing(ListingOf(part));
-  for (int i = 0; i < TTypeDlg::kCategoryCount; ++i)
-    if (l.category == TTypeDlg::kCategoryCodes[i]) TypeDlg->SetCategoryItem(i);
-  app::SelectedDevice::SetParamString(l.params);
-  SelectedModel = l.model;
-}
-
 class CodeReadAfterAWindow : public ProgramBench {
  public:
   CodeReadAfterAWindow() : ProgramBench(ListOf({"AT27C256", "PIC16F84A"})) {}
   std::string CodeRead() {
-    Select("AT27C256");
+    Select(ListingOf("AT27C256"));
     ErrorFlag = 0;
     TypeDlg->MFRClick();
     return TypeDlg->Edit1->text().toStdString();
@@ -99,7 +90,7 @@ TEST_F(CodeReadAfterAWindow, ReadsTheCodesAsOnAFreshProgrammer) {
   // The main window's ID command reads through the same code read.
   WindowJob(*this, "PIC16F84A");
   ASSERT_TRUE(Seat("AT27C256"));
-  Select("AT27C256");
+  Select(ListingOf("AT27C256"));
   dialogs.clear();
   MainForm->IDClick();
   EXPECT_EQ(dialogs.texts(), std::vector<std::string>{"厂家代码 = 1e,    型号代码 = 8c"});
@@ -110,15 +101,6 @@ TEST_F(CodeReadAfterAWindow, ReadsTheCodesAsOnAFreshProgrammer) {
 class LoadTestAfterAWindow : public ProgramBench, public ::testing::WithParamInterface<sim::Model> {
  public:
   LoadTestAfterAWindow() : ProgramBench(ListOf({"PIC16F84A"}), GetParam()) {}
-  std::string LoadTest() {
-    Unseat();  // the test asks for an empty socket
-    TVi3 linkWindow(nullptr, TVi3::NoConnect{});
-    Vi3 = &linkWindow;
-    LoadTestLastTick = 0;
-    linkWindow.Button2Click();
-    Vi3 = nullptr;
-    return linkWindow.Edit4->text().toStdString();
-  }
 };
 
 TEST_P(LoadTestAfterAWindow, CountsTheStepsThePortCarries) {
@@ -246,27 +228,20 @@ TProfiledWindow* Window(ProgramBench& b, const char* part) {
   return dynamic_cast<TProfiledWindow*>(b.Choose(ListingOf(part)));
 }
 
-void LoadTest(ProgramBench& b) {
-  b.Unseat();
-  TVi3 linkWindow(nullptr, TVi3::NoConnect{});
-  Vi3 = &linkWindow;
-  LoadTestLastTick = 0;
-  linkWindow.Button2Click();
-  Vi3 = nullptr;
-}
+void LoadTest(ProgramBench& b) { b.LoadTest(); }
 
 void PrintTo(const Entry& e, std::ostream* os) { *os << e.name; }
 
 const std::vector<Entry>& Entries() {
   static const std::vector<Entry> entries = {
       {"SelectionDialogCodeRead", sim::Model::Drux, [](ProgramBench& b) { b.Seat("AT27C256"); },
-       [](ProgramBench&) {
-         Select("AT27C256");
+       [](ProgramBench& b) {
+         b.Select(ListingOf("AT27C256"));
          TypeDlg->MFRClick();
        }},
       {"IdCommand", sim::Model::Drux, [](ProgramBench& b) { b.Seat("AT27C256"); },
-       [](ProgramBench&) {
-         Select("AT27C256");
+       [](ProgramBench& b) {
+         b.Select(ListingOf("AT27C256"));
          MainForm->IDClick();
        }},
       {"LoadTestByPinsWerl", sim::Model::Werl, nullptr, LoadTest},

@@ -2880,15 +2880,6 @@ bool OnAdapterListing(const std::string& listing) {
   return model.find("*P44") != std::string::npos || model.find("*Q44") != std::string::npos;
 }
 
-// The selection dialog's choice of a listed part, without its window.
-void SelectListing(const std::string& listing) {
-  const Listing l = ParseListing(listing);
-  for (int i = 0; i < TTypeDlg::kCategoryCount; ++i)
-    if (l.category == TTypeDlg::kCategoryCodes[i]) TypeDlg->SetCategoryItem(i);
-  app::SelectedDevice::SetParamString(l.params);
-  SelectedModel = l.model;
-}
-
 }  // namespace
 
 std::vector<EntryCase> PairEntries() {
@@ -2958,7 +2949,7 @@ TEST_P(EntryAfterOthers, ItsResultIsAFreshProgrammers) {
         // SRAM's) goes in under power: what it logs then is the user's.
         intoPoweredSocket = !SuppliesOff();
         if (!Seat(e.part)) return "not seated";
-        SelectListing(e.listing);
+        Select(e.listing);
         if (e.kind == EntryCase::Kind::CodeRead) {
           TypeDlg->MFRClick();
         } else {
@@ -2966,16 +2957,9 @@ TEST_P(EntryAfterOthers, ItsResultIsAFreshProgrammers) {
         }
         shown = TypeDlg->Edit1->text().toStdString();
         break;
-      case EntryCase::Kind::LoadTest: {
-        Unseat();  // the test asks for an empty socket
-        TVi3 linkWindow(nullptr, TVi3::NoConnect{});
-        Vi3 = &linkWindow;
-        LoadTestLastTick = 0;
-        linkWindow.Button2Click();
-        Vi3 = nullptr;
-        shown = linkWindow.Edit4->text().toStdString();
+      case EntryCase::Kind::LoadTest:
+        shown = LoadTest();
         break;
-      }
     }
     for (const std::string& text : dialogs.texts()) shown += " | " + text;
     return shown + (ErrorFlag != 0 ? " (ErrorFlag 1)" : "");
