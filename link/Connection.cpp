@@ -124,7 +124,7 @@ int ConnectProgrammer(std::string* driverLabel) {
     link.SetVppPin(0);
     link.SetVccPin(0);
     link.FlushQueue();
-  });
+  }, JobStart::Continue);
   if (failure) {
     s.errorFlag = 1;
     platform::ShowMessageBox(*failure);

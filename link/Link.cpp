@@ -108,6 +108,8 @@ void Link::QueueCmd2(uint8_t op, uint8_t a) {
 uint8_t Link::QueueCmd3(uint8_t op, uint8_t a, uint8_t b) {
   const uint8_t c[3] = {op, a, b};
   Append(c, 3);
+  // The pull of a model that switches it in the base image: 0 up.
+  if (op == OpFpgaWrite && a == FpgaPull && Traits().pull == PullControl::FpgaRegister) s_.pulledLow = b != 0;
   return b;
 }
 
@@ -119,6 +121,10 @@ void Link::QueueCmd4(uint8_t op, uint8_t a, uint8_t b, uint8_t c) {
     const uint64_t bit = uint64_t(1) << (b - 1);
     s_.releasedPins = a == CtlPinRelease ? (s_.releasedPins | bit) : (s_.releasedPins & ~bit);
   }
+  // What the next job's start puts back.
+  if (op == OpCtlWrite && a == CtlPullUp) s_.pulledLow = b == 0;
+  if (op == OpCtlWrite && a == CtlBusDirection) s_.busDirectionSet = b;
+  if (op == OpCtlWrite && a == CtlPin18) s_.pin18Set = b;
 }
 
 void Link::QueueWaitMs(int count) {
@@ -184,9 +190,10 @@ uint64_t Link::StateMark() {
 
 int Link::UsbBulkRead(std::span<uint8_t> dest) { return s_.transport ? s_.transport->bulkRead(dest) : 0; }
 
-std::optional<std::string> Link::Guarded(const std::function<void()>& operation) {
+std::optional<std::string> Link::Guarded(const std::function<void()>& operation, JobStart start) {
   std::string failure;
   try {
+    if (start == JobStart::Fresh) StartJob();
     operation();
     return std::nullopt;
   } catch (const std::exception& e) {
@@ -566,7 +573,9 @@ void Link::PowerOnDefaults() {
   ScanGroundOff();
 }
 
-void Link::SetUpStart() {
+void Link::StartJob(std::span<const IdleLine> idleLines) {
+  s_.idleLines.assign(idleLines.begin(), idleLines.end());
+  if (!Connected()) return;
   if (s_.vccSwitchPins | s_.vppSwitchPins | s_.vpp2PinSet | s_.vppFeedsChipPin) PowerDown();
   const uint64_t underSupply = s_.vccSwitchPins | s_.vppSwitchPins | PinBit(s_.vpp2PinSet);
   const bool chipFed = underSupply != 0 || s_.vppFeedsChipPin != 0;
@@ -576,18 +585,44 @@ void Link::SetUpStart() {
   // A pin left undriven stays so (a line another window's image left to the
   // pull-up is its own until the next image loads).
   const uint64_t low = chipFed ? 0 : s_.pinsDrivenHigh & socket & ~back;
-  if (back == 0 && low == 0) return;
-  FlushQueue();
-  for (int pin = 1; pin <= Traits().socketPins; ++pin) {
-    const uint64_t bit = PinBit(pin);
-    if (!((back | low) & bit)) continue;
-    QueueCmd2(OpPinLow, static_cast<uint8_t>(pin));  // a released pin: into its latch only
-    if (back & bit) QueueCmd4(OpCtlWrite, CtlPinDrive, static_cast<uint8_t>(pin), 0);
+  if (back != 0 || low != 0) {
+    FlushQueue();
+    for (int pin = 1; pin <= Traits().socketPins; ++pin) {
+      const uint64_t bit = PinBit(pin);
+      if (!((back | low) & bit)) continue;
+      QueueCmd2(OpPinLow, static_cast<uint8_t>(pin));  // a released pin: into its latch only
+      if (back & bit) QueueCmd4(OpCtlWrite, CtlPinDrive, static_cast<uint8_t>(pin), 0);
+    }
+    // Nothing left for a supply's or a power-down's end to drive again.
+    s_.releasedForSupply &= ~back;
+    s_.releasedForChip &= ~back;
+    FlushQueue();
   }
-  // Nothing left for a supply's or a power-down's end to drive again.
-  s_.releasedForSupply &= ~back;
-  s_.releasedForChip &= ~back;
-  FlushQueue();
+  // The controller's settings as at power-on.
+  if (s_.clockPinSet != 0) SetClockPin(0);
+  if (s_.pin18Set != 0) SetCtl18Pin(0);
+  if (s_.pulledLow) SetPinPull(1);
+  if (s_.busDirectionSet != 15) {
+    SetBusDirection(15);
+    FlushQueue();
+  }
+}
+
+void Link::QueueIdleLines() {
+  for (const IdleLine& line : s_.idleLines) {
+    CheckPin(kPinName, line.pin, line.pin);
+    const uint8_t pin = static_cast<uint8_t>(line.pin);
+    switch (line.level) {
+      case IdleLine::Level::PulledUp:
+        QueueCmd4(OpCtlWrite, CtlPinRelease, pin, 0);
+        break;
+      case IdleLine::Level::Low:
+      case IdleLine::Level::High:
+        QueueCmd2(line.level == IdleLine::Level::High ? OpPinHigh : OpPinLow, pin);
+        QueueCmd4(OpCtlWrite, CtlPinDrive, pin, 0);  // also where a command let go of it
+        break;
+    }
+  }
 }
 
 void Link::BuildBitReverseAndReset() {

@@ -58,6 +58,12 @@ struct ContactResult {
   bool allGood = false;
 };
 
+// How a job takes the programmer (Link::Guarded).
+enum class JobStart {
+  Fresh,     // a job of its own: from what a fresh programmer has
+  Continue,  // on the state its own window's set-up left
+};
+
 // A checked window into a larger buffer: `length` bytes from `offset`.
 // Throws std::out_of_range when it does not lie inside the buffer, so an
 // address from a file or a device list can never send a block read outside.
@@ -108,11 +114,16 @@ class Link {
   int UsbBulkWrite(std::span<const uint8_t> data);
   int UsbBulkRead(std::span<uint8_t> dest);
 
-  // Runs `operation`; a LinkError (or any std::exception) ends it: the queue
-  // is emptied, what the programmer still had to send is drained and the
-  // failure hook runs. Returns the failure's text, nothing when it ran to
-  // its end.
-  std::optional<std::string> Guarded(const std::function<void()>& operation);
+  // Runs `operation` as one job on the programmer: a job of its own
+  // (JobStart::Fresh: the selection dialog's code read, the ID command, the
+  // load test, the self test, a contact scan between chips, a window's
+  // close) starts from what a fresh programmer has (StartJob); a window's
+  // set-up and operations, whose start families/common makes, go on from
+  // where the window's own set-up left the programmer (JobStart::Continue).
+  // A LinkError (or any std::exception) ends it: the queue is emptied, what
+  // the programmer still had to send is drained and the failure hook runs.
+  // Returns the failure's text, nothing when it ran to its end.
+  std::optional<std::string> Guarded(const std::function<void()>& operation, JobStart start = JobStart::Fresh);
 
   // ---- Supplies (controller writes: flush before and after) ---------------
   void SetVppMillivolts(int mV);  // level 0, wait, level; the last 10 ms wait stays queued
@@ -206,15 +217,25 @@ class Link {
   void SupplyPinsOff() { PowerDown(); }
   void PowerOnDefaults();
   void BuildBitReverseAndReset();
-  // What every window's set-up starts from, whatever another window left:
-  // no chip powered and every socket pin driven low. A chip an earlier
-  // window left powered (a module it keeps at Vcc between operations) goes
-  // down first, in the power-down's order; then each pin whose driver a
-  // command let go of (Session::releasedPins) is driven again, low (the low
-  // goes into its latch first, so that nothing goes high into the unpowered
-  // chip), and the pins the link's own pin commands left high go low.
-  // Flushes where it sent anything.
-  void SetUpStart();
+  // ---- Between jobs -------------------------------------------------------------
+  // What every job that drives the socket starts from, whatever another job
+  // left: what a fresh programmer has. A chip left powered (a module a
+  // window keeps at Vcc between its operations) goes down first, by the
+  // power-down; then each pin whose driver a command let go of
+  // (Session::releasedPins) is driven again, low (the low goes into its
+  // latch first, so that nothing goes high into the unpowered chip), the
+  // pins the link's own pin commands left high go low, the clock and the
+  // register-18 pin are off, the pull is up and the bus direction is 15, as
+  // at power-on. `idleLines` are the lines the job's window needs at their
+  // idle levels once Vcc is up (its profile's; none for a job of its own):
+  // kept for QueueIdleLines. Flushes where it sent anything; sends nothing
+  // without an identified programmer.
+  void StartJob(std::span<const IdleLine> idleLines = {});
+  // The lines the job's start named at their idle levels (queued): every
+  // rise of a chip's Vcc asks for them once the supply is up
+  // (families/common's RaiseVcc and its kin), and every power-down takes
+  // them back as any other pin.
+  void QueueIdleLines();
 
   // ---- Reads ---------------------------------------------------------------------
   int Query(int op);

@@ -37,8 +37,8 @@ Link& ProgramLink() {
 
 void ReadRawBlock(std::span<uint8_t> dest, std::size_t length) { L().ReadRawBlock(dest, length); }
 
-bool RunGuarded(const std::function<void()>& operation) {
-  const std::optional<std::string> failure = L().Guarded(operation);
+bool RunGuarded(const std::function<void()>& operation, JobStart start) {
+  const std::optional<std::string> failure = L().Guarded(operation, start);
   if (!failure) return true;
   ErrorFlag = 1;
   platform::ShowMessageBox(*failure);

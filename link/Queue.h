@@ -38,12 +38,14 @@ inline void ReadRawBlock(std::span<uint8_t> dest) { ReadRawBlock(dest, dest.size
 inline void ReadBlock1K(std::span<uint8_t> dest) { ReadRawBlock(dest, 1024); }
 inline void ReadBlocks64(std::span<uint8_t> dest, int n) { ReadRawBlock(dest, std::size_t(n) * 64); }
 
-// Runs one operation of a window handler on the program's link. A failure
+// Runs one job of a handler on the program's link: a job of its own, from
+// what a fresh programmer has, unless `start` says it goes on from the
+// state the programmer is in (the connection's) (Link::Guarded). A failure
 // that ends it is shown (ShowMessageBox with its text) after the queue was
 // emptied, the programmer drained and the failure hook (supplies off) run;
 // ErrorFlag := 1 and false then, true when the operation ran to its end.
 // Exceptions never cross the event loop.
-bool RunGuarded(const std::function<void()>& operation);
+bool RunGuarded(const std::function<void()>& operation, JobStart start = JobStart::Fresh);
 
 // The failure hook of the program's session.
 void SetLinkFailureHook(std::function<void()> hook);

@@ -38,6 +38,10 @@ void Session::Reset(bool hooksToo) {
   chipDrivenPins = 0;
   releasedForChip = 0;
   releasedPins = 0;
+  pulledLow = false;
+  busDirectionSet = 15;
+  pin18Set = 0;
+  idleLines.clear();
   lastImagePath.clear();
   imageLoadedOn = nullptr;
   imageLoadedArrival = 0;

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "link/Models.h"
 
@@ -35,6 +36,16 @@ inline constexpr int kReplySize = 64;             // one reply packet
 struct ContactOptions {
   bool massProduction = false;
   bool checkContacts = true;
+};
+
+// A line a part needs at a level while its supply is up (its idle level),
+// as the profile of its window gives it: driven low or high, or let go of
+// to the programmer's pull-up (a line the chip shares wired-OR with the
+// programmer, such as a serial monitor's).
+struct IdleLine {
+  enum class Level { Low, High, PulledUp };
+  int pin = 0;  // socket pin
+  Level level = Level::PulledUp;
 };
 
 // The mass-production wait: shows the wait window modally with the contact
@@ -112,10 +123,20 @@ struct Session {
   // whatever reason: a supply, a pin read, a pin left to the pull), until a
   // CtlPinDrive takes it again: bit i-1 = socket pin i. A released pin
   // only takes a pin command's level into its latch, so what one window
-  // released drives nothing for the next until a set-up takes it back
-  // (Link::SetUpStart). After a failed exchange it is every pin:
+  // released drives nothing for the next until the next job's start takes it
+  // back (Link::StartJob). After a failed exchange it is every pin:
   // which commands arrived is not known.
   uint64_t releasedPins = 0;
+  // The pull the link's commands last chose (true: pulled low), the bus
+  // direction and the register-18 pin last written: what a job's start
+  // puts back where another job changed it (Link::StartJob).
+  bool pulledLow = false;
+  int busDirectionSet = 15;
+  int pin18Set = 0;
+  // The lines the job's window needs at their idle levels once Vcc is up,
+  // as its start gave them (Link::StartJob, Link::QueueIdleLines); none for
+  // a job of its own.
+  std::vector<IdleLine> idleLines;
 
   // ---- FPGA image cache -----------------------------------------------------
   std::string lastImagePath;                // the image the FPGA holds (both generations); empty: unknown

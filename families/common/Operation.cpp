@@ -35,6 +35,7 @@ void Checked(Services& services, int pin) {
 void RaiseVcc(lnk::Link& link, Services& services, int pin) {
   link.SetVccPin(pin);
   Checked(services, pin);
+  if (pin != 0) link.QueueIdleLines();
 }
 
 void RaiseVpp(lnk::Link& link, Services& services, int pin) {
@@ -54,7 +55,9 @@ void RouteVpp(lnk::Link& link, Services& services, int pin) {
 
 void QueuedRises::Vcc(int pin) {
   link.QueueVccPin(pin);
-  if (pin != 0) ++raised;
+  if (pin == 0) return;
+  ++raised;
+  link.QueueIdleLines();
 }
 
 void QueuedRises::Vpp(int pin) {
@@ -116,7 +119,7 @@ Result Execute(const Operation& op, Job& job) {
       if (failed.what()[0] != 0) job.report.Status(failed.what());
       result = Result::Failed(Outcome::ChipFailed);
     }
-  });
+  }, lnk::JobStart::Continue);
   if (failure) result = Result::Failed(Outcome::LinkFailed, *failure);
   SwitchOffQuietly(op, job.link);
   return result;
@@ -162,25 +165,25 @@ Result Guard(Job& job, const std::function<void()>& work) {
     } catch (const OverCurrentFailed&) {
       tripped = true;  // told, the supplies off
     }
-  });
+  }, lnk::JobStart::Continue);
   if (failure) return Result::Failed(Outcome::LinkFailed, *failure);
   if (tripped) return Result::Failed(Outcome::Refused);
   return {};
 }
 
-Result SetUpWindow(Job& job, const std::function<Result(Job&)>& setup) {
-  const Result shared = Guard(job, [&] { job.link.SetUpStart(); });
+Result SetUpWindow(Job& job, const std::function<Result(Job&)>& setup, std::span<const lnk::IdleLine> idleLines) {
+  const Result shared = Guard(job, [&] { job.link.StartJob(idleLines); });
   if (!shared.ok()) return shared;
   return setup(job);
 }
 
 Result RunOnWindowSetUp(Job& job, WindowMark& mark, const std::function<Result(Job&)>& setup,
-                        const std::function<Result(Job&)>& operation) {
+                        const std::function<Result(Job&)>& operation, std::span<const lnk::IdleLine> idleLines) {
   if (mark.Moved(job.link)) {
     Options options = job.options;  // what the set-up shows is not the user's choice
     int32_t jobEnd = job.jobEnd;
     Job again{job.link, job.buffer, jobEnd, job.row, job.selection, options, job.report, job.services};
-    Result r = SetUpWindow(again, setup);
+    Result r = SetUpWindow(again, setup, idleLines);
     mark.NoteSetUpAgain(job.link, r);
     if (r.outcome != Outcome::Done || r.errorFlag.value_or(0) != 0) {
       if (r.outcome == Outcome::Done) r.outcome = Outcome::Refused;

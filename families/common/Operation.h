@@ -59,7 +59,9 @@ void CheckOverCurrent(Job& job);
 // much. A fault (the check has told the user and switched the supplies off)
 // ends the operation with OverCurrentFailed before anything else rises.
 // Pin 0 switches nothing on: no check. The selection dialog's code read,
-// which has no job, passes the program's checks itself.
+// which has no job, passes the program's checks itself. Once Vcc is up
+// (and its current within limits) the lines the job's start named go to
+// their idle levels (lnk::Link::QueueIdleLines, queued).
 void RaiseVcc(lnk::Link& link, Services& services, int pin);
 void RaiseVpp(lnk::Link& link, Services& services, int pin);
 void RaiseVpp2(lnk::Link& link, Services& services, int pin);
@@ -224,20 +226,24 @@ struct WindowMark {
 };
 
 // A window's set-up, as the dispatcher runs it and again before an
-// operation after another job: first what every set-up shares, the
-// programmer taken back from whatever another window left (lnk::Link::
-// SetUpStart: no chip powered, a driver another window let go of drives
-// its pin again, every pin low), then the window's own `setup`. A link
-// failure in the shared step ends the set-up before the window's own.
-Result SetUpWindow(Job& job, const std::function<Result(Job&)>& setup);
+// operation after another job: first what every job shares, the programmer
+// taken back from whatever another job left (lnk::Link::StartJob: no chip
+// powered, a driver another job let go of drives its pin again, every pin
+// low, the controller as at power-on), with the lines the window's part
+// needs at their idle levels once Vcc is up (its profile's idleLines for
+// the row), then the window's own `setup`. A link failure in the shared
+// step ends the set-up before the window's own.
+Result SetUpWindow(Job& job, const std::function<Result(Job&)>& setup,
+                   std::span<const lnk::IdleLine> idleLines = {});
 
 // Runs one operation of a window on its own set-up: where another job used
 // the programmer since the window's last one (WindowMark::Moved), the
-// window's set-up runs again first (its image, its levels, its ground and
-// supply pins, its registers), with the window's options left as they
-// are; a set-up that fails ends the operation before any supply. Notes the
-// state afterwards.
+// window's set-up runs again first (SetUpWindow, with its idle lines: its
+// image, its levels, its ground and supply pins, its registers), with the
+// window's options left as they are; a set-up that fails ends the
+// operation before any supply. Notes the state afterwards.
 Result RunOnWindowSetUp(Job& job, WindowMark& mark, const std::function<Result(Job&)>& setup,
-                        const std::function<Result(Job&)>& operation);
+                        const std::function<Result(Job&)>& operation,
+                        std::span<const lnk::IdleLine> idleLines = {});
 
 }  // namespace family

@@ -259,6 +259,11 @@ struct WindowProfile {
   // A placement picture (file name) shown modally at every set-up, once the
   // engine's set-up has left the supplies off; empty: none.
   const char* setupPicture = "";
+  // The lines the captured row's part needs at their idle levels once its
+  // Vcc is up (a serial monitor's line pulled high, say): every set-up's
+  // start names them to the link, which sets them at each rise of Vcc
+  // (lnk::Link::QueueIdleLines). Empty: none.
+  std::function<std::vector<lnk::IdleLine>(const std::any& row)> idleLines;
   // Ground pin and mask of the contact check and the mass-production wait
   // for the captured row.
   std::function<int(const std::any& row)> contactGnd;

@@ -138,9 +138,11 @@ family::Result Hc908Engine::RunOp(family::OpId op, Job& job) {
     lines.LineLow(3);
     job.link.SetVccPin(0);
     job.link.QueueWaitMs(10);
+    // The monitor line goes to its idle level (let go of to the pull-up)
+    // with the rise, as the profile's idle line asks; the mode pin (image
+    // line 1) high and the bit time once VDD is up: a line high on the
+    // unpowered chip would feed it through its input.
     family::RaiseVcc(job, row.VccPin);
-    // The monitor line high and its bit time once VDD is up: a line high on
-    // the unpowered chip would feed it through its input.
     mon.SetTiming(timing);
     lines.LineHigh(1);
     lines.LineLow(3);

@@ -3,13 +3,15 @@
 // with the monitor client (Hc908Monitor.h) and the parts' memory maps
 // (Hc908Map.h).
 //
-// The entry: the bit time 27h, line 1 high, line 3 (the chip's reset) low
-// while Vcc and the monitor voltage on IRQ (Vpp, 7.5 V) come up, line 3
-// high, 2 ms for the monitor to come out of reset (the data sheets' entry
-// timing: 4096 + 32 clock cycles and 256 bus cycles before the first
-// byte), then the eight security bytes with their echoes and the break,
-// all checked. Where the part has the flag (QT4), bit 6 of RAM 80h tells
-// whether the security bytes matched; when the setting's bytes did not,
+// The entry: the monitor line idle high (the profile's idle line, let go
+// of to the pull-up once VDD is up), the bit time 27h, line 1 (the mode
+// pin) high, line 3 (the chip's reset) low while Vcc and the monitor
+// voltage on IRQ (Vpp, 7.5 V) come up, line 3 high, 2 ms for the monitor
+// to come out of reset (the data sheets' entry timing: 4096 + 32 clock
+// cycles and 256 bus cycles before the first byte), then the eight
+// security bytes with their echoes and the break, all checked. Where the
+// part has the flag (QT4), bit 6 of RAM 80h tells whether the security
+// bytes matched; when the setting's bytes did not,
 // the buffer's FFF6h-FFFDh are tried in a new power cycle (a chip just
 // written carries them), and when those do not match either the operation
 // refuses with "安全码不对，芯片拒绝读写!". A part without the flag (JL8/JK8)

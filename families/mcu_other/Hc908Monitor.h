@@ -46,7 +46,7 @@ class MonitorClient {
 
   explicit MonitorClient(lnk::Link& link) : l_(link) {}
 
-  // Line 1 high, the bit time, flush.
+  // Line 1 (the mode pin) high, the bit time, flush.
   void SetTiming(int n);
   void QueueSend(uint8_t b);
   void QueueReceive();

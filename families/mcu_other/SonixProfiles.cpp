@@ -112,6 +112,15 @@ family::WindowProfile MakeHc908() {
   p.controls.push_back({.kind = ControlKind::Edit, .name = kHc908Security, .option = kHc908Security,
                         .text = kHc908SecurityDefault});
   p.autoSteps = BlankWriteVerify("");
+  // The monitor line idles high once VDD is up, whatever the window before
+  // left on its pin.
+  p.idleLines = [](const std::any& row) {
+    std::vector<lnk::IdleLine> lines;
+    const uint64_t pins = std::any_cast<const SonixSetup&>(row).row.IdlePulledUp;
+    for (int pin = 1; pin <= 64; ++pin)
+      if (pins >> (pin - 1) & 1) lines.push_back({.pin = pin, .level = lnk::IdleLine::Level::PulledUp});
+    return lines;
+  };
   // FLBPR guards the array from program and erase only; the write reads it
   // and refuses a protected part. The monitor reads such a part as it is.
   const char* const reads =

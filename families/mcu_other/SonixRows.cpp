@@ -40,18 +40,22 @@ constexpr std::array<SonixRow, 4> kS3fRows = {
 // The 68HC908 parts sit with pin 1 (IRQ, which takes the monitor voltage)
 // at the far end: socket pin 22 for every JL8 package, 14 for the DIP8 of
 // row 4; row 5 holds the DIP8 upright with pin 1 at socket row 17. No
-// contact check.
+// contact check. The monitor line (the JL8/JK8's PTB0, the QT4's PTA0) is
+// where the row's image has it: socket pin 29 for every JL8 package; 16
+// for the DIP8 turned, 23 for it upright.
 constexpr SonixRow kJl8 = {.Name = "68HC908JL8 DIP20", .VppPin = 22, .VccPin = 26, .GndPin = 23,
-                           .Image = "rs232mc68hc908.bit", .PlaceRow = 10, .PlacePins = 20, .PlaceTurned = true};
+                           .Image = "rs232mc68hc908.bit", .PlaceRow = 10, .PlacePins = 20, .PlaceTurned = true,
+                           .IdlePulledUp = PinRange(29, 29)};
 constexpr SonixRow kQ4 = {.Name = "68HC908Q4 DIP8", .VppPin = 14, .VccPin = 24, .GndPin = 17,
-                          .Image = "rs232mc68hc908dip8.bit", .PlaceRow = 14, .PlacePins = 8, .PlaceTurned = true};
+                          .Image = "rs232mc68hc908dip8.bit", .PlaceRow = 14, .PlacePins = 8, .PlaceTurned = true,
+                          .IdlePulledUp = PinRange(16, 16)};
 constexpr std::array<SonixRow, 6> kHc908Rows = {
     kExit,
     kJl8,
     Derive(kJl8, [](SonixRow& r) { r.Name = "68HC908JL8 DIP28"; r.VccPin = 28; r.GndPin = 24; r.PlaceRow = 6; r.PlacePins = 28; }),
     Derive(kJl8, [](SonixRow& r) { r.Name = "68HC908JL8 DIP32"; r.VccPin = 28; r.GndPin = 24; r.PlaceRow = 4; r.PlacePins = 32; }),
     kQ4,
-    Derive(kQ4, [](SonixRow& r) { r.VppPin = 21; r.VccPin = 17; r.GndPin = 24; r.PlaceRow = 0; r.PlacePins = 0; r.PlaceTurned = false; }),
+    Derive(kQ4, [](SonixRow& r) { r.VppPin = 21; r.VccPin = 17; r.GndPin = 24; r.PlaceRow = 0; r.PlacePins = 0; r.PlaceTurned = false; r.IdlePulledUp = PinRange(23, 23); }),
 };
 
 // The Sonix OTP parts, one image each.

@@ -3,7 +3,7 @@
 // (S3F, 68HC908, Sonix OTP), as data. A row holds the name text, the socket pins of
 // Vpp, Vcc and ground, the contact mask (bit i-1 = socket pin i; 0: the
 // contact check passes at once), the FPGA image and the placement drawing
-// shown at set-up. Row 0 of every table is "Exit" with no chip; a row
+// shown at set-up, and the lines the part needs idle once powered. Row 0 of every table is "Exit" with no chip; a row
 // without supply pins is refused.
 //
 // The row's last buffer address is not in the table: it comes from the
@@ -32,6 +32,11 @@ struct SonixRow {
   int8_t PlaceRow = 0;
   int8_t PlacePins = 0;
   bool PlaceTurned = false;
+  // Socket pins of lines the part needs idle high, let go of to the
+  // pull-up, once its Vcc is up (the 68HC908 monitor line: the data sheets'
+  // monitor circuit pulls it up, it is wired-OR and idles high; monitor
+  // mode entry asks for it high at the reset's rise).
+  uint64_t IdlePulledUp = 0;
 
   bool Usable() const { return VppPin != 0 && VccPin != 0 && GndPin != 0; }
 };

@@ -49,8 +49,9 @@ TVi3::~TVi3() {
 int TVi3::Connect() {
   std::string label;
   int result = 0;
-  // A link failure while connecting ends the connection attempt, not the program.
-  lnk::RunGuarded([&] { result = lnk::ConnectProgrammer(&label); });
+  // A link failure while connecting ends the connection attempt, not the
+  // program. The connection sets its own safe state.
+  lnk::RunGuarded([&] { result = lnk::ConnectProgrammer(&label); }, lnk::JobStart::Continue);
   if (!label.empty()) Label1->setText(QString::fromStdString(label));
   return result;
 }

@@ -160,6 +160,9 @@ TEST_F(Primitives, ValuesTheProgrammerCannotTakeAreRefused) {
     SCOPED_TRACE(r.says);
     TVi3::Model = r.model;
     lnk::DiscardQueue();
+    // After the last refusal's failure the next job's start drives every
+    // socket pin again; that done, the refused value sends nothing.
+    EXPECT_TRUE(lnk::RunGuarded([] {}));
     usb.writes.clear();
     dialogs.clear();
     ErrorFlag = 0;

@@ -1,6 +1,15 @@
 // Two windows on one programmer: each sets itself up again after the
 // other's job, on a model that keeps its image between jobs and on the Wux,
-// which has none.
+// which has none. Every memory window, and every job outside the windows,
+// after every other, and a check of that case's own comparison.
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "buffer/DataBuffer.h"
+#include "sim/ChipCatalog.h"
+#include "sim/ChipModel.h"
 #include "support/Conformance.h"
 
 namespace testsupport {
@@ -13,5 +22,33 @@ INSTANTIATE_TEST_SUITE_P(Memory, WindowPairs,
                                            PairOf("AT93C46-WUX", "AT90S8515-WUX")),
                          PairName);
 INSTANTIATE_TEST_SUITE_P(Memory, WindowAfterOthers, ::testing::ValuesIn(PairRows("memory")), CaseName);
+// The jobs outside the windows: the code read, the ID command, the load test.
+INSTANTIATE_TEST_SUITE_P(Entries, EntryAfterOthers, ::testing::ValuesIn(PairEntries()), EntryName);
+
+// The pair case's own comparison sees a second job that differs from the
+// fresh one only above the cut: the buffer holds the blank chip's FFh for
+// 16 bytes past the cut, so the fresh Auto agrees beyond it; after a first
+// job that changes nothing, B's Auto leaves one wrong cell there, the last
+// the fresh Auto covered.
+class PairCaseCheck : public ProgramBench {
+ public:
+  static ConformanceCase Row() { return {"AT27C256", sim::ChipCatalog::find("AT27C256")->listings.front()}; }
+  PairCaseCheck() : ProgramBench(Row().listing + "\n") {}
+};
+
+TEST_F(PairCaseCheck, SeesASecondJobThatDiffersOnlyAboveTheCut) {
+  PairSecondJob second(*this, Row());
+  second.AfterFill([] { std::fill_n(DataBuffer + 0x3FF, 16, uint8_t(0xFF)); });
+  ASSERT_TRUE(second.Open());
+  ASSERT_EQ(second.AutoCells(), second.CutCells() + 16);
+  const uint32_t cell = second.AutoCells() - 1;
+  second.AfterAuto([cell](sim::ChipModel& chip) {
+    auto memory = chip.memories()[0];
+    memory.write(cell, memory.read(cell) ^ 0x01);
+  });
+  const std::vector<std::string> reports = second.After([] {});
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].rfind("Auto: ", 0), 0u) << reports[0];
+}
 
 }  // namespace testsupport

@@ -20,12 +20,14 @@
 #include <optional>
 #include <set>
 #include <sstream>
+#include <tuple>
 
 #include "app/Dispatcher.h"
 #include "app/SelectedDevice.h"
 #include "app/ui/FamilyDispatch.h"
 #include "app/ui/Setting.h"
 #include "app/ui/Main.h"
+#include "app/ui/Seltype.h"
 #include "platform/ui/ScreenFit.h"
 #include "buffer/DataBuffer.h"
 #include "families/mcu_other/OtpFile.h"
@@ -34,6 +36,7 @@
 #include "families/common/ui/FamilyWindow.h"
 #include "families/common/ui/ProfiledWindow.h"
 #include "link/ui/Com.h"
+#include "families/memory/CodeRead.h"
 #include "families/memory/SpiEngine.h"
 #include "link/ErrorFlag.h"
 #include "link/Link.h"
@@ -2711,7 +2714,7 @@ TEST_P(WindowPairs, AWindowSetsItselfUpAgainAfterAnotherWindowsJob) {
   }
 }
 
-// ---- A window at work after every other -----------------------------------------
+// ---- A job at work after every other ----------------------------------------------
 
 namespace {
 
@@ -2721,51 +2724,93 @@ std::string ClassOf(const std::string& listing) {
   return k ? k->windowClass : "";
 }
 
-// One catalogued row of each window class: the smallest part laid out for
-// the suite, by its first listing of that class; those of one family
-// folder, or (an empty folder) those listed on one model.
-std::vector<ConformanceCase> RowPerClass(const std::string& family, sim::Model model) {
+// The catalogued rows of each window class, the smallest part first (by
+// its main array's cells, the catalogue's order among equals): those of
+// one family folder, or (an empty folder) those listed on one model.
+std::map<std::string, std::vector<ConformanceCase>> RowsByClass(const std::string& family, sim::Model model) {
   app::RegisterFamilyWindows();
-  std::map<std::string, std::pair<uint32_t, ConformanceCase>> rows;
+  std::map<std::string, std::vector<std::pair<uint32_t, ConformanceCase>>> sized;
   for (const sim::ChipEntry* e : sim::ChipCatalog::entries()) {
     if (!Supported(*e) || (family.empty() && e->programmer != model)) continue;
     const uint32_t cells = e->memories.empty() ? 0 : e->memories[0].cells;
     for (const std::string& line : e->listings) {
       const app::DispatchKey* k = app::FindDispatchKey(ParseListing(line).key);
       if (!k || !app::FindFamilyFactory(k->windowClass) || (!family.empty() && family != k->family)) continue;
-      auto it = rows.find(k->windowClass);
-      if (it == rows.end() || cells < it->second.first)
-        rows[k->windowClass] = {cells, ConformanceCase{e->part, line, e->programmer}};
+      sized[k->windowClass].push_back({cells, ConformanceCase{e->part, line, e->programmer}});
     }
   }
+  std::map<std::string, std::vector<ConformanceCase>> rows;
+  for (auto& [cls, v] : sized) {
+    std::stable_sort(v.begin(), v.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& r : v) rows[cls].push_back(std::move(r.second));
+  }
+  return rows;
+}
+
+// One catalogued row of each window class: its smallest part.
+std::vector<ConformanceCase> RowPerClass(const std::string& family, sim::Model model) {
   std::vector<ConformanceCase> cases;
-  for (const auto& [cls, row] : rows) cases.push_back(row.second);
+  for (const auto& [cls, rows] : RowsByClass(family, model)) cases.push_back(rows.front());
   return cases;
 }
 
-// What the programmer holds that a later window might rely on, by kind:
-// the state a window's set-up or job leaves.
-std::set<std::string> LeftState(sim::Programmer& p) {
+// The windows that run as first jobs on `model`: one row of each class
+// listed on it; on a model the catalogue lists no part on, the Drux's.
+std::vector<ConformanceCase> FirstJobRows(sim::Model model) {
+  std::vector<ConformanceCase> rows = RowPerClass("", model);
+  if (!rows.empty()) return rows;
+  rows = RowPerClass("", sim::Model::Drux);
+  for (ConformanceCase& row : rows) row.programmer = model;
+  return rows;
+}
+
+// What a job leaves on the programmer for the next one: the socket pins
+// let go of, driven high and driven low (a supply's pin aside), and what
+// else a job's start puts back (the pull, the clock, the register-18 pin,
+// the supply pins, the bus direction, the scan mode and the test load),
+// by kind.
+struct LeftState {
+  uint64_t letGo = 0, high = 0, low = 0;
   std::set<std::string> kinds;
+  bool operator<(const LeftState& o) const {
+    return std::tie(letGo, high, low, kinds) < std::tie(o.letGo, o.high, o.low, o.kinds);
+  }
+  std::string Text() const {
+    std::string text;
+    for (const std::string& k : kinds) text += k + "; ";
+    const auto pins = [](const char* what, uint64_t set) {
+      std::string s = what;
+      for (int pin = 1; pin <= 64; ++pin)
+        if (set >> (pin - 1) & 1) s += " " + std::to_string(pin);
+      return s;
+    };
+    return text + pins("let go of:", letGo) + pins(", high:", high) + pins(", low:", low);
+  }
+};
+
+LeftState LeftBy(sim::Programmer& p) {
+  LeftState left;
   const sim::Supplies& s = p.supplies();
   for (int pin = 1; pin <= sim::SocketPinCount(p.model()); ++pin) {
-    const bool supply = pin == (s.vccPin & 0x7F) || pin == (s.vppPin & 0x7F) || pin == s.vpp2Pin;
-    if (p.released(pin) && !supply) kinds.insert("pins let go of");
-    if (p.drivenLevel(pin) == 1 && !supply) kinds.insert("pins high");
+    if (pin == (s.vccPin & 0x7F) || pin == (s.vppPin & 0x7F) || pin == s.vpp2Pin) continue;
+    const uint64_t bit = uint64_t(1) << (pin - 1);
+    if (p.released(pin)) {
+      left.letGo |= bit;
+    } else if (p.drivenLevel(pin) == 1) {
+      left.high |= bit;
+    } else if (p.drivenLevel(pin) == 0) {
+      left.low |= bit;
+    }
   }
-  if (!s.pullUp) kinds.insert("pulled low");
-  if (s.clockPin != 0) kinds.insert("clock on");
-  if (s.pin18 != 0) kinds.insert("register 18 pin");
-  if (s.vccPin != 0) kinds.insert("Vcc pin on");
-  if (s.vppPin != 0 || s.vpp2Pin != 0) kinds.insert("Vpp pin on");
-  if (s.gndPin != 0 || s.gndPin2 != 0) kinds.insert("ground pin");
-  if (s.vccLevel != 0) kinds.insert("Vcc level");
-  if (s.vppLevel != 0) kinds.insert("Vpp level");
-  if (s.busDirection != 15) kinds.insert("bus direction");
-  if (s.testLoad) kinds.insert("test load");
-  if (p.fpgaRegister(FpgaScanMode) != 0) kinds.insert("scan mode");
-  if (p.image()) kinds.insert("an image");
-  return kinds;
+  if (!s.pullUp) left.kinds.insert("pulled low");
+  if (s.clockPin != 0) left.kinds.insert("clock on");
+  if (s.pin18 != 0) left.kinds.insert("register 18 pin");
+  if (s.vccPin != 0) left.kinds.insert("Vcc pin " + std::to_string(s.vccPin));
+  if (s.vppPin != 0 || s.vpp2Pin != 0) left.kinds.insert("Vpp pin on");
+  if (s.busDirection != 15) left.kinds.insert("bus direction");
+  if (s.testLoad) left.kinds.insert("test load");
+  if (p.fpgaRegister(FpgaScanMode) != 0) left.kinds.insert("scan mode");
+  return left;
 }
 
 // The offered operation a job of the window runs: its Read, else its first.
@@ -2778,67 +2823,124 @@ std::optional<family::OpId> AJob(TProfiledWindow& w) {
 }
 
 // Opens a row's window on a fresh chip of its part (on its adapter where
-// its listing says so): the window, or nullptr.
+// its listing says so): the window, or nullptr (also where the part does
+// not fit the bench's socket).
 TProfiledWindow* OpenRow(ProgramBench& bench, const ConformanceCase& row) {
   const std::string model = ParseListing(row.listing).model;
   sim::SeatOptions seat;
   seat.adapter = model.find("*P44") != std::string::npos || model.find("*Q44") != std::string::npos;
-  if (!bench.Seat(row.part, seat)) return nullptr;
+  if (!sim::ChipCatalog::seat(bench.p(), row.part, seat)) return nullptr;
   return dynamic_cast<TProfiledWindow*>(bench.Choose(row.listing));
 }
 
-// The window classes listed on `model` that leave the programmer in a state
-// of their own, one class (its row) for each state: every class's row is
-// set up and runs a job once, in turn, and the state after each is kept by
-// the first class that leaves it. Found once per model and process.
-const std::vector<ConformanceCase>& StateLeavers(ProgramBench& bench, sim::Model model) {
-  static std::map<sim::Model, std::vector<ConformanceCase>> found;
+// A first job of the pair case: a window class's row set up, and at work
+// (its Read, else its first operation) where `job`. What the job leaves
+// does not depend on how much of the array it works on: it works over the
+// first 1 KB where the window has a length field (an 8051 window: where
+// the buffer's job end lies beyond it).
+struct FirstJob {
+  ConformanceCase row;
+  bool job = true;
+  std::string Name() const { return ClassOf(row.listing) + (job ? "" : " (set-up)") + " (" + row.part + ")"; }
+  void Run(ProgramBench& bench) const {
+    TProfiledWindow* w = OpenRow(bench, row);
+    if (w && job) Work(*w);
+  }
+  void Work(TProfiledWindow& w) const {
+    const std::optional<family::OpId> op = AJob(w);
+    if (!op) return;
+    auto* length = w.Find<QLineEdit>("Edit3");
+    const bool field = w.profile().range.shown && !w.profile().range.readOnly && length;
+    if (field && family::ParseHexPrefix(length->text().toStdString()).value_or(0) > 0x3FF) length->setText("3FF");
+    const sim::ChipEntry* e = sim::ChipCatalog::find(row.part);
+    int32_t& jobEnd = buffer::ProgramImage().jobEnd;
+    const int32_t wasEnd = jobEnd;
+    const bool bounded = e && (e->family == sim::ChipFamily::Mcs51 || e->family == sim::ChipFamily::Mcs51Ldrom);
+    if (!field && bounded && jobEnd > 0x3FF) jobEnd = 0x3FF;
+    w.Run(*op);
+    jobEnd = wasEnd;
+  }
+};
+
+// The first jobs on `model`: every window class that runs there (as
+// FirstJobRows has them), set up, and set up and at work; of those that
+// leave the programmer in one state (LeftState: the pins let go of, high
+// and low, and what else a job's start puts back), the one that sends the
+// programmer the fewest commands. Found once per model and process; the
+// output lists them.
+const std::vector<FirstJob>& FirstJobs(ProgramBench& bench, sim::Model model) {
+  static std::map<sim::Model, std::vector<FirstJob>> found;
   if (auto it = found.find(model); it != found.end()) return it->second;
-  std::vector<ConformanceCase> leavers;
-  std::set<std::set<std::string>> seen;
-  for (const ConformanceCase& row : RowPerClass("", model)) {
+  std::map<LeftState, std::pair<uint64_t, FirstJob>> cheapest;
+  const auto offer = [&](const FirstJob& job, uint64_t work) {
+    const LeftState left = LeftBy(bench.p());
+    auto it = cheapest.find(left);
+    if (it == cheapest.end() || work < it->second.first) cheapest[left] = {work, job};
+  };
+  for (const ConformanceCase& row : FirstJobRows(model)) {
+    const uint64_t start = bench.p().counters().commands;
     TProfiledWindow* w = OpenRow(bench, row);
     if (!w) continue;
-    std::set<std::string> state = LeftState(bench.p());
-    if (const auto job = AJob(*w)) {
-      w->Run(*job);
-      const std::set<std::string> after = LeftState(bench.p());
-      state.insert(after.begin(), after.end());
-    }
-    std::string kinds;
-    for (const std::string& k : state) kinds += k + "; ";
-    const sim::Supplies& sup = bench.p().supplies();
-    kinds += "Vcc pin " + std::to_string(sup.vccPin) + ", Vpp pin " + std::to_string(sup.vppPin) + ", high:";
-    for (int pin = 1; pin <= sim::SocketPinCount(model); ++pin)
-      if (bench.p().drivenLevel(pin) == 1) kinds += " " + std::to_string(pin);
-    kinds += ", let go of:";
-    for (int pin = 1; pin <= sim::SocketPinCount(model); ++pin)
-      if (bench.p().released(pin)) kinds += " " + std::to_string(pin);
-    char known[32];
-    std::snprintf(known, sizeof known, " (link %llx)", static_cast<unsigned long long>(lnk::ProgramSession().releasedPins));
-    kinds += known;
-    if (seen.insert(state).second) {
-      std::printf("[window pairs] %s on %s leaves: %s\n", ClassOf(row.listing).c_str(), sim::ModelName(model),
-                  kinds.c_str());
-      leavers.push_back(row);
-    }
+    offer({row, false}, bench.p().counters().commands - start);
+    const FirstJob atWork{row, true};
+    atWork.Work(*w);
+    offer(atWork, bench.p().counters().commands - start);
   }
+  std::vector<FirstJob> jobs;
+  for (const auto& [left, job] : cheapest) {
+    std::printf("[window pairs] %s on %s leaves: %s\n", job.second.Name().c_str(), sim::ModelName(model),
+                left.Text().c_str());
+    jobs.push_back(job.second);
+  }
+  std::printf("[window pairs] %zu first jobs on %s\n", jobs.size(), sim::ModelName(model));
   std::fflush(stdout);
-  return found[model] = leavers;
+  return found[model] = jobs;
 }
 
-// The device list of a pair case: the row's listing and those of every
-// class listed on its model (a model name listed twice under one maker only
-// once: the selection dialog picks the first).
-std::string PairDeviceList(const ConformanceCase& row) {
-  std::string list = row.listing + "\n";
-  std::set<std::string> names{ParseListing(row.listing).category + ParseListing(row.listing).maker + "," +
-                              ParseListing(row.listing).model};
-  for (const ConformanceCase& other : RowPerClass("", row.programmer)) {
-    const Listing l = ParseListing(other.listing);
-    if (names.insert(l.category + l.maker + "," + l.model).second) list += other.listing + "\n";
-  }
+// The device list of a pair case on `model`: `own` and the listing of
+// every first job (a model name listed twice under one maker only once:
+// the selection dialog picks the first).
+std::string PairDeviceList(const std::vector<std::string>& own, sim::Model model) {
+  std::string list;
+  std::set<std::string> names;
+  const auto add = [&](const std::string& line) {
+    const Listing l = ParseListing(line);
+    if (names.insert(l.category + l.maker + "," + l.model).second) list += line + "\n";
+  };
+  for (const std::string& line : own) add(line);
+  for (const ConformanceCase& other : FirstJobRows(model)) add(other.listing);
   return list;
+}
+
+std::vector<std::string> ListingsOf(const std::vector<ConformanceCase>& rows) {
+  std::vector<std::string> listings;
+  for (const ConformanceCase& row : rows) listings.push_back(row.listing);
+  return listings;
+}
+
+// The rows of a class on the model of `row`: `row` first, then every
+// other catalogued row of the class there.
+std::vector<ConformanceCase> RowsOfClassOf(const ConformanceCase& row) {
+  std::vector<ConformanceCase> rows = {row};
+  const app::DispatchKey* k = app::FindDispatchKey(ParseListing(row.listing).key);
+  if (!k) return rows;
+  for (const auto& [cls, all] : RowsByClass(k->family, row.programmer)) {
+    if (cls != k->windowClass) continue;
+    for (const ConformanceCase& other : all)
+      if (other.programmer == row.programmer && other.listing != row.listing) rows.push_back(other);
+  }
+  return rows;
+}
+
+// The pin map a row's window works through: the image its set-up leaves
+// in the FPGA, and the adapter where the row sits on one.
+std::string PinMapOf(ProgramBench& bench, const ConformanceCase& row) {
+  TProfiledWindow* w = OpenRow(bench, row);
+  if (!w) return {};
+  const std::string image = bench.p().image() ? bench.p().image()->name() : "no image";
+  const std::string model = ParseListing(row.listing).model;
+  const bool adapter = model.find("*P44") != std::string::npos || model.find("*Q44") != std::string::npos;
+  return image + (adapter ? " on the adapter" : "");
 }
 
 // What window B's Auto or Read did.
@@ -2853,17 +2955,9 @@ struct BRun {
 
 std::vector<ConformanceCase> PairRows(const std::string& family) { return RowPerClass(family, sim::Model::Drux); }
 
-WindowAfterOthers::WindowAfterOthers() : ProgramBench(PairDeviceList(GetParam()), GetParam().programmer) {}
+struct PairSecondJob::Impl {
+  Impl(ProgramBench& bench, const ConformanceCase& row) : bench(bench), row(row), b(bench, row) {}
 
-TEST_P(WindowAfterOthers, ItsAutoAndReadEndAsOnAFreshProgrammer) {
-  const ConformanceCase& row = GetParam();
-  Case b(*this, row);
-  if (!b.Open()) return;
-  KNOWN_FAILURE_SKIPS(b);
-  TProfiledWindow& w = b.w();
-  const std::string cls = b.WindowClass();
-  if (const KnownDeviation* known = KnownCaseFailure(cls, row.part, "window pairs"))
-    SKIP_ROW(Skip::KnownDeviation, b.Skipped(known));
   // What B's set-up restores does not depend on how much of the array its
   // job works on: B's runs work over the first 1 KB where the window lets
   // the case cut (its length field, the listed length of an SPI row, an
@@ -2872,14 +2966,101 @@ TEST_P(WindowAfterOthers, ItsAutoAndReadEndAsOnAFreshProgrammer) {
   // the main array's cells the fresh run covered (at least the cut's), the
   // other memories whole.
   enum class Cut { None, Range, Length, JobEnd };
-  Cut cut = Cut::None;
-  std::string cutText;
-  uint32_t cutCells = 0;  // the main array's cells a cut run must cover
-  std::string wholeRange;  // the length field as the set-up showed it
-  int32_t wholeJobEnd = -1;
-  auto* lengthField = w.Find<QLineEdit>("Edit3");
-  const uint32_t mainCells = b.chip().memories().empty() ? 0 : b.chip().memories()[0].cells;
-  const auto cutAgain = [&]() -> bool {
+
+  bool Open(std::string* why) {
+    if (!b.Open()) {
+      if (why) *why = "no window opened";
+      return false;
+    }
+    if (const KnownDeviation* known = b.KnownFailure()) {
+      if (why) *why = std::string("known deviation (") + known->issue + "): " + known->what;
+      return false;
+    }
+    if (const KnownDeviation* known = KnownCaseFailure(b.WindowClass(), row.part, "window pairs")) {
+      if (why) *why = std::string("known deviation (") + known->issue + "): " + known->what;
+      return false;
+    }
+    TProfiledWindow& w = b.w();
+    lengthField = w.Find<QLineEdit>("Edit3");
+    const uint32_t mainCells = b.chip().memories().empty() ? 0 : b.chip().memories()[0].cells;
+    if (lengthField) wholeRange = lengthField->text().toStdString();
+    if (!(cutText = b.ShortenRange(0x400)).empty()) {
+      cut = Cut::Range;
+      // The field counts bytes of a word part where it shows twice the
+      // part's cells; the cut's last address (3FF) is then word 1FF.
+      const std::optional<int32_t> whole = family::ParseHexPrefix(wholeRange);
+      const uint32_t perCell = whole && mainCells > 0 ? std::max<uint32_t>(1, uint32_t(*whole + 1) / mainCells) : 1;
+      cutCells = 0x3FF / perCell;
+    } else if (!(cutText = b.ShortenListedLength(0x400)).empty()) {
+      cut = Cut::Length;
+      cutCells = 0x400;
+    } else if ((wholeJobEnd = b.CutJobEnd(0x400)) >= 0) {
+      cut = Cut::JobEnd;
+      char text[96];
+      std::snprintf(text, sizeof text, " (the buffer's job end at 3FF, as a 1 KB file leaves it, for %X)",
+                    unsigned(wholeJobEnd));
+      cutText = text;
+      // The main array's cells within the first 1 KB of the buffer.
+      cutCells = 0x400;
+      for (const Placement& pl : b.placements())
+        if (pl.memory == 0 && pl.bytesPerCell > 0)
+          cutCells = pl.start >= 0x400 ? 0 : (0x400 - pl.start) / uint32_t(pl.bytesPerCell);
+    }
+    reads = HasOp(w.profile(), op::Read) && OpOffered(w, op::Read);
+    if (cut != Cut::None) {
+      // The cut runs cover what their fresh runs made agree, which is at
+      // least the cut's cells; a cut run that fails or leaves a difference
+      // in them (or in another memory) gives way to the whole part.
+      freshAuto = AutoRun(false);
+      autoCells = std::max(b.AgreeingMainCells(), cutCells);
+      freshAuto.difference = b.Difference(autoCells);
+      if (reads) {
+        freshRead = ReadRun();
+        readCells = std::max(b.AgreeingMainCells(), cutCells);
+        freshRead.difference = b.Difference(readCells);
+      }
+      const auto clean = [](const BRun& r) { return r.errorFlag == 0 && r.difference.empty(); };
+      if (clean(freshAuto) && (!reads || clean(freshRead))) {
+        char text[96];
+        std::snprintf(text, sizeof text, ": Auto compared over main cells 0-%X", unsigned(autoCells - 1));
+        std::string line = "after the others:" + cutText + text;
+        if (reads) {
+          std::snprintf(text, sizeof text, ", Read over 0-%X", unsigned(readCells - 1));
+          line += text;
+        }
+        b.Coverage(line);
+      } else {
+        b.Coverage("after the others: the whole part (over" + cutText + " a fresh run ends otherwise: Auto " +
+                   freshAuto.Shown() + (reads ? "; Read " + freshRead.Shown() : std::string()) + ")");
+        cut = Cut::None;
+        autoCells = readCells = UINT32_MAX;
+        EXPECT_EQ(bench.Choose(row.listing), &w);
+        if (lengthField && !wholeRange.empty()) lengthField->setText(QString::fromStdString(wholeRange));
+        b.RestoreJobEnd(wholeJobEnd);
+      }
+    }
+    if (cut == Cut::None) {
+      b.Coverage("after the others: the whole part");
+      freshAuto = AutoRun(false);
+      freshRead = reads ? ReadRun() : BRun{};
+    }
+    return true;
+  }
+
+  // B chosen again (its set-up), cut again.
+  bool ChooseAgain(std::vector<std::string>& reports) {
+    if (bench.Choose(row.listing) != &b.w()) {
+      reports.push_back("B did not open again");
+      return false;
+    }
+    if (!CutAgain()) {
+      reports.push_back("the cut after B's set-up failed:" + cutText);
+      return false;
+    }
+    return true;
+  }
+
+  bool CutAgain() {
     switch (cut) {
       case Cut::None:
         return true;
@@ -2893,120 +3074,210 @@ TEST_P(WindowAfterOthers, ItsAutoAndReadEndAsOnAFreshProgrammer) {
         return b.CutJobEnd(0x400) >= 0 || buffer::ProgramImage().jobEnd == 0x3FF;
     }
     return false;
-  };
-  if (lengthField) wholeRange = lengthField->text().toStdString();
-  if (!(cutText = b.ShortenRange(0x400)).empty()) {
-    cut = Cut::Range;
-    // The field counts bytes of a word part where it shows twice the
-    // part's cells; the cut's last address (3FF) is then word 1FF.
-    const std::optional<int32_t> whole = family::ParseHexPrefix(wholeRange);
-    const uint32_t perCell = whole && mainCells > 0 ? std::max<uint32_t>(1, uint32_t(*whole + 1) / mainCells) : 1;
-    cutCells = 0x3FF / perCell;
-  } else if (!(cutText = b.ShortenListedLength(0x400)).empty()) {
-    cut = Cut::Length;
-    cutCells = 0x400;
-  } else if ((wholeJobEnd = b.CutJobEnd(0x400)) >= 0) {
-    cut = Cut::JobEnd;
-    char text[96];
-    std::snprintf(text, sizeof text, " (the buffer's job end at 3FF, as a 1 KB file leaves it, for %X)",
-                  unsigned(wholeJobEnd));
-    cutText = text;
-    // The main array's cells within the first 1 KB of the buffer.
-    cutCells = 0x400;
-    for (const Placement& pl : b.placements())
-      if (pl.memory == 0 && pl.bytesPerCell > 0) cutCells = pl.start >= 0x400 ? 0 : (0x400 - pl.start) / uint32_t(pl.bytesPerCell);
   }
-  // The main array's cells each comparison covers (all: the whole part).
-  uint32_t autoCells = UINT32_MAX, readCells = UINT32_MAX;
-  const auto autoRun = [&] {
+
+  BRun AutoRun(bool afterFirst) {
     b.Reseat();
     b.FillBuffer(9);
+    if (afterFill) afterFill();
     b.LoadFuseMapFile();
     b.TickAutoSteps();
     ErrorFlag = 0;
-    w.RunAutoChain();
-    return BRun{ErrorFlag, b.Difference(autoCells), w.StatusText()};
-  };
-  const auto readRun = [&] {
+    b.w().RunAutoChain();
+    if (afterFirst && afterAuto) afterAuto(b.chip());
+    return BRun{ErrorFlag, b.Difference(autoCells), b.w().StatusText()};
+  }
+
+  BRun ReadRun() {
     b.Reseat();
     b.FillBuffer(21);
     b.LoadChipFromBuffer();
     b.FillBuffer(33);
     ErrorFlag = 0;
-    w.Run(op::Read);
-    return BRun{ErrorFlag, b.Difference(readCells), w.StatusText()};
-  };
-  const bool reads = HasOp(w.profile(), op::Read) && OpOffered(w, op::Read);
-  BRun freshAuto, freshRead;
-  if (cut != Cut::None) {
-    // The cut runs cover what their fresh runs made agree, which is at
-    // least the cut's cells; a cut run that fails or leaves a difference
-    // in them (or in another memory) gives way to the whole part.
-    freshAuto = autoRun();
-    autoCells = std::max(b.AgreeingMainCells(), cutCells);
-    freshAuto.difference = b.Difference(autoCells);
-    if (reads) {
-      freshRead = readRun();
-      readCells = std::max(b.AgreeingMainCells(), cutCells);
-      freshRead.difference = b.Difference(readCells);
-    }
-    const auto clean = [](const BRun& r) { return r.errorFlag == 0 && r.difference.empty(); };
-    if (clean(freshAuto) && (!reads || clean(freshRead))) {
-      char text[96];
-      std::snprintf(text, sizeof text, ": Auto compared over main cells 0-%X", unsigned(autoCells - 1));
-      std::string line = "after the others:" + cutText + text;
-      if (reads) {
-        std::snprintf(text, sizeof text, ", Read over 0-%X", unsigned(readCells - 1));
-        line += text;
-      }
-      b.Coverage(line);
-    } else {
-      b.Coverage("after the others: the whole part (over" + cutText + " a fresh run ends otherwise: Auto " +
-                 freshAuto.Shown() + (reads ? "; Read " + freshRead.Shown() : std::string()) + ")");
-      cut = Cut::None;
-      autoCells = readCells = UINT32_MAX;
-      ASSERT_EQ(Choose(row.listing), &w);
-      if (lengthField && !wholeRange.empty()) lengthField->setText(QString::fromStdString(wholeRange));
-      b.RestoreJobEnd(wholeJobEnd);
-    }
-  }
-  if (cut == Cut::None) {
-    freshAuto = autoRun();
-    freshRead = reads ? readRun() : BRun{};
+    b.w().Run(op::Read);
+    return BRun{ErrorFlag, b.Difference(readCells), b.w().StatusText()};
   }
 
-  for (const ConformanceCase& a : StateLeavers(*this, row.programmer)) {
-    const std::string aClass = ClassOf(a.listing);
-    if (aClass == cls) continue;
-    SCOPED_TRACE("after " + aClass + " (" + a.part + ")");
-    TProfiledWindow* aw = OpenRow(*this, a);
-    ASSERT_NE(aw, nullptr);
-    if (const auto job = AJob(*aw)) aw->Run(*job);
-    // B chosen again (its set-up), then its Auto on a fresh chip.
-    ASSERT_EQ(Choose(row.listing), &w);
-    ASSERT_TRUE(cutAgain()) << "the cut after B's set-up:" << cutText;
-    const BRun after = autoRun();
-    EXPECT_EQ(after.errorFlag, freshAuto.errorFlag) << "Auto: " << after.Shown() << "; fresh: " << freshAuto.Shown();
-    EXPECT_EQ(after.difference.empty(), freshAuto.difference.empty())
-        << "Auto: " << after.Shown() << "; fresh: " << freshAuto.Shown();
-    b.ExpectCleanChip();
-    if (!reads) continue;
-    // A's set-up and job again, then B chosen again and its Read.
-    OpenRow(*this, a);
-    if (const auto job = AJob(*aw)) aw->Run(*job);
-    ASSERT_EQ(Choose(row.listing), &w);
-    ASSERT_TRUE(cutAgain()) << "the cut after B's set-up:" << cutText;
-    const BRun read = readRun();
-    EXPECT_EQ(read.errorFlag, freshRead.errorFlag) << "Read: " << read.Shown() << "; fresh: " << freshRead.Shown();
-    EXPECT_EQ(read.difference.empty(), freshRead.difference.empty())
-        << "Read: " << read.Shown() << "; fresh: " << freshRead.Shown();
-    b.ExpectCleanChip();
+  std::vector<std::string> After(const std::function<void()>& first) {
+    std::vector<std::string> reports;
+    const auto compare = [&](const char* what, const BRun& after, const BRun& fresh) {
+      if (after.errorFlag != fresh.errorFlag || after.difference.empty() != fresh.difference.empty())
+        reports.push_back(std::string(what) + ": " + after.Shown() + "; fresh: " + fresh.Shown());
+    };
+    first();
+    if (!ChooseAgain(reports)) return reports;
+    compare("Auto", AutoRun(true), freshAuto);
+    if (!reads) return reports;
+    first();
+    if (!ChooseAgain(reports)) return reports;
+    compare("Read", ReadRun(), freshRead);
+    return reports;
+  }
+
+  ProgramBench& bench;
+  const ConformanceCase row;
+  Case b;
+  Cut cut = Cut::None;
+  std::string cutText;
+  uint32_t cutCells = 0;   // the main array's cells a cut run must cover
+  std::string wholeRange;  // the length field as the set-up showed it
+  int32_t wholeJobEnd = -1;
+  QLineEdit* lengthField = nullptr;
+  bool reads = false;
+  // The main array's cells each comparison covers (all: the whole part).
+  uint32_t autoCells = UINT32_MAX, readCells = UINT32_MAX;
+  BRun freshAuto, freshRead;
+  std::function<void()> afterFill;
+  std::function<void(sim::ChipModel&)> afterAuto;
+};
+
+PairSecondJob::PairSecondJob(ProgramBench& bench, const ConformanceCase& row)
+    : impl_(std::make_unique<Impl>(bench, row)) {}
+PairSecondJob::~PairSecondJob() = default;
+bool PairSecondJob::Open(std::string* why) { return impl_->Open(why); }
+uint32_t PairSecondJob::CutCells() const { return impl_->cut == Impl::Cut::None ? UINT32_MAX : impl_->cutCells; }
+uint32_t PairSecondJob::AutoCells() const { return impl_->autoCells; }
+std::vector<std::string> PairSecondJob::After(const std::function<void()>& first) { return impl_->After(first); }
+void PairSecondJob::AfterFill(std::function<void()> shape) { impl_->afterFill = std::move(shape); }
+void PairSecondJob::AfterAuto(std::function<void(sim::ChipModel&)> fault) { impl_->afterAuto = std::move(fault); }
+void PairSecondJob::ExpectCleanChip() { impl_->b.ExpectCleanChip(); }
+
+WindowAfterOthers::WindowAfterOthers() : ProgramBench(PairDeviceList(ListingsOf(RowsOfClassOf(GetParam())), GetParam().programmer), GetParam().programmer) {}
+
+TEST_P(WindowAfterOthers, ItsAutoAndReadEndAsOnAFreshProgrammer) {
+  // One row of the class for each pin map its rows work through (the
+  // smallest part of each).
+  std::map<std::string, ConformanceCase> maps;
+  for (const ConformanceCase& row : RowsOfClassOf(GetParam()))
+    if (const std::string map = PinMapOf(*this, row); !map.empty() && !maps.count(map)) maps.emplace(map, row);
+  ASSERT_FALSE(maps.empty()) << "no row of the class opened";
+  const std::vector<FirstJob>& firstJobs = FirstJobs(*this, GetParam().programmer);
+  const std::string cls = ClassOf(GetParam().listing);
+  for (const auto& [map, row] : maps) {
+    SCOPED_TRACE(row.part + " (" + map + ")");
+    PairSecondJob second(*this, row);
+    std::string why;
+    if (!second.Open(&why)) {
+      std::printf("[coverage] %s %s: after the others: left out: %s\n", cls.c_str(), row.part.c_str(), why.c_str());
+      continue;
+    }
+    for (const FirstJob& first : firstJobs) {
+      if (ClassOf(first.row.listing) == cls) continue;
+      SCOPED_TRACE("after " + first.Name());
+      for (const std::string& report : second.After([&] { first.Run(*this); })) ADD_FAILURE() << report;
+      second.ExpectCleanChip();
+    }
+  }
+}
+
+// ---- The jobs outside the windows after every window -----------------------------
+
+namespace {
+
+bool OnAdapterListing(const std::string& listing) {
+  const std::string model = ParseListing(listing).model;
+  return model.find("*P44") != std::string::npos || model.find("*Q44") != std::string::npos;
+}
+
+}  // namespace
+
+std::vector<EntryCase> PairEntries() {
+  std::vector<EntryCase> entries;
+  // The code read: of each bus (the package whose top pin takes Vcc), the
+  // smallest catalogued part with a product ID of the code read's
+  // categories.
+  std::map<int, std::pair<uint32_t, EntryCase>> buses;
+  for (const sim::ChipEntry* e : sim::ChipCatalog::entries()) {
+    if (e->identity.empty() || e->adapter) continue;
+    const uint32_t cells = e->memories.empty() ? 0 : e->memories[0].cells;
+    for (const std::string& line : e->listings) {
+      const Listing l = ParseListing(line);
+      if (l.category != TTypeDlg::kCategoryCodes[0] && l.category != TTypeDlg::kCategoryCodes[1]) continue;
+      family::Selection device;
+      device.params = l.params;
+      device.model = l.model;
+      const std::optional<int> vccPin = memory::CodeReadVccPin(device);
+      if (!vccPin || !memory::ChosenPartHasProductId(device) || OnAdapterListing(line)) continue;
+      auto it = buses.find(*vccPin);
+      if (it == buses.end() || cells < it->second.first)
+        buses[*vccPin] = {cells, {"CodeReadVcc" + std::to_string(*vccPin), EntryCase::Kind::CodeRead, e->part, line,
+                                  e->programmer}};
+    }
+  }
+  for (const auto& [pin, entry] : buses) entries.push_back(entry.second);
+  // The ID command: the code read with its codes in a message.
+  if (!buses.empty()) {
+    EntryCase id = buses.begin()->second.second;
+    id.name = "IdCommand";
+    id.kind = EntryCase::Kind::IdCommand;
+    entries.push_back(id);
+  }
+  // The load test of every model that has one.
+  size_t count = 0;
+  const lnk::ModelTraits* traits = lnk::AllTraits(&count);
+  for (size_t i = 0; i < count; ++i) {
+    if (traits[i].loadTest != lnk::LoadTestKind::Pins && traits[i].loadTest != lnk::LoadTestKind::Levels) continue;
+    const sim::Model model = sim::ModelFromName(traits[i].name).value_or(sim::Model::Drux);
+    entries.push_back({std::string("LoadTest") + traits[i].name, EntryCase::Kind::LoadTest, "", "", model});
+  }
+  return entries;
+}
+
+std::string EntryName(const ::testing::TestParamInfo<EntryCase>& info) { return info.param.name; }
+
+EntryAfterOthers::EntryAfterOthers()
+    : ProgramBench(PairDeviceList(GetParam().listing.empty() ? std::vector<std::string>{}
+                                                             : std::vector<std::string>{GetParam().listing},
+                                  GetParam().programmer),
+                   GetParam().programmer) {}
+
+TEST_P(EntryAfterOthers, ItsResultIsAFreshProgrammers) {
+  const EntryCase& e = GetParam();
+  // A port that carries 3 load steps: a test that loads less reads more.
+  board->usbCapacity = 3;
+  bool intoPoweredSocket = false;
+  // What the entry gives: its text and its messages.
+  const auto run = [&]() -> std::string {
+    dialogs.clear();
+    ErrorFlag = 0;
+    std::string shown;
+    switch (e.kind) {
+      case EntryCase::Kind::CodeRead:
+      case EntryCase::Kind::IdCommand:
+        // A chip put into a socket another window keeps powered (the kept
+        // SRAM's) goes in under power: what it logs then is the user's.
+        intoPoweredSocket = !SuppliesOff();
+        if (!Seat(e.part)) return "not seated";
+        Select(e.listing);
+        if (e.kind == EntryCase::Kind::CodeRead) {
+          TypeDlg->MFRClick();
+        } else {
+          MainForm->IDClick();
+        }
+        shown = TypeDlg->Edit1->text().toStdString();
+        break;
+      case EntryCase::Kind::LoadTest:
+        shown = LoadTest();
+        break;
+    }
+    for (const std::string& text : dialogs.texts()) shown += " | " + text;
+    return shown + (ErrorFlag != 0 ? " (ErrorFlag 1)" : "");
+  };
+  const std::string fresh = run();
+  std::printf("[coverage] %s on %s: fresh \"%s\"\n", e.name.c_str(), sim::ModelName(e.programmer), fresh.c_str());
+  for (const FirstJob& first : FirstJobs(*this, e.programmer)) {
+    SCOPED_TRACE("after " + first.Name());
+    first.Run(*this);
+    EXPECT_EQ(run(), fresh);
+    if (chip && !intoPoweredSocket)
+      EXPECT_EQ(UnlistedViolations("TTypeDlg", e.part, *chip, p()), std::vector<std::string>{});
   }
 }
 
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(Conformance);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ConformanceSafety);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(WindowAfterOthers);
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(EntryAfterOthers);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(WindowRows);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(WindowPairs);
 

@@ -61,6 +61,8 @@
 //       testsupport::ClassName);
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <ostream>
@@ -166,25 +168,83 @@ class WindowPairs : public ProgramBench, public ::testing::WithParamInterface<Wi
       : ProgramBench(GetParam().aListing + "\n" + GetParam().bListing + "\n", GetParam().programmer) {}
 };
 
-// A window at work after the others on its programmer: one catalogued row
-// of each window class of a family folder (the class's smallest part). Its
-// Auto and its Read end as they end on a fresh programmer, after the
-// set-up and a job of each window class that leaves the programmer in a
-// state of its own (found by running every class listed on the model once
-// and recording what it leaves: pins let go of, pins high, the pull, the
-// clock, supply pins and levels, the bus direction, the image), one class
-// for each such state. What B's set-up restores does not depend on how much
-// of the array B's job works on: where the window lets the case cut (its
-// length field, the listed length of an SPI byte row, an 8051 window's job
-// end) B's runs work over the first 1 KB, cut again each time B is chosen,
-// and chip and buffer are compared over the main cells the fresh run
-// covered (at least the cut's), the other memories whole; a row whose cut
-// fresh run fails or differs there runs the whole part (its output says
-// which).
+// A window at work after the others on its programmer: for each window
+// class of a family folder, one catalogued row of each pin map its rows
+// work through (the image its set-up loads, the adapter), the smallest
+// part of each. Its Auto and its Read end as they end on a fresh
+// programmer after every first job: every window class listed on its model
+// (the Drux's on a model the catalogue lists no part on) set up, and set
+// up and at work (a Read, else its first operation), each kept where it
+// leaves the programmer in a state no other first job leaves it in (which
+// socket pins it lets go of, holds high and holds low; the pull, the
+// clock, the supply pins and levels, the bus direction, the image by
+// kind). What B's set-up restores does not depend on how much of the array
+// B's job works on: where the window lets the case cut (its length field,
+// the listed length of an SPI byte row, an 8051 window's job end) B's runs
+// work over the first 1 KB, cut again each time B is chosen, and chip and
+// buffer are compared over the main cells the fresh run covered (at least
+// the cut's), the other memories whole; a row whose cut fresh run fails or
+// differs there runs the whole part (its output says which). A row on the
+// known-deviations list is left out, and its output says so.
 std::vector<ConformanceCase> PairRows(const std::string& family);
 class WindowAfterOthers : public ProgramBench, public ::testing::WithParamInterface<ConformanceCase> {
  public:
   WindowAfterOthers();
+};
+
+// Window B of the pair case on one row, as the case runs it: opened, cut
+// where the window lets it, its Auto and its Read run on a fresh
+// programmer. For a test of the case itself.
+class PairSecondJob {
+ public:
+  PairSecondJob(ProgramBench& bench, const ConformanceCase& row);
+  ~PairSecondJob();
+  // Opens B and runs it fresh; false where the case leaves the row out
+  // (`why` says why).
+  bool Open(std::string* why = nullptr);
+  // The main array's cells a cut run covers (UINT32_MAX: the whole part),
+  // and those the Auto after a first job is compared over: what the fresh
+  // Auto made agree.
+  uint32_t CutCells() const;
+  uint32_t AutoCells() const;
+  // `first`, B chosen again and its Auto; `first` again, B chosen again and
+  // its Read: what ended otherwise than on the fresh programmer, one text
+  // each (none: as fresh).
+  std::vector<std::string> After(const std::function<void()>& first);
+  // Runs after B's buffer is filled for each Auto (a test of the case
+  // shapes the buffer there), and on B's chip after each Auto that follows
+  // a first job, before the comparison (a test of the case puts a fault
+  // there).
+  void AfterFill(std::function<void()> shape);
+  void AfterAuto(std::function<void(sim::ChipModel&)> fault);
+  // B's chip logged nothing the known-deviations list does not name.
+  void ExpectCleanChip();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// The jobs outside the windows that drive the socket, as the pair case's
+// second job: the selection dialog's code read on one row of each bus (the
+// package whose top pin takes Vcc), the main window's ID command, and the
+// connection window's load test of every model that has one (on a port
+// that carries 3 load steps). What each gives (its text and messages) after
+// every first job on its model is what it gives on a fresh programmer.
+struct EntryCase {
+  enum class Kind { CodeRead, IdCommand, LoadTest };
+  std::string name;
+  Kind kind = Kind::CodeRead;
+  std::string part;     // the chip it reads ("": the load test's empty socket)
+  std::string listing;  // its device-list line
+  sim::Model programmer = sim::Model::Drux;
+};
+inline void PrintTo(const EntryCase& c, std::ostream* os) { *os << c.name; }
+std::vector<EntryCase> PairEntries();
+std::string EntryName(const ::testing::TestParamInfo<EntryCase>& info);
+class EntryAfterOthers : public ProgramBench, public ::testing::WithParamInterface<EntryCase> {
+ public:
+  EntryAfterOthers();
 };
 
 }  // namespace testsupport

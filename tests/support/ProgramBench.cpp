@@ -13,6 +13,8 @@
 #include "families/common/ui/FamilyWindow.h"
 #include "link/Connection.h"
 #include "link/ErrorFlag.h"
+#include "link/LoadTest.h"
+#include "link/ui/Com.h"
 #include "link/Session.h"
 #include "sim/Image.h"
 #include "support/ForgetProgrammer.h"
@@ -124,6 +126,24 @@ TFamilyWindow* ProgramBench::Choose(const std::string& listingLine) {
   if (!picked || !key) return nullptr;
   const app::FamilyFactory* factory = app::FindFamilyFactory(key->windowClass);
   return factory ? (*factory)() : nullptr;
+}
+
+void ProgramBench::Select(const std::string& listingLine) {
+  const Listing l = ParseListing(listingLine);
+  for (int i = 0; i < TTypeDlg::kCategoryCount; ++i)
+    if (l.category == TTypeDlg::kCategoryCodes[i]) TypeDlg->SetCategoryItem(i);
+  app::SelectedDevice::SetParamString(l.params);
+  SelectedModel = l.model;
+}
+
+std::string ProgramBench::LoadTest() {
+  Unseat();
+  TVi3 linkWindow(nullptr, TVi3::NoConnect{});
+  Vi3 = &linkWindow;
+  LoadTestLastTick = 0;
+  linkWindow.Button2Click();
+  Vi3 = nullptr;
+  return linkWindow.Edit4->text().toStdString();
 }
 
 int ProgramBench::Passes() const {

@@ -56,6 +56,13 @@ class ProgramBench : public ::testing::Test {
   // window and sets it up. Returns that window (nullptr when none opened).
   TFamilyWindow* Choose(const std::string& listingLine);
 
+  // The selection dialog's choice of a line (category, parameters, model)
+  // without a double click: no window opens.
+  void Select(const std::string& listingLine);
+  // The connection window's load test as the user runs it, on an empty
+  // socket (the test asks for one): the text it shows.
+  std::string LoadTest();
+
   // The pass counter of the main window.
   int Passes() const;
   // True when no supply is switched onto a socket pin.

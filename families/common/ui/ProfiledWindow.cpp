@@ -602,6 +602,10 @@ std::function<family::Result(family::Job&)> TProfiledWindow::SetupAgain() {
   return [this](family::Job& job) { return profile_.engine->Setup(job); };
 }
 
+std::vector<lnk::IdleLine> TProfiledWindow::IdleLines() const {
+  return row_.has_value() && profile_.idleLines ? profile_.idleLines(row_) : std::vector<lnk::IdleLine>{};
+}
+
 family::Result TProfiledWindow::RunJob(const std::function<family::Result(family::Job&)>& body) {
   WindowReporter report(*this);
   WindowServices services(*this);
@@ -660,8 +664,8 @@ family::Result TProfiledWindow::Run(family::OpId op) {
     // leaves the chip as it was.
     const family::Result ready = family::CheckReady(*profile_.engine, op, job);
     if (!ready.ok()) return ready;
-    return family::RunOnWindowSetUp(job, setUp_, SetupAgain(),
-                                    [&](family::Job& j) { return profile_.engine->Run(op, j); });
+    return family::RunOnWindowSetUp(
+        job, setUp_, SetupAgain(), [&](family::Job& j) { return profile_.engine->Run(op, j); }, IdleLines());
   });
   lastOutcome_ = result.outcome;
   // A chip read into the buffer replaces the failed load's part, whichever
@@ -713,7 +717,8 @@ void TProfiledWindow::SetupDevice() {
   const family::Host& host = family::CurrentHost();
   options_.texts.erase(family::kModel);
   const family::Result result = RunJob([&](family::Job& job) {
-    family::Result r = family::SetUpWindow(job, [&](family::Job& j) { return profile_.engine->Setup(j); });
+    family::Result r =
+        family::SetUpWindow(job, [&](family::Job& j) { return profile_.engine->Setup(j); }, IdleLines());
     setUp_.Note(job.link, r);
     if (r.outcome != family::Outcome::Done) return r;
     switch (profile_.bufferWindow) {
@@ -823,9 +828,9 @@ family::AutoResult TProfiledWindow::RunAutoChain() {
       const family::Result r = RunJob([&](family::Job& job) {
         for (const family::AutoStepSpec& spec : profile_.autoSteps)
           job.options.Set(std::string(family::kAutoStepOption) + spec.name, ticked(spec.name) ? 1 : 0);
-        return family::RunOnWindowSetUp(job, setUp_, SetupAgain(), [&](family::Job& j) {
-          return profile_.engine->Run(profile_.autoPreCheck, j);
-        });
+        return family::RunOnWindowSetUp(
+            job, setUp_, SetupAgain(), [&](family::Job& j) { return profile_.engine->Run(profile_.autoPreCheck, j); },
+            IdleLines());
       });
       return r.ok() ? 1 : 0;
     };

@@ -166,6 +166,8 @@ class TProfiledWindow : public TFamilyWindow {
   // since.
   family::WindowMark setUp_;
   std::function<family::Result(family::Job&)> SetupAgain();
+  // The captured row's idle lines (WindowProfile::idleLines).
+  std::vector<lnk::IdleLine> IdleLines() const;
   family::Result RunJob(const std::function<family::Result(family::Job&)>& body);
   void Build();
   void Apply(const family::Result& result);

@@ -1,0 +1,103 @@
+// The start of every job on a simulated programmer: a job of its own finds
+// the programmer as a fresh one has it whatever the job before left (the
+// chip powered down, the pins let go of driven again, the pins left high
+// low, the pull up, the clock, the register-18 pin and the bus direction as
+// at power-on); a window's job goes on from its own set-up; a window's idle
+// lines go to their levels once Vcc is up, and a job of its own has none.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "link/Link.h"
+#include "link/Session.h"
+#include "proto/Commands.h"
+#include "sim/Programmer.h"
+#include "sim/SimTransport.h"
+
+namespace {
+namespace start_job {
+
+struct Bench {
+  Bench() : t(sim::Model::Drux), link(s) {
+    s.transport = &t;
+    s.model = ModelDrux;
+    s.connected = 1;
+  }
+  sim::Programmer& p() { return t.programmer(); }
+  // A window's job that leaves the programmer at its own levels: its chip
+  // powered, pin 5 let go of with a high in its latch, pin 48 (the
+  // socket's last) let go of, pin 6 high, the pull low, the clock on pin
+  // 19, the register-18 pin and the bus direction its own.
+  void LeaveItsOwn() {
+    link.SetVccMillivolts(5000);
+    link.SetVccPin(40);
+    for (int pin : {5, 48}) {
+      link.QueueCmd4(OpCtlWrite, CtlPinRelease, uint8_t(pin), 0);
+      link.PinHigh(pin);
+    }
+    link.PinHigh(6);
+    link.SetPinPull(0);
+    link.SetClockPin(19);
+    link.SetCtl18Pin(7);
+    link.SetBusDirection(3);
+    link.FlushQueue();
+  }
+  sim::SimTransport t;
+  lnk::Session s;
+  lnk::Link link;
+};
+
+TEST(StartJob, AJobOfItsOwnFindsAFreshProgrammerAndAWindowsJobItsOwn) {
+  Bench b;
+  b.LeaveItsOwn();
+  // A window's operation goes on from its own set-up.
+  ASSERT_FALSE(b.link.Guarded([] {}, lnk::JobStart::Continue));
+  EXPECT_EQ(b.p().supplies().vccPin, 40);
+  EXPECT_TRUE(b.p().released(48));
+  EXPECT_FALSE(b.p().supplies().pullUp);
+  // A job of its own does not.
+  ASSERT_FALSE(b.link.Guarded([] {}));
+  const sim::Supplies& s = b.p().supplies();
+  EXPECT_EQ(s.vccPin, 0);
+  EXPECT_TRUE(s.pullUp);
+  EXPECT_EQ(s.clockPin, 0);
+  EXPECT_EQ(s.pin18, 0);
+  EXPECT_EQ(s.busDirection, 15);
+  for (int pin : {5, 6, 48}) {
+    SCOPED_TRACE(pin);
+    EXPECT_FALSE(b.p().released(pin));
+    EXPECT_EQ(b.p().drivenLevel(pin), 0);
+  }
+  EXPECT_EQ(b.s.releasedPins, 0u);
+}
+
+TEST(StartJob, AWindowsIdleLinesGoToTheirLevelsOnceVccIsUp) {
+  Bench b;
+  b.LeaveItsOwn();
+  using Level = lnk::IdleLine::Level;
+  const std::vector<lnk::IdleLine> idle = {{29, Level::PulledUp}, {7, Level::High}, {48, Level::Low}};
+  b.link.StartJob(idle);
+  // Nothing goes to an idle level on the unpowered chip.
+  EXPECT_FALSE(b.p().released(29));
+  EXPECT_NE(b.p().drivenLevel(7), 1);
+  b.link.SetVccPin(40);
+  b.link.QueueIdleLines();
+  b.link.FlushQueue();
+  EXPECT_TRUE(b.p().released(29));
+  EXPECT_EQ(b.p().readPin(29), 1) << "let go of to the pull-up";
+  EXPECT_EQ(b.p().drivenLevel(7), 1);
+  EXPECT_EQ(b.p().drivenLevel(48), 0);
+  EXPECT_FALSE(b.p().released(48));
+  b.link.PowerDown();
+  // The next job of its own has no idle lines.
+  ASSERT_FALSE(b.link.Guarded([] {}));
+  b.link.SetVccPin(40);
+  b.link.QueueIdleLines();
+  b.link.FlushQueue();
+  EXPECT_FALSE(b.p().released(29));
+  EXPECT_EQ(b.p().drivenLevel(7), 0);
+  b.link.PowerDown();
+}
+
+}  // namespace start_job
+}  // namespace
