@@ -2,12 +2,20 @@
 #include "support/PowerDownTrace.h"
 
 #include <QCheckBox>
+#include <QLineEdit>
 #include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <map>
 #include <memory>
 #include <set>
+#include <string>
+#include <utility>
 
+#include "app/Dispatcher.h"
 #include "app/ui/Setting.h"
 #include "buffer/DataBuffer.h"
+#include "families/common/RangeField.h"
 #include "families/common/ui/ProfiledWindow.h"
 #include "link/ErrorFlag.h"
 #include "sim/ChipModel.h"
@@ -18,6 +26,18 @@ namespace testsupport {
 namespace {
 
 namespace op = family::op;
+
+// The reads a run had made at each supply rise (its place among the rises
+// of both supplies, from 1): a link failure after rises that no read
+// separates fails the same read, and runs the same way.
+class RiseReads : public sim::SocketDevice {
+ public:
+  void suppliesChanged(sim::Programmer& p) override {
+    const size_t rises = size_t(p.supplyRises(sim::Supply::Vpp) + p.supplyRises(sim::Supply::Vcc));
+    while (reads.size() < rises) reads.push_back(p.counters().readTransfers + p.counters().failedReads);
+  }
+  std::vector<uint64_t> reads;
+};
 
 }  // namespace
 
@@ -116,5 +136,164 @@ TEST_P(PowerDownTrace, NoPinDrivesTheUnpoweredChipAndNoClockRunsAfterAnyOperatio
 }
 
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(PowerDownTrace);
+
+std::vector<ConformanceCase> PowerOrderCases(const std::vector<ConformanceCase>& rows) {
+  std::map<std::string, std::pair<uint32_t, ConformanceCase>> chosen;
+  for (const ConformanceCase& row : rows) {
+    const sim::ChipEntry* e = sim::ChipCatalog::find(row.part);
+    const uint32_t cells = e && !e->memories.empty() ? e->memories[0].cells : 0;
+    const std::string key = ParseListing(row.listing).key;
+    const app::DispatchKey* k = app::FindDispatchKey(key);
+    const std::string cls = k ? k->windowClass : "key " + key;
+    const auto it = chosen.find(cls);
+    if (it == chosen.end() || cells < it->second.first) chosen[cls] = {cells, row};
+  }
+  std::vector<ConformanceCase> cases;
+  for (const auto& [cls, row] : chosen) cases.push_back(row.second);
+  return cases;
+}
+
+TEST_P(PowerOrderTrace, ALinkFailureOrAnOverCurrentAtEachSupplyRiseOfAutoPowersThePartDownInItsOrder) {
+  const Listing listing = ParseListing(GetParam().listing);
+  const bool adapter =
+      listing.model.find("*P44") != std::string::npos || listing.model.find("*Q44") != std::string::npos;
+  const sim::SeatOptions seat{.adapter = adapter};
+  if (!Seat(GetParam().part, seat)) return;
+  auto watch = std::make_shared<UnpoweredPinWatch>(*chip);
+  p().addDevice(watch);
+  p().markStep("set-up");
+  auto* w = dynamic_cast<TProfiledWindow*>(Choose(GetParam().listing));
+  ASSERT_NE(w, nullptr) << "no profiled window for " << GetParam().listing;
+  const std::string cls = w->profile().windowClass;
+  if (auto* quick = w->Find<QCheckBox>("speed")) quick->setChecked(false);
+  // Every run over the first 1 KB where the window lets it: its length
+  // field, or an 8051 window's job end (a 1 KB file's).
+  const sim::ChipEntry* entry = sim::ChipCatalog::find(GetParam().part);
+  const bool bounded =
+      entry && (entry->family == sim::ChipFamily::Mcs51 || entry->family == sim::ChipFamily::Mcs51Ldrom);
+  const auto cut = [&] {
+    const family::RangeFields& range = w->profile().range;
+    if (range.shown && !range.readOnly) {
+      auto* edit = w->Find<QLineEdit>("Edit3");
+      const std::optional<int32_t> length =
+          edit ? family::ParseHexPrefix(edit->text().toStdString()) : std::optional<int32_t>();
+      if (length && *length >= 0x400) edit->setText("3FF");
+    } else if (bounded && buffer::ProgramImage().jobEnd >= 0x400) {
+      buffer::ProgramImage().jobEnd = 0x3FF;
+    }
+  };
+
+  // Each step of the window's Auto (as its boxes stand) as a chain of its
+  // own, the other boxes unticked: every rise of the Auto comes in one of
+  // them, and no run repeats the steps before it. A window whose Auto runs
+  // one operation, or whose steps have no boxes, runs its Auto whole.
+  std::vector<std::pair<std::string, QCheckBox*>> steps;
+  const auto& specs = w->profile().autoSteps;
+  const auto boxOf = [&](const char* name) -> QCheckBox* {
+    for (const family::AutoStepSpec& spec : specs)
+      if (std::string(spec.name) == name && *spec.boxName != 0) return w->Find<QCheckBox>(spec.boxName);
+    return nullptr;
+  };
+  const auto ticked = [&](const char* name) {
+    QCheckBox* box = boxOf(name);
+    return box && box->isChecked() && box->isEnabled();
+  };
+  if (w->profile().autoButtonOp == 0)
+    for (const family::AutoStepSpec& spec : specs)
+      if (ticked(spec.name) && !(*spec.skippedWith != 0 && ticked(spec.skippedWith)))
+        steps.push_back({spec.name, boxOf(spec.name)});
+  if (steps.empty()) steps.push_back({"Auto", nullptr});
+  const auto only = [&](QCheckBox* box) {
+    for (const auto& [name, b] : steps)
+      if (b) b->setChecked(b == box);
+  };
+
+  std::vector<std::string> unlisted;
+  const auto note = [&](const std::string& at) {
+    chip->checkAtRest(p());
+    for (const std::string& v : UnlistedViolations(cls, GetParam().part, *chip, p())) unlisted.push_back(at + ": " + v);
+  };
+  bool setUpAgain = false;
+  // The chain on a fresh chip, `fault` set before it.
+  const auto chainRun = [&](const std::string& mark, const std::function<void()>& fault) {
+    if (!Seat(GetParam().part, seat)) return;
+    // After a link failure the window sets up again before its next job
+    // (its job end with it): here, so that the cut holds.
+    if (setUpAgain) {
+      p().markStep("set-up");
+      w->SetupDevice();
+    }
+    cut();
+    p().markStep(mark);
+    p().resetSupplyRises();
+    fault();
+    ErrorFlag = 0;
+    w->RunAutoChain();
+    setUpAgain = mark == "link failure";
+  };
+  int linkRuns = 0, tripRuns = 0, totalRises = 0;
+  std::string counts;
+  for (const auto& [name, box] : steps) {
+    only(box);
+    // The good run counts the rises, and which status reply would report
+    // a trip at each.
+    auto reads = std::make_shared<RiseReads>();
+    p().addDevice(reads);
+    chainRun("Auto", [] {});
+    p().removeDevice(reads.get());
+    EXPECT_EQ(ErrorFlag, 0) << name << " without a fault: " << w->StatusText();
+    note(name + " without a fault");
+    const int rises[2] = {p().supplyRises(sim::Supply::Vpp), p().supplyRises(sim::Supply::Vcc)};
+    std::vector<int> reportedBy[2];
+    for (sim::Supply side : {sim::Supply::Vpp, sim::Supply::Vcc})
+      for (int n = 1; n <= rises[int(side)]; ++n) reportedBy[int(side)].push_back(p().riseReportedBy(side, n));
+    const int total = rises[0] + rises[1];
+    totalRises += total;
+    counts += " " + name + " " + std::to_string(total);
+    const auto ended = [&](const std::string& at) {
+      EXPECT_EQ(ErrorFlag, 1) << at;
+      EXPECT_TRUE(SuppliesOff()) << at;
+      note(at);
+    };
+    // A link failure at each rise: the first read after it fails. Rises
+    // no read separates fail the same read: one stands for the others.
+    std::set<uint64_t> failedRead;
+    for (int k = 1; k <= total; ++k) {
+      if (size_t(k) <= reads->reads.size() && !failedRead.insert(reads->reads[size_t(k - 1)]).second) continue;
+      const std::string at = name + ": a link failure after rise " + std::to_string(k) + " of " + std::to_string(total);
+      chainRun("link failure", [&] { p().faults().failReadAfterRises = k; });
+      EXPECT_TRUE(p().faults().failReadAfterRises == 0 && p().faults().failNextReads == 0) << at << ": no read came";
+      p().faults().failReadAfterRises = 0;
+      p().faults().failNextReads = 0;
+      ++linkRuns;
+      ended(at);
+    }
+    // An over-current at each rise of either supply. Trips the same status
+    // reply would report first run the same way: one stands for the others.
+    std::set<int> reply;
+    for (sim::Supply side : {sim::Supply::Vpp, sim::Supply::Vcc})
+      for (int n = 1; n <= rises[int(side)]; ++n) {
+        const int by = reportedBy[int(side)][size_t(n - 1)];
+        if (by > 0 && !reply.insert(by).second) continue;
+        const std::string at = name + ": an over-current at " + (side == sim::Supply::Vpp ? "Vpp" : "Vcc") +
+                               " rise " + std::to_string(n) + " of " + std::to_string(rises[int(side)]);
+        chainRun("over-current", [&] { p().tripAtRise(side, n); });
+        p().tripAtRise(side, 0);
+        ++tripRuns;
+        ended(at);
+      }
+  }
+  only(nullptr);
+  for (const auto& [name, box] : steps)
+    if (box) box->setChecked(true);
+  std::printf("[ power order ] %s %s: rises%s; %d link failures, %d over-currents\n", cls.c_str(),
+              GetParam().part.c_str(), counts.c_str(), linkRuns, tripRuns);
+  EXPECT_GT(totalRises, 0) << "Auto raised no supply";
+  EXPECT_EQ(unlisted, std::vector<std::string>{});
+  EXPECT_EQ(watch->found(), std::vector<std::string>{});
+  EXPECT_EQ(UnlistedContentions(cls, GetParam().part, *chip, p()), std::vector<std::string>{});
+}
+
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(PowerOrderTrace);
 
 }  // namespace testsupport

@@ -47,4 +47,22 @@ class PowerDownTrace : public ProgramBench, public ::testing::WithParamInterface
   PowerDownTrace() : ProgramBench(GetParam().listing + "\n", ProgrammerFor(GetParam().part)) {}
 };
 
+// The power-down after a failure at each supply rise: one row per window
+// class of `rows` (the smallest part, by its first listing of that class; a window's power-down order is its class's, the
+// pins its row gives). A good Auto on a fresh chip counts the rises of
+// Vpp and Vcc; then, each on a fresh chip, a link failure (the first read
+// after the k-th rise times out) at every rise, and an over-current
+// tripped at every rise of either supply. Each run must end with
+// ErrorFlag 1 and the supplies off, and the chip at rest; no pin may be
+// high once the supplies are off, and the models' violation and the
+// programmer's contention logs hold nothing the known deviations do not
+// (their steps: "link failure", "over-current"). The test output gives
+// the number of runs.
+std::vector<ConformanceCase> PowerOrderCases(const std::vector<ConformanceCase>& rows);
+
+class PowerOrderTrace : public ProgramBench, public ::testing::WithParamInterface<ConformanceCase> {
+ public:
+  PowerOrderTrace() : ProgramBench(GetParam().listing + "\n", ProgrammerFor(GetParam().part)) {}
+};
+
 }  // namespace testsupport
