@@ -48,16 +48,22 @@ class PowerDownTrace : public ProgramBench, public ::testing::WithParamInterface
 };
 
 // The power-down after a failure at each supply rise: one row per window
-// class of `rows` (the smallest part, by its first listing of that class; a window's power-down order is its class's, the
-// pins its row gives). A good Auto on a fresh chip counts the rises of
-// Vpp and Vcc; then, each on a fresh chip, a link failure (the first read
-// after the k-th rise times out) at every rise, and an over-current
-// tripped at every rise of either supply. Each run must end with
-// ErrorFlag 1 and the supplies off, and the chip at rest; no pin may be
-// high once the supplies are off, and the models' violation and the
-// programmer's contention logs hold nothing the known deviations do not
-// (their steps: "link failure", "over-current"). The test output gives
-// the number of runs.
+// class of `rows` (the smallest part, by its first listing of that class;
+// a window's power-down order is its class's, the pins its row gives).
+// Each step of the window's Auto (as its boxes stand) runs as a chain of
+// its own, so that no run repeats the steps before it: a good run on a
+// fresh chip counts the step's rises of Vpp and Vcc; then, each on a fresh
+// chip from the supplies off, a link failure at every rise (the first read
+// after it times out; rises no read separates fail the same read, one
+// stands for the others) and an over-current tripped at every rise of
+// either supply (one for the trips the same status reply would report).
+// Each run must end with ErrorFlag 1 and the supplies off, and the chip at
+// rest; no pin may be high once the supplies are off, and each run's
+// violations and contentions hold nothing the known deviations do not
+// (their steps: "link failure", "over-current"; the good runs' "Auto"). A
+// window whose chip none of the programmer's supplies feeds (its profile
+// says so) runs its Auto once and must raise none. The test output gives
+// the rises and the runs.
 std::vector<ConformanceCase> PowerOrderCases(const std::vector<ConformanceCase>& rows);
 
 class PowerOrderTrace : public ProgramBench, public ::testing::WithParamInterface<ConformanceCase> {
