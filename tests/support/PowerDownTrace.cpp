@@ -83,6 +83,11 @@ void UnpoweredPinWatch::suppliesChanged(sim::Programmer& p) {
   on_ = on;
 }
 
+bool OnAdapter(const std::string& listing) {
+  const std::string model = ParseListing(listing).model;
+  return model.find("*P44") != std::string::npos || model.find("*Q44") != std::string::npos;
+}
+
 std::vector<ConformanceCase> PowerDownCases(std::initializer_list<sim::ChipFamily> families) {
   std::vector<ConformanceCase> cases;
   for (const sim::ChipEntry* e : sim::ChipCatalog::entries()) {
@@ -93,11 +98,8 @@ std::vector<ConformanceCase> PowerDownCases(std::initializer_list<sim::ChipFamil
 }
 
 TEST_P(PowerDownTrace, NoPinDrivesTheUnpoweredChipAndNoClockRunsAfterAnyOperationEnds) {
-  const Listing listing = ParseListing(GetParam().listing);
   Setting1->CheckBox4->setChecked(true);  // the contact check before operations
-  const bool adapter =
-      listing.model.find("*P44") != std::string::npos || listing.model.find("*Q44") != std::string::npos;
-  if (!Seat(GetParam().part, {.adapter = adapter})) return;
+  if (!Seat(GetParam().part, {.adapter = OnAdapter(GetParam().listing)})) return;
   // Hears every pin and supply event from here on.
   auto watch = std::make_shared<UnpoweredPinWatch>(*chip);
   p().addDevice(watch);
@@ -169,10 +171,7 @@ std::vector<ConformanceCase> PowerOrderCases(const std::vector<ConformanceCase>&
 }
 
 TEST_P(PowerOrderTrace, ALinkFailureOrAnOverCurrentAtEachSupplyRiseOfAutoPowersThePartDownInItsOrder) {
-  const Listing listing = ParseListing(GetParam().listing);
-  const bool adapter =
-      listing.model.find("*P44") != std::string::npos || listing.model.find("*Q44") != std::string::npos;
-  const sim::SeatOptions seat{.adapter = adapter};
+  const sim::SeatOptions seat{.adapter = OnAdapter(GetParam().listing)};
   if (!Seat(GetParam().part, seat)) return;
   auto watch = std::make_shared<UnpoweredPinWatch>(*chip);
   p().addDevice(watch);

@@ -19,6 +19,9 @@
 
 namespace testsupport {
 
+// True where the listing's part sits on the 44-pin adapter ("*P44", "*Q44").
+bool OnAdapter(const std::string& listing);
+
 // Every listing of the families' catalogued parts (those the conformance
 // suite cannot lay out in the buffer too: the trace needs no pattern).
 std::vector<ConformanceCase> PowerDownCases(std::initializer_list<sim::ChipFamily> families);
