@@ -514,6 +514,8 @@ void Link::QueueDriveChipDrivenPins() {
     if (freed >> (pin - 1) & 1) QueueCmd4(OpCtlWrite, CtlPinDrive, static_cast<uint8_t>(pin), 0);
   s_.releasedForChip = 0;
   s_.chipDrivenPins = 0;
+  // No supply left on the part: it is down, and its order with it.
+  if (s_.vppSwitchPins == 0 && s_.vpp2PinSet == 0) s_.partPowerDown = nullptr;
 }
 
 void Link::PinsLow(bool imageLinesToo) {
@@ -552,7 +554,26 @@ void Link::PowerDown(std::span<const int> lowFirst, bool imageLinesToo) {
   FlushQueue();
 }
 
+void Link::SupplyPinsOff() {
+  if (!s_.partPowerDown) {
+    PowerDown();
+    return;
+  }
+  PartPowerDown down = std::move(s_.partPowerDown);
+  s_.partPowerDown = nullptr;
+  try {
+    down(*this);
+  } catch (...) {
+    // Cut short (the link failed on the way): the part may still be fed,
+    // and the failure's end runs it again.
+    const bool fed = s_.vccSwitchPins != 0 || s_.vppSwitchPins != 0 || s_.vpp2PinSet != 0 || s_.vppFeedsChipPin != 0;
+    if (fed && !s_.partPowerDown) s_.partPowerDown = std::move(down);
+    throw;
+  }
+}
+
 void Link::PowerOff() {
+  if (s_.partPowerDown) SupplyPinsOff();
   PinsDownWhileVppFeeds({}, true);
   SetVppMillivolts(0);
   SetVppPin(0);
@@ -576,7 +597,7 @@ void Link::PowerOnDefaults() {
 void Link::StartJob(std::span<const IdleLine> idleLines) {
   s_.idleLines.assign(idleLines.begin(), idleLines.end());
   if (!Connected()) return;
-  if (s_.vccSwitchPins | s_.vppSwitchPins | s_.vpp2PinSet | s_.vppFeedsChipPin) PowerDown();
+  if (s_.vccSwitchPins | s_.vppSwitchPins | s_.vpp2PinSet | s_.vppFeedsChipPin) SupplyPinsOff();
   const uint64_t underSupply = s_.vccSwitchPins | s_.vppSwitchPins | PinBit(s_.vpp2PinSet);
   const bool chipFed = underSupply != 0 || s_.vppFeedsChipPin != 0;
   uint64_t socket = 0;

@@ -22,8 +22,8 @@
 // outside the model's socket) throw LinkError with the text the user sees.
 // Guarded() runs an operation and turns such a failure into its text, after
 // emptying the queue, draining what the programmer still had to send and
-// running the session's failure hook (supplies off). Nothing here shows a
-// message.
+// running the session's failure hook (the supplies off: the part's own
+// power-down, SupplyPinsOff). Nothing here shows a message.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -205,7 +205,8 @@ class Link {
   //   the other way round: the clock stopped, the pins of `lowFirst` and
   //   then every other socket pin low while Vpp still feeds it, and only
   //   then the supplies off.
-  // Both levels 0 and the supply pins off, then the rest of the power-down.
+  // Both levels 0 and the supply pins off, then the rest of the power-down
+  // (a part still fed goes down in its own order first).
   void PowerOff();
   // The chip's supply is the Vpp driver on socket pin `pin` (its Vcc pin
   // wired to Vpp): the power-downs that follow, until the next one has run,
@@ -213,8 +214,22 @@ class Link {
   // a chip so calls it when it powers the chip up, so that the failure
   // ends (over-current, link failure) keep the order too.
   void FeedChipThroughVpp(int pin) { s_.vppFeedsChipPin = pin; }
-  // The power-down without an order of the part's own.
-  void SupplyPinsOff() { PowerDown(); }
+  // The part's own power-down, named by its engine when it powers the part
+  // up (as it names ChipDrives and FeedChipThroughVpp): every end of the
+  // part's session that follows runs it, through SupplyPinsOff — the
+  // engine's own end, the over-current check's, a link failure's (the
+  // failure hook), a question asked with the supplies off, a later job's
+  // start — until the part's supply has gone off (then the name is
+  // cleared). It takes the part down with the link's primitives and ends
+  // with PowerDown. It may run after the job that named it has ended (the
+  // next job's start taking down a chip left powered): it holds values,
+  // never a reference into the job or the engine.
+  using PartPowerDown = std::function<void(Link&)>;
+  void NamePowerDown(PartPowerDown down) { s_.partPowerDown = std::move(down); }
+  // The one power-down of the part in the socket: the one its engine named
+  // (once: a SupplyPinsOff inside it, or after it, is the link's own), else
+  // the link's own order (PowerDown with no order of the part's).
+  void SupplyPinsOff();
   void PowerOnDefaults();
   void BuildBitReverseAndReset();
   // ---- Between jobs -------------------------------------------------------------
@@ -242,11 +257,11 @@ class Link {
   int ReadPin(int pin);
 
   // ---- Status -----------------------------------------------------------------
-  // 1 within limits, 0 on a fault (the older models' check switches the Vpp
-  // and Vcc pins off itself).
+  // 1 within limits, 0 on a fault (the older models' check switches the
+  // supplies off itself, by SupplyPinsOff).
   int ReadOverCurrentStatus();
-  // The status and, on a fault, Vpp and Vcc pins off on every model. True
-  // when no fault.
+  // The status and, on a fault, the supplies off (SupplyPinsOff: the
+  // part's own power-down) on every model. True when no fault.
   bool OverCurrentOk();
 
   // ---- Contact check (the scan; the dialog is the windows') --------------------

@@ -37,6 +37,7 @@ void Session::Reset(bool hooksToo) {
   vppFeedsChipPin = 0;
   chipDrivenPins = 0;
   releasedForChip = 0;
+  partPowerDown = nullptr;
   releasedPins = 0;
   pulledLow = false;
   busDirectionSet = 15;

@@ -22,6 +22,7 @@
 
 namespace lnk {
 
+class Link;
 class Transport;
 
 inline constexpr int kCommandQueueSize = 65536;   // bytes of the command queue
@@ -119,6 +120,10 @@ struct Session {
   uint64_t chipDrivenPins = 0;
   // Those the power-down let go of, driven again (low) once the supply is off.
   uint64_t releasedForChip = 0;
+  // The power-down of the part now fed, as its engine named it when it
+  // powered the part up (Link::NamePowerDown): what every power-down of the
+  // link runs until the part's supply is off. Empty: the link's own order.
+  std::function<void(Link&)> partPowerDown;
   // Every pin whose logic driver a command let go of (CtlPinRelease, for
   // whatever reason: a supply, a pin read, a pin left to the pull), until a
   // CtlPinDrive takes it again: bit i-1 = socket pin i. A released pin

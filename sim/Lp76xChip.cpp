@@ -61,16 +61,28 @@ void Lp76xChip::enabledOutputs(Programmer&, PinSet& out) {
 }
 
 const char* Lp76xChip::running(Programmer& p) {
-  // Out of reset with RST low and VDD on (the parts run from 2.7 V), outside
-  // the mode, on the oscillator FOSC chooses (see Lp76xChip.h).
+  // Outside the mode with VDD on (the parts run from 2.7 V) and out of
+  // reset: RST high, its reset function on (RPD 0; the data's "Active low
+  // reset"), or any level with RPD 1 (the pin an input, the part out of
+  // its power-on reset); on the oscillator FOSC chooses (see Lp76xChip.h).
   const int vdd = grounded(p, vss_) ? supplyMillivolts(p, vdd_) : 0;
-  if (mode_ || vdd < 2700 || high(p, rst_)) return nullptr;
-  if ((config_[0] & 0x07) == 0x03) return "RST low with VDD on, the internal RC oscillator chosen (FOSC 011)";
+  if (mode_ || vdd < 2700) return nullptr;
+  const bool resetPin = (config_[0] & 0x40) == 0;
+  if (resetPin && !high(p, rst_)) return nullptr;
+  const bool rc = (config_[0] & 0x07) == 0x03;
   const int x1 = X1Pin(part_.pins);
-  if (contacts(x1) && p.supplies().clockPin == socketPin(x1)) return "RST low with VDD on and the clock on X1";
   const PinSupply held = supplyOn(p, x1);
-  if (drivenLevel(p, x1) < 0 && !held.ground && held.vccMv == 0 && held.vppMv == 0)
-    return "RST low with VDD on and X1 floating (a crystal or external clock chosen)";
+  const bool clocked = contacts(x1) && p.supplies().clockPin == socketPin(x1);
+  const bool floating = drivenLevel(p, x1) < 0 && !held.ground && held.vccMv == 0 && held.vppMv == 0;
+  if (resetPin) {
+    if (rc) return "RST high with VDD on, the internal RC oscillator chosen (FOSC 011)";
+    if (clocked) return "RST high with VDD on and the clock on X1";
+    if (floating) return "RST high with VDD on and X1 floating (a crystal or external clock chosen)";
+    return nullptr;
+  }
+  if (rc) return "the reset pin disabled (RPD 1) with VDD on, the internal RC oscillator chosen (FOSC 011)";
+  if (clocked) return "the reset pin disabled (RPD 1) with VDD on and the clock on X1";
+  if (floating) return "the reset pin disabled (RPD 1) with VDD on and X1 floating (a crystal or external clock chosen)";
   return nullptr;
 }
 

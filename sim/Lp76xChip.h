@@ -23,8 +23,10 @@
 // model answers 00h. The protection answer (ChipModel) says so, UCFG2's
 // two security bits as the protection memory.
 //
-// Running: powered outside the mode with RST low the part runs on the
-// oscillator UCFG1's FOSC chooses: its internal RC oscillator (011) with
+// Running: the P87LPC764 data gives "Active low reset": powered outside
+// the mode with RST high, or with its reset function off (UCFG1's RPD 1:
+// the pin an input, the part out of its power-on reset whatever the pin
+// does), the part runs on the oscillator UCFG1's FOSC chooses: its internal RC oscillator (011) with
 // nothing on X1; a crystal (000, 001, 010) or an external clock (111) from
 // the clock on X1, or with X1 floating (no driver, no crystal in the
 // socket) on what the pin and the oscillator amplifier pick up, as the

@@ -25,6 +25,15 @@ void Address(Job& job, int64_t address) {
   memory::SetAddress(job.link, int32_t(address), int32_t(RowOf(job).HighMask), kSramMap);
 }
 
+// The module's power-down (PowerDown below), as the link keeps it.
+lnk::Link::PartPowerDown OwnPowerDown(int wePin) {
+  return [wePin](lnk::Link& l) {
+    l.SetPinReleased(kSramCePin, 1);
+    if (wePin != 0) l.SetPinReleased(wePin, 1);
+    l.PowerDown();
+  };
+}
+
 // Chip deselected, outputs released; Vcc stays where it is. CE# is named
 // to the power-downs that follow as a pin to let go of while Vcc is on:
 // whichever window's set-up switches the kept Vcc off, the module stays
@@ -50,6 +59,7 @@ void PowerUpIdle(Job& job, bool settle) {
     job.link.PinHigh(pin);  // taken into the latch only
   }
   if (settle) job.link.QueueCmd1(OpWait100ms);
+  job.link.NamePowerDown(OwnPowerDown(RowOf(job).WePin));
   family::RaiseVcc(job, RowOf(job).VccPin);  // a fault ends here, CE# and WE# still released
   for (int pin : pins) job.link.SetPinReleased(pin, 0);
 }
@@ -58,12 +68,11 @@ void PowerUpIdle(Job& job, bool settle) {
 // chip stays deselected while its supply falls and the other pins go low
 // (both driven low on the falling chip would open a write cycle at
 // whatever the address and data pins carry, and a non-volatile module
-// would keep it). The power-up drives them again.
-void PowerDown(Job& job) {
-  job.link.SetPinReleased(kSramCePin, 1);
-  if (RowOf(job).WePin != 0) job.link.SetPinReleased(RowOf(job).WePin, 1);
-  job.link.SupplyPinsOff();
-}
+// would keep it). The power-up drives them again. Named to the link at
+// the power-up: every end of the module's session runs it, an
+// over-current's, a link failure's, and the next job's start that finds
+// the module's Vcc kept on.
+void PowerDown(Job& job) { OwnPowerDown(RowOf(job).WePin)(job.link); }
 
 // The operation frame: after a successful work the chip is only
 // deselected (Vcc stays); any other end switches Vcc off.

@@ -97,23 +97,22 @@ class Lp76xBus {
   // Every power-up is checked, the identification's too: Vcc, its 10 ms,
   // then Vpp in one transfer and the current checked with both on; a short
   // ends the operation (the check has switched the supplies off and told
-  // the user). RST holds the chip in reset whenever Vcc is on outside the
-  // mode (out of reset the part runs on its oscillator, a floating X1
-  // included): let go of before Vcc (the pull-up keeps it high, no driver
-  // feeds the unpowered chip), whatever a power-down before left on it; low
-  // only for the command before Vpp reaches it. Every power-down that
-  // follows, a failure's too, lets go of it with the pins the chip holds
-  // while Vcc is still on, and takes it low only once Vcc is off.
+  // the user). RST is the parts' active-low reset: driven low from before
+  // Vcc until Vpp takes the pin (the link lets go of its driver in the
+  // switch's transfer), so the part stays in reset whenever Vcc is on
+  // outside the mode. Its latch stays low under Vpp: every power-down, a
+  // failure's too, takes Vpp off first, and the driver holds RST low again
+  // from that instant until Vcc has gone. (A part whose configuration
+  // turns the reset function off, RPD, runs on its oscillator whenever it
+  // is powered outside the mode: the known deviations bound it.)
   void PowerUp() {
     l_.SetGndPin(row_.gndPin);
-    l_.SetPinReleased(row_.vppPin, 1);
-    l_.ChipDrives(uint64_t(1) << (row_.vppPin - 1));
+    l_.PinLow(row_.vppPin);
+    l_.SetPinReleased(row_.vppPin, 0);
     family::RaiseInOneTransfer(job_, [&](family::QueuedRises& rise) {
       rise.Vcc(row_.vccPin);
       l_.QueueCmd1(OpWait10ms);
-      l_.PinLow(row_.vppPin);
       rise.Vpp(row_.vppPin);
-      l_.PinHigh(row_.vppPin);
     });
   }
   void Off() { l_.SupplyPinsOff(); }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <set>
+#include <stdexcept>
 
 #include "families/common/Operation.h"
 #include "families/common/Profile.h"
@@ -35,6 +36,54 @@ int Item(const Job& job, const char* option, int fallback, size_t count) {
   const int64_t v = job.options.Get(option, fallback);
   return int(std::clamp<int64_t>(v, 0, std::max<int64_t>(0, int64_t(count) - 1)));
 }
+
+// The package's socket pin for a step's pin (its supply and ground pins
+// by their pseudo numbers).
+int SocketPin(const PackageColumn& p, int pin) {
+  switch (pin) {
+    case pin::kPackageVcc: return p.vccPin;
+    case pin::kPackageVpp: return p.vppPin;
+    case pin::kPackageGnd: return p.gndPin;
+    default: return pin;
+  }
+}
+
+// The part's own power-down, which the frame names to the link at every
+// supply rise: the recipe's ports down, then, where XTAL1 leads the order,
+// Vpp off and the oscillator stopped (XTAL1's driver low before the clock
+// lets go of it, as StopClock), then the link's power-down with the
+// order's pins low first. Plain values: it may run after the job.
+struct OwnPowerDown {
+  Sequence portsDown;
+  PackageColumn package;
+  bool holdsXtal1 = false;
+  std::vector<int> order;  // socket pins
+
+  void operator()(lnk::Link& l) const {
+    for (const Step& s : portsDown) {
+      const int pin = SocketPin(package, s.a);
+      switch (s.kind) {
+        case StepKind::High: l.PinHigh(pin); break;
+        case StepKind::Low: l.PinLow(pin); break;
+        case StepKind::Port: l.WritePort(s.a, s.b); break;
+        case StepKind::VppPin: l.SetVppPin(pin); break;
+        case StepKind::ClockPin: l.SetClockPin(pin); break;
+        case StepKind::Wait:
+          for (int i = 0; i < s.b; ++i) l.QueueCmd1(uint8_t(s.a));
+          break;
+        case StepKind::Flush: l.FlushQueue(); break;
+        default: throw std::logic_error("a ports-down step the power-down does not take");
+      }
+    }
+    if (holdsXtal1) {
+      l.SetVppPin(0);
+      l.PinLow(pin::kXtal1);
+      l.SetPinReleased(pin::kXtal1, 0);
+      l.SetClockPin(0);
+    }
+    l.PowerDown(order);
+  }
+};
 
 }  // namespace
 
@@ -125,14 +174,7 @@ int& Frame::levelOf(int pin) {
 void Frame::Play(const Sequence& steps, uint8_t byte, int address) {
   lnk::Link& l = job_.link;
   const PackageColumn& p = target_.package;
-  const auto socketPin = [&](int pin) {
-    switch (pin) {
-      case pin::kPackageVcc: return p.vccPin;
-      case pin::kPackageVpp: return p.vppPin;
-      case pin::kPackageGnd: return p.gndPin;
-      default: return pin;
-    }
-  };
+  const auto socketPin = [&](int pin) { return SocketPin(p, pin); };
   for (const Step& s : steps) {
     switch (s.kind) {
       case StepKind::High:
@@ -183,12 +225,14 @@ void Frame::Play(const Sequence& steps, uint8_t byte, int address) {
         // The oscillator stands still before Vcc goes (the pins go low with it).
         if (socketPin(s.a) == 0 && vccOn_ && HoldsXtal1()) StopClock();
         if (socketPin(s.a) != 0 && !vccOn_) ReleaseOutputs();
+        if (socketPin(s.a) != 0) NamePowerDown();
         SupplyOnto(vccOn_, socketPin(s.a));
         l.SetVccPin(socketPin(s.a));
         if (socketPin(s.a) != 0) down_ = false;
         CheckRises();  // before any other supply steps
         break;
       case StepKind::VppPin:
+        if (socketPin(s.a) != 0) NamePowerDown();
         SupplyOnto(vppOn_, socketPin(s.a));
         l.SetVppPin(socketPin(s.a));
         CheckRises();
@@ -196,6 +240,7 @@ void Frame::Play(const Sequence& steps, uint8_t byte, int address) {
       case StepKind::GndPin: l.SetGndPin(socketPin(s.a)); break;
       case StepKind::ClockPin: l.SetClockPin(socketPin(s.a)); break;
       case StepKind::Vpp2Pin:
+        if (socketPin(s.a) != 0) NamePowerDown();
         SupplyOnto(vpp2On_, socketPin(s.a));
         l.SetVpp2Pin(socketPin(s.a));
         CheckRises();
@@ -230,6 +275,7 @@ void Frame::Play(const Sequence& steps, uint8_t byte, int address) {
       case StepKind::AddressInHand: SetAddress(address); break;
       case StepKind::StatusCount: status(Format(recipe_.statusTexts.at(size_t(s.a)), s.b)); break;
       case StepKind::RouteVpp:
+        if (socketPin(s.a) != 0) NamePowerDown();
         SupplyOnto(vppOn_, socketPin(s.a));
         l.RouteVppToPin(socketPin(s.a));
         CheckRises();
@@ -284,8 +330,18 @@ void Frame::StopClock() {
   levelOf(pin::kXtal1) = 0;
 }
 
+lnk::Link::PartPowerDown Frame::OwnPowerDownOf() const {
+  const PackageColumn& p = target_.package;
+  OwnPowerDown down{.portsDown = recipe_.portsDown, .package = p, .holdsXtal1 = HoldsXtal1(), .order = {}};
+  for (int pin : recipe_.powerDownOrder) down.order.push_back(SocketPin(p, pin));
+  return down;
+}
+
+void Frame::NamePowerDown() { job_.link.NamePowerDown(OwnPowerDownOf()); }
+
 void Frame::VccInReset(int vccPin) {
   lnk::Link& l = job_.link;
+  NamePowerDown();
   StopClock();
   ReleaseOutputs();
   CheckRises();
@@ -383,18 +439,14 @@ void Frame::switchOff(bool checkRises) {
   if (checkRises) CheckRises();
   riseUnchecked_ = false;
   vccOn_ = vppOn_ = vpp2On_ = false;
-  Play(recipe_.portsDown);
-  if (HoldsXtal1()) {
-    // Vpp first, as in every power-down (no pin moves under it), then the
-    // oscillator: the order's RST and the other pins go low with it stopped.
-    job_.link.SetVppPin(0);
-    StopClock();
-  }
-  const PackageColumn& p = target_.package;
-  std::vector<int> order;
-  for (int pin : recipe_.powerDownOrder)
-    order.push_back(pin == pin::kPackageVpp ? p.vppPin : pin == pin::kPackageVcc ? p.vccPin : pin);
-  job_.link.PowerDown(order);
+  // The part's own power-down, the one named at the rise (NamePowerDown):
+  // the ports down, Vpp first (no pin moves under it), then the
+  // oscillator, so that the order's RST and the other pins go low with it
+  // stopped.
+  OwnPowerDownOf()(job_.link);
+  if (HoldsXtal1()) levelOf(pin::kXtal1) = 0;
+  for (const Step& s : recipe_.portsDown)
+    if (s.kind == StepKind::High || s.kind == StepKind::Low) levelOf(SocketPin(target_.package, s.a)) = 0;
   down_ = true;
 }
 

@@ -162,6 +162,12 @@ class Frame {
   void switchOff(bool checkRises = true);
   // The oscillator stopped: the clock off, XTAL1 driven low.
   void StopClock();
+  // Names the part's own power-down to the link (at every supply rise), so
+  // that every end of the session, an over-current's and a link failure's
+  // too, runs it: the recipe's ports down, Vpp off and the oscillator
+  // stopped where XTAL1 leads the order, then the order's pins low first.
+  void NamePowerDown();
+  lnk::Link::PartPowerDown OwnPowerDownOf() const;
   // Vcc onto socket pin `vccPin` with the chip held in reset (VccInReset).
   void VccInReset(int vccPin);
   // Before Vcc rises: the chip's outputs (the recipe's read-out lines, by

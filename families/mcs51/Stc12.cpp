@@ -29,6 +29,28 @@ constexpr std::array<Stc12Row, kStc12RowCount> kRows = {{
     {"STC12C5052", 0x4FFF},
 }};
 
+// The part's power-down, on every end of its session: every image line
+// but RST and the port low while RST (line 9) holds the part in reset,
+// then RST low and Vcc off in one packet of one transfer, so that the part
+// is out of reset for less than a microsecond before its supply goes (the
+// socket's pins low a transfer earlier would leave it running on its RC
+// oscillator for that transfer); then the link's power-down, the image's
+// lines left as they are. Plain values: it may run after the job.
+struct OwnPowerDown {
+  int vccPin = 0;
+  void operator()(lnk::Link& l) const {
+    for (int line = 0; line <= 10; ++line)
+      if (line != 9) l.FpgaLineClear(line);
+    l.WritePort(1, 0x00);
+    l.PinLow(vccPin);  // the Vcc pin's driver takes it low once the switch opens
+    l.FlushQueue();
+    l.FpgaLineClear(9);
+    l.QueueVccPin(0);
+    l.FlushQueue();
+    l.PowerDown({}, false);
+  }
+};
+
 // The image's byte path and lines, over one job.
 class Stc12Bus {
  public:
@@ -102,8 +124,10 @@ class Stc12Bus {
   // The lines low, Vcc on with RST (line 9, active high) taken high in the
   // same transfer, so the part, on its own RC oscillator, never runs its
   // program; then the lines at rest (none high before Vcc) and the eight
-  // entry bytes, which the part takes from its power-up on.
+  // entry bytes, which the part takes from its power-up on. Every end of
+  // the session goes down in the part's order (OwnPowerDown).
   void Enter() {
+    l_.NamePowerDown(OwnPowerDown{t_.package->vccPin});
     Clear(0);
     l_.WritePort(1, 0x00);
     Clear(2);
@@ -123,7 +147,7 @@ class Stc12Bus {
     l_.QueueCmd1(OpWait10ms);
     for (uint8_t b : kStc12EntryBytes) SendByte(b);
   }
-  void Off() { l_.SupplyPinsOff(); }
+  void Off() { OwnPowerDown{t_.package->vccPin}(l_); }
 
  private:
   Job& job_;

@@ -41,7 +41,8 @@ void Cr80Bus::Entry() {
   Line(r_.LineA, false);
   Line(r_.LineB, false);
   // VDD first: a line high on the unpowered chip would feed it through its
-  // input.
+  // input. Every end of the session goes down as Off does.
+  NameImageLinesOff(l_, {r_.Port}, true);
   family::RaiseVccWith(l_, s_, r_.VccPin, {}, r_.VppPin, true);
   Line(r_.LineE, true);
   Line(r_.LineD, true);

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "families/mcu_other/Hc908Flash.h"
+#include "families/mcu_other/ImageLinesOff.h"
 #include "families/mcu_other/SonixTexts.h"
 #include "proto/Commands.h"
 
@@ -135,6 +136,7 @@ family::Result Hc908Engine::RunOp(family::OpId op, Job& job) {
 
   // The supplies with the chip held in reset (line 3 low).
   auto powerUp = [&](int timing) {
+    NameImageLinesOff(job.link, {}, false);  // every end goes down as the frame's (SonixLines::Off)
     lines.LineLow(3);
     job.link.SetVccPin(0);
     job.link.QueueWaitMs(10);

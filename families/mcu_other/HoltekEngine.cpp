@@ -21,7 +21,8 @@ void HoltekBus::PowerUp(const HoltekSetup& s) {
   Line(3, false);
   l_.FlushQueue();
   // VDD first: a line high on the unpowered chip would feed it through its
-  // input.
+  // input. Every end of the session goes down as Off does.
+  NameImageLinesOff(l_, {0}, true);
   family::RaiseVccWith(l_, s_, s.row.VccPin, {}, s.row.VppPin, true);
   Line(2, true);
   Line(1, true);

@@ -75,6 +75,9 @@ void S3fWire::PowerUp(const SonixRow& row, family::Services& services) {
   EachPin(ports, [this](int pin) { link().SetPinReleased(pin, 1); });
   link().SetVccPin(0);
   link().QueueWaitMs(5);
+  // Every end of the session from here on, an over-current's and a link
+  // failure's too, goes down as Off does.
+  link().NamePowerDown([ports](lnk::Link& l) { S3fWire(l).Down(ports); });
   link().ChipDrives(ports);
   family::RaiseVcc(link(), services, row.VccPin);
   link().QueueWaitMs(15);
@@ -87,7 +90,9 @@ void S3fWire::PowerUp(const SonixRow& row, family::Services& services) {
   link().QueueWaitMs(12);
 }
 
-void S3fWire::Off(const SonixRow& row) {
+void S3fWire::Off(const SonixRow& row) { Down(PortsOf(row)); }
+
+void S3fWire::Down(uint64_t ports) {
   // Every line low while the part is still in tool mode (no clock rise, no
   // data edge with the clock high), then every port let go of before TEST
   // goes; the power-down takes them low once VDD is off.
@@ -95,7 +100,6 @@ void S3fWire::Off(const SonixRow& row) {
   LineLow(1);
   LineLow(4);
   LineLow(3);
-  const uint64_t ports = PortsOf(row);
   link().ChipDrives(ports);
   EachPin(ports, [this](int pin) { link().SetPinReleased(pin, 1); });
   link().SetVppPin(0);

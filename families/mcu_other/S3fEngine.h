@@ -38,8 +38,10 @@ class S3fWire : public SonixLines {
   // contact before and the current after the supplies).
   void PowerUp(const SonixRow& row, family::Services& services);
   // The end of an operation: the lines low, the ports let go of, TEST off,
-  // then the power-down.
+  // then the power-down. PowerUp names it to the link (Down of the row's
+  // ports), so that every end of the session runs it.
   void Off(const SonixRow& row);
+  void Down(uint64_t ports);
   void StartTransfers();
   // One byte of the read stream into the reply.
   void QueueByteRead();

@@ -67,7 +67,9 @@ void SonixWire::PowerCycle(const SonixRow& row, family::Services& services) {
   link().SetVccPin(0);
   link().QueueWaitMs(5);
   // The reset pin held low from before VDD until VPP's rise; the chip's
-  // data out free for it before it can send.
+  // data out free for it before it can send. Every end of the session goes
+  // down as Off does.
+  NameImageLinesOff(link(), {}, true);
   family::RaiseVccWith(link(), services, row.VccPin, {}, row.VppPin, true);
   ReleaseForChip(FromChipPin(row));
   link().QueueWaitMs(4);

@@ -33,7 +33,9 @@ void SonixOtpWire::Enter(const SonixRow& row, family::Services& services) {
   lnk::Link& l = link();
   l.SetVccMillivolts(kOperatingVccMv);
   // VDD first: a line high on the unpowered chip would feed it through its
-  // input. Then the entry's lines, VPP last.
+  // input. Then the entry's lines, VPP last. Every end of the session goes
+  // down as Off does.
+  NameImageLinesOff(l, {0}, false);
   family::RaiseVccWith(l, services, row.VccPin, {}, row.VppPin, true);
   // The data port's pins free for the chip's reads (the image drives them
   // itself while line 1 is low).

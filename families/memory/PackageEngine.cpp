@@ -153,12 +153,27 @@ class Package {
 
   // ---- Power ------------------------------------------------------------------------
   int VccPin() const { return t_.row.VccPin; }
+  // The part's power-down, on every end of its session: the package image
+  // holds its lines for its next operation, so only the pins driven here
+  // go low in the link's power-down; then every pin driver low but on the
+  // large flash's image. Named to the link at every Vcc rise (RaiseVcc), so
+  // that an over-current's and a link failure's ends run it too.
+  lnk::Link::PartPowerDown OwnPowerDown() const {
+    return [large = w_ == W::LargeFlash](lnk::Link& l) {
+      l.PowerDown({}, false);
+      if (!large) l.DriveAllPins(0);
+    };
+  }
+  void RaiseVcc() {
+    l_.NamePowerDown(OwnPowerDown());
+    family::RaiseVcc(job_, VccPin());
+  }
   // Vcc pin off, then on (steps 1 and 2 of the power-up), the current
   // checked as it rises (an over-current ends the operation).
   void VccOn() {
     l_.SetVccPin(0);
     l_.QueueCmd1(OpWait10ms);
-    family::RaiseVcc(job_, VccPin());
+    RaiseVcc();
     l_.QueueCmd1(w_ == W::WordEprom ? OpWait100ms : OpWait10ms);
   }
   // The rest of the power-up once the current is within its limit.
@@ -347,7 +362,7 @@ bool Package::ReadId(bool showStep) {
       signature_.assign(reply.begin(), reply.begin() + 4);
       break;
     case W::IntelFlash:
-      family::RaiseVcc(job_, VccPin());
+      RaiseVcc();
       Address(0);
       CommandMode();
       Clear(2);
@@ -402,7 +417,7 @@ bool Package::ReadId(bool showStep) {
       job_.report.Status(Hex2(std::array<uint8_t, 3>{reply[0], reply[2], reply[4]}, ","));
       break;
     case W::Hn29Flash:
-      family::RaiseVcc(job_, VccPin());
+      RaiseVcc();
       CommandMode();
       Clear(2);
       if (t_.hn && t_.hn->c1 != 0) {
@@ -442,12 +457,7 @@ Operation Package::Base(const char* stepText, bool contact) {
   }
   op.stepText = stepText;
   op.powerUp = [this] { VccOn(); };  // checks the current as Vcc rises
-  // The package image holds its lines for its next operation: only the
-  // pins driven here go low.
-  op.switchOff = [this] {
-    l_.PowerDown({}, false);
-    if (w_ != W::LargeFlash) l_.DriveAllPins(0);
-  };
+  op.switchOff = [this] { OwnPowerDown()(l_); };
   return op;
 }
 
@@ -592,7 +602,7 @@ std::optional<Result> Package::ReadSectorProtectionFirst(const char* refusal, bo
   };
   check.work = [&] {
     PowerUpRest();
-    if (w_ == W::Hn29Flash) family::RaiseVcc(job_, VccPin());
+    if (w_ == W::Hn29Flash) RaiseVcc();
     found = SectorsProtected();
     l_.SetVccPin(0);
     if (found && refusal) throw family::OperationFailed(refusal);
@@ -728,7 +738,7 @@ Result Package::Write() {
   op.powerUp = [this] {
     ProgramLevel();
     VccOn();
-    if (w_ != W::WordEprom && w_ != W::MxFlash) family::RaiseVcc(job_, VccPin());
+    if (w_ != W::WordEprom && w_ != W::MxFlash) RaiseVcc();
     const bool tempUnprotect = w_ == W::LargeFlash && (t_.controlMask & 1) && job_.options.Get(kTempUnprotectOption);
     const bool hnVpp = w_ == W::Hn29Flash && t_.row.VppPin != 0 && job_.options.Get(kHighVoltageOption);
     if (tempUnprotect || hnVpp) family::RaiseVpp(job_, t_.row.VppPin);
@@ -969,10 +979,7 @@ Result Package::Identify() {
   op.work = [this] {
     if (!ReadId(true)) throw family::OverCurrentFailed();  // told; supplies off
   };
-  op.switchOff = [this] {
-    l_.PowerDown({}, false);
-    if (w_ != W::LargeFlash) l_.DriveAllPins(0);
-  };
+  op.switchOff = [this] { OwnPowerDown()(l_); };
   return family::Execute(op, job_);
 }
 
@@ -1019,7 +1026,7 @@ Result Package::ReadProtection() {
   op.resetsErrorFlag = false;
   op.work = [&] {
     PowerUpRest();
-    if (w_ == W::IntelFlash) family::RaiseVcc(job_, VccPin());
+    if (w_ == W::IntelFlash) RaiseVcc();
     size_t shown = 18;
     if (w_ == W::LargeFlash) {
       CommandMode();
@@ -1059,7 +1066,7 @@ Result Package::WriteProtection() {
   Operation op = Base(w_ == W::LargeFlash ? "写Status..." : "写...");
   op.work = [&] {
     PowerUpRest();
-    if (w_ == W::IntelFlash) family::RaiseVcc(job_, VccPin());
+    if (w_ == W::IntelFlash) RaiseVcc();
     CommandMode();
     Clear(2);
     if (w_ == W::IntelFlash) family::RaiseVpp(job_, t_.row.VppPin);

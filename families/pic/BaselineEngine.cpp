@@ -196,6 +196,7 @@ class Work {
 void Work::Enter(bool modeSelect) const {
   lnk::Link& l = job_.link;
   const IcspPins& p = icsp_.pins();
+  icsp_.NamePowerDown();
   switch (w_.entry) {
     case BaselineEntry::VppFirst:
       l.QueueCmd1(IcspStart);

@@ -62,6 +62,7 @@ class ParallelWork {
   // switch-off that follows an over-current drives every socket pin low by
   // itself, and the image takes the port back only when it drives it again.
   void Enter() const {
+    link().NamePowerDown(OwnPowerDown);
     link().SetGndPin(row_.gndPin);
     Data(0);
     link().FpgaLineClear(1);
@@ -78,13 +79,16 @@ class ParallelWork {
   // Vpp off, OSC1 and T0CKI low with the bus released, then Vcc off and
   // the Vcc pin's driver low: no line stays high on an unpowered chip. The
   // image keeps its lines for the next entry.
-  void Leave() const {
-    link().SetVppPin(0);
-    link().FpgaLineSet(1);
-    link().FpgaLineClear(2);
-    link().FpgaLineClear(3);
-    link().PowerDown({}, false);
+  // Named to the link at every entry, so that an over-current's and a
+  // link failure's ends leave so too.
+  static void OwnPowerDown(lnk::Link& l) {
+    l.SetVppPin(0);
+    l.FpgaLineSet(1);
+    l.FpgaLineClear(2);
+    l.FpgaLineClear(3);
+    l.PowerDown({}, false);
   }
+  void Leave() const { OwnPowerDown(link()); }
   void Step(int count = 1) const {
     for (int i = 0; i < count; ++i) {
       link().FpgaLineSet(3);

@@ -88,6 +88,7 @@ void MidrangeIcsp::SupplyOn() const {
 }
 
 void MidrangeIcsp::EnterProgramMode() const {
+  NamePowerDown();
   if (pins_.gnd2 != 0) link_.PinLow(pins_.gnd2);
   switch (profile_.entry) {
     case EntryOrder::VccFirst:
@@ -155,12 +156,13 @@ void MidrangeIcsp::VppOff() const {
   link_.SetVppPin(0);
 }
 
-void MidrangeIcsp::Leave() const {
-  // MCLR's latch low (under Vpp only the latch takes it): once Vpp is off
-  // its driver holds the chip in reset until VDD has gone.
-  link_.PinLow(pins_.vpp);
-  PowerDown(link_, VppFirst() ? PowerDownOrder::VddFirst : PowerDownOrder::VppFirst);
+lnk::Link::PartPowerDown MidrangeIcsp::OwnPowerDown() const {
+  return PowerDownOf(VppFirst() ? PowerDownOrder::VddFirst : PowerDownOrder::VppFirst, pins_.vpp);
 }
+
+void MidrangeIcsp::NamePowerDown() const { link_.NamePowerDown(OwnPowerDown()); }
+
+void MidrangeIcsp::Leave() const { OwnPowerDown()(link_); }
 
 void MidrangeIcsp::WriteWord(uint16_t word, int speedFactor) const {
   const WordWriteRecipe& w = profile_.word;

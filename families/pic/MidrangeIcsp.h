@@ -181,10 +181,14 @@ class MidrangeIcsp {
   // further entry; a part that enters with Vpp first leaves entirely
   // (Leave): with VDD on outside programming mode it may run its code.
   void VppOff() const;
-  // Out of programming mode with every supply off, in the part's order:
-  // Vpp off, then VDD; VDD first for the parts that enter with Vpp first
-  // (their programming documents pair the Vpp-first entry with a Vpp-last
-  // exit). The second VDD is let go while VDD is still on.
+  // The part's order of leaving, named to the link at every entry (before
+  // the first supply rises), so that an over-current's and a link
+  // failure's ends keep it too: Vpp off, then VDD; VDD first for the parts
+  // that enter with Vpp first (their programming documents pair the
+  // Vpp-first entry with a Vpp-last exit).
+  void NamePowerDown() const;
+  // Out of programming mode with every supply off, in that order. The
+  // second VDD is let go while VDD is still on.
   void Leave() const;
 
   // ---- Operations (queued; the caller flushes or reads) -------------------
@@ -211,6 +215,7 @@ class MidrangeIcsp {
   lnk::Link& link_;
   family::Services& services_;
   bool VppFirst() const;
+  lnk::Link::PartPowerDown OwnPowerDown() const;
   OtherSupplyPins Other() const { return {{pins_.vcc2, 0, 0}, {pins_.gnd2, 0, 0}}; }
   void RaiseVpp(int pin) const;
   IcspProfile profile_;

@@ -175,7 +175,7 @@ void Pic18Frames::EnterProgramMode(family::Services& services) {
   if (form_.entryWait100ms) link_.QueueCmd1(OpWait100ms);
 }
 
-void Pic18Frames::PowerOff() { PowerDown(link_); }
+void Pic18Frames::PowerOff() { link_.SupplyPinsOff(); }
 
 // ---- Rows ---------------------------------------------------------------------------
 

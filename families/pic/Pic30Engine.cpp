@@ -98,7 +98,7 @@ class Work {
     link_.QueueCmd1(OpWait1ms);
     link_.FlushQueue();
   }
-  void PowerOff() { PowerDown(link_); }
+  void PowerOff() { link_.SupplyPinsOff(); }
   // Mode entry and the supplies checked: a fault ends the operation (the
   // check has switched them off and told the user).
   void EnterChecked() {

@@ -14,11 +14,22 @@ void RaiseVccInReset(lnk::Link& link, family::Services& services, int vccPin, in
   family::RaiseVccWith(link, services, vccPin, pins.vdd, resetPin);
 }
 
-void PowerDown(lnk::Link& link, PowerDownOrder order) {
-  // Vcc off alone: the clock stopped and every pin low before the switch
-  // opens; Vpp stays on MCLR until the link's power-down below.
-  if (order == PowerDownOrder::VddFirst) link.SetVccPin(0);
-  link.SupplyPinsOff();
+lnk::Link::PartPowerDown PowerDownOf(PowerDownOrder order, int mclrPin) {
+  // MCLR's latch low first (under Vpp only the latch takes it): once Vpp
+  // is off its driver holds the chip in reset until VDD has gone.
+  if (order == PowerDownOrder::VppFirst)
+    return [mclrPin](lnk::Link& l) {
+      l.PinLow(mclrPin);
+      l.PowerDown();
+    };
+  return [mclrPin](lnk::Link& l) {
+    // VDD off alone: the clock stopped and every pin low before its switch
+    // opens; Vpp stays on MCLR (its latch low) until the link's power-down
+    // below.
+    l.PinLow(mclrPin);
+    l.SetVccPin(0);
+    l.PowerDown();
+  };
 }
 
 }  // namespace pic

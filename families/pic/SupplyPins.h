@@ -44,9 +44,12 @@ enum class PowerDownOrder {
              // so that with MCLR let go no code runs at the session's end
 };
 
-// The power-down of the chip, the supplies off in `order` (the link's
-// power-down: every pin low before Vcc goes, the other VDD pins let go of
-// until it has). Flushes.
-void PowerDown(lnk::Link& link, PowerDownOrder order = PowerDownOrder::VppFirst);
+// The chip's power-down in `order`, MCLR's latch (`mclrPin`) low first so
+// that its driver holds the chip in reset once Vpp is off: VppFirst is the
+// link's own order; VddFirst keeps Vpp on MCLR until VDD is off. An engine
+// names it to the link when it powers the chip up (lnk::Link::
+// NamePowerDown), so that an over-current's and a link failure's ends take
+// the chip down so too, and runs it at its own end. Flushes.
+lnk::Link::PartPowerDown PowerDownOf(PowerDownOrder order, int mclrPin);
 
 }  // namespace pic

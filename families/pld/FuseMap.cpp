@@ -115,6 +115,7 @@ class Worker {
 
   void VccUp() {
     lnk::Link& l = job_.link;
+    l.NamePowerDown(OwnPowerDown());
     if (p_.vccUp) {
       ReleaseOutputs();
       p_.vccUp(job_, row_);
@@ -167,23 +168,33 @@ class Worker {
   // out of edit mode it runs its design. Its ports are written low only
   // once Vcc is off (the image drives a port's pins, released ones too),
   // their pins already low by the power-down's pin commands.
-  void PinsOff() {
-    ReleaseOutputs();
-    job_.link.SetVppPin(0);
-    if (t_.outputPins == 0)
-      for (const auto* steps : {&t_.writeAddress, &t_.readAddress, &t_.readVerify})
-        for (const PortStep& s : *steps) job_.link.WritePort(s.port, 0);
-    std::vector<int> lowFirst;
-    const int vccPin = row_.vccPin & 0x7F;
-    for (int pin = 1; pin <= 40; ++pin)
-      if (pin != vccPin && !((t_.outputPins >> (pin - 1)) & 1)) lowFirst.push_back(pin);
-    job_.link.PowerDown(lowFirst);
-    if (t_.outputPins != 0) {
-      for (const auto* steps : {&t_.writeAddress, &t_.readAddress, &t_.readVerify})
-        for (const PortStep& s : *steps) job_.link.WritePort(s.port, 0);
-      job_.link.FlushQueue();
-    }
+  //
+  // Named to the link at the power-up (VccUp), so that an over-current's
+  // and a link failure's ends go down so too.
+  lnk::Link::PartPowerDown OwnPowerDown() const {
+    std::vector<int> ports;
+    for (const auto* steps : {&t_.writeAddress, &t_.readAddress, &t_.readVerify})
+      for (const PortStep& s : *steps) ports.push_back(s.port);
+    return [outputs = t_.outputPins, ports, vccPin = row_.vccPin & 0x7F](lnk::Link& l) {
+      if (outputs != 0) {
+        l.ChipDrives(outputs);
+        for (int pin = 1; pin <= 40; ++pin)
+          if ((outputs >> (pin - 1)) & 1) l.QueueCmd4(OpCtlWrite, CtlPinRelease, uint8_t(pin), 0);
+      }
+      l.SetVppPin(0);
+      if (outputs == 0)
+        for (int port : ports) l.WritePort(port, 0);
+      std::vector<int> lowFirst;
+      for (int pin = 1; pin <= 40; ++pin)
+        if (pin != vccPin && !((outputs >> (pin - 1)) & 1)) lowFirst.push_back(pin);
+      l.PowerDown(lowFirst);
+      if (outputs != 0) {
+        for (int port : ports) l.WritePort(port, 0);
+        l.FlushQueue();
+      }
+    };
   }
+  void PinsOff() { OwnPowerDown()(job_.link); }
 
   void WriteRow(int row, int count) {
     if (count < 0 || size_t(count) > io_.Shift.size()) throw std::out_of_range("row longer than the shift buffer");

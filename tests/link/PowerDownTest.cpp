@@ -2,10 +2,12 @@
 // Vpp off, the clock stopped, the pins the chip may drive let go of and
 // every other socket pin low while Vcc is still on (a part's own order
 // first), then Vcc off and the drivers let go of low again; and a supply
-// only ever goes onto a pin whose driver has let go.
+// only ever goes onto a pin whose driver has let go. A part's own
+// power-down, named by its engine at power-up, is the one every end runs.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -202,6 +204,78 @@ TEST(PowerDown, TheContactScanLeavesNoPinHigh) {
   EXPECT_FALSE(b.AnyPinHigh());
   EXPECT_LT(b.recorder->At("pin16=-1"), b.recorder->At("pin16=0"));
   EXPECT_LT(b.recorder->At("pin16=0"), b.recorder->events.size());
+}
+
+// A part that leaves with VDD first (its Vpp on RST kept until VDD is off),
+// named at power-up: every end of its session runs that order — the
+// engine's own, the over-current check's, a link failure's hook, the next
+// job's start, the window's close — and once it has run, the next session
+// without a name of its own goes down in the link's order again.
+TEST(PowerDown, ThePartsNamedPowerDownIsTheOneEveryEndRuns) {
+  struct End {
+    const char* name;
+    std::function<void(Bench&)> run;
+  };
+  const std::vector<End> ends = {
+      {"the engine's end", [](Bench& b) { b.link.SupplyPinsOff(); }},
+      {"an over-current",
+       [](Bench& b) {
+         b.t.programmer().setOverCurrent(true);
+         EXPECT_FALSE(b.link.OverCurrentOk());
+         b.t.programmer().setOverCurrent(false);
+       }},
+      {"a link failure", [](Bench& b) { b.link.Guarded([] { throw lnk::LinkError("Read USB bad!"); }); }},
+      {"the next job's start", [](Bench& b) { b.link.StartJob(); }},
+      {"the window's close", [](Bench& b) { b.link.PowerOff(); }},
+  };
+  for (const End& end : ends) {
+    SCOPED_TRACE(end.name);
+    Bench b;
+    b.s.failureHook = [&b] { b.link.SupplyPinsOff(); };
+    b.PowerUp();
+    int runs = 0;
+    b.link.NamePowerDown([&runs](lnk::Link& l) {
+      ++runs;
+      l.SetVccPin(0);
+      l.PowerDown();
+    });
+    end.run(b);
+    Recorder& r = *b.recorder;
+    EXPECT_EQ(runs, 1);
+    EXPECT_LT(r.At("vcc=0"), r.At("vpp=0")) << "VDD off first";
+    EXPECT_LT(r.At("vpp=0"), r.events.size());
+    EXPECT_FALSE(b.AnyPinHigh());
+    // The part is down: the name went with it.
+    r.events.clear();
+    b.PowerUp();
+    b.link.SupplyPinsOff();
+    EXPECT_EQ(runs, 1);
+    EXPECT_LT(r.At("vpp=0"), r.At("vcc=0")) << "the link's own order";
+  }
+}
+
+// A named power-down cut short by the link is still the part's: the
+// failure's end runs it again. One that a supply fall ended before it ran
+// (the part down by other means) is gone.
+TEST(PowerDown, ANamedPowerDownCutShortRunsAgainAndOneWhosePartIsDownIsGone) {
+  Bench b;
+  b.s.failureHook = [&b] { b.link.SupplyPinsOff(); };
+  b.PowerUp();
+  int runs = 0;
+  b.link.NamePowerDown([&runs](lnk::Link& l) {
+    if (++runs == 1) throw lnk::LinkError("Write USB bad!");
+    l.SetVccPin(0);
+    l.PowerDown();
+  });
+  EXPECT_TRUE(b.link.Guarded([&b] { b.link.SupplyPinsOff(); }).has_value());
+  EXPECT_EQ(runs, 2);
+  EXPECT_LT(b.recorder->At("vcc=0"), b.recorder->At("vpp=0"));
+
+  b.PowerUp();
+  b.link.NamePowerDown([&runs](lnk::Link&) { ++runs; });
+  b.link.PowerDown();
+  b.link.SupplyPinsOff();
+  EXPECT_EQ(runs, 2);
 }
 
 }  // namespace

@@ -426,5 +426,33 @@ TEST_F(Lp76xWindow, FailuresEndTheAutoPassWithoutCountingItAndWithTheSuppliesOff
   }
 }
 
+// The parts' reset is active low (the P87LPC764 data: "Active low
+// reset."): a part whose configuration keeps P1.5's reset function (RPD 0,
+// as a programmed UCFG1 has it) runs nothing in the window's sessions — RST
+// is held low whenever Vcc is on outside the mode: before Vpp at every
+// power-up, after it at every power-down, a failure's too (a link failure
+// after Vcc's rise, an over-current at it).
+TEST_F(Lp76xWindow, APartWithItsResetFunctionOnRunsNothingOutsideTheMode) {
+  TPhi87lpx* w = OpenLine("P87LPC764", "P87LPC764");
+  ASSERT_NE(w, nullptr);
+  Chip().config()[0] = 0xBF;  // RPD 0; FOSC 111, X1 floating would clock it
+  w->ReadToFileClick();
+  w->BlankClick();
+  w->VerifyClick();
+  w->IDClick();
+  w->RdConfigClick();
+  p().faults().failReadAfterRises = 1;
+  w->ReadToFileClick();
+  p().faults() = {};
+  p().tripAtRise(sim::Supply::Vcc, 1);
+  w->IDClick();
+  p().tripAtRise(sim::Supply::Vcc, 0);
+  std::vector<std::string> ran;
+  for (const std::string& c : p().contentions())
+    if (c.find("runs its program") != std::string::npos) ran.push_back(c);
+  EXPECT_EQ(ran, std::vector<std::string>{});
+  EXPECT_TRUE(SuppliesOff());
+}
+
 }  // namespace lp76x_window
 }  // namespace

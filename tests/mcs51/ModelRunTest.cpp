@@ -21,10 +21,19 @@ struct Part {
   const char* name;
   int vcc, gnd, rst;  // chip pins
   int xtal1;          // chip pin the clock goes to; 0: the part runs on its own oscillator
-  int resetLevel;     // the RST level that holds the chip in reset
+  int resetLevel;     // the RST level that holds the chip in reset, as `says` gives it
+  const char* says = "";  // the data sheet's reset
   int vccMv = 5000;
   std::function<void(sim::ChipModel&)> prepare = {};
 };
+
+// The 80C51's reset, which the 40-pin parts keep (Atmel AT89C51, RST): "A
+// high on this pin for two machine cycles while the oscillator is running
+// resets the device."
+constexpr const char* k80c51 = "80C51: RST high resets";
+// Atmel AT89C2051, RST: "Holding the RST pin high for two machine cycles
+// while the oscillator is running resets the device."
+constexpr const char* k2051 = "AT89C2051: RST high resets";
 
 // Powers the part with RST at `rstLevel` for 2 ms (XTAL1 clocked, or let go
 // when `floating`), then switches Vcc off; returns the contentions logged.
@@ -62,37 +71,39 @@ std::vector<std::string> Running(const std::vector<std::string>& fights) {
   return found;
 }
 
-// UCFG1 with FOSC 011: the 87LPC76x on its internal RC oscillator.
-void InternalRc(sim::ChipModel& chip) { static_cast<sim::Lp76xChip&>(chip).config()[0] = 0xFB; }
+// UCFG1 with FOSC 011, the 87LPC76x on its internal RC oscillator, and
+// RPD 0: P1.5 its reset input.
+void InternalRc(sim::ChipModel& chip) { static_cast<sim::Lp76xChip&>(chip).config()[0] = 0xBB; }
 
 const std::vector<Part>& Parts() {
   static const std::vector<Part> parts = {
       // 40-pin parts in DIP 40: RST 9 (high: reset), XTAL1 19.
-      {"SM2951", 40, 20, 9, 19, 1},
-      {"MSU2964", 40, 20, 9, 19, 1},
-      {"SM59128", 40, 20, 9, 19, 1},
-      {"STC89C52RC", 40, 20, 9, 19, 1},
-      {"STC89LE51AD", 40, 20, 9, 19, 1},
-      {"TP2804", 40, 20, 9, 19, 1},
-      {"P89C51RD2-ISP", 40, 20, 9, 19, 1},
+      {"SM2951", 40, 20, 9, 19, 1, k80c51},
+      {"MSU2964", 40, 20, 9, 19, 1, k80c51},
+      {"SM59128", 40, 20, 9, 19, 1, k80c51},
+      {"STC89C52RC", 40, 20, 9, 19, 1, k80c51},
+      {"STC89LE51AD", 40, 20, 9, 19, 1, k80c51},
+      {"TP2804", 40, 20, 9, 19, 1, k80c51},
+      {"P89C51RD2-ISP", 40, 20, 9, 19, 1, k80c51},
       // 20-pin parts: RST 1, XTAL1 5.
-      {"AT89C2051", 20, 10, 1, 5, 1},
-      {"97C2051", 20, 10, 1, 5, 1},
-      {"LS2051", 20, 10, 1, 5, 1},
+      {"AT89C2051", 20, 10, 1, 5, 1, k2051},
+      {"97C2051", 20, 10, 1, 5, 1, k2051},
+      {"LS2051", 20, 10, 1, 5, 1, k2051},
       // On their own oscillators.
-      {"STC12C2052", 20, 10, 1, 0, 1},
-      {"SM59R16A2", 1, 2, 5, 0, 1},
-      {"P87LPC760", 11, 3, 2, 0, 1, 5000, InternalRc},
+      {"STC12C2052", 20, 10, 1, 0, 1, "STC12C2052AD: RST, the 80C51's reset (high resets)"},
+      {"SM59R16A2", 1, 2, 5, 0, 1, k80c51},
+      {"P87LPC760", 11, 3, 2, 0, 0, "P87LPC764 data: \"Active low reset.\"", 5000, InternalRc},
       // Active-low resets.
-      {"W79E825", 3, 2, 1, 0, 0},
-      {"P89LPC932A1", 21, 7, 6, 0, 0, 3300},
+      {"W79E825", 3, 2, 1, 0, 0, "W79E825: /RST, active low"},
+      {"P89LPC932A1", 21, 7, 6, 0, 0,
+       "P89LPC932A1, RST: \"When functioning as a reset input, a LOW on this pin resets the microcontroller\"", 3300},
   };
   return parts;
 }
 
 TEST(Mcs51ModelRun, OutOfResetThePartRunsAndHeldInResetItDoesNot) {
   for (const Part& part : Parts()) {
-    SCOPED_TRACE(part.name);
+    SCOPED_TRACE(std::string(part.name) + ": " + part.says);
     const std::vector<std::string> run = Running(Power(part, 1 - part.resetLevel));
     ASSERT_EQ(run.size(), 1u) << ::testing::PrintToString(run);
     EXPECT_NE(run[0].find("reset pin " + std::to_string(part.rst) + "), for 2.000 ms"), std::string::npos) << run[0];
@@ -113,11 +124,16 @@ TEST(Mcs51ModelRun, AFloatingXtal1RunsAPartOutOfReset) {
 
 // The 87LPC76x runs on its UCFG1 oscillator choice: on the internal RC
 // oscillator with nothing on X1 (above); erased (FOSC 111, an external
-// clock) from the clock on X1 or with X1 (chip pin 4) floating.
-TEST(Mcs51ModelRun, The87Lpc76xRunsOnAnExternalClockOrAFloatingX1) {
-  const Part erased = {"P87LPC760", 11, 3, 2, 4, 1};
-  EXPECT_EQ(Running(Power(erased, 0)).size(), 1u);
-  EXPECT_EQ(Running(Power(erased, 0, true)).size(), 1u);
+// clock) from the clock on X1 or with X1 (chip pin 4) floating. Erased,
+// RPD is 1 too: the reset function of P1.5 off, the pin holds nothing and
+// the part runs whatever RST does.
+TEST(Mcs51ModelRun, The87Lpc76xRunsOnAnExternalClockOrAFloatingX1AndErasedWhateverRstDoes) {
+  const Part erased = {"P87LPC760", 11, 3, 2, 4, 0};
+  for (const int rst : {0, 1}) {
+    SCOPED_TRACE("RST " + std::to_string(rst));
+    EXPECT_EQ(Running(Power(erased, rst)).size(), 1u);
+    EXPECT_EQ(Running(Power(erased, rst, true)).size(), 1u);
+  }
 }
 
 }  // namespace

@@ -115,34 +115,33 @@ TEST(Lp76xChip, SecurityBitsHideTheCodeButNotTheConfigurationOrTheUserCode) {
   EXPECT_EQ(d.chip->violations().size(), 2u);
 }
 
-// Out of reset (RST low, VDD on, outside the mode) the part runs on the
-// oscillator UCFG1's FOSC chooses: on its internal RC oscillator whatever
-// X1 does; on a crystal or an external clock from the programmer's clock on
-// X1 or with X1 floating (no crystal in the socket), and not with X1 held
-// low.
+// Out of reset (RST high: "Active low reset", VDD on, outside the mode)
+// the part runs on the oscillator UCFG1's FOSC chooses: on its internal RC
+// oscillator whatever X1 does; on a crystal or an external clock from the
+// programmer's clock on X1 or with X1 floating (no crystal in the socket),
+// and not with X1 held low.
 TEST(Lp76xChip, RunsOnEveryOscillatorChoiceUnlessX1IsHeld) {
   enum class X1 { Floating, HeldLow, Clocked };
   for (const uint8_t fosc : {uint8_t(7), uint8_t(3), uint8_t(2), uint8_t(1), uint8_t(0)}) {
     for (const X1 x1 : {X1::Floating, X1::HeldLow, X1::Clocked}) {
       SCOPED_TRACE("FOSC " + std::to_string(fosc) + ", X1 " + std::to_string(int(x1)));
       Drive d("P87LPC764");
-      d.c().config()[0] = uint8_t(0xF8 | fosc);
+      d.c().config()[0] = uint8_t(0xB8 | fosc);  // RPD 0: the reset pin's function on
       const int rst = d.chip->socketPin(sim::Lp76xChip::RstPin(d.pins()));
       const int x1Pin = d.chip->socketPin(sim::Lp76xChip::X1Pin(d.pins()));
       ASSERT_EQ(x1Pin, 11) << "X1 beside VSS";
-      d.p.drivePin(rst, 1);
+      d.p.drivePin(rst, 0);
       if (x1 == X1::HeldLow) d.p.drivePin(x1Pin, 0);
       d.vcc(true);
       if (x1 == X1::Clocked) {
         d.p.mutableSupplies().clockPin = x1Pin;
         d.p.suppliesChanged();
       }
-      d.p.drivePin(rst, 0);
-      d.p.clock().advanceUs(2000);
       d.p.drivePin(rst, 1);
+      d.p.clock().advanceUs(2000);
+      d.p.drivePin(rst, 0);
       d.p.mutableSupplies().clockPin = 0;
       d.vcc(false);
-      d.p.drivePin(rst, -1);
       const bool runs = fosc == 3 || x1 != X1::HeldLow;
       const std::vector<std::string> fights = d.p.contentions();
       const auto ran = std::count_if(fights.begin(), fights.end(), [](const std::string& f) {

@@ -103,19 +103,24 @@ const std::vector<KnownDeviation>& KnownDeviations() {
       // takes TEST off 3.2 ms before VDD: the part leaves its power-on
       // reset and runs meanwhile. No S3F data sheet at hand names the reset
       // pin the entry could hold low; every other pin is let go of meanwhile.
-      {"111", "TSamsug3x", "S3F9454", "VDD on outside tool mode", "runs 131.3 ms before TEST's programming voltage and 3.2 ms after it at every power-down, every port let go of meanwhile (reset pin unknown)", "Auto|Read|ID|Verify|over-current|link failure", 4, 131.3},
-      {"111", "TSamsug3x", "S3F9444", "VDD on outside tool mode", "runs 131.3 ms before TEST's programming voltage and 3.2 ms after it at every power-down, every port let go of meanwhile (reset pin unknown)", "Auto|Read|ID|Verify|over-current|link failure", 4, 131.3},
-      {"111", "TSamsug3x", "S3F94C4", "VDD on outside tool mode", "runs 131.3 ms before TEST's programming voltage and 3.2 ms after it at every power-down, every port let go of meanwhile (reset pin unknown)", "Auto|Read|ID|Verify|over-current|link failure", 4, 131.3},
-      // The STC12C5x052 runs on its own RC oscillator whenever RST is low
-      // with Vcc on outside its programming mode. Its entry raises Vcc
-      // with RST high and its operations keep RST high up to the
-      // power-down. An over-current at the rise's check takes the socket's
-      // pins low one transfer (1.11 ms) before the Vcc switch opens, before
-      // the entry bytes have put the part in its mode.
-      {"104", "TStc12c5x1", "STC12C2052", "runs its program outside its programming mode", "an over-current at Vcc's rise takes RST low 1.11 ms before Vcc opens", "over-current", 1, 1.2},
-      {"104", "TStc12c5x1", "STC12C5052", "runs its program outside its programming mode", "an over-current at Vcc's rise takes RST low 1.11 ms before Vcc opens", "over-current", 1, 1.2},
-      {"104", "TStc12c5x1", "STC12C5052-28", "runs its program outside its programming mode", "an over-current at Vcc's rise takes RST low 1.11 ms before Vcc opens", "over-current", 9, 1.2},
-      {"104", "TStc12c5x1", "STC12C5052-32", "runs its program outside its programming mode", "an over-current at Vcc's rise takes RST low 1.11 ms before Vcc opens", "over-current", 9, 1.2},
+      {"111", "TSamsug3x", "S3F9454", "VDD on outside tool mode", "runs 131.3 ms before TEST's programming voltage and 3.2 ms after it at every power-down, every port let go of meanwhile (reset pin unknown)", "Auto|Read|ID|Verify", 4, 131.3},
+      {"111", "TSamsug3x", "S3F9444", "VDD on outside tool mode", "runs 131.3 ms before TEST's programming voltage and 3.2 ms after it at every power-down, every port let go of meanwhile (reset pin unknown)", "Auto|Read|ID|Verify", 4, 131.3},
+      {"111", "TSamsug3x", "S3F94C4", "VDD on outside tool mode", "runs 131.3 ms before TEST's programming voltage and 3.2 ms after it at every power-down, every port let go of meanwhile (reset pin unknown)", "Auto|Read|ID|Verify", 4, 131.3},
+      // The same entry cut short at VDD's rise: an over-current there ends
+      // it after the check (its 100 ms) and the part's power-down, which
+      // lets go of every port before VDD goes (133.1 ms measured); a link
+      // failure at the check's read, after that read's time-out (1 s) and
+      // the power-down (1,132.1 ms measured).
+      {"111", "TSamsug3x", "S3F9444", "VDD on outside tool mode", "an over-current at VDD's rise: the check and the power-down before VDD goes, every port let go of meanwhile", "over-current", 4, 133.2},
+      {"111", "TSamsug3x", "S3F9444", "VDD on outside tool mode", "a link failure at VDD's rise: the failed read's 1 s time-out and the power-down before VDD goes, every port let go of meanwhile", "link failure", 4, 1132.2},
+      // The 87LPC76x blank (UCFG1 FFh) has its reset pin's function off
+      // (RPD 1): RST, held low, holds nothing, and the part runs on X1
+      // floating (FOSC 111, an external clock) whenever it is powered outside
+      // the mode: the 10 ms between Vcc and Vpp at every power-up and 2.2 ms
+      // at every power-down. X1 is a line of the image, which the model
+      // counts as the chip's to drive while powered (no driver may hold it).
+      {"113", "TPhi87lpx", "P87LPC760", "the reset pin disabled (RPD 1)", "a blank part's reset function is off: it runs on X1 floating for the 10 ms between Vcc and Vpp and 2.2 ms at every power-down", "Auto|Read|ID|Verify|over-current|link failure", 2, 10.1},
+      {"113", "TPhi87lpx", "P87LPC764", "the reset pin disabled (RPD 1)", "a blank part's reset function is off: it runs on X1 floating for the 10 ms between Vcc and Vpp and 2.2 ms at every power-down", "Auto|Read|ID|Verify|over-current|link failure", 4, 10.1},
       // The ATtiny13 drives SDO once its Prog_enable signature is latched,
       // 10 us after the 12 V on RESET; its datasheet has the programmer let
       // go of SDO after that time (t_HVRST) "to minimize this drive

@@ -2,12 +2,24 @@
 #include "support/PowerDownTrace.h"
 
 #include <QCheckBox>
+#include <QLineEdit>
 #include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <map>
 #include <memory>
 #include <set>
+#include <span>
+#include <string>
+#include <utility>
 
+#include "app/Dispatcher.h"
 #include "app/ui/Setting.h"
 #include "buffer/DataBuffer.h"
+#include "families/mcu_other/OtpFile.h"
+#include "link/Link.h"
+#include "families/common/RangeField.h"
+#include "families/common/Profile.h"
 #include "families/common/ui/ProfiledWindow.h"
 #include "link/ErrorFlag.h"
 #include "sim/ChipModel.h"
@@ -18,6 +30,29 @@ namespace testsupport {
 namespace {
 
 namespace op = family::op;
+
+// The reads a run had made at each supply rise (its place among the rises
+// of both supplies, from 1): a link failure after rises that no read
+// separates fails the same read, and runs the same way.
+class RiseReads : public sim::SocketDevice {
+ public:
+  void suppliesChanged(sim::Programmer& p) override {
+    const size_t rises = size_t(p.supplyRises(sim::Supply::Vpp) + p.supplyRises(sim::Supply::Vcc));
+    while (reads.size() < rises) reads.push_back(p.counters().readTransfers + p.counters().failedReads);
+  }
+  std::vector<uint64_t> reads;
+  uint64_t after = 0;  // the reads at the run's end
+};
+
+// What the window programs, where its Auto refuses without it: a Holtek
+// ROM in its .OTP frame.
+void LoadInput(const std::string& part) {
+  const sim::ChipEntry* e = sim::ChipCatalog::find(part);
+  if (!e || e->family != sim::ChipFamily::HoltekOtp) return;
+  const uint32_t rom = 2 * e->memories[0].cells;
+  const mcu_other::OtpImagePlan plan = mcu_other::PlanOtpImage(rom);
+  mcu_other::WriteOtpFrame(std::span<uint8_t>(DataBuffer, plan.end + 1), rom);
+}
 
 }  // namespace
 
@@ -48,6 +83,11 @@ void UnpoweredPinWatch::suppliesChanged(sim::Programmer& p) {
   on_ = on;
 }
 
+bool OnAdapter(const std::string& listing) {
+  const std::string model = ParseListing(listing).model;
+  return model.find("*P44") != std::string::npos || model.find("*Q44") != std::string::npos;
+}
+
 std::vector<ConformanceCase> PowerDownCases(std::initializer_list<sim::ChipFamily> families) {
   std::vector<ConformanceCase> cases;
   for (const sim::ChipEntry* e : sim::ChipCatalog::entries()) {
@@ -58,11 +98,8 @@ std::vector<ConformanceCase> PowerDownCases(std::initializer_list<sim::ChipFamil
 }
 
 TEST_P(PowerDownTrace, NoPinDrivesTheUnpoweredChipAndNoClockRunsAfterAnyOperationEnds) {
-  const Listing listing = ParseListing(GetParam().listing);
   Setting1->CheckBox4->setChecked(true);  // the contact check before operations
-  const bool adapter =
-      listing.model.find("*P44") != std::string::npos || listing.model.find("*Q44") != std::string::npos;
-  if (!Seat(GetParam().part, {.adapter = adapter})) return;
+  if (!Seat(GetParam().part, {.adapter = OnAdapter(GetParam().listing)})) return;
   // Hears every pin and supply event from here on.
   auto watch = std::make_shared<UnpoweredPinWatch>(*chip);
   p().addDevice(watch);
@@ -116,5 +153,206 @@ TEST_P(PowerDownTrace, NoPinDrivesTheUnpoweredChipAndNoClockRunsAfterAnyOperatio
 }
 
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(PowerDownTrace);
+
+std::vector<ConformanceCase> PowerOrderCases(const std::vector<ConformanceCase>& rows) {
+  std::map<std::string, std::pair<uint32_t, ConformanceCase>> chosen;
+  for (const ConformanceCase& row : rows) {
+    const sim::ChipEntry* e = sim::ChipCatalog::find(row.part);
+    const uint32_t cells = e && !e->memories.empty() ? e->memories[0].cells : 0;
+    const std::string key = ParseListing(row.listing).key;
+    const app::DispatchKey* k = app::FindDispatchKey(key);
+    const std::string cls = k ? k->windowClass : "key " + key;
+    const auto it = chosen.find(cls);
+    if (it == chosen.end() || cells < it->second.first) chosen[cls] = {cells, row};
+  }
+  std::vector<ConformanceCase> cases;
+  for (const auto& [cls, row] : chosen) cases.push_back(row.second);
+  return cases;
+}
+
+TEST_P(PowerOrderTrace, ALinkFailureOrAnOverCurrentAtEachSupplyRiseOfAutoPowersThePartDownInItsOrder) {
+  const sim::SeatOptions seat{.adapter = OnAdapter(GetParam().listing)};
+  if (!Seat(GetParam().part, seat)) return;
+  auto watch = std::make_shared<UnpoweredPinWatch>(*chip);
+  p().addDevice(watch);
+  p().markStep("set-up");
+  auto* w = dynamic_cast<TProfiledWindow*>(Choose(GetParam().listing));
+  ASSERT_NE(w, nullptr) << "no profiled window for " << GetParam().listing;
+  const std::string cls = w->profile().windowClass;
+  std::vector<std::string> setUp = UnlistedContentions(cls, GetParam().part, *chip, p());
+  EXPECT_EQ(setUp, std::vector<std::string>{}) << "at the set-up";
+  p().clearContentions();
+  if (const KnownDeviation* known = KnownFailure(cls, GetParam().part))
+    GTEST_SKIP() << "known deviation (" << known->issue << "): " << known->what;
+  if (auto* quick = w->Find<QCheckBox>("speed")) quick->setChecked(false);
+  LoadInput(GetParam().part);
+  // The buffer as the runs start from it (a step of Auto may fill it from
+  // the chip, a calibration word among them), put back before each.
+  uint32_t kept = uint32_t(std::max<int32_t>(buffer::ProgramImage().jobEnd, 0)) + 1;
+  for (uint32_t i = DataBufferLastIndex + 1; i > kept; --i)
+    if (DataBuffer[i - 1] != 0xFF) {
+      kept = i;
+      break;
+    }
+  kept = std::min<uint32_t>(kept, DataBufferLastIndex + 1);
+  const std::vector<uint8_t> laidOut(DataBuffer, DataBuffer + kept);
+  // Every run over the first 1 KB where the window lets it: its length
+  // field, or an 8051 window's job end (a 1 KB file's).
+  const sim::ChipEntry* entry = sim::ChipCatalog::find(GetParam().part);
+  const bool bounded =
+      entry && (entry->family == sim::ChipFamily::Mcs51 || entry->family == sim::ChipFamily::Mcs51Ldrom);
+  const auto cut = [&] {
+    const family::RangeFields& range = w->profile().range;
+    if (range.shown && !range.readOnly) {
+      auto* edit = w->Find<QLineEdit>("Edit3");
+      const std::optional<int32_t> length =
+          edit ? family::ParseHexPrefix(edit->text().toStdString()) : std::optional<int32_t>();
+      if (length && *length >= 0x400) edit->setText("3FF");
+    } else if (bounded && buffer::ProgramImage().jobEnd >= 0x400) {
+      buffer::ProgramImage().jobEnd = 0x3FF;
+    }
+  };
+
+  // Each step of the window's Auto (as its boxes stand) as a chain of its
+  // own, the other boxes unticked: every rise of the Auto comes in one of
+  // them, and no run repeats the steps before it. A window whose Auto runs
+  // one operation, or whose steps have no boxes, runs its Auto whole.
+  std::vector<std::pair<std::string, QCheckBox*>> steps;
+  const auto& specs = w->profile().autoSteps;
+  const auto boxOf = [&](const char* name) -> QCheckBox* {
+    for (const family::AutoStepSpec& spec : specs)
+      if (std::string(spec.name) == name && *spec.boxName != 0) return w->Find<QCheckBox>(spec.boxName);
+    return nullptr;
+  };
+  const auto ticked = [&](const char* name) {
+    QCheckBox* box = boxOf(name);
+    return box && box->isChecked() && box->isEnabled();
+  };
+  // A chip none of the programmer's supplies feeds (reached in system) has
+  // no rise to fail at: its Auto, once, must raise none.
+  const family::Unchecked* unseen = nullptr;
+  for (const family::Unchecked& u : w->profile().unchecked)
+    if (std::string(u.what) == family::kOverCurrentUnseen && (!u.part || GetParam().part == u.part)) unseen = &u;
+  if (w->profile().autoButtonOp == 0 && !unseen)
+    for (const family::AutoStepSpec& spec : specs)
+      if (ticked(spec.name) && !(*spec.skippedWith != 0 && ticked(spec.skippedWith)))
+        steps.push_back({spec.name, boxOf(spec.name)});
+  if (steps.empty()) steps.push_back({"Auto", nullptr});
+  const auto only = [&](QCheckBox* box) {
+    for (const auto& [name, b] : steps)
+      if (b) b->setChecked(b == box);
+  };
+
+  // Each run's findings, held to the known deviations by the step it ran
+  // in (the programmer's log counts repeats of one fight into one entry:
+  // it starts empty at each run).
+  std::vector<std::string> unlisted;
+  const auto note = [&](const std::string& at) {
+    chip->checkAtRest(p());
+    for (const std::string& v : UnlistedViolations(cls, GetParam().part, *chip, p())) unlisted.push_back(at + ": " + v);
+    for (const std::string& c : UnlistedContentions(cls, GetParam().part, *chip, p()))
+      unlisted.push_back(at + ": " + c);
+    p().clearContentions();
+  };
+  bool setUpAgain = false;
+  // The chain on a fresh chip, `fault` set before it.
+  const auto chainRun = [&](const std::string& mark, const std::function<void()>& fault) {
+    // From the supplies off, as a run after a failure finds them (a module
+    // the window keeps powered between its jobs included).
+    lnk::ProgramLink().SupplyPinsOff();
+    std::copy(laidOut.begin(), laidOut.end(), DataBuffer);
+    if (!Seat(GetParam().part, seat)) return;
+    // After a link failure the window sets up again before its next job
+    // (its job end with it): here, so that the cut holds.
+    if (setUpAgain) {
+      p().markStep("set-up");
+      w->SetupDevice();
+    }
+    cut();
+    p().markStep(mark);
+    p().resetSupplyRises();
+    fault();
+    ErrorFlag = 0;
+    w->RunAutoChain();
+    setUpAgain = mark == "link failure";
+  };
+  int linkRuns = 0, tripRuns = 0, totalRises = 0, noRead = 0;
+  std::string counts;
+  for (const auto& [name, box] : steps) {
+    only(box);
+    // The good run counts the rises, and which status reply would report
+    // a trip at each.
+    auto reads = std::make_shared<RiseReads>();
+    p().addDevice(reads);
+    chainRun("Auto", [] {});
+    p().removeDevice(reads.get());
+    reads->after = p().counters().readTransfers + p().counters().failedReads;
+    // A step may fail on a fresh chip by itself (a verify of a buffer no
+    // write went before): its rises up to its end are what the faults try.
+    const bool passed = ErrorFlag == 0;
+    const std::string status = w->StatusText();
+    note(name + " without a fault");
+    const int rises[2] = {p().supplyRises(sim::Supply::Vpp), p().supplyRises(sim::Supply::Vcc)};
+    std::vector<int> reportedBy[2];
+    for (sim::Supply side : {sim::Supply::Vpp, sim::Supply::Vcc})
+      for (int n = 1; n <= rises[int(side)]; ++n) reportedBy[int(side)].push_back(p().riseReportedBy(side, n));
+    const int total = rises[0] + rises[1];
+    totalRises += total;
+    counts += " " + name + " " + std::to_string(total) + (passed ? "" : " (fails on a fresh chip: " + status + ")");
+    const auto ended = [&](const std::string& at) {
+      EXPECT_EQ(ErrorFlag, 1) << at;
+      EXPECT_TRUE(SuppliesOff()) << at;
+      note(at);
+    };
+    // A link failure at each rise: the first read after it fails. Rises
+    // no read separates fail the same read: one stands for the others; a
+    // rise no read follows (the step ends without one) has none to fail.
+    std::set<uint64_t> failedRead;
+    for (int k = 1; k <= total; ++k) {
+      if (size_t(k) <= reads->reads.size() && !failedRead.insert(reads->reads[size_t(k - 1)]).second) continue;
+      if (size_t(k) <= reads->reads.size() && reads->reads[size_t(k - 1)] == reads->after) {
+        ++noRead;
+        continue;
+      }
+      const std::string at = name + ": a link failure after rise " + std::to_string(k) + " of " + std::to_string(total);
+      chainRun("link failure", [&] { p().faults().failReadAfterRises = k; });
+      EXPECT_TRUE(p().faults().failReadAfterRises == 0 && p().faults().failNextReads == 0) << at << ": no read came";
+      p().faults().failReadAfterRises = 0;
+      p().faults().failNextReads = 0;
+      ++linkRuns;
+      ended(at);
+    }
+    // An over-current at each rise of either supply. Trips the same status
+    // reply would report first run the same way: one stands for the others.
+    std::set<int> reply;
+    for (sim::Supply side : {sim::Supply::Vpp, sim::Supply::Vcc})
+      for (int n = 1; n <= rises[int(side)]; ++n) {
+        const int by = reportedBy[int(side)][size_t(n - 1)];
+        if (by > 0 && !reply.insert(by).second) continue;
+        const std::string at = name + ": an over-current at " + (side == sim::Supply::Vpp ? "Vpp" : "Vcc") +
+                               " rise " + std::to_string(n) + " of " + std::to_string(rises[int(side)]);
+        chainRun("over-current", [&] { p().tripAtRise(side, n); });
+        p().tripAtRise(side, 0);
+        ++tripRuns;
+        ended(at);
+      }
+  }
+  only(nullptr);
+  for (const auto& [name, box] : steps)
+    if (box) box->setChecked(true);
+  std::printf("[ power order ] %s %s: rises%s; %d link failures (%d rises with no read after them), %d "
+              "over-currents\n",
+              cls.c_str(), GetParam().part.c_str(), counts.c_str(), linkRuns, noRead, tripRuns);
+  if (unseen) {
+    EXPECT_EQ(totalRises, 0) << "a supply rose where the window says none does: " << unseen->why;
+    std::printf("[ power order ] %s %s: no supply rises (%s)\n", cls.c_str(), GetParam().part.c_str(), unseen->why);
+  } else {
+    EXPECT_GT(totalRises, 0) << "Auto raised no supply";
+  }
+  EXPECT_EQ(unlisted, std::vector<std::string>{});
+  EXPECT_EQ(watch->found(), std::vector<std::string>{});
+}
+
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(PowerOrderTrace);
 
 }  // namespace testsupport

@@ -19,6 +19,9 @@
 
 namespace testsupport {
 
+// True where the listing's part sits on the 44-pin adapter ("*P44", "*Q44").
+bool OnAdapter(const std::string& listing);
+
 // Every listing of the families' catalogued parts (those the conformance
 // suite cannot lay out in the buffer too: the trace needs no pattern).
 std::vector<ConformanceCase> PowerDownCases(std::initializer_list<sim::ChipFamily> families);
@@ -45,6 +48,30 @@ class UnpoweredPinWatch : public sim::SocketDevice {
 class PowerDownTrace : public ProgramBench, public ::testing::WithParamInterface<ConformanceCase> {
  public:
   PowerDownTrace() : ProgramBench(GetParam().listing + "\n", ProgrammerFor(GetParam().part)) {}
+};
+
+// The power-down after a failure at each supply rise: one row per window
+// class of `rows` (the smallest part, by its first listing of that class;
+// a window's power-down order is its class's, the pins its row gives).
+// Each step of the window's Auto (as its boxes stand) runs as a chain of
+// its own, so that no run repeats the steps before it: a good run on a
+// fresh chip counts the step's rises of Vpp and Vcc; then, each on a fresh
+// chip from the supplies off, a link failure at every rise (the first read
+// after it times out; rises no read separates fail the same read, one
+// stands for the others) and an over-current tripped at every rise of
+// either supply (one for the trips the same status reply would report).
+// Each run must end with ErrorFlag 1 and the supplies off, and the chip at
+// rest; no pin may be high once the supplies are off, and each run's
+// violations and contentions hold nothing the known deviations do not
+// (their steps: "link failure", "over-current"; the good runs' "Auto"). A
+// window whose chip none of the programmer's supplies feeds (its profile
+// says so) runs its Auto once and must raise none. The test output gives
+// the rises and the runs.
+std::vector<ConformanceCase> PowerOrderCases(const std::vector<ConformanceCase>& rows);
+
+class PowerOrderTrace : public ProgramBench, public ::testing::WithParamInterface<ConformanceCase> {
+ public:
+  PowerOrderTrace() : ProgramBench(GetParam().listing + "\n", ProgrammerFor(GetParam().part)) {}
 };
 
 }  // namespace testsupport
