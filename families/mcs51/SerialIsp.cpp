@@ -24,7 +24,7 @@ using P = SerIspProtocol;
 
 // The SM59R16A2 sits on its adapter with no contact check; its size is the
 // device list's "len=".
-constexpr std::array<SerIspRow, kSm59RowCount> kSm59Rows = {{
+constexpr std::array<SerIspRow, kSm59IspRowCount> kSm59Rows = {{
     {.name = ""},
     {.name = "SM59R16A2(64LTQFP)", .vccPin = 40, .gndPin = 20, .image = "sm59r16a2isp.bit", .sdoPin = 25},
 }};
@@ -148,11 +148,11 @@ class IspLines {
 
 }  // namespace
 
-const std::array<SerIspRow, kSm59RowCount>& Sm59IspRows() { return kSm59Rows; }
+const std::array<SerIspRow, kSm59IspRowCount>& Sm59IspRows() { return kSm59Rows; }
 const std::array<SerIspRow, kLs2051RowCount>& Ls2051Rows() { return kLsRows; }
 
 SerIspTarget CaptureSerIsp(const family::Selection& s, SerIspProtocol protocol) {
-  const int count = protocol == P::Sm59 ? kSm59RowCount : kLs2051RowCount;
+  const int count = protocol == P::Sm59 ? kSm59IspRowCount : kLs2051RowCount;
   if (s.variant < 0 || s.variant >= count) throw std::out_of_range("row outside the table");
   SerIspTarget t;
   t.row = protocol == P::Sm59 ? kSm59Rows[size_t(s.variant)] : kLsRows[size_t(s.variant)];
@@ -396,7 +396,7 @@ const family::WindowProfile& Sm58isp1Profile() {
     family::WindowProfile p = SerIspProfile(P::Sm59);
     p.windowClass = "TSm58isp1";
     p.caption = "Sm58isp1";
-    p.rowCount = kSm59RowCount;
+    p.rowCount = kSm59IspRowCount;
     p.controls.push_back({.kind = family::ControlKind::Bits, .name = "GroupBox1", .caption = "保护方式",
                           .option = "protectModes", .items = {"禁止读(加密)", "写保护", "LCD保护"}, .initial = 0b111});
     p.controls.push_back(family::OperationButton("Button2", "Read inf", kOpReadInfo));

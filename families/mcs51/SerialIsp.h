@@ -43,9 +43,9 @@ struct SerIspRow {
   // lets go of it before Vcc rises and never takes it while the chip is on.
   int sdoPin = 0;
 };
-inline constexpr int kSm59RowCount = 2;
+inline constexpr int kSm59IspRowCount = 2;
 inline constexpr int kLs2051RowCount = 3;
-const std::array<SerIspRow, kSm59RowCount>& Sm59IspRows();
+const std::array<SerIspRow, kSm59IspRowCount>& Sm59IspRows();
 const std::array<SerIspRow, kLs2051RowCount>& Ls2051Rows();
 
 inline constexpr std::array<uint8_t, 6> kSm59EntryBytes = {0x55, 0xAA, 0x66, 0x99, 0x5A, 0xA5};
