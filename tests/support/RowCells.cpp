@@ -271,9 +271,15 @@ std::string ModelKeeps(sim::ChipModel& chip, const family::WindowProfile& profil
   switch (kind) {
     case kConfig:
     case kIspSize: {
+      // The configuration view, else the memory the part's own name for
+      // the cells gives: option bytes, the AT89S8253 fuse byte, the Dallas
+      // watchdog byte, the SM59 ISP setting.
       std::optional<sim::ChipModel::Memory> m = chip.configuration();
-      if (!m) m = Named(chip, {"config"});
-      return Kept(m, "configuration");
+      if (!m && kind == kConfig) m = Named(chip, {"config", "options", "fuses", "watchdog"});
+      if (!m && kind == kIspSize) m = Named(chip, {"config", "ispSetting"});
+      return Kept(m, kind == kConfig ? "configuration (configuration(), or a memory \"config\", \"options\", "
+                                       "\"fuses\" or \"watchdog\")"
+                                     : "ISP size (configuration(), or a memory \"config\" or \"ispSetting\")");
     }
     case kData: return Kept(Named(chip, {"eeprom", "data"}), "data EEPROM (a memory \"eeprom\" or \"data\")");
     case kUserCode: return Kept(Named(chip, {"user"}), "user code (a memory \"user\")");

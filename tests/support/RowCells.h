@@ -67,9 +67,10 @@ std::vector<std::string> WaysReading(const std::vector<OfferedWay>& ways, unsign
 
 // Where the model keeps the cells of one kind (`kind`: one bit of Cells),
 // or why it does not (an empty text: it keeps them). The views:
-// configuration and ISP size through ChipModel::configuration() (or its
-// "config" memory), the data EEPROM as a memory named "eeprom" or "data",
-// the user code as "user", the protection register as "protection
+// configuration and ISP size through ChipModel::configuration() (else a
+// memory "config"; the option bytes "options", a fuse byte "fuses", the
+// Dallas watchdog byte "watchdog"; the ISP setting "ispSetting"), the
+// data EEPROM as a memory named "eeprom" or "data", the user code as "user", the protection register as "protection
 // register", the protection through ChipModel::protection() (a part whose
 // protection no public document gives keeps its bits where the window puts
 // them, and a part the model says has none may be protected by a window
