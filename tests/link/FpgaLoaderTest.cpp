@@ -63,10 +63,11 @@ class Loader : public ::testing::Test {
     TVi3::Model = m;
     usb.writes.clear();
   }
-  // A load as an operation runs it: false when a failure ended it (shown,
-  // ErrorFlag 1).
+  // A load as a window's set-up runs it (on from where the set-up's start
+  // left the programmer: the loader's transfers alone): false when a
+  // failure ended it (shown, ErrorFlag 1).
   static bool Load(const std::string& name) {
-    return lnk::RunGuarded([name] { LoadFpgaImage(name); });
+    return lnk::RunGuarded([name] { LoadFpgaImage(name); }, lnk::JobStart::Continue);
   }
 
   testsupport::TempDir dir;
@@ -175,7 +176,7 @@ TEST_F(Loader, MissingImageFile) {
   ErrorFlag = 0;
   dialogs.clear();
   use(ModelXafo);
-  EXPECT_FALSE(lnk::RunGuarded([] { LoadFpgaImage("none.bit"); }));
+  EXPECT_FALSE(lnk::RunGuarded([] { LoadFpgaImage("none.bit"); }, lnk::JobStart::Continue));
   EXPECT_TRUE(dialogs.saw("缺文件(bit)!"));
   EXPECT_EQ(ErrorFlag, 1);
   EXPECT_TRUE(usb.writes.empty());
@@ -185,7 +186,7 @@ TEST_F(Loader, OversizeAndUnnamedImagesAreRefused) {
   // 136 packets of 60 bytes is all an older model takes.
   dir.write("BLib/big.bit", ImageFile(3, 136 * 60 + 1));
   use(ModelWerl);
-  EXPECT_FALSE(lnk::RunGuarded([] { LoadFpgaImage("big.bit"); }));
+  EXPECT_FALSE(lnk::RunGuarded([] { LoadFpgaImage("big.bit"); }, lnk::JobStart::Continue));
   EXPECT_TRUE(dialogs.saw("最多 8160 字节"));
   EXPECT_TRUE(usb.writes.empty());
   // Exactly the limit on a newer model: every packet full, no end packet.
@@ -238,7 +239,7 @@ TEST_F(Loader, ImagesWithoutDataAreRefusedAndNotRemembered) {
   // On the older models the operation ends.
   dir.write("BLib/empty.bit", "");
   use(ModelQuib);
-  EXPECT_FALSE(lnk::RunGuarded([] { LoadFpgaImage("empty.bit"); }));
+  EXPECT_FALSE(lnk::RunGuarded([] { LoadFpgaImage("empty.bit"); }, lnk::JobStart::Continue));
   EXPECT_EQ(ErrorFlag, 1);
   EXPECT_TRUE(usb.writes.empty());
 }

@@ -70,7 +70,8 @@ class Hc908Window : public Bench {
     mcu_other::MonitorClient mon(link);
     link.FpgaLineClear(3);
     link.SetVccPin(28);
-    mon.SetTiming(mcu_other::hc908::kWorkingTiming);  // the mode pin high once VDD is up
+    link.QueueIdleLines();  // the monitor line to its pull-up once VDD is up
+    mon.SetTiming(mcu_other::hc908::kWorkingTiming);  // the mode pin high
     link.QueueWaitMs(60);
     link.SetVppPin(22);
     link.QueueWaitMs(60);

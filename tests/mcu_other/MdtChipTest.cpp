@@ -33,6 +33,7 @@ class MdtChips : public ::testing::Test {
     const sim::SeatedChip seated = sim::ChipCatalog::seat(link->programmer(), part);
     chip = std::dynamic_pointer_cast<sim::OtpWordChip>(seated.model);
     lnk::Link& l = lnk::ProgramLink();
+    l.StartJob();  // as a window's set-up starts, whatever an earlier test's failure left
     l.SetVccMillivolts(5000);
     l.SetVppMillivolts(12000);
     return chip;
