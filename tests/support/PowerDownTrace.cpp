@@ -88,6 +88,25 @@ bool OnAdapter(const std::string& listing) {
   return model.find("*P44") != std::string::npos || model.find("*Q44") != std::string::npos;
 }
 
+namespace {
+
+// Seats the case's part (on the adapter where its listing names it),
+// hears every pin and supply event from then on (`watch`) and opens the
+// listing's window, its set-up marked as such. False where the part could
+// not be seated or no profiled window came (a failure).
+bool SeatAndOpen(ProgramBench& b, const ConformanceCase& c, std::shared_ptr<UnpoweredPinWatch>& watch,
+                 TProfiledWindow*& w) {
+  if (!b.Seat(c.part, {.adapter = OnAdapter(c.listing)})) return false;
+  watch = std::make_shared<UnpoweredPinWatch>(*b.chip);
+  b.p().addDevice(watch);
+  b.p().markStep("set-up");
+  w = dynamic_cast<TProfiledWindow*>(b.Choose(c.listing));
+  if (!w) ADD_FAILURE() << "no profiled window for " << c.listing;
+  return w != nullptr;
+}
+
+}  // namespace
+
 std::vector<ConformanceCase> PowerDownCases(std::initializer_list<sim::ChipFamily> families) {
   std::vector<ConformanceCase> cases;
   for (const sim::ChipEntry* e : sim::ChipCatalog::entries()) {
@@ -99,13 +118,9 @@ std::vector<ConformanceCase> PowerDownCases(std::initializer_list<sim::ChipFamil
 
 TEST_P(PowerDownTrace, NoPinDrivesTheUnpoweredChipAndNoClockRunsAfterAnyOperationEnds) {
   Setting1->CheckBox4->setChecked(true);  // the contact check before operations
-  if (!Seat(GetParam().part, {.adapter = OnAdapter(GetParam().listing)})) return;
-  // Hears every pin and supply event from here on.
-  auto watch = std::make_shared<UnpoweredPinWatch>(*chip);
-  p().addDevice(watch);
-  p().markStep("set-up");
-  auto* w = dynamic_cast<TProfiledWindow*>(Choose(GetParam().listing));
-  ASSERT_NE(w, nullptr) << "no profiled window for " << GetParam().listing;
+  std::shared_ptr<UnpoweredPinWatch> watch;
+  TProfiledWindow* w = nullptr;
+  if (!SeatAndOpen(*this, GetParam(), watch, w)) return;
   const std::string cls = w->profile().windowClass;
   if (auto* quick = w->Find<QCheckBox>("speed")) quick->setChecked(false);
 
@@ -172,12 +187,9 @@ std::vector<ConformanceCase> PowerOrderCases(const std::vector<ConformanceCase>&
 
 TEST_P(PowerOrderTrace, ALinkFailureOrAnOverCurrentAtEachSupplyRiseOfAutoPowersThePartDownInItsOrder) {
   const sim::SeatOptions seat{.adapter = OnAdapter(GetParam().listing)};
-  if (!Seat(GetParam().part, seat)) return;
-  auto watch = std::make_shared<UnpoweredPinWatch>(*chip);
-  p().addDevice(watch);
-  p().markStep("set-up");
-  auto* w = dynamic_cast<TProfiledWindow*>(Choose(GetParam().listing));
-  ASSERT_NE(w, nullptr) << "no profiled window for " << GetParam().listing;
+  std::shared_ptr<UnpoweredPinWatch> watch;
+  TProfiledWindow* w = nullptr;
+  if (!SeatAndOpen(*this, GetParam(), watch, w)) return;
   const std::string cls = w->profile().windowClass;
   std::vector<std::string> setUp = UnlistedContentions(cls, GetParam().part, *chip, p());
   EXPECT_EQ(setUp, std::vector<std::string>{}) << "at the set-up";
