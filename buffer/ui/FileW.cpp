@@ -146,7 +146,11 @@ void TFileWin::DrawPage() {
 
   {
     const QSignalBlocker block(RichEdit1);
-    RichEdit1->setPlainText(QString::fromLatin1(buffer::HexPageText(ViewStart)));
+    // A page that shows the same text, plain, is not laid out again (a
+    // redraw follows every job, most of which leave the page as it was).
+    const QString page = QString::fromLatin1(buffer::HexPageText(ViewStart));
+    if (!pagePlain_ || RichEdit1->toPlainText() != page) RichEdit1->setPlainText(page);
+    pagePlain_ = true;
     QTextCursor c = RichEdit1->textCursor();
     c.setPosition(std::min(buffer::kHexFirstDigitColumn, RichEdit1->document()->characterCount() - 1));
     RichEdit1->setTextCursor(c);
@@ -192,6 +196,7 @@ void TFileWin::OnKeyPress(char key) {
       BufferEdited();
       QTextCharFormat red;
       red.setForeground(Qt::red);
+      pagePlain_ = false;
       {
         const QSignalBlocker blockSignals(RichEdit1);
         for (int col : {typed->digitColumn, typed->charColumn}) {

@@ -87,6 +87,8 @@ class TFileWin : public TBufferWindow {
  private:
   void ShowCaretFields();
   bool redrawing_ = false;
+  // The page as its last full draw left it: no byte typed in red since.
+  bool pagePlain_ = false;
   buffer::KeptChecksum checksum_;
 };
 

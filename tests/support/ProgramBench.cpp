@@ -3,6 +3,8 @@
 
 #include <QLineEdit>
 #include <QListWidget>
+#include <filesystem>
+#include <map>
 
 #include "app/Dispatcher.h"
 #include "app/SelectedDevice.h"
@@ -19,6 +21,7 @@
 #include "sim/Image.h"
 #include "support/ForgetProgrammer.h"
 #include "support/SimBench.h"
+#include "support/StandInImages.h"
 
 namespace testsupport {
 
@@ -29,6 +32,29 @@ std::string Trim(const std::string& s) {
   if (a == std::string::npos) return {};
   const size_t b = s.find_last_not_of(' ');
   return s.substr(a, b - a + 1);
+}
+
+// Every registered image's stand-in in a program folder. The files are the
+// same for every bench of a model: written once per process into a folder
+// of its own and linked into each bench's folder (a test that writes an
+// image of its own replaces the link, never the shared file), copied where
+// the folders cannot share a file.
+void PutStandInImages(const std::string& programDir, ProgrammerModel model) {
+  if (!lnk::Traits(model).hasFpga) return;
+  static const TempDir shared;
+  static std::map<int, std::map<std::string, std::string>> written;  // model: image name -> file
+  std::map<std::string, std::string>& files = written[int(model)];
+  const std::string source = shared.path() + "/" + std::to_string(int(model));
+  for (const std::string& image : sim::RegisteredImages())
+    if (!files.count(image)) files[image] = WriteStandInImage(source, model, image);
+  const std::filesystem::path folder = std::filesystem::path(programDir) / lnk::Traits(model).imageFolder;
+  std::filesystem::create_directories(folder);
+  for (const auto& [image, file] : files) {
+    const std::filesystem::path to = folder / std::filesystem::path(file).filename();
+    std::error_code ec;
+    std::filesystem::create_hard_link(file, to, ec);
+    if (ec) std::filesystem::copy_file(file, to, std::filesystem::copy_options::overwrite_existing);
+  }
 }
 
 }  // namespace
@@ -58,7 +84,7 @@ void ProgramBench::SetUp() {
   const ProgrammerModel model = lnk::ModelFromName(sim::ModelName(model_));
   dir.write(lnk::Traits(model).deviceList, deviceList_);
   transport = InstallSimProgrammer(dir.path(), model, model_);
-  for (const std::string& image : sim::RegisteredImages()) WriteStandInImage(dir.path(), model, image);
+  PutStandInImages(dir.path(), model);
   std::string label;
   ASSERT_EQ(lnk::ConnectProgrammer(&label), 1);
   board = sim::InstallSocketBoard(p());

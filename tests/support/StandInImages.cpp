@@ -32,6 +32,9 @@ std::string WriteStandInImage(const std::string& programDir, ProgrammerModel mod
   std::string file = name;
   if (file.find('.') == std::string::npos) file += ".bit";
   std::filesystem::path path = dir / file;
+  // A new file, never written through a link another folder shares.
+  std::error_code ec;
+  std::filesystem::remove(path, ec);
   std::ofstream out(path, std::ios::binary);
   std::string bytes = StandInImage(name, dataBytes, headerBytes);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

@@ -21,6 +21,10 @@ TempDir::~TempDir() {
 std::string TempDir::write(const std::string& relative, const std::string& bytes) const {
   std::filesystem::path p = std::filesystem::path(path_) / relative;
   std::filesystem::create_directories(p.parent_path());
+  // A new file, never written through a link to a shared one (the
+  // benches' stand-in images).
+  std::error_code ec;
+  std::filesystem::remove(p, ec);
   std::ofstream out(p, std::ios::binary);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   return p.string();
