@@ -66,7 +66,11 @@ struct OwnPowerDown {
         case StepKind::High: l.PinHigh(pin); break;
         case StepKind::Low: l.PinLow(pin); break;
         case StepKind::Port: l.WritePort(s.a, s.b); break;
-        case StepKind::VppPin: l.SetVppPin(pin); break;
+        case StepKind::VppPin:
+          // A power-down switches Vpp off; it raises no supply.
+          if (s.a != 0) throw std::logic_error("a ports-down step that raises Vpp");
+          l.SetVppPin(0);
+          break;
         case StepKind::ClockPin: l.SetClockPin(pin); break;
         case StepKind::Wait:
           for (int i = 0; i < s.b; ++i) l.QueueCmd1(uint8_t(s.a));

@@ -476,12 +476,13 @@ TEST_F(AtmelWindows, TheS8253FusesAndLockBoxesAreTheComplementsOfTheTicks) {
   EXPECT_EQ(w->StatusText(), "写配置失败! (写入=08, 读出=00)");
   EXPECT_EQ(Chip().fuses(), 0x0);
   EXPECT_TRUE(SuppliesOff());
-  // The write makes no buffer-window test: it takes the buffer as it is.
+  // With no buffer window the write refuses before it touches the chip.
   TParallel51Window* fresh = Open("AT89S8253*P44", "AT89S8253");
   delete FileWin;
+  ErrorFlag = 0;
   fresh->WriteClick();
-  EXPECT_EQ(ErrorFlag, 0);
-  EXPECT_EQ(fresh->StatusText(), "OK");
+  EXPECT_EQ(ErrorFlag, 1);
+  EXPECT_EQ(fresh->StatusText(), "必须打开文件才能执行写操作！");
   EXPECT_EQ(p().supplies().vppPin, 0);
   EXPECT_EQ(fresh->Target().package.vppPin, 33) << "Vpp on the adapter's EA contact";
 }

@@ -29,6 +29,7 @@ class GalBench : public ::testing::Test {
  protected:
   void SetUp() override {
     app::SelectedDevice::ResetToDefaults();
+    app::SelectedDevice::Chosen = true;  // a device chosen, as the cases' own lines are
     MainForm = new TMainForm();
     platform::SetProgramDir(dir.path());
     testsupport::WriteBaseImages(dir.path(), ModelZeph);

@@ -37,6 +37,7 @@ class Jtag1Window : public ::testing::Test {
  protected:
   void SetUp() override {
     app::SelectedDevice::ResetToDefaults();
+    app::SelectedDevice::Chosen = true;  // a device chosen, as the cases' own lines are
     MainForm = new TMainForm();
     platform::SetProgramDir(dir.path());
     testsupport::WriteBaseImages(dir.path(), ModelZeph);

@@ -121,6 +121,11 @@ const std::vector<KnownDeviation>& KnownDeviations() {
       // counts as the chip's to drive while powered (no driver may hold it).
       {"113", "TPhi87lpx", "P87LPC760", "the reset pin disabled (RPD 1)", "a blank part's reset function is off: it runs on X1 floating for the 10 ms between Vcc and Vpp and 2.2 ms at every power-down", "Auto|Read|ID|Verify|over-current|link failure", 2, 10.1},
       {"113", "TPhi87lpx", "P87LPC764", "the reset pin disabled (RPD 1)", "a blank part's reset function is off: it runs on X1 floating for the 10 ms between Vcc and Vpp and 2.2 ms at every power-down", "Auto|Read|ID|Verify|over-current|link failure", 4, 10.1},
+      {"113", "TPhi87lpx", "P87LPC761", "the reset pin disabled (RPD 1)", "a blank part's reset function is off: it runs on X1 floating for the 10 ms between Vcc and Vpp and 2.2 ms at every power-down", "Auto|Read|ID|Verify|over-current|link failure", 3, 10.1},
+      {"113", "TPhi87lpx", "P87LPC762", "the reset pin disabled (RPD 1)", "a blank part's reset function is off: it runs on X1 floating for the 10 ms between Vcc and Vpp and 2.2 ms at every power-down", "Auto|Read|ID|Verify|over-current|link failure", 4, 10.1},
+      {"113", "TPhi87lpx", "P87LPC767", "the reset pin disabled (RPD 1)", "a blank part's reset function is off: it runs on X1 floating for the 10 ms between Vcc and Vpp and 2.2 ms at every power-down", "Auto|Read|ID|Verify|over-current|link failure", 4, 10.1},
+      {"113", "TPhi87lpx", "P87LPC768", "the reset pin disabled (RPD 1)", "a blank part's reset function is off: it runs on X1 floating for the 10 ms between Vcc and Vpp and 2.2 ms at every power-down", "Auto|Read|ID|Verify|over-current|link failure", 4, 10.1},
+      {"113", "TPhi87lpx", "P87LPC769", "the reset pin disabled (RPD 1)", "a blank part's reset function is off: it runs on X1 floating for the 10 ms between Vcc and Vpp and 2.2 ms at every power-down", "Auto|Read|ID|Verify|over-current|link failure", 4, 10.1},
       // The ATtiny13 drives SDO once its Prog_enable signature is latched,
       // 10 us after the 12 V on RESET; its datasheet has the programmer let
       // go of SDO after that time (t_HVRST) "to minimize this drive

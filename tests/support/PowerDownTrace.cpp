@@ -24,6 +24,7 @@
 #include "link/ErrorFlag.h"
 #include "sim/ChipModel.h"
 #include "support/KnownDeviations.h"
+#include "support/SkipReasons.h"
 
 namespace testsupport {
 
@@ -195,7 +196,7 @@ TEST_P(PowerOrderTrace, ALinkFailureOrAnOverCurrentAtEachSupplyRiseOfAutoPowersT
   EXPECT_EQ(setUp, std::vector<std::string>{}) << "at the set-up";
   p().clearContentions();
   if (const KnownDeviation* known = KnownFailure(cls, GetParam().part))
-    GTEST_SKIP() << "known deviation (" << known->issue << "): " << known->what;
+    SKIP_ROW(Skip::KnownDeviation, SkippedRow{.window = w, .part = GetParam().part, .known = known});
   if (auto* quick = w->Find<QCheckBox>("speed")) quick->setChecked(false);
   LoadInput(GetParam().part);
   // The buffer as the runs start from it (a step of Auto may fill it from

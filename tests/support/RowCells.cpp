@@ -32,6 +32,7 @@
 #include "families/pld/JtagEngine.h"
 #include "families/pld/RowJtag.h"
 #include "families/pld/Xc95Engine.h"
+#include "proto/PartConfig.h"
 #include "sim/ChipModel.h"
 #include "testers/SramEngine.h"
 
@@ -276,6 +277,24 @@ std::string ModelKeeps(sim::ChipModel& chip, const family::WindowProfile& profil
       // watchdog byte, the SM59 ISP setting.
       std::optional<sim::ChipModel::Memory> m = chip.configuration();
       if (!m && kind == kConfig) m = Named(chip, {"config", "options", "fuses", "watchdog"});
+      if (!m && kind == kConfig) {
+        // A part whose configuration table row, from its datasheet, names no
+        // configuration location has none to keep: the window's write goes
+        // nowhere on the real part too.
+        if (const proto::PartConfig* facts = chip.partConfig();
+            facts && std::none_of(facts->locations.begin(), facts->locations.end(),
+                                  [](const proto::ConfigLocation& l) { return l.kind == proto::ConfigKind::Config; }))
+          return {};
+        // Cells the window declares it gives no read of, with the document
+        // that gives the part none: nothing the window does shows them.
+        bool declared = false, unread = true;
+        for (const family::CellWrite& w : profile.cellWrites)
+          if (w.op == op::WriteConfig && (!w.part || part == w.part)) {
+            declared = true;
+            unread = unread && w.noRead != nullptr;
+          }
+        if (declared && unread) return {};
+      }
       if (!m && kind == kIspSize) m = Named(chip, {"config", "ispSetting"});
       return Kept(m, kind == kConfig ? "configuration (configuration(), or a memory \"config\", \"options\", "
                                        "\"fuses\" or \"watchdog\")"
