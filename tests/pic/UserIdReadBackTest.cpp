@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@ struct IdRow {
   const char* part;
   const char* form;  // the device-list form choosing the window ("P16F87X ")
 };
+void PrintTo(const IdRow& r, std::ostream* os) { *os << r.part << " " << r.form; }
 
 // The part's catalogue listing of that form.
 std::string ListingOf(const IdRow& row) {
