@@ -199,8 +199,12 @@ const char* BaselinePic::running(Programmer& p) {
 
 std::vector<ChipModel::Memory> BaselinePic::memories() {
   const uint32_t user = uint32_t(part_.calibration ? part_.words - 1 : part_.words);
+  // Then the four ID locations after the program words: 12 bits each,
+  // every bit readable.
   return {{"program", user, 12, [this](uint32_t a) { return uint32_t(program_[a]); },
-           [this](uint32_t a, uint32_t v) { program_[a] = uint16_t(v & 0x0FFF); }}};
+           [this](uint32_t a, uint32_t v) { program_[a] = uint16_t(v & 0x0FFF); }},
+          {"userid", 4, 12, [this](uint32_t a) { return uint32_t(ids_[a]); },
+           [this](uint32_t a, uint32_t v) { ids_[a] = uint16_t(v & 0x0FFF); }}};
 }
 
 std::optional<ChipModel::Memory> BaselinePic::configuration() {
@@ -591,7 +595,8 @@ std::vector<std::string> Lines(const char* text) {
     const BaselinePart* p = &part;
     ChipRegistration({.part = part.name,
                       .family = ChipFamily::BaselinePic,
-                      .memories = {{"program", uint32_t(part.calibration ? part.words - 1 : part.words), 12}},
+                      .memories = {{"program", uint32_t(part.calibration ? part.words - 1 : part.words), 12},
+                                   {"userid", 4, 12}},
                       .make = [p](bool) -> std::shared_ptr<ChipModel> { return std::make_shared<BaselinePic>(*p); },
                       .listings = Lines(part.listing)});
   }

@@ -312,6 +312,9 @@ std::vector<ChipModel::Memory> MidrangePic::memories() {
   if (!data_.empty())
     m.push_back({"data", uint32_t(data_.size()), 8, [this](uint32_t a) { return uint32_t(data_[a]); },
                  [this](uint32_t a, uint32_t v) { data_[a] = uint8_t(v); }});
+  // The ID locations 2000h-2003h: 14 bits each, every bit readable.
+  m.push_back({"userid", 4, 14, [this](uint32_t a) { return uint32_t(ids_[a]); },
+               [this](uint32_t a, uint32_t v) { ids_[a] = uint16_t(v & 0x3FFF); }});
   return m;
 }
 
@@ -916,6 +919,7 @@ std::vector<std::string> PicListings(const MidrangePart& part) {
     const int userWords = part.programWords - (part.factoryOscCal != 0 ? 1 : 0);
     std::vector<ChipEntry::MemoryInfo> memories = {{"program", uint32_t(userWords), 14}};
     if (part.dataBytes > 0) memories.push_back({"data", uint32_t(part.dataBytes), 8});
+    memories.push_back({"userid", 4, 14});
     ChipRegistration({.part = part.name,
                       .family = ChipFamily::MidrangePic,
                       .memories = memories,

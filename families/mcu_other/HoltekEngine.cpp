@@ -168,6 +168,13 @@ class Work {
     bus_.Line(2, true);
     return o;
   }
+  // OPTION words 1 to 15 (bytes 2-31 from the image's start) as the image
+  // gives them; a byte that differs ends the operation with its number.
+  void CheckOptionTaken(const Image& image) {
+    const std::array<uint8_t, 64> o = ReadOption(image.layout.optionStart);
+    for (uint32_t n = 2; n < 2 * kOptionWords; ++n)
+      if (o[n] != image.Option(n)) throw OperationFailed(text::kOptionMismatch + std::to_string(n));
+  }
   void ShowOption(const std::array<uint8_t, 64>& o) {
     std::string grid;
     for (unsigned r = 0; r < 16; ++r) {
@@ -278,6 +285,9 @@ family::Result Work::Write() {
     bus_.Line(3, true);
     bus_.Line(2, true);
     job_.link.FlushQueue();
+    // The OPTION words read back as 校对 reads them.
+    Reenter();
+    CheckOptionTaken(*image);
     job_.report.Status(text::kOk);
   };
   return family::Execute(op, job_);
@@ -303,9 +313,7 @@ family::Result Work::Verify() {
     }
     bus_.Line(2, true);
     Reenter();
-    const std::array<uint8_t, 64> o = ReadOption(image->layout.optionStart);
-    for (uint32_t n = 2; n < 2 * kOptionWords; ++n)
-      if (o[n] != image->Option(n)) throw OperationFailed(text::kOptionMismatch + std::to_string(n));
+    CheckOptionTaken(*image);
     job_.report.Progress(s_.romBytes());
     job_.report.Status(text::kOk);
   };

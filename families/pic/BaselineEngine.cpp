@@ -557,14 +557,27 @@ family::Result Work::WriteConfig() {
     }
     job_.link.FlushQueue();
     Leave();
-    if (!otp && where) {
+    if (!otp && (where || w_.readsIds)) {
       // A flash part's word read back from a new entry (the counter then on
-      // the configuration word); an OTP part's was, pulse by pulse.
+      // the configuration word), then its IDs after the program words as
+      // 读配置 reads them; an OTP part's were, pulse by pulse.
       Enter();
       OverCurrent();
       const uint16_t back = ReadOne();
+      std::array<uint16_t, 4> ids{};
+      if (w_.readsIds) {
+        Increment(words());
+        for (int i = 0; i < 4; ++i) ReadAndIncrement();
+        job_.link.ReadReply();
+        const auto reply = job_.link.ReplyBuffer();
+        for (int i = 0; i < 4; ++i) ids[size_t(i)] = uint16_t(reply[size_t(2 * i)] | reply[size_t(2 * i + 1)] << 8);
+      }
       Leave();
-      family::CheckConfigurationTaken(back, config, *where);
+      if (where) family::CheckConfigurationTaken(back, config, *where);
+      const auto written = IdLocations(id);
+      for (int i = 0; i < 4 && w_.readsIds; ++i)
+        if (((ids[size_t(i)] ^ written[size_t(i)]) & kBaselineIdWordBits) != 0)
+          throw OperationFailed(Format(text::kIdNotTaken, unsigned(words() + i)));
     }
     job_.options.Set(option::kConfigWord, config);
     job_.report.Status(Format(w_.texts.configWritten, w_.readsIds ? config : unsigned(config & 0x0F)));

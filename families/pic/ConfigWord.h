@@ -72,6 +72,11 @@ void SetBoxes(family::Options& options, const ConfigBoxes& boxes);
 // (id shr 12) and FFh, (id shr 8) and FFh, (id shr 4) and FFh, id and FFh;
 // read back, only the low four bits of each count.
 std::array<uint16_t, 4> IdLocations(uint16_t id);
+// The bits of an ID location a flash part keeps and gives back to a read
+// (the programming specifications: midrange words of 14 bits, baseline of
+// 12, all readable; only the low four are meant for the ID).
+inline constexpr uint16_t kIdWordBits = 0x3FFF;
+inline constexpr uint16_t kBaselineIdWordBits = 0x0FFF;
 uint16_t IdFromLocations(const std::array<uint16_t, 4>& words);
 // Up to four hex digits after leading blanks; nothing when no digit.
 bool ParseIdText(const std::string& text, uint16_t& id);

@@ -194,7 +194,7 @@ class Work {
   std::vector<uint16_t> WriteListedConfig(int speed);
   // The configuration words from 2007h up read back in a new entry; false
   // when the part's configuration is not read back (no table row for it).
-  bool CheckConfigurationTaken(const std::vector<uint16_t>& written);
+  bool CheckConfigurationTaken(const std::vector<uint16_t>& written, const std::array<uint16_t, 4>& ids);
   bool CheckDeviceId();
   int RunChecks(Check check);
   void OverCurrent() {
@@ -798,15 +798,24 @@ std::vector<uint16_t> Work::WriteListedConfig(int speed) {
   return {config, config2};
 }
 
-bool Work::CheckConfigurationTaken(const std::vector<uint16_t>& written) {
+bool Work::CheckConfigurationTaken(const std::vector<uint16_t>& written, const std::array<uint16_t, 4>& ids) {
   const proto::PartConfig* part = family::ReadBackRowOf(job_.selection);
-  if (!part) return false;
   icsp_.Enter();
   OverCurrent();
   icsp_.QueueConfigurationRead();
   std::array<uint8_t, lnk::kReplySize> reply{};
   job_.link.ReadReply(reply);
   icsp_.Leave();
+  // The ID locations 2000h-2003h, read as 读配置 reads them: four 14-bit
+  // words, every bit readable whatever the protection (the parts'
+  // programming specifications), whether or not the part has a row.
+  for (int k = 0; k < 4; ++k)
+    if (((ReplyWord(reply, k) ^ ids[size_t(k)]) & kIdWordBits) != 0) {
+      char failed[64];
+      std::snprintf(failed, sizeof failed, text::kIdNotTaken, unsigned(0x2000 + k));
+      throw OperationFailed(failed);
+    }
+  if (!part) return false;
   // Each word over the bits the part implements (2007h, 2008h of its row):
   // a bit it does not have reads as its data sheet says, whatever the
   // window wrote there.
@@ -919,7 +928,7 @@ family::Result Work::WriteConfig() {
     }
     icsp_.Leave();
     // A flash part's words are read back (an OTP part's were, pulse by pulse).
-    const bool compared = written.empty() || CheckConfigurationTaken(written);
+    const bool compared = written.empty() || CheckConfigurationTaken(written, IdLocations(id));
     if (*w_.texts.configWritten) job_.report.Status(w_.texts.configWritten);
     if (!compared) job_.report.Status(family::kConfigurationUnreadText);
   };

@@ -43,6 +43,9 @@ inline constexpr const char* kNoChip = "未选择器件型号!";
 // A one-time-programmable word that never read back as loaded (its word
 // address).
 inline constexpr const char* kWordFailed = "%04x:编程失败!";
+// A user ID word of a flash part that did not read back as written (its
+// word address).
+inline constexpr const char* kIdNotTaken = "%04x:用户ID写入后校对出错!";
 // The serial number's "add=" address puts bytes outside the program image.
 inline constexpr const char* kSerialOutside = "序列号地址超出程序区!";
 // A device-list line without the program size ("fla=") of its chip.

@@ -256,6 +256,24 @@ TEST_F(OtpMcuWindows, HoltekReadBackImagePassesItsCheckAndWritesTheSameChip) {
   }
 }
 
+// Write reads OPTION words 1-15 back as Verify does: a bit of the last
+// word that does not take fails the write (no "OK"), where a loop that
+// stopped short of word 15 would pass it.
+TEST_F(OtpMcuWindows, HoltekWriteFailsAnOptionWordThatDidNotTake) {
+  TProfiledWindow* w = Open("HT48R06A-1", "MPU HOLTEK HT48R06A-1,HTOTP 1 fla=1024 gnd=37 vcc=5000");
+  ASSERT_NE(w, nullptr);
+  LoadBin(OtpFile(2048));
+  chip->stickBits(1, 15, 0x0010, 0);  // word 15 is 0F10h: bit 4 stays unprogrammed
+  const int passes = Passes();
+  dialogs.clear();
+  w->Run(op::Write);
+  EXPECT_EQ(ErrorFlag, 1) << w->StatusText();
+  EXPECT_EQ(w->StatusText(), std::string(text::kOptionMismatch) + "30");
+  EXPECT_EQ(Passes(), passes);
+  EXPECT_EQ(Chip().config(15), 0x0F00u);
+  EXPECT_TRUE(SuppliesOff());
+}
+
 TEST_F(OtpMcuWindows, HoltekRomRecordsShorterOrLongerThanThePart) {
   TProfiledWindow* w = Open("HT48R06A-1", "MPU HOLTEK HT48R06A-1,HTOTP 1 fla=1024 gnd=37 vcc=5000");
   ASSERT_NE(w, nullptr);

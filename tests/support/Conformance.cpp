@@ -105,7 +105,10 @@ std::vector<Placement> PlacementsFor(const sim::ChipEntry& e) {
     case F::SonixOtp:
       return {{0, 0, 2}};  // program words low byte first; the configuration comes from the window
     case F::MidrangePic:
-      return {{0, 0, 2}, {1, 0x4200, 1}};  // words low byte first; data EEPROM at 4200h
+      // Words low byte first; the data EEPROM at 4200h (the ID words come
+      // from the window).
+      if (e.memories.size() > 1 && e.memories[1].name == "data") return {{0, 0, 2}, {1, 0x4200, 1}};
+      return {{0, 0, 2}};
     case F::BaselinePic:
       return {{0, 0, 2}};  // 12-bit words low byte first; the configuration comes from the window
     case F::Pic17:
