@@ -54,6 +54,8 @@ const ByLayout kByLayout[] = {
     {kPic16x5xCConfig, Word("0FFFh", 0x0FF8)},   // CP (11-3)
     {kPic16c58Config, Word("0FFFh", 0x0008)},    // CP (3), in both revisions
     {kPic16f636Config, WithCpd(0x0040, 0x0080)}, // CP (6), CPD (7)
+    {kPic16f91xConfig, WithCpd(0x0040, 0x0080)}, // CP (6), CPD (7)
+    {kPic16f506Config, Word("0FFFh", 0x0010)},   // CP (4)
     {kPic17c4xConfig, kPic17c4xProtection},
     {kPic18cxx2.data(), Word("CONFIG1L", 0xFF)},  // CP1:CP0, four times
     {kDsPic30f2010.data(), kDsPic30fFgs},

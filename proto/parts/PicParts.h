@@ -107,6 +107,10 @@ inline constexpr ConfigLocation kPic12f683Config[] = {pic_detail::Word14("2007h"
 // BOREN1:BOREN0, CPD, CP, MCLRE, PWRTE, WDTE, FOSC2:FOSC0; bit 13
 // unimplemented, read as 1.
 inline constexpr ConfigLocation kPic16f636Config[] = {pic_detail::Word14("2007h", 0x1FFF, 1)};
+// PIC16F913/914/916/917/946 (DS41250): DEBUG (12), FCMEN, IESO,
+// BOREN1:BOREN0, CPD, CP, MCLRE, PWRTE, WDTE, FOSC2:FOSC0; bit 13
+// unimplemented, read as 1.
+inline constexpr ConfigLocation kPic16f91xConfig[] = {pic_detail::Word14("2007h", 0x1FFF, 1)};
 // PIC16F737/747/767/777 (DS30498): CONFIG1 CP (13),
 // CCPMX, DEBUG, BORV1:BORV0, BOREN, MCLRE, FOSC2, PWRTEN, WDTEN, FOSC1:FOSC0
 // (bits 10-9 unimplemented, read as 1); CONFIG2 BORSEN (6), IESO (1), FCMEN
@@ -130,6 +134,9 @@ inline constexpr ConfigLocation kPic12x508Config[] = {pic_detail::Word("0FFFh", 
 // PIC12F510 (DS41268) and PIC16F505 (DS41236): IOSCFS or
 // FOSC2 (5), MCLRE, CP, WDTE, FOSC1:FOSC0; bits 11-6 unimplemented, read as 1.
 inline constexpr ConfigLocation kPic12f510Config[] = {pic_detail::Word("0FFFh", 0x0FFF, 0x003F, 1)};
+// PIC16F506 (DS41268): IOSCFS (6), MCLRE, CP (4), WDTE, FOSC2:FOSC0; bits
+// 11-7 unimplemented, read as 1.
+inline constexpr ConfigLocation kPic16f506Config[] = {pic_detail::Word("0FFFh", 0x0FFF, 0x007F, 1)};
 // PIC16C505 (DS40192, configuration word): the device data gives all 12 bits.
 inline constexpr ConfigLocation kPic16c505Config[] = {pic_detail::Word("0FFFh", 0x0FFF, 0x0FFF, 1)};
 // PIC16C54/55/56/57 (DS30453) and PIC16F54/57 (DS41213), configuration
@@ -270,6 +277,11 @@ inline constexpr PartConfig kPicParts[] = {
     {.part = "PIC12F635", .locations = kPic16f636Config, .source = "Microchip DS41232, configuration word register"},
     {.part = "PIC16F636", .locations = kPic16f636Config, .source = "Microchip DS41232, configuration word register"},
     {.part = "PIC16F639", .locations = kPic16f636Config, .source = "Microchip DS41232, configuration word register"},
+    {.part = "PIC16F913", .locations = kPic16f91xConfig, .source = "Microchip DS41250, configuration word register"},
+    {.part = "PIC16F914", .locations = kPic16f91xConfig, .source = "Microchip DS41250, configuration word register"},
+    {.part = "PIC16F916", .locations = kPic16f91xConfig, .source = "Microchip DS41250, configuration word register"},
+    {.part = "PIC16F917", .locations = kPic16f91xConfig, .source = "Microchip DS41250, configuration word register"},
+    {.part = "PIC16F946", .locations = kPic16f91xConfig, .source = "Microchip DS41250, configuration word register"},
     {.part = "PIC16F873A", .locations = kPic16f87xAConfig, .source = "Microchip DS39582, configuration word registers"},
     {.part = "PIC16F874A", .locations = kPic16f87xAConfig, .source = "Microchip DS39582, configuration word registers"},
     {.part = "PIC16F876A", .locations = kPic16f87xAConfig, .source = "Microchip DS39582, configuration word registers"},
@@ -310,6 +322,7 @@ inline constexpr PartConfig kPicParts[] = {
     {.part = "PIC12F509", .locations = kPic12x508Config, .source = "Microchip DS41236, configuration word registers"},
     {.part = "PIC12F510", .locations = kPic12f510Config, .source = "Microchip DS41268, configuration word registers"},
     {.part = "PIC16F505", .locations = kPic12f510Config, .source = "Microchip DS41236, configuration word registers"},
+    {.part = "PIC16F506", .locations = kPic16f506Config, .source = "Microchip DS41268, configuration word registers"},
     {.part = "PIC16C505", .locations = kPic16c505Config, .source = "Microchip DS40192, configuration word"},
     {.part = "PIC16C54", .locations = kPic16x5xConfig, .source = "Microchip DS30453, configuration word"},
     {.part = "PIC16C55", .locations = kPic16x5xConfig, .source = "Microchip DS30453, configuration word"},

@@ -76,6 +76,10 @@ const std::vector<TableNames>& Tables() {
       {"PIC16F5XX", 3, "fla=64 pkg=14", "PIC16F505", 1, {"PIC16F506"}},
       {"PIC16F5XX", 3, "fla=64 pkg=14", "PIC16F505", 4,
        {"PIC10F200", "PIC10F202", "PIC10F204", "PIC10F206", "PIC10F220", "PIC10F222"}},
+      // A line whose caption table names no protection bits: the part's row
+      // of the configuration table gives them (DS41268, DS41250).
+      {"PIC16F5XX", 3, "fla=64 pkg=14", "PIC16F505", 5, {"PIC16F506"}},
+      {"PIC12F6XX", 2, "fla=64 ee=16 pkg=14", "PIC16F684", 4, {"PIC16F913"}},
       {"PIC16F5X", 1, "fla=64 pkg=18", "PIC16F54", -1, {"PIC16F59"}},
       // The parallel PIC16C5x rows: a revision without a table row.
       {"P16C54", 1, "", "PIC16C54", -1, {"PIC16C54B"}},
@@ -93,10 +97,11 @@ struct Refused {
 };
 const std::vector<Refused>& RefusedNames() {
   static const std::vector<Refused> r = {
-      // The PIC16F506 on a caption table without captions (cfg=5): once
+      // Names of no part (no row of the configuration table) on caption
+      // tables without captions (cfg=5, cfg=4): a baseline one was once
       // erased by Auto before its blank check refused it.
-      {"MPU MICROCHIP PIC16F506 [CFG5],PIC16F5XX 3 fla=1024 cfg=5 pkg=14", "PIC16F505"},
-      {"MPU MICROCHIP PIC16F913 [CFG4],PIC12F6XX 2 fla=64 ee=16 cfg=4 pkg=14", "PIC16F684"},
+      {"MPU MICROCHIP PIC16F5X6 [CFG5],PIC16F5XX 3 fla=1024 cfg=5 pkg=14", "PIC16F505"},
+      {"MPU MICROCHIP PIC16F9X3 [CFG4],PIC12F6XX 2 fla=64 ee=16 cfg=4 pkg=14", "PIC16F684"},
   };
   return r;
 }
@@ -226,7 +231,7 @@ TEST_F(PicNameSweep, NoNameWhoseLayoutATableGivesIsRefused) {
 
 // A name whose window's table names no protection bits: Blank, Read and
 // Auto are refused with the reason before anything reaches the chip (Auto
-// once erased the PIC16F506's program words and then refused).
+// once erased a baseline part's program words and then refused).
 TEST_F(PicNameSweep, ANameNoTableGivesIsRefusedBeforeTheChipChanges) {
   p().trace().setEnabled(true);
   for (const Refused& r : RefusedNames()) {
