@@ -248,10 +248,17 @@ Result EraseOp(SpiChip& chip) {
   return chip.Execute(op);
 }
 
+// The fuse write's refusal: RSTDIS ticked while "保护复位脚" keeps the
+// reset pin this serial mode needs. Asked by the step and by the input
+// check before Auto's first step.
+bool DisablesResetPin(const SpiRow& row, const SpiStyle& style, const family::Options& options) {
+  return row.fuses == SpiFuses::LowHigh && style.fuseResetGuard && ((options.Get(kFuseBoxes) >> 12) & 1) &&
+         options.Get(kResetGuard) != 0;
+}
+
 Result WriteFuseOp(SpiChip& chip) {
   const int64_t ticked = chip.job.options.Get(kFuseBoxes);
-  if (chip.row.fuses == SpiFuses::LowHigh && chip.style.fuseResetGuard && ((ticked >> 12) & 1) &&
-      chip.job.options.Get(kResetGuard) != 0)
+  if (DisablesResetPin(chip.row, chip.style, chip.job.options))
     return Result::Failed(Outcome::Refused, text::kResetPinKept);
   Operation op = chip.Base();
   op.work = [&, ticked] {
@@ -442,6 +449,13 @@ family::Result AvrSpiEngine::Setup(Job& job) {
 }
 
 family::Needs AvrSpiEngine::NeedsOf(family::OpId id, const Job&) const { return serial::SharedNeeds(id); }
+
+family::Result AvrSpiEngine::CheckInput(family::OpId id, Job& job) {
+  if (id != family::op::WriteConfig || !job.row.has_value()) return {};
+  if (DisablesResetPin(job.RowAs<SpiSetup>().row, style_, job.options))
+    return Result::Failed(Outcome::Refused, text::kResetPinKept);
+  return {};
+}
 
 family::Result AvrSpiEngine::Run(family::OpId id, Job& job) {
   job.options.values.erase(kViewStart);

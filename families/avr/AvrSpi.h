@@ -110,6 +110,8 @@ class AvrSpiEngine : public family::Engine {
   family::Result Setup(family::Job& job) override;
   family::Result Run(family::OpId op, family::Job& job) override;
   family::Needs NeedsOf(family::OpId op, const family::Job& job) const override;
+  // The fuse write's refusal (the reset pin the serial mode needs).
+  family::Result CheckInput(family::OpId op, family::Job& job) override;
   int32_t JobEnd(const std::any& row) const override;
   int64_t ProgressMaximum(const std::any& row) const override;
 

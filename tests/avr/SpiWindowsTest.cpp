@@ -16,6 +16,7 @@
 
 #include "AvrBench.h"
 #include "families/avr/AvrSpi.h"
+#include "families/common/Profile.h"
 #include "families/avr/ui/At90s2323.h"
 #include "sim/AvrSerialChip.h"
 #include "support/AvrOracle.h"
@@ -283,6 +284,20 @@ TEST_F(SpiWindows, WritesOutlastTheirCycleAndTheGuardsHold) {
   dialogs.clear();
   Atiny2x->WtFuseClick();
   EXPECT_TRUE(dialogs.saw("串行编程方式，不能禁止外部复位！"));
+  EXPECT_EQ(t26.fuseHigh(), high);
+  // Auto with every step ticked: refused before its first, the chip as it was.
+  for (const family::AutoStepSpec& s : Atiny2x->profile().autoSteps)
+    if (QCheckBox* box = Atiny2x->Find<QCheckBox>(s.boxName)) box->setChecked(true);
+  FlashOf()[7] = 0x00;
+  const std::vector<uint8_t> flash = FlashOf(), eeprom = EepromOf();
+  dialogs.clear();
+  const int passes = Passes();
+  Atiny2x->Button1Click();
+  EXPECT_EQ(ErrorFlag, 1);
+  EXPECT_EQ(Passes(), passes);
+  EXPECT_TRUE(dialogs.saw("串行编程方式，不能禁止外部复位！")) << Atiny2x->StatusText();
+  EXPECT_TRUE(FlashOf() == flash);
+  EXPECT_TRUE(EepromOf() == eeprom);
   EXPECT_EQ(t26.fuseHigh(), high);
   Atiny2x->ProRst->setChecked(false);
   Atiny2x->WtFuseClick();

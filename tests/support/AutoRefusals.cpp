@@ -2,6 +2,8 @@
 #include "support/AutoRefusals.h"
 
 #include <QCheckBox>
+#include <QGroupBox>
+#include <QList>
 #include <QLineEdit>
 #include <algorithm>
 #include <cctype>
@@ -9,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "app/Dispatcher.h"
@@ -28,15 +31,24 @@ using family::ControlKind;
 struct Candidate {
   std::string control;
   ControlKind kind = ControlKind::Edit;
-  int item = 0;          // Check: the state
-  std::string text;      // Edit: the text
+  int item = 0;          // Check, Bits: the state
+  std::string text;      // Edit: the text; Bits: the box's caption
+  int bit = 0;           // Bits: the box
   std::string Describe() const {
     switch (kind) {
       case ControlKind::Edit: return control + " = \"" + text + "\"";
+      case ControlKind::Bits:
+        return control + " box " + std::to_string(bit) + " \"" + text + "\"" + (item ? " ticked" : " unticked");
       default: return control + (item ? " ticked" : " unticked");
     }
   }
 };
+
+// A Bits control's boxes, bit 0 first.
+QList<QCheckBox*> BoxesOf(TProfiledWindow& w, const std::string& control) {
+  QGroupBox* group = w.Find<QGroupBox>(control.c_str());
+  return group ? group->findChildren<QCheckBox*>(Qt::FindDirectChildrenOnly) : QList<QCheckBox*>{};
+}
 
 // The values the window's option controls may be refused at.
 std::vector<Candidate> CandidatesOf(TProfiledWindow& w) {
@@ -50,6 +62,14 @@ std::vector<Candidate> CandidatesOf(TProfiledWindow& w) {
       case ControlKind::Check:
         if (QCheckBox* box = w.Find<QCheckBox>(k.name)) c.push_back({k.name, k.kind, box->isChecked() ? 0 : 1, ""});
         break;
+      case ControlKind::Bits: {
+        // Each box the user can click, toggled on its own.
+        const QList<QCheckBox*> boxes = BoxesOf(w, k.name);
+        for (qsizetype i = 0; i < boxes.size(); ++i)
+          if (boxes[i]->isEnabled())
+            c.push_back({k.name, k.kind, boxes[i]->isChecked() ? 0 : 1, boxes[i]->text().toStdString(), int(i)});
+        break;
+      }
       default:
         break;
     }
@@ -69,6 +89,12 @@ std::function<void()> Apply(TProfiledWindow& w, const Candidate& c) {
     }
     case ControlKind::Check: {
       QCheckBox* b = w.Find<QCheckBox>(c.control.c_str());
+      const bool was = b->isChecked();
+      b->setChecked(c.item != 0);
+      return [b, was] { b->setChecked(was); };
+    }
+    case ControlKind::Bits: {
+      QCheckBox* b = BoxesOf(w, c.control).at(c.bit);
       const bool was = b->isChecked();
       b->setChecked(c.item != 0);
       return [b, was] { b->setChecked(was); };
@@ -238,10 +264,10 @@ TEST_P(AutoRefusals, AStepsRefusalLeavesTheChipAsItWas) {
       cut = r.cut;
       if (!r.refusal) continue;
       refusedHere += " [" + k.Describe() + "]";
-      if (checksHere && k.kind == ControlKind::Check) refusedChecks.push_back(k);
+      if (checksHere && k.kind != ControlKind::Edit) refusedChecks.push_back(k);
       if (r.changed.empty()) continue;
       if (!base) base = run(row, nullptr);
-      if (base->passed || (k.kind == ControlKind::Check && base->changed.empty())) fault(row, &k, r);
+      if (base->passed || (k.kind != ControlKind::Edit && base->changed.empty())) fault(row, &k, r);
       else unattributed = true;
     }
     std::printf("[coverage] %s %s%s: %zu values tried%s, refused:%s%s\n", c.windowClass.c_str(), row.part.c_str(),
