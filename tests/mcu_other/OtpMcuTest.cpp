@@ -401,7 +401,8 @@ TEST_F(OtpMcuWindows, Cr80IdentificationRowThatDoesNotTakeFailsTheWrite) {
     if (c.cell >= 0) Chip().stickBits(1, uint32_t(c.cell), c.bit, 1);
     const int passes = Passes();
     ErrorFlag = 0;
-    c.viaAuto ? w->RunAutoChain() : w->Run(mcu_other::kOtpRowOp);
+    if (c.viaAuto) w->RunAutoChain();
+    else w->Run(mcu_other::kOtpRowOp);
     const std::string at = "cell " + std::to_string(c.cell) + " bit " + std::to_string(c.bit);
     EXPECT_TRUE(SuppliesOff()) << at;
     if (c.cell < 0) {
