@@ -46,6 +46,9 @@ OtpMcuPart Holtek(const char* name, int words, const char* image, int vdd, int v
 // The CR80P rows: option (NOT option, option) at 0, security at 2, the
 // identification row (ID, sum, protect: two words each) at 4.
 constexpr int kCr80ConfigWords = 12;
+constexpr uint32_t kCr80IdRowAt = 4, kCr80IdRowWords = 6;
+
+bool HasIdRow(const OtpMcuPart& part) { return part.bus == OtpBus::Cr80 && !part.leadingWords; }
 
 OtpMcuPart Cr80(const char* name, int words, bool p200, bool leading, std::vector<std::string> listings) {
   OtpMcuPart part{.bus = OtpBus::Cr80,
@@ -202,6 +205,14 @@ void OtpMcuChip::enabledOutputs(Programmer& p, PinSet& out) {
 std::vector<ChipModel::Memory> OtpMcuChip::memories() {
   std::vector<Memory> m = OtpWordChip::memories();
   if (part().configShipped.empty()) m.pop_back();
+  // The CR80P's identification row, the words of the configuration space
+  // an entry into row 1 shows (none on the CR80P110).
+  if (HasIdRow(part_)) {
+    const Memory config = m[1];
+    m.push_back({"idrow", kCr80IdRowWords, config.cellBits,
+                 [config](uint32_t j) { return config.read(kCr80IdRowAt + j); },
+                 [config](uint32_t j, uint32_t v) { config.write(kCr80IdRowAt + j, v); }});
+  }
   return m;
 }
 
@@ -421,6 +432,7 @@ ChipFamily FamilyOf(OtpBus bus) {
     std::vector<ChipEntry::MemoryInfo> memories = {{"program", uint32_t(part.otp.words), part.otp.wordBits}};
     if (!part.otp.configShipped.empty())
       memories.push_back({"config", uint32_t(part.otp.configShipped.size()), part.otp.wordBits});
+    if (HasIdRow(part)) memories.push_back({"idrow", kCr80IdRowWords, part.otp.wordBits});
     ChipRegistration({.part = part.otp.name,
                       .family = FamilyOf(part.bus),
                       .memories = std::move(memories),

@@ -109,7 +109,8 @@ class OtpMcuChip : public OtpWordChip {
   explicit OtpMcuChip(const OtpMcuPart& part);
   const OtpMcuPart& mcuPart() const { return part_; }
   static constexpr uint8_t kHoltekId = 0xAD;
-  // "program", and "config" where the part has one.
+  // "program", "config" where the part has one, and the CR80P's
+  // identification row "idrow" (its six words of the configuration space).
   std::vector<Memory> memories() override;
   // The security: the Holtek's OPTION word 0 bit 0, the CR80P's security
   // row (its first word); none on the Sonix OTP parts (their protection is

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <numeric>
 #include <string>
+#include <vector>
 
 #include "families/common/ConfigCompare.h"
 #include "families/common/Operation.h"
@@ -336,12 +337,20 @@ family::Result Work::OtpRow() {
   op.work = [&] {
     const unsigned s = Checksum();
     const int pulses = PulseCount();
-    // The ID is 20h 03h whatever the ID field shows.
-    for (uint16_t w : {uint16_t(0x20), uint16_t(0x03), uint16_t(s & 0xFF), uint16_t(s >> 8)}) bus_.WriteWord(w, pulses);
-    if (job_.options.Get(kCr80Protect) != 0)
-      for (int i = 0; i < 2; ++i) bus_.WriteWord(0, pulses);
+    // The ID is 20h 03h whatever the ID field shows; the write-protect mark
+    // is two words more.
+    std::vector<uint16_t> words = {uint16_t(0x20), uint16_t(0x03), uint16_t(s & 0xFF), uint16_t(s >> 8)};
+    if (job_.options.Get(kCr80Protect) != 0) words.insert(words.end(), {uint16_t(0), uint16_t(0)});
+    for (uint16_t w : words) bus_.WriteWord(w, pulses);
     job_.link.FlushQueue();
     bus_.Line(r_.LineD, false);
+    // Read back from a new entry into the identification row, as "器件信息"
+    // reads it: every word written reads as written, or the row did not
+    // take.
+    Reenter(1);
+    const std::array<uint8_t, 64> back = ReadRow(int(words.size()));
+    for (size_t k = 0; k < words.size(); ++k)
+      if (SampledWord(back, int(k)) != words[k]) throw OperationFailed(text::kOtpRowFailed);
     job_.report.Status(text::kOk);
   };
   return family::Execute(op, job_);

@@ -15,15 +15,17 @@
 // Verify (at the "VeriyVolt" level: 3.3 V for "校对电压4.5V" and
 // "校对电压3.3V", 2.5 V for "校对电压2.5V"), WriteConfig (the option of
 // the three radio groups, NOT option then option), Protect (security),
-// kOtpRowOp (ID 20h 03h, the buffer checksum, the write-protect mark) and
+// kOtpRowOp (ID 20h 03h, the buffer checksum, the write-protect mark; the
+// row read back from a new entry, as "器件信息" reads it, every word
+// written compared, or the operation fails) and
 // ReadConfig ("器件信息"). Read, Blank, Write and Verify enter the
 // security row first: a security word with any bit programmed away from
 // blank is a secured part, refused (family::kChipProtectedText) before a
 // program word is read or written. The CR80P110 has no option and no
 // identification row: those two do nothing for it. Every word written, the
 // option, security and identification-row words too, gets the pulses
-// "Speed" chooses: nothing reads those words back in Auto, so a word given
-// fewer pulses than the user asked for would pass unnoticed. Every entry
+// "Speed" chooses: a word that takes from fewer pulses than the user asked
+// for would pass its read-back unnoticed. Every entry
 // checks the supply current once Vpp is on. Plain C++.
 #include "families/common/Engine.h"
 #include "families/mcu_other/ImageLinesOff.h"

@@ -104,6 +104,14 @@ family::WindowProfile MakeCr80() {
   p.unchecked.push_back({.what = family::kProtectionUnread,
                          .why = "no public document gives the CR80P security word's layout: the protect write "
                                 "compares nothing of it"});
+  // "写OTPROW" reads the identification row back as "器件信息" reads it
+  // (the CR80P110 has none); the write-protect mark ticked writes every
+  // word of it.
+  for (const char* part : {"CR80P100", "CR80P200"})
+    p.cellWrites.push_back({.op = kOtpRowOp,
+                            .memory = "idrow",
+                            .programsAll = {{{.option = kCr80Protect, .value = 1}}},
+                            .part = part});
   const std::span<const Cr80Row> rows = Cr80Rows();
   p.rowCount = int(rows.size());
   p.capture = [rows](const family::Selection& s) -> std::any {

@@ -396,6 +396,46 @@ TEST_F(OtpMcuWindows, Cr80AutoWithOptionSecurityAndIdentificationRow) {
   }
 }
 
+// "写OTPROW" reads the identification row back as "器件信息" reads it: a
+// word that did not take (the ID's 03h, the top bit of the checksum's high
+// word, the last write-protect word) fails the write and Auto's step with
+// its own text and no pass; the sound row passes with the mark written.
+TEST_F(OtpMcuWindows, Cr80IdentificationRowThatDoesNotTakeFailsTheWrite) {
+  struct Case {
+    int cell;  // of the model's configuration space: the row starts at 4
+    uint32_t bit;
+    bool protect, viaAuto;
+  };
+  for (const Case& c : std::vector<Case>{{-1, 0, true, true},
+                                         {5, 0x04, false, false},
+                                         {7, 0x2000, false, true},
+                                         {9, 0x01, true, false}}) {
+    TProfiledWindow* w = Open("CR80P100", "MPU CR CR80P100,CR80PX00 1");
+    ASSERT_NE(w, nullptr);
+    buffer::FillBuffer(0, DataBufferLastIndex, 0x3F);
+    w->Find<QCheckBox>(mcu_other::kCr80Protect)->setChecked(c.protect);
+    for (const family::AutoStepSpec& s : w->profile().autoSteps)
+      if (QCheckBox* box = w->Find<QCheckBox>(s.boxName)) box->setChecked(std::string(s.name) == "otprow");
+    if (c.cell >= 0) Chip().stickBits(1, uint32_t(c.cell), c.bit, 1);
+    const int passes = Passes();
+    ErrorFlag = 0;
+    if (c.viaAuto) w->RunAutoChain();
+    else w->Run(mcu_other::kOtpRowOp);
+    const std::string at = "cell " + std::to_string(c.cell) + " bit " + std::to_string(c.bit);
+    EXPECT_TRUE(SuppliesOff()) << at;
+    if (c.cell < 0) {
+      EXPECT_EQ(ErrorFlag, 0) << w->StatusText();
+      EXPECT_EQ(Passes(), passes + 1);
+      EXPECT_EQ(Chip().config(4), 0x20u);
+      EXPECT_EQ(Chip().config(8) | Chip().config(9), 0u) << "the write-protect mark";
+      continue;
+    }
+    EXPECT_EQ(ErrorFlag, 1) << at << ": " << w->StatusText();
+    EXPECT_EQ(Passes(), passes) << at;
+    if (!c.viaAuto) EXPECT_EQ(w->StatusText(), text::kOtpRowFailed) << at;
+  }
+}
+
 // A short that shows only at a later entry into programming mode (the
 // second entry of Security and of "器件信息", the CR80P's verify, option,
 // security and identification row): the operation ends there with the
