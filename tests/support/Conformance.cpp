@@ -2784,7 +2784,10 @@ struct LeftState {
     const auto pins = [](const char* what, uint64_t set) {
       std::string s = what;
       for (int pin = 1; pin <= 64; ++pin)
-        if (set >> (pin - 1) & 1) s += " " + std::to_string(pin);
+        if (set >> (pin - 1) & 1) {
+          s += ' ';
+          s += std::to_string(pin);
+        }
       return s;
     };
     return text + pins("let go of:", letGo) + pins(", high:", high) + pins(", low:", low);

@@ -42,7 +42,9 @@ TEST_P(Conformance, EveryCellItsWindowTouchesIsKeptByItsModel) {
     for (const std::string& n : ways) by += (by.empty() ? "" : " ") + n;
     const std::string why = ModelKeeps(*seated.model, w->profile(), row.part, kind);
     EXPECT_EQ(why, "") << window << " " << row.part << ": " << by << " write or read the " << CellNames(kind);
-    line += " " + CellNames(kind) + " (" + by + (why.empty() ? "" : ": NOT KEPT") + ");";
+    line += ' ';
+    line += CellNames(kind);
+    line += " (" + by + (why.empty() ? "" : ": NOT KEPT") + ");";
   }
   std::printf("[cells] %s %s:%s\n", window.c_str(), row.part.c_str(), line.empty() ? " the array only" : line.c_str());
 }
