@@ -78,6 +78,8 @@ class PackageChip : public ChipModel {
   std::vector<Memory> memories() override;
   int cellBits() const { return cellBits_; }
   const SupplyRating& rating() const { return rating_; }
+  // The chip pin of the package's 12 V pin (VPP, RESET#), 0: none.
+  int vppPin() const { return vppChipPin_; }
 
   // The main array as bytes (words low byte first for a 16-bit part).
   std::vector<uint8_t>& array() { return array_; }

@@ -157,6 +157,11 @@ void PackageFlash::program(Programmer& p, uint32_t b, uint16_t data, int width) 
   startBusy(p, programNs, "program");
 }
 
+void PackageFlash::loadPage(uint32_t b, uint16_t data, int width) {
+  pageData_[b - pageBase_] = uint8_t(data);
+  if (width == 16) pageData_[b + 1 - pageBase_] = uint8_t(data >> 8);  // a word loads both its bytes
+}
+
 void PackageFlash::startPage(Programmer& p) {
   state_ = State::Read;
   bool any = false;
@@ -190,7 +195,7 @@ void PackageFlash::busWrite(Programmer& p, uint32_t address, uint16_t data, int 
   const uint32_t b = byteAddress(address, width);
   if (state_ == State::PageLoad) {
     if ((b & ~uint32_t(part_.pageBytes - 1)) == pageBase_) {
-      pageData_[b - pageBase_] = d;
+      loadPage(b, data, width);
       lastLoadNs_ = now;
       if (std::count(pageData_.begin(), pageData_.end(), -1) == 0) startPage(p);
       return;
@@ -227,7 +232,7 @@ void PackageFlash::busWrite(Programmer& p, uint32_t address, uint16_t data, int 
         state_ = State::PageLoad;
         pageBase_ = b & ~uint32_t(part_.pageBytes - 1);
         pageData_.assign(size_t(part_.pageBytes), -1);
-        pageData_[b - pageBase_] = d;
+        loadPage(b, data, width);
         lastLoadNs_ = now;
         return;
       }

@@ -25,8 +25,8 @@
 // in byte mode; only A10..A0 of the word address are decoded, so 5555h /
 // 2AAAh unlock as well): A0h program (bits only go 1 -> 0; a 0 to 1 sets
 // DQ5 and keeps the chip busy until F0h), on the page part A0h opens a page
-// load of up to 128 bytes that programs when the page is full or no byte
-// came for the load time-out; 80h/AAh/55h then 10h chip erase or 30h at a
+// load of up to 128 bytes (64 words in word mode, each word both its bytes)
+// that programs when the page is full or no byte came for the load time-out; 80h/AAh/55h then 10h chip erase or 30h at a
 // sector; 90h autoselect (manufacturer, device, sector protection at 0, 1,
 // 2); F0h read mode. Busy: reads give the status (DQ7 inverted data or 0 in
 // an erase, DQ6 toggling, DQ5 the failure); writes while busy are ignored
@@ -86,6 +86,8 @@ class PackageFlash : public PackageChip {
   uint32_t byteAddress(uint32_t address, int width) const;
   bool unprotected(const Programmer& p) const;
   void program(Programmer& p, uint32_t byteAddress, uint16_t data, int width);
+  // A byte (or a word: its two bytes) into the page load.
+  void loadPage(uint32_t byteAddress, uint16_t data, int width);
   void startPage(Programmer& p);
   void startBusy(Programmer& p, uint64_t ns, const char* what);
   void finish();
