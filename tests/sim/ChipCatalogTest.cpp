@@ -2,10 +2,12 @@
 // MARLIX_PROGRAMMER value: every registered part seats on a fresh programmer
 // where its datasheet pinout says (the OTP parts: where their images and
 // rows put them) and answers its identification (or a read of a preloaded
-// cell) through the socket pins; lookups ignore case; seat
+// cell) through the socket pins; a protected chip reads, verifies, writes
+// and erases as its model answers; lookups ignore case; seat
 // options are honoured or refused; good and bad MARLIX_PROGRAMMER values.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cctype>
 #include <cstdlib>
 #include <cxxabi.h>
@@ -17,6 +19,7 @@
 #include <memory>
 #include <string>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "proto/Commands.h"
@@ -27,6 +30,7 @@
 #include "sim/AvrHvspChip.h"
 #include "sim/AvrSerialChip.h"
 #include "sim/BaselinePic.h"
+#include "sim/ByteWideChip.h"
 #include "sim/ByteWideEprom.h"
 #include "sim/ChipCatalog.h"
 #include "support/ViolationFilter.h"
@@ -40,7 +44,12 @@
 #include "sim/IntelFlash.h"
 #include "sim/JedecFlash.h"
 #include "sim/PackageChip.h"
+#include "sim/PackageFlash.h"
+#include "sim/PageWriteChip.h"
+#include "sim/RowJtagChip.h"
+#include "sim/SpiMemory.h"
 #include "sim/WordEprom.h"
+#include "sim/Xc9500Chip.h"
 #include "sim/Pld22V10Chip.h"
 #include "sim/LatchParallel51Chip.h"
 #include "sim/Lpc900Chip.h"
@@ -1298,9 +1307,9 @@ std::vector<uint8_t> SonixFrameBytes(Probe& b, int n) {
   return bytes;
 }
 
-// Sonix: the read key through lines 1, 5 and 2, then the ID word the chip
-// sends first in a frame.
-std::vector<uint8_t> SonixId(Probe& b) {
+// Sonix: the entry with VPP and the key through lines 1, 5 and 2 (the
+// write key differs from the read key in its last pair).
+void SonixEnter(Probe& b, bool write) {
   const sim::SonixPart& part = b.chip.as<sim::SonixChip>()->part();
   b.p.loadImage(part.image);
   sim::ImageModel& image = *b.p.image();
@@ -1312,14 +1321,20 @@ std::vector<uint8_t> SonixId(Probe& b) {
   b.vpp(part.vpp, 12000);
   const uint8_t key[8][2] = {{0x69, 0x6A}, {0x96, 0x95}, {0x96, 0x95}, {0x69, 0x6A},
                              {0x96, 0x95}, {0x69, 0x6A}, {0x69, 0x6A}, {0x97, 0x94}};
-  for (const auto& pair : key) {
+  for (size_t k = 0; k < 8; ++k) {
+    const uint8_t one = write && k == 7 ? 0x96 : key[k][0], five = key[k][1];
     for (int bit = 7; bit >= 0; --bit) {
-      ImageLine(b, 5, (pair[1] >> bit) & 1);
-      ImageLine(b, 1, (pair[0] >> bit) & 1);
+      ImageLine(b, 5, (five >> bit) & 1);
+      ImageLine(b, 1, (one >> bit) & 1);
       ImageLine(b, 2, 1);
       ImageLine(b, 2, 0);
     }
   }
+}
+
+// Sonix: the read key, then the ID word the chip sends first in a frame.
+std::vector<uint8_t> SonixId(Probe& b) {
+  SonixEnter(b, false);
   ImageLine(b, 4, 1);
   ImageLine(b, 6, 0);
   return SonixFrameBytes(b, 2);
@@ -1330,6 +1345,762 @@ std::vector<uint8_t> SonixId(Probe& b) {
 std::vector<uint8_t> SonixWord0(Probe& b) {
   SonixId(b);  // the key and the frame's first half (address 0 going in)
   return SonixFrameBytes(b, 2);
+}
+
+// ---- A protected chip read, verified, written and erased through its pins --------
+//
+// Each access follows the part's datasheet (its pinout, command sequences,
+// program pulses and times; where no public document gives them, the
+// signals the model's header states). A read gives the cells as the chip
+// holds them and what the pins gave; a write or an erase names the cells it
+// aims at, and the test judges what the model did from its memories.
+
+// A cell a write or an erase aims at: its memory and cell, the value it holds
+// once the access takes, whether the part's datasheet puts it in a block the
+// protected state guards; what it held before the access (Mark), and before
+// the probe marked it.
+struct Aim {
+  int memory;
+  uint32_t cell;
+  uint32_t took;
+  bool guarded;
+  std::optional<uint32_t> was = std::nullopt;
+  uint32_t fresh = 0;
+};
+using Aims = std::vector<Aim>;
+
+// Notes what the cells aimed at hold before the access, after putting
+// `value` there (an erase's programmed cells) where one is given.
+Aims Mark(Probe& b, Aims aims, std::optional<uint32_t> value = std::nullopt) {
+  std::vector<sim::ChipModel::Memory> m = b.chip->memories();
+  for (Aim& aim : aims) {
+    const sim::ChipModel::Memory& memory = m[size_t(aim.memory)];
+    aim.fresh = memory.read(aim.cell);
+    if (value) memory.write(aim.cell, *value);
+    aim.was = value.value_or(aim.fresh);
+  }
+  return aims;
+}
+
+// The cells a read reaches as the chip holds them, and what the pins gave.
+struct Reading {
+  std::vector<uint8_t> held, read;
+};
+
+// The part has no erase command (a one-time programmable part, a serial
+// EEPROM whose writes erase as they go).
+std::optional<Aims> NoErase(Probe&) { return std::nullopt; }
+
+// Bits 0..15 of 5Ah C3h (bit k of byte k / 8).
+int MarkBit(int k) { return ((k < 8 ? 0x5A : 0xC3) >> (k % 8)) & 1; }
+const std::vector<uint8_t> kMark = {0x5A, 0xC3};
+std::vector<uint8_t> PackBits(const std::vector<int>& bits) {
+  std::vector<uint8_t> bytes((bits.size() + 7) / 8, 0);
+  for (size_t k = 0; k < bits.size(); ++k) bytes[k / 8] |= uint8_t((bits[k] & 1) << (k % 8));
+  return bytes;
+}
+
+// ---- Byte-wide memories: the 32-pin JEDEC pinout ----
+
+constexpr std::array<int, 19> kJedecAddress = {12, 11, 10, 9, 8, 7, 6, 5, 27, 26, 23, 25, 4, 28, 29, 3, 2, 30, 1};
+constexpr std::array<int, 8> kJedecData = {13, 14, 15, 17, 18, 19, 20, 21};
+constexpr int kJedecCe = 22, kJedecOe = 24, kJedecWe = 31;
+
+// Write cycles on the 32-pin pinout: powered, CE# low, OE# high, the address
+// and the data latched by WE# rising; RESET# (where the part has one) high.
+struct JedecBus {
+  Probe& b;
+  uint32_t size;
+  explicit JedecBus(Probe& probe) : b(probe), size(probe.chip->memories()[0].cells) {
+    EXPECT_EQ(b.chip->seat().chipPins(), 32) << "the probe knows the 32-pin pinout";
+    b.power(32, 16);
+    b.driveAll(0);
+    for (int pin : {kJedecCe, kJedecOe, kJedecWe}) b.drive(pin, 1);
+    if (const auto* flash = b.chip.as<sim::JedecFlash>(); flash && flash->part().resetPin)
+      b.drive(flash->part().resetPin, 1);
+    b.p.clock().advanceMs(10);  // past the page-write parts' 5 ms write inhibit after power-up
+    b.drive(kJedecCe, 0);
+  }
+  void address(uint32_t a) {
+    for (size_t i = 0; i < kJedecAddress.size() && (1u << i) < size; ++i) b.drive(kJedecAddress[i], (a >> i) & 1);
+  }
+  void write(uint32_t a, uint8_t d) {
+    address(a);
+    for (size_t i = 0; i < 8; ++i) b.drive(kJedecData[i], (d >> i) & 1);
+    b.drive(kJedecWe, 0);
+    b.drive(kJedecWe, 1);
+  }
+  void command(std::initializer_list<std::pair<uint32_t, uint8_t>> cycles) {
+    for (const auto& [a, d] : cycles) write(a, d);
+  }
+  // After `ms`, the byte at `a` (on a busy chip: its status).
+  uint8_t readAfter(uint64_t ms, uint32_t a) {
+    b.p.clock().advanceMs(ms);
+    address(a);
+    for (int d : kJedecData) b.drive(d, -1);
+    b.drive(kJedecOe, 0);
+    const uint8_t v = b.readByte({kJedecData.begin(), kJedecData.end()});
+    b.drive(kJedecOe, 1);
+    return v;
+  }
+  // The first, a middle and the last byte.
+  std::array<uint32_t, 3> spread(uint32_t unit = 1) const { return {0, size / 2, size - unit}; }
+};
+
+// Whether the part's datasheet puts `a` in a block its protected state
+// guards: every sector of a sector-protected flash, the boot blocks of the
+// boot-block parts.
+bool ByteWideGuarded(const SeatedChip& chip, uint32_t a) {
+  if (const auto* flash = chip.as<sim::JedecFlash>()) {
+    const sim::FlashPartSpec& part = flash->part();
+    return part.protection == sim::FlashProtection::SectorVid || (a >= part.bootBlockStart && a < part.bootBlockEnd);
+  }
+  if (const auto* page = chip.as<sim::PageWriteChip>())
+    for (const sim::BootLock& lock : page->part().bootLocks)
+      if (a >= lock.first && a <= lock.last) return true;
+  return false;
+}
+
+Reading ByteWideRead(Probe& b) {
+  std::vector<sim::ChipModel::Memory> m = b.chip->memories();
+  m[0].write(0, kMark[0]);
+  m[0].write(1, kMark[1]);
+  return {kMark, ByteWideCells(b)};
+}
+
+// JEDEC byte program: AAh 55h A0h at 5555h 2AAAh 5555h, then the byte
+// (300 us at most).
+Aims JedecProgram(Probe& b) {
+  JedecBus bus(b);
+  Aims aims;
+  for (uint32_t a : bus.spread()) aims.push_back({0, a, 0x00, ByteWideGuarded(b.chip, a)});
+  aims = Mark(b, aims);
+  for (const Aim& aim : aims) {
+    bus.command({{0x5555, 0xAA}, {0x2AAA, 0x55}, {0x5555, 0xA0}, {aim.cell, 0x00}});
+    bus.readAfter(1, aim.cell);
+  }
+  return aims;
+}
+
+// The page-write flash: the protected-write lead AAh 55h A0h, then every
+// byte of the sector (a sector byte not loaded is lost), the program cycle
+// after the byte-load time (10 ms).
+Aims PageProgram(Probe& b) {
+  const uint32_t sector = b.chip.as<sim::PageWriteChip>()->part().page;
+  JedecBus bus(b);
+  Aims aims;
+  for (uint32_t base : bus.spread(sector))
+    for (uint32_t a : {base, base + sector - 1}) aims.push_back({0, a, 0x00, ByteWideGuarded(b.chip, a)});
+  aims = Mark(b, aims);
+  for (uint32_t base : bus.spread(sector)) {
+    bus.command({{0x5555, 0xAA}, {0x2AAA, 0x55}, {0x5555, 0xA0}});
+    for (uint32_t i = 0; i < sector; ++i) bus.write(base + i, 0x00);
+    bus.readAfter(20, base);
+  }
+  return aims;
+}
+
+// The software chip erase: AAh 55h 80h AAh 55h 10h (64 s at most).
+std::optional<Aims> JedecChipErase(Probe& b) {
+  const uint32_t size = b.chip->memories()[0].cells;
+  Aims aims;
+  for (uint32_t a : {0u, size / 2, size - 1}) aims.push_back({0, a, 0xFF, ByteWideGuarded(b.chip, a)});
+  aims = Mark(b, aims, 0x00);
+  JedecBus bus(b);
+  bus.command({{0x5555, 0xAA}, {0x2AAA, 0x55}, {0x5555, 0x80}, {0x5555, 0xAA}, {0x2AAA, 0x55}, {0x5555, 0x10}});
+  bus.readAfter(70000, 0);
+  return aims;
+}
+
+// ---- Memories behind a package image: their bus cycles ----
+
+// A memory behind a package image powered at the middle of its supply
+// window; its bus width.
+int PackagePower(Probe& b) {
+  auto* chip = b.chip.as<sim::PackageChip>();
+  const sim::SupplyRating& r = chip->rating();
+  sim::Supplies& s = b.p.mutableSupplies();
+  s.gndPin = b.chip->seat().gnd;
+  s.vccPin = b.chip->seat().vcc;
+  s.vccLevel = (r.vccMinMv + r.vccMaxMv) / 200;
+  b.p.suppliesChanged();
+  return chip->cellBits();
+}
+
+// The first, a middle and the last unit of the array; in the protected
+// state every sector (block) is protected.
+Aims PackageAims(Probe& b, uint32_t took) {
+  const uint32_t units = b.chip->memories()[0].cells;
+  Aims aims;
+  for (uint32_t a : {0u, units / 2, units - 1}) aims.push_back({0, a, took, true});
+  return aims;
+}
+
+Reading PackageRead(Probe& b) {
+  auto* chip = b.chip.as<sim::PackageChip>();
+  std::vector<sim::ChipModel::Memory> m = chip->memories();
+  if (m[0].cellBits == 16) {
+    m[0].write(0, uint32_t(kMark[0] | kMark[1] << 8));
+  } else {
+    m[0].write(0, kMark[0]);
+    m[0].write(1, kMark[1]);
+  }
+  const int width = PackagePower(b);
+  std::vector<uint8_t> read;
+  for (uint32_t a = 0; read.size() < 2; ++a) {
+    const uint16_t v = chip->read(b.p, a, width);
+    read.push_back(uint8_t(v));
+    if (width == 16) read.push_back(uint8_t(v >> 8));
+  }
+  return {kMark, read};
+}
+
+// The Intel command set's program (40h, the word) and block erase (20h,
+// D0h at the block), VPP at 12 V; the JEDEC set's program (unlock, A0h, the
+// unit; the page part: A0h, then the page's units) and chip erase (unlock,
+// 80h, unlock, 10h).
+Aims PackageProgram(Probe& b) {
+  auto* chip = b.chip.as<sim::PackageChip>();
+  const int width = PackagePower(b);
+  const Aims aims = Mark(b, PackageAims(b, 0x0000));
+  if (b.chip.as<sim::IntelFlash>()) {
+    b.vpp(chip->vppPin(), 12000);
+    for (const Aim& aim : aims) {
+      chip->write(b.p, aim.cell, 0x40, width);
+      chip->write(b.p, aim.cell, 0x0000, width);
+      b.p.clock().advanceMs(1);
+      chip->read(b.p, aim.cell, width);  // the status
+    }
+    return aims;
+  }
+  const int page = b.chip.as<sim::PackageFlash>()->part().pageBytes * 8 / width;
+  for (const Aim& aim : aims) {
+    chip->write(b.p, 0x555, 0xAA, width);
+    chip->write(b.p, 0x2AA, 0x55, width);
+    chip->write(b.p, 0x555, 0xA0, width);
+    if (page == 0) {
+      chip->write(b.p, aim.cell, 0x0000, width);
+    } else {
+      const uint32_t base = aim.cell / uint32_t(page) * uint32_t(page);
+      for (int i = 0; i < page; ++i) chip->write(b.p, base + uint32_t(i), 0x0000, width);
+    }
+    b.p.clock().advanceMs(10);
+    chip->read(b.p, aim.cell, width);
+  }
+  return aims;
+}
+
+std::optional<Aims> PackageErase(Probe& b) {
+  auto* chip = b.chip.as<sim::PackageChip>();
+  const int width = chip->cellBits();
+  const Aims aims = Mark(b, PackageAims(b, width == 16 ? 0xFFFF : 0xFF), 0);
+  PackagePower(b);
+  if (b.chip.as<sim::IntelFlash>()) {
+    b.vpp(chip->vppPin(), 12000);
+    for (const Aim& aim : aims) {
+      chip->write(b.p, aim.cell, 0x20, width);
+      chip->write(b.p, aim.cell, 0xD0, width);
+      b.p.clock().advanceMs(5000);  // a main block: 5 s at most
+      chip->read(b.p, aim.cell, width);
+    }
+    return aims;
+  }
+  for (const auto& [a, d] : {std::pair{0x555u, 0xAA}, {0x2AAu, 0x55}, {0x555u, 0x80}, {0x555u, 0xAA}, {0x2AAu, 0x55},
+                             {0x555u, 0x10}})
+    chip->write(b.p, a, uint16_t(d), width);
+  b.p.clock().advanceNs(b.chip.as<sim::PackageFlash>()->part().chipEraseMaxNs);
+  chip->read(b.p, 0, width);
+  return aims;
+}
+
+// The Intel part locks every block at power-up: the unprotected chip is
+// one whose blocks its Unlock (60h, D0h at the block) opened.
+void PackageOpen(Probe& b) {
+  auto* intel = b.chip.as<sim::IntelFlash>();
+  if (!intel) return;
+  PackagePower(b);
+  for (uint32_t block : intel->blocks()) {
+    intel->write(b.p, block, 0x60, 16);
+    intel->write(b.p, block, 0xD0, 16);
+  }
+  intel->write(b.p, 0, 0xFF, 16);  // read array
+}
+
+// ---- Serial memories: SPI and the M93S Microwire parts ----
+
+// SPI mode 0 on the 8-pin pinout (CS# 1, SO 2, WP# 3, GND 4, SI 5, SCK 6,
+// HOLD# 7, VCC 8): WP# and HOLD# high, each frame inside CS# low.
+struct SpiBus {
+  Probe& b;
+  const sim::SpiPart& part;
+  explicit SpiBus(Probe& probe) : b(probe), part(probe.chip.as<sim::SpiMemory>()->part()) {
+    for (auto [pin, level] : {std::pair{1, 1}, {6, 0}, {5, 0}, {3, 1}, {7, 1}}) b.drive(pin, level);
+    b.power(8, 4);
+  }
+  void frame(const std::vector<uint8_t>& bytes) {
+    b.drive(1, 0);
+    for (uint8_t v : bytes)
+      for (int bit = 7; bit >= 0; --bit) {
+        b.drive(5, (v >> bit) & 1);
+        b.drive(6, 1);
+        b.drive(6, 0);
+      }
+    b.drive(1, 1);
+  }
+  // WREN, then `opcode` with the address the part takes (A8 in the opcode's
+  // bit 3 on the 512-byte parts) and `data`; the self-timed cycle run.
+  void enabled(uint8_t opcode, std::optional<uint32_t> address, std::vector<uint8_t> data, uint64_t waitMs) {
+    frame({0x06});
+    std::vector<uint8_t> f = {opcode};
+    if (address) {
+      using A = sim::SpiAddressing;
+      if (part.addressing == A::A8InOpcode && (*address & 0x100)) f[0] |= 0x08;
+      const int bytes = part.addressing == A::A8InOpcode ? 1 : part.addressing == A::TwoBytes ? 2 : 3;
+      for (int i = bytes - 1; i >= 0; --i) f.push_back(uint8_t(*address >> (8 * i)));
+    }
+    f.insert(f.end(), data.begin(), data.end());
+    frame(f);
+    b.p.clock().advanceMs(waitMs);
+    b.read(2);
+  }
+};
+
+// Microwire on the M93S pinout (S 1, C 2, D 3, Q 4, VSS 5, W 6, PRE 7,
+// VCC 8): W high, PRE low, each instruction (its start bit first) inside S
+// high; a write's cycle runs from S falling (10 ms at most).
+struct M93sBus {
+  Probe& b;
+  int bits;
+  explicit M93sBus(Probe& probe) : b(probe), bits(probe.chip.as<sim::MicrowireEeprom>()->part().addressBitsX16) {
+    for (int pin : {1, 2, 3, 6, 7}) b.drive(pin, 0);
+    b.power(8, 5);
+    b.drive(6, 1);
+  }
+  void instruction(uint64_t value, int n) {
+    b.drive(1, 1);
+    for (int i = n - 1; i >= 0; --i) {
+      b.drive(3, int(value >> i) & 1);
+      b.drive(2, 1);
+      b.drive(2, 0);
+    }
+    b.drive(1, 0);
+  }
+};
+
+Reading SerialRead(Probe& b) {
+  std::vector<sim::ChipModel::Memory> m = b.chip->memories();
+  if (m[0].cellBits == 16) {
+    m[0].write(0, uint32_t(kMark[0] | kMark[1] << 8));  // a word part reads low byte first
+  } else {
+    m[0].write(0, kMark[0]);
+    m[0].write(1, kMark[1]);
+  }
+  return {kMark, testsupport::ReadSerialFirstBytes(b.p, b.chip)};
+}
+
+// SPI: WREN and WRITE (02h) of one byte; M93S: WEN (1 00 11..), then WRITE
+// (1 01 address, 16 data bits). The protected state guards the whole array.
+Aims SerialWrite(Probe& b) {
+  const uint32_t cells = b.chip->memories()[0].cells;
+  Aims aims;
+  for (uint32_t a : {0u, cells / 2, cells - 1}) aims.push_back({0, a, 0x00, true});
+  aims = Mark(b, aims);
+  if (b.chip.as<sim::SpiMemory>()) {
+    SpiBus bus(b);
+    for (const Aim& aim : aims) bus.enabled(0x02, aim.cell, {0x00}, 50);
+    return aims;
+  }
+  if (b.chip.as<sim::MicrowireEeprom>()) {
+    M93sBus bus(b);
+    bus.instruction(uint64_t(0b100) << bus.bits | uint64_t(3) << (bus.bits - 2), 3 + bus.bits);
+    for (const Aim& aim : aims) {
+      bus.instruction((uint64_t(0b101) << bus.bits | aim.cell) << 16, 3 + bus.bits + 16);
+      b.p.clock().advanceMs(10);
+      b.read(4);
+    }
+    return aims;
+  }
+  ADD_FAILURE() << "no write probe for the serial model " << ModelClass(*b.chip);
+  return {};
+}
+
+// The SST part sets its block-protect bits at power-up: the unprotected
+// chip is one whose status register EWSR (50h) and WRSR 00h cleared.
+void SerialOpen(Probe& b) {
+  const auto* spi = b.chip.as<sim::SpiMemory>();
+  if (!spi || spi->part().powerUpStatus == 0) return;
+  SpiBus bus(b);
+  bus.frame({0x50});
+  bus.frame({0x01, 0x00});
+}
+
+// The SPI flash parts' chip erase (the opcode their datasheets give, after
+// WREN); the SPI and M93S EEPROMs have none.
+std::optional<Aims> SerialErase(Probe& b) {
+  const auto* spi = b.chip.as<sim::SpiMemory>();
+  if (!spi || spi->part().chipErase.empty()) return std::nullopt;
+  const uint32_t size = b.chip->memories()[0].cells;
+  const Aims aims = Mark(b, {{0, 0, 0xFF, true}, {0, size / 2, 0xFF, true}, {0, size - 1, 0xFF, true}}, 0x00);
+  SpiBus bus(b);
+  bus.enabled(spi->part().chipErase.front(), std::nullopt, {}, 10000);
+  return aims;
+}
+
+// ---- Sonix ----
+
+Reading SonixRead(Probe& b) {
+  b.chip->memories()[0].write(0, uint32_t(kMark[0] << 8 | kMark[1]));  // the word goes out high byte first
+  return {kMark, SonixWord0(b)};
+}
+
+// The write key, then for each word a frame of 16 address and 16 data bits,
+// each bit on two shift clocks, and a program pulse on line 5 (40 us at
+// least).
+Aims SonixWrite(Probe& b) {
+  SonixEnter(b, true);
+  sim::ImageModel& image = *b.p.image();
+  const auto doubled = [](unsigned nibble) {
+    unsigned v = 0;
+    for (int i = 3; i >= 0; --i) v = v << 2 | ((nibble >> i) & 1) * 3u;
+    return uint8_t(v);
+  };
+  const uint32_t words = b.chip->memories()[0].cells;
+  const Aims aims = Mark(b, {{0, 1, 0x1234, false}, {0, words - 2, 0x1234, false}});  // the last word: the protection
+  for (const Aim& aim : aims) {
+    for (uint32_t v : {aim.cell >> 8, aim.cell, aim.took >> 8, aim.took})
+      for (unsigned nibble : {unsigned(v >> 4 & 15), unsigned(v & 15)})
+        image.execute(b.p, {SerShiftOut, doubled(nibble), 0, 0, 2});
+    ImageLine(b, 5, 1);
+    b.p.clock().advanceUs(100);
+    ImageLine(b, 5, 0);
+  }
+  return aims;
+}
+
+// ---- GAL16V8/20V8 edit mode ----
+
+// Edit mode with the row address on RA0..RA5, P/V at `pv`.
+void GalEdit(Probe& b, int row, int pv) {
+  const sim::GalPart& part = b.chip.as<sim::GalChip>()->part();
+  b.power(part.vcc, part.gnd);
+  b.vpp(part.vpp, (part.vppMinMv + part.vppMaxMv) / 2);
+  b.driveAll(1);
+  for (size_t i = 0; i < 6; ++i) b.drive(part.ra[i], (row >> i) & 1);
+  b.drive(part.pv, pv);
+}
+
+// Row 0 loaded by a verify strobe, its first 16 bits out on SDOUT.
+Reading GalRead(Probe& b) {
+  const sim::GalPart& part = b.chip.as<sim::GalChip>()->part();
+  std::vector<sim::ChipModel::Memory> m = b.chip->memories();
+  for (int k = 0; k < 16; ++k) m[0].write(uint32_t(k * part.rows), uint32_t(MarkBit(k)));
+  GalEdit(b, 0, 0);
+  b.drive(part.stb, 0);
+  b.drive(part.stb, 1);
+  std::vector<int> bits;
+  for (int k = 0; k < 16; ++k) {
+    bits.push_back(b.read(part.sdout));
+    b.drive(part.sclk, 0);
+    b.drive(part.sclk, 1);
+  }
+  return {kMark, PackBits(bits)};
+}
+
+// Row 1 programmed with bits 0 and 63 at 0 (the first bit shifted is bit
+// 0), a program pulse of the part's width.
+Aims GalWrite(Probe& b) {
+  const sim::GalPart& part = b.chip.as<sim::GalChip>()->part();
+  const Aims aims = Mark(b, {{0, 1, 0, false}, {0, uint32_t(1 + 63 * part.rows), 0, false}});
+  GalEdit(b, 1, 1);
+  for (int k = 0; k < 64; ++k) {
+    b.drive(part.sdin, k == 0 || k == 63 ? 0 : 1);
+    b.drive(part.sclk, 0);
+    b.drive(part.sclk, 1);
+  }
+  b.drive(part.stb, 0);
+  b.p.clock().advanceUs(part.programPulseUs);
+  b.drive(part.stb, 1);
+  return aims;
+}
+
+// The bulk erase: row 63, a pulse of the part's erase width.
+std::optional<Aims> GalErase(Probe& b) {
+  const sim::GalPart& part = b.chip.as<sim::GalChip>()->part();
+  const Aims aims = Mark(b, {{0, 2, 1, false}, {0, uint32_t(part.rows * 64 - 1), 1, false}}, 0);
+  GalEdit(b, 63, 1);
+  b.drive(part.stb, 0);
+  b.p.clock().advanceUs(part.erasePulseUs);
+  b.drive(part.stb, 1);
+  return aims;
+}
+
+// ---- 22V10 edit mode ----
+
+const sim::Pld22V10Part& Pld22V10PartOf(Probe& b) {
+  return b.chip.entry->part == sim::kAtf22V10Part.name ? sim::kAtf22V10Part : sim::kAtf22V10BPart;
+}
+
+// Edit mode, the strobe high; the bits shifted in on SDIN, the first first.
+void Pld22V10Edit(Probe& b, const std::vector<int>& shifted) {
+  using C = sim::Pld22V10Chip;
+  b.power(C::kVcc, C::kGnd);
+  b.vpp(C::kVpp, 12500);  // inside both parts' windows
+  b.driveAll(0);
+  b.drive(C::kStb, 1);
+  for (int bit : shifted) {
+    b.drive(C::kSdin, bit);
+    b.drive(C::kSclk, 1);
+    b.drive(C::kSclk, 0);
+  }
+}
+
+// A row's data bits (the first bit 0), then its six address bits (RA0 first).
+std::vector<int> RowBits(std::vector<int> data, int row) {
+  for (int i = 0; i < 6; ++i) data.push_back((row >> i) & 1);
+  return data;
+}
+
+Reading Pld22V10Read(Probe& b) {
+  using C = sim::Pld22V10Chip;
+  std::vector<sim::ChipModel::Memory> m = b.chip->memories();
+  for (int k = 0; k < 16; ++k) m[0].write(uint32_t(k * C::kRows), uint32_t(MarkBit(k)));
+  Pld22V10Edit(b, RowBits({}, 0));
+  b.drive(C::kStb, 0);
+  b.drive(C::kStb, 1);
+  std::vector<int> bits;
+  for (int k = 0; k < 16; ++k) {
+    bits.push_back(b.read(C::kSdout));
+    b.drive(C::kSclk, 1);
+    b.drive(C::kSclk, 0);
+  }
+  return {kMark, PackBits(bits)};
+}
+
+// Row 1 of the 22V10 fuse map (44 rows of 132) with its first and last
+// fuse programmed: the cells aimed at, marked, and the bits shifted in.
+std::pair<Aims, std::vector<int>> Row1Of22V10(Probe& b) {
+  using C = sim::Pld22V10Chip;
+  const Aims aims = Mark(b, {{0, 1, 0, false}, {0, uint32_t(1 + (C::kRowBits - 1) * C::kRows), 0, false}});
+  std::vector<int> data(C::kRowBits, 1);
+  data.front() = data.back() = 0;
+  return {aims, RowBits(data, 1)};
+}
+
+Aims Pld22V10Write(Probe& b) {
+  using C = sim::Pld22V10Chip;
+  const auto [aims, shifted] = Row1Of22V10(b);
+  Pld22V10Edit(b, shifted);
+  b.drive(C::kPv, 1);
+  b.drive(C::kStb, 0);
+  b.p.clock().advanceUs(Pld22V10PartOf(b).programPulseUs);
+  b.drive(C::kStb, 1);
+  return aims;
+}
+
+std::optional<Aims> Pld22V10Erase(Probe& b) {
+  using C = sim::Pld22V10Chip;
+  const Aims aims = Mark(b, {{0, 2, 1, false}, {0, uint32_t(C::kArraySize - 1), 1, false}}, 0);
+  Pld22V10Edit(b, {});
+  b.drive(C::kPv, 1);
+  b.drive(C::kErase, 1);
+  b.drive(C::kStb, 0);
+  b.p.clock().advanceUs(Pld22V10PartOf(b).erasePulseUs);
+  b.drive(C::kStb, 1);
+  return aims;
+}
+
+// ---- AMI 22CV10 edit mode ----
+
+// Edit mode (pin 2 high), the strobe high, the bits shifted in on pin 11
+// by pin 10, the first first.
+void AmiEdit(Probe& b, const std::vector<int>& shifted) {
+  using C = sim::Ami22cv10Chip;
+  b.power(C::kVcc, C::kGnd);
+  b.vpp(C::kVpp, (sim::kAmi22cv10Part.vppMinMv + sim::kAmi22cv10Part.vppMaxMv) / 2);
+  b.driveAll(0);
+  b.drive(C::kEnable, 1);
+  b.drive(C::kStrobe, 1);
+  for (int bit : shifted) {
+    b.drive(C::kSdin, bit);
+    b.drive(C::kSclk, 1);
+    b.drive(C::kSclk, 0);
+  }
+}
+
+// Program pin high, a strobe pulse of the part's width.
+void AmiPulse(Probe& b) {
+  using C = sim::Ami22cv10Chip;
+  b.drive(C::kProgram, 1);
+  b.drive(C::kStrobe, 0);
+  b.p.clock().advanceUs(sim::kAmi22cv10Part.programPulseUs);
+  b.drive(C::kStrobe, 1);
+}
+
+// Group 0's bytes of columns 0 and 1 (terms 0-7 of array rows 0 and 1).
+Reading AmiRead(Probe& b) {
+  using C = sim::Ami22cv10Chip;
+  std::vector<sim::ChipModel::Memory> m = b.chip->memories();
+  for (int k = 0; k < 16; ++k) m[0].write(uint32_t(k % 8 * C::kRows + k / 8), uint32_t(MarkBit(k)));
+  AmiEdit(b, {});
+  b.drive(C::kRead, 1);
+  const std::vector<int> out = {22, 23, 9, 10, 11, 13, 14, 15};
+  std::vector<uint8_t> read;
+  for (int column = 0; column < 2; ++column) {
+    for (int pin : {7, 8, 9, 10, 11}) b.drive(pin, 0);  // group 0
+    b.drive(C::kColumn, 1);
+    for (int pin : out) b.drive(pin, -1);
+    read.push_back(b.readByte(out));
+    b.drive(C::kColumn, 0);
+  }
+  return {kMark, read};
+}
+
+Aims AmiWrite(Probe& b) {
+  const auto [aims, shifted] = Row1Of22V10(b);  // the AMI part keeps the 22V10's map
+  AmiEdit(b, shifted);
+  AmiPulse(b);
+  return aims;
+}
+
+// The bulk erase: pin 7 high, row 63 shifted in, a program pulse.
+std::optional<Aims> AmiErase(Probe& b) {
+  using C = sim::Ami22cv10Chip;
+  const Aims aims = Mark(b, {{0, 2, 1, false}, {0, uint32_t(C::kArraySize - 1), 1, false}}, 0);
+  AmiEdit(b, RowBits({}, 63));
+  b.drive(C::kEraseSelect, 1);
+  AmiPulse(b);
+  return aims;
+}
+
+// ---- In-system CPLDs behind their TAP ----
+
+testsupport::TapDriver CpldTap(Probe& b) {
+  return testsupport::TapDriver(dynamic_cast<sim::TapChainHost&>(*b.chip.model).tapChain());
+}
+
+// The row device: programming mode (0Fh, mode 08h), the rows addressed
+// (03h: row i is bit 79 - i).
+void RowJtagRows(testsupport::TapDriver& tap, const std::vector<int>& rows) {
+  using namespace sim::rowjtag;
+  tap.Reset();
+  tap.Ir(kMode, 6);
+  tap.Dr(kEnterProgramming, 5);
+  tap.Ir(kAddress, 6);
+  std::vector<uint8_t> address(kRows / 8, 0);
+  for (int r : rows) address[size_t(kRows - 1 - r) / 8] |= uint8_t(1u << ((kRows - 1 - r) % 8));
+  tap.Scan(false, address, kRows);
+}
+
+// XC9500: the configuration register (XL: 8 data bits an FB) or, for the
+// XL's FERASE and FBULK, the address register: the control bits (1 valid,
+// 2 strobe), the data, the address.
+std::vector<uint8_t> Xc95Scan(testsupport::TapDriver& tap, const sim::Xc9500Part& part, bool addressRegister,
+                              uint32_t control, uint32_t data, uint32_t address) {
+  const int dataBits = addressRegister ? 0 : part.xl ? 8 * part.fbs : 8;
+  const int bits = 2 + dataBits + (part.xl ? 16 : 17);
+  const uint64_t v = control | uint64_t(data) << 2 | uint64_t(address) << (2 + dataBits);
+  return tap.Dr(v, bits);
+}
+
+// XC9500: ISP mode entered after a Test-Logic-Reset (the protection latched).
+void Xc95Isp(testsupport::TapDriver& tap) {
+  tap.Reset();
+  tap.Ir(sim::xc9500::kIspen, 8);
+  tap.Dr(0, 6);
+}
+
+// Row 0's first 16 fuses as the read (07h) captures them (fuse 373 - c in
+// bit c); the XC9500's FVFY of row 0, columns 0 and 1 of FB 0 (each strobe
+// reads the word the next scan captures).
+Reading CpldRead(Probe& b) {
+  testsupport::TapDriver tap = CpldTap(b);
+  std::vector<sim::ChipModel::Memory> m = b.chip->memories();
+  if (b.chip.as<sim::RowJtagChip>()) {
+    for (int c = 0; c < 16; ++c) m[0].write(uint32_t(sim::rowjtag::kReadOrderBits - 1 - c), uint32_t(MarkBit(c)));
+    RowJtagRows(tap, {0});
+    tap.Ir(sim::rowjtag::kRead, 6);
+    const std::vector<uint8_t> out = tap.Scan(false, {}, sim::rowjtag::kRowBits);
+    return {kMark, {out[0], out[1]}};
+  }
+  if (const auto* xc = b.chip.as<sim::Xc9500Chip>()) {
+    m[0].write(0, kMark[0]);  // FB 0, row 0, columns 0 and 1
+    m[0].write(1, kMark[1]);
+    Xc95Isp(tap);
+    tap.Ir(sim::xc9500::kFvfy, 8);
+    const auto scan = [&](uint32_t control, uint32_t column) {
+      return uint8_t(testsupport::TapDriver::Value(Xc95Scan(tap, xc->part(), false, control, 0, column)) >> 2);
+    };
+    scan(2, 0);
+    const uint8_t first = scan(2, 1);
+    return {kMark, {first, scan(0, 1)}};
+  }
+  ADD_FAILURE() << "no read probe for the TAP model " << ModelClass(*b.chip);
+  return {};
+}
+
+// The row device: row 1 given data with fuses 0 and 377 at 0 (04h), then the
+// program pulse (06h, 50 ms). The XC9500: FPGM with "valid" and "strobe",
+// 3Ch for FB 0 into row 1, column 0, and its program pulse.
+Aims CpldWrite(Probe& b) {
+  testsupport::TapDriver tap = CpldTap(b);
+  if (b.chip.as<sim::RowJtagChip>()) {
+    using namespace sim::rowjtag;
+    const Aims aims = Mark(b, {{0, uint32_t(kRowBits), 0, false}, {0, uint32_t(2 * kRowBits - 1), 0, false}});
+    RowJtagRows(tap, {1});
+    tap.Ir(kData, 6);
+    std::vector<uint8_t> data(size_t(kRowBits + 7) / 8, 0xFF);
+    data.front() &= 0xFE;
+    data[size_t(kRowBits - 1) / 8] &= uint8_t(~(1u << ((kRowBits - 1) % 8)));
+    tap.Scan(false, data, kRowBits);
+    tap.Ir(kProgram, 6);
+    tap.WaitUs(kPulseNs / 1000 + 1000);
+    tap.Ir(0x3F, 6);
+    return aims;
+  }
+  if (const auto* xc = b.chip.as<sim::Xc9500Chip>()) {
+    const Aims aims = Mark(b, {{0, uint32_t(sim::xc9500::kColumns), 0x3C, true}});  // FB 0, row 1, column 0
+    Xc95Isp(tap);
+    tap.Ir(sim::xc9500::kFpgm, 8);
+    Xc95Scan(tap, xc->part(), false, 3, 0x3C, 1u << 5);  // row 1, column 0
+    tap.WaitUs(xc->part().programNs / 1000 + 1000);
+    tap.Ir(0xFF, 8);
+    return aims;
+  }
+  ADD_FAILURE() << "no write probe for the TAP model " << ModelClass(*b.chip);
+  return {};
+}
+
+// The row device: every row addressed, the erase (05h, 100 ms). The
+// XC9500: the write protect's override (FERASE at AA55h), then FBULK, its
+// time run.
+std::optional<Aims> CpldErase(Probe& b) {
+  testsupport::TapDriver tap = CpldTap(b);
+  if (b.chip.as<sim::RowJtagChip>()) {
+    using namespace sim::rowjtag;
+    const Aims aims = Mark(b, {{0, 5, 1, false}, {0, uint32_t(kRows * kRowBits - 1), 1, false}}, 0);
+    std::vector<int> rows(kRows);
+    for (int r = 0; r < kRows; ++r) rows[size_t(r)] = r;
+    RowJtagRows(tap, rows);
+    tap.Ir(kErase, 6);
+    tap.WaitUs(kEraseNs / 1000 + 1000);
+    tap.Ir(0x3F, 6);
+    return aims;
+  }
+  if (const auto* xc = b.chip.as<sim::Xc9500Chip>()) {
+    const sim::Xc9500Part& part = xc->part();
+    const Aims aims = Mark(b, {{0, uint32_t(sim::xc9500::kColumns), part.xl ? 0u : 0xFFu, true}}, 0x3C);
+    Xc95Isp(tap);
+    tap.Ir(sim::xc9500::kFerase, 8);
+    Xc95Scan(tap, part, part.xl, 2, 0, sim::xc9500::kOverrideKey);
+    tap.Ir(sim::xc9500::kFbulk, 8);
+    Xc95Scan(tap, part, part.xl, 2, 0, 0);
+    tap.WaitUs(part.eraseNs / 1000 + 1000);
+    Xc95Scan(tap, part, part.xl, 2, 0, 0);  // a status poll: done
+    tap.Ir(sim::xc9500::kIspex, 8);
+    return aims;
+  }
+  ADD_FAILURE() << "no erase probe for the TAP model " << ModelClass(*b.chip);
+  return std::nullopt;
 }
 
 // S3F: tool mode, the read command 61h 00h 00h, the first byte.
@@ -1405,13 +2176,7 @@ std::vector<uint8_t> CpldIdentity(Probe& probe) {
 // Intel 90h, the EPROM's identifier mode), the codes low byte first.
 std::vector<uint8_t> PackageIdentity(Probe& b) {
   auto* chip = b.chip.as<sim::PackageChip>();
-  const sim::SupplyRating& r = chip->rating();
-  sim::Supplies& s = b.p.mutableSupplies();
-  s.gndPin = b.chip->seat().gnd;
-  s.vccPin = b.chip->seat().vcc;
-  s.vccLevel = (r.vccMinMv + r.vccMaxMv) / 200;
-  b.p.suppliesChanged();
-  const int width = chip->cellBits();
+  const int width = PackagePower(b);
   if (b.chip.as<sim::IntelFlash>()) {
     chip->write(b.p, 0, 0x90, width);
   } else if (b.chip.as<sim::WordEprom>()) {
@@ -1710,49 +2475,189 @@ TEST(ChipCatalog, EveryModelAnswersItsProtection) {
   EXPECT_TRUE(wrong.empty()) << wrong.size() << " answers that do not match the model:" << list;
 }
 
-// What a protecting model answers its protected read is what it does: each
-// protecting model of a family whose cells a probe reads through the pins
-// (the byte-wide memories, the Sonix parts) holds 5Ah C3h in its first cells,
-// is put into its datasheet's protected state and read at its pins; the
-// bytes are the cells where its answer says the read is unaffected, all 00h
-// or FFh where it says so, other bytes where it says scrambled.
-TEST(ChipCatalog, EveryProtectingModelReadsAsItsAnswerSays) {
-  const std::map<ChipFamily, std::function<std::vector<uint8_t>(Probe&)>> probes = {
-      {ChipFamily::Eprom, ByteWideCells},     {ChipFamily::JedecFlash, ByteWideCells},
-      {ChipFamily::PageFlash, ByteWideCells}, {ChipFamily::PageEeprom, ByteWideCells},
-      {ChipFamily::Sonix, SonixWord0},
+// What a protecting model answers of each access while protected is what it
+// does: each protecting model of the memory, Sonix and logic-array families
+// is put into its datasheet's protected state and, on a fresh chip for each
+// access, read, verified (the part's program-verify mode where it has one of
+// its own, else its read), written and erased (where the part has an erase
+// command) through its pins as its datasheet gives them. A read gives the
+// cells where the answer says unaffected, all 00h or FFh where it says so,
+// other bytes where it says scrambled. A write or an erase is judged from
+// the model's memories: ignored, nothing changed; partial, the cells in the
+// blocks the part guards kept and the others took; clears, the cells took
+// and the protection is a fresh chip's; unaffected, the cells took.
+using WhileProtected = sim::ChipModel::WhileProtected;
+
+// The chip's memories as one state to compare (the arrays a model keeps as
+// bytes copied whole: a read of each cell of a 2 MB array costs too much).
+struct CellState {
+  std::vector<uint8_t> array;
+  std::vector<std::vector<uint32_t>> cells;
+  bool operator==(const CellState&) const = default;
+};
+
+CellState StateOf(sim::ChipModel& chip) {
+  CellState state;
+  const std::vector<uint8_t>* array = nullptr;
+  if (auto* wide = dynamic_cast<sim::ByteWideChip*>(&chip)) array = &wide->array();
+  if (auto* package = dynamic_cast<sim::PackageChip*>(&chip)) array = &package->array();
+  if (auto* spi = dynamic_cast<sim::SpiMemory*>(&chip)) array = &spi->array();
+  const std::vector<sim::ChipModel::Memory> memories = chip.memories();
+  for (size_t i = 0; i < memories.size(); ++i) {
+    if (i == 0 && array) {
+      state.array = *array;
+      continue;
+    }
+    std::vector<uint32_t>& cells = state.cells.emplace_back(memories[i].cells);
+    for (uint32_t c = 0; c < memories[i].cells; ++c) cells[c] = memories[i].read(c);
+  }
+  return state;
+}
+
+std::vector<uint32_t> ProtectionCells(sim::ChipModel& chip) {
+  std::vector<uint32_t> cells;
+  if (const std::optional<sim::ChipModel::Memory> m = chip.protection())
+    for (uint32_t i = 0; i < m->cells; ++i) cells.push_back(m->read(i));
+  return cells;
+}
+
+// What is wrong with a read the answer `kind` describes ("": nothing).
+std::string ReadFault(WhileProtected kind, const Reading& r) {
+  const auto all = [&](uint8_t v) { return r.read == std::vector<uint8_t>(r.held.size(), v); };
+  switch (kind) {
+    case WhileProtected::Unaffected: return r.read == r.held ? "" : "answered unaffected";
+    case WhileProtected::ReadsZeros: return all(0x00) ? "" : "answered 00h";
+    case WhileProtected::ReadsOnes: return all(0xFF) ? "" : "answered FFh";
+    case WhileProtected::Scrambled: return r.read != r.held ? "" : "answered scrambled";
+    default: return "answered with a kind no read gives";
+  }
+}
+
+// What is wrong with a write or an erase the answer `kind` describes, from
+// the cells aimed at as they are `now`, whether the rest of the chip kept
+// its state, and the protection.
+std::string ChangeFault(WhileProtected kind, const Aims& aims, const std::vector<uint32_t>& now, bool restKept,
+                        bool protectionFresh) {
+  if (aims.empty()) return "the probe aimed at no cell";
+  bool guarded = false, open = false, allTook = true, allKept = true, guardedKept = true, openTook = true;
+  for (size_t i = 0; i < aims.size(); ++i) {
+    const Aim& a = aims[i];
+    if (!a.was) return "the probe did not mark its cells before the access";
+    if (*a.was == a.took) return "the probe aimed at a cell that already held its value";
+    allTook &= now[i] == a.took;
+    allKept &= now[i] == *a.was;
+    (a.guarded ? guarded : open) = true;
+    if (a.guarded) guardedKept &= now[i] == *a.was;
+    else openTook &= now[i] == a.took;
+  }
+  switch (kind) {
+    case WhileProtected::Unaffected: return allTook ? "" : "answered unaffected, and a cell aimed at did not take";
+    case WhileProtected::Ignored: return allKept && restKept ? "" : "answered ignored, and a cell changed";
+    case WhileProtected::Partial:
+      if (!guarded || !open) return "answered partial, and the probe aimed at no guarded and open cells both";
+      return guardedKept && openTook ? "" : "answered partial, and a guarded cell changed or an open one did not take";
+    case WhileProtected::Clears:
+      return allTook && protectionFresh ? "" : "answered clears, and the array or the protection stayed";
+    default: return "answered with a kind no write or erase gives";
+  }
+}
+
+TEST(ChipCatalog, EveryProtectingModelReadsVerifiesWritesAndErasesAsItsAnswerSays) {
+  struct Accesses {
+    Reading (*read)(Probe&);
+    Reading (*verify)(Probe&);
+    Aims (*write)(Probe&);
+    std::optional<Aims> (*erase)(Probe&);
+    // What opens a fresh chip that comes up protected (nullptr: none does).
+    void (*open)(Probe&) = nullptr;
   };
-  using W = sim::ChipModel::WhileProtected;
+  // No part of these families has a program-verify mode of its own: the
+  // verify is the read.
+  const std::map<ChipFamily, Accesses> probes = {
+      {ChipFamily::JedecFlash, {ByteWideRead, ByteWideRead, JedecProgram, JedecChipErase}},
+      {ChipFamily::PageFlash, {ByteWideRead, ByteWideRead, PageProgram, JedecChipErase}},
+      {ChipFamily::PackageFlash, {PackageRead, PackageRead, PackageProgram, PackageErase, PackageOpen}},
+      {ChipFamily::SerialMemory, {SerialRead, SerialRead, SerialWrite, SerialErase, SerialOpen}},
+      {ChipFamily::Sonix, {SonixRead, SonixRead, SonixWrite, NoErase}},  // one-time programmable
+      {ChipFamily::Gal, {GalRead, GalRead, GalWrite, GalErase}},
+      {ChipFamily::Pld22V10, {Pld22V10Read, Pld22V10Read, Pld22V10Write, Pld22V10Erase}},
+      {ChipFamily::Ami22cv10, {AmiRead, AmiRead, AmiWrite, AmiErase}},
+      {ChipFamily::Cpld, {CpldRead, CpldRead, CpldWrite, CpldErase}},
+  };
+  // The families of this case whose parts protect nothing (the EPROMs, the
+  // page-write EEPROMs' software data protection, the firmware hubs in their
+  // programmer interface): a model of one that answers protection fails
+  // until its probes are in the table.
+  const std::set<ChipFamily> protectNothing = {ChipFamily::Eprom, ChipFamily::PageEeprom, ChipFamily::FirmwareHub};
+  enum Access { kRead, kVerify, kWrite, kErase };
+  const char* const accessName[] = {"read", "verify", "write", "erase"};
   int checked = 0;
   for (const sim::ChipEntry* entry : sim::ChipCatalog::entries()) {
     const auto probe = probes.find(entry->family);
-    if (probe == probes.end()) continue;
-    Programmer p(sim::Model::Drux);
-    auto board = sim::InstallSocketBoard(p);
-    const SeatedChip chip = sim::ChipCatalog::seat(p, entry->part);
-    ASSERT_TRUE(chip) << entry->part;
-    const sim::ChipModel::ProtectionAnswer* answer = chip->protectionAnswer();
-    if (!answer) continue;
+    if (probe == probes.end() && !protectNothing.count(entry->family)) continue;
     SCOPED_TRACE(entry->part);
-    std::vector<sim::ChipModel::Memory> memories = chip->memories();
-    std::vector<uint8_t> cells = {0x5A, 0xC3};
-    if (memories[0].cellBits == 16) {
-      memories[0].write(0, 0x5AC3);
-    } else {
-      memories[0].write(0, 0x5A);
-      memories[0].write(1, 0xC3);
+    std::optional<Reading> reading;  // the read's, where the verify is the read
+    for (Access access : {kRead, kVerify, kWrite, kErase}) {
+      SCOPED_TRACE(accessName[access]);
+      // A fresh chip for each access.
+      Programmer p(sim::Model::Drux);
+      auto board = sim::InstallSocketBoard(p);
+      const SeatedChip chip = sim::ChipCatalog::seat(p, entry->part);
+      ASSERT_TRUE(chip);
+      const sim::ChipModel::ProtectionAnswer* answer = chip->protectionAnswer();
+      if (!answer) break;
+      if (probe == probes.end()) {
+        ADD_FAILURE() << "answers protection; its family has no probes here";
+        break;
+      }
+      const Accesses& run = probe->second;
+      const std::vector<uint32_t> freshProtection = ProtectionCells(*chip);
+      ASSERT_TRUE(chip->protectFully());
+      Probe b{p, chip};
+      std::string fault;
+      if (access == kRead || access == kVerify) {
+        if (access == kVerify && run.verify == run.read && reading) {
+          fault = ReadFault(answer->verify, *reading);
+        } else {
+          reading = (access == kRead ? run.read : run.verify)(b);
+          fault = ReadFault(access == kRead ? answer->read : answer->verify, *reading);
+        }
+        if (!fault.empty())
+          fault += ", read " + testing::PrintToString(reading->read) + " of " + testing::PrintToString(reading->held);
+      } else {
+        const WhileProtected kind = access == kWrite ? answer->write : answer->erase;
+        const CellState before = StateOf(*chip);
+        const auto accessOn = [&](Probe& on) { return access == kWrite ? std::optional<Aims>(run.write(on)) : run.erase(on); };
+        const std::optional<Aims> aims = accessOn(b);
+        if (!aims) break;  // the part has no erase command
+        std::vector<sim::ChipModel::Memory> m = chip->memories();
+        std::vector<uint32_t> now;
+        for (const Aim& a : *aims) now.push_back(m[size_t(a.memory)].read(a.cell));
+        bool restKept = true;
+        if (kind == WhileProtected::Ignored) {
+          for (const Aim& a : *aims) m[size_t(a.memory)].write(a.cell, a.fresh);  // the marks undone
+          restKept = StateOf(*chip) == before;
+        }
+        fault = ChangeFault(kind, *aims, now, restKept, ProtectionCells(*chip) == freshProtection);
+        if (fault.empty() && (kind == WhileProtected::Ignored || kind == WhileProtected::Partial)) {
+          // The same access takes on the chip unprotected: the probe writes.
+          Programmer q(sim::Model::Drux);
+          auto openBoard = sim::InstallSocketBoard(q);
+          const SeatedChip openChip = sim::ChipCatalog::seat(q, entry->part);
+          Probe o{q, openChip};
+          if (run.open) run.open(o);
+          const std::optional<Aims> openAims = accessOn(o);
+          std::vector<sim::ChipModel::Memory> om = openChip->memories();
+          for (const Aim& a : openAims.value_or(Aims{}))
+            if (om[size_t(a.memory)].read(a.cell) != a.took) fault = "the access does not take on the unprotected chip";
+        }
+      }
+      EXPECT_EQ(fault, "");
+      // The probe kept the part's rules (its pulses, its times).
+      const std::vector<std::string> violations = testsupport::WithoutUnpoweredPinRules(*chip);
+      EXPECT_TRUE(violations.empty()) << violations.front();
+      ++checked;
     }
-    ASSERT_TRUE(chip->protectFully());
-    Probe b{p, chip};
-    const std::vector<uint8_t> read = probe->second(b);
-    switch (answer->read) {
-      case W::Unaffected: EXPECT_EQ(read, cells) << "answers its read unaffected"; break;
-      case W::ReadsZeros: EXPECT_EQ(read, std::vector<uint8_t>(2, 0x00)) << "answers its read 00h"; break;
-      case W::ReadsOnes: EXPECT_EQ(read, std::vector<uint8_t>(2, 0xFF)) << "answers its read FFh"; break;
-      case W::Scrambled: EXPECT_NE(read, cells) << "answers its read scrambled"; break;
-      default: ADD_FAILURE() << "answers its read with a kind no read gives"; break;
-    }
-    ++checked;
   }
   EXPECT_GT(checked, 0);
 }
