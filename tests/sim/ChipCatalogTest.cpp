@@ -1204,23 +1204,48 @@ std::vector<uint8_t> Em78Word0(Probe& b) {
 // then the read strobe low with the half select low and high.
 // Holtek, CR80P and Sonix OTP: word 0 through the lines and data pins of
 // the part's image, after an entry with Vpp.
-std::vector<uint8_t> OtpMcuWord0(Probe& b) {
-  const sim::OtpMcuPart& part = b.chip.as<sim::OtpMcuChip>()->mcuPart();
-  const sim::LinePortImagePins& image = *sim::FindLinePortImage(part.image);
-  Programmer& p = b.p;
-  b.chip->memories()[0].write(0, 0x15A3);
-  const auto line = [&](size_t role) { return image.line[size_t(part.roleLines[role])]; };
-  const std::array<int, 8>& data = image.port[size_t(part.port)];
-  const auto readData = [&](int bits) {
+// The part's image lines by role and its data port, and the entry: every
+// line high, the port low (the CR80P: line 1 low, the port carrying row
+// 0), VDD, then Vpp.
+struct OtpMcuBus {
+  Probe& b;
+  const sim::OtpMcuPart& part;
+  const sim::LinePortImagePins& image;
+  int line(size_t role) const { return image.line[size_t(part.roleLines[role])]; }
+  const std::array<int, 8>& data() const { return image.port[size_t(part.port)]; }
+  void drive(size_t role, int level) const { b.p.drivePin(line(role), level); }
+  void pulse(size_t role) const {
+    drive(role, 1);
+    drive(role, 0);
+  }
+  uint32_t readData(int bits) const {
     uint32_t v = 0;
-    for (int j = 0; j < bits; ++j) v |= uint32_t(p.readPin(data[size_t(j)]) > 0) << j;
+    for (int j = 0; j < bits; ++j) v |= uint32_t(b.p.readPin(data()[size_t(j)]) > 0) << j;
     return v;
-  };
-  for (size_t r = 0; r < part.roleLines.size(); ++r) p.drivePin(line(r), 1);
-  for (int j = 0; j < image.portBits; ++j) p.drivePin(data[size_t(j)], 0);
-  if (part.bus == sim::OtpBus::Cr80) p.drivePin(line(0), 0);  // line 1 low: the port carries row 0
+  }
+  void putData(uint32_t v, int bits) const {
+    for (int j = 0; j < bits; ++j) b.p.drivePin(data()[size_t(j)], (v >> j) & 1);
+  }
+};
+OtpMcuBus OtpMcuEnter(Probe& b) {
+  const sim::OtpMcuPart& part = b.chip.as<sim::OtpMcuChip>()->mcuPart();
+  const OtpMcuBus bus{b, part, *sim::FindLinePortImage(part.image)};
+  for (size_t r = 0; r < part.roleLines.size(); ++r) bus.drive(r, 1);
+  bus.putData(0, bus.image.portBits);
+  if (part.bus == sim::OtpBus::Cr80) bus.drive(0, 0);  // line 1 low: the port carries row 0
   PowerSockets(b, part.vdd, part.vss, 5000);
   VppSocket(b, part.vpp, 12000);
+  return bus;
+}
+
+std::vector<uint8_t> OtpMcuWord0(Probe& b) {
+  b.chip->memories()[0].write(0, 0x15A3);
+  const OtpMcuBus bus = OtpMcuEnter(b);
+  const sim::OtpMcuPart& part = bus.part;
+  Programmer& p = b.p;
+  const auto line = [&](size_t role) { return bus.line(role); };
+  const std::array<int, 8>& data = bus.data();
+  const auto readData = [&](int bits) { return bus.readData(bits); };
   uint32_t word = 0;
   switch (part.bus) {
     case sim::OtpBus::Holtek:
@@ -3187,6 +3212,76 @@ bool S3fErase(Probe& b) {
   return true;
 }
 
+// ---- Holtek and CR80P OTP (OtpMcuWord0's entry and frames). Holtek: with
+// line 3 low each rise of line 1 takes a nibble, the address's four, then
+// the word's four (the fourth strobe, 50 us, programs it); with line 3 high
+// the word's nibbles while line 1 is low, every fourth strobe the next
+// address. CR80P: two clocks (falls of line 7) before word 0 (ten on the
+// CR80P110), four a word; line 1 high and line 4 low read the halves (line
+// 3 low, then high); line 1 low, line 4 high, line 6 low 20 us programs the
+// half line 3 picks. One-time parts: no erase.
+CellsRead OtpMcuCells(Probe& b) {
+  const OtpMcuBus bus = OtpMcuEnter(b);
+  std::vector<uint32_t> cells;
+  if (bus.part.bus == sim::OtpBus::Holtek) {
+    bus.drive(1, 0);
+    bus.drive(2, 0);
+    for (int n = 0; n < 4; ++n) {
+      bus.drive(0, 0);
+      bus.drive(0, 1);
+    }
+    for (int j = 0; j < 4; ++j) b.p.drivePin(bus.data()[size_t(j)], -1);
+    bus.drive(2, 1);
+    for (int w = 0; w < 2; ++w) {
+      uint32_t word = 0;
+      for (int n = 0; n < 4; ++n) {
+        bus.drive(0, 0);
+        word |= bus.readData(4) << (4 * n);
+        bus.drive(0, 1);
+      }
+      cells.push_back(word);
+    }
+    return cells;
+  }
+  for (int i = 0; i < (bus.part.leadingWords ? 10 : 2); ++i) bus.pulse(6);
+  for (int j = 0; j < 7; ++j) b.p.drivePin(bus.data()[size_t(j)], -1);
+  bus.drive(0, 1);
+  bus.drive(4, 0);
+  for (int w = 0; w < 2; ++w) {
+    bus.drive(3, 0);
+    uint32_t word = bus.readData(7);
+    bus.drive(3, 1);
+    cells.push_back(word | bus.readData(7) << 7);
+    for (int i = 0; i < 4; ++i) bus.pulse(6);
+  }
+  return cells;
+}
+uint32_t OtpMcuWrite(Probe& b, uint32_t value) {
+  const OtpMcuBus bus = OtpMcuEnter(b);
+  if (bus.part.bus == sim::OtpBus::Holtek) {
+    bus.drive(1, 0);
+    bus.drive(2, 0);
+    for (int n = 0; n < 8; ++n) {  // address 2, then the word
+      bus.putData(n < 4 ? (n == 0 ? 2 : 0) : (value >> (4 * (n - 4))) & 0xF, 4);
+      bus.drive(0, 0);
+      b.p.clock().advanceUs(n == 7 ? 50 : 1);
+      bus.drive(0, 1);
+    }
+    return 2;
+  }
+  for (int i = 0; i < (bus.part.leadingWords ? 10 : 2) + 8; ++i) bus.pulse(6);
+  bus.drive(4, 1);
+  for (int half = 0; half < 2; ++half) {
+    bus.drive(3, half);
+    bus.putData(value >> (7 * half), 7);
+    bus.drive(5, 0);
+    b.p.clock().advanceUs(20);
+    bus.drive(5, 1);
+  }
+  return 2;
+}
+bool OtpMcuErase(Probe&) { return false; }
+
 // Whether `got` is what a read `how` gives of `cells` (cells of `bits` bits).
 std::string ReadFault(sim::ChipModel::WhileProtected how, const CellsRead& got, const std::vector<uint32_t>& cells,
                       int bits) {
@@ -3258,6 +3353,7 @@ TEST(ChipCatalog, EveryProtectingMcuModelReadsVerifiesAndWritesAsItsAnswerSays) 
       {"Phi51IspChip", Is<sim::Phi51IspChip>, Phi51Cells, {}, Phi51Write, Phi51Erase},
       {"Lpc900Chip", Is<sim::Lpc900Chip>, LpcCells, {}, LpcWrite, LpcErase},
       {"MidrangePic", Is<sim::MidrangePic>, PicCells, {}, PicWrite, PicErase},
+      {"OtpMcuChip", Is<sim::OtpMcuChip>, OtpMcuCells, {}, OtpMcuWrite, OtpMcuErase},
       {"S3fChip", Is<sim::S3fChip>, S3fCells, {}, S3fWrite, S3fErase},
       {"BaselinePic", Is<sim::BaselinePic>, BaselineCells, {}, BaselineWrite, BaselineErase,
        sim::BaselinePic::kOpenWords},
