@@ -955,41 +955,61 @@ std::vector<uint8_t> PicIdentity(Probe& b) {
 // VIHH with PGC/PGD low; the table pointer by MOVLW/MOVWF core
 // instructions, then two table reads (the device ID, or code bytes 0-1
 // of a part without one).
-std::vector<uint8_t> Pic18Bytes(Probe& b) {
+struct Pic18Pins {
+  int vdd, vss, pgc, pgd;
+};
+Pic18Pins Pic18PinsOf(Probe& b) {
   const bool dip28 = b.chip.as<sim::Pic18Chip>()->part().dipPins == 28;
-  const int vdd = dip28 ? 20 : 32, vss = dip28 ? 19 : 31, pgc = dip28 ? 27 : 39, pgd = dip28 ? 28 : 40;
-  b.drive(pgc, 0);
-  b.drive(pgd, 0);
+  return dip28 ? Pic18Pins{20, 19, 27, 28} : Pic18Pins{32, 31, 39, 40};
+}
+void Pic18Enter(Probe& b) {
+  const bool dip28 = b.chip.as<sim::Pic18Chip>()->part().dipPins == 28;
+  const Pic18Pins q = Pic18PinsOf(b);
+  b.drive(q.pgc, 0);
+  b.drive(q.pgd, 0);
   b.drive(dip28 ? 8 : 12, 0);  // the other VSS
-  b.power(vdd, vss);
+  b.power(q.vdd, q.vss);
   if (!dip28) b.drive(11, 1);  // the other VDD
   b.vpp(1, 12000);
-  const auto bits = [&](unsigned v, int n) {
-    for (int i = 0; i < n; ++i) {
-      b.drive(pgd, int(v >> i) & 1);
-      b.drive(pgc, 1);
-      b.drive(pgc, 0);
-    }
-  };
-  const uint32_t at = b.chip.entry->identity.empty() ? 0 : 0x3FFFFE;
+}
+void Pic18Bits(Probe& b, unsigned v, int n) {
+  const Pic18Pins q = Pic18PinsOf(b);
+  for (int i = 0; i < n; ++i) {
+    b.drive(q.pgd, int(v >> i) & 1);
+    b.drive(q.pgc, 1);
+    b.drive(q.pgc, 0);
+  }
+}
+// A 4-bit command and its 16-bit payload.
+void Pic18Command(Probe& b, unsigned command, unsigned payload) {
+  Pic18Bits(b, command, 4);
+  Pic18Bits(b, payload, 16);
+}
+// TBLPTR by MOVLW/MOVWF core instructions.
+void Pic18Pointer(Probe& b, uint32_t at) {
   for (const unsigned word : {0x0E00u | (at >> 16), 0x6EF8u, 0x0E00u | ((at >> 8) & 0xFF), 0x6EF7u,
-                              0x0E00u | (at & 0xFF), 0x6EF6u}) {
-    bits(0x0, 4);
-    bits(word, 16);
+                              0x0E00u | (at & 0xFF), 0x6EF6u})
+    Pic18Command(b, 0x0, word);
+}
+// Table read, post-increment: the byte on PGD.
+uint8_t Pic18TableRead(Probe& b) {
+  const Pic18Pins q = Pic18PinsOf(b);
+  Pic18Bits(b, 0x9, 4);
+  Pic18Bits(b, 0, 8);
+  b.p.drivePin(b.at(q.pgd), -1);
+  uint8_t v = 0;
+  for (int i = 0; i < 8; ++i) {
+    b.drive(q.pgc, 1);
+    if (b.read(q.pgd) > 0) v |= uint8_t(1u << i);
+    b.drive(q.pgc, 0);
   }
+  return v;
+}
+std::vector<uint8_t> Pic18Bytes(Probe& b) {
+  Pic18Enter(b);
+  Pic18Pointer(b, b.chip.entry->identity.empty() ? 0 : 0x3FFFFE);
   std::vector<uint8_t> out;
-  for (int k = 0; k < 2; ++k) {
-    bits(0x9, 4);  // table read, post-increment
-    bits(0, 8);
-    b.p.drivePin(b.at(pgd), -1);
-    uint8_t v = 0;
-    for (int i = 0; i < 8; ++i) {
-      b.drive(pgc, 1);
-      if (b.read(pgd) > 0) v |= uint8_t(1u << i);
-      b.drive(pgc, 0);
-    }
-    out.push_back(v);
-  }
+  for (int k = 0; k < 2; ++k) out.push_back(Pic18TableRead(b));
   return out;
 }
 
@@ -3282,6 +3302,62 @@ uint32_t OtpMcuWrite(Probe& b, uint32_t value) {
 }
 bool OtpMcuErase(Probe&) { return false; }
 
+// ---- PIC18: the table reads from 0; a write of the write buffer after
+// the first (EECON1 EEPGD set, CFGS clear; table writes, the last one
+// 1111, programmed while the next command's fourth clock is held 2 ms; the
+// PIC18C parts: a word latched by 1101 at its even address and programmed
+// by the held clock); the chip erase key (80h in 3C0004h; 3F3Fh in 3C0005h
+// and 8F8Fh in 3C0004h on the PIC18F2XXX/4XXX), two NOPs, 5 ms.
+CellsRead Pic18Cells(Probe& b) {
+  Pic18Enter(b);
+  Pic18Pointer(b, 0);
+  const uint32_t first = Pic18TableRead(b);
+  return std::vector<uint32_t>{first, Pic18TableRead(b)};
+}
+void Pic18HeldNop(Probe& b) {
+  const Pic18Pins q = Pic18PinsOf(b);
+  Pic18Bits(b, 0, 3);
+  b.drive(q.pgd, 0);
+  b.drive(q.pgc, 1);
+  b.p.clock().advanceUs(2000);
+  b.drive(q.pgc, 0);
+  Pic18Bits(b, 0, 16);
+}
+uint32_t Pic18Write(Probe& b, uint32_t value) {
+  const sim::Pic18Part& part = b.chip.as<sim::Pic18Chip>()->part();
+  const uint32_t at = part.cells == sim::Pic18Cells::Eprom ? 2 : part.writeBuffer;
+  Pic18Enter(b);
+  Pic18Command(b, 0x0, 0x8EA6);  // BSF EECON1, EEPGD
+  Pic18Command(b, 0x0, 0x9CA6);  // BCF EECON1, CFGS
+  Pic18Pointer(b, at);
+  if (part.cells == sim::Pic18Cells::Eprom) {
+    Pic18Command(b, 0xD, 0xFF00 | value);
+    Pic18HeldNop(b);
+    Pic18Command(b, 0xD, 0xFFFF);
+  } else {
+    for (uint32_t k = 0; k + 2 < part.writeBuffer; k += 2) Pic18Command(b, 0xD, k == 0 ? 0xFF00 | value : 0xFFFF);
+    Pic18Command(b, 0xF, 0xFFFF);
+    Pic18HeldNop(b);
+  }
+  return at;
+}
+bool Pic18Erase(Probe& b) {
+  const sim::Pic18Part& part = b.chip.as<sim::Pic18Chip>()->part();
+  if (part.cells == sim::Pic18Cells::Eprom) return false;
+  Pic18Enter(b);
+  if (part.cells == sim::Pic18Cells::Flash4xxx) {
+    Pic18Pointer(b, 0x3C0005);
+    Pic18Command(b, 0xC, 0x3F3F);
+  }
+  Pic18Pointer(b, 0x3C0004);
+  Pic18Command(b, 0xC, part.cells == sim::Pic18Cells::Flash4xxx ? 0x8F8F : 0x0080);
+  Pic18Command(b, 0x0, 0x0000);
+  Pic18Command(b, 0x0, 0x0000);
+  b.p.clock().advanceUs(6000);
+  Pic18Command(b, 0x0, 0x0000);
+  return true;
+}
+
 // Whether `got` is what a read `how` gives of `cells` (cells of `bits` bits).
 std::string ReadFault(sim::ChipModel::WhileProtected how, const CellsRead& got, const std::vector<uint32_t>& cells,
                       int bits) {
@@ -3353,6 +3429,7 @@ TEST(ChipCatalog, EveryProtectingMcuModelReadsVerifiesAndWritesAsItsAnswerSays) 
       {"Phi51IspChip", Is<sim::Phi51IspChip>, Phi51Cells, {}, Phi51Write, Phi51Erase},
       {"Lpc900Chip", Is<sim::Lpc900Chip>, LpcCells, {}, LpcWrite, LpcErase},
       {"MidrangePic", Is<sim::MidrangePic>, PicCells, {}, PicWrite, PicErase},
+      {"Pic18Chip", Is<sim::Pic18Chip>, Pic18Cells, {}, Pic18Write, Pic18Erase},
       {"OtpMcuChip", Is<sim::OtpMcuChip>, OtpMcuCells, {}, OtpMcuWrite, OtpMcuErase},
       {"S3fChip", Is<sim::S3fChip>, S3fCells, {}, S3fWrite, S3fErase},
       {"BaselinePic", Is<sim::BaselinePic>, BaselineCells, {}, BaselineWrite, BaselineErase,
