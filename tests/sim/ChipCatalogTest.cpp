@@ -2105,9 +2105,9 @@ std::optional<uint32_t> DrivenByte(Probe& b, const std::vector<int>& data) {
 struct McuAccess {
   const char* models;
   std::function<bool(const SeatedChip&)> is;
+  // The read, which is each of these parts' program verify too (the
+  // datasheets' "program verify" reads the cells back in the read mode).
   std::function<CellsRead(Probe&)> read;
-  // The part's own program verify; empty where the part verifies by its read.
-  std::function<CellsRead(Probe&)> verify;
   // Programs `value` into an erased cell of the main array; returns the cell.
   std::function<uint32_t(Probe&, uint32_t value)> write;
   // The part's chip erase; false where the part has none.
@@ -3414,32 +3414,34 @@ const char* WhileProtectedName(sim::ChipModel::WhileProtected how) {
 // is ignored (cells and protection kept).
 TEST(ChipCatalog, EveryProtectingMcuModelReadsVerifiesAndWritesAsItsAnswerSays) {
   const std::vector<McuAccess> accesses = {
-      {"At89c5xSocket", Is<sim::At89c5xSocket>, At89Cells, {}, At89Write, At89Erase},
-      {"QuickPulse51Chip", Is<sim::QuickPulse51Chip>, QpCells, {}, QpWrite, QpErase},
-      {"PhilipsFlashChip", Is<sim::PhilipsFlashChip>, PhCells, {}, PhWrite, PhErase},
-      {"Winbond51Chip", Is<sim::Winbond51Chip>, WbCells, {}, WbWrite, WbErase},
-      {"Sst89Chip", Is<sim::Sst89Chip>, SstCells, {}, SstWrite, SstErase},
-      {"TwentyPinChip", Is<sim::TwentyPinChip>, TpCells, {}, TpWrite, TpErase},
-      {"LatchParallel51Chip", Is<sim::LatchParallel51Chip>, LatchCells, {}, LatchWrite, LatchErase},
-      {"Rd2FlashChip", Is<sim::Rd2FlashChip>, Rd2Cells, {}, Rd2Write, Rd2Erase},
-      {"Lp76xChip", Is<sim::Lp76xChip>, LpCells, {}, LpWrite, LpErase},
-      {"SyncMosChip", Is<sim::SyncMosChip>, SyncMosCells, {}, SyncMosWrite, SyncMosErase},
-      {"W78e516Chip", Is<sim::W78e516Chip>, LdromCells, {}, LdromWrite, LdromErase},
-      {"W79e82xChip", Is<sim::W79e82xChip>, W79Cells, {}, W79Write, W79Erase},
-      {"Phi51IspChip", Is<sim::Phi51IspChip>, Phi51Cells, {}, Phi51Write, Phi51Erase},
-      {"Lpc900Chip", Is<sim::Lpc900Chip>, LpcCells, {}, LpcWrite, LpcErase},
-      {"MidrangePic", Is<sim::MidrangePic>, PicCells, {}, PicWrite, PicErase},
-      {"Pic18Chip", Is<sim::Pic18Chip>, Pic18Cells, {}, Pic18Write, Pic18Erase},
-      {"OtpMcuChip", Is<sim::OtpMcuChip>, OtpMcuCells, {}, OtpMcuWrite, OtpMcuErase},
-      {"S3fChip", Is<sim::S3fChip>, S3fCells, {}, S3fWrite, S3fErase},
-      {"BaselinePic", Is<sim::BaselinePic>, BaselineCells, {}, BaselineWrite, BaselineErase,
+      {"At89c5xSocket", Is<sim::At89c5xSocket>, At89Cells, At89Write, At89Erase},
+      {"QuickPulse51Chip", Is<sim::QuickPulse51Chip>, QpCells, QpWrite, QpErase},
+      {"PhilipsFlashChip", Is<sim::PhilipsFlashChip>, PhCells, PhWrite, PhErase},
+      {"Winbond51Chip", Is<sim::Winbond51Chip>, WbCells, WbWrite, WbErase},
+      {"Sst89Chip", Is<sim::Sst89Chip>, SstCells, SstWrite, SstErase},
+      {"TwentyPinChip", Is<sim::TwentyPinChip>, TpCells, TpWrite, TpErase},
+      {"LatchParallel51Chip", Is<sim::LatchParallel51Chip>, LatchCells, LatchWrite, LatchErase},
+      {"Rd2FlashChip", Is<sim::Rd2FlashChip>, Rd2Cells, Rd2Write, Rd2Erase},
+      {"Lp76xChip", Is<sim::Lp76xChip>, LpCells, LpWrite, LpErase},
+      {"SyncMosChip", Is<sim::SyncMosChip>, SyncMosCells, SyncMosWrite, SyncMosErase},
+      {"W78e516Chip", Is<sim::W78e516Chip>, LdromCells, LdromWrite, LdromErase},
+      {"W79e82xChip", Is<sim::W79e82xChip>, W79Cells, W79Write, W79Erase},
+      {"Phi51IspChip", Is<sim::Phi51IspChip>, Phi51Cells, Phi51Write, Phi51Erase},
+      {"Lpc900Chip", Is<sim::Lpc900Chip>, LpcCells, LpcWrite, LpcErase},
+      {"MidrangePic", Is<sim::MidrangePic>, PicCells, PicWrite, PicErase},
+      {"Pic18Chip", Is<sim::Pic18Chip>, Pic18Cells, Pic18Write, Pic18Erase},
+      {"OtpMcuChip", Is<sim::OtpMcuChip>, OtpMcuCells, OtpMcuWrite, OtpMcuErase},
+      {"S3fChip", Is<sim::S3fChip>, S3fCells, S3fWrite, S3fErase},
+      {"BaselinePic", Is<sim::BaselinePic>, BaselineCells, BaselineWrite, BaselineErase,
        sim::BaselinePic::kOpenWords},
-      {"AvrHvspChip", Is<sim::AvrHvspChip>, AvrHvspCells, {}, AvrHvspWrite, AvrHvspErase},
-      {"AvrSerialChip", Is<sim::AvrSerialChip>, AvrSpiCells, {}, AvrSpiWrite, AvrSpiErase},
-      {"AvrSocketChip, AvrPageSocketChip", Is<sim::AvrHvSocket>, AvrHvCells, {}, AvrHvWrite, AvrHvErase},
+      {"AvrHvspChip", Is<sim::AvrHvspChip>, AvrHvspCells, AvrHvspWrite, AvrHvspErase},
+      {"AvrSerialChip", Is<sim::AvrSerialChip>, AvrSpiCells, AvrSpiWrite, AvrSpiErase},
+      {"AvrSocketChip, AvrPageSocketChip", Is<sim::AvrHvSocket>, AvrHvCells, AvrHvWrite, AvrHvErase},
   };
   using W = sim::ChipModel::WhileProtected;
   std::vector<std::string> wrong;
+  // A fresh chip with its two known cells at `at`, protected or not, to
+  // `body` (the cells, what they held erased, the cell width).
   const auto once = [](const sim::ChipEntry& entry, uint32_t at, bool protect, const auto& body) {
     Programmer p(sim::Model::Drux);
     auto board = sim::InstallSocketBoard(p);
@@ -3454,9 +3456,15 @@ TEST(ChipCatalog, EveryProtectingMcuModelReadsVerifiesAndWritesAsItsAnswerSays) 
     Probe b{p, chip};
     body(b, cells, erased, memories[0].cellBits);
   };
+  const auto protection = [](sim::ChipModel& chip) {
+    std::vector<uint32_t> state;
+    if (const std::optional<sim::ChipModel::Memory> m = chip.protection())
+      for (uint32_t i = 0; i < m->cells; ++i) state.push_back(m->read(i));
+    return state;
+  };
   for (const sim::ChipEntry* entry : sim::ChipCatalog::entries()) {
     const McuAccess* access = nullptr;
-    sim::ChipModel::ProtectionAnswer answerCopy;
+    sim::ChipModel::ProtectionAnswer answer;  // a copy: every chip below is a new model
     {
       Programmer p(entry->programmer);
       const SeatedChip chip = sim::ChipCatalog::seat(p, entry->part);
@@ -3464,61 +3472,49 @@ TEST(ChipCatalog, EveryProtectingMcuModelReadsVerifiesAndWritesAsItsAnswerSays) 
       for (const McuAccess& a : accesses)
         if (a.is(chip)) access = &a;
       if (!access || !chip->protectionAnswer()) continue;
-      answerCopy = *chip->protectionAnswer();
+      answer = *chip->protectionAnswer();
     }
-    const sim::ChipModel::ProtectionAnswer* answer = &answerCopy;
     const std::string row = entry->part + " (" + access->models + ")";
-    const W expected[2][2] = {{W::Unaffected, W::Unaffected}, {answer->read, answer->verify}};
-    for (int protect = 0; protect < 2; ++protect) {
-      const char* state = protect ? "protected" : "unprotected";
-      for (int k = 0; k < 2; ++k) {
-        const auto& probe = k == 1 && access->verify ? access->verify : access->read;
-        once(*entry, access->firstCell, protect, [&](Probe& b, const std::vector<uint32_t>& cells, const std::vector<uint32_t>&, int bits) {
-          const std::string fault = ReadFault(expected[protect][k], probe(b), cells, bits);
-          if (!fault.empty())
-            wrong.push_back(row + ", " + state + ": its " + (k ? "verify" : "read") + " (answered " +
-                            WhileProtectedName(expected[protect][k]) + ") " + fault);
-        });
-      }
-      once(*entry, access->firstCell, protect, [&](Probe& b, const std::vector<uint32_t>&, const std::vector<uint32_t>&, int bits) {
+    for (const bool protect : {false, true}) {
+      const std::string state = row + (protect ? ", protected: " : ", unprotected: ");
+      once(*entry, access->firstCell, protect, [&](Probe& b, const auto& cells, const auto&, int bits) {
+        const CellsRead got = access->read(b);
+        for (const auto& [what, how] : {std::pair{"its read", protect ? answer.read : W::Unaffected},
+                                        std::pair{"its verify", protect ? answer.verify : W::Unaffected}})
+          if (const std::string fault = ReadFault(how, got, cells, bits); !fault.empty())
+            wrong.push_back(state + what + " (answered " + WhileProtectedName(how) + ") " + fault);
+      });
+      once(*entry, access->firstCell, protect, [&](Probe& b, const auto&, const auto&, int bits) {
         const uint32_t value = 0x1234u & ((1u << bits) - 1) & ~0x0001u;
         // An erased cell's value (every cell past the two preloaded is).
         const uint32_t before = b.chip->memories()[0].read(access->firstCell + 2);
         const uint32_t cell = access->write(b, value);
         const uint32_t after = b.chip->memories()[0].read(cell);
-        const W how = protect ? answer->write : W::Unaffected;
-        const bool ok = how == W::Unaffected ? after == value : how == W::Ignored && after == before;
-        if (!ok)
-          wrong.push_back(row + ", " + state + ": a write of cell " + std::to_string(cell) + " (answered " +
-                          WhileProtectedName(how) + ") left " + std::to_string(after) + FirstViolation(*b.chip));
+        const W how = protect ? answer.write : W::Unaffected;
+        if (how == W::Unaffected ? after != value : how != W::Ignored || after != before)
+          wrong.push_back(state + "a write of cell " + std::to_string(cell) + " (answered " + WhileProtectedName(how) +
+                          ") left " + std::to_string(after) + FirstViolation(*b.chip));
       });
-      once(*entry, access->firstCell, protect,
-           [&](Probe& b, const std::vector<uint32_t>& cells, const std::vector<uint32_t>& erased, int) {
-             const std::optional<sim::ChipModel::Memory> lock = b.chip->protection();
-             const std::vector<uint32_t> locked = {lock ? lock->read(0) : 0u};
-             if (!access->erase(b)) {
-               if (protect && answer->erase != W::Unaffected && answer->erase != W::Ignored)
-                 wrong.push_back(row + ": answers its erase " + WhileProtectedName(answer->erase) +
-                                 " and has none");
-               return;
-             }
-             const uint32_t at = access->firstCell;
-             const std::vector<uint32_t> now = {b.chip->memories()[0].read(at), b.chip->memories()[0].read(at + 1)};
-             const bool lockKept = b.chip->protection() && b.chip->protection()->read(0) == locked[0];
-             const W how = protect ? answer->erase : W::Unaffected;
-             bool ok = false;
-             switch (how) {
-               case W::Unaffected: ok = now == erased; break;
-               case W::Clears: ok = now == erased && !lockKept; break;
-               case W::Ignored: ok = now == cells && lockKept; break;
-               default: break;
-             }
-             if (!ok)
-               wrong.push_back(row + ", " + state + ": a chip erase (answered " + WhileProtectedName(how) +
-                               ") left cells " + std::to_string(now[0]) + " " + std::to_string(now[1]) +
-                               (lockKept ? ", the protection kept" : ", the protection cleared") +
-                               FirstViolation(*b.chip));
-           });
+      once(*entry, access->firstCell, protect, [&](Probe& b, const auto& cells, const auto& erased, int) {
+        const std::vector<uint32_t> locked = protection(*b.chip);
+        if (!access->erase(b)) {
+          if (protect && answer.erase != W::Unaffected && answer.erase != W::Ignored)
+            wrong.push_back(state + "answers its erase " + WhileProtectedName(answer.erase) + " and has none");
+          return;
+        }
+        const uint32_t at = access->firstCell;
+        const std::vector<uint32_t> now = {b.chip->memories()[0].read(at), b.chip->memories()[0].read(at + 1)};
+        const bool kept = protection(*b.chip) == locked;
+        const W how = protect ? answer.erase : W::Unaffected;
+        const bool ok = how == W::Unaffected ? now == erased
+                        : how == W::Clears   ? now == erased && !kept
+                        : how == W::Ignored  ? now == cells && kept
+                                             : false;
+        if (!ok)
+          wrong.push_back(state + "a chip erase (answered " + WhileProtectedName(how) + ") left cells " +
+                          std::to_string(now[0]) + " " + std::to_string(now[1]) +
+                          (kept ? ", the protection kept" : ", the protection cleared") + FirstViolation(*b.chip));
+      });
     }
   }
   std::string list;
