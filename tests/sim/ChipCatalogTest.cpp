@@ -2243,6 +2243,16 @@ void P51Strobe(Probe& b, int pin, uint64_t lowNs) {
   b.p.clock().advanceNs(lowNs);
   b.drive(pin, 1);
 }
+// `value` programmed at `a` by a `lowNs` pulse on `strobe` with `vppMv` on
+// EA/Vpp (0: EA as the mode leaves it); returns the cell.
+uint32_t P51Program(Probe& b, int a, uint32_t value, const std::vector<int>& high, int vppMv, int strobe,
+                    uint64_t lowNs) {
+  P51Address(b, a, high);
+  P51Data(b, value);
+  if (vppMv != 0) b.vpp(sim::pin51::kEa, vppMv);
+  P51Strobe(b, strobe, lowNs);
+  return uint32_t(a);
+}
 
 // The quick-pulse parts: RST high (low on the 87C591), PSEN low, ALE high;
 // modes on P2.6 P2.7 P3.6 P3.7: read L L H H, program L H H H with
@@ -2302,13 +2312,9 @@ CellsRead PhCells(Probe& b) {
   return P51Cells(b, kP2P3High);
 }
 uint32_t PhWrite(Probe& b, uint32_t value) {
-  const int last = b.chip.as<sim::PhilipsFlashChip>()->part().size - 1;
   PhEnter(b, PhWords(b) ? 0b0001 : 0b0011, 1);
-  P51Address(b, last, kP2P3High);
-  P51Data(b, value);
-  b.vpp(sim::pin51::kEa, 5000);
-  P51Strobe(b, sim::pin51::kAle, 100000);
-  return uint32_t(last);
+  const int last = b.chip.as<sim::PhilipsFlashChip>()->part().size - 1;
+  return P51Program(b, last, value, kP2P3High, 5000, sim::pin51::kAle, 100000);
 }
 bool PhErase(Probe& b) {
   PhEnter(b, PhWords(b) ? 0b0111 : 0b0001, 1);
@@ -2334,13 +2340,9 @@ CellsRead WbCells(Probe& b) {
   return P51Cells(b, kP2High);
 }
 uint32_t WbWrite(Probe& b, uint32_t value) {
-  const int last = b.chip.as<sim::Winbond51Chip>()->part().size - 1;
   WbEnter(b, 0b011);
-  P51Address(b, last, kP2High);
-  P51Data(b, value);
-  b.vpp(sim::pin51::kEa, 12250);
-  P51Strobe(b, sim::pin51::kP36, 100000);
-  return uint32_t(last);
+  const int last = b.chip.as<sim::Winbond51Chip>()->part().size - 1;
+  return P51Program(b, last, value, kP2High, 12250, sim::pin51::kP36, 100000);
 }
 bool WbErase(Probe& b) {
   WbEnter(b, 0b111);
@@ -2366,13 +2368,11 @@ CellsRead SstCells(Probe& b) {
   return P51Cells(b, kP2P3High);
 }
 uint32_t SstWrite(Probe& b, uint32_t value) {
-  const int last = b.chip.as<sim::Sst89Chip>()->part().block0 - 1;
   SstEnter(b, 0b1110);
-  P51Address(b, last, kP2P3High);
-  P51Data(b, value);
-  P51Strobe(b, sim::pin51::kAle, 1000);
+  const uint32_t cell = P51Program(b, b.chip.as<sim::Sst89Chip>()->part().block0 - 1, value, kP2P3High, 0,
+                                   sim::pin51::kAle, 1000);
   b.p.clock().advanceUs(100);
-  return uint32_t(last);
+  return cell;
 }
 bool SstErase(Probe& b) {
   SstEnter(b, 0b0001);
@@ -2703,14 +2703,10 @@ CellsRead LdromCells(Probe& b) {
   return P51Cells(b, kP2High);
 }
 uint32_t LdromWrite(Probe& b, uint32_t value) {
-  const int last = b.chip.as<sim::W78e516Chip>()->part().aprom - 1;
   LdromEnter(b, 0b1000);
-  P51Address(b, last, kP2High);
+  const int last = b.chip.as<sim::W78e516Chip>()->part().aprom - 1;
   b.drive(sim::pin51::kP37, (last >> 16) & 1);  // A16
-  P51Data(b, value);
-  b.vpp(sim::pin51::kEa, 5000);
-  P51Strobe(b, sim::pin51::kP34, 10000);
-  return uint32_t(last);
+  return P51Program(b, last, value, kP2High, 5000, sim::pin51::kP34, 10000);
 }
 bool LdromErase(Probe& b) {
   LdromEnter(b, 0b0110);
