@@ -3362,7 +3362,10 @@ std::string ReadFault(sim::ChipModel::WhileProtected how, const CellsRead& got, 
   std::string seen = "no answer";
   if (got) {
     seen.clear();
-    for (uint32_t c : *got) seen += (seen.empty() ? "" : " ") + std::to_string(c);
+    for (uint32_t c : *got) {
+      if (!seen.empty()) seen += ' ';
+      seen += std::to_string(c);
+    }
   }
   const auto all = [&](uint32_t v) { return got && std::all_of(got->begin(), got->end(), [v](uint32_t c) { return c == v; }); };
   bool ok = false;
@@ -3374,12 +3377,13 @@ std::string ReadFault(sim::ChipModel::WhileProtected how, const CellsRead& got, 
     case W::NoAnswer: ok = !got; break;
     default: return "answered with a kind no read gives";
   }
-  return ok ? std::string() : "gave " + seen;
+  return ok ? std::string() : std::string("gave ").append(seen);
 }
 
 // What the model logged first, for a failure's text.
 std::string FirstViolation(const sim::ChipModel& chip) {
-  return chip.violations().empty() ? std::string() : " (the model logged: " + chip.violations().front() + ")";
+  if (chip.violations().empty()) return {};
+  return std::string(" (the model logged: ").append(chip.violations().front()).append(")");
 }
 
 const char* WhileProtectedName(sim::ChipModel::WhileProtected how) {
@@ -3448,7 +3452,9 @@ TEST(ChipCatalog, EveryProtectingMcuModelReadsVerifiesAndWritesAsItsAnswerSays) 
     const std::vector<uint32_t> cells = {0x2A5Cu & mask, 0x15A3u & mask};
     memories[0].write(at, cells[0]);
     memories[0].write(at + 1, cells[1]);
-    if (protect) EXPECT_TRUE(chip->protectFully()) << entry.part;
+    if (protect) {
+      EXPECT_TRUE(chip->protectFully()) << entry.part;
+    }
     Probe b{p, chip};
     body(b, cells, erased, memories[0].cellBits);
   };
