@@ -1070,7 +1070,7 @@ std::vector<uint8_t> BaselineWord0(Probe& b) {
 // dsPIC30F ICSP: VDD, then MCLR at 12 V; DEVID read by SIX frames into W0
 // and out through VISI by a REGOUT frame (ports 1, 3-5, the strobe on
 // line 1 around port 0, line 3 set for SIX and clear for REGOUT).
-std::vector<uint8_t> DsPic30DevId(Probe& b) {
+void DsPic30Enter(Probe& b) {
   const sim::DsPic30Part& part = b.chip.as<sim::DsPic30Chip>()->part();
   b.p.loadImage(part.dipPins == 28 ? "pic30dip28.bit" : "pic30dip40.bit");
   for (int pin : part.otherVss)
@@ -1079,19 +1079,32 @@ std::vector<uint8_t> DsPic30DevId(Probe& b) {
   for (int pin : part.otherVdd)
     if (pin != 0) b.drive(pin, 1);
   b.vpp(part.pinMclr, 12000);
+}
+void DsPic30Frame(std::vector<uint8_t>& bytes, int command, uint32_t w) {
+  bytes.insert(bytes.end(), {0x11, uint8_t(command), 0x13, uint8_t(w), 0x14, uint8_t(w >> 8), 0x15, uint8_t(w >> 16),
+                             0x0A, FpgaLines, 0x01, 0x10, 0x01, 0x0A, FpgaLines, 0x81});
+}
+// SIX frames, one an instruction.
+void DsPic30Six(Probe& b, std::initializer_list<uint32_t> instructions) {
   std::vector<uint8_t> bytes = {0x0A, FpgaLines, 0x83};
-  const auto frame = [&](int command, uint32_t w) {
-    bytes.insert(bytes.end(), {0x11, uint8_t(command), 0x13, uint8_t(w), 0x14, uint8_t(w >> 8), 0x15, uint8_t(w >> 16),
-                               0x0A, FpgaLines, 0x01, 0x10, 0x01, 0x0A, FpgaLines, 0x81});
-  };
-  // MOV #FFh, W0; MOV W0, TBLPAG; CLR W6; CLR W7; TBLRDL [W6], [W7]; MOV W0, VISI.
-  for (uint32_t w : {0x200FF0u, 0x880190u, 0xEB0300u, 0xEB0380u, 0xBA0B96u, 0u, 0u, 0x883C20u, 0u}) frame(0, w);
-  bytes.insert(bytes.end(), {0x0A, FpgaLines, 0x03});
-  frame(1, 0xFFFFFF);
+  for (uint32_t w : instructions) DsPic30Frame(bytes, 0, w);
+  b.p.bulkWrite(bytes);
+}
+// A REGOUT frame: VISI.
+uint16_t DsPic30Regout(Probe& b) {
+  std::vector<uint8_t> bytes = {0x0A, FpgaLines, 0x03};
+  DsPic30Frame(bytes, 1, 0xFFFFFF);
   bytes.insert(bytes.end(), {OpSample3, OpSample4});
   b.p.bulkWrite(bytes);
   const std::vector<uint8_t> r = b.p.pendingReply();
-  return {r.at(r.size() - 2), r.back()};
+  return uint16_t(r.at(r.size() - 2) | r.back() << 8);
+}
+std::vector<uint8_t> DsPic30DevId(Probe& b) {
+  DsPic30Enter(b);
+  // MOV #FFh, W0; MOV W0, TBLPAG; CLR W6; CLR W7; TBLRDL [W6], [W7]; MOV W0, VISI.
+  DsPic30Six(b, {0x200FF0u, 0x880190u, 0xEB0300u, 0xEB0380u, 0xBA0B96u, 0u, 0u, 0x883C20u, 0u});
+  const uint16_t id = DsPic30Regout(b);
+  return {uint8_t(id), uint8_t(id >> 8)};
 }
 
 // PIC17C4x program/verify mode: TEST and E1h on PORTB while MCLR rises,
@@ -3354,6 +3367,49 @@ bool Pic18Erase(Probe& b) {
   return true;
 }
 
+// ---- dsPIC30F ICSP (DsPic30DevId's frames): instructions 0 and 1 by
+// TBLRDL and TBLRDH into W0 and out through VISI; a row of 32 instructions
+// by TBLWTL/TBLWTH into the write latches, NVMCON 4001h, the NVMKEY unlock
+// (55h, AAh), WR set, 2 ms, WR cleared; the bulk erase likewise with
+// NVMCON 407Fh and 10 ms.
+CellsRead DsPic30Cells(Probe& b) {
+  DsPic30Enter(b);
+  DsPic30Six(b, {0x200000u, 0x880190u, 0xEB0380u});  // TBLPAG 0, W7 = 0 (W0 as the target)
+  std::vector<uint32_t> cells;
+  for (uint32_t at : {0u, 2u}) {
+    uint32_t word = 0;
+    for (uint32_t read : {0xBA0B96u, 0xBA8B96u}) {  // TBLRDL / TBLRDH [W6], [W7]
+      DsPic30Six(b, {0x200006u | at << 4, read, 0u, 0u, 0x883C20u, 0u});  // MOV #at, W6; ...; MOV W0, VISI
+      word = read == 0xBA0B96u ? DsPic30Regout(b) : word | uint32_t(DsPic30Regout(b) & 0xFF) << 16;
+    }
+    cells.push_back(word);
+  }
+  return cells;
+}
+// NVMKEY 55h, AAh; BSET NVMCON, #WR; the operation's time; BCLR NVMCON, #WR.
+void DsPic30Start(Probe& b, uint32_t nvmcon, uint64_t us) {
+  DsPic30Six(b, {0x20000Au | nvmcon << 4, 0x883B0Au, 0x200558u, 0x883B38u, 0x200AA9u, 0x883B39u, 0xA8E761u, 0u, 0u});
+  b.p.clock().advanceUs(us);
+  DsPic30Six(b, {0xA9E761u, 0u});
+}
+uint32_t DsPic30Write(Probe& b, uint32_t value) {
+  DsPic30Enter(b);
+  DsPic30Six(b, {0x200000u, 0x880190u, 0xEB0380u});  // TBLPAG 0, W7 = 0
+  for (uint32_t k = 0; k < 32; ++k) {
+    const uint32_t instruction = k == 2 ? value : 0xFFFFFF;
+    // MOV #low, W0; MOV #high, W1; TBLWTL W0, [W7]; TBLWTH W1, [W7++].
+    DsPic30Six(b, {0x200000u | (instruction & 0xFFFF) << 4, 0x200001u | (instruction >> 16) << 4, 0xBB0B80u,
+                   0xBB9B81u});
+  }
+  DsPic30Start(b, 0x4001, 3000);
+  return 2;
+}
+bool DsPic30Erase(Probe& b) {
+  DsPic30Enter(b);
+  DsPic30Start(b, 0x407F, 12000);
+  return true;
+}
+
 // Whether `got` is what a read `how` gives of `cells` (cells of `bits` bits).
 std::string ReadFault(sim::ChipModel::WhileProtected how, const CellsRead& got, const std::vector<uint32_t>& cells,
                       int bits) {
@@ -3430,6 +3486,7 @@ TEST(ChipCatalog, EveryProtectingMcuModelReadsVerifiesAndWritesAsItsAnswerSays) 
       {"Lpc900Chip", Is<sim::Lpc900Chip>, LpcCells, LpcWrite, LpcErase},
       {"MidrangePic", Is<sim::MidrangePic>, PicCells, PicWrite, PicErase},
       {"Pic18Chip", Is<sim::Pic18Chip>, Pic18Cells, Pic18Write, Pic18Erase},
+      {"DsPic30Chip", Is<sim::DsPic30Chip>, DsPic30Cells, DsPic30Write, DsPic30Erase},
       {"OtpMcuChip", Is<sim::OtpMcuChip>, OtpMcuCells, OtpMcuWrite, OtpMcuErase},
       {"S3fChip", Is<sim::S3fChip>, S3fCells, S3fWrite, S3fErase},
       {"BaselinePic", Is<sim::BaselinePic>, BaselineCells, BaselineWrite, BaselineErase,
