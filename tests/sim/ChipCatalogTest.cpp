@@ -1109,12 +1109,15 @@ std::vector<uint8_t> DsPic30DevId(Probe& b) {
 
 // PIC17C4x program/verify mode: TEST and E1h on PORTB while MCLR rises,
 // address 0 latched by a clock pulse, the next pulse puts word 0 on the bus.
-std::vector<uint8_t> Pic17Word0(Probe& b) {
+void Pic17Enter(Probe& b) {
   b.p.loadImage("pic17dip40.bit");
   b.p.bulkWrite(std::vector<uint8_t>{0x0A, FpgaLines, 0x84, 0x10, 0xE1, 0x0A, FpgaLines, 0x85});
   b.drive(31, 0);  // the other VSS
   b.power(1, 10);
   b.vpp(32, 13000);
+}
+std::vector<uint8_t> Pic17Word0(Probe& b) {
+  Pic17Enter(b);
   b.p.bulkWrite(std::vector<uint8_t>{0x10, 0x00, 0x11, 0x00, 0x0A, FpgaLines, 0x83, 0x0A, FpgaLines, 0x03, 0x0A,
                                      FpgaLines, 0x04, 0x0A, FpgaLines, 0x83, 0x0A, FpgaLines, 0x03, OpSample2, OpSample1});
   const std::vector<uint8_t> r = b.p.pendingReply();
@@ -3410,6 +3413,36 @@ bool DsPic30Erase(Probe& b) {
   return true;
 }
 
+// ---- PIC17C4x program/verify (Pic17Word0's entry): the address latched by
+// a clock with the bus driven, then three clocks a word, the word on the
+// released bus in the second; a programming pulse on RA0 (line 2, 500 us)
+// programs the word on the bus. EPROM: no erase.
+CellsRead Pic17Cells(Probe& b) {
+  Pic17Enter(b);
+  const std::vector<uint8_t> clock = {0x0A, FpgaLines, 0x83, 0x0A, FpgaLines, 0x03};
+  std::vector<uint8_t> bytes = {0x10, 0x00, 0x11, 0x00};
+  bytes.insert(bytes.end(), clock.begin(), clock.end());  // address 0 latched
+  bytes.insert(bytes.end(), {0x0A, FpgaLines, 0x04});      // the bus released
+  for (int word = 0; word < 2; ++word) {
+    bytes.insert(bytes.end(), clock.begin(), clock.end());
+    bytes.insert(bytes.end(), {OpSample2, OpSample1});
+    for (int k = 0; k < 2; ++k) bytes.insert(bytes.end(), clock.begin(), clock.end());
+  }
+  b.p.bulkWrite(bytes);
+  const std::vector<uint8_t> r = b.p.pendingReply();
+  const size_t n = r.size();
+  return std::vector<uint32_t>{uint32_t(r.at(n - 4) | r.at(n - 3) << 8), uint32_t(r.at(n - 2) | r.at(n - 1) << 8)};
+}
+uint32_t Pic17Write(Probe& b, uint32_t value) {
+  Pic17Enter(b);
+  b.p.bulkWrite(std::vector<uint8_t>{0x10, 0x00, 0x11, 0x02, 0x0A, FpgaLines, 0x83, 0x0A, FpgaLines, 0x03, 0x10,
+                                     uint8_t(value >> 8), 0x11, uint8_t(value), 0x0A, FpgaLines, 0x82});
+  b.p.clock().advanceUs(500);
+  b.p.bulkWrite(std::vector<uint8_t>{0x0A, FpgaLines, 0x02});
+  return 2;
+}
+bool Pic17Erase(Probe&) { return false; }
+
 // Whether `got` is what a read `how` gives of `cells` (cells of `bits` bits).
 std::string ReadFault(sim::ChipModel::WhileProtected how, const CellsRead& got, const std::vector<uint32_t>& cells,
                       int bits) {
@@ -3487,6 +3520,7 @@ TEST(ChipCatalog, EveryProtectingMcuModelReadsVerifiesAndWritesAsItsAnswerSays) 
       {"MidrangePic", Is<sim::MidrangePic>, PicCells, PicWrite, PicErase},
       {"Pic18Chip", Is<sim::Pic18Chip>, Pic18Cells, Pic18Write, Pic18Erase},
       {"DsPic30Chip", Is<sim::DsPic30Chip>, DsPic30Cells, DsPic30Write, DsPic30Erase},
+      {"Pic17Chip", Is<sim::Pic17Chip>, Pic17Cells, Pic17Write, Pic17Erase},
       {"OtpMcuChip", Is<sim::OtpMcuChip>, OtpMcuCells, OtpMcuWrite, OtpMcuErase},
       {"S3fChip", Is<sim::S3fChip>, S3fCells, S3fWrite, S3fErase},
       {"BaselinePic", Is<sim::BaselinePic>, BaselineCells, BaselineWrite, BaselineErase,
