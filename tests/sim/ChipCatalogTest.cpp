@@ -3493,14 +3493,16 @@ const char* WhileProtectedName(sim::ChipModel::WhileProtected how) {
 }  // namespace
 
 // What a protecting MCU model answers of each access is what it does: each
-// catalogued row of the MCU families holds two known cells at the start of
-// its main array and is read, verified (the part's program verify), written
-// (an erased cell) and chip-erased at its pins by the steps of its
-// datasheet, once unprotected (the steps must then work) and once in its
-// datasheet's protected state, where the outcome must be its answer's: the
-// read's bytes as for the byte-wide parts, a write ignored (the cell stays
-// erased) or taken, an erase that clears the array and the protection, or
-// is ignored (cells and protection kept).
+// catalogued row of the MCU models below holds two known cells at the start
+// of its main array (a baseline PIC: past the words it keeps readable) and
+// is read, verified (the part's program verify), written (an erased cell)
+// and chip-erased at its pins by the steps of its datasheet, once
+// unprotected (the steps must then work) and once in its datasheet's
+// protected state, where the outcome must be its answer's: the read's bytes
+// as for the byte-wide parts, a write ignored (the cell stays erased) or
+// taken, an erase that clears the array and the protection, or is ignored
+// (cells and protection kept); a part without an erase answers its erase
+// unaffected or ignored.
 TEST(ChipCatalog, EveryProtectingMcuModelReadsVerifiesAndWritesAsItsAnswerSays) {
   const std::vector<McuAccess> accesses = {
       {"At89c5xSocket", Is<sim::At89c5xSocket>, At89Cells, At89Write, At89Erase},
