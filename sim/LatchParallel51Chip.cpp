@@ -28,13 +28,13 @@ LatchParallel51Chip::LatchParallel51Chip(const LatchPart& part, bool onAdapter)
     : Mcs51PinChip(part.name, onAdapter, kLatchParallel51VccAbsMaxMv), part_(part), memory_(size_t(part.size), 0xFF) {
   if (part.kind == LatchKind::Pks)
     // The security byte: anything but FFh makes every read answer FFh; a
-    // write still takes, the chip erase clears it.
+    // write still takes. The mode has no erase.
     answerProtection({.source = "no public PKS-01/P89C5x-PKS document: the security byte (the last byte) as "
-                                "the window that programs these parts uses it",
+                                "the window that programs these parts uses it; the mode has no erase",
                       .locked = {0x00},
                       .read = WhileProtected::ReadsOnes,
                       .verify = WhileProtected::ReadsOnes,
-                      .erase = WhileProtected::Clears});
+                      .erase = WhileProtected::Unaffected});
   else
     // Lock bit 1 disables further programming, lock bit 2 also the read.
     answerProtection({.source = "ISSI IS89C51/52 datasheet, \"Program Memory Lock Bits\"",

@@ -24,13 +24,14 @@ constexpr int kSyncEraseVccMv = 4750;
 TwentyPinChip::TwentyPinChip(const TwentyPinPart& part)
     : ChipModel(part.name, DipAtBottom(20)), part_(part), memory_(size_t(part.size), 0xFF) {
   // Lock bit 1 disables further programming, lock bit 2 also verify (FFh,
-  // the signature too); the chip erase clears them.
+  // the signature too); the chip erase clears them. The one-time 97C parts
+  // have no erase: their erase pulse changes nothing, the lock bits stay.
   answerProtection({.source = "Atmel AT89C1051/2051/4051 datasheets, \"Program Memory Lock Bits\"",
                     .locked = {3},
                     .read = WhileProtected::ReadsOnes,
                     .verify = WhileProtected::ReadsOnes,
                     .write = WhileProtected::Ignored,
-                    .erase = WhileProtected::Clears,
+                    .erase = part.kind == TwentyPinKind::Otp97 ? WhileProtected::Ignored : WhileProtected::Clears,
                     .configRead = WhileProtected::ReadsOnes});
   in_.fill(0);
   watchOutputs();

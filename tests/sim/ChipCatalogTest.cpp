@@ -7,6 +7,7 @@
 // options are honoured or refused; good and bad MARLIX_PROGRAMMER values.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstdlib>
@@ -28,6 +29,7 @@
 #include "sim/At89c5xChip.h"
 #include "sim/AvrHvCore.h"
 #include "sim/AvrHvspChip.h"
+#include "sim/AvrPageChip.h"
 #include "sim/AvrSerialChip.h"
 #include "sim/BaselinePic.h"
 #include "sim/ByteWideChip.h"
@@ -79,9 +81,11 @@
 #include "support/SerialProbe.h"
 #include "sim/StcChip.h"
 #include "sim/SyncMosChip.h"
+#include "sim/Sst89Chip.h"
 #include "sim/ToproChip.h"
 #include "sim/Lp76xChip.h"
 #include "sim/SerialIspChips.h"
+#include "sim/W78e516Chip.h"
 #include "sim/W79e82xChip.h"
 #include "sim/Phi51IspChip.h"
 #include "sim/TwentyPinChip.h"
@@ -258,7 +262,7 @@ std::vector<uint8_t> At89Identity(Probe& b) {
 // SyncMOS parts: their mode opened (a reset; the MSU29xx's 48 clocks; the
 // SM89D0x's key), the read levels of their kind, the bytes at 0 and 1 (the
 // SM89D0x's ID bytes).
-std::vector<uint8_t> SyncMosRead(Probe& b) {
+void SyncMosEnter(Probe& b) {
   using K = sim::SyncMosKind;
   const sim::SyncMosPart& part = b.chip.as<sim::SyncMosChip>()->part();
   const bool sm89d = part.kind == K::Sm89d;
@@ -281,6 +285,12 @@ std::vector<uint8_t> SyncMosRead(Probe& b) {
         b.drive(1, 1);
       }
   }
+}
+// The read levels of the part's kind (the SM89D0x with PSEN high: its ID
+// bytes), then the bytes at 0 and 1.
+std::vector<uint8_t> SyncMosBytes(Probe& b, bool sm89dCode) {
+  using K = sim::SyncMosKind;
+  const sim::SyncMosPart& part = b.chip.as<sim::SyncMosChip>()->part();
   const auto levels = [&](std::vector<int> highs) {
     for (int pin : highs) b.drive(pin, 1);
   };
@@ -290,7 +300,7 @@ std::vector<uint8_t> SyncMosRead(Probe& b) {
     case K::Msu29: levels({17}); break;
     case K::Msu2964: levels({14, 15, 16, 17}); break;
     case K::Sm59: b.drive(part.a16OnProg ? 31 : 30, 0); break;
-    case K::Sm89d: levels({10, 11, 12, 13, 29}); break;
+    case K::Sm89d: levels(sm89dCode ? std::vector<int>{10, 11, 12, 13} : std::vector<int>{10, 11, 12, 13, 29}); break;
     default: break;
   }
   const bool swapped = part.kind == K::Msu2964;  // data on P1, address low on P0
@@ -304,6 +314,10 @@ std::vector<uint8_t> SyncMosRead(Probe& b) {
     bytes.push_back(b.readByte(data));
   }
   return bytes;
+}
+std::vector<uint8_t> SyncMosRead(Probe& b) {
+  SyncMosEnter(b);
+  return SyncMosBytes(b, false);
 }
 
 // Bytes 0 and 1 on P0 with the address low byte put on P1 (or latched by
@@ -388,23 +402,23 @@ std::vector<uint8_t> ToproRead(Probe& b) {
   return ReadP0(b, [&](int a) { OnP1(b, a); });
 }
 
-// W79E82x in-circuit: RST at 10.5 V after Vcc, 55h AAh 03h clocked in on
-// L1/L2, address 0 (L3 strobes), the read command, bytes stepped by L3.
 // The boot loader: reset with PSEN low and EA high, the autobaud 'U', the
 // three ID records on RXD at 115200 baud; the replies from TXD's frames.
-std::vector<uint8_t> Phi51IspRead(Probe& b) {
+// Characters to the boot loader on RXD at 115200 baud, then 2 ms for its reply.
+void Phi51Send(Probe& b, const std::string& text) {
   const uint64_t bit = sim::Phi51ImageBitNs(0xF7);
-  const auto send = [&](const std::string& text) {
-    for (char c : text) {
-      const sim::UartFrame f{b.p.clock().nowNs(), bit, uint8_t(c), false};
-      for (int k = 0; k < 10; ++k) {
-        b.drive(10, f.levelAt(f.startNs + uint64_t(k) * bit));
-        b.p.clock().advanceNs(bit);
-      }
+  for (char c : text) {
+    const sim::UartFrame f{b.p.clock().nowNs(), bit, uint8_t(c), false};
+    for (int k = 0; k < 10; ++k) {
+      b.drive(10, f.levelAt(f.startNs + uint64_t(k) * bit));
+      b.p.clock().advanceNs(bit);
     }
-    b.p.clock().advanceNs(2'000'000);
-    b.read(11);  // the chip catches up
-  };
+  }
+  b.p.clock().advanceNs(2'000'000);
+  b.read(11);  // the chip catches up
+}
+// Reset into the boot loader (PSEN low, EA high), the autobaud 'U'.
+void Phi51Enter(Probe& b) {
   for (int pin : {10, 19, 29, 30}) b.drive(pin, 1);
   b.drive(9, 0);
   b.power(40, 20);
@@ -414,12 +428,20 @@ std::vector<uint8_t> Phi51IspRead(Probe& b) {
   b.drive(9, 0);
   b.drive(29, 1);
   b.p.clock().advanceNs(1'000'000);
-  const std::vector<std::string> records = {":020000050000F9", ":020000050001F8", ":020000050002F7"};
-  send("U");
-  for (const std::string& r : records) send(r);
+  Phi51Send(b, "U");
+}
+// Everything the chip has sent on TXD.
+std::string Phi51Text(Probe& b) {
   std::string text;
   if (const sim::UartTransmitter* tx = b.chip.as<sim::Phi51IspChip>()->framesOn(b.at(11)))
     for (const sim::UartFrame& f : tx->frames()) text.push_back(char(f.value));
+  return text;
+}
+std::vector<uint8_t> Phi51IspRead(Probe& b) {
+  Phi51Enter(b);
+  const std::vector<std::string> records = {":020000050000F9", ":020000050001F8", ":020000050002F7"};
+  for (const std::string& r : records) Phi51Send(b, r);
+  const std::string text = Phi51Text(b);
   std::vector<uint8_t> id;
   for (const std::string& r : records) {
     const size_t at = text.find(r);
@@ -429,42 +451,46 @@ std::vector<uint8_t> Phi51IspRead(Probe& b) {
   return id;
 }
 
-std::vector<uint8_t> W79Read(Probe& b) {
-  constexpr int kL1 = 12, kL2 = 13, kL3 = 14, kL4 = 15, kL5 = 16;
-  const auto byte = [&](uint8_t v) {
-    for (int i = 0; i < 8; ++i) b.drive(4 + i, (v >> i) & 1);
-    b.drive(kL3, 1);
-    b.drive(kL3, 0);
-  };
+// W79E82x in-circuit: RST at 10.5 V after Vcc, 55h AAh 03h clocked in on
+// L1/L2, address 0 (L3 strobes), the read command, bytes stepped by L3.
+constexpr int kW79L1 = 12, kW79L2 = 13, kW79L3 = 14, kW79L4 = 15, kW79L5 = 16;
+// A byte on D0..D7 taken by L3 rising as L1/L2 say.
+void W79Byte(Probe& b, int l1, int l2, uint8_t v) {
+  b.drive(kW79L1, l1);
+  b.drive(kW79L2, l2);
+  for (int i = 0; i < 8; ++i) b.drive(4 + i, (v >> i) & 1);
+  b.drive(kW79L3, 1);
+  b.drive(kW79L3, 0);
+}
+// The entry, address `a`, command `command`.
+void W79Enter(Probe& b, int a, uint8_t command) {
   b.driveAll(0);
-  b.drive(kL4, 1);
-  b.drive(kL5, 1);
+  b.drive(kW79L4, 1);
+  b.drive(kW79L5, 1);
   b.power(3, 2);
   b.vpp(1, 10500);
   for (uint32_t bits = 0x55AA03, i = 0; i < 24; ++i) {
-    b.drive(kL1, (bits >> (23 - i)) & 1);  // set while L2 rests low, taken as it rises
-    b.drive(kL2, 1);
-    b.drive(kL2, 0);
+    b.drive(kW79L1, (bits >> (23 - i)) & 1);  // set while L2 rests low, taken as it rises
+    b.drive(kW79L2, 1);
+    b.drive(kW79L2, 0);
   }
-  b.drive(kL1, 0);
-  b.drive(kL2, 0);
-  byte(0x00);
-  b.drive(kL1, 1);
-  byte(0x00);
-  b.drive(kL1, 0);
-  b.drive(kL2, 1);
-  byte(0x00);  // read
-  b.drive(kL1, 1);
+  W79Byte(b, 0, 0, uint8_t(a));
+  W79Byte(b, 1, 0, uint8_t(a >> 8));
+  W79Byte(b, 0, 1, command);
+  b.drive(kW79L1, 1);
+}
+std::vector<uint8_t> W79Read(Probe& b) {
+  W79Enter(b, 0, 0x00);
   std::vector<uint8_t> bytes;
   for (int a = 0; a < 2; ++a) {
     for (int d = 4; d <= 11; ++d) b.drive(d, -1);
-    b.drive(kL4, 0);
-    b.drive(kL5, 0);
+    b.drive(kW79L4, 0);
+    b.drive(kW79L5, 0);
     bytes.push_back(b.readByte({4, 5, 6, 7, 8, 9, 10, 11}));
-    b.drive(kL5, 1);
-    b.drive(kL4, 1);
-    b.drive(kL3, 1);
-    b.drive(kL3, 0);
+    b.drive(kW79L5, 1);
+    b.drive(kW79L4, 1);
+    b.drive(kW79L3, 1);
+    b.drive(kW79L3, 0);
   }
   return bytes;
 }
@@ -717,37 +743,46 @@ std::vector<uint8_t> LdromIdentity(Probe& b) {
 // pulses): configuration access (6Ch to FMCON), FMADRL 10h, then three
 // FMDATA reads: the identification bytes. Frames on PCL/PDA, least
 // significant bit first.
-std::vector<uint8_t> LpcIdentity(Probe& b) {
+void LpcEnter(Probe& b) {
   const sim::LpcPart& part = b.chip.as<sim::Lpc900Chip>()->part();
   b.driveAll(0);
   b.power(part.vdd, part.vss);
   for (int level : {1, 0, 1, 0, 1, 0, 1}) b.drive(part.rst, level);
-  const auto out = [&](uint8_t v) {
-    for (int i = 0; i < 8; ++i) {
-      b.drive(part.pda, (v >> i) & 1);
-      b.drive(part.pcl, 1);
-      b.drive(part.pcl, 0);
-    }
-  };
-  const auto in = [&] {
-    b.drive(part.pda, -1);
-    uint8_t v = 0;
-    for (int i = 0; i < 8; ++i) {
-      if (b.read(part.pda) > 0) v = uint8_t(v | 1u << i);
-      b.drive(part.pcl, 1);
-      b.drive(part.pcl, 0);
-    }
-    return v;
-  };
-  out(sim::Lpc900Chip::kFmcon << 1);
-  out(0x6C);
-  out(sim::Lpc900Chip::kFmadrl << 1);
-  out(0x10);
-  std::vector<uint8_t> id;
-  for (int i = 0; i < 3; ++i) {
-    out(sim::Lpc900Chip::kFmdata << 1 | 1);
-    id.push_back(in());
+}
+void LpcOut(Probe& b, uint8_t v) {
+  const sim::LpcPart& part = b.chip.as<sim::Lpc900Chip>()->part();
+  for (int i = 0; i < 8; ++i) {
+    b.drive(part.pda, (v >> i) & 1);
+    b.drive(part.pcl, 1);
+    b.drive(part.pcl, 0);
   }
+}
+uint8_t LpcIn(Probe& b) {
+  const sim::LpcPart& part = b.chip.as<sim::Lpc900Chip>()->part();
+  b.drive(part.pda, -1);
+  uint8_t v = 0;
+  for (int i = 0; i < 8; ++i) {
+    if (b.read(part.pda) > 0) v = uint8_t(v | 1u << i);
+    b.drive(part.pcl, 1);
+    b.drive(part.pcl, 0);
+  }
+  return v;
+}
+// A register write, and a register read.
+void LpcSet(Probe& b, int reg, uint8_t v) {
+  LpcOut(b, uint8_t(reg << 1));
+  LpcOut(b, v);
+}
+uint8_t LpcGet(Probe& b, int reg) {
+  LpcOut(b, uint8_t(reg << 1 | 1));
+  return LpcIn(b);
+}
+std::vector<uint8_t> LpcIdentity(Probe& b) {
+  LpcEnter(b);
+  LpcSet(b, sim::Lpc900Chip::kFmcon, 0x6C);
+  LpcSet(b, sim::Lpc900Chip::kFmadrl, 0x10);
+  std::vector<uint8_t> id;
+  for (int i = 0; i < 3; ++i) id.push_back(LpcGet(b, sim::Lpc900Chip::kFmdata));
   return id;
 }
 
@@ -806,7 +841,7 @@ std::vector<uint8_t> AvrSpiIdentity(Probe& b, const sim::AvrSpiPins& q) {
 // low, Vcc, six SCI toggles, 12 V on RESET 30 us after Vcc (the driver
 // letting go of it); then frames of 11 SCI clocks, the signature bytes out
 // on SDO in the frame after the read.
-std::vector<uint8_t> AvrHvspIdentity(Probe& b) {
+void AvrHvspEnter(Probe& b) {
   constexpr sim::AvrHvspPins q;
   b.driveAll(0);
   b.power(q.vcc, q.gnd);
@@ -820,50 +855,43 @@ std::vector<uint8_t> AvrHvspIdentity(Probe& b) {
   b.p.clock().advanceUs(20);
   b.drive(q.sdo, -1);
   b.p.clock().advanceUs(1000);
-  const auto frame = [&](uint8_t sdi, uint8_t sii) {
-    uint8_t out = 0;
-    for (int i = 0; i < 11; ++i) {
-      const bool data = i >= 1 && i <= 8;
-      b.drive(q.sci, 0);
-      b.drive(q.sdi, data ? (sdi >> (8 - i)) & 1 : 0);
-      b.drive(q.sii, data ? (sii >> (8 - i)) & 1 : 0);
-      b.p.clock().advanceUs(1);
-      if (data) out = uint8_t(out << 1 | (b.read(q.sdo) > 0 ? 1 : 0));
-      b.drive(q.sci, 1);
-      b.p.clock().advanceUs(1);
-    }
+}
+// One frame of 11 SCI clocks; the byte SDO shifts out in it.
+uint8_t AvrHvspFrame(Probe& b, uint8_t sdi, uint8_t sii) {
+  constexpr sim::AvrHvspPins q;
+  uint8_t out = 0;
+  for (int i = 0; i < 11; ++i) {
+    const bool data = i >= 1 && i <= 8;
     b.drive(q.sci, 0);
-    return out;
-  };
+    b.drive(q.sdi, data ? (sdi >> (8 - i)) & 1 : 0);
+    b.drive(q.sii, data ? (sii >> (8 - i)) & 1 : 0);
+    b.p.clock().advanceUs(1);
+    if (data) out = uint8_t(out << 1 | (b.read(q.sdo) > 0 ? 1 : 0));
+    b.drive(q.sci, 1);
+    b.p.clock().advanceUs(1);
+  }
+  b.drive(q.sci, 0);
+  return out;
+}
+std::vector<uint8_t> AvrHvspIdentity(Probe& b) {
+  AvrHvspEnter(b);
   std::vector<uint8_t> id;
   for (uint8_t n = 0; n < 3; ++n) {
-    frame(0x08, 0x4C);
-    frame(n, 0x0C);
-    frame(0x00, 0x68);
-    id.push_back(frame(0x00, 0x6C));
+    AvrHvspFrame(b, 0x08, 0x4C);
+    AvrHvspFrame(b, n, 0x0C);
+    AvrHvspFrame(b, 0x00, 0x68);
+    id.push_back(AvrHvspFrame(b, 0x00, 0x6C));
   }
   return id;
 }
 
+void AvrHvEnter(Probe& b);
+
 std::vector<uint8_t> AvrIdentity(Probe& b) {
   if (b.chip.as<sim::AvrHvspChip>()) return AvrHvspIdentity(b);
   if (auto* serial = b.chip.as<sim::AvrSerialChip>()) return AvrSpiIdentity(b, serial->spiPins());
-  auto* avr = b.chip.as<sim::AvrHvSocket>();
-  const sim::AvrHvPins& q = avr->pinout();
-  b.power(q.vcc[0], q.gnd[0]);
-  b.driveAll(0);
-  // AVCC fed where it supplies programming pins.
-  if (!q.avccSupplied.empty()) b.drive(q.vcc[1], 1);
-  b.drive(q.oe, 1);
-  for (int i = 0; i < 6; ++i) {
-    b.drive(q.xtal1, 1);
-    b.drive(q.xtal1, 0);
-  }
-  // WR low through the rise to 12 V (one of the ATtiny2313's Prog_enable
-  // inputs), high afterwards.
-  b.vpp(q.reset, 12000);
-  b.drive(q.reset, 1);
-  b.drive(q.wr, 1);
+  const sim::AvrHvPins& q = b.chip.as<sim::AvrHvSocket>()->pinout();
+  AvrHvEnter(b);
   const std::vector<int> data(q.data.begin(), q.data.end());
   auto load = [&](int xa1, uint8_t byte) {
     b.drive(q.xa1, xa1);
@@ -881,6 +909,26 @@ std::vector<uint8_t> AvrIdentity(Probe& b) {
     b.drive(q.oe, 1);
   }
   return id;
+}
+
+// AVR high-voltage parallel mode: Vcc, XTAL1 toggled six times, 12 V on
+// RESET with the Prog_enable inputs low; WR and OE high.
+void AvrHvEnter(Probe& b) {
+  const sim::AvrHvPins& q = b.chip.as<sim::AvrHvSocket>()->pinout();
+  b.power(q.vcc[0], q.gnd[0]);
+  b.driveAll(0);
+  // AVCC fed where it supplies programming pins.
+  if (!q.avccSupplied.empty()) b.drive(q.vcc[1], 1);
+  b.drive(q.oe, 1);
+  for (int i = 0; i < 6; ++i) {
+    b.drive(q.xtal1, 1);
+    b.drive(q.xtal1, 0);
+  }
+  // WR low through the rise to 12 V (one of the ATtiny2313's Prog_enable
+  // inputs), high afterwards.
+  b.vpp(q.reset, 12000);
+  b.drive(q.reset, 1);
+  b.drive(q.wr, 1);
 }
 
 // Midrange PIC through the ICSP image whose lines reach its RB6/RB7: the
@@ -916,60 +964,75 @@ std::vector<uint8_t> PicIdentity(Probe& b) {
 // VIHH with PGC/PGD low; the table pointer by MOVLW/MOVWF core
 // instructions, then two table reads (the device ID, or code bytes 0-1
 // of a part without one).
-std::vector<uint8_t> Pic18Bytes(Probe& b) {
+struct Pic18Pins {
+  int vdd, vss, pgc, pgd;
+};
+Pic18Pins Pic18PinsOf(Probe& b) {
   const bool dip28 = b.chip.as<sim::Pic18Chip>()->part().dipPins == 28;
-  const int vdd = dip28 ? 20 : 32, vss = dip28 ? 19 : 31, pgc = dip28 ? 27 : 39, pgd = dip28 ? 28 : 40;
-  b.drive(pgc, 0);
-  b.drive(pgd, 0);
+  return dip28 ? Pic18Pins{20, 19, 27, 28} : Pic18Pins{32, 31, 39, 40};
+}
+void Pic18Enter(Probe& b) {
+  const bool dip28 = b.chip.as<sim::Pic18Chip>()->part().dipPins == 28;
+  const Pic18Pins q = Pic18PinsOf(b);
+  b.drive(q.pgc, 0);
+  b.drive(q.pgd, 0);
   b.drive(dip28 ? 8 : 12, 0);  // the other VSS
-  b.power(vdd, vss);
+  b.power(q.vdd, q.vss);
   if (!dip28) b.drive(11, 1);  // the other VDD
   b.vpp(1, 12000);
-  const auto bits = [&](unsigned v, int n) {
-    for (int i = 0; i < n; ++i) {
-      b.drive(pgd, int(v >> i) & 1);
-      b.drive(pgc, 1);
-      b.drive(pgc, 0);
-    }
-  };
-  const uint32_t at = b.chip.entry->identity.empty() ? 0 : 0x3FFFFE;
+}
+void Pic18Bits(Probe& b, unsigned v, int n) {
+  const Pic18Pins q = Pic18PinsOf(b);
+  for (int i = 0; i < n; ++i) {
+    b.drive(q.pgd, int(v >> i) & 1);
+    b.drive(q.pgc, 1);
+    b.drive(q.pgc, 0);
+  }
+}
+// A 4-bit command and its 16-bit payload.
+void Pic18Command(Probe& b, unsigned command, unsigned payload) {
+  Pic18Bits(b, command, 4);
+  Pic18Bits(b, payload, 16);
+}
+// TBLPTR by MOVLW/MOVWF core instructions.
+void Pic18Pointer(Probe& b, uint32_t at) {
   for (const unsigned word : {0x0E00u | (at >> 16), 0x6EF8u, 0x0E00u | ((at >> 8) & 0xFF), 0x6EF7u,
-                              0x0E00u | (at & 0xFF), 0x6EF6u}) {
-    bits(0x0, 4);
-    bits(word, 16);
+                              0x0E00u | (at & 0xFF), 0x6EF6u})
+    Pic18Command(b, 0x0, word);
+}
+// Table read, post-increment: the byte on PGD.
+uint8_t Pic18TableRead(Probe& b) {
+  const Pic18Pins q = Pic18PinsOf(b);
+  Pic18Bits(b, 0x9, 4);
+  Pic18Bits(b, 0, 8);
+  b.p.drivePin(b.at(q.pgd), -1);
+  uint8_t v = 0;
+  for (int i = 0; i < 8; ++i) {
+    b.drive(q.pgc, 1);
+    if (b.read(q.pgd) > 0) v |= uint8_t(1u << i);
+    b.drive(q.pgc, 0);
   }
+  return v;
+}
+std::vector<uint8_t> Pic18Bytes(Probe& b) {
+  Pic18Enter(b);
+  Pic18Pointer(b, b.chip.entry->identity.empty() ? 0 : 0x3FFFFE);
   std::vector<uint8_t> out;
-  for (int k = 0; k < 2; ++k) {
-    bits(0x9, 4);  // table read, post-increment
-    bits(0, 8);
-    b.p.drivePin(b.at(pgd), -1);
-    uint8_t v = 0;
-    for (int i = 0; i < 8; ++i) {
-      b.drive(pgc, 1);
-      if (b.read(pgd) > 0) v |= uint8_t(1u << i);
-      b.drive(pgc, 0);
-    }
-    out.push_back(v);
-  }
+  for (int k = 0; k < 2; ++k) out.push_back(Pic18TableRead(b));
   return out;
 }
 
 // A baseline PIC: in ICSP, one Increment Address from the configuration
 // word to word 0, then Read Data; in parallel mode one T0CKI step, then the
 // port with OSC1 high.
-std::vector<uint8_t> BaselineWord0(Probe& b) {
+void BaselineEnter(Probe& b) {
   const sim::BaselinePart& part = b.chip.as<sim::BaselinePic>()->part();
   if (part.parallel) {
     b.drive(part.pinT0cki, 0);
     b.power(part.pinVdd, part.pinVss);
     b.drive(part.pinOsc1, 1);
     b.vpp(part.pinMclr, 12500);
-    b.drive(part.pinT0cki, 1);
-    b.drive(part.pinT0cki, 0);
-    uint16_t w = 0;
-    for (int bit = 0; bit < 12; ++bit)
-      if (b.read(part.pinD[size_t(bit)]) > 0) w |= uint16_t(1u << bit);
-    return {uint8_t(w), uint8_t(w >> 8)};
+    return;
   }
   for (const auto& pkg : sim::IcspPackageImages())
     if (pkg.clock == b.at(part.pinClock) && pkg.data == b.at(part.pinData)) b.p.loadImage(pkg.image);
@@ -982,16 +1045,41 @@ std::vector<uint8_t> BaselineWord0(Probe& b) {
     b.power(part.pinVdd, part.pinVss);
     b.vpp(part.pinMclr, 12500);
   }
-  b.p.image()->execute(b.p, {IcspCommand, 0x06, 0, 0, 2});
+}
+// The next word: a T0CKI step or an Increment Address.
+void BaselineStep(Probe& b) {
+  const sim::BaselinePart& part = b.chip.as<sim::BaselinePic>()->part();
+  if (part.parallel) {
+    b.drive(part.pinT0cki, 1);
+    b.drive(part.pinT0cki, 0);
+  } else {
+    b.p.image()->execute(b.p, {IcspCommand, 0x06, 0, 0, 2});
+  }
+}
+// The word at the counter: the port with OSC1 high, or Read Data.
+uint32_t BaselineWord(Probe& b) {
+  const sim::BaselinePart& part = b.chip.as<sim::BaselinePic>()->part();
+  if (part.parallel) {
+    uint32_t w = 0;
+    for (int bit = 0; bit < 12; ++bit)
+      if (b.read(part.pinD[size_t(bit)]) > 0) w |= 1u << bit;
+    return w;
+  }
   b.p.image()->execute(b.p, {IcspReadWord, 0x04, 0, 0, 2});
   const std::vector<uint8_t> r = b.p.pendingReply();
-  return {r.at(r.size() - 2), uint8_t(r.back() & 0x0F)};
+  return (uint32_t(r.at(r.size() - 2)) | uint32_t(r.back()) << 8) & 0x0FFF;
+}
+std::vector<uint8_t> BaselineWord0(Probe& b) {
+  BaselineEnter(b);
+  BaselineStep(b);
+  const uint32_t w = BaselineWord(b);
+  return {uint8_t(w), uint8_t(w >> 8)};
 }
 
 // dsPIC30F ICSP: VDD, then MCLR at 12 V; DEVID read by SIX frames into W0
 // and out through VISI by a REGOUT frame (ports 1, 3-5, the strobe on
 // line 1 around port 0, line 3 set for SIX and clear for REGOUT).
-std::vector<uint8_t> DsPic30DevId(Probe& b) {
+void DsPic30Enter(Probe& b) {
   const sim::DsPic30Part& part = b.chip.as<sim::DsPic30Chip>()->part();
   b.p.loadImage(part.dipPins == 28 ? "pic30dip28.bit" : "pic30dip40.bit");
   for (int pin : part.otherVss)
@@ -1000,29 +1088,45 @@ std::vector<uint8_t> DsPic30DevId(Probe& b) {
   for (int pin : part.otherVdd)
     if (pin != 0) b.drive(pin, 1);
   b.vpp(part.pinMclr, 12000);
+}
+void DsPic30Frame(std::vector<uint8_t>& bytes, int command, uint32_t w) {
+  bytes.insert(bytes.end(), {0x11, uint8_t(command), 0x13, uint8_t(w), 0x14, uint8_t(w >> 8), 0x15, uint8_t(w >> 16),
+                             0x0A, FpgaLines, 0x01, 0x10, 0x01, 0x0A, FpgaLines, 0x81});
+}
+// SIX frames, one an instruction.
+void DsPic30Six(Probe& b, std::initializer_list<uint32_t> instructions) {
   std::vector<uint8_t> bytes = {0x0A, FpgaLines, 0x83};
-  const auto frame = [&](int command, uint32_t w) {
-    bytes.insert(bytes.end(), {0x11, uint8_t(command), 0x13, uint8_t(w), 0x14, uint8_t(w >> 8), 0x15, uint8_t(w >> 16),
-                               0x0A, FpgaLines, 0x01, 0x10, 0x01, 0x0A, FpgaLines, 0x81});
-  };
-  // MOV #FFh, W0; MOV W0, TBLPAG; CLR W6; CLR W7; TBLRDL [W6], [W7]; MOV W0, VISI.
-  for (uint32_t w : {0x200FF0u, 0x880190u, 0xEB0300u, 0xEB0380u, 0xBA0B96u, 0u, 0u, 0x883C20u, 0u}) frame(0, w);
-  bytes.insert(bytes.end(), {0x0A, FpgaLines, 0x03});
-  frame(1, 0xFFFFFF);
+  for (uint32_t w : instructions) DsPic30Frame(bytes, 0, w);
+  b.p.bulkWrite(bytes);
+}
+// A REGOUT frame: VISI.
+uint16_t DsPic30Regout(Probe& b) {
+  std::vector<uint8_t> bytes = {0x0A, FpgaLines, 0x03};
+  DsPic30Frame(bytes, 1, 0xFFFFFF);
   bytes.insert(bytes.end(), {OpSample3, OpSample4});
   b.p.bulkWrite(bytes);
   const std::vector<uint8_t> r = b.p.pendingReply();
-  return {r.at(r.size() - 2), r.back()};
+  return uint16_t(r.at(r.size() - 2) | r.back() << 8);
+}
+std::vector<uint8_t> DsPic30DevId(Probe& b) {
+  DsPic30Enter(b);
+  // MOV #FFh, W0; MOV W0, TBLPAG; CLR W6; CLR W7; TBLRDL [W6], [W7]; MOV W0, VISI.
+  DsPic30Six(b, {0x200FF0u, 0x880190u, 0xEB0300u, 0xEB0380u, 0xBA0B96u, 0u, 0u, 0x883C20u, 0u});
+  const uint16_t id = DsPic30Regout(b);
+  return {uint8_t(id), uint8_t(id >> 8)};
 }
 
 // PIC17C4x program/verify mode: TEST and E1h on PORTB while MCLR rises,
 // address 0 latched by a clock pulse, the next pulse puts word 0 on the bus.
-std::vector<uint8_t> Pic17Word0(Probe& b) {
+void Pic17Enter(Probe& b) {
   b.p.loadImage("pic17dip40.bit");
   b.p.bulkWrite(std::vector<uint8_t>{0x0A, FpgaLines, 0x84, 0x10, 0xE1, 0x0A, FpgaLines, 0x85});
   b.drive(31, 0);  // the other VSS
   b.power(1, 10);
   b.vpp(32, 13000);
+}
+std::vector<uint8_t> Pic17Word0(Probe& b) {
+  Pic17Enter(b);
   b.p.bulkWrite(std::vector<uint8_t>{0x10, 0x00, 0x11, 0x00, 0x0A, FpgaLines, 0x83, 0x0A, FpgaLines, 0x03, 0x0A,
                                      FpgaLines, 0x04, 0x0A, FpgaLines, 0x83, 0x0A, FpgaLines, 0x03, OpSample2, OpSample1});
   const std::vector<uint8_t> r = b.p.pendingReply();
@@ -1145,23 +1249,48 @@ std::vector<uint8_t> Em78Word0(Probe& b) {
 // then the read strobe low with the half select low and high.
 // Holtek, CR80P and Sonix OTP: word 0 through the lines and data pins of
 // the part's image, after an entry with Vpp.
-std::vector<uint8_t> OtpMcuWord0(Probe& b) {
-  const sim::OtpMcuPart& part = b.chip.as<sim::OtpMcuChip>()->mcuPart();
-  const sim::LinePortImagePins& image = *sim::FindLinePortImage(part.image);
-  Programmer& p = b.p;
-  b.chip->memories()[0].write(0, 0x15A3);
-  const auto line = [&](size_t role) { return image.line[size_t(part.roleLines[role])]; };
-  const std::array<int, 8>& data = image.port[size_t(part.port)];
-  const auto readData = [&](int bits) {
+// The part's image lines by role and its data port, and the entry: every
+// line high, the port low (the CR80P: line 1 low, the port carrying row
+// 0), VDD, then Vpp.
+struct OtpMcuBus {
+  Probe& b;
+  const sim::OtpMcuPart& part;
+  const sim::LinePortImagePins& image;
+  int line(size_t role) const { return image.line[size_t(part.roleLines[role])]; }
+  const std::array<int, 8>& data() const { return image.port[size_t(part.port)]; }
+  void drive(size_t role, int level) const { b.p.drivePin(line(role), level); }
+  void pulse(size_t role) const {
+    drive(role, 1);
+    drive(role, 0);
+  }
+  uint32_t readData(int bits) const {
     uint32_t v = 0;
-    for (int j = 0; j < bits; ++j) v |= uint32_t(p.readPin(data[size_t(j)]) > 0) << j;
+    for (int j = 0; j < bits; ++j) v |= uint32_t(b.p.readPin(data()[size_t(j)]) > 0) << j;
     return v;
-  };
-  for (size_t r = 0; r < part.roleLines.size(); ++r) p.drivePin(line(r), 1);
-  for (int j = 0; j < image.portBits; ++j) p.drivePin(data[size_t(j)], 0);
-  if (part.bus == sim::OtpBus::Cr80) p.drivePin(line(0), 0);  // line 1 low: the port carries row 0
+  }
+  void putData(uint32_t v, int bits) const {
+    for (int j = 0; j < bits; ++j) b.p.drivePin(data()[size_t(j)], (v >> j) & 1);
+  }
+};
+OtpMcuBus OtpMcuEnter(Probe& b) {
+  const sim::OtpMcuPart& part = b.chip.as<sim::OtpMcuChip>()->mcuPart();
+  const OtpMcuBus bus{b, part, *sim::FindLinePortImage(part.image)};
+  for (size_t r = 0; r < part.roleLines.size(); ++r) bus.drive(r, 1);
+  bus.putData(0, bus.image.portBits);
+  if (part.bus == sim::OtpBus::Cr80) bus.drive(0, 0);  // line 1 low: the port carries row 0
   PowerSockets(b, part.vdd, part.vss, 5000);
   VppSocket(b, part.vpp, 12000);
+  return bus;
+}
+
+std::vector<uint8_t> OtpMcuWord0(Probe& b) {
+  b.chip->memories()[0].write(0, 0x15A3);
+  const OtpMcuBus bus = OtpMcuEnter(b);
+  const sim::OtpMcuPart& part = bus.part;
+  Programmer& p = b.p;
+  const auto line = [&](size_t role) { return bus.line(role); };
+  const std::array<int, 8>& data = bus.data();
+  const auto readData = [&](int bits) { return bus.readData(bits); };
   uint32_t word = 0;
   switch (part.bus) {
     case sim::OtpBus::Holtek:
@@ -2103,11 +2232,10 @@ std::optional<Aims> CpldErase(Probe& b) {
   return std::nullopt;
 }
 
-// S3F: tool mode, the read command 61h 00h 00h, the first byte.
-std::vector<uint8_t> S3fFirstByte(Probe& b) {
+// S3F tool mode: line 3 high, VDD, then 12 V on TEST; a start and a stop.
+void S3fEnter(Probe& b) {
   const int pins = b.chip->seat().chipPins();
   b.p.loadImage("samsung3f20pin.bit");
-  sim::ImageModel& image = *b.p.image();
   for (int n : {2, 3, 1, 4}) ImageLine(b, n, 0);
   b.power(pins, 1);
   ImageLine(b, 3, 1);
@@ -2118,19 +2246,32 @@ std::vector<uint8_t> S3fFirstByte(Probe& b) {
   ImageLine(b, 1, 1);
   ImageLine(b, 2, 0);
   ImageLine(b, 1, 0);
-  for (uint8_t byte : {0x61, 0x00, 0x00}) {
-    for (int bit = 7; bit >= 0; --bit) {
-      ImageLine(b, 1, (byte >> bit) & 1);
-      ImageLine(b, 2, 1);
-      ImageLine(b, 2, 0);
-    }
+}
+// A byte, most significant bit first, and the ninth clock.
+void S3fSend(Probe& b, uint8_t byte) {
+  for (int bit = 7; bit >= 0; --bit) {
+    ImageLine(b, 1, (byte >> bit) & 1);
     ImageLine(b, 2, 1);
     ImageLine(b, 2, 0);
   }
-  ImageLine(b, 4, 1);
-  image.execute(b.p, {SerShiftOut, 0xFF, 0, 0, 2});
-  return {image.sample(b.p, OpSample1)};
+  ImageLine(b, 2, 1);
+  ImageLine(b, 2, 0);
 }
+// The bytes from address 0 on: the read command 61h 00h 00h, line 4 high.
+std::vector<uint8_t> S3fBytes(Probe& b, int n) {
+  S3fEnter(b);
+  for (uint8_t byte : {0x61, 0x00, 0x00}) S3fSend(b, byte);
+  ImageLine(b, 4, 1);
+  std::vector<uint8_t> bytes;
+  for (int i = 0; i < n; ++i) {
+    b.p.image()->execute(b.p, {SerShiftOut, 0xFF, 0, 0, 2});
+    bytes.push_back(b.p.image()->sample(b.p, OpSample1));
+    ImageLine(b, 2, 1);  // the ninth clock steps the address
+    ImageLine(b, 2, 0);
+  }
+  return bytes;
+}
+std::vector<uint8_t> S3fFirstByte(Probe& b) { return S3fBytes(b, 1); }
 
 // 68HC908: monitor mode, the blank part's security bytes, a READ of the
 // first byte of the image.
@@ -2863,4 +3004,1520 @@ TEST(ChipCatalog, TheWuxTryingListNamesTheWuxRows) {
   size_t missing = 0;
   for (const std::string& l : wux) missing += !named.count(l);
   EXPECT_LE(missing, 1u) << "only the miswired AT90S8535 stand-in shares its name and is left out";
+}
+
+// ---- The MCUs in their protected state: read, verify, write and erase at the pins ------
+
+namespace {
+
+// Cells 0 and 1 of a part's main array as its read gives them at the pins;
+// nothing where the chip drives none of its data pins (or sends no reply).
+using CellsRead = std::optional<std::vector<uint32_t>>;
+
+// The byte on `data` where the chip drives any of those pins.
+std::optional<uint32_t> DrivenByte(Probe& b, const std::vector<int>& data) {
+  bool driven = false;
+  for (int pin : data) driven = driven || b.chip->pinLevel(b.p, b.at(pin)) >= 0;
+  if (!driven) return std::nullopt;
+  return b.readByte(data);
+}
+
+// What a model family does at its pins, as its datasheet gives the steps.
+struct McuAccess {
+  const char* models;
+  std::function<bool(const SeatedChip&)> is;
+  // The read, which is each of these parts' program verify too (the
+  // datasheets' "program verify" reads the cells back in the read mode).
+  std::function<CellsRead(Probe&)> read;
+  // Programs `value` into an erased cell of the main array; returns the cell.
+  std::function<uint32_t(Probe&, uint32_t value)> write;
+  // The part's chip erase; false where the part has none.
+  std::function<bool(Probe&)> erase;
+  // Where the read starts (the protected part of the array: a baseline
+  // PIC keeps its first 40h words readable).
+  uint32_t firstCell = 0;
+};
+
+template <class Model>
+bool Is(const SeatedChip& chip) {
+  return chip.as<Model>() != nullptr;
+}
+
+// ---- Atmel 8051 parallel mode: RST high, PSEN low, the part's mode code, 12 V on EA
+// for a PROG pulse, the oscillator on XTAL1.
+
+const sim::At89c5xPart& At89Part(Probe& b) { return b.chip.as<sim::At89c5xSocket>()->chip().part(); }
+
+void At89Enter(Probe& b, int vccMv) {
+  namespace pin = sim::at89pin;
+  b.driveAll(0);
+  b.power(pin::kVcc, pin::kGnd);
+  sim::Supplies& s = b.p.mutableSupplies();
+  s.vccLevel = vccMv / 100;
+  s.clockPin = b.at(pin::kXtal1);
+  b.p.suppliesChanged();
+  b.drive(pin::kRst, 1);
+  b.drive(pin::kProg, 1);
+}
+
+void At89Mode(Probe& b, sim::At89Op op) {
+  const sim::At89c5xPart& part = At89Part(b);
+  for (const sim::At89ModeCode& m : part.modes) {
+    if (m.op != op) continue;
+    for (size_t i = 0; i < part.modePins.size(); ++i)
+      if (part.modePins[i] != 0) b.drive(part.modePins[i], (m.levels >> i) & 1);
+    return;
+  }
+  ADD_FAILURE() << b.chip->name() << " has no mode code for its operation " << int(op);
+}
+
+void At89Address(Probe& b, int a) {
+  const sim::At89c5xPart& part = At89Part(b);
+  for (int i = 0; i < 8; ++i) b.drive(sim::at89pin::kAddressLow[size_t(i)], (a >> i) & 1);
+  for (size_t i = 0; i < part.addressHigh.size(); ++i)
+    if (part.addressHigh[i] != 0) b.drive(part.addressHigh[i], (a >> (8 + i)) & 1);
+}
+
+// A PROG pulse inside the part's window (twice the shortest where it has no
+// longest).
+void At89Pulse(Probe& b, uint64_t minNs, uint64_t maxNs) {
+  b.drive(sim::at89pin::kProg, 0);
+  b.p.clock().advanceNs(maxNs != 0 ? (minNs + maxNs) / 2 : 2 * minNs);
+  b.drive(sim::at89pin::kProg, 1);
+}
+
+CellsRead At89Cells(Probe& b) {
+  At89Enter(b, 5000);
+  At89Mode(b, sim::At89Op::Read);
+  std::vector<uint32_t> cells;
+  for (int a = 0; a < 2; ++a) {
+    At89Address(b, a);
+    for (int d : sim::at89pin::kData) b.drive(d, -1);
+    const std::optional<uint32_t> byte = DrivenByte(b, {sim::at89pin::kData.begin(), sim::at89pin::kData.end()});
+    if (!byte) return std::nullopt;
+    cells.push_back(*byte);
+  }
+  return cells;
+}
+
+// The last code byte, programmed with 12 V on EA.
+uint32_t At89Write(Probe& b, uint32_t value) {
+  const sim::At89c5xPart& part = At89Part(b);
+  const int last = part.size - 1;
+  At89Enter(b, 5000);
+  At89Mode(b, sim::At89Op::Write);
+  At89Address(b, last);
+  for (int i = 0; i < 8; ++i) b.drive(sim::at89pin::kData[size_t(i)], (value >> i) & 1);
+  b.vpp(sim::at89pin::kEa, 12000);
+  At89Pulse(b, part.timing.progMinNs, part.timing.progMaxNs);
+  b.p.clock().advanceNs(part.timing.pageWindowNs + part.timing.writeCycleNs + 1000000);
+  b.read(sim::at89pin::kData[0]);  // the chip catches up
+  return uint32_t(last);
+}
+
+// Chip erase at the part's programming Vcc; the OTP parts have none.
+bool At89Erase(Probe& b) {
+  const sim::At89c5xPart& part = At89Part(b);
+  if (part.otp) return false;
+  At89Enter(b, (part.programVccMinMv + part.programVccMaxMv) / 2);
+  At89Mode(b, sim::At89Op::Erase);
+  b.vpp(sim::at89pin::kEa, 12000);
+  At89Pulse(b, part.timing.eraseMinNs, part.timing.eraseMaxNs);
+  b.p.clock().advanceNs(part.timing.eraseCycleNs + 1000000);
+  b.read(sim::at89pin::kData[0]);
+  return true;
+}
+
+// ---- The other 40-pin 8051 parallel modes: A0-A7 on P1, A8 up on the part's lines, data
+// on P0.
+
+const std::vector<int> kP2P3High = {21, 22, 23, 24, 25, 26, sim::pin51::kP34, sim::pin51::kP35};
+const std::vector<int> kP2High = {21, 22, 23, 24, 25, 26, 27, 28};
+const std::vector<int> kP2LowHigh = {21, 22, 23, 24, 25, 26};  // A8-A13
+
+void P51Address(Probe& b, int a, const std::vector<int>& high) {
+  for (int i = 0; i < 8; ++i) b.drive(1 + i, (a >> i) & 1);
+  for (size_t i = 0; i < high.size(); ++i) b.drive(high[i], (a >> (8 + i)) & 1);
+}
+void P51Data(Probe& b, uint32_t value) {
+  for (int i = 0; i < 8; ++i) b.drive(sim::pin51::kData[size_t(i)], (value >> i) & 1);
+}
+CellsRead P51Cells(Probe& b, const std::vector<int>& high) {
+  const std::vector<int> data(sim::pin51::kData.begin(), sim::pin51::kData.end());
+  std::vector<uint32_t> cells;
+  for (int a = 0; a < 2; ++a) {
+    P51Address(b, a, high);
+    for (int d : data) b.drive(d, -1);
+    const std::optional<uint32_t> byte = DrivenByte(b, data);
+    if (!byte) return std::nullopt;
+    cells.push_back(*byte);
+  }
+  return cells;
+}
+// Mode pins from a code, its first pin the code's highest bit.
+void P51Mode(Probe& b, std::initializer_list<int> pins, int code) {
+  int bit = int(pins.size());
+  for (int pin : pins) b.drive(pin, (code >> --bit) & 1);
+}
+void P51Strobe(Probe& b, int pin, uint64_t lowNs) {
+  b.drive(pin, 0);
+  b.p.clock().advanceNs(lowNs);
+  b.drive(pin, 1);
+}
+// `value` programmed at `a` by a `lowNs` pulse on `strobe` with `vppMv` on
+// EA/Vpp (0: EA as the mode leaves it); returns the cell.
+uint32_t P51Program(Probe& b, int a, uint32_t value, const std::vector<int>& high, int vppMv, int strobe,
+                    uint64_t lowNs) {
+  P51Address(b, a, high);
+  P51Data(b, value);
+  if (vppMv != 0) b.vpp(sim::pin51::kEa, vppMv);
+  P51Strobe(b, strobe, lowNs);
+  return uint32_t(a);
+}
+
+// The quick-pulse parts: RST high (low on the 87C591), PSEN low, ALE high;
+// modes on P2.6 P2.7 P3.6 P3.7: read L L H H, program L H H H with
+// 12.75 V on EA and 25 PROG pulses of 100 us; the DS89C4x0's code erase
+// H L L L with PROG low 1 s, EA a logic high.
+const sim::QuickPulsePart& QpPart(Probe& b) { return b.chip.as<sim::QuickPulse51Chip>()->part(); }
+void QpEnter(Probe& b, int code) {
+  namespace pin = sim::pin51;
+  b.power(pin::kVcc, pin::kGnd);
+  b.driveAll(0);
+  b.drive(pin::kAle, 1);
+  b.drive(pin::kEa, 1);
+  b.drive(pin::kRst, QpPart(b).rstLow ? 0 : 1);
+  P51Mode(b, {pin::kP26, pin::kP27, pin::kP36, pin::kP37}, code);
+}
+CellsRead QpCells(Probe& b) {
+  QpEnter(b, 0b0011);
+  return P51Cells(b, kP2P3High);
+}
+uint32_t QpWrite(Probe& b, uint32_t value) {
+  const int last = QpPart(b).size - 1;
+  QpEnter(b, 0b0111);
+  P51Address(b, last, kP2P3High);
+  P51Data(b, value);
+  if (!QpPart(b).flash) b.vpp(sim::pin51::kEa, 12750);
+  for (int i = 0; i < 25; ++i) {
+    P51Strobe(b, sim::pin51::kAle, 100000);
+    b.p.clock().advanceUs(20);
+  }
+  return uint32_t(last);
+}
+bool QpErase(Probe& b) {
+  if (!QpPart(b).flash) return false;
+  QpEnter(b, 0b1000);
+  P51Strobe(b, sim::pin51::kAle, 1100000000);
+  return true;
+}
+
+// The Philips parallel-flash parts: RST high, PSEN low, ALE high; modes on
+// P2.6 P3.7 P3.1 P3.0 (P2.7 low lets the read out): read 0000, program
+// 0011 (the control-word parts 0001), chip erase 0001 (0111) with PROG low
+// 200 ms; 5 V on EA/Vpp.
+void PhEnter(Probe& b, int code, int p27) {
+  namespace pin = sim::pin51;
+  b.power(pin::kVcc, pin::kGnd);
+  b.driveAll(0);
+  b.drive(pin::kRst, 1);
+  b.drive(pin::kAle, 1);
+  b.drive(pin::kP27, p27);
+  P51Mode(b, {pin::kP26, pin::kP37, pin::kP31, pin::kP30}, code);
+}
+bool PhWords(Probe& b) {
+  return b.chip.as<sim::PhilipsFlashChip>()->part().iface == sim::PhilipsInterface::ControlWord;
+}
+CellsRead PhCells(Probe& b) {
+  PhEnter(b, 0b0000, 0);
+  return P51Cells(b, kP2P3High);
+}
+uint32_t PhWrite(Probe& b, uint32_t value) {
+  PhEnter(b, PhWords(b) ? 0b0001 : 0b0011, 1);
+  const int last = b.chip.as<sim::PhilipsFlashChip>()->part().size - 1;
+  return P51Program(b, last, value, kP2P3High, 5000, sim::pin51::kAle, 100000);
+}
+bool PhErase(Probe& b) {
+  PhEnter(b, PhWords(b) ? 0b0111 : 0b0001, 1);
+  b.vpp(sim::pin51::kEa, 5000);
+  P51Strobe(b, sim::pin51::kAle, 250000000);
+  return true;
+}
+
+// The Winbond parts: PSEN and EA high; read with P3.0, P3.3, P3.6, P3.7
+// low; program with P3.6 and P3.7 high, P3.0 low, a P3.6 low pulse of
+// 100 us at 12.25 V on EA/Vpp; erase with P3.0 also high, P3.6 low 120 ms
+// at 14 V.
+void WbEnter(Probe& b, int code) {
+  namespace pin = sim::pin51;
+  b.power(pin::kVcc, pin::kGnd);
+  b.driveAll(0);
+  b.drive(pin::kPsen, 1);
+  b.drive(pin::kEa, 1);
+  P51Mode(b, {pin::kP30, pin::kP36, pin::kP37}, code);
+}
+CellsRead WbCells(Probe& b) {
+  WbEnter(b, 0b000);
+  return P51Cells(b, kP2High);
+}
+uint32_t WbWrite(Probe& b, uint32_t value) {
+  WbEnter(b, 0b011);
+  const int last = b.chip.as<sim::Winbond51Chip>()->part().size - 1;
+  return P51Program(b, last, value, kP2High, 12250, sim::pin51::kP36, 100000);
+}
+bool WbErase(Probe& b) {
+  WbEnter(b, 0b111);
+  b.vpp(sim::pin51::kEa, 14000);
+  P51Strobe(b, sim::pin51::kP36, 120000000);
+  return true;
+}
+
+// The SST89 / P89V51 parts in host mode (PSEN falling while RST is high,
+// the identification mode first); modes on P3.7 P3.6 P2.7 P2.6: byte
+// verify 1100, byte program 1110, chip erase 0001, each command on a PROG
+// pulse; a byte takes 40 us, the erase 150 ms.
+void SstEnter(Probe& b, int code) {
+  namespace pin = sim::pin51;
+  b.power(pin::kVcc, pin::kGnd);
+  b.driveAll(0);
+  for (int p : {pin::kPsen, pin::kRst, pin::kEa, pin::kAle}) b.drive(p, 1);
+  b.drive(pin::kPsen, 0);
+  P51Mode(b, {pin::kP37, pin::kP36, pin::kP27, pin::kP26}, code);
+}
+CellsRead SstCells(Probe& b) {
+  SstEnter(b, 0b1100);
+  return P51Cells(b, kP2P3High);
+}
+uint32_t SstWrite(Probe& b, uint32_t value) {
+  SstEnter(b, 0b1110);
+  const uint32_t cell = P51Program(b, b.chip.as<sim::Sst89Chip>()->part().block0 - 1, value, kP2P3High, 0,
+                                   sim::pin51::kAle, 1000);
+  b.p.clock().advanceUs(100);
+  return cell;
+}
+bool SstErase(Probe& b) {
+  SstEnter(b, 0b0001);
+  P51Strobe(b, sim::pin51::kAle, 1000);
+  b.p.clock().advanceUs(200000);
+  return true;
+}
+
+// ---- 20-pin 8051 parts: data on P1, an address counter. The Atmel and 97C
+// parts: modes on P3.3 P3.4 P3.5 P3.7 (read LLHH, write LHHH, erase HLLL),
+// the counter cleared as RST rises (the 97C parts: by P3.0 falling after
+// RST rose with P3.0 high) and stepped by XTAL1 (by each P3.0 edge), PROG
+// (P3.2) low with RST at 12 V: a 50 us pulse for a byte (the 97C parts: 25
+// of 100 us), 20 ms for the erase. The SyncMOS parts: frames of address
+// high, address low, data and command on P1 (P3.1/P3.0 pick, XTAL1 takes),
+// the command run while P3.3 is low, RST at 10.5 V.
+
+const sim::TwentyPinPart& TpPart(Probe& b) { return b.chip.as<sim::TwentyPinChip>()->part(); }
+bool TpSyncMos(Probe& b) { return TpPart(b).kind == sim::TwentyPinKind::SyncMos; }
+bool TpOtp(Probe& b) { return TpPart(b).kind == sim::TwentyPinKind::Otp97; }
+std::vector<int> TpPort1() {
+  std::vector<int> pins;
+  for (int i = 0; i < 8; ++i) pins.push_back(sim::pin20::kP10 + i);
+  return pins;
+}
+void TpEnter(Probe& b, int code) {
+  namespace pin = sim::pin20;
+  b.power(pin::kVcc, pin::kGnd);
+  b.driveAll(0);
+  b.drive(pin::kProg, 1);
+  if (TpSyncMos(b)) {
+    b.drive(pin::kRst, 1);
+    b.vpp(pin::kRst, 10500);
+    return;
+  }
+  if (TpOtp(b)) b.drive(pin::kP30, 1);
+  b.drive(pin::kRst, 1);
+  if (TpOtp(b)) b.drive(pin::kP30, 0);
+  P51Mode(b, {pin::kP33, pin::kP34, pin::kP35, pin::kP37}, code);
+}
+void TpStep(Probe& b, int& p30) {
+  if (TpOtp(b)) {
+    p30 ^= 1;
+    b.drive(sim::pin20::kP30, p30);
+  } else {
+    b.drive(sim::pin20::kXtal1, 1);
+    b.drive(sim::pin20::kXtal1, 0);
+  }
+}
+// A SyncMOS frame: the address, the data and the command, then P3.3 low
+// for `ns` (a read gives its byte meanwhile).
+std::optional<uint32_t> TpFrame(Probe& b, int address, uint8_t data, uint8_t command, uint64_t ns) {
+  namespace pin = sim::pin20;
+  const std::vector<int> port = TpPort1();
+  b.drive(pin::kP33, 1);
+  const uint8_t bytes[4] = {uint8_t(address >> 8), uint8_t(address), data, command};
+  for (int select = 0; select < 4; ++select) {
+    b.drive(pin::kP31, select >> 1);
+    b.drive(pin::kP30, select & 1);
+    for (int i = 0; i < 8; ++i) b.drive(port[size_t(i)], (bytes[select] >> i) & 1);
+    b.drive(pin::kXtal1, 1);
+    b.drive(pin::kXtal1, 0);
+  }
+  for (int d : port) b.drive(d, -1);
+  b.drive(pin::kP33, 0);
+  b.p.clock().advanceNs(ns);
+  const std::optional<uint32_t> byte = DrivenByte(b, port);
+  b.drive(pin::kP33, 1);
+  return byte;
+}
+CellsRead TpCells(Probe& b) {
+  TpEnter(b, 0b0011);
+  const std::vector<int> port = TpPort1();
+  std::vector<uint32_t> cells;
+  int p30 = 0;
+  for (int a = 0; a < 2; ++a) {
+    std::optional<uint32_t> byte;
+    if (TpSyncMos(b)) {
+      byte = TpFrame(b, a, 0xFF, 0x00, 1000);
+    } else {
+      for (int d : port) b.drive(d, -1);
+      byte = DrivenByte(b, port);
+      TpStep(b, p30);
+    }
+    if (!byte) return std::nullopt;
+    cells.push_back(*byte);
+  }
+  return cells;
+}
+uint32_t TpWrite(Probe& b, uint32_t value) {
+  namespace pin = sim::pin20;
+  TpEnter(b, 0b0111);
+  if (TpSyncMos(b)) {
+    TpFrame(b, 2, uint8_t(value), 0x23, 50000);
+    return 2;
+  }
+  int p30 = 0;
+  TpStep(b, p30);
+  TpStep(b, p30);
+  const std::vector<int> port = TpPort1();
+  for (int i = 0; i < 8; ++i) b.drive(port[size_t(i)], (value >> i) & 1);
+  b.vpp(pin::kRst, (TpPart(b).vppMinMv + TpPart(b).vppMaxMv) / 2);
+  for (int i = 0; i < (TpOtp(b) ? 25 : 1); ++i) {
+    P51Strobe(b, pin::kProg, TpOtp(b) ? 100000 : 50000);
+    b.p.clock().advanceUs(20);
+  }
+  b.p.clock().advanceUs(3000);  // the self-timed write
+  b.read(pin::kP31);
+  return 2;
+}
+bool TpErase(Probe& b) {
+  namespace pin = sim::pin20;
+  if (TpOtp(b)) return false;
+  TpEnter(b, 0b1000);
+  if (TpSyncMos(b)) {
+    TpFrame(b, 0, 0xFF, 0x83, 450000000);
+    return true;
+  }
+  b.vpp(pin::kRst, (TpPart(b).vppMinMv + TpPart(b).vppMaxMv) / 2);
+  P51Strobe(b, pin::kProg, 20000000);
+  return true;
+}
+
+// The ISSI parts: RST high, PSEN low, ALE/PROG high, a command byte on P0
+// latched by P2.6 rising with P2.7 high (C0h read, 40h program, 20h chip
+// erase), P2.7 low lets the read out; the program and erase pulses on PROG
+// with 5 V on EA/Vpp: 50 us with the byte on P0, 150 ms with D0h. The PKS
+// parts at 3.3 V: RST and P3.4 high; read with P3.5 high; program with ALE
+// and P3.6 high, 12 V on EA/Vpp, the byte taken by a 50 us high pulse on
+// P3.7. Cell 2 (the PKS mode has no A14, A15).
+bool LatchPks(Probe& b) { return b.chip.as<sim::LatchParallel51Chip>()->part().kind == sim::LatchKind::Pks; }
+void LatchEnter(Probe& b, uint8_t command) {
+  namespace pin = sim::pin51;
+  b.power(pin::kVcc, pin::kGnd);
+  b.p.mutableSupplies().vccLevel = b.chip.as<sim::LatchParallel51Chip>()->part().vccMaxMv / 100;
+  b.p.suppliesChanged();
+  b.driveAll(0);
+  b.drive(pin::kRst, 1);
+  if (LatchPks(b)) {
+    b.drive(pin::kP34, 1);
+    return;
+  }
+  b.drive(pin::kAle, 1);
+  b.drive(pin::kP27, 1);
+  P51Data(b, command);
+  b.drive(pin::kP26, 1);
+  b.drive(pin::kP26, 0);
+}
+CellsRead LatchCells(Probe& b) {
+  LatchEnter(b, 0xC0);
+  b.drive(LatchPks(b) ? sim::pin51::kP35 : sim::pin51::kP27, LatchPks(b) ? 1 : 0);
+  return P51Cells(b, kP2LowHigh);
+}
+uint32_t LatchWrite(Probe& b, uint32_t value) {
+  namespace pin = sim::pin51;
+  LatchEnter(b, 0x40);
+  P51Address(b, 2, kP2LowHigh);
+  P51Data(b, value);
+  if (LatchPks(b)) {
+    b.drive(pin::kAle, 1);
+    b.drive(pin::kP36, 1);
+    b.vpp(pin::kEa, 12000);
+    b.drive(pin::kP37, 1);
+    b.p.clock().advanceUs(50);
+    b.drive(pin::kP37, 0);
+  } else {
+    b.vpp(pin::kEa, 5000);
+    P51Strobe(b, pin::kAle, 50000);
+  }
+  return 2;
+}
+// The PKS parts have no erase mode.
+bool LatchErase(Probe& b) {
+  if (LatchPks(b)) return false;
+  LatchEnter(b, 0x20);
+  P51Data(b, 0xD0);
+  b.vpp(sim::pin51::kEa, 5000);
+  P51Strobe(b, sim::pin51::kAle, 150000000);
+  return true;
+}
+
+// P87LPC76x: Vcc, RST at 10.8 V, the image's steps handed to the chip (Lp76xRead):
+// the address, a read, the next address; the data byte and a 100 us program
+// pulse. EPROM: no erase.
+void LpEnter(Probe& b) {
+  const int pins = b.chip.as<sim::Lp76xChip>()->part().pins;
+  b.power(sim::Lp76xChip::VddPin(pins), sim::Lp76xChip::VssPin(pins));
+  b.vpp(sim::Lp76xChip::RstPin(pins), 10800);
+}
+void LpSteps(Probe& b, std::initializer_list<uint8_t> steps) {
+  for (uint8_t s : steps) b.chip.as<sim::Lp76xChip>()->step(b.p, s);
+}
+CellsRead LpCells(Probe& b) {
+  LpEnter(b);
+  LpSteps(b, {LpStepAddressLow, 0x00, LpStepAddressHigh, 0x00});
+  std::vector<uint32_t> cells;
+  for (int i = 0; i < 2; ++i) {
+    LpSteps(b, {LpStepRead});
+    cells.push_back(b.chip.as<sim::Lp76xChip>()->readByte(b.p));
+    LpSteps(b, {LpStepNext});
+  }
+  return cells;
+}
+uint32_t LpWrite(Probe& b, uint32_t value) {
+  LpEnter(b);
+  LpSteps(b, {LpStepAddressLow, 0x02, LpStepAddressHigh, 0x00, LpStepData, uint8_t(value), LpStepPulseStart});
+  b.p.clock().advanceUs(100);
+  LpSteps(b, {LpStepPulseEnd});
+  return 2;
+}
+bool LpErase(Probe&) { return false; }
+
+// LPC900 ICP (LpcIdentity's entry and frames): FMADRH:FMADRL, then the
+// code read (80h) through FMDATA; the page register loaded (00h) and
+// programmed (48h), 4 ms; the global erase (72h), 50 ms.
+CellsRead LpcCells(Probe& b) {
+  using C = sim::Lpc900Chip;
+  LpcEnter(b);
+  LpcSet(b, C::kFmadrh, 0x00);
+  LpcSet(b, C::kFmadrl, 0x00);
+  LpcSet(b, C::kFmcon, 0x80);
+  const uint32_t first = LpcGet(b, C::kFmdata);
+  return std::vector<uint32_t>{first, LpcGet(b, C::kFmdata)};
+}
+uint32_t LpcWrite(Probe& b, uint32_t value) {
+  using C = sim::Lpc900Chip;
+  const int last = b.chip.as<C>()->part().codeBytes - 2;  // FMADRL advances to the page's last byte
+  LpcEnter(b);
+  LpcSet(b, C::kFmadrh, uint8_t(last >> 8));
+  LpcSet(b, C::kFmadrl, uint8_t(last));
+  LpcSet(b, C::kFmcon, 0x00);
+  LpcSet(b, C::kFmdata, uint8_t(value));
+  LpcSet(b, C::kFmcon, 0x48);
+  b.p.clock().advanceUs(5000);
+  LpcGet(b, C::kFmcon);
+  return uint32_t(last);
+}
+bool LpcErase(Probe& b) {
+  using C = sim::Lpc900Chip;
+  LpcEnter(b);
+  LpcSet(b, C::kFmcon, 0x72);
+  b.p.clock().advanceUs(60000);
+  LpcGet(b, C::kFmcon);
+  return true;
+}
+
+// The P89C51Rx2 boot loader (Phi51IspRead's entry): Intel HEX records, each
+// with its checksum; the display record (04) of 0000h-0001h started by a
+// character, a data record (00) of one byte, the full chip erase (03 07).
+std::string HexRecord(std::vector<uint8_t> bytes) {
+  uint8_t sum = 0;
+  std::string text = ":";
+  char digits[3];
+  for (uint8_t v : bytes) {
+    sum = uint8_t(sum + v);
+    std::snprintf(digits, sizeof digits, "%02X", v);
+    text += digits;
+  }
+  std::snprintf(digits, sizeof digits, "%02X", uint8_t(-sum));
+  return text + digits;
+}
+CellsRead Phi51Cells(Probe& b) {
+  Phi51Enter(b);
+  Phi51Send(b, HexRecord({0x05, 0x00, 0x00, 0x04, 0x00, 0x00, 0x00, 0x01, 0x00}));
+  Phi51Send(b, " ");
+  const std::string text = Phi51Text(b);
+  const size_t at = text.find("0000=");
+  if (at == std::string::npos || at + 9 > text.size()) return std::nullopt;
+  return std::vector<uint32_t>{uint32_t(std::stoi(text.substr(at + 5, 2), nullptr, 16)),
+                               uint32_t(std::stoi(text.substr(at + 7, 2), nullptr, 16))};
+}
+uint32_t Phi51Write(Probe& b, uint32_t value) {
+  Phi51Enter(b);
+  Phi51Send(b, HexRecord({0x01, 0x00, 0x02, 0x00, uint8_t(value)}));
+  b.p.clock().advanceUs(1000);
+  b.read(11);
+  return 2;
+}
+bool Phi51Erase(Probe& b) {
+  Phi51Enter(b);
+  Phi51Send(b, HexRecord({0x01, 0x00, 0x00, 0x03, 0x07}));
+  b.p.clock().advanceUs(700000);
+  b.read(11);
+  return true;
+}
+
+// W79E82x in-circuit (W79Read's entry): the read command with L4 and L5
+// low; program (01h): the byte, L4 low then high with L5 high; erase
+// (06h): L4 low 60 ms.
+CellsRead W79Cells(Probe& b) {
+  const std::vector<uint8_t> bytes = W79Read(b);
+  return std::vector<uint32_t>{bytes[0], bytes[1]};
+}
+uint32_t W79Write(Probe& b, uint32_t value) {
+  const int last = b.chip.as<sim::W79e82xChip>()->part().size - 1;
+  W79Enter(b, last, 0x01);
+  for (int i = 0; i < 8; ++i) b.drive(4 + i, (value >> i) & 1);
+  b.drive(kW79L4, 0);
+  b.p.clock().advanceUs(100);
+  b.drive(kW79L4, 1);
+  return uint32_t(last);
+}
+bool W79Erase(Probe& b) {
+  W79Enter(b, 0, 0x06);
+  b.drive(kW79L4, 0);
+  b.p.clock().advanceUs(60000);
+  b.drive(kW79L4, 1);
+  return true;
+}
+
+// The APROM/LDROM Winbond parts (LdromIdentity's entry): P3.0-P3.3 the
+// operation, P3.4 its strobe; read 0000 with P3.4 low; program 1000, the
+// byte on P0, a 10 us P3.4 pulse with 5 V on EA/Vpp; erase 0110 with P3.4
+// low 30 ms.
+void LdromEnter(Probe& b, int code) {
+  namespace pin = sim::pin51;
+  b.power(pin::kVcc, pin::kGnd);
+  b.driveAll(0);
+  for (int p : {pin::kP26, pin::kP27, pin::kRst}) b.drive(p, 1);
+  b.drive(pin::kRst, 0);
+  for (int p : {pin::kP26, pin::kP27}) b.drive(p, 0);
+  b.drive(pin::kP34, 1);
+  P51Mode(b, {pin::kP30, pin::kP31, pin::kP32, pin::kP33}, code);
+}
+CellsRead LdromCells(Probe& b) {
+  LdromEnter(b, 0b0000);
+  b.drive(sim::pin51::kP34, 0);
+  return P51Cells(b, kP2High);
+}
+uint32_t LdromWrite(Probe& b, uint32_t value) {
+  LdromEnter(b, 0b1000);
+  const int last = b.chip.as<sim::W78e516Chip>()->part().aprom - 1;
+  b.drive(sim::pin51::kP37, (last >> 16) & 1);  // A16
+  return P51Program(b, last, value, kP2High, 5000, sim::pin51::kP34, 10000);
+}
+bool LdromErase(Probe& b) {
+  LdromEnter(b, 0b0110);
+  b.vpp(sim::pin51::kEa, 5000);
+  P51Strobe(b, sim::pin51::kP34, 30000000);
+  return true;
+}
+
+// The SyncMOS parts in their modes by kind (SyncMosRead's entry and read
+// levels), cell 2 written and the chip erased:
+//   SM29xx / SM8954A-89516A: code 17h (program, PSEN high) or 1Eh (erase,
+//     PSEN low / high) on P3.0-P3.5 at PROG falling, EA at 12 V;
+//   SM8951A-89516: code 2 (program, PSEN high) at a PROG pulse; code 1 held
+//     with PROG low for the erase time;
+//   MSU29xx: PSEN high, P3.7 rising inside PROG low: 30h program, 00h
+//     erase (PROG low 500 ms after it), EA at 5 V;
+//   SM59064/128: PSEN high, P3.7 rising while the strobe (PROG low, the
+//     SM59128 EA low) is active: code 0 program, the erase code held 750 ms;
+//   MSU2964: JEDEC cycles (AA 55 A0 byte; AA 55 80 AA 55 10) on P3.7 inside
+//     PROG low, code 70h, data on P1, the address low byte on P0;
+//   SM89D0x: a page opened by P3.7 rising with P3.4 high, the byte taken by
+//     P3.1 falling, written when P3.4 falls; the erase P3.0, P3.5, P3.6 and
+//     PSEN high, P3.7 high 100 ms.
+CellsRead SyncMosCells(Probe& b) {
+  SyncMosEnter(b);
+  const std::vector<int> data = b.chip.as<sim::SyncMosChip>()->part().kind == sim::SyncMosKind::Msu2964
+                                    ? std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}
+                                    : std::vector<int>{39, 38, 37, 36, 35, 34, 33, 32};
+  const std::vector<uint8_t> bytes = SyncMosBytes(b, true);
+  if (!DrivenByte(b, data)) return std::nullopt;
+  return std::vector<uint32_t>{bytes[0], bytes[1]};
+}
+void SyncMosCode(Probe& b, int first, int bits, int code) {
+  for (int i = 0; i < bits; ++i) b.drive(first + i, (code >> i) & 1);
+}
+void SyncMosP37Rise(Probe& b) {
+  b.drive(17, 1);
+  b.p.clock().advanceUs(10);
+  b.drive(17, 0);
+}
+void SyncMosJedec(Probe& b, std::initializer_list<std::pair<int, uint8_t>> cycles) {
+  for (const auto& [a, v] : cycles) {
+    for (int i = 0; i < 8; ++i) {
+      b.drive(39 - i, (a >> i) & 1);  // the address low byte on P0
+      b.drive(21 + i, (a >> (8 + i)) & 1);
+      b.drive(1 + i, (v >> i) & 1);
+    }
+    SyncMosP37Rise(b);
+    b.p.clock().advanceUs(100);
+  }
+}
+uint32_t SyncMosWrite(Probe& b, uint32_t value) {
+  using K = sim::SyncMosKind;
+  const sim::SyncMosPart& part = b.chip.as<sim::SyncMosChip>()->part();
+  SyncMosEnter(b);
+  b.drive(30, 1);  // PROG high before its pulse
+  if (part.kind != K::Msu2964) {
+    P51Address(b, 2, kP2High);
+    P51Data(b, value);
+  }
+  switch (part.kind) {
+    case K::Sm29:
+    case K::Sm89516:
+      b.vpp(31, part.kind == K::Sm29 ? 12500 : 12000);
+      b.drive(29, 1);
+      SyncMosCode(b, 10, 6, 0x17);
+      P51Strobe(b, 30, 10000);
+      break;
+    case K::Sm8951:
+      b.vpp(31, 12000);
+      b.drive(29, 1);
+      SyncMosCode(b, 10, 3, 2);
+      P51Strobe(b, 30, 10000);
+      break;
+    case K::Msu29:
+      b.vpp(31, 5000);
+      b.drive(29, 1);
+      SyncMosCode(b, 10, 6, 0x30);
+      b.drive(30, 0);
+      SyncMosP37Rise(b);
+      b.drive(30, 1);
+      break;
+    case K::Sm59:
+      b.drive(29, 1);
+      if (part.a16OnProg) b.drive(30, 0);  // A16 on the SM59128
+      b.drive(part.a16OnProg ? 31 : 30, 1);
+      b.drive(part.a16OnProg ? 31 : 30, 0);
+      SyncMosP37Rise(b);
+      b.drive(part.a16OnProg ? 31 : 30, 1);
+      break;
+    case K::Msu2964:
+      b.drive(29, 1);
+      SyncMosCode(b, 10, 7, 0x70);
+      b.drive(30, 0);
+      SyncMosJedec(b, {{0x5555, 0xAA}, {0x2AAA, 0x55}, {0x5555, 0xA0}, {2, uint8_t(value)}});
+      b.drive(30, 1);
+      break;
+    case K::Sm89d:
+      b.drive(14, 1);
+      b.drive(17, 1);
+      b.drive(11, 1);
+      b.drive(11, 0);
+      b.drive(14, 0);
+      b.drive(17, 0);
+      break;
+  }
+  b.p.clock().advanceUs(2000);
+  b.read(39);
+  return 2;
+}
+bool SyncMosErase(Probe& b) {
+  using K = sim::SyncMosKind;
+  const sim::SyncMosPart& part = b.chip.as<sim::SyncMosChip>()->part();
+  const uint64_t longer = uint64_t(part.eraseMs + 100) * 1000;  // us
+  SyncMosEnter(b);
+  b.drive(30, 1);  // PROG high before its pulse
+  switch (part.kind) {
+    case K::Sm29:
+    case K::Sm89516:
+      b.vpp(31, part.kind == K::Sm29 ? 12500 : 12000);
+      b.drive(29, part.kind == K::Sm89516 ? 1 : 0);
+      SyncMosCode(b, 10, 6, 0x1E);
+      P51Strobe(b, 30, longer * 1000);
+      break;
+    case K::Sm8951:
+      b.vpp(31, 12000);
+      b.drive(30, 0);
+      SyncMosCode(b, 10, 3, 1);
+      b.p.clock().advanceUs(longer);
+      SyncMosCode(b, 10, 3, 0);
+      b.drive(30, 1);
+      break;
+    case K::Msu29:
+      b.drive(29, 1);
+      b.drive(30, 0);
+      SyncMosP37Rise(b);
+      b.p.clock().advanceUs(longer);
+      b.drive(30, 1);
+      break;
+    case K::Sm59:
+      b.drive(29, 1);
+      SyncMosCode(b, 10, 6, part.a16OnProg ? 0x03 : 0x30);
+      b.drive(part.a16OnProg ? 31 : 30, 1);
+      b.drive(part.a16OnProg ? 31 : 30, 0);
+      SyncMosP37Rise(b);
+      b.p.clock().advanceUs(longer);
+      b.drive(part.a16OnProg ? 31 : 30, 1);
+      break;
+    case K::Msu2964:
+      b.drive(29, 1);
+      SyncMosCode(b, 10, 7, 0x70);
+      b.drive(30, 0);
+      SyncMosJedec(b, {{0x5555, 0xAA}, {0x2AAA, 0x55}, {0x5555, 0x80}, {0x5555, 0xAA}, {0x2AAA, 0x55}, {0x5555, 0x10}});
+      b.drive(30, 1);
+      b.p.clock().advanceUs(longer);
+      break;
+    case K::Sm89d:
+      for (int pin : {29, 10, 15, 16}) b.drive(pin, 1);
+      b.drive(17, 1);
+      b.p.clock().advanceUs(longer);
+      b.drive(17, 0);
+      break;
+  }
+  b.read(39);
+  return true;
+}
+
+// RD2 parts: RST, EA and ALE high, PSEN low (the AT89C51RD2: its entry code
+// 69h strobed in mode 11001 first); modes on P2.6 P2.7 P3.6 P3.7 P3.3, each
+// write a byte on P0 strobed by a PROG pulse: unlock 10100 (55h, AAh), page
+// load 01010, page program 01110 (5 ms at the page's address), chip erase
+// 10000 (5 ms); the code read 00111.
+void Rd2Strobe(Probe& b, int code, int a, uint8_t data, uint64_t lowNs) {
+  namespace pin = sim::pin51;
+  P51Mode(b, {pin::kP26, pin::kP27, pin::kP36, pin::kP37, pin::kP33}, code);
+  P51Address(b, a, kP2P3High);
+  P51Data(b, data);
+  P51Strobe(b, pin::kAle, lowNs);
+}
+void Rd2Enter(Probe& b, bool unlock) {
+  namespace pin = sim::pin51;
+  b.power(pin::kVcc, pin::kGnd);
+  b.driveAll(0);
+  for (int p : {pin::kRst, pin::kEa, pin::kAle}) b.drive(p, 1);
+  if (b.chip.as<sim::Rd2FlashChip>()->part().kind == sim::Rd2Kind::At) Rd2Strobe(b, 0b11001, 0, 0x69, 1000);
+  if (!unlock) return;
+  Rd2Strobe(b, 0b10100, 0, 0x55, 1000);
+  Rd2Strobe(b, 0b10100, 0, 0xAA, 1000);
+}
+CellsRead Rd2Cells(Probe& b) {
+  namespace pin = sim::pin51;
+  Rd2Enter(b, false);
+  P51Mode(b, {pin::kP26, pin::kP27, pin::kP36, pin::kP37, pin::kP33}, 0b00111);
+  return P51Cells(b, kP2P3High);
+}
+uint32_t Rd2Write(Probe& b, uint32_t value) {
+  const int last = b.chip.as<sim::Rd2FlashChip>()->part().size - 1;
+  Rd2Enter(b, true);
+  Rd2Strobe(b, 0b01010, last, uint8_t(value), 1000);
+  Rd2Strobe(b, 0b01110, last, 0xFF, 6000000);
+  return uint32_t(last);
+}
+bool Rd2Erase(Probe& b) {
+  Rd2Enter(b, true);
+  Rd2Strobe(b, 0b10000, 0, 0xFF, 6000000);
+  return true;
+}
+
+// ---- Midrange PIC: ICSP commands through the image on RB6/RB7 ----------------------------
+
+void PicEnter(Probe& b) {
+  const sim::PicPins& pins = b.chip.as<sim::MidrangePic>()->pins();
+  for (const auto& pkg : sim::IcspPackageImages())
+    if (pkg.clock == b.at(pins.clock) && pkg.data == b.at(pins.data)) b.p.loadImage(pkg.image);
+  b.p.image()->execute(b.p, {IcspStart, 0, 0, 0, 1});
+  if (pins.vss2 != 0) b.drive(pins.vss2, 0);
+  if (b.chip.as<sim::MidrangePic>()->part().vppFirst) {
+    b.p.mutableSupplies().gndPin = b.at(pins.vss);
+    b.vpp(pins.mclr, 12500);
+    b.power(pins.vdd, pins.vss);
+  } else {
+    b.power(pins.vdd, pins.vss);
+    b.vpp(pins.mclr, 12500);
+  }
+  if (pins.vdd2 != 0) b.drive(pins.vdd2, 1);
+}
+void PicCommand(Probe& b, uint8_t command) { b.p.image()->execute(b.p, {IcspCommand, command, 0, 0, 2}); }
+void PicLoad(Probe& b, uint8_t command, uint32_t word) {
+  b.p.image()->execute(b.p, {IcspCommandData, command, uint8_t(word << 1), uint8_t(word >> 7), 4});
+}
+uint32_t PicReadWord(Probe& b) {
+  b.p.image()->execute(b.p, {IcspReadWord, 0x04, 0, 0, 2});
+  const std::vector<uint8_t> r = b.p.pendingReply();
+  return (uint32_t(r.at(r.size() - 2)) | uint32_t(r.back()) << 8) & 0x3FFF;
+}
+
+CellsRead PicCells(Probe& b) {
+  PicEnter(b);
+  const uint32_t first = PicReadWord(b);
+  PicCommand(b, 0x06);  // Increment Address
+  return std::vector<uint32_t>{first, PicReadWord(b)};
+}
+
+// Word 2: Load Data, Begin Programming, the cycle's time (an EPROM part's
+// pulse), End Programming.
+uint32_t PicWrite(Probe& b, uint32_t value) {
+  PicEnter(b);
+  PicCommand(b, 0x06);
+  PicCommand(b, 0x06);
+  PicLoad(b, 0x02, value);
+  PicCommand(b, 0x08);
+  b.p.clock().advanceUs(b.chip.as<sim::MidrangePic>()->part().cells == sim::PicCells::Eprom ? 400 : 10000);
+  PicCommand(b, 0x0E);
+  PicReadWord(b);  // the chip catches up
+  return 2;
+}
+
+// The erase that clears the code protection: from the configuration word
+// (Load Configuration, six increments to 2007h... seven from 2000h), the
+// part's bulk or chip erase. The EPROM parts have none.
+bool PicErase(Probe& b) {
+  const sim::MidrangePart& part = b.chip.as<sim::MidrangePic>()->part();
+  if (part.cells == sim::PicCells::Eprom) return false;
+  PicEnter(b);
+  PicLoad(b, 0x00, 0x3FFF);
+  for (int i = 0; i < 7; ++i) PicCommand(b, 0x06);
+  const auto wait = [&b] { b.p.clock().advanceUs(40000); };
+  if (part.chipEraseCommand) {  // Chip Erase, Begin Erase
+    PicCommand(b, 0x1F);
+    PicCommand(b, 0x08);
+    wait();
+  } else if (part.cells == sim::PicCells::Flash7x) {  // Bulk Erase, Begin Programming, End Programming
+    PicCommand(b, 0x09);
+    PicCommand(b, 0x08);
+    wait();
+    PicCommand(b, 0x0E);
+  } else if (part.oldBulkErase) {  // 01h, 07h, Begin Erase, 01h, 07h
+    PicCommand(b, 0x01);
+    PicCommand(b, 0x07);
+    PicCommand(b, 0x08);
+    wait();
+    PicCommand(b, 0x01);
+    PicCommand(b, 0x07);
+  } else {  // Bulk Erase Program, then Data Memory (each followed by Begin Erase where it is not self-timed)
+    for (uint8_t command : {uint8_t(0x09), uint8_t(0x0B)}) {
+      PicCommand(b, command);
+      if (!part.bulkSelfTimed) PicCommand(b, 0x08);
+      wait();
+    }
+  }
+  PicReadWord(b);
+  return true;
+}
+
+// ---- AVR serial programming (the 8-pin parts): instructions of four bytes on MOSI/SCK
+// with RESET low, after Programming Enable.
+
+uint8_t AvrSpiShift(Probe& b, uint8_t out) {
+  const sim::AvrSpiPins& q = b.chip.as<sim::AvrSerialChip>()->spiPins();
+  uint8_t in = 0;
+  for (int bit = 7; bit >= 0; --bit) {
+    b.drive(q.mosi, (out >> bit) & 1);
+    b.p.clock().advanceUs(4);
+    in = uint8_t(in << 1 | (b.read(q.miso) > 0 ? 1 : 0));
+    b.drive(q.sck, 1);
+    b.p.clock().advanceUs(4);
+    b.drive(q.sck, 0);
+  }
+  return in;
+}
+uint8_t AvrSpiInstruction(Probe& b, std::array<uint8_t, 4> bytes) {
+  uint8_t last = 0;
+  for (uint8_t x : bytes) last = AvrSpiShift(b, x);
+  return last;
+}
+void AvrSpiEnter(Probe& b) {
+  const sim::AvrSpiPins& q = b.chip.as<sim::AvrSerialChip>()->spiPins();
+  b.driveAll(0);
+  b.power(q.vcc, q.gnd);
+  b.p.clock().advanceUs(20000);
+  AvrSpiInstruction(b, {0xAC, 0x53, 0x00, 0x00});
+}
+// Word 0's low and high byte: Read Program Memory (20h, 28h).
+CellsRead AvrSpiCells(Probe& b) {
+  AvrSpiEnter(b);
+  return std::vector<uint32_t>{AvrSpiInstruction(b, {0x20, 0x00, 0x00, 0x00}),
+                               AvrSpiInstruction(b, {0x28, 0x00, 0x00, 0x00})};
+}
+// Word 1's low byte: Write Program Memory (40h), then its write time.
+uint32_t AvrSpiWrite(Probe& b, uint32_t value) {
+  AvrSpiEnter(b);
+  AvrSpiInstruction(b, {0x40, 0x00, 0x01, uint8_t(value)});
+  b.p.clock().advanceUs(20000);
+  AvrSpiInstruction(b, {0x20, 0x00, 0x01, 0x00});
+  return 2;
+}
+bool AvrSpiErase(Probe& b) {
+  AvrSpiEnter(b);
+  AvrSpiInstruction(b, {0xAC, 0x80, 0x00, 0x00});
+  b.p.clock().advanceUs(40000);
+  AvrSpiInstruction(b, {0x20, 0x00, 0x00, 0x00});
+  return true;
+}
+
+// ---- AVR high-voltage parallel mode (AvrIdentity's entry): loads on XTAL1 as XA1/XA0 and
+// BS1 pick, WR pulses, reads with OE low.
+
+void AvrHvLoad(Probe& b, int xa1, int xa0, int bs1, uint8_t byte) {
+  const sim::AvrHvPins& q = b.chip.as<sim::AvrHvSocket>()->pinout();
+  b.drive(q.xa1, xa1);
+  b.drive(q.xa0, xa0);
+  b.drive(q.bs1, bs1);
+  for (size_t bit = 0; bit < 8; ++bit) b.drive(q.data[bit], (byte >> bit) & 1);
+  b.drive(q.xtal1, 1);
+  b.drive(q.xtal1, 0);
+}
+void AvrHvWrPulse(Probe& b, uint64_t lowUs, uint64_t thenUs) {
+  const sim::AvrHvPins& q = b.chip.as<sim::AvrHvSocket>()->pinout();
+  b.drive(q.wr, 0);
+  b.p.clock().advanceUs(lowUs);
+  b.drive(q.wr, 1);
+  b.p.clock().advanceUs(thenUs);
+  b.read(q.rdy);  // the chip catches up
+}
+// Word 0's low and high byte: Read Flash (02h), OE low, BS1 picking the byte.
+CellsRead AvrHvCells(Probe& b) {
+  const sim::AvrHvPins& q = b.chip.as<sim::AvrHvSocket>()->pinout();
+  AvrHvEnter(b);
+  AvrHvLoad(b, 1, 0, 0, 0x02);
+  AvrHvLoad(b, 0, 0, 1, 0x00);
+  AvrHvLoad(b, 0, 0, 0, 0x00);
+  const std::vector<int> data(q.data.begin(), q.data.end());
+  for (int d : data) b.drive(d, -1);
+  std::vector<uint32_t> cells;
+  for (int bs1 = 0; bs1 < 2; ++bs1) {
+    b.drive(q.bs1, bs1);
+    b.drive(q.oe, 0);
+    const std::optional<uint32_t> byte = DrivenByte(b, data);
+    b.drive(q.oe, 1);
+    if (!byte) return std::nullopt;
+    cells.push_back(*byte);
+  }
+  return cells;
+}
+// Word 1's low byte: Write Flash (10h), the address and the data; the
+// page parts latch the word with PAGEL and program the page with WR, the
+// word-wise parts program the low byte with WR (BS1 low).
+uint32_t AvrHvWrite(Probe& b, uint32_t value) {
+  const sim::AvrHvPins& q = b.chip.as<sim::AvrHvSocket>()->pinout();
+  const bool pages = b.chip.as<sim::AvrPageSocketChip>() != nullptr;
+  AvrHvEnter(b);
+  AvrHvLoad(b, 1, 0, 0, 0x10);
+  AvrHvLoad(b, 0, 0, 1, 0x00);
+  AvrHvLoad(b, 0, 0, 0, 0x01);
+  AvrHvLoad(b, 0, 1, 0, uint8_t(value));
+  if (pages) {
+    AvrHvLoad(b, 0, 1, 1, 0xFF);
+    b.drive(q.pagel, 1);
+    b.drive(q.pagel, 0);
+    AvrHvLoad(b, 0, 0, 1, 0x00);
+  }
+  b.drive(q.bs1, 0);
+  AvrHvWrPulse(b, 1, 40000);
+  return 2;
+}
+// Chip Erase (80h): WR low for the erase pulse, then its time.
+bool AvrHvErase(Probe& b) {
+  AvrHvEnter(b);
+  AvrHvLoad(b, 1, 0, 0, 0x80);
+  AvrHvWrPulse(b, 20000, 40000);
+  return true;
+}
+
+// ---- AVR high-voltage serial mode: Read Flash (02h) and the 68h/78h reads,
+// Write Flash (10h) a byte at a time or, on the page parts, through the page
+// buffer (7Dh/7Ch latch, 1Ch and 64h/6Ch program the page), Chip Erase (80h,
+// 64h/6Ch); each write's time after it.
+CellsRead AvrHvspCells(Probe& b) {
+  AvrHvspEnter(b);
+  AvrHvspFrame(b, 0x02, 0x4C);
+  AvrHvspFrame(b, 0x00, 0x0C);
+  AvrHvspFrame(b, 0x00, 0x1C);
+  AvrHvspFrame(b, 0x00, 0x68);
+  const uint8_t low = AvrHvspFrame(b, 0x00, 0x6C);
+  AvrHvspFrame(b, 0x00, 0x78);
+  const uint8_t high = AvrHvspFrame(b, 0x00, 0x7C);
+  return std::vector<uint32_t>{low, high};
+}
+uint32_t AvrHvspWrite(Probe& b, uint32_t value) {
+  const bool pages = b.chip.as<sim::AvrHvspChip>()->part().flashPageBytes != 0;
+  AvrHvspEnter(b);
+  AvrHvspFrame(b, 0x10, 0x4C);
+  AvrHvspFrame(b, 0x01, 0x0C);  // word 1
+  AvrHvspFrame(b, uint8_t(value), 0x2C);
+  if (pages) {
+    AvrHvspFrame(b, 0xFF, 0x3C);
+    AvrHvspFrame(b, 0x00, 0x7D);
+    AvrHvspFrame(b, 0x00, 0x7C);
+  }
+  AvrHvspFrame(b, 0x00, 0x1C);
+  AvrHvspFrame(b, 0x00, 0x64);
+  AvrHvspFrame(b, 0x00, 0x6C);
+  b.p.clock().advanceUs(20000);
+  AvrHvspFrame(b, 0x00, 0x4C);  // no operation: the chip catches up
+  return 2;
+}
+bool AvrHvspErase(Probe& b) {
+  AvrHvspEnter(b);
+  AvrHvspFrame(b, 0x80, 0x4C);
+  AvrHvspFrame(b, 0x00, 0x64);
+  AvrHvspFrame(b, 0x00, 0x6C);
+  b.p.clock().advanceUs(40000);
+  AvrHvspFrame(b, 0x00, 0x4C);
+  return true;
+}
+
+// ---- Baseline PIC: ICSP (the counter on the configuration word after the
+// entry; Load Data, Begin Programming, 2 ms, End Programming; Bulk Erase from
+// the configuration word, 10 ms) or the PIC16C5x parallel mode (T0CKI steps,
+// the word on the port with OSC1 high; OSC1 low with the word on the port a
+// programming pulse). Words 40h and 41h, past the words a protected part
+// keeps readable; word 42h written.
+CellsRead BaselineCells(Probe& b) {
+  BaselineEnter(b);
+  for (int i = 0; i <= sim::BaselinePic::kOpenWords; ++i) BaselineStep(b);
+  const uint32_t first = BaselineWord(b);
+  BaselineStep(b);
+  return std::vector<uint32_t>{first, BaselineWord(b)};
+}
+uint32_t BaselineWrite(Probe& b, uint32_t value) {
+  const sim::BaselinePart& part = b.chip.as<sim::BaselinePic>()->part();
+  const int cell = sim::BaselinePic::kOpenWords + 2;
+  BaselineEnter(b);
+  for (int i = 0; i <= cell; ++i) BaselineStep(b);
+  if (part.parallel) {
+    for (int bit = 0; bit < 12; ++bit) b.drive(part.pinD[size_t(bit)], (value >> bit) & 1);
+    b.drive(part.pinOsc1, 0);
+    b.p.clock().advanceUs(500);
+    b.drive(part.pinOsc1, 1);
+    for (int pin : part.pinD) b.drive(pin, -1);
+  } else {
+    b.p.image()->execute(b.p, {IcspCommandData, 0x02, uint8_t(value << 1), uint8_t(value >> 7), 4});
+    b.p.image()->execute(b.p, {IcspCommand, 0x08, 0, 0, 2});
+    b.p.clock().advanceUs(part.eprom ? 500 : 3000);
+    b.p.image()->execute(b.p, {IcspCommand, 0x0E, 0, 0, 2});
+  }
+  BaselineWord(b);
+  return uint32_t(cell);
+}
+bool BaselineErase(Probe& b) {
+  if (b.chip.as<sim::BaselinePic>()->part().eprom) return false;
+  BaselineEnter(b);
+  b.p.image()->execute(b.p, {IcspCommand, 0x09, 0, 0, 2});
+  b.p.clock().advanceUs(20000);
+  BaselineWord(b);
+  return true;
+}
+
+// ---- S3F tool mode: the read (61h), program (60h, the byte 2 ms after the
+// command, 40 us each) and chip erase (E0h 15h 55h AAh, 65 ms) commands.
+CellsRead S3fCells(Probe& b) {
+  const std::vector<uint8_t> bytes = S3fBytes(b, 2);
+  return std::vector<uint32_t>{bytes[0], bytes[1]};
+}
+uint32_t S3fWrite(Probe& b, uint32_t value) {
+  S3fEnter(b);
+  for (uint8_t byte : {0x60, 0x00, 0x02}) S3fSend(b, byte);
+  b.p.clock().advanceUs(3000);
+  S3fSend(b, uint8_t(value));
+  b.p.clock().advanceUs(100);
+  ImageLine(b, 1, 1);
+  return 2;
+}
+bool S3fErase(Probe& b) {
+  S3fEnter(b);
+  for (uint8_t byte : {0xE0, 0x15, 0x55, 0xAA}) S3fSend(b, byte);
+  b.p.clock().advanceUs(80000);
+  ImageLine(b, 1, 1);
+  return true;
+}
+
+// ---- Holtek and CR80P OTP (OtpMcuWord0's entry and frames). Holtek: with
+// line 3 low each rise of line 1 takes a nibble, the address's four, then
+// the word's four (the fourth strobe, 50 us, programs it); with line 3 high
+// the word's nibbles while line 1 is low, every fourth strobe the next
+// address. CR80P: two clocks (falls of line 7) before word 0 (ten on the
+// CR80P110), four a word; line 1 high and line 4 low read the halves (line
+// 3 low, then high); line 1 low, line 4 high, line 6 low 20 us programs the
+// half line 3 picks. One-time parts: no erase.
+CellsRead OtpMcuCells(Probe& b) {
+  const OtpMcuBus bus = OtpMcuEnter(b);
+  std::vector<uint32_t> cells;
+  if (bus.part.bus == sim::OtpBus::Holtek) {
+    bus.drive(1, 0);
+    bus.drive(2, 0);
+    for (int n = 0; n < 4; ++n) {
+      bus.drive(0, 0);
+      bus.drive(0, 1);
+    }
+    for (int j = 0; j < 4; ++j) b.p.drivePin(bus.data()[size_t(j)], -1);
+    bus.drive(2, 1);
+    for (int w = 0; w < 2; ++w) {
+      uint32_t word = 0;
+      for (int n = 0; n < 4; ++n) {
+        bus.drive(0, 0);
+        word |= bus.readData(4) << (4 * n);
+        bus.drive(0, 1);
+      }
+      cells.push_back(word);
+    }
+    return cells;
+  }
+  for (int i = 0; i < (bus.part.leadingWords ? 10 : 2); ++i) bus.pulse(6);
+  for (int j = 0; j < 7; ++j) b.p.drivePin(bus.data()[size_t(j)], -1);
+  bus.drive(0, 1);
+  bus.drive(4, 0);
+  for (int w = 0; w < 2; ++w) {
+    bus.drive(3, 0);
+    uint32_t word = bus.readData(7);
+    bus.drive(3, 1);
+    cells.push_back(word | bus.readData(7) << 7);
+    for (int i = 0; i < 4; ++i) bus.pulse(6);
+  }
+  return cells;
+}
+uint32_t OtpMcuWrite(Probe& b, uint32_t value) {
+  const OtpMcuBus bus = OtpMcuEnter(b);
+  if (bus.part.bus == sim::OtpBus::Holtek) {
+    bus.drive(1, 0);
+    bus.drive(2, 0);
+    for (int n = 0; n < 8; ++n) {  // address 2, then the word
+      bus.putData(n < 4 ? (n == 0 ? 2 : 0) : (value >> (4 * (n - 4))) & 0xF, 4);
+      bus.drive(0, 0);
+      b.p.clock().advanceUs(n == 7 ? 50 : 1);
+      bus.drive(0, 1);
+    }
+    return 2;
+  }
+  for (int i = 0; i < (bus.part.leadingWords ? 10 : 2) + 8; ++i) bus.pulse(6);
+  bus.drive(4, 1);
+  for (int half = 0; half < 2; ++half) {
+    bus.drive(3, half);
+    bus.putData(value >> (7 * half), 7);
+    bus.drive(5, 0);
+    b.p.clock().advanceUs(20);
+    bus.drive(5, 1);
+  }
+  return 2;
+}
+bool OtpMcuErase(Probe&) { return false; }
+
+// ---- PIC18: the table reads from 0; a write of the write buffer after
+// the first (EECON1 EEPGD set, CFGS clear; table writes, the last one
+// 1111, programmed while the next command's fourth clock is held 2 ms; the
+// PIC18C parts: a word latched by 1101 at its even address and programmed
+// by the held clock); the chip erase key (80h in 3C0004h; 3F3Fh in 3C0005h
+// and 8F8Fh in 3C0004h on the PIC18F2XXX/4XXX), two NOPs, 5 ms.
+CellsRead Pic18Cells(Probe& b) {
+  Pic18Enter(b);
+  Pic18Pointer(b, 0);
+  const uint32_t first = Pic18TableRead(b);
+  return std::vector<uint32_t>{first, Pic18TableRead(b)};
+}
+void Pic18HeldNop(Probe& b) {
+  const Pic18Pins q = Pic18PinsOf(b);
+  Pic18Bits(b, 0, 3);
+  b.drive(q.pgd, 0);
+  b.drive(q.pgc, 1);
+  b.p.clock().advanceUs(2000);
+  b.drive(q.pgc, 0);
+  Pic18Bits(b, 0, 16);
+}
+uint32_t Pic18Write(Probe& b, uint32_t value) {
+  const sim::Pic18Part& part = b.chip.as<sim::Pic18Chip>()->part();
+  const uint32_t at = part.cells == sim::Pic18Cells::Eprom ? 2 : part.writeBuffer;
+  Pic18Enter(b);
+  Pic18Command(b, 0x0, 0x8EA6);  // BSF EECON1, EEPGD
+  Pic18Command(b, 0x0, 0x9CA6);  // BCF EECON1, CFGS
+  Pic18Pointer(b, at);
+  if (part.cells == sim::Pic18Cells::Eprom) {
+    Pic18Command(b, 0xD, 0xFF00 | value);
+    Pic18HeldNop(b);
+    Pic18Command(b, 0xD, 0xFFFF);
+  } else {
+    for (uint32_t k = 0; k + 2 < part.writeBuffer; k += 2) Pic18Command(b, 0xD, k == 0 ? 0xFF00 | value : 0xFFFF);
+    Pic18Command(b, 0xF, 0xFFFF);
+    Pic18HeldNop(b);
+  }
+  return at;
+}
+bool Pic18Erase(Probe& b) {
+  const sim::Pic18Part& part = b.chip.as<sim::Pic18Chip>()->part();
+  if (part.cells == sim::Pic18Cells::Eprom) return false;
+  Pic18Enter(b);
+  if (part.cells == sim::Pic18Cells::Flash4xxx) {
+    Pic18Pointer(b, 0x3C0005);
+    Pic18Command(b, 0xC, 0x3F3F);
+  }
+  Pic18Pointer(b, 0x3C0004);
+  Pic18Command(b, 0xC, part.cells == sim::Pic18Cells::Flash4xxx ? 0x8F8F : 0x0080);
+  Pic18Command(b, 0x0, 0x0000);
+  Pic18Command(b, 0x0, 0x0000);
+  b.p.clock().advanceUs(6000);
+  Pic18Command(b, 0x0, 0x0000);
+  return true;
+}
+
+// ---- dsPIC30F ICSP (DsPic30DevId's frames): instructions 0 and 1 by
+// TBLRDL and TBLRDH into W0 and out through VISI; a row of 32 instructions
+// by TBLWTL/TBLWTH into the write latches, NVMCON 4001h, the NVMKEY unlock
+// (55h, AAh), WR set, 2 ms, WR cleared; the bulk erase likewise with
+// NVMCON 407Fh and 10 ms.
+CellsRead DsPic30Cells(Probe& b) {
+  DsPic30Enter(b);
+  DsPic30Six(b, {0x200000u, 0x880190u, 0xEB0380u});  // TBLPAG 0, W7 = 0 (W0 as the target)
+  std::vector<uint32_t> cells;
+  for (uint32_t at : {0u, 2u}) {
+    uint32_t word = 0;
+    for (uint32_t read : {0xBA0B96u, 0xBA8B96u}) {  // TBLRDL / TBLRDH [W6], [W7]
+      DsPic30Six(b, {0x200006u | at << 4, read, 0u, 0u, 0x883C20u, 0u});  // MOV #at, W6; ...; MOV W0, VISI
+      word = read == 0xBA0B96u ? DsPic30Regout(b) : word | uint32_t(DsPic30Regout(b) & 0xFF) << 16;
+    }
+    cells.push_back(word);
+  }
+  return cells;
+}
+// NVMKEY 55h, AAh; BSET NVMCON, #WR; the operation's time; BCLR NVMCON, #WR.
+void DsPic30Start(Probe& b, uint32_t nvmcon, uint64_t us) {
+  DsPic30Six(b, {0x20000Au | nvmcon << 4, 0x883B0Au, 0x200558u, 0x883B38u, 0x200AA9u, 0x883B39u, 0xA8E761u, 0u, 0u});
+  b.p.clock().advanceUs(us);
+  DsPic30Six(b, {0xA9E761u, 0u});
+}
+uint32_t DsPic30Write(Probe& b, uint32_t value) {
+  DsPic30Enter(b);
+  DsPic30Six(b, {0x200000u, 0x880190u, 0xEB0380u});  // TBLPAG 0, W7 = 0
+  for (uint32_t k = 0; k < 32; ++k) {
+    const uint32_t instruction = k == 2 ? value : 0xFFFFFF;
+    // MOV #low, W0; MOV #high, W1; TBLWTL W0, [W7]; TBLWTH W1, [W7++].
+    DsPic30Six(b, {0x200000u | (instruction & 0xFFFF) << 4, 0x200001u | (instruction >> 16) << 4, 0xBB0B80u,
+                   0xBB9B81u});
+  }
+  DsPic30Start(b, 0x4001, 3000);
+  return 2;
+}
+bool DsPic30Erase(Probe& b) {
+  DsPic30Enter(b);
+  DsPic30Start(b, 0x407F, 12000);
+  return true;
+}
+
+// ---- PIC17C4x program/verify (Pic17Word0's entry): the address latched by
+// a clock with the bus driven, then three clocks a word, the word on the
+// released bus in the second; a programming pulse on RA0 (line 2, 500 us)
+// programs the word on the bus. EPROM: no erase.
+CellsRead Pic17Cells(Probe& b) {
+  Pic17Enter(b);
+  const std::vector<uint8_t> clock = {0x0A, FpgaLines, 0x83, 0x0A, FpgaLines, 0x03};
+  std::vector<uint8_t> bytes = {0x10, 0x00, 0x11, 0x00};
+  bytes.insert(bytes.end(), clock.begin(), clock.end());  // address 0 latched
+  bytes.insert(bytes.end(), {0x0A, FpgaLines, 0x04});      // the bus released
+  for (int word = 0; word < 2; ++word) {
+    bytes.insert(bytes.end(), clock.begin(), clock.end());
+    bytes.insert(bytes.end(), {OpSample2, OpSample1});
+    for (int k = 0; k < 2; ++k) bytes.insert(bytes.end(), clock.begin(), clock.end());
+  }
+  b.p.bulkWrite(bytes);
+  const std::vector<uint8_t> r = b.p.pendingReply();
+  const size_t n = r.size();
+  return std::vector<uint32_t>{uint32_t(r.at(n - 4) | r.at(n - 3) << 8), uint32_t(r.at(n - 2) | r.at(n - 1) << 8)};
+}
+uint32_t Pic17Write(Probe& b, uint32_t value) {
+  Pic17Enter(b);
+  b.p.bulkWrite(std::vector<uint8_t>{0x10, 0x00, 0x11, 0x02, 0x0A, FpgaLines, 0x83, 0x0A, FpgaLines, 0x03, 0x10,
+                                     uint8_t(value >> 8), 0x11, uint8_t(value), 0x0A, FpgaLines, 0x82});
+  b.p.clock().advanceUs(500);
+  b.p.bulkWrite(std::vector<uint8_t>{0x0A, FpgaLines, 0x02});
+  return 2;
+}
+bool Pic17Erase(Probe&) { return false; }
+
+// Whether `got` is what a read `how` gives of `cells` (cells of `bits` bits).
+std::string ReadFault(sim::ChipModel::WhileProtected how, const CellsRead& got, const std::vector<uint32_t>& cells,
+                      int bits) {
+  using W = sim::ChipModel::WhileProtected;
+  const uint32_t ones = bits >= 32 ? ~0u : (1u << bits) - 1;
+  std::string seen = "no answer";
+  if (got) {
+    seen.clear();
+    for (uint32_t c : *got) {
+      if (!seen.empty()) seen += ' ';
+      seen += std::to_string(c);
+    }
+  }
+  const auto all = [&](uint32_t v) { return got && std::all_of(got->begin(), got->end(), [v](uint32_t c) { return c == v; }); };
+  bool ok = false;
+  switch (how) {
+    case W::Unaffected: ok = got && *got == cells; break;
+    case W::ReadsZeros: ok = all(0); break;
+    case W::ReadsOnes: ok = all(ones); break;
+    case W::Scrambled: ok = got && *got != cells; break;
+    case W::NoAnswer: ok = !got; break;
+    default: return "answered with a kind no read gives";
+  }
+  return ok ? std::string() : std::string("gave ").append(seen);
+}
+
+// What the model logged first, for a failure's text.
+std::string FirstViolation(const sim::ChipModel& chip) {
+  if (chip.violations().empty()) return {};
+  return std::string(" (the model logged: ").append(chip.violations().front()).append(")");
+}
+
+const char* WhileProtectedName(sim::ChipModel::WhileProtected how) {
+  using W = sim::ChipModel::WhileProtected;
+  switch (how) {
+    case W::Unaffected: return "unaffected";
+    case W::ReadsZeros: return "reads zeros";
+    case W::ReadsOnes: return "reads ones";
+    case W::Scrambled: return "scrambled";
+    case W::Ignored: return "ignored";
+    case W::Partial: return "partial";
+    case W::Clears: return "clears";
+    case W::NoAnswer: return "no answer";
+  }
+  return "?";
+}
+
+}  // namespace
+
+// What a protecting MCU model answers of each access is what it does: each
+// catalogued row of the MCU models below holds two known cells at the start
+// of its main array (a baseline PIC: past the words it keeps readable) and
+// is read, verified (the part's program verify), written (an erased cell)
+// and chip-erased at its pins by the steps of its datasheet, once
+// unprotected (the steps must then work) and once in its datasheet's
+// protected state, where the outcome must be its answer's: the read's bytes
+// as for the byte-wide parts, a write ignored (the cell stays erased) or
+// taken, an erase that clears the array and the protection, or is ignored
+// (cells and protection kept); a part without an erase answers its erase
+// unaffected or ignored.
+TEST(ChipCatalog, EveryProtectingMcuModelReadsVerifiesAndWritesAsItsAnswerSays) {
+  const std::vector<McuAccess> accesses = {
+      {"At89c5xSocket", Is<sim::At89c5xSocket>, At89Cells, At89Write, At89Erase},
+      {"QuickPulse51Chip", Is<sim::QuickPulse51Chip>, QpCells, QpWrite, QpErase},
+      {"PhilipsFlashChip", Is<sim::PhilipsFlashChip>, PhCells, PhWrite, PhErase},
+      {"Winbond51Chip", Is<sim::Winbond51Chip>, WbCells, WbWrite, WbErase},
+      {"Sst89Chip", Is<sim::Sst89Chip>, SstCells, SstWrite, SstErase},
+      {"TwentyPinChip", Is<sim::TwentyPinChip>, TpCells, TpWrite, TpErase},
+      {"LatchParallel51Chip", Is<sim::LatchParallel51Chip>, LatchCells, LatchWrite, LatchErase},
+      {"Rd2FlashChip", Is<sim::Rd2FlashChip>, Rd2Cells, Rd2Write, Rd2Erase},
+      {"Lp76xChip", Is<sim::Lp76xChip>, LpCells, LpWrite, LpErase},
+      {"SyncMosChip", Is<sim::SyncMosChip>, SyncMosCells, SyncMosWrite, SyncMosErase},
+      {"W78e516Chip", Is<sim::W78e516Chip>, LdromCells, LdromWrite, LdromErase},
+      {"W79e82xChip", Is<sim::W79e82xChip>, W79Cells, W79Write, W79Erase},
+      {"Phi51IspChip", Is<sim::Phi51IspChip>, Phi51Cells, Phi51Write, Phi51Erase},
+      {"Lpc900Chip", Is<sim::Lpc900Chip>, LpcCells, LpcWrite, LpcErase},
+      {"MidrangePic", Is<sim::MidrangePic>, PicCells, PicWrite, PicErase},
+      {"Pic18Chip", Is<sim::Pic18Chip>, Pic18Cells, Pic18Write, Pic18Erase},
+      {"DsPic30Chip", Is<sim::DsPic30Chip>, DsPic30Cells, DsPic30Write, DsPic30Erase},
+      {"Pic17Chip", Is<sim::Pic17Chip>, Pic17Cells, Pic17Write, Pic17Erase},
+      {"OtpMcuChip", Is<sim::OtpMcuChip>, OtpMcuCells, OtpMcuWrite, OtpMcuErase},
+      {"S3fChip", Is<sim::S3fChip>, S3fCells, S3fWrite, S3fErase},
+      {"BaselinePic", Is<sim::BaselinePic>, BaselineCells, BaselineWrite, BaselineErase,
+       sim::BaselinePic::kOpenWords},
+      {"AvrHvspChip", Is<sim::AvrHvspChip>, AvrHvspCells, AvrHvspWrite, AvrHvspErase},
+      {"AvrSerialChip", Is<sim::AvrSerialChip>, AvrSpiCells, AvrSpiWrite, AvrSpiErase},
+      {"AvrSocketChip, AvrPageSocketChip", Is<sim::AvrHvSocket>, AvrHvCells, AvrHvWrite, AvrHvErase},
+  };
+  using W = sim::ChipModel::WhileProtected;
+  std::vector<std::string> wrong;
+  // A fresh chip with its two known cells at `at`, protected or not, to
+  // `body` (the cells, what they held erased, the cell width).
+  const auto once = [](const sim::ChipEntry& entry, uint32_t at, bool protect, const auto& body) {
+    Programmer p(sim::Model::Drux);
+    auto board = sim::InstallSocketBoard(p);
+    const SeatedChip chip = sim::ChipCatalog::seat(p, entry.part);
+    std::vector<sim::ChipModel::Memory> memories = chip->memories();
+    const uint32_t mask = memories[0].cellBits >= 32 ? ~0u : (1u << memories[0].cellBits) - 1;
+    const std::vector<uint32_t> erased = {memories[0].read(at), memories[0].read(at + 1)};
+    const std::vector<uint32_t> cells = {0x2A5Cu & mask, 0x15A3u & mask};
+    memories[0].write(at, cells[0]);
+    memories[0].write(at + 1, cells[1]);
+    if (protect) {
+      EXPECT_TRUE(chip->protectFully()) << entry.part;
+    }
+    Probe b{p, chip};
+    body(b, cells, erased, memories[0].cellBits);
+  };
+  const auto protection = [](sim::ChipModel& chip) {
+    std::vector<uint32_t> state;
+    if (const std::optional<sim::ChipModel::Memory> m = chip.protection())
+      for (uint32_t i = 0; i < m->cells; ++i) state.push_back(m->read(i));
+    return state;
+  };
+  for (const sim::ChipEntry* entry : sim::ChipCatalog::entries()) {
+    const McuAccess* access = nullptr;
+    sim::ChipModel::ProtectionAnswer answer;  // a copy: every chip below is a new model
+    {
+      Programmer p(entry->programmer);
+      const SeatedChip chip = sim::ChipCatalog::seat(p, entry->part);
+      ASSERT_TRUE(chip) << entry->part;
+      for (const McuAccess& a : accesses)
+        if (a.is(chip)) access = &a;
+      if (!access || !chip->protectionAnswer()) continue;
+      answer = *chip->protectionAnswer();
+    }
+    const std::string row = entry->part + " (" + access->models + ")";
+    for (const bool protect : {false, true}) {
+      const std::string state = row + (protect ? ", protected: " : ", unprotected: ");
+      once(*entry, access->firstCell, protect, [&](Probe& b, const auto& cells, const auto&, int bits) {
+        const CellsRead got = access->read(b);
+        for (const auto& [what, how] : {std::pair{"its read", protect ? answer.read : W::Unaffected},
+                                        std::pair{"its verify", protect ? answer.verify : W::Unaffected}})
+          if (const std::string fault = ReadFault(how, got, cells, bits); !fault.empty())
+            wrong.push_back(state + what + " (answered " + WhileProtectedName(how) + ") " + fault);
+      });
+      once(*entry, access->firstCell, protect, [&](Probe& b, const auto&, const auto&, int bits) {
+        const uint32_t value = 0x1234u & ((1u << bits) - 1) & ~0x0001u;
+        // An erased cell's value (every cell past the two preloaded is).
+        const uint32_t before = b.chip->memories()[0].read(access->firstCell + 2);
+        const uint32_t cell = access->write(b, value);
+        const uint32_t after = b.chip->memories()[0].read(cell);
+        const W how = protect ? answer.write : W::Unaffected;
+        if (how == W::Unaffected ? after != value : how != W::Ignored || after != before)
+          wrong.push_back(state + "a write of cell " + std::to_string(cell) + " (answered " + WhileProtectedName(how) +
+                          ") left " + std::to_string(after) + FirstViolation(*b.chip));
+      });
+      once(*entry, access->firstCell, protect, [&](Probe& b, const auto& cells, const auto& erased, int) {
+        const std::vector<uint32_t> locked = protection(*b.chip);
+        if (!access->erase(b)) {
+          if (protect && answer.erase != W::Unaffected && answer.erase != W::Ignored)
+            wrong.push_back(state + "answers its erase " + WhileProtectedName(answer.erase) + " and has none");
+          return;
+        }
+        const uint32_t at = access->firstCell;
+        const std::vector<uint32_t> now = {b.chip->memories()[0].read(at), b.chip->memories()[0].read(at + 1)};
+        const bool kept = protection(*b.chip) == locked;
+        const W how = protect ? answer.erase : W::Unaffected;
+        const bool ok = how == W::Unaffected ? now == erased
+                        : how == W::Clears   ? now == erased && !kept
+                        : how == W::Ignored  ? now == cells && kept
+                                             : false;
+        if (!ok)
+          wrong.push_back(state + "a chip erase (answered " + WhileProtectedName(how) + ") left cells " +
+                          std::to_string(now[0]) + " " + std::to_string(now[1]) +
+                          (kept ? ", the protection kept" : ", the protection cleared") + FirstViolation(*b.chip));
+      });
+    }
+  }
+  std::string list;
+  for (const std::string& s : wrong) list += "\n  " + s;
+  EXPECT_TRUE(wrong.empty()) << wrong.size() << " accesses differ from their answers:" << list;
 }
