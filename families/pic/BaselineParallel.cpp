@@ -357,8 +357,9 @@ family::Result ParallelWork::WriteConfig() {
     const auto reply = link().ReplyBuffer();
     const uint16_t back = uint16_t(reply[0] | reply[1] << 8);
     // Then the four ID words after the program words, as 读配置 reads them:
-    // 12 bits each, all readable in program/verify mode whatever the code
-    // protection (the PIC16C5X data sheet, ID locations).
+    // 12 bits each, readable and writable in program/verify mode (the
+    // PIC16C5X data sheet, ID locations); code protection scrambles only
+    // program memory past 3Fh, so a protected part reads them too.
     Step(words());
     for (int k = 0; k < 4; ++k) QueueRead();
     link().ReadReply();
