@@ -6,9 +6,11 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "families/common/ConfigCompare.h"
 #include "families/common/Profile.h"
+#include "families/common/ReadBack.h"
 #include "families/pic/BaselineEngine.h"
 #include "families/pic/CodeProtection.h"
 #include "families/pic/ConfigWord.h"
@@ -28,6 +30,8 @@ constexpr int kMaxPulses = 25;
 constexpr int kOverProgramFactor = 3;
 constexpr int kPulsesPerReply = 4;
 constexpr int kBlockWords = 32;
+// The ID words as a failed read-back names them (the text gives the address).
+constexpr std::string_view kIdNames[4] = {"ID0", "ID1", "ID2", "ID3"};
 
 std::string Format(const char* format, unsigned a, unsigned b = 0) {
   char text[64];
@@ -323,9 +327,17 @@ family::Result ParallelWork::WriteConfig() {
   op.work = [&] {
     uint16_t id = 0;
     if (!ParseIdText(job_.options.Text(option::kId), id)) id = 0;
+    // Each ID word takes one hex digit of the ID in its low four bits and
+    // 0 in the eight above it.
+    std::array<family::WrittenCell, 4> idCells{};
+    for (size_t k = 0; k < 4; ++k)
+      idCells[k] = {.location = kIdNames[k],
+                    .value = uint32_t((id >> (12 - 4 * k)) & 0x0F),
+                    .cellMask = kBaselineIdWordBits,
+                    .whole = true};
     ProgramLong(config);
     Step(words());
-    for (int shift : {12, 8, 4, 0}) ProgramLong(uint16_t((id >> shift) & 0x0F));
+    for (const family::WrittenCell& cell : idCells) ProgramLong(uint16_t(cell.value));
     link().FlushQueue();
     Leave();
     // Read back from a new entry (the counter then on the configuration
@@ -344,8 +356,23 @@ family::Result ParallelWork::WriteConfig() {
     link().ReadReply();
     const auto reply = link().ReplyBuffer();
     const uint16_t back = uint16_t(reply[0] | reply[1] << 8);
+    // Then the four ID words after the program words, as 读配置 reads them:
+    // 12 bits each, readable and writable in program/verify mode (the
+    // PIC16C5X data sheet, ID locations); code protection scrambles only
+    // program memory past 3Fh, so a protected part reads them too.
+    Step(words());
+    for (int k = 0; k < 4; ++k) QueueRead();
+    link().ReadReply();
+    const auto idReply = link().ReplyBuffer();
+    std::array<uint32_t, 4> idsBack{};
+    for (size_t k = 0; k < 4; ++k) idsBack[k] = uint32_t(idReply[2 * k] | (idReply[2 * k + 1] & 0x0F) << 8);
     Leave();
     family::CheckConfigurationTaken(back, config, where);
+    family::CheckCellsTaken(job_.selection, idCells, idsBack, family::Programmed::Zero,
+                            [&](const family::WrittenCell& cell, uint32_t, uint32_t) {
+                              const auto k = unsigned(&cell - idCells.data());
+                              return Format(text::kIdNotTaken, unsigned(words()) + k);
+                            });
     job_.options.Set(option::kConfigWord, config);
     job_.report.Status(text::kOk);
   };

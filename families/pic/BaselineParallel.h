@@ -11,7 +11,8 @@
 // Words are programmed by the PIC16C5x programming algorithm: 100 us
 // pulses, a read-back after each, up to 25, then three times as many more
 // as it took (the margin); a word that never reads back stops the write
-// with its address. The configuration word and the IDs get one 10 ms pulse.
+// with its address. The configuration word and the IDs get one 10 ms pulse
+// each, and are read back from a new entry after it.
 #include "families/common/Engine.h"
 #include "families/pic/BaselineEngine.h"
 

@@ -425,6 +425,17 @@ std::vector<Control> ParallelControls(bool speed) {
   return c;
 }
 
+// What the parallel windows' 写配置位 writes and reads back: the
+// configuration word, and the four ID words, 12 bits each (the ID "0000"
+// programs every bit of them).
+std::vector<family::CellWrite> ParallelCellWrites() {
+  return {{.op = op::WriteConfig, .whole = true, .programsAll = {{}}},
+          {.op = op::WriteConfig,
+           .memory = "userid",
+           .whole = true,
+           .programsAll = {{{.option = option::kId, .text = "0000"}}}}};
+}
+
 // The levels the parallel windows take from the line: "vcc=" from 2500 mV,
 // "vpp=" from 10000 mV up, each inside what the parts take (VIHH at most
 // 13.5 V).
@@ -442,6 +453,7 @@ const family::WindowProfile& P16c54Profile() {
     family::WindowProfile p = Base("TP16c54x", "54/56/58", P16c54Rows(), P16c54Window());
     p.keys = LevelKeys();
     p.controls = ParallelControls(false);
+    p.cellWrites = ParallelCellWrites();
     p.autoButtonName = "Button2";
     p.autoSteps = Steps("", "写配置位");
     return p;
@@ -454,6 +466,7 @@ const family::WindowProfile& P16c57Profile() {
     family::WindowProfile p = Base("TP16c57x", "", P16c57Rows(), P16c57Window());
     p.keys = LevelKeys();
     p.controls = ParallelControls(true);
+    p.cellWrites = ParallelCellWrites();
     p.autoButtonName = "Button2";
     p.autoSteps = Steps("", "写配置位");
     return p;

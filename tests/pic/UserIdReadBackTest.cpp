@@ -1,7 +1,8 @@
-// The configuration write of the flash PIC windows reads the user ID words
-// back as 读配置 reads them: an ID word the chip did not take fails the
-// write. One row of each window class that writes the IDs of a flash part,
-// on a blank chip (the OTP parts' IDs are verified pulse by pulse).
+// The configuration write of the PIC windows reads the user ID words back
+// as 读配置 reads them: an ID word the chip did not take fails the write.
+// One row of each window class that writes the IDs of a flash part, and of
+// the PIC16C5x parallel windows (one pulse a word, then the read-back), on
+// a blank chip (the ICSP OTP parts' IDs are verified pulse by pulse).
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -51,6 +52,9 @@ const IdRow kRows[] = {
     // Baseline (the four words after the program memory).
     {"PIC12F508", "P12F508 "},
     {"PIC16F505", "PIC16F5XX "},
+    // The PIC16C5x parallel windows (EPROM).
+    {"PIC16C54", "P16C54 "},
+    {"PIC16C57", "P16C57 "},
 };
 
 class UserIdReadBack : public testsupport::ProgramBench, public ::testing::WithParamInterface<IdRow> {
@@ -96,6 +100,6 @@ std::string RowName(const ::testing::TestParamInfo<IdRow>& info) {
   return name;
 }
 
-INSTANTIATE_TEST_SUITE_P(FlashRows, UserIdReadBack, ::testing::ValuesIn(kRows), RowName);
+INSTANTIATE_TEST_SUITE_P(Rows, UserIdReadBack, ::testing::ValuesIn(kRows), RowName);
 
 }  // namespace
