@@ -21,9 +21,6 @@ bool VccCarriesVpp(const Programmer& p) { return p.model() == Model::Sarn && (p.
 // The high level of the programmer's logic drivers.
 constexpr int kLogicHighMv = 5000;
 
-// The shortest time out of reset in which a chip runs anything.
-constexpr uint64_t kRunStartNs = 1000;
-
 std::string Us(uint64_t ns) {
   char b[32];
   std::snprintf(b, sizeof b, "%.3f us", double(ns) / 1000.0);

@@ -500,8 +500,11 @@ class ChipModel : public SocketDevice {
   // Why the chip runs its program now ("RST low with Vcc on and the clock
   // on XTAL1"), nullptr while it does not: asked after every event once
   // watchRunning() has been called; it must change nothing in the chip.
-  // Out of reset for less than a microsecond, a chip has run nothing.
+  // Out of reset for less than kRunStartNs, a chip has run nothing.
   virtual const char* running(Programmer& p) { return nullptr; }
+  // The shortest time out of reset in which a chip runs anything (no
+  // oscillator of these parts starts within a microsecond).
+  static constexpr uint64_t kRunStartNs = 1000;
   void watchOutputs() { watchOutputs_ = true; }
   // `resetChipPin`: the pin that holds the chip in reset (named in the log).
   void watchRunning(int resetChipPin) { resetPin_ = resetChipPin; }

@@ -106,7 +106,12 @@ std::optional<ChipModel::Memory> Lpc900Chip::configuration() {
                 [this, cells](uint32_t k, uint32_t v) { config_[cells[k]] = uint8_t(v); }};
 }
 
+bool Lpc900Chip::powerOnOver(Programmer& p) const {
+  return powerOnOver_ || (powered_ && !icp_ && rstHigh_ && p.clock().nowNs() - rstRiseNs_ >= kRunStartNs);
+}
+
 void Lpc900Chip::advance(Programmer& p) {
+  powerOnOver_ = powerOnOver(p);
   if (!busy() || neverFinishes() || p.clock().nowNs() < busyUntil_) return;
   if (pendingOp_ == 0x100 + 0x48) {
     for (int i = 0; i < part_.pageBytes; ++i)
@@ -134,23 +139,29 @@ void Lpc900Chip::power(Programmer& p) {
     violation(p, Fmt("supply off while the flash is busy (command %02Xh lost)", pendingOp_ & 0xFF));
     pendingOp_ = 0;
   }
-  // Power-up: the entry counts RST pulses from here, RST low.
+  // Power-up: the entry counts RST pulses from here, RST low; RST high at
+  // power-up lets the part start at once, and no entry follows.
   icp_ = false;
   rstPulses_ = 0;
   rstHigh_ = on && high(p, part_.rst);
   pclHigh_ = on && high(p, part_.pcl);
+  rpe_ = (config_[0] & kRpe) != 0;
+  highAtPowerUp_ = powerOnOver_ = rstHigh_;
+  rstRiseNs_ = p.clock().nowNs();
   bits_ = 0;
   reading_ = false;
   driven_ = -1;
   fmcon_ = flags_ = 0;
-  if (on && rstHigh_) rstPulses_ = -1000;  // RST was not low at power-up: no entry
 }
 
 void Lpc900Chip::onPin(Programmer& p, int chipPin, int) {
   if (!powered_) return;
   if (chipPin == part_.rst) {
     const bool h = high(p, part_.rst);
-    if (h && !rstHigh_ && !icp_ && ++rstPulses_ >= 3) icp_ = true;
+    if (h && !rstHigh_) {
+      rstRiseNs_ = p.clock().nowNs();
+      if (!powerOnOver_ && !icp_ && ++rstPulses_ >= 3) icp_ = true;
+    }
     rstHigh_ = h;
   } else if (chipPin == part_.pcl) {
     const bool h = high(p, part_.pcl);
@@ -188,14 +199,23 @@ void Lpc900Chip::enabledOutputs(Programmer& p, PinSet& out) {
 
 const char* Lpc900Chip::running(Programmer& p) {
   // The reset is active low and the part runs on its internal RC
-  // oscillator (UM10109, "Reset" and "Oscillator"): with VDD on and RST
-  // high outside the ICP mode it runs its code, whether RST was high from
-  // power-up (no entry can follow) or was released after a power-up with
-  // it low. Each high of the entry's RST pulses is out of reset too, for
-  // less than the oscillator needs to start (the contention watch keeps no
-  // shorter run); RST left high after the last of them is the ICP mode.
-  if (!powered_ || icp_ || !high(p, part_.rst)) return nullptr;
-  return rstPulses_ < 0 ? "VDD on with RST high from power-up, outside the ICP mode"
+  // oscillator (UM10109, "Reset" and "Oscillator"). In the power-on
+  // sequence RST is the reset input whatever RPE says: each high of the
+  // entry's pulses is out of reset, for less than the part needs to start
+  // (the contention watch keeps no shorter run), and RST left high after
+  // the last of them is the ICP mode. Once the sequence is over, with RPE 0
+  // RST is a port input and nothing but Vdd stops the part. One reason for
+  // the whole run, however RST moves in it.
+  if (!powered_ || icp_) return nullptr;
+  if (!rpe_) {
+    if (!powerOnOver(p) && !high(p, part_.rst)) return nullptr;
+    return highAtPowerUp_ ? "VDD on with RST high from power-up, outside the ICP mode; RST a port input after the "
+                            "power-on sequence (UCFG1 RPE 0)"
+                          : "RST released with VDD on, without the ICP entry; RST a port input after the power-on "
+                            "sequence (UCFG1 RPE 0)";
+  }
+  if (!high(p, part_.rst)) return nullptr;
+  return highAtPowerUp_ ? "VDD on with RST high from power-up, outside the ICP mode"
                         : "RST released with VDD on, without the ICP entry";
 }
 

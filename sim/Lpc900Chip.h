@@ -36,9 +36,23 @@
 // byte complemented). The LPC901 framing's F0h
 // status is derived too: sim/images/Lpc900Images.cpp.
 //
-// Outside the ICP mode, powered with RST high (from power-up, or released
-// without the entry's pulses) the part runs its code on its internal RC
-// oscillator. Vdd 2.4-3.6 V (absolute maximum 4.6 V). Violations: Vdd above 3.6 V, a
+// The reset (the P89LPC922 and P89LPC932A1 data: P1.5/RST is the
+// active-low reset input or, with UCFG1's RPE (bit 6) 0, a digital input;
+// "During a power-up sequence, the RPE selection is overridden and this pin
+// will always function as a reset input. An external circuit connected to
+// this pin should not hold this pin LOW during a power-on sequence as this
+// will keep the device in reset."): RPE is taken from UCFG1 at power-up.
+// From power-up RST holds the part in reset while it is low; the entry's
+// pulses come within that power-on sequence (the ISP entry the manuals give
+// likewise: "powering up the device with the reset pin initially held low
+// ... followed by ... properly timed low-going pulses"), each high shorter
+// than the part needs to start. The power-on sequence is over once the
+// part has left reset (RST high at power-up, or released for longer than a
+// pulse): from then no entry follows until the next power-up, and with RPE
+// 0 the part runs, on its internal RC oscillator, whatever RST does, until
+// Vdd goes; with RPE 1 it runs while RST is high. The ICP mode, once
+// entered, lasts until Vdd goes. Vdd 2.4-3.6 V (absolute maximum 4.6 V).
+// Violations: Vdd above 3.6 V, a
 // command or data while the controller is busy, the supply off while it is
 // busy (the operation is lost). Plain C++, no Qt.
 #include <algorithm>
@@ -127,6 +141,14 @@ class Lpc900Chip : public ChipModel {
   std::vector<bool> loaded_;
   bool powered_ = false, icp_ = false, rstHigh_ = false, pclHigh_ = false;
   int rstPulses_ = 0;
+  // The power-on sequence (see above): RPE as UCFG1 gave it at power-up,
+  // RST high at power-up, the sequence over, the last RST rise.
+  bool rpe_ = false, highAtPowerUp_ = false, powerOnOver_ = false;
+  uint64_t rstRiseNs_ = 0;
+  // Whether the power-on sequence is over by now: over already, or RST
+  // high outside the ICP mode for as long as the part needs to start.
+  bool powerOnOver(Programmer& p) const;
+  static constexpr uint8_t kRpe = 0x40;  // UCFG1
   // The frame in hand.
   int bits_ = 0;
   uint8_t reg_ = 0, data_ = 0, out_ = 0;

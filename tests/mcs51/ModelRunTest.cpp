@@ -13,6 +13,7 @@
 
 #include "sim/ChipCatalog.h"
 #include "sim/Lp76xChip.h"
+#include "sim/Lpc900Chip.h"
 #include "sim/Programmer.h"
 
 namespace {
@@ -133,6 +134,84 @@ TEST(Mcs51ModelRun, The87Lpc76xRunsOnAnExternalClockOrAFloatingX1AndErasedWhatev
     SCOPED_TRACE("RST " + std::to_string(rst));
     EXPECT_EQ(Running(Power(erased, rst)).size(), 1u);
     EXPECT_EQ(Running(Power(erased, rst, true)).size(), 1u);
+  }
+}
+
+// The LPC9xx's P1.5/RST (P89LPC922 data): "During a power-up sequence, the
+// RPE selection is overridden and this pin will always function as a reset
+// input. An external circuit connected to this pin should not hold this pin
+// LOW during a power-on sequence as this will keep the device in reset."
+// Once the part has left its power-on reset, UCFG1's RPE (bit 6) decides:
+// 1, RST low resets it; 0, RST is a port input and the part runs until Vdd
+// goes. The programming mode's entry comes only in the power-on sequence.
+TEST(Mcs51ModelRun, TheLpc9xxResetPinIsItsResetInThePowerOnSequenceAndAfterItAsRpeSays) {
+  struct Lpc {
+    const char* name;
+    int vdd, vss, rst;
+  };
+  using Steps = std::vector<std::pair<int, uint64_t>>;  // RST level, then ns at it
+  const Steps entry = {{1, 250}, {0, 250}, {1, 250}, {0, 250}, {1, 1'000'000}};  // the third rise and RST left high
+  const auto then = [](Steps a, const Steps& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  struct Case {
+    const char* what;
+    Steps steps;  // from power-up (the first level is RST's as Vdd rises); Vdd off after the last
+    uint8_t ucfg1;
+    int runs;
+    uint64_t runNs;  // all runs together
+    bool icp;
+  };
+  const Steps highThenLow = {{1, 2'000'000}, {0, 2'000'000}};
+  const Steps released = then({{0, 100'000}, {1, 2'000'000}, {0, 100'000}}, entry);
+  const std::vector<Case> cases = {
+      {"RST high from power-up, then low", highThenLow, 0x40, 1, 2'000'000, false},
+      {"RST high from power-up, then low", highThenLow, 0x00, 1, 4'000'000, false},
+      // Released for 2 ms, the part has started: the pulses after it enter
+      // nothing.
+      {"released, then the entry's pulses", released, 0x40, 2, 3'000'000, false},
+      {"released, then the entry's pulses", released, 0x00, 1, 3'101'000, false},
+      {"held low from power-up", {{0, 2'000'000}}, 0x00, 0, 0, false},
+      {"the entry from power-up, RST low after it", then(then({{0, 100'000}}, entry), {{0, 500'000}}), 0x00, 0, 0,
+       true},
+      {"the entry from power-up, RST low after it", then(then({{0, 100'000}}, entry), {{0, 500'000}}), 0x40, 0, 0,
+       true},
+  };
+  for (const Lpc& part : {Lpc{"P89LPC932A1", 21, 7, 6}, Lpc{"P89LPC901", 1, 8, 4}}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(part.name) + ", UCFG1 " + std::to_string(c.ucfg1) + ": " + c.what);
+      sim::Programmer p(sim::Model::Drux);
+      sim::SeatedChip chip = sim::ChipCatalog::seat(p, part.name);
+      ASSERT_TRUE(chip);
+      auto& lpc = static_cast<sim::Lpc900Chip&>(*chip);
+      lpc.config()[0] = c.ucfg1;
+      sim::Supplies& s = p.mutableSupplies();
+      s.gndPin = chip->socketPin(part.vss);
+      p.suppliesChanged();
+      p.drivePin(chip->socketPin(part.rst), c.steps.front().first);
+      s.vccPin = chip->socketPin(part.vdd);
+      s.vccLevel = 33;
+      p.suppliesChanged();
+      for (const auto& [level, ns] : c.steps) {
+        p.drivePin(chip->socketPin(part.rst), level);
+        p.clock().advanceNs(ns);
+      }
+      const bool icp = lpc.inIcp();
+      s.vccPin = 0;
+      p.suppliesChanged();
+      p.drivePin(chip->socketPin(part.rst), 0);
+      int runs = 0;
+      uint64_t runNs = 0;
+      for (const sim::Programmer::Contention& f : p.contentionLog())
+        if (f.what.find("runs its program outside its programming mode") != std::string::npos) {
+          ++runs;
+          runNs += f.durationNs;
+        }
+      EXPECT_EQ(runs, c.runs) << ::testing::PrintToString(p.contentions());
+      EXPECT_EQ(runNs, c.runNs);
+      EXPECT_EQ(icp, c.icp);
+    }
   }
 }
 
