@@ -92,6 +92,7 @@ void Pic17Chip::onSupplies(Programmer& p) {
   const int vddMv = supplyOn(p, kVdd).vccMv;
   const bool vdd = vddMv > 0 && grounded(p, kVss);
   const bool mclr = supplyOn(p, kMclr).vppMv > 0;
+  if (prevVdd_ && !vdd && test_ && contacts(kTest)) violation(p, "VDD removed with TEST high");
   if (inMode_ && (!vdd || !mclr)) {
     if (pulse_) violation(p, "supply removed during a programming pulse");
     inMode_ = false;
@@ -116,6 +117,10 @@ void Pic17Chip::onSupplies(Programmer& p) {
 }
 
 void Pic17Chip::image(Programmer& p, bool test, bool busDriven, uint16_t bus) {
+  // TEST is an input of the chip: high from the image with VDD off, it
+  // feeds the unpowered chip.
+  if (test && !test_ && contacts(kTest) && !(supplyOn(p, kVdd).vccMv > 0 && grounded(p, kVss)))
+    violation(p, "TEST driven high with VDD off");
   test_ = test;
   driven_ = busDriven;
   bus_ = bus;

@@ -17,7 +17,9 @@
 // with VPP outside its range are violations and, strict, program nothing.
 //
 // Outside program mode with VDD on and MCLR not held low the chip is out of
-// reset and runs (a contention, sim/ChipModel.h). Outputs: the bus in the
+// reset and runs (a contention, sim/ChipModel.h). TEST is an input: the
+// image's line driven high with VDD off, or still high as VDD goes, feeds
+// the unpowered chip (a violation). Outputs: the bus in the
 // verify cycle of a word (its second clock). Ratings: VDD -0.3 to +7.5 V,
 // MCLR 14 V.
 //

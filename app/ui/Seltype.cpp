@@ -356,7 +356,7 @@ bool TTypeDlg::MFRClick() {
   bool tripped = false;
   bool ok = lnk::RunGuarded([&] {
     try {
-      IdBytes = memory::ReadCodes(lnk::ProgramLink(), checks, *vccPin, 0, *vccMv);
+      IdBytes = memory::ReadCodes(lnk::ProgramLink(), checks, *vccPin, memory::CodeReadHeldHighPin(device), *vccMv);
     } catch (const family::OverCurrentFailed&) {
       tripped = true;
     }

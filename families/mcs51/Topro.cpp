@@ -2,13 +2,16 @@
 #include "families/mcs51/Topro.h"
 
 #include <cstdio>
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
 #include "families/mcs51/Format.h"
 #include "families/mcs51/Codecs.h"
 #include "families/mcs51/Texts.h"
+#include "link/Link.h"
 #include "proto/Commands.h"
 
 namespace mcs51 {
@@ -26,6 +29,38 @@ constexpr ToproRow kTp2808Rows[] = {
     {"4: 58", 0x7FFF},  {"5: ???", 0xFFFF}, {"6: PT2808", 0x1FFFF},
 };
 
+constexpr int kRst = 9, kXtal1 = 19;
+
+// The part's own power-down, named to the link at every power-up, so that
+// every end of the session takes it (the operation's own, an over-current,
+// a link failure, the next job's start). The last page finishes before Vcc
+// goes (10 ms covers a page write); the mode is left (a mode strobe with
+// bit 4 high selects none), so the control lines fall without opening a
+// page; the data lines, which the image drives, go low while the chip
+// still has Vcc; the oscillator stops (XTAL1 held low) before RST falls: a
+// static 8051 runs nothing without its clock. Then the link's power-down.
+struct ToproPowerDown {
+  std::shared_ptr<uint8_t> control;  // the control byte as the lines stand
+  void operator()(lnk::Link& l) const {
+    uint8_t& bits = *control;
+    l.QueueCmd1(OpWait10ms);
+    bits = uint8_t(bits | 0x10);
+    l.WritePort(2, bits);
+    bits = uint8_t(bits & ~0x01);
+    l.WritePort(2, bits);
+    bits = uint8_t(bits | 0x01);
+    l.WritePort(2, bits);
+    bits = 0;
+    l.WritePort(2, 0);
+    l.QueueCmd2(BusDataOut, 0x00);
+    l.PinLow(kXtal1);
+    l.SetPinReleased(kXtal1, 0);
+    l.SetClockPin(0);
+    l.PinLow(kRst);
+    l.PowerDown();
+  }
+};
+
 }  // namespace
 
 // The steps of one operation over the engine's control byte.
@@ -36,9 +71,9 @@ class ToproSteps {
 
   // Sets bits of the control byte ({bit, level}...), then writes port 2.
   void Bits(std::initializer_list<std::pair<int, int>> bits) {
-    for (const auto& [bit, level] : bits)
-      e_.controlBits_ = uint8_t(level ? e_.controlBits_ | 1u << bit : e_.controlBits_ & ~(1u << bit));
-    l_.WritePort(2, e_.controlBits_);
+    uint8_t& control = *e_.controlBits_;
+    for (const auto& [bit, level] : bits) control = uint8_t(level ? control | 1u << bit : control & ~(1u << bit));
+    l_.WritePort(2, control);
   }
   void SetAddress(int a) {
     addressLow_ = uint8_t(a);
@@ -68,18 +103,32 @@ class ToproSteps {
   // with a clock or a floating XTAL1) while the mode lines and the bus
   // are driven. The mode lines are raised after it. The control byte goes
   // to zero first: what an earlier operation left in it is not driven into
-  // the unpowered chip.
+  // the unpowered chip. The part's power-down is named before the rise.
   void PowerOn() {
-    e_.controlBits_ = 0;
+    l_.NamePowerDown(ToproPowerDown{e_.controlBits_});
+    *e_.controlBits_ = 0;
     l_.WritePort(2, 0);
     family::RaiseInOneTransfer(job_, [&](family::QueuedRises& rise) {
       rise.Vcc(t_.package.vccPin);
       l_.PinHigh(kRst);
     });
     l_.SetClockPin(kXtal1);
-    powered_ = true;
+  }
+  // The data lines (P0) let go of before the chip can drive them: whatever
+  // holds them (a pin command of the last power-down, a byte put out
+  // before) lets go at the read that releases them, its byte thrown away.
+  // Named to the link as the chip's, so that every power-down lets go of
+  // them while Vcc is on and drives them low only once it is off.
+  void ReleaseData() {
+    const bool adapter = t_.package.vppPin == 33;  // P0.6 on socket pin 41
+    uint64_t pins = 0;
+    for (int pin = 32; pin <= 39; ++pin) pins |= uint64_t(1) << ((adapter && pin == 33 ? 41 : pin) - 1);
+    l_.ChipDrives(pins);
+    l_.QueueCmd1(BusStrobeRead);
+    l_.ReadReply();
   }
   void EnterReadMode() {
+    ReleaseData();
     PowerOn();
     Bits({{3, 1}, {5, 1}, {2, 1}, {1, 1}, {7, 1}});
     Bits({{0, 0}});
@@ -165,39 +214,15 @@ class ToproSteps {
   }
   bool ResetCodeByte(int a) const { return a >= m_.resetCodeStart && a <= m_.resetCodeEnd; }
   // The over-current check of the work; one that trips has taken the
-  // supplies, so the power-down then drives nothing high.
+  // part down in its order (the power-down named at the rise).
   void CheckCurrent() {
-    if (job_.services.OverCurrentOk()) return;
-    powered_ = false;
-    throw family::OverCurrentFailed();  // told; supplies off
+    if (!job_.services.OverCurrentOk()) throw family::OverCurrentFailed();  // told; supplies off
   }
-  // The last page finishes before Vcc goes (10 ms covers a page write); the
-  // mode is left (a mode strobe with bit 4 high selects none), so the
-  // control lines fall without opening a page; the data lines, which the
-  // image drives, go low while the chip still has Vcc.
-  void Off() {
-    if (powered_) {
-      l_.QueueCmd1(OpWait10ms);
-      Bits({{4, 1}});
-      Bits({{0, 0}});
-      Bits({{0, 1}});
-      e_.controlBits_ = 0;
-      l_.WritePort(2, 0);
-      l_.QueueCmd2(BusDataOut, 0x00);
-      // The oscillator stops (XTAL1 held low) before RST falls: a static
-      // 8051 runs nothing without its clock.
-      l_.PinLow(kXtal1);
-      l_.SetPinReleased(kXtal1, 0);
-      l_.SetClockPin(0);
-      l_.PinLow(kRst);
-      powered_ = false;
-    }
-    l_.SupplyPinsOff();
-  }
+  // The part's power-down where it is still powered (the one named at the
+  // rise), else the link's.
+  void Off() { l_.SupplyPinsOff(); }
 
  private:
-  static constexpr int kRst = 9, kXtal1 = 19;
-
   void Nops(int n) {
     for (int i = 0; i < n; ++i) l_.QueueCmd1(OpNop);
   }
@@ -208,7 +233,6 @@ class ToproSteps {
   lnk::Link& l_;
   const ToproTarget& t_;
   uint8_t addressLow_ = 0;
-  bool powered_ = false;  // Vcc on since PowerOn
 };
 
 const ToproModel& Tp2804Model() {

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <span>
 #include <utility>
 
@@ -57,12 +58,15 @@ class ToproEngine : public family::Engine {
   int32_t JobEnd(const std::any& row) const override;
 
   // The control byte as last written to port 2.
-  uint8_t ControlBits() const { return controlBits_; }
+  uint8_t ControlBits() const { return *controlBits_; }
 
  private:
   friend class ToproSteps;
   const ToproModel& model_;
-  uint8_t controlBits_ = 0;
+  // Shared with the part's power-down the engine names at every power-up
+  // (it leaves the mode from the byte as the lines stand, also after the
+  // job that named it has ended).
+  std::shared_ptr<uint8_t> controlBits_ = std::make_shared<uint8_t>(0);
 };
 
 }  // namespace mcs51

@@ -27,6 +27,8 @@ struct KeyProfile {
   // Whether the captured row's part has a product ID; nullptr: every
   // part of the window has one.
   bool (*productId)(const std::any& row) = nullptr;
+  // A socket pin the window's parts need high for the read (0: none).
+  int heldHigh = 0;
 };
 
 bool EpromHasProductId(const std::any& row) { return HasProductId(std::any_cast<const P27Row&>(row)); }
@@ -38,7 +40,10 @@ constexpr KeyProfile kCodeReadWindows[] = {
     {"PW27", Pw27Profile, EpromHasProductId},
     {"SST27SF", P27sfProfile, EpromHasProductId},
     {"PI28F", Pi28fProfile},
-    {"PI28F001", Pi28f001Profile},
+    // The boot-block flashes: RP# (chip pin 30) low is their deep
+    // power-down, where the outputs stay off; the identifier read wants it
+    // high.
+    {"PI28F001", Pi28f001Profile, nullptr, 34},
     {"SST28VF040", Sst28vf040Profile},
     {"P2816", P2816Profile, EepromHasProductId},
     {"AT29CX", P29cProfile},
@@ -112,6 +117,11 @@ std::optional<int> CodeReadVccMillivolts(const family::Selection& device) {
 bool ChosenPartHasProductId(const family::Selection& device) {
   const std::optional<Captured> c = Capture(device);
   return !c || !c->window->productId || c->window->productId(c->row);
+}
+
+int CodeReadHeldHighPin(const family::Selection& device) {
+  const std::optional<Captured> c = Capture(device);
+  return c ? c->window->heldHigh : 0;
 }
 
 bool NoCodeRead(const std::array<uint8_t, 2>& codes) {

@@ -42,6 +42,12 @@ std::optional<int> CodeReadVccMillivolts(const family::Selection& device);
 // finds no package for.
 bool ChosenPartHasProductId(const family::Selection& device);
 
+// The socket pin the chosen device's part needs held high through the
+// code read besides WE# (the boot-block flashes' RP#: low, the part is in
+// deep power-down and answers nothing); 0 for none, and for a device
+// CodeReadVccPin finds no package for.
+int CodeReadHeldHighPin(const family::Selection& device);
+
 // True when the two bytes are what a socket without an answering chip
 // gives (both FFh, or both 00h): no code was read.
 bool NoCodeRead(const std::array<uint8_t, 2>& codes);

@@ -201,7 +201,8 @@ void CompareRange(lnk::Link& link, std::span<const uint8_t> buffer, int64_t devi
 // `vccMillivolts` (the chosen row's level, CodeReadVccMillivolts), or where
 // none is given at the level its window set last (5 V when none is). A
 // part with a write enable takes
-// it high on `wePin` (0: none), as its datasheet's ID read asks. Leaves the
+// it high on `wePin` (0: none), as its datasheet's ID read asks (also
+// another pin the part needs high, the boot-block flashes' RP#). Leaves the
 // Vpp and Vcc pins off and both levels as it found them. Each supply's
 // rise is checked through `services` (family::RaiseVcc): an over-current
 // ends the read with family::OverCurrentFailed, the supplies off and the

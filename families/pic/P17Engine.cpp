@@ -11,6 +11,7 @@
 #include "families/pic/CodeProtection.h"
 #include "families/pic/PackageSetup.h"
 #include "families/pic/Pic30Texts.h"
+#include "link/Link.h"
 #include "proto/Commands.h"
 
 namespace pic {
@@ -46,6 +47,26 @@ std::string Format(const char* format, unsigned v) {
   std::snprintf(t, sizeof t, format, v);
   return t;
 }
+
+// The part's own power-down, named to the link at every entry so that every
+// end of the session takes it (the operation's own, an over-current, a link
+// failure): the entry in reverse. A programming pulse ends; MCLR's latch
+// goes low, so that with Vpp off its driver holds the chip in reset (MCLR
+// at VIL); the bus to zero; then TEST low (the entry raises it with MCLR
+// low) and the lines at rest; then the link's power-down, VDD last. TEST
+// never stays high as VDD goes.
+struct P17PowerDown {
+  int mclrPin = 0;
+  void operator()(lnk::Link& l) const {
+    l.FpgaLineClear(2);
+    l.PinLow(mclrPin);
+    l.SetVppPin(0);
+    l.WritePort(0, 0x00);
+    l.WritePort(1, 0x00);
+    for (int line : {5, 4, 3}) l.FpgaLineClear(line);
+    l.PowerDown();
+  }
+};
 
 class Work {
  public:
@@ -86,6 +107,7 @@ class Work {
     l_.FpgaLineClear(3);
     l_.WritePort(0, 0xE1);
     GroundOtherVss(l_, row_.otherSupply);
+    l_.NamePowerDown(P17PowerDown{row_.vppPin});
     family::RaiseVcc(job_, row_.vccPin);
     l_.QueueCmd1(OpWait1ms);
     l_.FpgaLineSet(5);
@@ -93,10 +115,9 @@ class Work {
     l_.QueueCmd1(OpWait1ms);
     l_.FlushQueue();
   }
-  void End() {
-    l_.FpgaLineClear(5);
-    l_.SupplyPinsOff();
-  }
+  // The part's power-down where it is still powered (the one named at the
+  // entry), else the link's.
+  void End() { l_.SupplyPinsOff(); }
   // One word cycle: the word on the bus, the pulse when `pulse`, the bus
   // released, three clock pulses to the next word.
   void WordCycle(uint16_t word, bool pulse, bool config) {

@@ -17,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,9 +28,12 @@
 #include "buffer/ui/RadioGroup.h"
 #include "families/mcs51/ui/Stc.h"
 #include "link/ContactOptions.h"
+#include "link/Session.h"
 #include "mcs51/Mcs51WindowBench.h"
+#include "sim/Programmer.h"
 #include "sim/StcChip.h"
 #include "sim/ToproChip.h"
+#include "support/KnownDeviations.h"
 #include "support/OverCurrentTrips.h"
 
 namespace {
@@ -247,6 +252,50 @@ TEST_F(StcToproWindows, AnOverCurrentAtAnyRiseRefusesTheToproOperation) {
   LoadHex(0x1000, 4);
   for (family::OpId op : {family::op::Blank, family::op::Write})
     testsupport::ExpectEveryTripRefuses(*this, *w, op, [this] { Seat("TP51"); });
+}
+
+// Fails the link's next transfer once the chip has opened its n-th page
+// (control bit 5, socket pin 15, falling with Vcc on): a link failure in
+// the middle of the page loop, where no supply rises.
+class FailAtPage : public sim::SocketDevice {
+ public:
+  explicit FailAtPage(int page) : page_(page) {}
+  void pinDriven(sim::Programmer& p, int pin, int level) override {
+    if (pin != 15) return;
+    if (last_ == 1 && level == 0 && p.supplies().vccPin != 0 && ++opened_ == page_) p.faults().failWrite = true;
+    last_ = level;
+  }
+  int opened() const { return opened_; }
+
+ private:
+  int page_, opened_ = 0, last_ = -1;
+};
+
+TEST_F(StcToproWindows, ALinkFailureInsideThePageLoopTakesThePartDownInItsOrder) {
+  // The part's own power-down: the mode left before the control lines
+  // fall, so no page is opened as they go and none is open when Vcc goes.
+  auto* w = dynamic_cast<TTp2804x*>(OpenLine("TP2804", "TP2804"));
+  ASSERT_NE(w, nullptr);
+  auto& c = *chip.as<sim::ToproChip>();
+  LoadHex(0x10000, 3);
+  auto fail = std::make_shared<FailAtPage>(5);
+  p().addDevice(fail);
+  // One failed transfer: the failure's power-down reaches the programmer.
+  lnk::Session& session = lnk::ProgramSession();
+  const std::function<void()> hook = session.failureHook;
+  session.failureHook = [this, hook] {
+    p().faults().failWrite = false;
+    if (hook) hook();
+  };
+  w->WriteClick();
+  session.failureHook = hook;
+  p().removeDevice(fail.get());
+  EXPECT_EQ(ErrorFlag, 1);
+  EXPECT_GE(fail->opened(), 5);
+  EXPECT_GT(c.bytesWritten(), 0) << "the failure came inside the page loop";
+  EXPECT_TRUE(SuppliesOff());
+  EXPECT_EQ(Violations(), std::vector<std::string>{});
+  EXPECT_EQ(testsupport::UnlistedContentions("TTp2804x", "TP2804", c, p()), std::vector<std::string>{});
 }
 
 TEST_F(StcToproWindows, TheToproWindowsProgramAroundTheResetAddressAndKeepTheBuffer) {

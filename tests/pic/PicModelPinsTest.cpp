@@ -2,7 +2,8 @@
 // commands (no image, no link code): every catalogued PIC model answers the
 // three pin questions; the midrange model's RB7 is an output while a read
 // shifts out, so a driver left on it is a fight; the PIC18 model refuses and
-// logs MCLR at VIHH before VDD.
+// logs MCLR at VIHH before VDD; the PIC17 model logs its TEST input high
+// while VDD is off.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include "proto/Commands.h"
 #include "sim/ChipCatalog.h"
 #include "sim/MidrangePic.h"
+#include "sim/Pic17Chip.h"
 #include "sim/Pic18Chip.h"
 #include "sim/Programmer.h"
 
@@ -115,6 +117,33 @@ TEST(PicModelPins, Pic18RefusesMclrAtVihhBeforeVdd) {
   b.ctl(CtlVppPin, mclr);
   EXPECT_TRUE(chip->inProgrammingMode());
   EXPECT_EQ(chip->entries(), 1);
+}
+
+// TEST is an input of the PIC17C4x (the image's line, handed to the model):
+// raised before VDD, or left high as VDD goes, it feeds the unpowered chip.
+// Taken low before VDD goes, nothing is logged.
+TEST(PicModelPins, Pic17LogsTestHighWhileVddIsOff) {
+  auto chip = std::make_shared<sim::Pic17Chip>("PIC17C44", 8192);
+  Bench b(chip);
+  const auto count = [&](const char* what) {
+    const auto& v = chip->violations();
+    return std::count_if(v.begin(), v.end(), [what](const std::string& t) { return t.find(what) != std::string::npos; });
+  };
+  b.ctl(CtlVccLevel, 50);
+  b.ctl(CtlGndPin, b.socket(10));
+  chip->image(b.p, true, false, 0xFFFF);
+  EXPECT_EQ(count("TEST driven high with VDD off"), 1);
+  chip->image(b.p, false, false, 0xFFFF);
+  b.ctl(CtlVccPin, b.socket(1));
+  chip->image(b.p, true, false, 0xFFFF);
+  b.ctl(CtlVccPin, 0);
+  EXPECT_EQ(count("VDD removed with TEST high"), 1);
+  chip->image(b.p, false, false, 0xFFFF);
+  b.ctl(CtlVccPin, b.socket(1));
+  chip->image(b.p, true, false, 0xFFFF);
+  chip->image(b.p, false, false, 0xFFFF);
+  b.ctl(CtlVccPin, 0);
+  EXPECT_EQ(count("TEST"), 2) << ::testing::PrintToString(chip->violations());
 }
 
 }  // namespace

@@ -3270,7 +3270,17 @@ TEST_P(EntryAfterOthers, ItsResultIsAFreshProgrammers) {
     return shown + (ErrorFlag != 0 ? " (ErrorFlag 1)" : "");
   };
   const std::string fresh = run();
-  std::printf("[coverage] %s on %s: fresh \"%s\"\n", e.name.c_str(), sim::ModelName(e.programmer), fresh.c_str());
+  std::printf("[coverage] %s (%s) on %s: fresh \"%s\"\n", e.name.c_str(), e.part.c_str(), sim::ModelName(e.programmer),
+              fresh.c_str());
+  // Fresh, the code read gives the good chip's codes: two reads of nothing
+  // would compare equal whatever the other job left.
+  if (e.kind != EntryCase::Kind::LoadTest) {
+    const sim::ChipEntry* seated = sim::ChipCatalog::find(e.part);
+    ASSERT_TRUE(seated && seated->identity.size() >= 2) << e.part;
+    char codes[8];
+    std::snprintf(codes, sizeof codes, "%02x,%02x", seated->identity[0], seated->identity[1]);
+    ASSERT_EQ(fresh.rfind(codes, 0), 0u) << "a fresh programmer reads \"" << fresh << "\", not the chip's " << codes;
+  }
   for (const FirstJob& first : FirstJobs(*this, e.programmer)) {
     SCOPED_TRACE("after " + first.Name());
     first.Run(*this);

@@ -126,25 +126,6 @@ const std::vector<KnownDeviation>& KnownDeviations() {
       {"113", "TPhi87lpx", "P87LPC767", "the reset pin disabled (RPD 1)", "a blank part's reset function is off: it runs on X1 floating for the 10 ms between Vcc and Vpp and 2.2 ms at every power-down", "Auto|Read|ID|Verify|over-current|link failure", 4, 10.1},
       {"113", "TPhi87lpx", "P87LPC768", "the reset pin disabled (RPD 1)", "a blank part's reset function is off: it runs on X1 floating for the 10 ms between Vcc and Vpp and 2.2 ms at every power-down", "Auto|Read|ID|Verify|over-current|link failure", 4, 10.1},
       {"113", "TPhi87lpx", "P87LPC769", "the reset pin disabled (RPD 1)", "a blank part's reset function is off: it runs on X1 floating for the 10 ms between Vcc and Vpp and 2.2 ms at every power-down", "Auto|Read|ID|Verify|over-current|link failure", 4, 10.1},
-      // The TP2804/TP2808 blank check as Auto's only step (no erase before
-      // it): the data lines D0-D7 stay driven through the over-current
-      // check's 100 ms wait after the read mode is entered.
-      {"116", "TTp2804x", "TP51", "by its driver against the chip's enabled output", "Auto's lone blank step drives D0-D7 against the read mode's output through the over-current wait", "Auto", 32, 106.3},
-      {"116", "TTp2804x", "TP51", "by its driver against the chip's enabled output", "Auto's lone blank step drives D0-D7 against the read mode's output through the over-current wait", "Auto", 33, 106.3},
-      {"116", "TTp2804x", "TP51", "by its driver against the chip's enabled output", "Auto's lone blank step drives D0-D7 against the read mode's output through the over-current wait", "Auto", 34, 106.3},
-      {"116", "TTp2804x", "TP51", "by its driver against the chip's enabled output", "Auto's lone blank step drives D0-D7 against the read mode's output through the over-current wait", "Auto", 35, 106.3},
-      {"116", "TTp2804x", "TP51", "by its driver against the chip's enabled output", "Auto's lone blank step drives D0-D7 against the read mode's output through the over-current wait", "Auto", 36, 106.3},
-      {"116", "TTp2804x", "TP51", "by its driver against the chip's enabled output", "Auto's lone blank step drives D0-D7 against the read mode's output through the over-current wait", "Auto", 37, 106.3},
-      {"116", "TTp2804x", "TP51", "by its driver against the chip's enabled output", "Auto's lone blank step drives D0-D7 against the read mode's output through the over-current wait", "Auto", 38, 106.3},
-      {"116", "TTp2804x", "TP51", "by its driver against the chip's enabled output", "Auto's lone blank step drives D0-D7 against the read mode's output through the over-current wait", "Auto", 39, 106.3},
-      {"116", "TTp2808x", "TP51", "by its driver against the chip's enabled output", "Auto's lone blank step drives D0-D7 against the read mode's output through the over-current wait", "Auto", 32, 106.3},
-      {"116", "TTp2808x", "TP51", "by its driver against the chip's enabled output", "Auto's lone blank step drives D0-D7 against the read mode's output through the over-current wait", "Auto", 33, 106.3},
-      {"116", "TTp2808x", "TP51", "by its driver against the chip's enabled output", "Auto's lone blank step drives D0-D7 against the read mode's output through the over-current wait", "Auto", 34, 106.3},
-      {"116", "TTp2808x", "TP51", "by its driver against the chip's enabled output", "Auto's lone blank step drives D0-D7 against the read mode's output through the over-current wait", "Auto", 35, 106.3},
-      {"116", "TTp2808x", "TP51", "by its driver against the chip's enabled output", "Auto's lone blank step drives D0-D7 against the read mode's output through the over-current wait", "Auto", 36, 106.3},
-      {"116", "TTp2808x", "TP51", "by its driver against the chip's enabled output", "Auto's lone blank step drives D0-D7 against the read mode's output through the over-current wait", "Auto", 37, 106.3},
-      {"116", "TTp2808x", "TP51", "by its driver against the chip's enabled output", "Auto's lone blank step drives D0-D7 against the read mode's output through the over-current wait", "Auto", 38, 106.3},
-      {"116", "TTp2808x", "TP51", "by its driver against the chip's enabled output", "Auto's lone blank step drives D0-D7 against the read mode's output through the over-current wait", "Auto", 39, 106.3},
       // The ATtiny13 drives SDO once its Prog_enable signature is latched,
       // 10 us after the 12 V on RESET; its datasheet has the programmer let
       // go of SDO after that time (t_HVRST) "to minimize this drive
