@@ -103,12 +103,16 @@ Programmer::~Programmer() = default;
 
 // ---- Transfers ----------------------------------------------------------------
 
+bool Programmer::transferFails() {
+  return faults_.failTransferAfterRises == 0 && faults_.failTransfer > 0 && --faults_.failTransfer == 0;
+}
+
 int Programmer::bulkWrite(std::span<const uint8_t> data) {
   if (faults_.unplugged) {
     ++counters_.failedWrites;
     return 0;
   }
-  if (faults_.failWrite) {
+  if (faults_.failWrite || transferFails()) {
     ++counters_.failedWrites;
     clock_.advanceNs(timing_.readTimeoutNs);
     return 0;
@@ -130,6 +134,7 @@ int Programmer::bulkRead(std::span<uint8_t> dest) {
     --faults_.failNextReads;
     fail = true;
   }
+  if (transferFails()) fail = true;
 
   if (fail) {
     ++counters_.failedReads;
@@ -383,6 +388,7 @@ void Programmer::noteSupplyRises() {
       riseOrder_[i].push_back(rises_[0] + rises_[1]);
       stepped = true;
       if (faults_.failReadAfterRises > 0 && --faults_.failReadAfterRises == 0) faults_.failNextReads = 1;
+      if (faults_.failTransferAfterRises > 0) --faults_.failTransferAfterRises;
       if (tripAt_[i] != 0 && rises_[i] == tripAt_[i]) {
         tripped_[i] = true;
         if (tripWrite_ == 0) tripWrite_ = write;

@@ -135,6 +135,13 @@ struct Faults {
   // times out, once (failNextReads goes to 1 at that rise): a link failure
   // while the chip is powered.
   int failReadAfterRises = 0;
+  // The n-th transfer (of either pipe, from 1) fails, once: a write is not
+  // executed, a read times out. Counted from now, or with
+  // failTransferAfterRises set from the transfer that many more supply
+  // rises (of either supply) came in: a link failure in the middle of an
+  // operation, wherever its transfers stand.
+  uint64_t failTransfer = 0;
+  int failTransferAfterRises = 0;
 };
 
 struct Timing {
@@ -408,6 +415,8 @@ class Programmer {
   void clearViolations() { violations_.clear(); }
 
  private:
+  // True for the transfer Faults::failTransfer names (counting it down).
+  bool transferFails();
   void executePacket(std::span<const uint8_t> packet);
   int commandLength(uint8_t code) const;  // 1..4, or 0 when undefined
   void execute(const Command& cmd);

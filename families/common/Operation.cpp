@@ -4,18 +4,20 @@
 #include "families/common/PartialLoad.h"
 #include "proto/Commands.h"
 
+#include <optional>
+#include <string>
+
 namespace family {
 
 namespace {
 
-// Switching off must not throw over a failure already being reported.
-void SwitchOffQuietly(const Operation& op, lnk::Link& link) {
+// Switching off never throws over a failure already being reported; a
+// link failure on the way ends an operation that had run to its end as
+// any other does (ErrorFlag 1, the failure's power-down).
+void SwitchOff(const Operation& op, lnk::Link& link, Result& result) {
   if (!op.switchOff) return;
-  try {
-    op.switchOff();
-  } catch (...) {
-    link.DiscardQueue();
-  }
+  const std::optional<std::string> failure = link.Guarded(op.switchOff, lnk::JobStart::Continue);
+  if (failure && result.ok()) result = Result::Failed(Outcome::LinkFailed, *failure);
 }
 
 }  // namespace
@@ -121,7 +123,7 @@ Result Execute(const Operation& op, Job& job) {
     }
   }, lnk::JobStart::Continue);
   if (failure) result = Result::Failed(Outcome::LinkFailed, *failure);
-  SwitchOffQuietly(op, job.link);
+  SwitchOff(op, job.link, result);
   return result;
 }
 

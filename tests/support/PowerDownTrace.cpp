@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <memory>
@@ -23,6 +24,7 @@
 #include "families/common/ui/ProfiledWindow.h"
 #include "link/ErrorFlag.h"
 #include "sim/ChipModel.h"
+#include "sim/Controller.h"
 #include "support/KnownDeviations.h"
 #include "support/SkipReasons.h"
 
@@ -43,6 +45,98 @@ class RiseReads : public sim::SocketDevice {
   }
   std::vector<uint64_t> reads;
   uint64_t after = 0;  // the reads at the run's end
+};
+
+// A good run's transfers (of either pipe, failed ones included), counted
+// from its start, and the moments the number of supplies on changed: the
+// transfer each came in.
+class StepTransfers : public sim::SocketDevice {
+ public:
+  uint64_t count(const sim::Programmer& p) const {
+    const sim::Counters& n = p.counters();
+    return n.writeTransfers + n.readTransfers + n.failedWrites + n.failedReads - base_;
+  }
+  void start(const sim::Programmer& p) {
+    base_ = 0;
+    base_ = count(p);
+    started_ = true;
+    on_ = 0;
+  }
+  // The run's end: its transfers are counted.
+  void stop(const sim::Programmer& p) {
+    end_ = count(p);
+    started_ = false;
+  }
+  uint64_t end() const { return end_; }
+  void suppliesChanged(sim::Programmer& p) override {
+    // The contact scan's supplies power no chip.
+    const int on = sim::ScanMode(p) ? 0
+                                    : int(p.effectiveLevel(sim::Supply::Vcc) > 0) +
+                                          int(p.effectiveLevel(sim::Supply::Vpp) > 0);
+    if (started_ && on != on_) changes_.push_back({count(p), on});
+    on_ = on;
+    const size_t rises = size_t(p.supplyRises(sim::Supply::Vpp) + p.supplyRises(sim::Supply::Vcc));
+    while (started_ && riseAt_.size() < rises) riseAt_.push_back(count(p));
+  }
+  // Transfer `t` counted from the latest supply rise before it (a run
+  // after a failure may start with transfers a fresh one did not make:
+  // the rises stand where they stood): the rise (from 1) and the count.
+  std::pair<int, uint64_t> afterRise(uint64_t t) const {
+    int k = 0;
+    while (size_t(k) < riseAt_.size() && riseAt_[size_t(k)] < t) ++k;
+    return {k, k == 0 ? t : t - riseAt_[size_t(k - 1)]};
+  }
+  // Up to three transfers inside the step, each once: the first after
+  // every supply the step raises is up, the last before a supply falls at
+  // the step's end (the first fall after its last rise: the power-down's
+  // pins go low in it; a step that leaves its supply on ends at its last
+  // transfer) and the one midway. None where the supply falls at once.
+  struct Points {
+    std::vector<uint64_t> at;
+    std::vector<const char*> what;
+  };
+  Points inside() const {
+    Points points;
+    int most = 0;
+    for (const Change& c : changes_) most = std::max(most, c.on);
+    if (most == 0) return points;
+    uint64_t first = 0;
+    for (const Change& c : changes_)
+      if (c.on == most) {
+        first = c.transfer + 1;
+        break;
+      }
+    size_t lastRise = 0;
+    for (size_t i = 0; i < changes_.size(); ++i)
+      if (changes_[i].on > (i == 0 ? 0 : changes_[i - 1].on)) lastRise = i;
+    uint64_t last = end_;
+    for (size_t i = lastRise + 1; i < changes_.size(); ++i)
+      if (changes_[i].on < changes_[i - 1].on) {
+        last = changes_[i].transfer - 1;
+        break;
+      }
+    if (last < first) return points;
+    const auto add = [&](uint64_t t, const char* what) {
+      if (std::find(points.at.begin(), points.at.end(), t) != points.at.end()) return;
+      points.at.push_back(t);
+      points.what.push_back(what);
+    };
+    add(first, "the first with the supplies up");
+    add(first + (last - first) / 2, "midway");
+    add(last, "the last before a supply falls");
+    return points;
+  }
+
+ private:
+  struct Change {
+    uint64_t transfer;
+    int on;
+  };
+  std::vector<Change> changes_;
+  std::vector<uint64_t> riseAt_;  // the transfer each rise came in
+  uint64_t base_ = 0, end_ = 0;
+  bool started_ = false;
+  int on_ = 0;
 };
 
 // What the window programs, where its Auto refuses without it: a Holtek
@@ -186,19 +280,25 @@ std::vector<ConformanceCase> PowerOrderCases(const std::vector<ConformanceCase>&
   return cases;
 }
 
-TEST_P(PowerOrderTrace, ALinkFailureOrAnOverCurrentAtEachSupplyRiseOfAutoPowersThePartDownInItsOrder) {
-  const sim::SeatOptions seat{.adapter = OnAdapter(GetParam().listing)};
+void RunPowerOrder(ProgramBench& b, const ConformanceCase& c, PowerOrderRun& run,
+                   const std::function<void()>& opened) {
+  const sim::SeatOptions seat{.adapter = OnAdapter(c.listing)};
   std::shared_ptr<UnpoweredPinWatch> watch;
   TProfiledWindow* w = nullptr;
-  if (!SeatAndOpen(*this, GetParam(), watch, w)) return;
+  if (!SeatAndOpen(b, c, watch, w)) return;
+  run.window = w;
+  sim::Programmer& p = b.p();
   const std::string cls = w->profile().windowClass;
-  std::vector<std::string> setUp = UnlistedContentions(cls, GetParam().part, *chip, p());
-  EXPECT_EQ(setUp, std::vector<std::string>{}) << "at the set-up";
-  p().clearContentions();
-  if (const KnownDeviation* known = KnownFailure(cls, GetParam().part))
-    SKIP_ROW(Skip::KnownDeviation, SkippedRow{.window = w, .part = GetParam().part, .known = known});
+  std::vector<std::string>& found = run.findings;
+  for (const std::string& f : UnlistedContentions(cls, c.part, *b.chip, p)) found.push_back("at the set-up: " + f);
+  p.clearContentions();
+  if (const KnownDeviation* known = KnownFailure(cls, c.part)) {
+    run.skipped = known;
+    return;
+  }
+  if (opened) opened();
   if (auto* quick = w->Find<QCheckBox>("speed")) quick->setChecked(false);
-  LoadInput(GetParam().part);
+  LoadInput(c.part);
   // The buffer as the runs start from it (a step of Auto may fill it from
   // the chip, a calibration word among them), put back before each.
   uint32_t kept = uint32_t(std::max<int32_t>(buffer::ProgramImage().jobEnd, 0)) + 1;
@@ -211,7 +311,7 @@ TEST_P(PowerOrderTrace, ALinkFailureOrAnOverCurrentAtEachSupplyRiseOfAutoPowersT
   const std::vector<uint8_t> laidOut(DataBuffer, DataBuffer + kept);
   // Every run over the first 1 KB where the window lets it: its length
   // field, or an 8051 window's job end (a 1 KB file's).
-  const sim::ChipEntry* entry = sim::ChipCatalog::find(GetParam().part);
+  const sim::ChipEntry* entry = sim::ChipCatalog::find(c.part);
   const bool bounded =
       entry && (entry->family == sim::ChipFamily::Mcs51 || entry->family == sim::ChipFamily::Mcs51Ldrom);
   const auto cut = [&] {
@@ -245,76 +345,82 @@ TEST_P(PowerOrderTrace, ALinkFailureOrAnOverCurrentAtEachSupplyRiseOfAutoPowersT
   // no rise to fail at: its Auto, once, must raise none.
   const family::Unchecked* unseen = nullptr;
   for (const family::Unchecked& u : w->profile().unchecked)
-    if (std::string(u.what) == family::kOverCurrentUnseen && (!u.part || GetParam().part == u.part)) unseen = &u;
+    if (std::string(u.what) == family::kOverCurrentUnseen && (!u.part || c.part == u.part)) unseen = &u;
   if (w->profile().autoButtonOp == 0 && !unseen)
     for (const family::AutoStepSpec& spec : specs)
       if (ticked(spec.name) && !(*spec.skippedWith != 0 && ticked(spec.skippedWith)))
         steps.push_back({spec.name, boxOf(spec.name)});
   if (steps.empty()) steps.push_back({"Auto", nullptr});
   const auto only = [&](QCheckBox* box) {
-    for (const auto& [name, b] : steps)
-      if (b) b->setChecked(b == box);
+    for (const auto& [name, box2] : steps)
+      if (box2) box2->setChecked(box2 == box);
   };
 
   // Each run's findings, held to the known deviations by the step it ran
   // in (the programmer's log counts repeats of one fight into one entry:
   // it starts empty at each run).
-  std::vector<std::string> unlisted;
   const auto note = [&](const std::string& at) {
-    chip->checkAtRest(p());
-    for (const std::string& v : UnlistedViolations(cls, GetParam().part, *chip, p())) unlisted.push_back(at + ": " + v);
-    for (const std::string& c : UnlistedContentions(cls, GetParam().part, *chip, p()))
-      unlisted.push_back(at + ": " + c);
-    p().clearContentions();
+    b.chip->checkAtRest(p);
+    for (const std::string& v : UnlistedViolations(cls, c.part, *b.chip, p)) found.push_back(at + ": " + v);
+    for (const std::string& f : UnlistedContentions(cls, c.part, *b.chip, p)) found.push_back(at + ": " + f);
+    p.clearContentions();
   };
   bool setUpAgain = false;
-  // The chain on a fresh chip, `fault` set before it.
+  // The chain on a fresh chip, `fault` set before it: the passes it counted.
   const auto chainRun = [&](const std::string& mark, const std::function<void()>& fault) {
     // From the supplies off, as a run after a failure finds them (a module
     // the window keeps powered between its jobs included).
     lnk::ProgramLink().SupplyPinsOff();
     std::copy(laidOut.begin(), laidOut.end(), DataBuffer);
-    if (!Seat(GetParam().part, seat)) return;
+    if (!b.Seat(c.part, seat)) return 0;
     // After a link failure the window sets up again before its next job
     // (its job end with it): here, so that the cut holds.
     if (setUpAgain) {
-      p().markStep("set-up");
+      p.markStep("set-up");
       w->SetupDevice();
     }
     cut();
-    p().markStep(mark);
-    p().resetSupplyRises();
+    p.markStep(mark);
+    p.resetSupplyRises();
     fault();
     ErrorFlag = 0;
-    w->RunAutoChain();
+    const int passes = w->RunAutoChain().passes;
     setUpAgain = mark == "link failure";
+    return passes;
   };
-  int linkRuns = 0, tripRuns = 0, totalRises = 0, noRead = 0;
+  int totalRises = 0;
   std::string counts;
   for (const auto& [name, box] : steps) {
     only(box);
-    // The good run counts the rises, and which status reply would report
-    // a trip at each.
+    // The good run counts the rises, which status reply would report a
+    // trip at each, and its transfers from its start.
     auto reads = std::make_shared<RiseReads>();
-    p().addDevice(reads);
-    chainRun("Auto", [] {});
-    p().removeDevice(reads.get());
-    reads->after = p().counters().readTransfers + p().counters().failedReads;
+    auto transfers = std::make_shared<StepTransfers>();
+    p.addDevice(reads);
+    p.addDevice(transfers);
+    chainRun("Auto", [&] { transfers->start(p); });
+    transfers->stop(p);
+    p.removeDevice(reads.get());
+    p.removeDevice(transfers.get());
+    reads->after = p.counters().readTransfers + p.counters().failedReads;
     // A step may fail on a fresh chip by itself (a verify of a buffer no
     // write went before): its rises up to its end are what the faults try.
     const bool passed = ErrorFlag == 0;
     const std::string status = w->StatusText();
     note(name + " without a fault");
-    const int rises[2] = {p().supplyRises(sim::Supply::Vpp), p().supplyRises(sim::Supply::Vcc)};
+    const int rises[2] = {p.supplyRises(sim::Supply::Vpp), p.supplyRises(sim::Supply::Vcc)};
     std::vector<int> reportedBy[2];
     for (sim::Supply side : {sim::Supply::Vpp, sim::Supply::Vcc})
-      for (int n = 1; n <= rises[int(side)]; ++n) reportedBy[int(side)].push_back(p().riseReportedBy(side, n));
+      for (int n = 1; n <= rises[int(side)]; ++n) reportedBy[int(side)].push_back(p.riseReportedBy(side, n));
     const int total = rises[0] + rises[1];
     totalRises += total;
     counts += " " + name + " " + std::to_string(total) + (passed ? "" : " (fails on a fresh chip: " + status + ")");
-    const auto ended = [&](const std::string& at) {
-      EXPECT_EQ(ErrorFlag, 1) << at;
-      EXPECT_TRUE(SuppliesOff()) << at;
+    // Each faulted run ends the operation, counts no pass and leaves the
+    // supplies off.
+    const auto ended = [&](const std::string& at, int passes) {
+      if (ErrorFlag != 1) found.push_back(at + ": ErrorFlag " + std::to_string(ErrorFlag));
+      if (passes != 0) found.push_back(at + ": " + std::to_string(passes) + " passes counted");
+      if (!b.SuppliesOff()) found.push_back(at + ": a supply still on");
       note(at);
     };
     // A link failure at each rise: the first read after it fails. Rises
@@ -324,16 +430,35 @@ TEST_P(PowerOrderTrace, ALinkFailureOrAnOverCurrentAtEachSupplyRiseOfAutoPowersT
     for (int k = 1; k <= total; ++k) {
       if (size_t(k) <= reads->reads.size() && !failedRead.insert(reads->reads[size_t(k - 1)]).second) continue;
       if (size_t(k) <= reads->reads.size() && reads->reads[size_t(k - 1)] == reads->after) {
-        ++noRead;
+        ++run.noRead;
         continue;
       }
       const std::string at = name + ": a link failure after rise " + std::to_string(k) + " of " + std::to_string(total);
-      chainRun("link failure", [&] { p().faults().failReadAfterRises = k; });
-      EXPECT_TRUE(p().faults().failReadAfterRises == 0 && p().faults().failNextReads == 0) << at << ": no read came";
-      p().faults().failReadAfterRises = 0;
-      p().faults().failNextReads = 0;
-      ++linkRuns;
-      ended(at);
+      const int passes = chainRun("link failure", [&] { p.faults().failReadAfterRises = k; });
+      if (p.faults().failReadAfterRises != 0 || p.faults().failNextReads != 0) found.push_back(at + ": no read came");
+      p.faults().failReadAfterRises = 0;
+      p.faults().failNextReads = 0;
+      ++run.linkRuns;
+      ended(at, passes);
+    }
+    // A link failure inside the step, counted by its transfers: the first
+    // once its supplies are all up, the last before its power-down begins
+    // and the one midway (a page loop with the programming voltage on and
+    // the data lines driven, a verify).
+    const StepTransfers::Points inside = run.inside ? transfers->inside() : StepTransfers::Points{};
+    for (size_t i = 0; i < inside.at.size(); ++i) {
+      const std::string at = name + ": a link failure at transfer " + std::to_string(inside.at[i]) + " of " +
+                             std::to_string(transfers->end()) + " (" + inside.what[i] + ")";
+      const auto [rise, n] = transfers->afterRise(inside.at[i]);
+      const int passes = chainRun("link failure", [&, rise = rise, n = n] {
+        p.faults().failTransferAfterRises = rise;
+        p.faults().failTransfer = n;
+      });
+      if (p.faults().failTransfer != 0) found.push_back(at + ": the transfer never came");
+      p.faults().failTransfer = 0;
+      p.faults().failTransferAfterRises = 0;
+      ++run.insideRuns;
+      ended(at, passes);
     }
     // An over-current at each rise of either supply. Trips the same status
     // reply would report first run the same way: one stands for the others.
@@ -344,26 +469,39 @@ TEST_P(PowerOrderTrace, ALinkFailureOrAnOverCurrentAtEachSupplyRiseOfAutoPowersT
         if (by > 0 && !reply.insert(by).second) continue;
         const std::string at = name + ": an over-current at " + (side == sim::Supply::Vpp ? "Vpp" : "Vcc") +
                                " rise " + std::to_string(n) + " of " + std::to_string(rises[int(side)]);
-        chainRun("over-current", [&] { p().tripAtRise(side, n); });
-        p().tripAtRise(side, 0);
-        ++tripRuns;
-        ended(at);
+        const int passes = chainRun("over-current", [&] { p.tripAtRise(side, n); });
+        p.tripAtRise(side, 0);
+        ++run.tripRuns;
+        ended(at, passes);
       }
   }
   only(nullptr);
   for (const auto& [name, box] : steps)
     if (box) box->setChecked(true);
-  std::printf("[ power order ] %s %s: rises%s; %d link failures (%d rises with no read after them), %d "
-              "over-currents\n",
-              cls.c_str(), GetParam().part.c_str(), counts.c_str(), linkRuns, noRead, tripRuns);
+  std::printf("[ power order ] %s %s: rises%s; %d link failures at rises (%d rises with no read after them), %d "
+              "inside steps, %d over-currents\n",
+              cls.c_str(), c.part.c_str(), counts.c_str(), run.linkRuns, run.noRead, run.insideRuns, run.tripRuns);
   if (unseen) {
-    EXPECT_EQ(totalRises, 0) << "a supply rose where the window says none does: " << unseen->why;
-    std::printf("[ power order ] %s %s: no supply rises (%s)\n", cls.c_str(), GetParam().part.c_str(), unseen->why);
-  } else {
-    EXPECT_GT(totalRises, 0) << "Auto raised no supply";
+    if (totalRises != 0) found.push_back(std::string("a supply rose where the window says none does: ") + unseen->why);
+    std::printf("[ power order ] %s %s: no supply rises (%s)\n", cls.c_str(), c.part.c_str(), unseen->why);
+  } else if (totalRises == 0) {
+    found.push_back("Auto raised no supply");
   }
-  EXPECT_EQ(unlisted, std::vector<std::string>{});
-  EXPECT_EQ(watch->found(), std::vector<std::string>{});
+  for (const std::string& f : watch->found()) found.push_back(f);
+}
+
+TEST_P(PowerOrderTrace, ALinkFailureOrAnOverCurrentAtEachSupplyRiseOfAutoPowersThePartDownInItsOrder) {
+  PowerOrderRun run;
+  // The failures inside a step are asked where MARLIX_TRACE_INSIDE is set:
+  // the windows' power-downs in the middle of a step are still being mended.
+  // TODO: ask them on every row once those rows pass.
+  run.inside = std::getenv("MARLIX_TRACE_INSIDE") != nullptr;
+  RunPowerOrder(*this, GetParam(), run);
+  if (run.skipped) {
+    EXPECT_EQ(run.findings, std::vector<std::string>{}) << "at the set-up";
+    SKIP_ROW(Skip::KnownDeviation, SkippedRow{.window = run.window, .part = GetParam().part, .known = run.skipped});
+  }
+  EXPECT_EQ(run.findings, std::vector<std::string>{});
 }
 
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(PowerOrderTrace);

@@ -15,9 +15,15 @@
 //   INSTANTIATE_TEST_SUITE_P(Memory, PowerDownTrace,
 //       ::testing::ValuesIn(testsupport::PowerDownCases({sim::ChipFamily::Eprom, ...})),
 //       testsupport::CaseName);
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "support/Conformance.h"
 
 namespace testsupport {
+
+struct KnownDeviation;
 
 // True where the listing's part sits on the 44-pin adapter ("*P44", "*Q44").
 bool OnAdapter(const std::string& listing);
@@ -60,18 +66,39 @@ class PowerDownTrace : public ProgramBench, public ::testing::WithParamInterface
 // after it times out; rises no read separates fail the same read, one
 // stands for the others) and an over-current tripped at every rise of
 // either supply (one for the trips the same status reply would report).
-// Each run must end with ErrorFlag 1 and the supplies off, and the chip at
-// rest; no pin may be high once the supplies are off, and each run's
-// violations and contentions hold nothing the known deviations do not
-// (their steps: "link failure", "over-current"; the good runs' "Auto"). A
-// window whose chip none of the programmer's supplies feeds (its profile
-// says so) runs its Auto once and must raise none. The test output gives
-// the rises and the runs.
+// A link failure inside the step too, where a page loop has the
+// programming voltage on and the data lines driven: counted by the good
+// run's transfers (of either pipe), the first transfer once every supply
+// the step raises is up, the last before its power-down begins and the one
+// midway, each failing once (a write is not executed, a read times out).
+// Each run must end with ErrorFlag 1, no pass counted and the supplies
+// off, and the chip at rest; no pin may be high once the supplies are off,
+// and each run's violations and contentions hold nothing the known
+// deviations do not (their steps: "link failure", "over-current"; the good
+// runs' "Auto"). A window whose chip none of the programmer's supplies
+// feeds (its profile says so) runs its Auto once and must raise none. The
+// test output gives the rises and the runs.
 std::vector<ConformanceCase> PowerOrderCases(const std::vector<ConformanceCase>& rows);
 
 class PowerOrderTrace : public ProgramBench, public ::testing::WithParamInterface<ConformanceCase> {
  public:
   PowerOrderTrace() : ProgramBench(GetParam().listing + "\n", ProgrammerFor(GetParam().part)) {}
 };
+
+// What the case found on one row: each finding names the step and the
+// fault it came with ("Program: a link failure at transfer 9 of 20
+// (midway): ..."); none on a good row.
+struct PowerOrderRun {
+  bool inside = true;  // the link failures inside the steps too
+  std::vector<std::string> findings;
+  TProfiledWindow* window = nullptr;
+  const KnownDeviation* skipped = nullptr;  // a row whose procedure fails outright: not run
+  int linkRuns = 0, noRead = 0, insideRuns = 0, tripRuns = 0;
+};
+
+// The case on row `c` of bench `b` (which lists the row). `opened` runs
+// once the window has opened, before the first run.
+void RunPowerOrder(ProgramBench& b, const ConformanceCase& c, PowerOrderRun& run,
+                   const std::function<void()>& opened = {});
 
 }  // namespace testsupport
