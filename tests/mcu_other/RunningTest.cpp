@@ -147,7 +147,12 @@ TEST(McuRunning, TheQt4LeavesItsPowerOnResetInUserModeUnlessTheMonitorEntryHolds
     s.set(&sim::Supplies::vppPin, 0);
     const std::vector<std::string> runs = s.runs();
     EXPECT_EQ(runs.size(), c.runs ? 1u : 0u) << ::testing::PrintToString(runs);
-    if (c.runs && !runs.empty()) EXPECT_NE(runs[0].find("user mode"), std::string::npos) << runs[0];
+    if (c.runs && !runs.empty()) {
+      EXPECT_NE(runs[0].find("user mode"), std::string::npos) << runs[0];
+      // From the reset's end: the power-on reset's, or the COP's 26.665 ms
+      // after VTST went at 2.001 ms.
+      EXPECT_EQ(runs[0].rfind(c.vtstOffForMs > 0 ? "28.666040 ms:" : "0.420000 ms:", 0), 0u) << runs[0];
+    }
   }
 }
 
