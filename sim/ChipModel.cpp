@@ -422,7 +422,8 @@ void ChipModel::scanRatings(Programmer& p) {
 
 // ---- Contentions -----------------------------------------------------------------
 
-void ChipModel::contend(Programmer& p, uint64_t& open, bool on, Fight fight, int chipPin, const char* why) {
+void ChipModel::contend(Programmer& p, uint64_t& open, bool on, Fight fight, int chipPin, const char* why,
+                        uint64_t startNs) {
   if (on == (open != 0)) return;
   if (!on) {
     // No oscillator of these parts starts within a microsecond: out of
@@ -457,7 +458,7 @@ void ChipModel::contend(Programmer& p, uint64_t& open, bool on, Fight fight, int
       break;
   }
   what += b;
-  open = p.openContention(s, std::move(what));
+  open = startNs == UINT64_MAX ? p.openContention(s, std::move(what)) : p.openContention(s, std::move(what), startNs);
 }
 
 void ChipModel::leaving(Programmer& p) {
@@ -468,6 +469,7 @@ void ChipModel::leaving(Programmer& p) {
   contend(p, runningOpen_, false, Fight::Running, resetPin_);
   fighting_ = PinSet();
   runningWhy_ = nullptr;
+  unseenRunWhy_ = nullptr;
   endExcursions(p);
 }
 
@@ -526,7 +528,19 @@ void ChipModel::watch(Programmer& p, const PinSet& moved, bool every) {
     // A new reason (the clock arrives) is an excursion of its own.
     if (why != runningWhy_) contend(p, runningOpen_, false, Fight::Running, resetPin_);
     runningWhy_ = why;
-    contend(p, runningOpen_, why != nullptr, Fight::Running, resetPin_, why);
+    uint64_t from = UINT64_MAX;
+    if (unseenRunWhy_ != nullptr && runningOpen_ == 0) {
+      if (why == nullptr) {
+        // Over before any look: from its start until now.
+        uint64_t unseen = 0;
+        contend(p, unseen, true, Fight::Running, resetPin_, unseenRunWhy_, unseenRunNs_);
+        contend(p, unseen, false, Fight::Running, resetPin_);
+      } else {
+        from = unseenRunNs_;
+      }
+    }
+    unseenRunWhy_ = nullptr;
+    contend(p, runningOpen_, why != nullptr, Fight::Running, resetPin_, why, from);
   }
 }
 

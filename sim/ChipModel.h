@@ -505,6 +505,14 @@ class ChipModel : public SocketDevice {
   // The shortest time out of reset in which a chip runs anything (no
   // oscillator of these parts starts within a microsecond).
   static constexpr uint64_t kRunStartNs = 1000;
+  // A run that began at `fromNs`, before the event that shows it (a reset
+  // that ended inside a wait), for the reason `why` (running()'s own text):
+  // the next look opens the run from then, or, where it is over by then,
+  // logs it from then to now.
+  void ranUnseen(uint64_t fromNs, const char* why) {
+    unseenRunNs_ = fromNs;
+    unseenRunWhy_ = why;
+  }
   void watchOutputs() { watchOutputs_ = true; }
   // `resetChipPin`: the pin that holds the chip in reset (named in the log).
   void watchRunning(int resetChipPin) { resetPin_ = resetChipPin; }
@@ -540,7 +548,9 @@ class ChipModel : public SocketDevice {
   void levelledOutputs(Programmer& p, PinSet& out);
   // Opens or closes the excursion kept in `open` (0: none).
   enum class Fight { Output, SupplyNet, GroundNet, Running };
-  void contend(Programmer& p, uint64_t& open, bool on, Fight fight, int chipPin, const char* why = nullptr);
+  // An excursion opened at `startNs` (UINT64_MAX: now).
+  void contend(Programmer& p, uint64_t& open, bool on, Fight fight, int chipPin, const char* why = nullptr,
+               uint64_t startNs = UINT64_MAX);
   // millivolts() of a chip pin that reaches socket pin `pin`, found afresh.
   int pinMillivolts(const Programmer& p, int chipPin, int pin) const;
   bool isSupplyPin(int chipPin) const {
@@ -656,6 +666,8 @@ class ChipModel : public SocketDevice {
   std::vector<uint64_t> outputFight_, netFight_;
   uint64_t runningOpen_ = 0;
   const char* runningWhy_ = nullptr;
+  uint64_t unseenRunNs_ = 0;
+  const char* unseenRunWhy_ = nullptr;
   // Two or more supply or ground pins on distinct socket pins.
   bool hasNet_ = false;
 };

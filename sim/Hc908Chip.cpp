@@ -15,10 +15,17 @@ constexpr uint64_t T = kHc908MonitorBitNs;
 constexpr int kVddMin = 4500, kVddMax = 5500;
 constexpr int kVtstMin = 7500, kVtstMax = 9100;  // VDD + 2.5 V at 5 V, up to the absolute maximum
 constexpr uint64_t kMonitorReadyNs = 530000;     // 4096 + 32 clocks and 256 bus cycles
+constexpr uint64_t kPorNs = 420000;              // the power-on reset: 4096 + 32 cycles of 9.8304 MHz
+constexpr uint64_t kCopNs = 26665040;            // the COP: 2^18 - 2^4 cycles of 9.8304 MHz
 constexpr uint64_t kHistoryNs = 200000000;       // line history kept for the image's receiver
 constexpr uint8_t kCpuSpd = 10;                  // 4 x 2.4576 MHz, rounded
 constexpr uint16_t kCtrlByt = 0x88, kCpuSpdAt = 0x89, kLaddr = 0x8A, kData = 0x8C;
 constexpr uint16_t kRoutineBase = 0x2800, kErarnge = 0x2806, kPrgrnge = 0x2809;
+
+// The QT4 out of a reset in user mode: pin 4 is PTA3 until the program
+// sets RSTEN, whatever level it holds.
+constexpr const char* kUserMode =
+    "VDD on outside monitor mode: out of the reset in user mode, PTA3/RST a port pin (RSTEN 0)";
 
 std::string Hex(unsigned v, int digits) {
   char b[12];
@@ -51,6 +58,7 @@ const std::vector<Hc908ChipPart>& Hc908ChipParts() {
        .romRoutines = true,
        .ramFlash = false,
        .securityFlag = true,
+       .config1 = 0x001F,
        .pinCount = 8, .firstRow = 14, .turned = true,
        .vdd = 1, .vss = 8, .irq = 5, .line = 7, .mode = 6, .reset = 4,
        .fpgaImage = "rs232mc68hc908dip8.bit",
@@ -62,6 +70,7 @@ const std::vector<Hc908ChipPart>& Hc908ChipParts() {
        .romRoutines = false,
        .ramFlash = true,
        .securityFlag = false,
+       .config1 = 0,
        .pinCount = 28, .firstRow = 6, .turned = true,
        .vdd = 7, .vss = 3, .irq = 1, .line = 8, .mode = 9, .reset = 10,
        .fpgaImage = "rs232mc68hc908.bit",
@@ -73,6 +82,7 @@ const std::vector<Hc908ChipPart>& Hc908ChipParts() {
        .romRoutines = false,
        .ramFlash = true,
        .securityFlag = false,
+       .config1 = 0,
        .pinCount = 20, .firstRow = 10, .turned = true,
        .vdd = 5, .vss = 2, .irq = 1, .line = 8, .mode = 9, .reset = 10,
        .fpgaImage = "rs232mc68hc908.bit",
@@ -111,9 +121,11 @@ void Hc908Chip::enabledOutputs(Programmer& p, PinSet& out) {
 }
 
 const char* Hc908Chip::running(Programmer& p) {
+  if (!powered_ || inMonitor()) return nullptr;
+  if (part_.config1 != 0) return state_ == State::User ? kUserMode : nullptr;
   // RST released on a powered chip outside monitor mode: the user program
   // (or, with an erased reset vector, the monitor of its own accord) runs.
-  if (!powered_ || inMonitor() || !high(p, part_.reset)) return nullptr;
+  if (!high(p, part_.reset)) return nullptr;
   return "VDD on with RST released outside monitor mode";
 }
 
@@ -139,6 +151,7 @@ bool Hc908Chip::isFlash(uint16_t a) const {
 bool Hc908Chip::isRam(uint16_t a) const { return a >= part_.ram.address && int(a) - part_.ram.address < part_.ram.length; }
 
 uint8_t Hc908Chip::read(uint16_t a) const {
+  if (part_.config1 != 0 && a == part_.config1) return config1_;
   if (part_.ramFlash && a == kFlbprAddress) return flbpr_;
   if (part_.ramFlash && a == kFlcrAddress) return flash_.flcr;
   if (isFlash(a)) return securityOk_ ? space_[a] : 0x00;
@@ -146,7 +159,20 @@ uint8_t Hc908Chip::read(uint16_t a) const {
   return 0x00;
 }
 
-void Hc908Chip::write(uint16_t a, uint8_t v) {
+void Hc908Chip::write(Programmer& p, uint16_t a, uint8_t v) {
+  if (part_.config1 != 0 && a == part_.config1) {
+    // Written once after each reset; RSTEN set with pin 4 low resets the part.
+    if (config1Written_) return;
+    config1Written_ = true;
+    config1_ = v;
+    if ((v & 0x01) && powered_ && !high(p, part_.reset)) {
+      refusals_.push_back("RSTEN set with RST low: the part is reset");
+      state_ = State::Reset;
+      config1Written_ = false;
+      config1_ &= 0x01;
+    }
+    return;
+  }
   if (isRam(a)) space_[a] = v;
 }
 
@@ -170,7 +196,9 @@ void Hc908Chip::onSupplies(Programmer& p) {
   const bool powered = vdd >= kVddMin && vdd <= kVddMax && grounded(p, part_.vss);
   const int irq = supplyOn(p, part_.irq).vppMv;
   if (shorted_) p.setOverCurrent(vdd > 0);
-  if (irq > 0 && !powered) violation(p, "IRQ at " + std::to_string(irq) + " mV without VDD");
+  // The QT4 takes VTST on IRQ before VDD rises: the entry latches it at
+  // the power-on reset's end.
+  if (irq > 0 && !powered && part_.config1 == 0) violation(p, "IRQ at " + std::to_string(irq) + " mV without VDD");
   if (!powered && state_ != State::Off) {
     // A power-on reset follows: the monitor, its security pass and whatever
     // it was about to send are gone.
@@ -180,19 +208,82 @@ void Hc908Chip::onSupplies(Programmer& p) {
     std::map<uint16_t, uint64_t> rows = std::move(flash_.rowHvNs);
     flash_ = {};
     flash_.rowHvNs = std::move(rows);
+    porPending_ = false;
+    vtstEntry_ = false;
+    copFromNs_ = 0;
   }
-  if (powered && state_ == State::Off) state_ = State::Reset;
+  if (powered && state_ == State::Off) {
+    state_ = State::Reset;
+    if (part_.config1 != 0) {
+      // A power-on reset: CONFIG1 cleared, RSTEN with it; the mode is
+      // latched at its end.
+      config1_ = 0;
+      config1Written_ = false;
+      porPending_ = true;
+      porEndNs_ = p.clock().nowNs() + kPorNs;
+    }
+  }
   powered_ = powered;
+  irqMv_ = irq;
+  modeHigh_ = high(p, part_.mode);
+  // With the monitor entered at VTST, the COP counts while IRQ is below it.
+  if (vtstEntry_ && inMonitor()) {
+    if (irq >= kVtstMin && irq <= kVtstMax) {
+      copFromNs_ = 0;
+    } else if (copFromNs_ == 0) {
+      copFromNs_ = p.clock().nowNs() + 1;  // + 1: 0 means not counting
+    }
+  }
 }
 
-void Hc908Chip::enterMonitor(Programmer& p) {
+void Hc908Chip::latchMode(Programmer& p, uint64_t t, int irqMv, bool modeHigh) {
+  vtstEntry_ = false;
+  copFromNs_ = 0;
+  if (irqMv >= kVtstMin && irqMv <= kVtstMax && modeHigh) {
+    enterMonitor(p, t + (part_.config1 != 0 ? kMonitorReadyNs - kPorNs : kMonitorReadyNs));
+    vtstEntry_ = true;
+    return;
+  }
+  if (part_.config1 != 0 && vectorErased()) {
+    // The forced monitor mode: one more reset cycle first, no VTST needed.
+    enterMonitor(p, t + kMonitorReadyNs);
+    return;
+  }
+  const std::string what = (part_.config1 != 0 ? "reset ended with IRQ at " : "reset released with IRQ at ") +
+                           std::to_string(irqMv) + " mV" + (modeHigh ? "" : " and the mode pin low");
+  refusals_.push_back(what + (part_.config1 != 0 ? ": user mode" : ": no monitor"));
+  state_ = part_.config1 != 0 ? State::User : State::Reset;
+}
+
+void Hc908Chip::settle(Programmer& p, uint64_t now) {
+  if (part_.config1 == 0) return;
+  // A reset that ended before this event: the part has run since (the
+  // pin rules see it at their next look).
+  if (porPending_ && now >= porEndNs_) {
+    porPending_ = false;
+    latchMode(p, porEndNs_, irqMv_, modeHigh_);
+    if (state_ == State::User) ranUnseen(porEndNs_, kUserMode);
+  }
+  if (copFromNs_ != 0 && inMonitor() && now >= copFromNs_ - 1 + kCopNs) {
+    // The COP's reset: CONFIG1 cleared but RSTEN, IRQ below VTST at its end.
+    const uint64_t t = copFromNs_ - 1 + kCopNs;
+    copFromNs_ = 0;
+    config1_ &= 0x01;
+    config1Written_ = false;
+    securityOk_ = false;
+    latchMode(p, t, irqMv_, modeHigh_);
+    if (state_ == State::User) ranUnseen(t, kUserMode);
+  }
+}
+
+void Hc908Chip::enterMonitor(Programmer& p, uint64_t readyNs) {
   state_ = State::Security;
   securityOk_ = false;
   security_.clear();
   cmd_.clear();
   last_ = 0;
   busyUntilNs_ = 0;
-  readyNs_ = p.clock().nowNs() + kMonitorReadyNs;
+  readyNs_ = readyNs;
   stackFrame();
   ++entries_;
 }
@@ -204,6 +295,7 @@ void Hc908Chip::stackFrame() {
 
 void Hc908Chip::onPin(Programmer& p, int chipPin, int) {
   const uint64_t now = p.clock().nowNs();
+  if (chipPin == part_.mode) modeHigh_ = high(p, part_.mode);
   if (chipPin == part_.line) {
     const int level = drivenLevel(p, part_.line) == 0 ? 0 : 1;
     if (hostEdges_.empty() || hostEdges_.back().level != level) hostEdges_.push_back({now, level});
@@ -216,23 +308,24 @@ void Hc908Chip::onPin(Programmer& p, int chipPin, int) {
   const int before = resetLevel_;
   resetLevel_ = level;
   if (!powered_ || before == level) return;
+  // The QT4's pin 4 is the port pin PTA3 until RSTEN is set.
+  if (part_.config1 != 0 && !(config1_ & 0x01)) return;
   if (level == 0) {
     if (state_ != State::Off) state_ = State::Reset;
+    porPending_ = false;
+    vtstEntry_ = false;
+    copFromNs_ = 0;
+    config1_ &= 0x01;
+    config1Written_ = false;
     return;
   }
   // The rise of the reset latches monitor mode when IRQ is at VTST.
-  const int irq = supplyOn(p, part_.irq).vppMv;
-  if (irq >= kVtstMin && irq <= kVtstMax && high(p, part_.mode)) {
-    enterMonitor(p);
-  } else {
-    refusals_.push_back("reset released with IRQ at " + std::to_string(irq) + " mV" +
-                        (high(p, part_.mode) ? "" : " and the mode pin low") + ": no monitor");
-    state_ = State::Reset;
-  }
+  latchMode(p, now, supplyOn(p, part_.irq).vppMv, high(p, part_.mode));
 }
 
 void Hc908Chip::advance(Programmer& p) {
   const uint64_t now = p.clock().nowNs();
+  settle(p, now);
   const auto level = [this](uint64_t t) { return hostLevelAt(t); };
   const auto change = [this](uint64_t t) {
     auto it = std::upper_bound(hostEdges_.begin(), hostEdges_.end(), t, [](uint64_t v, const Edge& e) { return v < e.t; });
@@ -247,7 +340,7 @@ void Hc908Chip::advance(Programmer& p) {
 
 void Hc908Chip::byteIn(Programmer& p, const DecodedByte& b) {
   const uint64_t t = b.startNs;
-  if (state_ == State::Off || state_ == State::Reset || state_ == State::Lost) return;
+  if (state_ == State::Off || state_ == State::Reset || state_ == State::Lost || state_ == State::User) return;
   if (state_ == State::Running) {
     if (t < runEndNs_) {
       lineErrors_.push_back("byte " + Hex(b.value, 2) + " while code runs");
@@ -310,7 +403,7 @@ void Hc908Chip::command(Programmer& p, uint64_t lastEchoEnd) {
       break;
     case 0x49:
       last_ = uint16_t(cmd_[1] << 8 | cmd_[2]);
-      write(last_, cmd_[3]);
+      write(p, last_, cmd_[3]);
       busyUntilNs_ = lastEchoEnd + 11 * T;
       break;
     case 0x1A: {
@@ -321,7 +414,7 @@ void Hc908Chip::command(Programmer& p, uint64_t lastEchoEnd) {
     }
     case 0x19:
       last_ = uint16_t(last_ + 1);
-      write(last_, cmd_[1]);
+      write(p, last_, cmd_[1]);
       busyUntilNs_ = lastEchoEnd + 11 * T;
       break;
     case 0x0C: {
@@ -545,7 +638,7 @@ uint8_t Hc908Chip::codeRead(Programmer& p, uint16_t a, uint64_t t) {
 void Hc908Chip::codeWrite(Programmer& p, uint16_t a, uint8_t v, uint64_t t) {
   if (part_.ramFlash && a == kFlcrAddress) return writeFlcr(p, v, t);
   if (part_.ramFlash && isFlash(a)) return writeFlash(p, a, v, t);
-  write(a, v);
+  write(p, a, v);
 }
 
 void Hc908Chip::run(Programmer& p, uint64_t startNs) {

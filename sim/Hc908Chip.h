@@ -6,10 +6,31 @@
 // Where the figures come from (the parts' public data sheets, their
 // "Monitor ROM" chapters, and the application note on the QT/QY class's
 // ROM-resident flash routines):
-// - Monitor mode is latched at the rise of the reset with the monitor
+// - JL8/JK8: monitor mode is latched at the rise of RST with the monitor
 //   voltage VTST on IRQ (VDD + 2.5 V up to 9.1 V; 9.1 V is also IRQ's
-//   absolute maximum) and VDD on; the monitor is ready 4096 + 32 clock and
-//   256 bus cycles after it (0.53 ms here); a byte before that is missed.
+//   absolute maximum), the mode pin high and VDD on; the monitor is ready
+//   4096 + 32 clock and 256 bus cycles after it (0.53 ms here); a byte
+//   before that is missed. RST released outside monitor mode: the program
+//   runs.
+// - QT4 (the QY/QT data sheet): pin 4 is PTA3/RST, and "RSTEN" (CONFIG1
+//   001Fh bit 0) selects its reset function; RSTEN is cleared by a
+//   power-on reset only, so after one the pin is a port pin and holding it
+//   low resets nothing. "Monitor mode may be entered after a power-on reset
+//   (POR)": with $FFFE-$FFFF programmed, IRQ at VTST; with them erased,
+//   whatever IRQ holds (the forced monitor mode, one more reset cycle
+//   first). "The rising edge of the internal RST signal latches the monitor
+//   mode", the end of the power-on reset's 4096 + 32 clock cycles (0.42 ms);
+//   with VTST the mode pin PTA1 must be high then. "If the voltage applied
+//   to the IRQ is less than VTST, the MCU will come out of reset in user
+//   mode": a programmed part runs its program whenever VDD is up outside
+//   that entry. "If monitor mode was entered with VTST on IRQ, then the COP
+//   is disabled as long as VTST is applied to IRQ": with VTST gone and VDD
+//   on, the COP resets the part after 2^18 - 2^4 cycles of the 9.8304 MHz
+//   clock (26.7 ms), and it comes out of that reset in user mode. VTST is
+//   the entry's condition before VDD rises: IRQ at VTST without VDD is no
+//   fault here. CONFIG1 is written once after a reset (a monitor WRITE);
+//   with RSTEN set, pin 4 low holds the part in reset and its rise latches
+//   the mode again as the power-on reset's end does.
 // - 9600 baud NRZ on the monitor line with the 9.8304 MHz clock (bus 2.4576
 //   MHz). Every byte received is echoed two bit times after it; data
 //   follow two bit times after the last echo of a command.
@@ -64,7 +85,7 @@
 //
 // Pins (the data sheets' supplies; the monitor line, the mode pin the image
 // holds high at the reset and the reset pin are where the images drive them):
-//   QT4 DIP8: VDD 1, VSS 8, IRQ 5, monitor line PTA0 7, PTA1 6, RST 4; seated
+//   QT4 DIP8: VDD 1, VSS 8, IRQ 5, monitor line PTA0 7, PTA1 6, PTA3/RST 4; seated
 //     turned with pin 1 on socket 24 (pin 5 on 14), or upright from row 17.
 //   JL8 DIP28 / JK8 DIP20: IRQ 1, VSS 3 / 2, VDD 7 / 5 (seated turned with pin 1
 //     on socket 22); monitor line 8, mode 9, reset 10 (the image's choice).
@@ -128,6 +149,9 @@ struct Hc908ChipPart {
   bool romRoutines;                 // ERARNGE and PRGRNGE in ROM
   bool ramFlash;                    // FLCR FE08h / FLBPR FE09h for code in RAM
   bool securityFlag;                // bit 6 of RAM 80h
+  // The QT/QY class: monitor mode latched at the end of the power-on reset,
+  // pin 4 a port pin until RSTEN (bit 0 of CONFIG1 at this address) is set.
+  uint16_t config1;                 // 0: a dedicated RST pin, entry at its rise
   int pinCount, firstRow;
   bool turned;
   int vdd, vss, irq, line, mode, reset;  // chip pins
@@ -147,7 +171,9 @@ class Hc908Chip : public ChipModel, public LineDriver {
   uint8_t flash(uint16_t address) const { return space_[address]; }
   void setFlash(uint16_t address, uint8_t value) { space_[address] = value; }
   uint8_t ram(uint16_t address) const { return space_[address]; }
-  bool inMonitor() const { return state_ != State::Off && state_ != State::Reset; }
+  bool inMonitor() const { return state_ != State::Off && state_ != State::Reset && state_ != State::User; }
+  // The QT4's CONFIG1 (RSTEN in bit 0); 0 on the JL8/JK8.
+  uint8_t config1() const { return config1_; }
   bool securityPassed() const { return securityOk_; }
   int entries() const { return entries_; }
   int runs() const { return runs_; }
@@ -176,7 +202,8 @@ class Hc908Chip : public ChipModel, public LineDriver {
   const LineDriver* lineDriver() const override { return this; }
 
  private:
-  enum class State { Off, Reset, Security, Command, Running, Lost };
+  // User: out of reset outside monitor mode, the program runs.
+  enum class State { Off, Reset, Security, Command, Running, Lost, User };
 
   void advance(Programmer& p) override;
   void onPin(Programmer& p, int chipPin, int level) override;
@@ -189,13 +216,19 @@ class Hc908Chip : public ChipModel, public LineDriver {
   bool isFlash(uint16_t a) const;
   bool isRam(uint16_t a) const;
   uint8_t read(uint16_t a) const;
-  void write(uint16_t a, uint8_t v);
+  void write(Programmer& p, uint16_t a, uint8_t v);
   int hostLevelAt(uint64_t t) const;
   void byteIn(Programmer& p, const DecodedByte& b);
   void command(Programmer& p, uint64_t lastEchoEnd);
   void run(Programmer& p, uint64_t startNs);
   bool routine(Programmer& p, uint16_t entry, uint64_t& durationNs);
-  void enterMonitor(Programmer& p);
+  void enterMonitor(Programmer& p, uint64_t readyNs);
+  // The end of a reset at `t`, the mode latched from what IRQ, the mode pin
+  // and the reset vector hold then (`irqMv`, `modeHigh`).
+  void latchMode(Programmer& p, uint64_t t, int irqMv, bool modeHigh);
+  // The QT4's power-on reset ending, and its COP, by the time `now`.
+  void settle(Programmer& p, uint64_t now);
+  bool vectorErased() const { return space_[0xFFFE] == 0xFF && space_[0xFFFF] == 0xFF; }
   void stackFrame();
   // The code's accesses at time t (FLCR, FLBPR, FLASH, RAM).
   uint8_t codeRead(Programmer& p, uint16_t a, uint64_t t);
@@ -228,6 +261,17 @@ class Hc908Chip : public ChipModel, public LineDriver {
   State state_ = State::Off;
   bool powered_ = false;
   int resetLevel_ = -1;
+  // The QT4: CONFIG1 and whether it was written since the reset; the end of
+  // the power-on reset still to come; IRQ and the mode pin as the last
+  // event left them; the COP counting since VTST left IRQ (0: not).
+  uint8_t config1_ = 0;
+  bool config1Written_ = false;
+  bool porPending_ = false;
+  uint64_t porEndNs_ = 0;
+  int irqMv_ = 0;
+  bool modeHigh_ = false;
+  bool vtstEntry_ = false;
+  uint64_t copFromNs_ = 0;
   bool securityOk_ = false;
   uint64_t readyNs_ = 0;
   uint64_t busyUntilNs_ = 0;

@@ -2,9 +2,11 @@
 #include "families/mcu_other/Hc908Engine.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <sstream>
 
+#include "families/common/Operation.h"
 #include "families/mcu_other/Hc908Flash.h"
 #include "families/mcu_other/ImageLinesOff.h"
 #include "families/mcu_other/SonixTexts.h"
@@ -82,6 +84,23 @@ void WriteThroughRam(Job& job, MonitorClient& mon, const Hc908Part& part, int32_
   }
 }
 
+// The part's power-down, named to the link at every power-up so that an
+// over-current's and a link failure's ends take the part down so too. The
+// JL8/JK8 go down as the frame's (Vpp, the lines, then Vcc), RST low holding
+// them in reset. The QT4 has no reset the window could hold (pin 4 is PTA3
+// after a power-on reset): the lines low while VDD and VTST keep it in its
+// monitor, VDD off, and VTST only once VDD has gone. With VTST gone first
+// its COP would reset it into user mode, its program running.
+void Hc908Off(lnk::Link& l, bool porEntry) {
+  if (!porEntry) {
+    ImageLinesOff(l, {}, false);
+    return;
+  }
+  for (int n = 1; n <= kImageLastLine; ++n) l.FpgaLineClear(n);
+  l.SetVccPin(0);
+  l.PowerDown({}, false);
+}
+
 }  // namespace
 
 std::optional<SecurityBytes> ParseSecurity(const std::string& text) {
@@ -133,13 +152,29 @@ family::Result Hc908Engine::RunOp(family::OpId op, Job& job) {
   }
   MonitorClient mon(job.link);
   SonixLines lines(job.link);
+  const bool porEntry = part.porEntry;
+  auto off = [&] { Hc908Off(job.link, porEntry); };
 
   // The supplies with the chip held in reset (line 3 low).
   auto powerUp = [&](int timing) {
-    NameImageLinesOff(job.link, {}, false);  // every end goes down as the frame's (SonixLines::Off)
     lines.LineLow(3);
     job.link.SetVccPin(0);
     job.link.QueueWaitMs(10);
+    // Named once nothing is on (a supply going off clears the name).
+    job.link.NamePowerDown([porEntry](lnk::Link& l) { Hc908Off(l, porEntry); });
+    if (porEntry) {
+      // The QT4 latches the mode as its power-on reset ends (0.42 ms after
+      // VDD): VTST on IRQ before VDD rises, then VDD with the monitor line
+      // to its pull-up and the mode pin (line 1) high in the same transfer,
+      // microseconds after it. Line 3 (PTA3) stays low: no reset there.
+      family::RaiseVpp(job, row.VppPin);
+      family::RaiseInOneTransfer(job, [&](family::QueuedRises& rise) {
+        rise.Vcc(row.VccPin);
+        mon.QueueTiming(timing);
+      });
+      job.link.QueueWaitMs(60);
+      return;
+    }
     // The monitor line goes to its idle level (let go of to the pull-up)
     // with the rise, as the profile's idle line asks; the mode pin (image
     // line 1) high and the bit time once VDD is up: a line high on the
@@ -158,8 +193,10 @@ family::Result Hc908Engine::RunOp(family::OpId op, Job& job) {
   // entry, so the part's own security bytes read back as sent only when
   // the entry passed.
   auto attempt = [&](const SecurityBytes& bytes) {
-    lines.LineHigh(3);
-    job.link.QueueWaitMs(2);
+    if (!porEntry) {
+      lines.LineHigh(3);
+      job.link.QueueWaitMs(2);
+    }
     mon.SendSecurity(bytes);
     if (part.securityFlag) return (mon.Read(kSecurityFlagAddress) & kSecurityFlagBit) != 0;
     SecurityBytes back{};
@@ -188,7 +225,7 @@ family::Result Hc908Engine::RunOp(family::OpId op, Job& job) {
     }
     for (size_t i = 0; i < tries.size(); ++i) {
       if (i > 0) {
-        lines.Off();
+        off();
         powerUp(hc908::kWorkingTiming);
         family::CheckOverCurrent(job);
       }
@@ -199,6 +236,7 @@ family::Result Hc908Engine::RunOp(family::OpId op, Job& job) {
   auto operation = [&](const char* stepText) {
     family::Operation o = SonixSkeleton(job, stepText);
     o.powerUp = [&] { powerUp(hc908::kWorkingTiming); };
+    o.switchOff = off;
     return o;
   };
   // The 64-byte blocks of the image read through the map.
@@ -220,7 +258,7 @@ family::Result Hc908Engine::RunOp(family::OpId op, Job& job) {
           std::copy(got.begin(), got.end(), job.Bytes(a, int64_t(got.size())).begin());
         });
         job.report.Progress(last);
-        lines.Off();
+        off();
         job.report.Status(text::kOk);
       };
       return family::Execute(o, job);
@@ -311,8 +349,17 @@ family::Result Hc908Engine::RunOp(family::OpId op, Job& job) {
       o.powerUp = [&] { powerUp(0x18); };
       o.work = [&] {
         const uint8_t sent = (*security)[0];
+        std::array<uint8_t, kBlockBytes> echoes{};
         for (int g = 0; g < 64; g += 8) {
-          lines.LineHigh(3);
+          // Each eight from a reset: RST on the JL8/JK8, a power-on reset
+          // on the QT4 (its echoes read before the supplies go).
+          if (!porEntry) {
+            lines.LineHigh(3);
+          } else if (g > 0) {
+            off();
+            powerUp(0x18);
+            family::CheckOverCurrent(job);
+          }
           for (int j = 0; j < 8; ++j) {
             mon.SetTiming(0x1B + g + j);
             mon.QueueSend(sent);
@@ -321,12 +368,17 @@ family::Result Hc908Engine::RunOp(family::OpId op, Job& job) {
             job.link.QueueCmd1(OpWait1ms);
             job.link.QueueCmd1(OpWait1ms);
           }
+          if (porEntry) {
+            std::array<uint8_t, kBlockBytes> reply{};
+            job.link.ReadReply(reply);
+            std::copy_n(reply.begin(), 8, echoes.begin() + g);
+            continue;
+          }
           lines.LineLow(3);
           job.link.QueueWaitMs(10);
         }
-        std::array<uint8_t, kBlockBytes> reply{};
-        job.link.ReadReply(reply);
-        job.report.Status(std::to_string(ProbeMiddle(reply, sent)));
+        if (!porEntry) job.link.ReadReply(echoes);
+        job.report.Status(std::to_string(ProbeMiddle(echoes, sent)));
       };
       return family::Execute(o, job);
     }

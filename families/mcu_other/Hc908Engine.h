@@ -3,12 +3,16 @@
 // with the monitor client (Hc908Monitor.h) and the parts' memory maps
 // (Hc908Map.h).
 //
-// The entry: the monitor line idle high (the profile's idle line, let go
-// of to the pull-up once VDD is up), the bit time 27h, line 1 (the mode
-// pin) high, line 3 (the chip's reset) low while Vcc and the monitor
-// voltage on IRQ (Vpp, 7.5 V) come up, line 3 high, 2 ms for the monitor
-// to come out of reset (the data sheets' entry timing: 4096 + 32 clock
-// cycles and 256 bus cycles before the first byte), then the eight
+// The entry of the JL8/JK8: the monitor line idle high (the profile's idle
+// line, let go of to the pull-up once VDD is up), the bit time 27h, line 1
+// (the mode pin) high, line 3 (the chip's reset) low while Vcc and the
+// monitor voltage on IRQ (Vpp, 7.5 V) come up, line 3 high, 2 ms for the
+// monitor to come out of reset (the data sheets' entry timing: 4096 + 32
+// clock cycles and 256 bus cycles before the first byte). The QT4 has no
+// reset pin after a power-on reset (pin 4 is PTA3 until its program sets
+// RSTEN) and latches the mode as that reset ends: the monitor voltage on
+// IRQ first, then Vcc with the monitor line idle, the mode pin high and the
+// bit time in the same transfer; line 3 stays low. Then the eight
 // security bytes with their echoes and the break, all checked. Where the
 // part has the flag (QT4), bit 6 of RAM 80h tells whether the security
 // bytes matched; when the setting's bytes did not,
@@ -35,8 +39,14 @@
 // - Identify (the echo test "读ID"): the entry, then 49h sent, its echo in
 //   decimal (73).
 // - kProbeOp ("调整RS232"): the first security byte at each of the 64 bit
-//   times 1Bh..5Ah, eight to a reset; the middle of the timings whose echo
-//   came back, in decimal. Only shown: the entry keeps 27h.
+//   times 1Bh..5Ah, eight to a reset (a power cycle on the QT4); the middle
+//   of the timings whose echo came back, in decimal. Only shown: the entry
+//   keeps 27h.
+// Every end powers the part down in its own order, the one named to the
+// link at each power-up: the JL8/JK8 as the frame's (Vpp, the lines, Vcc);
+// the QT4 with the lines low while VDD and VTST hold it in its monitor,
+// then VDD, then VTST (with VTST gone first its COP would reset it into
+// its program).
 // The protection option has no effect in this window (its bit in the
 // image's last byte would change the user's vectors or security bytes).
 // Options: "EditSecurity", the eight security bytes in hex (default

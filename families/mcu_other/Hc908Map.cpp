@@ -15,6 +15,7 @@ constexpr std::array<Hc908Part, 2> kParts = {{
      .ram = 0x80,
      .cpuspd = kMonitorCpuSpd,
      .securityFlag = true,
+     .porEntry = true,
      .flbpr = 0xFFBE},
     {.name = "MC68HC908JL8",
      .map = {{{.buffer = 0, .address = 0xDC00, .length = 8192}, {.buffer = 8192, .address = 0xFFD0, .length = 48}}},

@@ -11,7 +11,10 @@
 //   parameters in RAM from 88h (CTRLBYT 88h, CPUSPD 89h, LADDR 8Ah-8Bh,
 //   DATA from 8Ch; H:X the first address); bit 6 of RAM 80h set when the
 //   security bytes matched.
-//   Its FLASH block protect register is the FLASH byte at FFBEh.
+//   Its FLASH block protect register is the FLASH byte at FFBEh. Its pin 4
+//   is PTA3/RST, the reset function off after a power-on reset (RSTEN 0):
+//   monitor mode is entered at the power-on reset, with VTST on IRQ and
+//   PTA1 high as the reset ends.
 // - MC68HC908JL8 (and the JK8): 8192 bytes of flash at DC00h-FBFFh and the
 //   vector page FFD0h-FFFFh. Its data sheet documents no flash routines in
 //   ROM and no flag for the security check; it documents the erase and
@@ -43,6 +46,10 @@ struct Hc908Part {
   uint16_t ram = 0x80;                // the routines' RAM block (CTRLBYT at ram + 8)
   uint8_t cpuspd = 0;                 // 4 x the bus clock in MHz in monitor mode, rounded
   bool securityFlag = false;          // bit 6 of RAM 80h: the security bytes matched
+  // Monitor mode latched at the end of the power-on reset (the QT/QY
+  // class): its pin 4 is PTA3 until the program sets RSTEN, no reset the
+  // window could hold.
+  bool porEntry = false;
   // The FLASH block protect register: FFh leaves the array open to program
   // and erase; anything else protects a range the window does not work out.
   uint16_t flbpr = 0;

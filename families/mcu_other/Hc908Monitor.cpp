@@ -17,9 +17,13 @@ constexpr size_t kReplyBytes = 64;
 
 }  // namespace
 
-void MonitorClient::SetTiming(int n) {
+void MonitorClient::QueueTiming(int n) {
   l_.FpgaLineSet(1);
   l_.QueueCmd2(SerSetupA, uint8_t(n));
+}
+
+void MonitorClient::SetTiming(int n) {
+  QueueTiming(n);
   l_.FlushQueue();
 }
 

@@ -48,6 +48,8 @@ class MonitorClient {
 
   // Line 1 (the mode pin) high, the bit time, flush.
   void SetTiming(int n);
+  // The same, queued.
+  void QueueTiming(int n);
   void QueueSend(uint8_t b);
   void QueueReceive();
 

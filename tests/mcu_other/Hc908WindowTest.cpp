@@ -146,6 +146,67 @@ TEST_F(Hc908Window, Qt4AutoWritesAHexFileThroughTheRomRoutinesAndReadGivesItBack
   EXPECT_TRUE(dialogs.shown.empty()) << dialogs.texts().front();
 }
 
+// Hears the supplies and keeps, for each time both were on, which went
+// off first ("VDD" or "VTST").
+class FirstOff : public sim::SocketDevice {
+ public:
+  void suppliesChanged(sim::Programmer& p) override {
+    const bool vdd = p.supplies().vccPin != 0, vtst = p.supplies().vppPin != 0;
+    if (vdd_ && vtst_ && !(vdd && vtst)) order.push_back(!vdd ? "VDD" : "VTST");
+    vdd_ = vdd;
+    vtst_ = vtst;
+  }
+  std::vector<std::string> order;
+
+ private:
+  bool vdd_ = false, vtst_ = false;
+};
+
+// The program's runs the programmer logged.
+std::vector<std::string> Runs(const sim::Programmer& p) {
+  std::vector<std::string> found;
+  for (const std::string& c : p.contentions())
+    if (c.find("runs its program") != std::string::npos) found.push_back(c);
+  return found;
+}
+
+// A programmed QT4 comes out of a power-on reset in user mode unless VTST
+// is on IRQ and PTA1 high as the reset ends, and pin 4 resets nothing
+// after one (RSTEN 0): Read, Verify and the echo test enter its monitor at
+// every power-up and never let its program run, and every end, a link
+// failure's too, takes VDD off while VTST still holds the part.
+TEST_F(Hc908Window, AProgrammedQt4NeverRunsItsProgramAndEveryEndTakesVddOffFirst) {
+  SeatHc908("MC68HC908QT4");
+  auto firstOff = std::make_shared<FirstOff>();
+  p().addDevice(firstOff);
+  Choose("FREESCALE", "MC68HC908QT4");
+  const std::vector<uint8_t> file = LoadHex(kQt4Bytes, 3);
+  ASSERT_NE(file[kQt4Bytes - 2], 0xFF);  // the reset vector programmed
+  Preload(file);
+  FreeScale1->EditSecurity->setText(QString::fromStdString(SecurityText(file, kQt4Security)));
+  FreeScale1->VerifyClick();
+  EXPECT_EQ(FreeScale1->StatusText(), text::kRight);
+  buffer::FillBuffer(0, DataBufferLastIndex, 0x00);
+  FreeScale1->ReadRom();
+  EXPECT_EQ(FreeScale1->StatusText(), "OK");
+  EXPECT_EQ(BufferCopy(0, kQt4Bytes), file);
+  FreeScale1->ReadIDClick();
+  EXPECT_EQ(FreeScale1->StatusText(), "73");
+  EXPECT_EQ(hc->entries(), 3);
+  EXPECT_EQ(ErrorFlag, 0);
+  // A link failure with both supplies on (the first read after VDD's rise).
+  p().faults().failReadAfterRises = 2;
+  FreeScale1->ReadRom();
+  EXPECT_EQ(ErrorFlag, 1);
+  EXPECT_TRUE(SuppliesOff());
+  EXPECT_EQ(firstOff->order, std::vector<std::string>(4, "VDD"));
+  EXPECT_EQ(Runs(p()), std::vector<std::string>{});
+  EXPECT_TRUE(hc->refusals().empty()) << hc->refusals().front();
+  p().removeDevice(firstOff.get());
+  ErrorFlag = 0;
+  dialogs.shown.clear();
+}
+
 // The JL8 and JK8 have no FLASH routines in ROM: the window's own routines
 // in RAM erase the array and program it row by row, the chip model running
 // them with the data sheet's FLASH timing, strict. Auto takes a HEX file
