@@ -2295,7 +2295,8 @@ void Hc908Byte(Probe& b, uint8_t byte, uint64_t waitUs = 1000) {
 uint8_t Hc908Reply(Probe& b) {
   b.p.image()->execute(b.p, {SerUartReceive, 0, 0, 0, 1});
   b.p.clock().advanceUs(1000);
-  return b.p.pendingReply().back();
+  const std::vector<uint8_t> reply = b.p.pendingReply();
+  return reply.empty() ? uint8_t(0x00) : reply.back();
 }
 void Hc908Monitor(Probe& b) {
   const sim::Hc908ChipPart& part = b.chip.as<sim::Hc908Chip>()->part();
