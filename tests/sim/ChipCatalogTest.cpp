@@ -2273,33 +2273,82 @@ std::vector<uint8_t> S3fBytes(Probe& b, int n) {
 }
 std::vector<uint8_t> S3fFirstByte(Probe& b) { return S3fBytes(b, 1); }
 
+// ---- 68HC908 ROM monitor, as the JL8/JK8 and QY4/QT4 data sheets' monitor
+// ROM chapters give it: one line, every byte echoed, a byte sent one bit
+// time after the echo before it.
+//
+// The entry: VTST on IRQ and the mode pin high from the instant VDD rises
+// (neither before it: not into an unpowered part), the reset pin low through
+// the rise and let go 1 us after it. The JL8/JK8 latch monitor
+// mode at the rise of RST; on the QT4 pin 4 is the port pin PTA3 after its
+// power-on reset, high before that reset ends, and the mode is latched at
+// the reset's end from IRQ and PTA1 (the model of the JL8/JK8 takes its RST
+// and mode pin where its image drives them: see sim/Hc908Chip.h). Then the
+// eight security bytes of a blank part (FFh) and the monitor's break.
+void Hc908Byte(Probe& b, uint8_t byte, uint64_t waitUs = 1000) {
+  sim::ImageModel& image = *b.p.image();
+  image.execute(b.p, {SerUartSend, byte, 0, 0, 2});
+  image.execute(b.p, {SerUartReceive, 0, 0, 0, 1});  // the echo
+  b.p.clock().advanceUs(waitUs);
+}
+// The next byte the monitor sends, and a bit time's wait after it.
+uint8_t Hc908Reply(Probe& b) {
+  b.p.image()->execute(b.p, {SerUartReceive, 0, 0, 0, 1});
+  b.p.clock().advanceUs(1000);
+  const std::vector<uint8_t> reply = b.p.pendingReply();
+  return reply.empty() ? uint8_t(0x00) : reply.back();
+}
+void Hc908Monitor(Probe& b) {
+  const sim::Hc908ChipPart& part = b.chip.as<sim::Hc908Chip>()->part();
+  b.p.loadImage(part.fpgaImage);
+  ImageLine(b, 3, 0);
+  sim::Supplies& s = b.p.mutableSupplies();
+  s.gndPin = b.at(part.vss);
+  s.vccPin = b.at(part.vdd);
+  s.vccLevel = b.chip.entry->vccMillivolts / 100;
+  s.vppPin = b.at(part.irq);
+  s.vppLevel = 75;  // VDD + 2.5 V
+  b.p.suppliesChanged();
+  ImageLine(b, 1, 1);  // at VDD's instant: not into the unpowered part
+  b.p.clock().advanceUs(1);
+  ImageLine(b, 3, 1);
+  b.p.clock().advanceMs(2);
+  for (int i = 0; i < 8; ++i) Hc908Byte(b, 0xFF);
+  Hc908Reply(b);  // the break
+  b.p.clock().advanceMs(2);
+}
+// READ: the byte at `address`.
+uint8_t Hc908Read(Probe& b, uint16_t address) {
+  for (uint8_t byte : {uint8_t(0x4A), uint8_t(address >> 8), uint8_t(address)}) Hc908Byte(b, byte);
+  return Hc908Reply(b);
+}
+// WRITE of the first byte, IWRITE of the rest; after each the monitor's
+// eleven bit times for a cancelling break.
+void Hc908Write(Probe& b, uint16_t address, const std::vector<uint8_t>& bytes) {
+  constexpr uint64_t kCancelUs = 1000 + 12 * sim::kHc908MonitorBitNs / 1000;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    const std::vector<uint8_t> command =
+        i == 0 ? std::vector<uint8_t>{0x49, uint8_t(address >> 8), uint8_t(address), bytes[0]}
+               : std::vector<uint8_t>{0x19, bytes[i]};
+    for (size_t k = 0; k < command.size(); ++k) Hc908Byte(b, command[k], k + 1 == command.size() ? kCancelUs : 1000);
+  }
+}
+// The code at `address` run: READSP gives SP + 1, the stacked PC is four
+// and five bytes above it; RUN pulls H and returns from the interrupt into
+// it, its SWI gives the part back to the monitor.
+void Hc908Run(Probe& b, uint16_t address, uint64_t waitUs) {
+  Hc908Byte(b, 0x0C);
+  const uint16_t sp = uint16_t(Hc908Reply(b) << 8);
+  const uint16_t top = uint16_t(sp | Hc908Reply(b));
+  Hc908Write(b, uint16_t(top + 4), {uint8_t(address >> 8), uint8_t(address)});
+  Hc908Byte(b, 0x28, waitUs);
+}
+
 // 68HC908: monitor mode, the blank part's security bytes, a READ of the
 // first byte of the image.
 std::vector<uint8_t> Hc908FirstByte(Probe& b) {
-  const sim::Hc908ChipPart& part = b.chip.as<sim::Hc908Chip>()->part();
-  b.p.loadImage(part.fpgaImage);
-  sim::ImageModel& image = *b.p.image();
-  ImageLine(b, 1, 1);
-  ImageLine(b, 3, 0);
-  b.power(part.vdd, part.vss);
-  b.vpp(part.irq, 7500);
-  ImageLine(b, 3, 1);
-  b.p.clock().advanceMs(2);
-  for (int i = 0; i < 8; ++i) {
-    image.execute(b.p, {SerUartSend, 0xFF, 0, 0, 2});
-    image.execute(b.p, {SerUartReceive, 0, 0, 0, 1});
-    b.p.clock().advanceMs(1);
-  }
-  image.execute(b.p, {SerUartReceive, 0, 0, 0, 1});  // the break
-  b.p.clock().advanceMs(2);
-  const uint16_t a = part.image[0].address;
-  for (uint8_t byte : {uint8_t(0x4A), uint8_t(a >> 8), uint8_t(a)}) {
-    image.execute(b.p, {SerUartSend, byte, 0, 0, 2});
-    image.execute(b.p, {SerUartReceive, 0, 0, 0, 1});
-    b.p.clock().advanceMs(1);
-  }
-  image.execute(b.p, {SerUartReceive, 0, 0, 0, 1});
-  return {b.p.pendingReply().back()};
+  Hc908Monitor(b);
+  return {Hc908Read(b, b.chip.as<sim::Hc908Chip>()->part().image[0].address)};
 }
 
 // An in-system part answers its IDCODE through its own TAP chain (it has no
@@ -4149,6 +4198,86 @@ bool S3fErase(Probe& b) {
   return true;
 }
 
+// ---- 68HC908 monitor mode (Hc908Monitor's entry): a read is two READs.
+// A write and an erase are code the host writes into RAM and RUNs. The
+// QT4: the ROM routines PRGRNGE (2809h: H:X the first address, LADDR
+// 8Ah-8Bh the last, the bytes from DATA 8Ch, CPUSPD 89h four times the bus
+// clock in MHz, 10 at 2.4576 MHz) and ERARNGE (2806h, the whole array with
+// bit 6 of CTRLBYT 88h). The JL8/JK8: the FLASH chapter's sequences through
+// FLCR (FE08h: HVEN 08h, MASS 04h, ERASE 02h, PGM 01h) and FLBPR (FE09h),
+// timed by delay loops at the 2.4576 MHz bus (LDA # 2 cycles, DBNZA 3, an
+// extended store 4).
+CellsRead Hc908Cells(Probe& b) {
+  const uint16_t a = b.chip.as<sim::Hc908Chip>()->part().image[0].address;
+  Hc908Monitor(b);
+  const uint8_t first = Hc908Read(b, a);
+  return std::vector<uint32_t>{first, Hc908Read(b, uint16_t(a + 1))};
+}
+// A delay of 2 + 3n bus cycles.
+void Hc908Delay(std::vector<uint8_t>& code, uint8_t n) { code.insert(code.end(), {0xA6, n, 0x4B, 0xFE}); }
+// STA FLCR with A = `flcr`.
+void Hc908Flcr(std::vector<uint8_t>& code, uint8_t flcr) { code.insert(code.end(), {0xA6, flcr, 0xC7, 0xFE, 0x08}); }
+// The ROM routine's block from CTRLBYT: the control byte, CPUSPD, LADDR,
+// one data byte; then LDHX #address, JSR routine, SWI.
+void Hc908Routine(Probe& b, uint8_t control, uint16_t address, uint8_t data, uint16_t routine, uint64_t waitUs) {
+  const uint8_t hi = uint8_t(address >> 8), lo = uint8_t(address);
+  Hc908Write(b, 0x88, {control, 10, hi, lo, data, 0x45, hi, lo, 0xCD, uint8_t(routine >> 8), uint8_t(routine), 0x83});
+  Hc908Run(b, 0x8D, waitUs);
+}
+uint32_t Hc908WriteCell(Probe& b, uint32_t value) {
+  const sim::Hc908ChipPart& part = b.chip.as<sim::Hc908Chip>()->part();
+  const uint16_t a = uint16_t(part.image[0].address + 2);
+  const uint8_t hi = uint8_t(a >> 8), lo = uint8_t(a);
+  Hc908Monitor(b);
+  if (part.romRoutines) {
+    Hc908Routine(b, 0x00, a, uint8_t(value), 0x2809, 2000);
+    return 2;
+  }
+  // PGM; the FLBPR read; a byte of the row latched; tNVS (32 cycles, 13 us);
+  // HVEN; tPGS (23 cycles to the byte, 9 us); the byte held tPROG (86
+  // cycles, 35 us) to the PGM clear; tNVH (22 cycles, 9 us); HVEN cleared.
+  std::vector<uint8_t> code;
+  Hc908Flcr(code, 0x01);
+  code.insert(code.end(), {0xC6, 0xFE, 0x09, 0xC7, hi, lo});
+  Hc908Delay(code, 10);
+  Hc908Flcr(code, 0x09);
+  Hc908Delay(code, 5);
+  code.insert(code.end(), {0xA6, uint8_t(value), 0xC7, hi, lo});
+  Hc908Delay(code, 26);
+  Hc908Flcr(code, 0x08);
+  Hc908Delay(code, 5);
+  code.insert(code.end(), {0x4F, 0xC7, 0xFE, 0x08, 0x83});
+  Hc908Write(b, 0x80, code);
+  Hc908Run(b, 0x80, 2000);
+  return 2;
+}
+bool Hc908Erase(Probe& b) {
+  const sim::Hc908ChipPart& part = b.chip.as<sim::Hc908Chip>()->part();
+  const uint16_t a = part.image[0].address;
+  Hc908Monitor(b);
+  if (part.romRoutines) {
+    Hc908Routine(b, 0x40, a, 0xFF, 0x2806, 10000);
+    return true;
+  }
+  // ERASE and MASS; the FLBPR read; a FLASH address written; tNVS; HVEN;
+  // tMErase (14 x 770 cycles, 4.4 ms) to the ERASE clear; tNVHL (277
+  // cycles, 113 us); HVEN cleared.
+  std::vector<uint8_t> code;
+  Hc908Flcr(code, 0x06);
+  code.insert(code.end(), {0xC6, 0xFE, 0x09, 0xC7, uint8_t(a >> 8), uint8_t(a)});
+  Hc908Delay(code, 10);
+  Hc908Flcr(code, 0x0E);
+  code.insert(code.end(), {0xAE, 14});    // LDX #14
+  Hc908Delay(code, 0xFF);
+  code.insert(code.end(), {0x5B, 0xFA});  // DBNZX to the LDA
+  Hc908Flcr(code, 0x0C);
+  Hc908Delay(code, 90);
+  code.insert(code.end(), {0x4F, 0xC7, 0xFE, 0x08, 0x83});
+  Hc908Write(b, 0x80, code);
+  Hc908Run(b, 0x80, 10000);
+  return true;
+}
+
 // ---- Holtek and CR80P OTP (OtpMcuWord0's entry and frames). Holtek: with
 // line 3 low each rise of line 1 takes a nibble, the address's four, then
 // the word's four (the fourth strobe, 50 us, programs it); with line 3 high
@@ -4430,6 +4559,7 @@ TEST(ChipCatalog, EveryProtectingMcuModelReadsVerifiesAndWritesAsItsAnswerSays) 
       {"Pic17Chip", Is<sim::Pic17Chip>, Pic17Cells, Pic17Write, Pic17Erase},
       {"OtpMcuChip", Is<sim::OtpMcuChip>, OtpMcuCells, OtpMcuWrite, OtpMcuErase},
       {"S3fChip", Is<sim::S3fChip>, S3fCells, S3fWrite, S3fErase},
+      {"Hc908Chip", Is<sim::Hc908Chip>, Hc908Cells, Hc908WriteCell, Hc908Erase},
       {"BaselinePic", Is<sim::BaselinePic>, BaselineCells, BaselineWrite, BaselineErase,
        sim::BaselinePic::kOpenWords},
       {"AvrHvspChip", Is<sim::AvrHvspChip>, AvrHvspCells, AvrHvspWrite, AvrHvspErase},
