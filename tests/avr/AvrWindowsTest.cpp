@@ -429,23 +429,13 @@ TEST_F(AvrWindows, AFailureInsideTheWriteTakesThePartDownInItsOwnOrder) {
       ASSERT_NE(w, nullptr);
       const std::string cls = w->profile().windowClass;
       p().clearContentions();
-      auto pulse = std::make_shared<avrtest::FailAtWritePulse>(core, socket.socketPin(socket.pinout().wr), 3);
-      auto trip = std::make_shared<avrtest::OverCurrentAfterTheVppCheck>();
-      if (link) p().addDevice(pulse);
-      else p().addDevice(trip);
       ErrorFlag = 0;
-      avrtest::WithOneFailedTransfer(p(), [&] { w->Run(family::op::Write); });
-      p().removeDevice(pulse.get());
-      p().removeDevice(trip.get());
-      p().setOverCurrent(false);
+      EXPECT_TRUE(avrtest::WithFaultInside(p(), link, core, socket.socketPin(socket.pinout().wr),
+                                           [&] { w->Run(family::op::Write); }));
       EXPECT_EQ(ErrorFlag, 1);
-      if (link) {
-        EXPECT_GE(pulse->pulses(), 3);
-        EXPECT_NE(core.flash(), std::vector<uint8_t>(core.flash().size(), 0xFF)) << "no write before the failure";
-      } else {
-        EXPECT_TRUE(trip->tripped());
-        EXPECT_EQ(core.flash(), std::vector<uint8_t>(core.flash().size(), 0xFF));
-      }
+      // The link failure came inside the loop; the trip before any write.
+      const bool blank = core.flash() == std::vector<uint8_t>(core.flash().size(), 0xFF);
+      EXPECT_EQ(blank, !link);
       EXPECT_TRUE(SuppliesOff());
       seated->checkAtRest(p());
       EXPECT_EQ(testsupport::UnlistedViolations(cls, row.part, *seated, p()), std::vector<std::string>{});

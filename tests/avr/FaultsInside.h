@@ -6,6 +6,7 @@
 // the mode entered, RESET's driver latched high under the supply).
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "link/Session.h"
 #include "sim/AvrHvCore.h"
@@ -71,6 +72,22 @@ inline void WithOneFailedTransfer(sim::Programmer& p, const std::function<void()
   };
   run();
   session.failureHook = hook;
+}
+
+// Runs `run` (an operation of the window) with one fault put in: a link
+// failure at the third WR pulse (`link`) or the over-current after the 12 V
+// rise's check; the over-current cleared after it. True where the fault
+// came (the pulse taken, the trip held).
+inline bool WithFaultInside(sim::Programmer& p, bool link, const sim::AvrHvCore& core, int wrSocketPin,
+                            const std::function<void()>& run) {
+  auto pulse = std::make_shared<FailAtWritePulse>(core, wrSocketPin, 3);
+  auto trip = std::make_shared<OverCurrentAfterTheVppCheck>();
+  if (link) p.addDevice(pulse);
+  else p.addDevice(trip);
+  WithOneFailedTransfer(p, run);
+  p.removeDevice(link ? static_cast<sim::SocketDevice*>(pulse.get()) : trip.get());
+  p.setOverCurrent(false);
+  return link ? pulse->pulses() >= 3 : trip->tripped();
 }
 
 }  // namespace avrtest

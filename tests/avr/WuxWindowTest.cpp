@@ -182,17 +182,10 @@ TEST_F(WuxAvr, AFailureInsideTheWriteTakesThePartDownInItsOwnOrder) {
     sim::AvrHvCore& core = Chip();
     LoadHex(Chip().flash().size(), 0, 5);
     p().clearContentions();
-    auto pulse = std::make_shared<avrtest::FailAtWritePulse>(core, socket.socketPin(socket.pinout().wr), 3);
-    auto trip = std::make_shared<avrtest::OverCurrentAfterTheVppCheck>();
-    if (link) p().addDevice(pulse);
-    else p().addDevice(trip);
     ErrorFlag = 0;
-    avrtest::WithOneFailedTransfer(p(), [&] { w->Run(op::Write); });
-    p().removeDevice(pulse.get());
-    p().removeDevice(trip.get());
-    p().setOverCurrent(false);
+    EXPECT_TRUE(avrtest::WithFaultInside(p(), link, core, socket.socketPin(socket.pinout().wr),
+                                         [&] { w->Run(op::Write); }));
     EXPECT_EQ(ErrorFlag, 1);
-    EXPECT_TRUE(link ? pulse->pulses() >= 3 : trip->tripped());
     EXPECT_TRUE(SuppliesOff());
     socket.checkAtRest(p());
     EXPECT_EQ(testsupport::UnlistedViolations("TAt90s8515x_kivwux", "AT90S8535-WUX", socket, p()),
