@@ -61,6 +61,39 @@ ProtocolFlags FlagsFor(const AvrRow& row, const AvrStyle& style, const family::O
   return f;
 }
 
+// RESET held at 0 V: the image's programming-enable line low (the image
+// drives RESET with it), else the pin low. Under 12 V, RESET's driver is let
+// go of: the low goes into its latch, and the pin takes it as the 12 V goes.
+void HoldInReset(lnk::Link& link, Wiring wiring, int resetPin, const AvrLineMap& lines) {
+  if (wiring == Wiring::ImageLines) FpgaLineTransport(link, lines).set(Signal::ProgEnable, false);
+  else link.PinLow(resetPin);
+}
+
+// The part's own power-down, named at every entry (before Vcc rises), so
+// that every end of its session runs it: the operation's switch-off, an
+// over-current's, a link failure's, the next job's start. The programming
+// mode is left as the datasheets have it, RESET to 0 V as the 12 V goes, so
+// that the chip, held in reset, runs nothing while Vcc stays on; the Wux
+// port lets go of the data pins; then the link's power-down (every other
+// pin low while Vcc still holds the chip, then Vcc off). It holds the row's
+// values only: it may run after the operation has ended.
+struct AvrPowerDown {
+  Wiring wiring;
+  int resetPin;
+  AvrPinSet pins;
+  AvrLineMap lines;
+  // The mode left: RESET held at 0 V, then the 12 V off.
+  void LeaveMode(lnk::Link& link) const {
+    HoldInReset(link, wiring, resetPin, lines);
+    link.SetVppPin(0);
+  }
+  void operator()(lnk::Link& link) const {
+    LeaveMode(link);
+    if (wiring == Wiring::WuxPort) WuxPortTransport(link, pins).dataDirection(true);
+    link.PowerDown();
+  }
+};
+
 // One operation's view of the chip in the socket: the captured row, its
 // transport and protocol, the mode entry and the switch-off.
 class Chip {
@@ -140,19 +173,16 @@ class Chip {
   // RESET to 0 V as the 12 V goes (its driver, released under the supply,
   // takes the pin at 0 V): the chip leaves the mode held in reset, and runs
   // nothing while Vcc stays on.
-  void LeaveMode() {
-    HoldInReset();
-    link().SetVppPin(0);
-  }
+  void LeaveMode() { PowerDown().LeaveMode(link()); }
 
-  // The mode left, the power-down (which lets go of AVCC or the second VCC
-  // while Vcc still feeds it: family::RaiseVccWith named it), RDY/BSY
-  // driven again (low) with the supplies off; a verify level goes back to
-  // 5 V for whatever runs next.
+  // The part's power-down (AvrPowerDown: the mode left, the Wux port turned
+  // round, then the link's, which lets go of AVCC or the second VCC while
+  // Vcc still feeds it: family::RaiseVccWith named it), RDY/BSY driven
+  // again (low) with the supplies off; a verify level goes back to 5 V for
+  // whatever runs next. The part's own order even where no entry named it
+  // (a probe that found the chip seated wrongly).
   void SwitchOff() {
-    LeaveMode();
-    // The Wux port lets go of the data pins before Vcc goes.
-    if (row.wiring == Wiring::WuxPort) portTransport.dataDirection(true);
+    link().NamePowerDown(PowerDown());
     link().SupplyPinsOff();
     if (levelChanged) {
       link().SetVccMillivolts(kVccMv);
@@ -251,14 +281,13 @@ class Chip {
   // first session after a set-up finds the pin undriven), RDY/BSY let go
   // (the chip drives it in the mode), AVCC's ground low.
   void BeforeSupplies() {
+    link().NamePowerDown(PowerDown());
     HoldInReset();
     if (row.pins.rdy != 0) link().SetPinReleased(row.pins.rdy, 1);
     if (row.agndPin != 0) link().PinLow(row.agndPin);
   }
-  void HoldInReset() {
-    if (row.wiring == Wiring::ImageLines) lineTransport.set(Signal::ProgEnable, false);
-    else link().PinLow(row.resetPin);
-  }
+  void HoldInReset() { avr::HoldInReset(link(), row.wiring, row.resetPin, row.lines); }
+  AvrPowerDown PowerDown() const { return {row.wiring, row.resetPin, row.pins, row.lines}; }
 
   // Ground and Vcc, twice; AVCC (or the second VCC) goes up with the first
   // rise (family::RaiseVccWith).

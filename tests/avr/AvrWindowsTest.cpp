@@ -10,9 +10,11 @@
 #include <QLineEdit>
 
 #include "AvrBench.h"
+#include "FaultsInside.h"
 #include "buffer/ui/RadioGroup.h"
 #include "link/ui/ShowBadPinNum.h"
 #include "proto/Commands.h"
+#include "support/KnownDeviations.h"
 
 namespace {
 namespace avr_windows {
@@ -401,6 +403,45 @@ TEST_F(AvrWindows, RefusedFuseReadChangesNothingAndAnEmptyAutoOnlyCounts) {
   EXPECT_EQ(AT90sx->StatusText(), "正常结束");
   EXPECT_EQ(PassCount(), std::to_string(std::stoi(passes.empty() ? "0" : passes) + 1));
   EXPECT_EQ(chip->chip().cyclesStarted(), 0);
+}
+
+// A link failure at the third write pulse (inside the write loop: a byte
+// or a page of the flash in the chip, more to come) and an over-current
+// that the operation's own check sees after the 12 V: each ends the write
+// (ErrorFlag 1) with the part taken down in its own order, RESET to 0 V as
+// the 12 V goes, so that it never runs its program with Vcc on and nothing
+// fights the pins it would drive. One row per wiring: socket pins, the
+// AVR image's lines with byte writes and with page writes.
+TEST_F(AvrWindows, AFailureInsideTheWriteTakesThePartDownInItsOwnOrder) {
+  struct Row {
+    const char* model;
+    const char* part;
+  };
+  for (const Row& row : {Row{"AT90S2313", "AT90S2313"}, Row{"AT90S8515", "AT90S8515"}, Row{"ATmega16", "ATmega16"}}) {
+    for (const bool link : {true, false}) {
+      SCOPED_TRACE(std::string(row.model) + (link ? ": link failure" : ": over-current"));
+      sim::AvrHvCore& core = SeatPart(row.part);
+      const auto& socket = *seated.as<sim::AvrHvSocket>();
+      LoadHexImage(int(core.flash().size()), 0, 9);
+      Choose(row.model);
+      TProfiledWindow* w = std::string(row.model) == "ATmega16" ? static_cast<TProfiledWindow*>(Atmegax)
+                                                                : static_cast<TProfiledWindow*>(Window(row.model));
+      ASSERT_NE(w, nullptr);
+      const std::string cls = w->profile().windowClass;
+      p().clearContentions();
+      ErrorFlag = 0;
+      EXPECT_TRUE(avrtest::WithFaultInside(p(), link, core, socket.socketPin(socket.pinout().wr),
+                                           [&] { w->Run(family::op::Write); }));
+      EXPECT_EQ(ErrorFlag, 1);
+      // The link failure came inside the loop; the trip before any write.
+      const bool blank = core.flash() == std::vector<uint8_t>(core.flash().size(), 0xFF);
+      EXPECT_EQ(blank, !link);
+      EXPECT_TRUE(SuppliesOff());
+      seated->checkAtRest(p());
+      EXPECT_EQ(testsupport::UnlistedViolations(cls, row.part, *seated, p()), std::vector<std::string>{});
+      EXPECT_EQ(testsupport::UnlistedContentions(cls, row.part, *seated, p()), std::vector<std::string>{});
+    }
+  }
 }
 
 }  // namespace avr_windows

@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
+#include "FaultsInside.h"
+
 #include <sstream>
 #include <string>
 #include <vector>
@@ -24,6 +26,7 @@
 #include "link/ErrorFlag.h"
 #include "link/ui/Com.h"
 #include "sim/AvrParallelChip.h"
+#include "support/KnownDeviations.h"
 #include "support/ProgramBench.h"
 
 namespace {
@@ -163,6 +166,32 @@ TEST_F(WuxAvr, FailuresCountNoPassAndLeaveTheSuppliesOff) {
     EXPECT_EQ(ErrorFlag, 1);
     EXPECT_EQ(Passes(), passes);
     EXPECT_TRUE(SuppliesOff());
+  }
+}
+
+// A link failure at the third write pulse (inside the byte loop) and an
+// over-current the operation's own check sees after the 12 V: the part goes
+// down in its own order (RESET to 0 V as the 12 V goes, the port let go of
+// before Vcc), never running its program with Vcc on.
+TEST_F(WuxAvr, AFailureInsideTheWriteTakesThePartDownInItsOwnOrder) {
+  for (const bool link : {true, false}) {
+    SCOPED_TRACE(link ? "link failure" : "over-current");
+    TAt90s8515x_kivwux* w = Open("AT90S8535-WUX", k8535);
+    ASSERT_NE(w, nullptr);
+    auto& socket = *chip.as<sim::AvrSocketChip>();
+    sim::AvrHvCore& core = Chip();
+    LoadHex(Chip().flash().size(), 0, 5);
+    p().clearContentions();
+    ErrorFlag = 0;
+    EXPECT_TRUE(avrtest::WithFaultInside(p(), link, core, socket.socketPin(socket.pinout().wr),
+                                         [&] { w->Run(op::Write); }));
+    EXPECT_EQ(ErrorFlag, 1);
+    EXPECT_TRUE(SuppliesOff());
+    socket.checkAtRest(p());
+    EXPECT_EQ(testsupport::UnlistedViolations("TAt90s8515x_kivwux", "AT90S8535-WUX", socket, p()),
+              std::vector<std::string>{});
+    EXPECT_EQ(testsupport::UnlistedContentions("TAt90s8515x_kivwux", "AT90S8535-WUX", socket, p()),
+              std::vector<std::string>{});
   }
 }
 
