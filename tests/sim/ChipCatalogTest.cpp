@@ -1116,13 +1116,14 @@ std::vector<uint8_t> DsPic30DevId(Probe& b) {
   return {uint8_t(id), uint8_t(id >> 8)};
 }
 
-// PIC17C4x program/verify mode: TEST and E1h on PORTB while MCLR rises,
-// address 0 latched by a clock pulse, the next pulse puts word 0 on the bus.
+// PIC17C4x program/verify mode: VDD on, then TEST and E1h on PORTB while
+// MCLR rises; address 0 latched by a clock pulse, the next pulse puts word
+// 0 on the bus.
 void Pic17Enter(Probe& b) {
   b.p.loadImage("pic17dip40.bit");
-  b.p.bulkWrite(std::vector<uint8_t>{0x0A, FpgaLines, 0x84, 0x10, 0xE1, 0x0A, FpgaLines, 0x85});
   b.drive(31, 0);  // the other VSS
   b.power(1, 10);
+  b.p.bulkWrite(std::vector<uint8_t>{0x0A, FpgaLines, 0x84, 0x10, 0xE1, 0x0A, FpgaLines, 0x85});
   b.vpp(32, 13000);
 }
 std::vector<uint8_t> Pic17Word0(Probe& b) {
