@@ -1116,13 +1116,14 @@ std::vector<uint8_t> DsPic30DevId(Probe& b) {
   return {uint8_t(id), uint8_t(id >> 8)};
 }
 
-// PIC17C4x program/verify mode: TEST and E1h on PORTB while MCLR rises,
-// address 0 latched by a clock pulse, the next pulse puts word 0 on the bus.
+// PIC17C4x program/verify mode: VDD on, then TEST and E1h on PORTB while
+// MCLR rises; address 0 latched by a clock pulse, the next pulse puts word
+// 0 on the bus.
 void Pic17Enter(Probe& b) {
   b.p.loadImage("pic17dip40.bit");
-  b.p.bulkWrite(std::vector<uint8_t>{0x0A, FpgaLines, 0x84, 0x10, 0xE1, 0x0A, FpgaLines, 0x85});
   b.drive(31, 0);  // the other VSS
   b.power(1, 10);
+  b.p.bulkWrite(std::vector<uint8_t>{0x0A, FpgaLines, 0x84, 0x10, 0xE1, 0x0A, FpgaLines, 0x85});
   b.vpp(32, 13000);
 }
 std::vector<uint8_t> Pic17Word0(Probe& b) {
@@ -2675,7 +2676,10 @@ TEST(ChipCatalog, EveryModelAnswersItsProtection) {
 // other bytes where it says scrambled. A write or an erase is judged from
 // the model's memories: ignored, nothing changed; partial, the cells in the
 // blocks the part guards kept and the others took; clears, the cells took
-// and the protection is a fresh chip's; unaffected, the cells took.
+// and the protection is a fresh chip's; unaffected, the cells took. A read
+// that gives other bytes than the cells, and a write or an erase that does
+// not take, must give the cells or take on the chip unprotected: the probe
+// reaches the chip.
 using WhileProtected = sim::ChipModel::WhileProtected;
 
 // The chip's memories as one state to compare (the arrays a model keeps as
@@ -2752,18 +2756,20 @@ std::string ChangeFault(WhileProtected kind, const Aims& aims, const std::vector
   }
 }
 
-TEST(ChipCatalog, EveryProtectingModelReadsVerifiesWritesAndErasesAsItsAnswerSays) {
-  struct Accesses {
-    Reading (*read)(Probe&);
-    Reading (*verify)(Probe&);
-    Aims (*write)(Probe&);
-    std::optional<Aims> (*erase)(Probe&);
-    // What opens a fresh chip that comes up protected (nullptr: none does).
-    void (*open)(Probe&) = nullptr;
-  };
-  // No part of these families has a program-verify mode of its own: the
-  // verify is the read.
-  const std::map<ChipFamily, Accesses> probes = {
+// The accesses of the memory, Sonix and logic-array families.
+struct MemoryAccesses {
+  Reading (*read)(Probe&);
+  Reading (*verify)(Probe&);
+  Aims (*write)(Probe&);
+  std::optional<Aims> (*erase)(Probe&);
+  // What opens a fresh chip that comes up protected (nullptr: none does).
+  void (*open)(Probe&) = nullptr;
+};
+
+// No part of these families has a program-verify mode of its own: the
+// verify is the read.
+const std::map<ChipFamily, MemoryAccesses>& MemoryProbes() {
+  static const std::map<ChipFamily, MemoryAccesses> probes = {
       {ChipFamily::JedecFlash, {ByteWideRead, ByteWideRead, JedecProgram, JedecChipErase}},
       {ChipFamily::PageFlash, {ByteWideRead, ByteWideRead, PageProgram, JedecChipErase}},
       {ChipFamily::PackageFlash, {PackageRead, PackageRead, PackageProgram, PackageErase, PackageOpen}},
@@ -2774,11 +2780,21 @@ TEST(ChipCatalog, EveryProtectingModelReadsVerifiesWritesAndErasesAsItsAnswerSay
       {ChipFamily::Ami22cv10, {AmiRead, AmiRead, AmiWrite, AmiErase}},
       {ChipFamily::Cpld, {CpldRead, CpldRead, CpldWrite, CpldErase}},
   };
-  // The families of this case whose parts protect nothing (the EPROMs, the
-  // page-write EEPROMs' software data protection, the firmware hubs in their
-  // programmer interface): a model of one that answers protection fails
-  // until its probes are in the table.
-  const std::set<ChipFamily> protectNothing = {ChipFamily::Eprom, ChipFamily::PageEeprom, ChipFamily::FirmwareHub};
+  return probes;
+}
+
+// The families of the memory case whose parts protect nothing (the EPROMs,
+// the page-write EEPROMs' software data protection, the firmware hubs in
+// their programmer interface): a model of one that answers protection fails
+// until its probes are in the table.
+const std::set<ChipFamily>& MemoryFamiliesProtectingNothing() {
+  static const std::set<ChipFamily> families = {ChipFamily::Eprom, ChipFamily::PageEeprom, ChipFamily::FirmwareHub};
+  return families;
+}
+
+TEST(ChipCatalog, EveryProtectingModelReadsVerifiesWritesAndErasesAsItsAnswerSays) {
+  const std::map<ChipFamily, MemoryAccesses>& probes = MemoryProbes();
+  const std::set<ChipFamily>& protectNothing = MemoryFamiliesProtectingNothing();
   enum Access { kRead, kVerify, kWrite, kErase };
   const char* const accessName[] = {"read", "verify", "write", "erase"};
   int checked = 0;
@@ -2800,20 +2816,39 @@ TEST(ChipCatalog, EveryProtectingModelReadsVerifiesWritesAndErasesAsItsAnswerSay
         ADD_FAILURE() << "answers protection; its family has no probes here";
         break;
       }
-      const Accesses& run = probe->second;
+      const MemoryAccesses& run = probe->second;
       const std::vector<uint32_t> freshProtection = ProtectionCells(*chip);
       ASSERT_TRUE(chip->protectFully());
       Probe b{p, chip};
+      // The same access on a fresh chip unprotected (`body` judges it).
+      const auto onOpenChip = [&](const auto& body) {
+        Programmer q(sim::Model::Drux);
+        auto openBoard = sim::InstallSocketBoard(q);
+        const SeatedChip openChip = sim::ChipCatalog::seat(q, entry->part);
+        Probe o{q, openChip};
+        if (run.open) run.open(o);
+        body(o);
+      };
       std::string fault;
       if (access == kRead || access == kVerify) {
+        const auto readOf = access == kRead ? run.read : run.verify;
+        const WhileProtected kind = access == kRead ? answer->read : answer->verify;
         if (access == kVerify && run.verify == run.read && reading) {
-          fault = ReadFault(answer->verify, *reading);
+          fault = ReadFault(kind, *reading);
         } else {
-          reading = (access == kRead ? run.read : run.verify)(b);
-          fault = ReadFault(access == kRead ? answer->read : answer->verify, *reading);
+          reading = readOf(b);
+          fault = ReadFault(kind, *reading);
         }
         if (!fault.empty())
           fault += ", read " + testing::PrintToString(reading->read) + " of " + testing::PrintToString(reading->held);
+        else if (kind != WhileProtected::Unaffected)
+          // The same read gives the cells on the chip unprotected: the probe
+          // reaches the chip, and the bytes above are the protection's.
+          onOpenChip([&](Probe& o) {
+            if (const Reading open = readOf(o); open.read != open.held)
+              fault = "the read gives " + testing::PrintToString(open.read) + " of " +
+                      testing::PrintToString(open.held) + " on the unprotected chip";
+          });
       } else {
         const WhileProtected kind = access == kWrite ? answer->write : answer->erase;
         const CellState before = StateOf(*chip);
@@ -2829,18 +2864,14 @@ TEST(ChipCatalog, EveryProtectingModelReadsVerifiesWritesAndErasesAsItsAnswerSay
           restKept = StateOf(*chip) == before;
         }
         fault = ChangeFault(kind, *aims, now, restKept, ProtectionCells(*chip) == freshProtection);
-        if (fault.empty() && (kind == WhileProtected::Ignored || kind == WhileProtected::Partial)) {
+        if (fault.empty() && (kind == WhileProtected::Ignored || kind == WhileProtected::Partial))
           // The same access takes on the chip unprotected: the probe writes.
-          Programmer q(sim::Model::Drux);
-          auto openBoard = sim::InstallSocketBoard(q);
-          const SeatedChip openChip = sim::ChipCatalog::seat(q, entry->part);
-          Probe o{q, openChip};
-          if (run.open) run.open(o);
-          const std::optional<Aims> openAims = accessOn(o);
-          std::vector<sim::ChipModel::Memory> om = openChip->memories();
-          for (const Aim& a : openAims.value_or(Aims{}))
-            if (om[size_t(a.memory)].read(a.cell) != a.took) fault = "the access does not take on the unprotected chip";
-        }
+          onOpenChip([&](Probe& o) {
+            const std::optional<Aims> openAims = accessOn(o);
+            std::vector<sim::ChipModel::Memory> om = o.chip->memories();
+            for (const Aim& a : openAims.value_or(Aims{}))
+              if (om[size_t(a.memory)].read(a.cell) != a.took) fault = "the access does not take on the unprotected chip";
+          });
       }
       EXPECT_EQ(fault, "");
       // The probe kept the part's rules (its pulses, its times).
@@ -4601,7 +4632,14 @@ TEST(ChipCatalog, EveryProtectingMcuModelReadsVerifiesAndWritesAsItsAnswerSays) 
       ASSERT_TRUE(chip) << entry->part;
       for (const McuAccess& a : accesses)
         if (a.is(chip)) access = &a;
-      if (!access || !chip->protectionAnswer()) continue;
+      if (!chip->protectionAnswer()) continue;
+      if (!access) {
+        // Neither case skips a protecting model: one the memory case takes
+        // is judged there, any other needs its accesses here.
+        if (!MemoryProbes().count(entry->family) && !MemoryFamiliesProtectingNothing().count(entry->family))
+          wrong.push_back(entry->part + " (" + ModelClass(*chip) + "): answers protection; no accesses reach its model");
+        continue;
+      }
       answer = *chip->protectionAnswer();
     }
     const std::string row = entry->part + " (" + access->models + ")";
