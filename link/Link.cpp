@@ -204,6 +204,16 @@ std::optional<std::string> Link::Guarded(const std::function<void()>& operation,
   DiscardQueue();
   // Which of the queued releases and drives arrived is not known.
   s_.releasedPins = ~uint64_t(0);
+  // The programmer may still hold reply bytes the failed exchange collected
+  // (its reads arrived, their send did not): a send empties them, so that
+  // they do not lead the next reply (the power-down's status, the next
+  // job's contact scan). Best effort: the link may be gone.
+  try {
+    QueueCmd1(OpSendReply);
+    FlushQueue();
+  } catch (...) {
+    DiscardQueue();
+  }
   // Bytes of the failed exchange may still come: drop them, so that the
   // next operation reads its own replies.
   if (s_.transport) s_.transport->drainInput();
