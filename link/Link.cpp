@@ -192,6 +192,7 @@ int Link::UsbBulkRead(std::span<uint8_t> dest) { return s_.transport ? s_.transp
 
 std::optional<std::string> Link::Guarded(const std::function<void()>& operation, JobStart start) {
   std::string failure;
+  const uint64_t sent = s_.stateChanges;
   try {
     if (start == JobStart::Fresh) StartJob();
     operation();
@@ -207,12 +208,15 @@ std::optional<std::string> Link::Guarded(const std::function<void()>& operation,
   // The programmer may still hold reply bytes the failed exchange collected
   // (its reads arrived, their send did not): a send empties them, so that
   // they do not lead the next reply (the power-down's status, the next
-  // job's contact scan). Best effort: the link may be gone.
-  try {
-    QueueCmd1(OpSendReply);
-    FlushQueue();
-  } catch (...) {
-    DiscardQueue();
+  // job's contact scan). Best effort: the link may be gone. A job that
+  // sent nothing (a value refused before it left) collected nothing.
+  if (s_.stateChanges != sent) {
+    try {
+      QueueCmd1(OpSendReply);
+      FlushQueue();
+    } catch (...) {
+      DiscardQueue();
+    }
   }
   // Bytes of the failed exchange may still come: drop them, so that the
   // next operation reads its own replies.
