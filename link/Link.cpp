@@ -203,21 +203,9 @@ std::optional<std::string> Link::Guarded(const std::function<void()>& operation,
     failure = kUnknownErrorText;
   }
   DiscardQueue();
+  const bool exchanged = s_.stateChanges != sent;
   // Which of the queued releases and drives arrived is not known.
   s_.releasedPins = ~uint64_t(0);
-  // The programmer may still hold reply bytes the failed exchange collected
-  // (its reads arrived, their send did not): a send empties them, so that
-  // they do not lead the next reply (the power-down's status, the next
-  // job's contact scan). Best effort: the link may be gone. A job that
-  // sent nothing (a value refused before it left) collected nothing.
-  if (s_.stateChanges != sent) {
-    try {
-      QueueCmd1(OpSendReply);
-      FlushQueue();
-    } catch (...) {
-      DiscardQueue();
-    }
-  }
   // Bytes of the failed exchange may still come: drop them, so that the
   // next operation reads its own replies.
   if (s_.transport) s_.transport->drainInput();
@@ -228,6 +216,21 @@ std::optional<std::string> Link::Guarded(const std::function<void()>& operation,
     } catch (...) {
     }
     DiscardQueue();
+  }
+  // The programmer may still hold reply bytes the failed exchange collected
+  // (its reads arrived, their send did not): once the part is down, a
+  // send empties them and the drain drops them, so that they do not lead
+  // the next job's first reply (its contact scan). Best effort: the link
+  // may be gone. A job that sent nothing (a value refused before it left)
+  // collected nothing.
+  if (exchanged) {
+    try {
+      QueueCmd1(OpSendReply);
+      FlushQueue();
+    } catch (...) {
+      DiscardQueue();
+    }
+    if (s_.transport) s_.transport->drainInput();
   }
   return failure;
 }
