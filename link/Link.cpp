@@ -192,6 +192,7 @@ int Link::UsbBulkRead(std::span<uint8_t> dest) { return s_.transport ? s_.transp
 
 std::optional<std::string> Link::Guarded(const std::function<void()>& operation, JobStart start) {
   std::string failure;
+  const uint64_t sent = s_.stateChanges;
   try {
     if (start == JobStart::Fresh) StartJob();
     operation();
@@ -202,6 +203,7 @@ std::optional<std::string> Link::Guarded(const std::function<void()>& operation,
     failure = kUnknownErrorText;
   }
   DiscardQueue();
+  const bool exchanged = s_.stateChanges != sent;
   // Which of the queued releases and drives arrived is not known.
   s_.releasedPins = ~uint64_t(0);
   // Bytes of the failed exchange may still come: drop them, so that the
@@ -214,6 +216,21 @@ std::optional<std::string> Link::Guarded(const std::function<void()>& operation,
     } catch (...) {
     }
     DiscardQueue();
+  }
+  // The programmer may still hold reply bytes the failed exchange collected
+  // (its reads arrived, their send did not): once the part is down, a
+  // send empties them and the drain drops them, so that they do not lead
+  // the next job's first reply (its contact scan). Best effort: the link
+  // may be gone. A job that sent nothing (a value refused before it left)
+  // collected nothing.
+  if (exchanged) {
+    try {
+      QueueCmd1(OpSendReply);
+      FlushQueue();
+    } catch (...) {
+      DiscardQueue();
+    }
+    if (s_.transport) s_.transport->drainInput();
   }
   return failure;
 }

@@ -129,7 +129,10 @@ TEST_F(Loader, OlderModelsLoadEveryTimeAndCheckTheDoneStatus) {
   EXPECT_FALSE(Load("vudorur.bit"));
   EXPECT_TRUE(dialogs.saw("Load bit status error!"));
   EXPECT_EQ(ErrorFlag, 1);
-  EXPECT_EQ(usb.writes.back(), (Bytes{0x0E, 0x14, 0, 0}));
+  // The failure's end only empties the programmer's reply after it.
+  ASSERT_GE(usb.writes.size(), 2u);
+  EXPECT_EQ(usb.writes[usb.writes.size() - 2], (Bytes{0x0E, 0x14, 0, 0}));
+  EXPECT_EQ(usb.writes.back(), kSendReply);
   EXPECT_TRUE(LastImagePath.empty());
 }
 
@@ -156,7 +159,9 @@ TEST_F(Loader, NoFpgaIsReportedAndNotRemembered) {
   EXPECT_TRUE(dialogs.saw("No FPGA!"));
   EXPECT_EQ(ErrorFlag, 1);
   EXPECT_TRUE(LastImagePath.empty());
-  EXPECT_EQ(usb.writes, (std::vector<Bytes>{kStart, kSendReply})) << "no data after a missing FPGA";
+  // No data after a missing FPGA: the failure's end only empties the
+  // programmer's reply.
+  EXPECT_EQ(usb.writes, (std::vector<Bytes>{kStart, kSendReply, kSendReply})) << "no data after a missing FPGA";
   // The next request tries again instead of taking the failed one as loaded.
   usb.writes.clear();
   usb.reply({1});

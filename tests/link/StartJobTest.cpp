@@ -71,6 +71,35 @@ TEST(StartJob, AJobOfItsOwnFindsAFreshProgrammerAndAWindowsJobItsOwn) {
   EXPECT_EQ(b.s.releasedPins, 0u);
 }
 
+TEST(StartJob, AJobAfterALinkFailureReadsItsOwnReplies) {
+  Bench b;
+  // The failed job's pin read arrived and collected its byte (pin 6
+  // high); the send that would have taken it failed.
+  const auto failed = b.link.Guarded([&] {
+    b.link.PinHigh(6);
+    b.link.QueueCmd2(OpPinRead, 6);
+    b.link.FlushQueue();
+    b.p().faults().failTransfer = 1;
+    b.link.ReadReply();
+  }, lnk::JobStart::Continue);
+  ASSERT_TRUE(failed);
+  ASSERT_EQ(b.p().faults().failTransfer, 0u);
+  // The next job's reply is its own: pin 7 driven low reads low, and a
+  // second read in the same reply stands in its place.
+  int pin7 = -1, second = -1;
+  ASSERT_FALSE(b.link.Guarded([&] {
+    b.link.PinLow(7);
+    b.link.QueueCmd2(OpPinRead, 7);
+    b.link.PinHigh(8);
+    b.link.QueueCmd2(OpPinRead, 8);
+    b.link.ReadReply();
+    pin7 = b.link.Reply(0);
+    second = b.link.Reply(1);
+  }, lnk::JobStart::Continue));
+  EXPECT_EQ(pin7, 0);
+  EXPECT_EQ(second, 1);
+}
+
 TEST(StartJob, AWindowsIdleLinesGoToTheirLevelsOnceVccIsUp) {
   Bench b;
   b.LeaveItsOwn();
