@@ -139,7 +139,43 @@ void Link::FlushQueue() {
   if (!t) return;  // no programmer chosen: nothing to send to
   ++s_.stateChanges;
   const int written = t->bulkWrite(std::span<const uint8_t>(s_.queue, size_t(length)));
-  if (written != length && t->wasEverAttached()) throw LinkError(kWriteFailedText);
+  if (written != length && t->wasEverAttached()) {
+    KeepUnsent();
+    throw LinkError(kWriteFailedText);
+  }
+  NoteSent();
+}
+
+void Link::DiscardQueue() {
+  if (s_.queueLength != 0) KeepUnsent();
+  s_.queueLength = 0;
+}
+
+void Link::NoteSent() {
+  s_.sent = {.vccDriverPins = s_.vccDriverPins,
+             .pinsDrivenHigh = s_.pinsDrivenHigh,
+             .vccSwitchPins = s_.vccSwitchPins,
+             .vppSwitchPins = s_.vppSwitchPins,
+             .releasedForSupply = s_.releasedForSupply,
+             .chipDrivenPins = s_.chipDrivenPins,
+             .releasedForChip = s_.releasedForChip,
+             .vpp2PinSet = s_.vpp2PinSet,
+             .clockPinSet = s_.clockPinSet,
+             .vppFeedsChipPin = s_.vppFeedsChipPin};
+}
+
+void Link::KeepUnsent() {
+  const Session::SocketAsSent& was = s_.sent;
+  s_.vccDriverPins |= was.vccDriverPins;
+  s_.pinsDrivenHigh |= was.pinsDrivenHigh;
+  s_.vccSwitchPins |= was.vccSwitchPins;
+  s_.vppSwitchPins |= was.vppSwitchPins;
+  s_.releasedForSupply |= was.releasedForSupply;
+  s_.chipDrivenPins |= was.chipDrivenPins;
+  s_.releasedForChip &= was.releasedForChip;  // sent again by the next release
+  if (s_.vpp2PinSet == 0) s_.vpp2PinSet = was.vpp2PinSet;
+  if (s_.clockPinSet == 0) s_.clockPinSet = was.clockPinSet;
+  if (s_.vppFeedsChipPin == 0) s_.vppFeedsChipPin = was.vppFeedsChipPin;
 }
 
 void Link::ReadExactly(std::span<uint8_t> dest, std::size_t length, const char* message) {

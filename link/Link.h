@@ -96,7 +96,8 @@ class Link {
   // fails). A failed or short write throws "Write USB bad!" once a
   // programmer was ever attached; with none since start the bytes go nowhere.
   void FlushQueue();
-  void DiscardQueue() { s_.queueLength = 0; }
+  // Drops the queue unsent: the socket stays as the last transfer left it.
+  void DiscardQueue();
   // OpSendReply, flush, exactly one 64-byte reply into dest (at least 64
   // bytes) or the reply buffer. Returns its first byte. Short: "Read USB bad!".
   uint8_t ReadReply(std::span<uint8_t> dest);
@@ -305,6 +306,11 @@ class Link {
 
  private:
   void Append(const uint8_t* bytes, int k);
+  // The socket as a transfer that arrived left it (Session::sent), and the
+  // fold after one that did not: a pin that was high or driven, a supply
+  // that was on, may still be; a release that was queued may not have come.
+  void NoteSent();
+  void KeepUnsent();
   void ReadExactly(std::span<uint8_t> dest, std::size_t length, const char* message);
   void CheckPin(const char* what, int pin, int shown) const;
   void ReadPinStates();

@@ -39,6 +39,7 @@ void Session::Reset(bool hooksToo) {
   releasedForChip = 0;
   partPowerDown = nullptr;
   releasedPins = 0;
+  sent = {};
   pulledLow = false;
   busDirectionSet = 15;
   pin18Set = 0;

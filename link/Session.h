@@ -132,6 +132,24 @@ struct Session {
   // back (Link::StartJob). After a failed exchange it is every pin:
   // which commands arrived is not known.
   uint64_t releasedPins = 0;
+  // The socket as the last transfer that arrived left it (Link::FlushQueue):
+  // the fields above that the power-downs read. A transfer that failed, or a
+  // queue dropped unsent, changed nothing at the socket, whatever its
+  // commands made of the fields when they were queued; Link::KeepUnsent
+  // folds this back in, so that the power-down after the failure takes low
+  // and lets go of what may still be high, driven or fed.
+  struct SocketAsSent {
+    uint64_t vccDriverPins = 0;
+    uint64_t pinsDrivenHigh = 0;
+    uint64_t vccSwitchPins = 0;
+    uint64_t vppSwitchPins = 0;
+    uint64_t releasedForSupply = 0;
+    uint64_t chipDrivenPins = 0;
+    uint64_t releasedForChip = 0;
+    int vpp2PinSet = 0;
+    int clockPinSet = 0;
+    int vppFeedsChipPin = 0;
+  } sent;
   // The pull the link's commands last chose (true: pulled low), the bus
   // direction and the register-18 pin last written: what a job's start
   // puts back where another job changed it (Link::StartJob).

@@ -6,6 +6,8 @@
 // lines go to their levels once Vcc is up, and a job of its own has none.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "link/Link.h"
@@ -98,6 +100,61 @@ TEST(StartJob, AJobAfterALinkFailureReadsItsOwnReplies) {
   }, lnk::JobStart::Continue));
   EXPECT_EQ(pin7, 0);
   EXPECT_EQ(second, 1);
+}
+
+// What the socket holds at the instant the supply goes: the pins driven
+// high, and those of the chip's outputs a driver holds.
+struct AtTheFall : sim::SocketDevice {
+  void suppliesChanged(sim::Programmer& p) override {
+    const bool on = p.effectiveLevel(sim::Supply::Vcc) > 0;
+    if (was && !on)
+      for (int pin = 1; pin <= 40; ++pin)
+        if (pin != 40 && p.drivenLevel(pin) == 1) high.push_back(pin);
+    was = on;
+  }
+  bool was = false;
+  std::vector<int> high;
+};
+
+TEST(StartJob, AFailedTransferInThePowerDownLeavesNothingTheFailureOrderTakesForDone) {
+  // The window's own end: pins 5 and 6 high, the chip's data pins 17 and
+  // 18 let go of to it, then Vcc off. Whichever of its transfers is lost,
+  // the failure's power-down takes every pin low (the chip's pins once let
+  // go of) before the supply goes, and drives the data pins again after.
+  for (uint64_t lost = 1; lost <= 3; ++lost) {
+    SCOPED_TRACE(lost);
+    Bench b;
+    b.s.failureHook = [&] { b.link.SupplyPinsOff(); };
+    b.link.SetVccMillivolts(5000);
+    b.link.SetVccPin(40);
+    b.link.PinHigh(5);
+    b.link.PinHigh(6);
+    b.link.ChipDrives((uint64_t(1) << 16) | (uint64_t(1) << 17));
+    b.link.FlushQueue();
+    const auto fall = std::make_shared<AtTheFall>();
+    fall->was = true;
+    b.p().addDevice(fall);
+    b.p().faults().failTransfer = lost;
+    const auto failed = b.link.Guarded([&] {
+      b.link.SetVccPin(0);
+      b.link.FlushQueue();
+    }, lnk::JobStart::Continue);
+    b.p().removeDevice(fall.get());
+    if (b.p().faults().failTransfer != 0) {
+      // The end sent fewer transfers than this: nothing failed.
+      b.p().faults().failTransfer = 0;
+      EXPECT_FALSE(failed);
+      break;
+    }
+    EXPECT_TRUE(failed);
+    EXPECT_EQ(b.p().supplies().vccPin, 0);
+    EXPECT_EQ(fall->high, std::vector<int>{});
+    for (int pin : {5, 6, 17, 18}) {
+      SCOPED_TRACE(pin);
+      EXPECT_FALSE(b.p().released(pin));
+      EXPECT_EQ(b.p().drivenLevel(pin), 0);
+    }
+  }
 }
 
 TEST(StartJob, AWindowsIdleLinesGoToTheirLevelsOnceVccIsUp) {
