@@ -23,7 +23,7 @@ BaselinePart Eight(const char* name, int words, bool eprom, const char* listing)
           .pinVss = 8, .pinClock = 6, .pinData = 7, .vihhMinMv = eprom ? 12000 : 10000,
           .vihhMaxMv = eprom ? 14000 : 13500, .vddProgramMinMv = eprom ? 4750 : 4500,
           .vddProgramMaxMv = eprom ? 5250 : 5500, .programUs = eprom ? 100u : 2000u, .eraseUs = 10000,
-          .factoryCalibration = 0x0C52, .listing = listing};
+          .factoryCalibration = 0x0C52, .listing = listing, .mclreBit = 0x0010};
 }
 
 // The 14-pin DIP (PIC16C505, PIC16F505): VDD 1, RB3/MCLR/VPP 4, RB1/ICSPCLK
@@ -38,6 +38,7 @@ BaselinePart Fourteen(const char* name, bool eprom, const char* listing) {
   p.pinClock = 12;
   p.pinData = 13;
   p.factoryCalibration = 0x0C3A;
+  p.mclreBit = 0x0020;  // FOSC2:0 take bits 0-2, MCLRE bit 5
   return p;
 }
 
@@ -47,6 +48,7 @@ BaselinePart Fourteen(const char* name, bool eprom, const char* listing) {
 BaselinePart F5x(const char* name, int words, int pins, const char* listing) {
   BaselinePart p = Eight(name, words, false, listing);
   p.calibration = false;
+  p.mclreBit = 0;  // MCLR is a dedicated pin
   p.dipPins = pins;
   if (pins == 18) {
     p.firstRow = 12;
@@ -74,6 +76,7 @@ BaselinePart Parallel(const char* name, int words, int pins, const char* listing
   BaselinePart p = Eight(name, words, true, listing);
   p.calibration = false;
   p.vppFirst = false;
+  p.mclreBit = 0;
   p.dipPins = pins;
   p.parallel = true;
   p.vihhMinMv = 12000;
@@ -194,6 +197,8 @@ const char* BaselinePic::running(Programmer& p) {
   const int mclr = millivolts(p, part_.pinMclr);
   if (mclr >= part_.vihhMinMv) return nullptr;  // the entry has it (taken or refused)
   if (part_.vppFirst) return "VDD on outside programming mode, MCLR possibly configured as an input";
+  if (part_.mclreBit != 0 && (configWord() & part_.mclreBit) == 0)
+    return "VDD on outside programming mode with MCLRE 0 (MCLR an input, reset tied to VDD)";
   return mclr >= 2000 ? "MCLR not held low with VDD on" : nullptr;
 }
 

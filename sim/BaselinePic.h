@@ -50,6 +50,11 @@
 // - Ratings: MCLR 14 V, VDD 7.5 V (6.5 V on the flash parts: DS41236,
 //   DS41213), every other pin 7 V; an I/O pin driven high while VDD is off
 //   is a violation.
+// - Running: with VDD and VSS on outside programming mode, MCLR below
+//   Vihh and not held low, the chip is out of reset (a contention); a part
+//   that enters with Vpp first, or whose configuration word has MCLRE
+//   programmed to 0 (the pin an input, the reset tied to VDD inside), runs
+//   whatever MCLR does.
 #include <array>
 #include <cstdint>
 #include <map>
@@ -81,6 +86,10 @@ struct BaselinePart {
   bool parallel = false;
   int pinT0cki = 0, pinOsc1 = 0;
   std::array<int, 12> pinD{};  // chip pins of word bits 0-11 (RA0-RA3, RB0-RB7)
+  // The MCLRE bit of the configuration word (0: the part has none):
+  // programmed to 0 the MCLR pin is an input and the reset is tied to VDD
+  // inside, so the chip runs whenever VDD is on outside programming mode.
+  uint16_t mclreBit = 0;
 };
 
 // The parallel images: the socket pins of OSC1, T0CKI and the word's

@@ -149,12 +149,13 @@ const std::vector<MidrangePart>& MidrangeParts() {
       F87x("PIC16F873", 4096, 128, 0x0960, 28),
       F87x("PIC16F877", 8192, 256, 0x09A0, 40),
       // PIC16F627/628 (DS30034): both bulk-erase forms, CP bits 10-13, CPD
-      // bit 8, bit 9 unimplemented; Vihh VDD + 3.5 V to 13.5 V.
+      // bit 8, bit 9 unimplemented; Vihh VDD + 3.5 V to 13.5 V; MCLRE bit 5
+      // (DS40300: 0 = RA5/MCLR is a digital input, MCLR tied to VDD inside).
       {.name = "PIC16F628", .programWords = 2048, .dataBytes = 128, .deviceId = 0x07C0,
        .cpMask = 0x3C00, .cpProtectsData = false, .oldBulkErase = true, .newBulkErase = true,
        .programOnlyClears = true, .eraseProgramUs = 8000, .programOnlyUs = 4000, .bulkEraseUs = 8000,
        .vddProgramMinMv = 4500, .vddProgramMaxMv = 5500, .vddReadMinMv = 2000, .vihhMinMv = 0, .vihhMaxMv = 13500,
-       .vihhAboveVddMv = 3500, .cpdMask = 0x0100},
+       .vihhAboveVddMv = 3500, .cpdMask = 0x0100, .mclreMask = 0x0020},
       F7x("PIC16F73", 4096, 0x0600, 28),
       F7x("PIC16F77", 8192, 0x0660, 40),
       // p16c64.inc: bits 0-6 kept (bit 6 0 in every equate), CP bits 4-5.
@@ -192,6 +193,7 @@ const std::vector<MidrangePart>& MidrangeParts() {
       [] {
         MidrangePart p = F7x("PIC16F737", 4096, 0x0BA0, 28);
         p.cpMask = 0x2000;
+        p.mclreMask = 0x0020;  // CONFIG1 bit 5 (DS30498)
         return p;
       }(),
   };
@@ -488,6 +490,8 @@ const char* MidrangePic::running(Programmer& p) {
   const int vihh = std::max(part_.vihhMinMv, part_.vihhAboveVddMv > 0 ? vddMv(p) + part_.vihhAboveVddMv : 0);
   if (mclr >= vihh) return nullptr;
   if (part_.vppFirst) return "VDD on outside programming mode, MCLR possibly configured as an input";
+  if (part_.mclreMask != 0 && (configWord() & part_.mclreMask) == 0)
+    return "VDD on outside programming mode with MCLRE 0 (MCLR an input, reset tied to VDD)";
   return mclr >= 2000 ? "MCLR not held low with VDD on" : nullptr;
 }
 

@@ -63,7 +63,10 @@
 //   held low (and below the programming level), the chip is out of reset
 //   and may run its program (a contention, sim/ChipModel.h); a part that
 //   enters with Vpp before VDD may have MCLR configured as an input, so it
-//   may run whenever VDD is on outside programming mode.
+//   may run whenever VDD is on outside programming mode, and so does a
+//   VDD-first part whose configuration word has MCLRE programmed to 0
+//   (PIC16F627/628, PIC16F737: the pin is then an input and the reset is
+//   tied to VDD inside).
 // - Outputs: RB7 (the data line) from the first rising clock edge of a
 //   read's data frame until the next command; no other pin in programming
 //   mode.
@@ -148,6 +151,10 @@ struct MidrangePart {
   uint16_t calibration2009 = 0;
   // Every VDD and VSS pin must be fed while programming.
   bool allSupplyPins = false;
+  // The MCLRE bit of 2007h on a VDD-first part (0: none): programmed to 0
+  // it makes the MCLR pin an input and ties the reset inside, so the chip
+  // runs whenever VDD is on outside programming mode.
+  uint16_t mclreMask = 0;
 };
 
 const std::vector<MidrangePart>& MidrangeParts();

@@ -392,6 +392,39 @@ TEST(Contention, APicOrAvrOutOfResetOutsideItsProgrammingModeRuns) {
     Expect(c);
 }
 
+// A VDD-first PIC whose configuration word has MCLRE programmed to 0 has
+// its reset tied to VDD inside: it runs from VDD up until MCLR reaches
+// Vihh, though MCLR is held low; erased (MCLRE 1) the low MCLR holds it.
+// The configuration word keeps every other bit erased.
+TEST(Contention, APicWithMclreProgrammedToZeroRunsWhateverMclrDoes) {
+  struct Part {
+    const char* name;
+    int mclr, vdd, vss;
+    uint32_t erased, mclre;
+  };
+  for (const Part& part : {Part{"PIC16F628", 4, 14, 5, 0x3DFF, 0x20}, Part{"PIC16F737", 1, 20, 19, 0x39FF, 0x20},
+                           Part{"PIC12F508", 4, 1, 8, 0x01F, 0x10}, Part{"PIC12F509", 4, 1, 8, 0x01F, 0x10},
+                           Part{"PIC16F505", 4, 1, 14, 0x03F, 0x20}, Part{"PIC16C505", 4, 1, 14, 0xFFF, 0x20}}) {
+    for (const bool port : {false, true}) {
+      const std::string name = std::string(part.name) + (port ? " MCLRE 0" : " MCLRE 1");
+      const std::string logged = port ? "(VDD on outside programming mode with MCLRE 0 (MCLR an input, reset tied "
+                                        "to VDD); reset pin " + std::to_string(part.mclr) + "), for 115.0"
+                                      : "";
+      Expect({name.c_str(), part.name,
+              [&](Socket& s) {
+                s.chip->configuration()->write(0, port ? part.erased & ~part.mclre : part.erased);
+                s.drive(part.mclr, 0);
+                s.gnd(part.vss);
+                s.vcc(part.vdd);
+                s.waitUs(115);
+                s.drive(part.mclr, -1);
+                s.vpp(part.mclr);
+              },
+              logged.c_str()});
+    }
+  }
+}
+
 // Let go for less than any of these oscillators needs to start, a reset
 // pin runs nothing: an entry's release of MCLR just before its Vpp.
 TEST(Contention, OutOfResetForLessThanAMicrosecondRunsNothing) {

@@ -126,6 +126,23 @@ const std::vector<KnownDeviation>& KnownDeviations() {
       {"113", "TPhi87lpx", "P87LPC767", "the reset pin disabled (RPD 1)", "a blank part's reset function is off: it runs on X1 floating for the 10 ms between Vcc and Vpp and 2.2 ms at every power-down", "Auto|Read|ID|Verify|over-current|link failure", 4, 10.1},
       {"113", "TPhi87lpx", "P87LPC768", "the reset pin disabled (RPD 1)", "a blank part's reset function is off: it runs on X1 floating for the 10 ms between Vcc and Vpp and 2.2 ms at every power-down", "Auto|Read|ID|Verify|over-current|link failure", 4, 10.1},
       {"113", "TPhi87lpx", "P87LPC769", "the reset pin disabled (RPD 1)", "a blank part's reset function is off: it runs on X1 floating for the 10 ms between Vcc and Vpp and 2.2 ms at every power-down", "Auto|Read|ID|Verify|over-current|link failure", 4, 10.1},
+      // The PIC12F508/509 window enters with VDD first and leaves with Vpp
+      // first, the order the chip model takes for these parts. A part whose
+      // configuration word has MCLRE programmed to 0 (the Auto step's own
+      // word, or a chip that comes programmed) has its reset tied to VDD
+      // inside (DS41236; gputils' p12f508.inc, _MCLRE_OFF: "MCLR internally
+      // tied to VDD"): MCLR, held low, holds nothing, and the part runs on
+      // its internal RC oscillator for the 105 ms between VDD and Vpp (the
+      // checked rise) and the 2.2 ms between Vpp and VDD at every
+      // power-down; an over-current or a link failure at Vpp's rise leaves
+      // VDD on for the check or the failed read's 1 s time-out before the
+      // power-down. TODO: whether DS41227E gives these parts a Vpp-first
+      // entry is not yet checked; with one, the window and the model take it
+      // (BaselineEntry::VppFirst) and these entries go.
+      {"MCLRE 0 on a VDD-first entry", "TP12f508x", "PIC12F508", "with MCLRE 0", "a part with MCLRE 0 runs between VDD and Vpp and between Vpp and VDD at every power-down", "Auto|Read", 4, 105.3},
+      {"MCLRE 0 on a VDD-first entry", "TP12f508x", "PIC12F509", "with MCLRE 0", "a part with MCLRE 0 runs between VDD and Vpp and between Vpp and VDD at every power-down", "Auto|Read", 4, 105.3},
+      {"MCLRE 0 on a VDD-first entry", "TP12f508x", "PIC12F508", "with MCLRE 0", "a part with MCLRE 0 runs through the over-current check at Vpp's rise before the power-down", "over-current", 4, 108.5},
+      {"MCLRE 0 on a VDD-first entry", "TP12f508x", "PIC12F508", "with MCLRE 0", "a part with MCLRE 0 runs through the failed read's time-out at Vpp's rise before the power-down", "link failure", 4, 1107.5},
       // The ATtiny13 drives SDO once its Prog_enable signature is latched,
       // 10 us after the 12 V on RESET; its datasheet has the programmer let
       // go of SDO after that time (t_HVRST) "to minimize this drive
