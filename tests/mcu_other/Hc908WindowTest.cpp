@@ -207,6 +207,35 @@ TEST_F(Hc908Window, AProgrammedQt4NeverRunsItsProgramAndEveryEndTakesVddOffFirst
   dialogs.shown.clear();
 }
 
+// A link failure at any transfer of the ID read, its power-down's own
+// included: the part goes down in its order, no driver held against a
+// supply or an output, whichever transfer was lost. The JL8's power-down
+// takes Vpp off before VDD, the QT4's VDD first.
+TEST_F(Hc908Window, ALinkFailureAtAnyTransferOfTheIdReadTakesThePartDownCleanly) {
+  for (const char* part : {"MC68HC908JL8", "MC68HC908QT4"}) {
+    SCOPED_TRACE(part);
+    SeatHc908(part);
+    Choose("FREESCALE", part);
+    const uint64_t before = p().counters().writeTransfers;
+    FreeScale1->ReadIDClick();
+    ASSERT_EQ(ErrorFlag, 0);
+    const uint64_t transfers = p().counters().writeTransfers - before;
+    for (uint64_t k = 1; k <= transfers; ++k) {
+      SCOPED_TRACE(k);
+      p().faults().failTransfer = k;
+      FreeScale1->ReadIDClick();
+      EXPECT_EQ(p().faults().failTransfer, 0u);
+      p().faults().failTransfer = 0;
+      EXPECT_EQ(ErrorFlag, 1);
+      EXPECT_TRUE(SuppliesOff());
+      EXPECT_EQ(p().violations(), std::vector<std::string>{});
+      p().clearViolations();
+      ErrorFlag = 0;
+      dialogs.shown.clear();
+    }
+  }
+}
+
 // The JL8 and JK8 have no FLASH routines in ROM: the window's own routines
 // in RAM erase the array and program it row by row, the chip model running
 // them with the data sheet's FLASH timing, strict. Auto takes a HEX file

@@ -23,8 +23,10 @@
 #include "families/common/Profile.h"
 #include "families/common/ui/ProfiledWindow.h"
 #include "link/ErrorFlag.h"
+#include "sim/ChipCatalog.h"
 #include "sim/ChipModel.h"
 #include "sim/Controller.h"
+#include "sim/Seat.h"
 #include "support/KnownDeviations.h"
 #include "support/SkipReasons.h"
 
@@ -271,12 +273,20 @@ std::vector<ConformanceCase> PowerOrderCases(const std::vector<ConformanceCase>&
     const uint32_t cells = e && !e->memories.empty() ? e->memories[0].cells : 0;
     const std::string key = ParseListing(row.listing).key;
     const app::DispatchKey* k = app::FindDispatchKey(key);
-    const std::string cls = k ? k->windowClass : "key " + key;
-    const auto it = chosen.find(cls);
-    if (it == chosen.end() || cells < it->second.first) chosen[cls] = {cells, row};
+    // A window powers its parts in one order per kind of part it takes and
+    // per seat: the model's family, its package and where it sits.
+    std::string order = k ? k->windowClass : "key " + key;
+    if (e && e->make) {
+      const std::shared_ptr<sim::ChipModel> chip = e->make(OnAdapter(row.listing));
+      const sim::Seat& seat = chip->seat();
+      order += " " + std::to_string(int(e->family)) + " " + std::to_string(seat.chipPins()) + " " +
+               std::to_string(seat.socketPin(1));
+    }
+    const auto it = chosen.find(order);
+    if (it == chosen.end() || cells < it->second.first) chosen[order] = {cells, row};
   }
   std::vector<ConformanceCase> cases;
-  for (const auto& [cls, row] : chosen) cases.push_back(row.second);
+  for (const auto& [order, row] : chosen) cases.push_back(row.second);
   return cases;
 }
 

@@ -57,8 +57,9 @@ class PowerDownTrace : public ProgramBench, public ::testing::WithParamInterface
 };
 
 // The power-down after a failure at each supply rise: one row per window
-// class of `rows` (the smallest part, by its first listing of that class;
-// a window's power-down order is its class's, the pins its row gives).
+// class of `rows` and kind of part it powers (the smallest part of each
+// model family, package and seat, by its first listing of that class; a
+// window's power-down order is its class's, the pins its row gives).
 // Each step of the window's Auto (as its boxes stand) runs as a chain of
 // its own, so that no run repeats the steps before it: a good run on a
 // fresh chip counts the step's rises of Vpp and Vcc; then, each on a fresh
