@@ -1,7 +1,8 @@
 // The dispatch run: every key reaches its window class once, windows are
 // created once and set up at every dispatch, the shared classes share one
 // window, keys without a landed family open nothing, and a variant number
-// outside a window's table is refused.
+// outside a window's table is refused; a window that went with its main
+// window is made afresh.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -12,6 +13,7 @@
 #include "app/ui/FamilyDispatch.h"
 #include "families/common/ui/FamilyWindow.h"
 #include "app/SelectedDevice.h"
+#include "app/ui/Main.h"
 #include "support/ScriptedDialogs.h"
 
 namespace {
@@ -192,6 +194,43 @@ TEST_F(Dispatcher, VariantOutsideTheWindowsTableIsRefused) {
       EXPECT_TRUE(dialogs.saw(app::VariantRefusedText(VariantIndex, 4))) << c.params;
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+class PlainFamily : public TFamilyWindow {
+ public:
+  using TFamilyWindow::TFamilyWindow;
+  void SetupDevice() override { ++setups; }
+  int VariantRowCount() const override { return 8; }
+  int setups = 0;
+};
+
+PlainFamily* PlainWindow = nullptr;
+
+TEST_F(Dispatcher, AWindowThatWentWithItsMainWindowIsMadeAfresh) {
+  // The family window sits in the main window's document area and goes
+  // when that goes; the class's pointer must not keep it for the next open.
+  app::RegisterFamilyWindow("TPlainx", PlainWindow);
+  VariantIndex = 0;
+  MainForm = new TMainForm();
+  TFamilyWindow* first = app::OpenFamilyWindow("TPlainx");
+  ASSERT_EQ(first, PlainWindow);
+  ASSERT_NE(first->parentWidget(), nullptr);
+  delete MainForm;
+  EXPECT_EQ(PlainWindow, nullptr);
+
+  MainForm = new TMainForm();
+  TFamilyWindow* second = app::OpenFamilyWindow("TPlainx");
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second, PlainWindow);
+  EXPECT_EQ(PlainWindow->setups, 1);
+  EXPECT_TRUE(second->isVisible());
+  delete MainForm;
+  EXPECT_EQ(PlainWindow, nullptr);
+  app::UnregisterFamilyFactory("TPlainx");
 }
 
 }  // namespace
