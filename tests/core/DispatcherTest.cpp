@@ -227,7 +227,7 @@ TEST_F(Dispatcher, AWindowThatWentWithItsMainWindowIsMadeAfresh) {
   ASSERT_NE(second, nullptr);
   EXPECT_EQ(second, PlainWindow);
   EXPECT_EQ(PlainWindow->setups, 1);
-  EXPECT_TRUE(second->isVisible());
+  EXPECT_TRUE(second->isVisibleTo(MainForm));  // shown in the new main window
   delete MainForm;
   EXPECT_EQ(PlainWindow, nullptr);
   app::UnregisterFamilyFactory("TPlainx");
