@@ -25,6 +25,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/Texts.h"
@@ -52,7 +53,9 @@ std::function<void()>& TruthTableOpener() {
 }
 }  // namespace
 
-void SetTruthTableOpener(std::function<void()> opener) { TruthTableOpener() = std::move(opener); }
+std::function<void()> SetTruthTableOpener(std::function<void()> opener) {
+  return std::exchange(TruthTableOpener(), std::move(opener));
+}
 
 namespace {
 

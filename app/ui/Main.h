@@ -231,7 +231,8 @@ std::span<const MenuEntry> MainMenuTable();
 
 // Opens the truth-table scanner window (create on first use, show, set up).
 // The testers unit installs it; until then the menu item does nothing.
-void SetTruthTableOpener(std::function<void()> opener);
+// Returns the opener it replaces (a test puts the program's back).
+std::function<void()> SetTruthTableOpener(std::function<void()> opener);
 
 // Shows a window that lives in the MDI area (its frame when it has one) and
 // brings it to the front. A frame that is not maximised is kept inside the

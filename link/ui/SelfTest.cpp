@@ -52,6 +52,10 @@ TSelfWin::TSelfWin(QWidget* owner) : QWidget(owner, Qt::Dialog) {
   Memo1->setReadOnly(true);
 }
 
+TSelfWin::~TSelfWin() {
+  if (SelfWin == this) SelfWin = nullptr;
+}
+
 const lnk::SelfTestPins& TSelfWin::Pins() const { return lnk::SelfTestPinsFor(board_); }
 
 void TSelfWin::Fail(int code, int sub) {

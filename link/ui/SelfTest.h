@@ -20,6 +20,7 @@ class TSelfWin : public QWidget {
   Q_OBJECT
  public:
   explicit TSelfWin(QWidget* owner = nullptr);
+  ~TSelfWin() override;
 
   QProgressBar* ProgressBar1 = nullptr;  // 0..10
   QPlainTextEdit* Memo1 = nullptr;       // status lines
@@ -48,7 +49,8 @@ class TSelfWin : public QWidget {
 };
 
 extern TSelfWin* SelfWin;
-// Creates SelfWin at start-up.
+// Creates SelfWin at start-up (owner: the main window, which it goes with;
+// SelfWin forgets it then).
 void CreateSelfWin(QWidget* owner);
 
 namespace lnk {

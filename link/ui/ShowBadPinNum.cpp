@@ -70,6 +70,10 @@ void TShowBadPin::Button3Click() {
   done(QDialog::Accepted);
 }
 
+TShowBadPin::~TShowBadPin() {
+  if (ShowBadPin == this) ShowBadPin = nullptr;
+}
+
 void TShowBadPin::reject() {}
 
 void TShowBadPin::paintEvent(QPaintEvent*) {

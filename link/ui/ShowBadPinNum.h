@@ -2,7 +2,7 @@
 // The bad-pin dialog: the socket picture with the pins that did not answer
 // in red, and three ways out: retry the scan, ignore the bad pins, or
 // cancel the operation. It has no close button and stays above the other
-// windows. One instance lives for the whole run (`ShowBadPin`).
+// windows. One instance (`ShowBadPin`) lives as long as the main window.
 #include <QDialog>
 #include <span>
 
@@ -19,6 +19,7 @@ class TShowBadPin : public QDialog {
   enum { ResultCancel = 0, ResultIgnore = 2, ResultRetry = 3 };
 
   explicit TShowBadPin(QWidget* owner = nullptr);
+  ~TShowBadPin() override;
 
   QLabel* Label1 = nullptr;        // "有如下引脚接触不良（红色）："
   QLabel* Image1 = nullptr;        // the socket picture, 121 x 233
@@ -53,7 +54,9 @@ class TShowBadPin : public QDialog {
 
 extern TShowBadPin* ShowBadPin;
 
-// Creates the dialog at start-up (owner: the application's main window).
+// Creates the dialog at start-up (owner: the application's main window,
+// which it goes with; ShowBadPin forgets it then and the next contact check
+// makes it again).
 void CreateShowBadPin(QWidget* owner);
 
 namespace lnk {

@@ -1,18 +1,28 @@
 // The dispatch run: every key reaches its window class once, windows are
 // created once and set up at every dispatch, the shared classes share one
 // window, keys without a landed family open nothing, and a variant number
-// outside a window's table is refused.
+// outside a window's table is refused; a window that went with its main
+// window (a family window, the truth-table scanner, the self test, the
+// bad-pin dialog) is made afresh.
 #include <gtest/gtest.h>
 
+#include <QObject>
+#include <QWidget>
+#include <functional>
 #include <map>
 #include <memory>
+#include <utility>
 
 #include "app/Dispatcher.h"
 #include "app/Texts.h"
 #include "app/ui/FamilyDispatch.h"
 #include "families/common/ui/FamilyWindow.h"
 #include "app/SelectedDevice.h"
+#include "app/ui/Main.h"
+#include "link/ui/SelfTest.h"
+#include "link/ui/ShowBadPinNum.h"
 #include "support/ScriptedDialogs.h"
+#include "testers/ui/DisLogic.h"
 
 namespace {
 
@@ -192,6 +202,76 @@ TEST_F(Dispatcher, VariantOutsideTheWindowsTableIsRefused) {
       EXPECT_TRUE(dialogs.saw(app::VariantRefusedText(VariantIndex, 4))) << c.params;
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+class PlainFamily : public TFamilyWindow {
+ public:
+  using TFamilyWindow::TFamilyWindow;
+  void SetupDevice() override { ++setups; }
+  int VariantRowCount() const override { return 8; }
+  int setups = 0;
+};
+
+PlainFamily* PlainWindow = nullptr;
+
+bool OwnedBy(const QObject* object, const QObject* owner) {
+  for (; object; object = object->parent())
+    if (object == owner) return true;
+  return false;
+}
+
+// A window the program keeps in a global pointer and that the main window
+// owns once opened (its document area or its own children).
+struct OwnedWindow {
+  const char* name;
+  std::function<void()> open;  // opens it as the program does
+  std::function<QWidget*()> pointer;
+  std::function<void()> forget;
+};
+
+template <class W>
+OwnedWindow Owned(const char* name, W*& pointer, std::function<void()> open) {
+  return {name, std::move(open), [&pointer]() -> QWidget* { return pointer; }, [&pointer] { pointer = nullptr; }};
+}
+
+TEST_F(Dispatcher, AWindowThatWentWithItsMainWindowIsMadeAfresh) {
+  // Each window goes when the main window that owns it goes; its pointer
+  // must not keep it for the next open, which makes a fresh window in the
+  // next main window.
+  app::RegisterFamilyWindow("TPlainx", PlainWindow);
+  VariantIndex = 0;
+  const OwnedWindow windows[] = {
+      Owned("family window", PlainWindow, [] { app::OpenFamilyWindow("TPlainx"); }),
+      Owned("truth-table scanner", DisLogic1, [] { MainForm->L1Click(); }),
+      Owned("self test", SelfWin, [] { CreateSelfWin(MainForm); }),
+      Owned("bad-pin dialog", ShowBadPin, [] { CreateShowBadPin(MainForm); }),
+  };
+  for (const OwnedWindow& w : windows) {
+    if (QWidget* earlier = w.pointer()) {  // one an earlier test made elsewhere
+      delete earlier;
+      w.forget();
+    }
+  }
+  for (int round = 0; round < 2; ++round) {
+    MainForm = new TMainForm();
+    for (const OwnedWindow& w : windows) {
+      w.open();
+      ASSERT_NE(w.pointer(), nullptr) << w.name;
+      // The first round makes each window; the second makes it again in the
+      // new main window instead of handing out the freed one.
+      EXPECT_TRUE(OwnedBy(w.pointer(), MainForm)) << w.name << ", round " << round;
+    }
+    delete MainForm;
+    for (const OwnedWindow& w : windows) {
+      EXPECT_EQ(w.pointer(), nullptr) << w.name << ", round " << round;
+      if (w.pointer()) w.forget();  // freed: nothing may reach it
+    }
+  }
+  app::UnregisterFamilyFactory("TPlainx");
 }
 
 }  // namespace

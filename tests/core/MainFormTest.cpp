@@ -17,6 +17,7 @@
 #include <QStatusBar>
 #include <QToolButton>
 #include <memory>
+#include <utility>
 
 #include "app/ui/Main.h"
 #include "buffer/DataBuffer.h"
@@ -183,12 +184,15 @@ TEST_F(MainFormTest, PrintsTheActiveBufferWindowToPdf) {
 }
 
 TEST_F(MainFormTest, TruthTableMenuUsesTheInstalledOpener) {
+  // The program's opener is put back after the test: a later test in this
+  // process opens the scanner through the menu.
+  auto installed = app::SetTruthTableOpener(nullptr);
   main_->L1Click();  // nothing installed: nothing happens
   int opened = 0;
   app::SetTruthTableOpener([&] { ++opened; });
   main_->L1Click();
   main_->L1Click();
-  app::SetTruthTableOpener(nullptr);
+  app::SetTruthTableOpener(std::move(installed));
   EXPECT_EQ(opened, 2);
 }
 

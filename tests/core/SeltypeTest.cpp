@@ -61,8 +61,10 @@ class Selection : public ::testing::Test {
     // test in this process still opens the program's own windows.
     for (const char* cls : {"TP27x", "TAt89c5x"})
       if (const app::FamilyFactory* f = app::FindFamilyFactory(cls)) saved_[cls] = *f;
-    app::RegisterFamilyWindow("TP27x", P27x);
-    app::RegisterFamilyWindow("TAt89c5x", At89c5x);
+    // Factories only: the program's deleters stay, so a later test's
+    // DeleteFamilyWindows still deletes the program's windows.
+    Stand("TP27x", P27x);
+    Stand("TAt89c5x", At89c5x);
     MainForm = new TMainForm();  // sets the program directory from the working directory
     dir.write("devicedrux.lst", FixtureList());
     platform::SetProgramDir(dir.path());
@@ -82,6 +84,12 @@ class Selection : public ::testing::Test {
     delete MainForm;
     MainForm = nullptr;
     app::SelectedDevice::ResetToDefaults();
+  }
+  static void Stand(const char* cls, CountingFamily*& pointer) {
+    app::RegisterFamilyFactory(cls, [&pointer]() -> TFamilyWindow* {
+      if (!pointer) pointer = new CountingFamily(nullptr);
+      return pointer;
+    });
   }
   void ClickManufacturer(int row) {
     TypeDlg->ListBox1->setCurrentRow(row);

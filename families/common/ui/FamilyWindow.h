@@ -21,6 +21,7 @@
 // What a family window needs of the program above it (the success routine,
 // a new buffer window, the placement picture, the code read) comes through
 // the host the program installs (family::SetHost).
+#include <QObject>
 #include <QWidget>
 #include <cstdint>
 #include <functional>
@@ -124,7 +125,17 @@ void DeleteFamilyWindows();
 template <class W>
 void RegisterFamilyWindow(const std::string& windowClass, W*& pointer) {
   RegisterFamilyFactory(windowClass, [&pointer]() -> TFamilyWindow* {
-    if (!pointer) pointer = new W(nullptr);
+    if (!pointer) {
+      W* made = new W(nullptr);
+      pointer = made;
+      // The window may go with its parent (the main window's document area
+      // it sits in) rather than through the deleter: the pointer forgets it
+      // then, so the next open makes a fresh window and nothing reads the
+      // freed one.
+      QObject::connect(made, &QObject::destroyed, [&pointer, made] {
+        if (pointer == made) pointer = nullptr;
+      });
+    }
     return pointer;
   });
   RegisterFamilyDeleter(windowClass, [&pointer] {
