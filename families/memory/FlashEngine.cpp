@@ -3,12 +3,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
 
 #include "families/common/Profile.h"
 #include "families/common/RangeField.h"
+#include "families/memory/EmbeddedOperation.h"
 #include "families/memory/MemoryEngine.h"
 #include "families/memory/MemoryTexts.h"
 #include "families/memory/ParallelBus.h"
@@ -62,11 +64,17 @@ class FlashRun {
     op.switchOff = [this] { link().SupplyPinsOff(); };
     return op;
   }
-  // Ground (where the window selects it per operation), then Vcc, the
-  // current checked as it rises.
+  // Vcc onto the part, the current checked as it rises, with the part's
+  // power-down named: the link's order once an erase or a program the
+  // part still runs has ended, on every end of the session.
+  void RaiseVcc() {
+    link().NamePowerDown(AfterEmbeddedOperation(embedded_));
+    RaiseVccBusReleased(job_, r_.VccPin);
+  }
+  // Ground (where the window selects it per operation), then Vcc.
   void PowerUp(const OpStyle& style) {
     if (style.gnd) link().SetGndPin(kGndPin);
-    RaiseVccBusReleased(job_, r_.VccPin);
+    RaiseVcc();
   }
   void Done(const OpStyle& style) {
     if (*style.done) job_.report.Status(style.done);
@@ -139,6 +147,8 @@ class FlashRun {
   const FlashFlavour& f_;
   Job& job_;
   FlashPart r_;
+  // The erase or the byte programs the part may still run.
+  std::shared_ptr<EmbeddedOperation> embedded_ = std::make_shared<EmbeddedOperation>(JedecBusy);
 };
 
 Result FlashRun::Read() {
@@ -264,11 +274,13 @@ Result FlashRun::Erase() {
     if (f_.eraseShow == EraseShow::OnceText) job_.report.Status("擦除... ");
     link().PinHigh(kOePin);
     link().PinLow(kCePin);
+    embedded_->Begin(int64_t(limitMs) * 1000);
     QueueJedecCycles(link(), kJedecChipErase);
     const PollResult done = PollEmbeddedOperation(link(), limitMs, [&](int step) {
       if (f_.eraseShow == EraseShow::Bar) job_.report.Progress(step);
       if (f_.eraseShow == EraseShow::StepText) job_.report.Status("擦除... " + std::to_string(step));
     });
+    embedded_->End();  // done, or polled to its maximum
     if (done != PollResult::Done) throw family::OperationFailed(text::kEraseTimeout);
     if (f_.eraseShow == EraseShow::Bar) job_.report.Progress(steps);
     Done(f_.erase);
@@ -333,7 +345,7 @@ std::optional<Result> FlashRun::RefuseWhileLockedOut(bool& contact, int64_t firs
 // each lockout's address, the exit (AAh 55h F0h), Vcc off.
 std::vector<Lockout> FlashRun::LockedOut() {
   link().SetGndPin(kGndPin);
-  RaiseVccBusReleased(job_, r_.VccPin);
+  RaiseVcc();
   // The chip's outputs off before the data port drives.
   link().PinHigh(kOePin);
   link().SetBusDirection(kWriteBusDirection);
@@ -385,6 +397,7 @@ Result FlashRun::Write() {
     JedecByteWriter writer(link(), r_.AddressOrMask);
     std::array<uint8_t, kBlockSize> chip;
     const auto fail = [&](int64_t f, int j, std::span<const uint8_t> bytes) {
+      embedded_->End();  // read back after the part's maximum time
       throw family::OperationFailed(VerifyMismatchText(f + j, bytes[size_t(j)], chip[size_t(j)]));
     };
     // Blocks cut at the 1 KB boundaries of the image's block counter, so
@@ -393,9 +406,13 @@ Result FlashRun::Write() {
       const std::span<uint8_t> bytes = job_.Bytes(f, length);
       job_.report.Progress(f);
       writer.SetAddress(int32_t(d));
+      embedded_->Begin(r_.ProgramMaxUs);
       for (int j = 0; j < length; ++j) writer.Program(int32_t(d + j), bytes[size_t(j)], waitUs);
       std::vector<int> differ = DifferingBytes(writer, d, bytes, chip);
-      if (differ.empty()) return;
+      if (differ.empty()) {
+        embedded_->End();  // every byte reads back: none runs
+        return;
+      }
       QueueWaitUs(link(), r_.ProgramMaxUs);
       QueueJedecCycles(link(), kJedecReset);  // leaves a failed program (DQ5)
       differ = DifferingBytes(writer, d, bytes, chip);
@@ -404,6 +421,7 @@ Result FlashRun::Write() {
       for (int j : differ) writer.Program(int32_t(d + j), bytes[size_t(j)], r_.ProgramMaxUs);
       differ = DifferingBytes(writer, d, bytes, chip);
       if (!differ.empty()) fail(f, differ.front(), bytes);
+      embedded_->End();
     });
     job_.report.Progress(p.file + p.count - 1);
     Done(f_.write);
@@ -482,7 +500,7 @@ Result FlashRun::Identify() {
   std::array<uint8_t, kBlockSize> block{};
   Operation op = Base(OpStyle{}, false);
   op.powerUp = [&] {
-    RaiseVccBusReleased(job_, r_.VccPin);  // Vcc before the address lines
+    RaiseVcc();  // Vcc before the address lines
     Address(0);
   };
   op.work = [&] {
@@ -553,7 +571,7 @@ bool FlashRun::ReadsProtected(const std::vector<int32_t>& reads) {
   link().SetVppMillivolts(12000);
   // Vcc, then A9 at 12 V, each rise checked: a fault ends the protect
   // unconfirmed, the supplies off.
-  RaiseVccBusReleased(job_, r_.VccPin);
+  RaiseVcc();
   ReleaseDataBus(link());
   Address(0);
   family::RaiseVpp(job_, 30);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <utility>
@@ -13,6 +14,7 @@
 #include "families/common/Operation.h"
 #include "families/common/Profile.h"
 #include "families/common/RangeField.h"
+#include "families/memory/EmbeddedOperation.h"
 #include "families/memory/MemoryEngine.h"
 #include "families/memory/MemoryTexts.h"
 #include "families/memory/ParallelBus.h"
@@ -74,6 +76,32 @@ std::string Hex2(std::span<const uint8_t> bytes, const char* separator) {
     out += b;
   }
   return out;
+}
+
+// One look at a JEDEC part behind the image (its read levels, two pairs
+// of samples): DQ6 toggling with DQ5 not yet risen is an erase or a
+// program still running (DQ5 risen: the part stopped it itself).
+bool JedecPartBusy(lnk::Link& l) {
+  l.FpgaLineSet(1);
+  l.FpgaLineClear(3);
+  for (int i = 0; i < 4; ++i) l.QueueCmd1(OpSample3);
+  l.ReadReply();
+  const uint8_t s0 = l.Reply(0), s1 = l.Reply(1);
+  return ((s0 ^ s1) & 0x40) != 0 && (s1 & 0x20) == 0;
+}
+
+// An Intel part: its status (70h in command mode), SR7 low while its
+// state machine runs.
+bool IntelPartBusy(lnk::Link& l) {
+  l.FpgaLineClear(1);
+  l.FpgaLineSet(3);
+  l.QueueCmd3(MemProgramWord, 0x70, 0x00);
+  l.FpgaLineClear(4);
+  l.FpgaLineSet(4);
+  l.FpgaLineSet(1);
+  l.FpgaLineClear(3);
+  l.QueueCmd1(OpSample3);
+  return (l.ReadReply() & 0x80) == 0;
 }
 
 // One operation of one window over its captured target.
@@ -158,11 +186,12 @@ class Package {
   // go low in the link's power-down; then every pin driver low but on the
   // large flash's image. Named to the link at every Vcc rise (RaiseVcc), so
   // that an over-current's and a link failure's ends run it too.
+  // An erase or a program the part still runs ends first.
   lnk::Link::PartPowerDown OwnPowerDown() const {
-    return [large = w_ == W::LargeFlash](lnk::Link& l) {
+    return AfterEmbeddedOperation(embedded_, [large = w_ == W::LargeFlash](lnk::Link& l) {
       l.PowerDown({}, false);
       if (!large) l.DriveAllPins(0);
-    };
+    });
   }
   void RaiseVcc() {
     l_.NamePowerDown(OwnPowerDown());
@@ -300,6 +329,9 @@ class Package {
   Job& job_;
   lnk::Link& l_;
   const PackageTarget& t_;
+  // The erase or the programs the part may still run.
+  std::shared_ptr<EmbeddedOperation> embedded_ =
+      std::make_shared<EmbeddedOperation>(w_ == W::IntelFlash ? BusyRead(IntelPartBusy) : BusyRead(JedecPartBusy));
 };
 
 // ---- Checks ---------------------------------------------------------------------------
@@ -540,6 +572,7 @@ int Package::EraseSteps100ms() const {
 }
 
 void Package::EndOfWrite(int64_t shown) {
+  embedded_->End();  // the last program's wait went with the queue
   if (w_ != W::MxFlash) l_.SetVppPin(0);
   job_.report.Progress(shown);
   job_.report.Status(w_ == W::LargeFlash ? "OK!  " : "OK!");
@@ -746,6 +779,10 @@ Result Package::Write() {
   op.work = [&] {
     PowerUpRest();
     const int unit = t_.unitBytes();
+    // A flash part programs by itself (the page-program part a page at a
+    // time) up to the end of the write.
+    if (w_ != W::WordEprom)
+      embedded_->Begin(w_ == W::MxFlash ? std::max(t_.row.ProgramMaxUs, 10000) : t_.row.ProgramMaxUs);
     switch (w_) {
       case W::LargeFlash: {
         const family::RangePlan p = Plan(WriteGrain());
@@ -925,6 +962,7 @@ Result Package::Erase() {
           CommandWord(0x60);
           CommandWord(0xD0);
         }
+        embedded_->Begin(int64_t(steps) * 10000);
         CommandWord(0x20);
         CommandWord(0xD0);
         // Every 70h in command mode: the poll before it left the bus reading.
@@ -933,6 +971,7 @@ Result Package::Erase() {
           CommandWord(0x70);
           ReadMode();
         });
+        embedded_->End();  // ready, or polled to its maximum
         CommandMode();
         l_.FlushQueue();
         if (!ready) throw family::OperationFailed(text::kEraseTimeout);
@@ -944,8 +983,9 @@ Result Package::Erase() {
       job_.report.Status("OK");
       return;
     }
-    Cycles({1, 2, 4, 1, 2, 5});
     const int steps = EraseSteps100ms();
+    embedded_->Begin(int64_t(steps) * 100000);
+    Cycles({1, 2, 4, 1, 2, 5});
     job_.report.ProgressRange(steps);
     const bool ready = PollReady(
         steps, OpWait100ms, [this] { ReadMode(); },
@@ -955,6 +995,7 @@ Result Package::Erase() {
           // The 3.3 V window counts the erase in whole seconds begun.
           if (w_ == W::Hn29Flash) job_.report.AddressText(std::to_string(step / 10 + 1) + " Sec");
         });
+    embedded_->End();  // ready, or polled to its maximum
     CommandMode();
     l_.FlushQueue();
     if (!ready) throw family::OperationFailed(text::kEraseTimeout);

@@ -146,6 +146,26 @@ void KeepInOnePacket(lnk::Link& link, int bytes) {
   for (int i = 0; i < left; ++i) link.QueueCmd1(OpNop);
 }
 
+namespace {
+
+// Two pairs of reads with OE# toggled, one reply: DQ6 of the first pair
+// standing still is done; DQ5 risen while it toggles is the chip's own
+// time-out, done where the second pair stands still.
+PollResult LookAtToggleBit(lnk::Link& link) {
+  for (int read = 0; read < 4; ++read) {
+    link.PinLow(kOePin);
+    link.QueueCmd1(OpSample3);
+    link.PinHigh(kOePin);
+  }
+  link.ReadReply();
+  const uint8_t s0 = link.Reply(0), s1 = link.Reply(1), s2 = link.Reply(2), s3 = link.Reply(3);
+  if (((s0 ^ s1) & 0x40) == 0) return PollResult::Done;
+  if (s1 & 0x20) return ((s2 ^ s3) & 0x40) == 0 ? PollResult::Done : PollResult::ChipTimeOut;
+  return PollResult::TooLong;  // still running
+}
+
+}  // namespace
+
 PollResult PollEmbeddedOperation(lnk::Link& link, int maxMs, const std::function<void(int)>& progress) {
   ReleaseDataBus(link);
   link.PinHigh(kWePin);
@@ -153,17 +173,17 @@ PollResult PollEmbeddedOperation(lnk::Link& link, int maxMs, const std::function
   for (int step = 0; step < steps; ++step) {
     if (progress) progress(step);
     link.QueueCmd1(OpWait100ms);
-    for (int read = 0; read < 4; ++read) {
-      link.PinLow(kOePin);
-      link.QueueCmd1(OpSample3);
-      link.PinHigh(kOePin);
-    }
-    link.ReadReply();
-    const uint8_t s0 = link.Reply(0), s1 = link.Reply(1), s2 = link.Reply(2), s3 = link.Reply(3);
-    if (((s0 ^ s1) & 0x40) == 0) return PollResult::Done;
-    if (s1 & 0x20) return ((s2 ^ s3) & 0x40) == 0 ? PollResult::Done : PollResult::ChipTimeOut;
+    const PollResult r = LookAtToggleBit(link);
+    if (r != PollResult::TooLong) return r;
   }
   return PollResult::TooLong;
+}
+
+bool JedecBusy(lnk::Link& link) {
+  ReleaseDataBus(link);
+  link.PinHigh(kWePin);
+  link.PinLow(kCePin);
+  return LookAtToggleBit(link) == PollResult::TooLong;
 }
 
 std::optional<std::string> HighVoltageRefusal(const std::function<bool(int)>& rated, std::initializer_list<int> pins,

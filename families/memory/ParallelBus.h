@@ -161,6 +161,11 @@ void KeepInOnePacket(lnk::Link& link, int bytes);
 // Leaves OE# high and the data pins read.
 enum class PollResult { Done, ChipTimeOut, TooLong };
 PollResult PollEmbeddedOperation(lnk::Link& link, int maxMs, const std::function<void(int)>& progress);
+// One look at the toggle bit of a JEDEC flash (CE# low, WE# high, the data
+// pins read, OE# toggled), as the poll takes it: true while the embedded
+// operation still runs (neither done nor timed out by the chip). Reads one
+// reply.
+bool JedecBusy(lnk::Link& link);
 
 // The 12 V rule: a procedure that puts the Vpp driver on `pins` (all at once
 // when `together`) is refused when a pin is not one the part is rated for

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 
 #include "MemoryFixture.h"
@@ -247,6 +248,52 @@ TEST_F(MemoryWindows, TwelveVoltsOnlyWhereThePartIsRated) {
   EXPECT_TRUE(std::equal(DataBuffer + 0x3F800, DataBuffer + 0x40000, chip->array().begin() + 0x3F800));
   EXPECT_EQ(chip->array()[0], 0xFF);
   EXPECT_FALSE(chip->overRated());
+}
+
+// Loses the programmer's replies from the first pin event on which the
+// chip runs its erase: one reply, or every reply from then on.
+class RepliesLostWhileErasing : public sim::SocketDevice {
+ public:
+  RepliesLostWhileErasing(std::shared_ptr<sim::JedecFlash> chip, int lost) : chip_(std::move(chip)), lost_(lost) {}
+  void pinDriven(sim::Programmer& p, int, int) override {
+    if (fired || !chip_->busy()) return;
+    fired = true;
+    p.faults().failNextReads = lost_;
+  }
+  bool fired = false;
+
+ private:
+  std::shared_ptr<sim::JedecFlash> chip_;
+  int lost_;
+};
+
+// A link failure while the chip erases ends the erase with the link's
+// text, and Vcc goes only once the chip has ended it (the datasheets
+// forbid taking the supply away during an embedded erase: the sectors are
+// left undefined). Where the link answers again the chip is read until it
+// is done; where it does not, the programmer waits the part's maximum.
+TEST_F(MemoryWindows, ALinkFailureWhileTheChipErasesWaitsForTheEraseBeforeVccGoes) {
+  for (const int lost : {1, 1000000}) {
+    SCOPED_TRACE(lost);
+    auto chip = SeatPart<sim::JedecFlash>("AM29F010");
+    chip->array()[0] = chip->array().back() = 0x00;
+    Choose("AMD", "AM29F010");
+    ASSERT_NE(P29fxxx, nullptr);
+    auto fault = std::make_shared<RepliesLostWhileErasing>(chip, lost);
+    p().addDevice(fault);
+    ErrorFlag = 0;
+    P29fxxx->EraseClick();
+    p().removeDevice(fault.get());
+    p().faults().failNextReads = 0;
+    EXPECT_TRUE(fault->fired);
+    EXPECT_EQ(ErrorFlag, 1) << P29fxxx->StatusText();
+    EXPECT_EQ(p().supplies().vccPin, 0);
+    EXPECT_EQ(p().supplies().vppPin, 0);
+    EXPECT_FALSE(chip->busy());
+    EXPECT_EQ(chip->chipErases(), 1);
+    EXPECT_EQ(chip->array().front(), 0xFF);  // erased whole: the bench fails any violation logged
+    EXPECT_EQ(chip->array().back(), 0xFF);
+  }
 }
 
 // ---- EPROMs -----------------------------------------------------------------------

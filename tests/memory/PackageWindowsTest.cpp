@@ -5,11 +5,13 @@
 // anything reaches the chip, erases polled to the part's maximum, mass
 // production stamping every chip, and the window's own mended faults.
 #include <QProcess>
+#include <QProgressBar>
 #include <QStandardPaths>
 
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 
 #include "families/common/KeyTexts.h"
 #include "families/common/Operation.h"
@@ -327,6 +329,49 @@ TEST_F(PackageWindows, EraseIsPolledUpToThePartsMaximum) {
       expectedViolations.clear();
       Unseat();
     }
+  }
+}
+
+// A link failure while the chip erases (a poll's reply lost, or every
+// reply from then on, from the erase's first progress past its start:
+// the chip erase's first poll step, the Intel erase's second block) ends
+// the erase, and Vcc goes only once the chip has ended it: the chip logs
+// no supply taken away in the middle (the bench fails any violation) and
+// a chip erase leaves the chip erased.
+TEST_F(PackageWindows, ALinkFailureWhileTheChipErasesWaitsForTheEraseBeforeVccGoes) {
+  struct Case {
+    const WindowCase* window;
+    int lost;
+  };
+  const Case cases[] = {{&kWindows[1], 1}, {&kWindows[1], 1000000}, {&kWindows[2], 1},
+                        {&kWindows[2], 1000000}, {&kWindows[4], 1}, {&kWindows[5], 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.window->part) + " " + std::to_string(c.lost));
+    TProfiledWindow* w = Open(c.window->part, c.window->model);
+    ASSERT_NE(w, nullptr);
+    Chip()->memories()[0].write(0, 0);
+    // An Intel block erase as slow as the part allows: longer than the
+    // programmer's wait for a lost reply.
+    if (auto* intel = dynamic_cast<sim::IntelFlash*>(Chip())) intel->paramEraseNs = intel->mainEraseNs = 3000000000ull;
+    bool fired = false;
+    auto* bar = w->Find<QProgressBar>(w->profile().progressName);
+    ASSERT_NE(bar, nullptr);
+    const QMetaObject::Connection armed = QObject::connect(bar, &QProgressBar::valueChanged, [&](int v) {
+      if (fired || v <= 0) return;
+      fired = true;
+      p().faults().failNextReads = c.lost;
+    });
+    ErrorFlag = 0;
+    w->Run(op::Erase);
+    QObject::disconnect(armed);
+    p().faults().failNextReads = 0;
+    EXPECT_TRUE(fired);
+    EXPECT_EQ(ErrorFlag, 1) << w->StatusText();
+    EXPECT_TRUE(SuppliesOff());
+    EXPECT_EQ(Chip()->busyRemaining(p()), 0u);
+    if (c.window != &kWindows[2]) EXPECT_EQ(Chip()->memories()[0].read(0) & 0xFF, 0xFFu);  // a chip erase
+    EXPECT_EQ(Unexpected(), std::vector<std::string>{});
+    Unseat();
   }
 }
 
