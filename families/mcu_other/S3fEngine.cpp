@@ -93,11 +93,15 @@ void S3fWire::PowerUp(const SonixRow& row, family::Services& services) {
 void S3fWire::Off(const SonixRow& row) { Down(PortsOf(row)); }
 
 void S3fWire::Down(uint64_t ports) {
-  // Every line low while the part is still in tool mode (no clock rise, no
-  // data edge with the clock high), then every port let go of before TEST
-  // goes; the power-down takes them low once VDD is off.
+  // The clock low first (no rise), and SDAT, the open-drain line the part
+  // sends on, let go of and left so: an end in the middle of a read stream
+  // (a link failure's) finds the part sending, and the read line, let go of
+  // with the other ports, is pulled high again while the part is still in
+  // tool mode. The other lines low (no data edge with the clock high), then
+  // every port let go of before TEST goes; the power-down takes them low
+  // once VDD is off.
   LineLow(2);
-  LineLow(1);
+  LineHigh(1);
   LineLow(4);
   LineLow(3);
   link().ChipDrives(ports);

@@ -37,7 +37,8 @@ class S3fWire : public SonixLines {
   // Supplies and the transfer start of the entry (the caller checks the
   // contact before and the current after the supplies).
   void PowerUp(const SonixRow& row, family::Services& services);
-  // The end of an operation: the lines low, the ports let go of, TEST off,
+  // The end of an operation: SDAT let go of, the other lines low, the
+  // ports let go of, TEST off,
   // then the power-down. PowerUp names it to the link (Down of the row's
   // ports), so that every end of the session runs it.
   void Off(const SonixRow& row);

@@ -328,5 +328,34 @@ TEST_F(S3fWindow, EveryFailureStopsAutoWithoutAPassAndWithTheSuppliesOff) {
   }
 }
 
+// A link failure in the middle of a read stream finds the part sending on
+// SDAT (a blank part's 1s): the power-down's first line moves let go of it,
+// and nothing holds it against the part until VDD has gone, while the read
+// line, let go of with the other ports, is pulled high again with the part
+// still in tool mode. The failed transfer a block's request, then its reply.
+TEST_F(S3fWindow, ALinkFailureInTheMiddleOfAReadStreamHoldsNoDriverAgainstThePart) {
+  for (uint64_t transfer : {100, 101}) {
+    SCOPED_TRACE(transfer);
+    SeatS3f("S3F9444");
+    Choose("SAMSUNG", "S3F9444");
+    p().clearContentions();
+    p().faults().failTransferAfterRises = 2;  // counted from TEST's rise
+    p().faults().failTransfer = transfer;
+    Samsug3x->ReadRom();
+    EXPECT_EQ(p().faults().failTransfer, 0u) << "the failure came";
+    EXPECT_EQ(ErrorFlag, 1);
+    EXPECT_TRUE(SuppliesOff());
+    std::vector<std::string> fights;
+    for (const std::string& c : p().contentions())
+      if (c.find("outside its programming mode") == std::string::npos) fights.push_back(c);
+    EXPECT_EQ(fights, std::vector<std::string>{});
+    p().faults().failTransfer = 0;
+    p().faults().failTransferAfterRises = 0;
+    p().clearViolations();
+    DeleteWindows();
+  }
+}
+
 }  // namespace s3f_window
 }  // namespace
+
