@@ -455,7 +455,7 @@ void RunPowerOrder(ProgramBench& b, const ConformanceCase& c, PowerOrderRun& run
     // once its supplies are all up, the last before its power-down begins
     // and the one midway (a page loop with the programming voltage on and
     // the data lines driven, a verify).
-    const StepTransfers::Points inside = run.inside ? transfers->inside() : StepTransfers::Points{};
+    const StepTransfers::Points inside = transfers->inside();
     for (size_t i = 0; i < inside.at.size(); ++i) {
       const std::string at = name + ": a link failure at transfer " + std::to_string(inside.at[i]) + " of " +
                              std::to_string(transfers->end()) + " (" + inside.what[i] + ")";
@@ -502,10 +502,6 @@ void RunPowerOrder(ProgramBench& b, const ConformanceCase& c, PowerOrderRun& run
 
 TEST_P(PowerOrderTrace, ALinkFailureOrAnOverCurrentAtEachSupplyRiseOfAutoPowersThePartDownInItsOrder) {
   PowerOrderRun run;
-  // The failures inside a step are asked where MARLIX_TRACE_INSIDE is set:
-  // the windows' power-downs in the middle of a step are still being mended.
-  // TODO: ask them on every row once those rows pass.
-  run.inside = std::getenv("MARLIX_TRACE_INSIDE") != nullptr;
   RunPowerOrder(*this, GetParam(), run);
   if (run.skipped) {
     EXPECT_EQ(run.findings, std::vector<std::string>{}) << "at the set-up";

@@ -90,7 +90,6 @@ class PowerOrderTrace : public ProgramBench, public ::testing::WithParamInterfac
 // fault it came with ("Program: a link failure at transfer 9 of 20
 // (midway): ..."); none on a good row.
 struct PowerOrderRun {
-  bool inside = true;  // the link failures inside the steps too
   std::vector<std::string> findings;
   TProfiledWindow* window = nullptr;
   const KnownDeviation* skipped = nullptr;  // a row whose procedure fails outright: not run
