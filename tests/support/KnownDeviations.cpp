@@ -106,13 +106,18 @@ const std::vector<KnownDeviation>& KnownDeviations() {
       {"111", "TSamsug3x", "S3F9454", "VDD on outside tool mode", "runs 131.3 ms before TEST's programming voltage and 3.2 ms after it at every power-down, every port let go of meanwhile (reset pin unknown)", "Auto|Read|ID|Verify", 4, 131.3},
       {"111", "TSamsug3x", "S3F9444", "VDD on outside tool mode", "runs 131.3 ms before TEST's programming voltage and 3.2 ms after it at every power-down, every port let go of meanwhile (reset pin unknown)", "Auto|Read|ID|Verify", 4, 131.3},
       {"111", "TSamsug3x", "S3F94C4", "VDD on outside tool mode", "runs 131.3 ms before TEST's programming voltage and 3.2 ms after it at every power-down, every port let go of meanwhile (reset pin unknown)", "Auto|Read|ID|Verify", 4, 131.3},
-      // The same entry cut short at VDD's rise: an over-current there ends
-      // it after the check (its 100 ms) and the part's power-down, which
-      // lets go of every port before VDD goes (133.1 ms measured); a link
-      // failure at the check's read, after that read's time-out (1 s) and
-      // the power-down (1,132.1 ms measured).
-      {"111", "TSamsug3x", "S3F9444", "VDD on outside tool mode", "an over-current at VDD's rise: the check and the power-down before VDD goes, every port let go of meanwhile", "over-current", 4, 133.2},
-      {"111", "TSamsug3x", "S3F9444", "VDD on outside tool mode", "a link failure at VDD's rise: the failed read's 1 s time-out and the power-down before VDD goes, every port let go of meanwhile", "link failure", 4, 1132.2},
+      // The same entry cut short: an over-current at a rise ends it after
+      // the check (its 100 ms) and the part's power-down, which lets go of
+      // every port before VDD goes (133.1 ms measured on the S3F9444, 137.3
+      // on the S3F9454, 131.3 on the S3F94C4); a link failure at the check's
+      // read or at a transfer inside the step, after the failed read's
+      // time-out (1 s) and the power-down (1,132.1, 1,136.3 and 1,123.7 ms).
+      {"111", "TSamsug3x", "S3F9444", "VDD on outside tool mode", "an over-current at a rise: the check and the power-down before VDD goes, every port let go of meanwhile", "over-current", 4, 133.2},
+      {"111", "TSamsug3x", "S3F9444", "VDD on outside tool mode", "a link failure at or after VDD's rise: the failed read's 1 s time-out and the power-down before VDD goes, every port let go of meanwhile", "link failure", 4, 1132.2},
+      {"111", "TSamsug3x", "S3F9454", "VDD on outside tool mode", "an over-current at a rise: the check and the power-down before VDD goes, every port let go of meanwhile", "over-current", 4, 137.4},
+      {"111", "TSamsug3x", "S3F9454", "VDD on outside tool mode", "a link failure at or after VDD's rise: the failed read's 1 s time-out and the power-down before VDD goes, every port let go of meanwhile", "link failure", 4, 1136.4},
+      {"111", "TSamsug3x", "S3F94C4", "VDD on outside tool mode", "an over-current at a rise: the check and the power-down before VDD goes, every port let go of meanwhile", "over-current", 4, 131.3},
+      {"111", "TSamsug3x", "S3F94C4", "VDD on outside tool mode", "a link failure at or after VDD's rise: the failed read's 1 s time-out and the power-down before VDD goes, every port let go of meanwhile", "link failure", 4, 1123.7},
       // The 87LPC76x blank (UCFG1 FFh) has its reset pin's function off
       // (RPD 1): RST, held low, holds nothing, and the part runs on X1
       // floating (FOSC 111, an external clock) whenever it is powered outside
@@ -159,6 +164,11 @@ const std::vector<KnownDeviation>& KnownDeviations() {
       {"104", "TAmi22cv10x", "AMI22CV10", "holds chip pin 9 by its driver", "the column read's group address pins carry the chip's byte for 4.10 ms per column; no public 22CV10 programming document says the part takes the address before it drives them", "Auto|Read", 9, 4.2},
       {"104", "TAmi22cv10x", "AMI22CV10", "holds chip pin 10 by its driver", "the column read's group address pins carry the chip's byte for 4.10 ms per column; no public 22CV10 programming document says the part takes the address before it drives them", "Auto|Read", 10, 4.2},
       {"104", "TAmi22cv10x", "AMI22CV10", "holds chip pin 11 by its driver", "the column read's group address pins carry the chip's byte for 4.10 ms per column; no public 22CV10 programming document says the part takes the address before it drives them", "Auto|Read", 11, 4.2},
+      // The same column read cut by a link failure: the fight lasts through
+      // the failed read's 1 s time-out until the power-down lets go.
+      {"104", "TAmi22cv10x", "AMI22CV10", "holds chip pin 9 by its driver", "the column read's group address pins carry the chip's byte until a failed read's time-out and the power-down end it", "link failure", 9, 1005.2},
+      {"104", "TAmi22cv10x", "AMI22CV10", "holds chip pin 10 by its driver", "the column read's group address pins carry the chip's byte until a failed read's time-out and the power-down end it", "link failure", 10, 1005.2},
+      {"104", "TAmi22cv10x", "AMI22CV10", "holds chip pin 11 by its driver", "the column read's group address pins carry the chip's byte until a failed read's time-out and the power-down end it", "link failure", 11, 1005.2},
       // ---- A protected chip's reads and writes not yet refused --------------------------
       // The protected-chip case runs every read and write button on a chip its
       // own window protected (a window whose parts give no lock read says so

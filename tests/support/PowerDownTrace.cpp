@@ -5,7 +5,6 @@
 #include <QLineEdit>
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <map>
 #include <memory>
