@@ -242,6 +242,11 @@ std::optional<std::string> Link::Guarded(const std::function<void()>& operation,
   const bool exchanged = s_.stateChanges != sent;
   // Which of the queued releases and drives arrived is not known.
   s_.releasedPins = ~uint64_t(0);
+  // Nor whether the pull, the bus direction and the register-18 pin last
+  // written arrived: the next job's start writes them again.
+  s_.pulledLow = true;
+  s_.busDirectionSet = -1;
+  s_.pin18Set = -1;
   // Bytes of the failed exchange may still come: drop them, so that the
   // next operation reads its own replies.
   if (s_.transport) s_.transport->drainInput();
@@ -283,11 +288,13 @@ void Link::CheckPin(const char* what, int pin, int shown) const {
 }
 
 void Link::WriteCtlRegister(int fn, int value) {
-  // What the power-down has to switch off again.
+  FlushQueue();
+  // What the power-down has to switch off again: set once the commands
+  // before have gone, so that the write's own transfer, if lost, leaves the
+  // value the programmer still holds.
   if (fn == CtlVpp2Pin) s_.vpp2PinSet = value;
   if (fn == CtlClockPin) s_.clockPinSet = value;
   if (fn == CtlGndPin) s_.gndPinSet = value;
-  FlushQueue();
   QueueCmd4(OpCtlWrite, static_cast<uint8_t>(fn), static_cast<uint8_t>(value), 0);
   FlushQueue();
 }

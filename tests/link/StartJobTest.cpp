@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -154,6 +155,52 @@ TEST(StartJob, AFailedTransferInThePowerDownLeavesNothingTheFailureOrderTakesFor
       EXPECT_FALSE(b.p().released(pin));
       EXPECT_EQ(b.p().drivenLevel(pin), 0);
     }
+  }
+}
+
+TEST(StartJob, ARegisterWriteWhoseTransferIsLostIsWrittenAgain) {
+  // The clock switched off after a pin command still queued: the pin
+  // command's transfer arrives, the clock's is lost. The failure's
+  // power-down switches the clock off.
+  Bench b;
+  b.s.failureHook = [&] { b.link.SupplyPinsOff(); };
+  b.link.SetVccMillivolts(5000);
+  b.link.SetVccPin(40);
+  b.link.SetClockPin(19);
+  b.link.FlushQueue();
+  b.p().faults().failTransfer = 2;
+  const auto failed = b.link.Guarded([&] {
+    b.link.PinHigh(5);
+    b.link.SetClockPin(0);
+  }, lnk::JobStart::Continue);
+  EXPECT_EQ(b.p().faults().failTransfer, 0u);
+  EXPECT_TRUE(failed);
+  EXPECT_EQ(b.p().supplies().clockPin, 0);
+  EXPECT_EQ(b.p().supplies().vccPin, 0);
+}
+
+TEST(StartJob, AJobAfterAFailureFindsThePullTheBusAndPin18AsAtPowerOn) {
+  // A job that put them back to the power-on values in a transfer that
+  // was lost (the pull's own; the bus direction's and pin 18's together):
+  // the next job's start writes them again.
+  const std::function<void(lnk::Link&)> lost[] = {
+      [](lnk::Link& l) { l.SetPinPull(1); },
+      [](lnk::Link& l) {
+        l.SetBusDirection(15);
+        l.QueueCmd4(OpCtlWrite, CtlPin18, 0, 0);
+        l.FlushQueue();
+      },
+  };
+  for (const auto& job : lost) {
+    Bench b;
+    b.LeaveItsOwn();
+    b.p().faults().failTransfer = 1;
+    EXPECT_TRUE(b.link.Guarded([&] { job(b.link); }, lnk::JobStart::Continue));
+    EXPECT_EQ(b.p().faults().failTransfer, 0u);
+    ASSERT_FALSE(b.link.Guarded([] {}));
+    EXPECT_TRUE(b.p().supplies().pullUp);
+    EXPECT_EQ(b.p().supplies().pin18, 0);
+    EXPECT_EQ(b.p().supplies().busDirection, 15);
   }
 }
 

@@ -141,13 +141,14 @@ const std::vector<KnownDeviation>& KnownDeviations() {
       // checked rise) and the 2.2 ms between Vpp and VDD at every
       // power-down; an over-current or a link failure at Vpp's rise leaves
       // VDD on for the check or the failed read's 1 s time-out before the
-      // power-down. TODO: whether DS41227E gives these parts a Vpp-first
-      // entry is not yet checked; with one, the window and the model take it
-      // (BaselineEntry::VppFirst) and these entries go.
-      {"MCLRE 0 on a VDD-first entry", "TP12f508x", "PIC12F508", "with MCLRE 0", "a part with MCLRE 0 runs between VDD and Vpp and between Vpp and VDD at every power-down", "Auto|Read", 4, 105.3},
-      {"MCLRE 0 on a VDD-first entry", "TP12f508x", "PIC12F509", "with MCLRE 0", "a part with MCLRE 0 runs between VDD and Vpp and between Vpp and VDD at every power-down", "Auto|Read", 4, 105.3},
-      {"MCLRE 0 on a VDD-first entry", "TP12f508x", "PIC12F508", "with MCLRE 0", "a part with MCLRE 0 runs through the over-current check at Vpp's rise before the power-down", "over-current", 4, 108.5},
-      {"MCLRE 0 on a VDD-first entry", "TP12f508x", "PIC12F508", "with MCLRE 0", "a part with MCLRE 0 runs through the failed read's time-out at Vpp's rise before the power-down", "link failure", 4, 1107.5},
+      // power-down. The parts' programming specification (DS41227E) was not
+      // at hand past its first pages: should it give a Vpp-first entry, the
+      // window and the model take it (BaselineEntry::VppFirst) and these
+      // entries go.
+      {"116", "TP12f508x", "PIC12F508", "with MCLRE 0", "a part with MCLRE 0 runs between VDD and Vpp and between Vpp and VDD at every power-down", "Auto|Read", 4, 105.3},
+      {"116", "TP12f508x", "PIC12F509", "with MCLRE 0", "a part with MCLRE 0 runs between VDD and Vpp and between Vpp and VDD at every power-down", "Auto|Read", 4, 105.3},
+      {"116", "TP12f508x", "PIC12F508", "with MCLRE 0", "a part with MCLRE 0 runs through the over-current check at Vpp's rise before the power-down", "over-current", 4, 108.5},
+      {"116", "TP12f508x", "PIC12F508", "with MCLRE 0", "a part with MCLRE 0 runs through the failed read's time-out at Vpp's rise before the power-down", "link failure", 4, 1107.5},
       // The ATtiny13 drives SDO once its Prog_enable signature is latched,
       // 10 us after the 12 V on RESET; its datasheet has the programmer let
       // go of SDO after that time (t_HVRST) "to minimize this drive
