@@ -278,8 +278,10 @@ std::vector<ConformanceCase> PowerOrderCases(const std::vector<ConformanceCase>&
     if (e && e->make) {
       const std::shared_ptr<sim::ChipModel> chip = e->make(OnAdapter(row.listing));
       const sim::Seat& seat = chip->seat();
-      order += " " + std::to_string(int(e->family)) + " " + std::to_string(seat.chipPins()) + " " +
-               std::to_string(seat.socketPin(1));
+      for (const int n : {int(e->family), seat.chipPins(), seat.socketPin(1)}) {
+        order += ' ';
+        order += std::to_string(n);
+      }
     }
     const auto it = chosen.find(order);
     if (it == chosen.end() || cells < it->second.first) chosen[order] = {cells, row};
