@@ -4,12 +4,14 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
 
 #include "families/common/Profile.h"
 #include "families/memory/ByteBusOps.h"
+#include "families/memory/EmbeddedOperation.h"
 #include "families/memory/MemoryEngine.h"
 #include "families/memory/MemoryTexts.h"
 #include "proto/Commands.h"
@@ -122,18 +124,51 @@ void DisableProtection(Job& job, const BusChip& chip) {
   job.link.FlushQueue();
 }
 
+// The status register read (70h, then the bus sampled with OE# low).
+uint8_t ReadStatusRegister(lnk::Link& link) {
+  QueueCommandWrite(link, 0x70);
+  QueueSample(link);
+  return link.ReadReply();
+}
+
+// The longest the status is polled for (below): 10 ms, then 100 more
+// polls 30 ms apart.
+constexpr int64_t kReadyPollMaxUs = 10000 + 100 * 30000;
+
+// The boot-block part's erase or program its state machine may still run,
+// waited for before its supplies go. While the boot pin is held at 12 V
+// (OE# carries it) the status cannot be read without pulling OE# against
+// it: the part is given its maximum then.
+struct BootBlockOperation {
+  std::shared_ptr<bool> bootHeld = std::make_shared<bool>(false);
+  std::shared_ptr<EmbeddedOperation> embedded =
+      std::make_shared<EmbeddedOperation>([held = bootHeld](lnk::Link& link) {
+        if (*held) {
+          link.FlushQueue();  // the wait queued before this look
+          return true;
+        }
+        return (ReadStatusRegister(link) & 0x80) == 0;
+      });
+  // Named to the link at the Vcc rise: the link's order once the state
+  // machine is done, on every end of the session.
+  void NamePowerDown(lnk::Link& link) const { link.NamePowerDown(AfterEmbeddedOperation(embedded)); }
+};
+
 // The status register once the state machine is ready: polled every 30 ms,
-// at most 101 times (the poll number in the status line).
-uint8_t WaitReady(Job& job, const char* timeoutText) {
+// at most 101 times (the poll number in the status line). The operation
+// ends there: seen done, or polled its maximum.
+uint8_t WaitReady(Job& job, EmbeddedOperation& operation, const char* timeoutText) {
   job.link.QueueCmd1(OpWait10ms);
   for (int n = 0; n <= 100; ++n) {
     job.report.Status(std::to_string(n));
-    QueueCommandWrite(job.link, 0x70);
-    QueueSample(job.link);
-    const uint8_t status = job.link.ReadReply();
-    if (status & 0x80) return status;
+    const uint8_t status = ReadStatusRegister(job.link);
+    if (status & 0x80) {
+      operation.End();
+      return status;
+    }
     for (int i = 0; i < 3; ++i) job.link.QueueCmd1(OpWait10ms);
   }
+  operation.End();
   throw family::OperationFailed(timeoutText);
 }
 
@@ -154,21 +189,27 @@ void CheckStatus(Job& job, uint8_t status, const char* errorText) {
 // A boot-block part's block: the boot pin beside Vpp while the boot block
 // is written (and off before its status is read: OE# has to go low for
 // that), nothing read back but the status.
-void ProgramBootBlock(Job& job, const BusChip& chip, int64_t device, std::span<const uint8_t> bytes) {
+void ProgramBootBlock(Job& job, const BusChip& chip, const BootBlockOperation& operation, int64_t device,
+                      std::span<const uint8_t> bytes) {
   const CommandFlashRow& r = RowOf(job);
   const bool boot = r.BootVppPin != 0 && r.InBootBlock(device);
   if (boot) {
     family::RaiseVpp(job, 0x80 | r.BootVppPin);
+    *operation.bootHeld = true;
     job.link.QueueCmd1(OpWait10ms);
   }
   SetChipAddress(job, chip, device);
+  operation.embedded->Begin(kReadyPollMaxUs);  // the programs go out with the queue's first flush
   for (uint8_t b : bytes) {
     FlushIfFull(job.link, 64);
     QueueCommandProgram(job.link, r.ProgramCommand, b, r.ProgramUs);
   }
   job.link.FlushQueue();
-  if (boot) family::RaiseVpp(job, r.VppPin);
-  CheckStatus(job, WaitReady(job, text::kWriteTimeout), text::kProgramStatus);
+  if (boot) {
+    family::RaiseVpp(job, r.VppPin);
+    *operation.bootHeld = false;
+  }
+  CheckStatus(job, WaitReady(job, *operation.embedded, text::kWriteTimeout), text::kProgramStatus);
 }
 
 // The boot pin is needed where the range reaches the boot block.
@@ -191,10 +232,12 @@ family::Result Write(Job& job) {
     if (auto refused = RefuseHighVoltage(job, {r.VppPin, boot})) return *refused;
   }
   Operation op = BusOperation(job, chip, "写...");
+  const BootBlockOperation operation;
   if (a == FlashAlgorithm::BootBlock) {
     op.powerUp = [&] {
       job.link.SetGndPin(kGndPin);
       job.link.SetVppMillivolts(r.VppLevel);
+      operation.NamePowerDown(job.link);
       RaiseVccBusReleased(job, chip.vccPin);
       // WE# and OE# high once Vcc is on (before, they would feed the chip).
       job.link.PinHigh(kWePin);
@@ -215,7 +258,7 @@ family::Result Write(Job& job) {
     }
     ForEachBlock(p.device, p.file, p.count, [&](int64_t d, int64_t f, int length) {
       job.report.Progress(f);
-      if (a == FlashAlgorithm::BootBlock) ProgramBootBlock(job, chip, d, job.Bytes(f, length));
+      if (a == FlashAlgorithm::BootBlock) ProgramBootBlock(job, chip, operation, d, job.Bytes(f, length));
       else ProgramBlock(job, chip, d, f, job.Bytes(f, length));
     });
     if (a != FlashAlgorithm::Protected) {
@@ -315,9 +358,11 @@ family::Result EraseBootBlock(Job& job) {
   }
   if (auto refused = RefuseHighVoltage(job, {r.VppPin, bootInTable ? r.BootVppPin : 0})) return *refused;
   Operation op = BusOperation(job, chip, "擦除...");
+  const BootBlockOperation operation;
   op.powerUp = [&] {
     job.link.SetGndPin(kGndPin);
     job.link.SetVppMillivolts(r.VppLevel);
+    operation.NamePowerDown(job.link);
     RaiseVccBusReleased(job, chip.vccPin);
     family::RaiseVpp(job, r.VppPin);
   };
@@ -331,6 +376,7 @@ family::Result EraseBootBlock(Job& job) {
         const bool boot = r.BootVppPin != 0 && r.InBootBlock(a);
         if (boot) {
           family::RaiseVpp(job, 0x80 | r.BootVppPin);
+          *operation.bootHeld = true;
           job.link.QueueCmd1(OpWait10ms);
         }
         job.link.PinHigh(kOePin);  // the chip's outputs off before the bus is driven
@@ -339,6 +385,7 @@ family::Result EraseBootBlock(Job& job) {
         SetChipAddress(job, chip, a);
         QueueCommandWrite(job.link, 0x20);
         QueueCommandWrite(job.link, 0xD0);
+        operation.embedded->Begin((boot ? kBootHoldSteps * int64_t(100000) : 0) + kReadyPollMaxUs);
         job.link.FlushQueue();
         if (boot) {
           for (int step = 0; step < kBootHoldSteps; ++step) {
@@ -346,8 +393,9 @@ family::Result EraseBootBlock(Job& job) {
             job.link.FlushQueue();
           }
           family::RaiseVpp(job, r.VppPin);
+          *operation.bootHeld = false;
         }
-        CheckStatus(job, WaitReady(job, text::kEraseTimeout), text::kEraseStatus);
+        CheckStatus(job, WaitReady(job, *operation.embedded, text::kEraseTimeout), text::kEraseStatus);
         family::CheckOverCurrent(job);
         job.link.QueueCmd1(OpWait100ms);
       }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "families/common/RangeField.h"
+#include "families/memory/EmbeddedOperation.h"
 #include "families/memory/MemoryEngine.h"
 #include "families/memory/MemoryTexts.h"
 #include "families/memory/PackageProfiles.h"
@@ -25,6 +26,35 @@ using family::Result;
 
 constexpr int kBlock = 1024;
 constexpr int kEraseTries = 5;
+
+// One write cycle of `c` at the latched address (19h and 09h as they stand).
+void WriteHubCommand(lnk::Link& l, uint8_t c) {
+  l.WritePort(0, c);
+  l.FpgaLineSet(2);
+  l.WriteFpgaRegister(FpgaLines, 0x19);
+  l.FpgaLineClear(2);
+  l.FpgaLineClear(4);
+  l.WriteFpgaRegister(FpgaLines, 0x09);
+  l.FpgaLineSet(2);
+  l.FpgaLineSet(4);
+}
+void HubCommandMode(lnk::Link& l) {
+  l.FpgaLineClear(1);
+  l.FpgaLineSet(3);
+}
+void HubReadMode(lnk::Link& l) {
+  l.FpgaLineSet(1);
+  l.FpgaLineClear(3);
+}
+
+// The Intel-form status (70h): SR7 low while the part's state machine runs.
+bool IntelHubBusy(lnk::Link& l) {
+  HubCommandMode(l);
+  WriteHubCommand(l, 0x70);
+  HubReadMode(l);
+  l.QueueCmd1(OpSample3);
+  return (l.ReadReply() & 0x80) == 0;
+}
 
 // One operation of a firmware-hub window.
 class Hub {
@@ -53,17 +83,7 @@ class Hub {
     l_.WritePort(4, int((a >> 8) & 0xFF));
     l_.WritePort(5, int((a >> 16) & 0xFF));
   }
-  // One write cycle of `c` at the latched address (19h and 09h as they stand).
-  void WriteCommand(uint8_t c) {
-    l_.WritePort(0, c);
-    l_.FpgaLineSet(2);
-    l_.WriteFpgaRegister(FpgaLines, 0x19);
-    l_.FpgaLineClear(2);
-    l_.FpgaLineClear(4);
-    l_.WriteFpgaRegister(FpgaLines, 0x09);
-    l_.FpgaLineSet(2);
-    l_.FpgaLineSet(4);
-  }
+  void WriteCommand(uint8_t c) { WriteHubCommand(l_, c); }
   // One write cycle at 5555h (39h, 29h) or 2AAAh (59h, 49h).
   void WriteAtFixed(uint8_t first, uint8_t b) {
     l_.FpgaLineSet(2);
@@ -81,14 +101,8 @@ class Hub {
     SetAddress(a);
     l_.QueueCmd2(MemHubWriteCycle, b);
   }
-  void CommandMode() {
-    l_.FpgaLineClear(1);
-    l_.FpgaLineSet(3);
-  }
-  void ReadMode() {
-    l_.FpgaLineSet(1);
-    l_.FpgaLineClear(3);
-  }
+  void CommandMode() { HubCommandMode(l_); }
+  void ReadMode() { HubReadMode(l_); }
   void ReadBlock(std::span<uint8_t> dest) {
     l_.QueueCmd1(MemReadBlock1K);
     l_.FlushQueue();
@@ -101,10 +115,13 @@ class Hub {
     return job_.services.ContactCheck(kHubGndPin, uint64_t(r_.ContactMaskLow) | uint64_t(r_.ContactMaskHigh) << 32);
   }
   // Programming-mode entry after the contact check: Vcc cycled, the current
-  // checked (the operation's power-up and check), then the lines.
+  // checked (the operation's power-up and check), then the lines. The
+  // part's power-down is named as Vcc rises: the link's order once a block
+  // erase the part still runs has ended, on every end of the session.
   void VccOn() {
     l_.SetVccPin(0);
     l_.QueueCmd1(OpWait10ms);
+    l_.NamePowerDown(AfterEmbeddedOperation(embedded_));
     family::RaiseVcc(job_, r_.VccPin);
   }
   void ModeLines() {
@@ -139,6 +156,8 @@ class Hub {
   Job& job_;
   lnk::Link& l_;
   const HubRow& r_;
+  // The Intel-form block erase the part may still run.
+  std::shared_ptr<EmbeddedOperation> embedded_ = std::make_shared<EmbeddedOperation>(IntelHubBusy);
 };
 
 // 12 V on the Vpp pin, and the supply current checked with it on: a fault
@@ -384,6 +403,7 @@ const char* Hub::EraseBlock(int64_t first, int64_t end, uint8_t command) {
   WriteCommand(0xD0);
   // The status up to the part's maximum, in the 100 ms steps of the wait.
   const int steps = std::max(kEraseTries, (r_.EraseMaxMs + 99) / 100);
+  embedded_->Begin(int64_t(steps) * 100000);
   uint8_t status = 0;
   for (int s = 0; s < steps && !(status & 0x80); ++s) {
     l_.QueueCmd1(OpWait100ms);
@@ -393,6 +413,7 @@ const char* Hub::EraseBlock(int64_t first, int64_t end, uint8_t command) {
     l_.QueueCmd1(OpSample3);
     status = l_.ReadReply();
   }
+  embedded_->End();  // seen done, or polled to its maximum
   CommandMode();
   if (!(status & 0x80)) return text::kEraseTimeout;  // still busy: no second try
   const bool error = status & 0x28;                   // erase error, VPP low

@@ -3,11 +3,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "families/common/Operation.h"
 #include "families/common/Profile.h"
+#include "families/memory/EmbeddedOperation.h"
 #include "families/memory/ParallelBus.h"
 #include "families/memory/SerialFrame.h"
 #include "families/memory/SerialTexts.h"
@@ -47,6 +49,22 @@ class ByteEngine {
  private:
   lnk::Link& link_;
 };
+
+// RDSR: one status byte into the pending reply.
+void QueueRdsr(ByteEngine& e) {
+  e.Select();
+  e.Out(kRdsr);
+  e.In(1);
+  e.Deselect();
+}
+
+// WIP (status bit 0) set while the part runs a write cycle or an erase.
+bool SpiPartBusy(lnk::Link& l) {
+  ByteEngine e(l);
+  QueueRdsr(e);
+  l.ReadReply();
+  return (l.Reply(0) & 0x01) != 0;
+}
 
 const SpiJobRow& Captured(const Job& job) { return job.RowAs<SpiJobRow>(); }
 
@@ -104,7 +122,8 @@ class Work {
   void QueueStatusRead();
   uint8_t ReadStatusByte();
   // Waits `firstMs`, then reads the status until not busy, every `stepMs`,
-  // up to `maxMs` in all. False: still busy.
+  // up to `maxMs` in all. False: still busy. The write cycle or erase
+  // queued before it is noted as running until then.
   bool WaitWhileBusy(int firstMs, int maxMs, int stepMs);
   void WriteStatusFrames(uint8_t status, bool sstOpen);
   // The status bits that protect: BP0, BP1 and WPEN of the EEPROM (those
@@ -138,6 +157,8 @@ class Work {
   const SpiWindowSpec& spec_;
   ByteEngine e_;
   const SpiJobRow& c_;
+  // The erase or write cycle the part may still run.
+  std::shared_ptr<EmbeddedOperation> embedded_ = std::make_shared<EmbeddedOperation>(SpiPartBusy);
 };
 
 const char* Work::Refusal() const {
@@ -171,6 +192,10 @@ void Work::EnterProgramMode() {
   }
   // Vcc first, then the lines: a line high on the unpowered chip would feed
   // it through its input. The chip takes no command for its power-up time.
+  // The part's power-down is named as Vcc rises: the link's order once an
+  // erase or write cycle the part still runs has ended, on every end of
+  // the session.
+  l.NamePowerDown(AfterEmbeddedOperation(embedded_));
   family::RaiseVcc(job_, c_.row.VccPin);
   l.FpgaLineClear(2);
   e_.Deselect();
@@ -244,12 +269,7 @@ void Work::SendWordAddress(uint8_t opcode, uint32_t a) {
   }
 }
 
-void Work::QueueStatusRead() {
-  e_.Select();
-  e_.Out(kRdsr);
-  e_.In(1);
-  e_.Deselect();
-}
+void Work::QueueStatusRead() { QueueRdsr(e_); }
 
 uint8_t Work::ReadStatusByte() {
   QueueStatusRead();
@@ -259,12 +279,16 @@ uint8_t Work::ReadStatusByte() {
 
 bool Work::WaitWhileBusy(int firstMs, int maxMs, int stepMs) {
   lnk::Link& l = job_.link;
+  embedded_->Begin(int64_t(maxMs) * 1000);
   l.QueueWaitMs(firstMs);
+  bool ready = false;
   for (int waited = firstMs;; waited += stepMs) {
-    if ((ReadStatusByte() & 0x01) == 0) return true;
-    if (waited >= maxMs) return false;
+    ready = (ReadStatusByte() & 0x01) == 0;
+    if (ready || waited >= maxMs) break;
     l.QueueWaitMs(stepMs);
   }
+  embedded_->End();  // seen done, or waited its maximum
+  return ready;
 }
 
 void Work::ReadChip(const std::function<void(int64_t, std::span<const uint8_t>)>& chunk, bool twice) {
@@ -380,6 +404,7 @@ family::Result Work::Write() {
     int64_t next = 0;  // the first page not yet sent
     while (next < pages) {
       std::vector<int64_t> batch;
+      embedded_->Begin(int64_t(maxMs) * 1000);  // the batch's page programs
       while (next < pages && batch.size() < size_t(kChunk) &&
              (batch.empty() || l.QueueLength() + pageBytes < lnk::kCommandQueueLimit)) {
         const int64_t a = next * page;
@@ -411,6 +436,7 @@ family::Result Work::Write() {
         next = batch[i] + 1;
         break;
       }
+      embedded_->End();  // every page of the batch seen done
     }
     job_.report.Progress(Size());
     job_.report.Status("OK");
@@ -541,6 +567,7 @@ family::Result Work::Erase() {
       wait = (c_.params.eraseTime / 100 + 1) * 100;
       maxMs = std::max(wait, kFlashEraseMaxMs);
     }
+    embedded_->Begin(int64_t(maxMs) * 1000);  // the erase goes out with the status reads
     if (!WaitWhileBusy(wait, maxMs, 100)) throw family::OperationFailed(serialtext::kEraseTimeout);
     job_.report.Status("OK");
   };
