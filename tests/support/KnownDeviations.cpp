@@ -141,7 +141,7 @@ const std::vector<KnownDeviation>& KnownDeviations() {
       // checked rise) and the 2.2 ms between Vpp and VDD at every
       // power-down; an over-current or a link failure at Vpp's rise leaves
       // VDD on for the check or the failed read's 1 s time-out before the
-      // power-down. The parts' programming specification (DS41227E) was not
+      // power-down. The parts' programming document (DS41227E) was not
       // at hand past its first pages: should it give a Vpp-first entry, the
       // window and the model take it (BaselineEntry::VppFirst) and these
       // entries go.
