@@ -1257,6 +1257,10 @@ Result Package::UnprotectPage() {
   Operation op = Base("", false);
   op.resetsErrorFlag = false;
   op.powerUp = [this] {
+    // The row's ground first: with no contact check before it, nothing
+    // else selects it (the set-up leaves none), and Vcc would feed a chip
+    // that has no ground.
+    l_.SetGndPin(t_.row.GndPin);
     ProgramLevel();
     VccOn();
   };
@@ -1275,8 +1279,10 @@ Result Package::UnprotectPage() {
     commandByte(0xAAAA, 0x60);
     commandByte(0xAAAA, 0xAA);
     commandByte(0x5554, 0x55);
-    Address(0);
-    l_.QueueCmd2(MemProgramByte, 0x40);
+    // The last cycle strobed as the others: a byte the image only puts on
+    // the bus is no write cycle, and the chip would be left inside the
+    // sequence.
+    commandByte(0, 0x40);
     l_.FlushQueue();
     // The sectors read back as the write and the erase read them (silicon
     // ID mode, Q0 at A1 = 1 of each sector: 1 protected): one still

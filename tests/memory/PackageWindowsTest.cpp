@@ -497,7 +497,9 @@ TEST_F(PackageWindows, TheLargeJedecProtectionRegisterWriteIsReadBack) {
 // The MX29F1610A's unprotect reads every sector's protection back as the
 // write and the erase read it (silicon ID mode, Q0 at A1 = 1): an
 // unprotected chip ends "OK", a chip whose last sector stays protected
-// fails with the text, supplies off, where it said "OK".
+// fails with the text, supplies off, where it said "OK". Its sequence
+// reaches the chip as the first operation after the set-up: the row's
+// ground selected, the last cycle strobed.
 TEST_F(PackageWindows, TheMxUnprotectReadsTheSectorsBack) {
   for (bool held : {false, true}) {
     SCOPED_TRACE(held ? "the last sector stays protected" : "an unprotected chip");
@@ -512,6 +514,7 @@ TEST_F(PackageWindows, TheMxUnprotectReadsTheSectorsBack) {
     w->Run(op::Unprotect);
     EXPECT_EQ(ErrorFlag, held ? 1 : 0) << w->StatusText();
     EXPECT_EQ(w->StatusText(), held ? memory::text::kUnprotectNotTaken : "OK");
+    EXPECT_GE(flash->commandWrites(), 6) << "the sequence reaches the chip (its ground selected)";
     EXPECT_TRUE(SuppliesOff());
     EXPECT_EQ(Unexpected(), std::vector<std::string>{});
     Unseat();
