@@ -43,6 +43,12 @@ inline constexpr const char* kErasedStillProtected = "擦除已完成, 但器件
 // write that reaches it likewise.
 inline constexpr const char* kBootBlockLockedOut = "器件引导块已被永久锁定(Boot Block Lockout), 擦除不能擦掉它, 操作取消!";
 inline constexpr const char* kBootBlockLockedOutWrite = "器件引导块已被永久锁定(Boot Block Lockout), 不能写入该块, 操作取消!";
+// A part whose boot-block lockout no datasheet at hand shows (where it
+// reads in the software product identification mode, and what): the write
+// and the chip erase are refused before anything reaches the chip, since a
+// locked block would keep its bytes and a wrong read would refuse good chips.
+inline constexpr const char* kBootLockoutUnknown =
+    "此型号(AT29C040, 非A)的引导块锁定(Boot Block Lockout)读法没有资料, 不能写或擦除, 操作取消!";
 // An unprotect procedure after which a sector still reads protected.
 inline constexpr const char* kUnprotectNotTaken = "解保护失败: 器件仍有扇区保护!";
 // The 28F004/008 BX and 28F008SA rows: block-erase parts in 40/44-pin

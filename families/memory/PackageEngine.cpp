@@ -14,6 +14,7 @@
 #include "families/common/Operation.h"
 #include "families/common/Profile.h"
 #include "families/common/RangeField.h"
+#include "families/common/ReadBack.h"
 #include "families/memory/EmbeddedOperation.h"
 #include "families/memory/MemoryEngine.h"
 #include "families/memory/MemoryTexts.h"
@@ -255,6 +256,13 @@ class Package {
     job_.report.Status(why);
     return Result::Failed(family::Outcome::Refused);
   }
+  // The write's and the erase's own refusal of the row (a boot-block
+  // lockout no datasheet at hand shows).
+  std::optional<Result> WriteRefused() {
+    if (!t_.row.WriteRefusal) return std::nullopt;
+    job_.report.Status(t_.row.WriteRefusal);
+    return Result::Failed(family::Outcome::Refused);
+  }
   int ContactCheck();
   bool ChipIdOk();
   int CheckContactAndId();
@@ -296,6 +304,14 @@ class Package {
   void EndOfWrite(int64_t shown);
   void ProgramWait();
   void WriteProtectionWord(int64_t unit, int value);
+  // The protection register as the window's "读" reads it: the identifier
+  // space from 80h (the large JEDEC window's autoselect, the Intel
+  // window's 90h), the chip back to its array after. The reply's bytes.
+  std::span<uint8_t> ReadRegisterBlock();
+  // Word k of the register (80h + k) in that reply: a word row's word, a
+  // byte row's two bytes the write puts at 85h + 2(k-5) and 86h + 2(k-5)
+  // for the user words (k 5..8), its byte 80h for the lock (k 0).
+  uint32_t RegisterWord(std::span<const uint8_t> reply, int k) const;
   // The AMD-style sector protection of the large JEDEC, page-program and
   // 3.3 V JEDEC-package rows: true where the window can read it.
   bool ReadsSectorProtection() const {
@@ -521,6 +537,7 @@ std::pair<int64_t, int64_t> Package::WriteGrain() const {
 
 Result Package::CheckWrite() {
   if (auto r = Refused(true)) return *r;
+  if (auto r = WriteRefused()) return *r;
   const auto [align, granule] = WriteGrain();
   return family::CheckPlan(PlanOf(align, granule), job_);
 }
@@ -758,6 +775,7 @@ Result Package::Verify() {
 
 Result Package::Write() {
   if (auto r = Refused(true)) return *r;
+  if (auto r = WriteRefused()) return *r;
   // A protected sector keeps its bytes while the write (which reads
   // nothing back) ends OK: the protection is read first, unless 12 V on
   // RESET# lets protected sectors program through the write.
@@ -919,6 +937,7 @@ Result Package::Write() {
 Result Package::Erase() {
   if (w_ == W::WordEprom) return Result::Failed(family::Outcome::Refused);
   if (auto r = Refused(true)) return *r;
+  if (auto r = WriteRefused()) return *r;
   if (w_ == W::Hn29Flash && t_.eraseMode != kHnEraseCode) {
     job_.report.Status(Format(text::kNoEraseMode, t_.eraseMode));
     return Result::Failed(family::Outcome::Refused);
@@ -1061,6 +1080,34 @@ void Package::WriteProtectionWord(int64_t unit, int value) {
   QueueWaitUs(l_, t_.row.ProgramMaxUs);
 }
 
+std::span<uint8_t> Package::ReadRegisterBlock() {
+  if (w_ == W::LargeFlash) {
+    CommandMode();
+    Clear(2);
+    Cycles({1, 2, 7, 0});
+    ReadMode();
+    Address(0x80);
+  } else {
+    Address(0x80);
+    CommandMode();
+    Clear(2);
+    CommandWord(0x90);
+    l_.FlushQueue();
+    ReadMode();
+  }
+  std::span<uint8_t> reply = Reply(kIdBlock);
+  ReadBlocks(reply);
+  BackToArray();
+  return reply;
+}
+
+uint32_t Package::RegisterWord(std::span<const uint8_t> reply, int k) const {
+  if (t_.row.BusWidth == 16) return uint32_t(reply[size_t(2 * k)]) | uint32_t(reply[size_t(2 * k + 1)]) << 8;
+  if (k == 0) return reply[0];
+  const size_t low = size_t(5 + 2 * (k - 5));
+  return uint32_t(reply[low]) | uint32_t(reply[low + 1]) << 8;
+}
+
 Result Package::ReadProtection() {
   if (auto r = Refused(false)) return *r;
   Operation op = Base("", w_ == W::LargeFlash);
@@ -1068,25 +1115,8 @@ Result Package::ReadProtection() {
   op.work = [&] {
     PowerUpRest();
     if (w_ == W::IntelFlash) RaiseVcc();
-    size_t shown = 18;
-    if (w_ == W::LargeFlash) {
-      CommandMode();
-      Clear(2);
-      Cycles({1, 2, 7, 0});
-      ReadMode();
-      Address(0x80);
-    } else {
-      Address(0x80);
-      CommandMode();
-      Clear(2);
-      CommandWord(0x90);
-      l_.FlushQueue();
-      ReadMode();
-      shown = 16;
-    }
-    std::span<uint8_t> reply = Reply(kIdBlock);
-    ReadBlocks(reply);
-    BackToArray();
+    const size_t shown = w_ == W::LargeFlash ? 18 : 16;
+    const std::span<uint8_t> reply = ReadRegisterBlock();
     l_.SetVppPin(0);
     l_.SetVccPin(0);
     std::string text;
@@ -1100,49 +1130,60 @@ Result Package::ReadProtection() {
   return family::Execute(op, job_);
 }
 
+// The user words, then (where asked) the lock, each read back through the
+// window's own register read (the write-and-read-back step): a user word
+// whole (a bit the field leaves 1 that reads 0 is a miss too: the register
+// cannot be erased), the lock word's bits it programs over those the part
+// implements (the Intel boot-block datasheet's bit 1 of word 80h; the
+// large JEDEC window's lock value FFF0h, its low four bits). A miss fails
+// the write with the shared protection text.
 Result Package::WriteProtection() {
   if (auto r = Refused(true)) return *r;
   const std::optional<std::array<int, 4>> values = ProtectionValues();
   if (!values) return Result::Failed(family::Outcome::Refused);
+  const bool lock = job_.options.Get(kLockStatusOption) != 0;
+  const bool intel = w_ == W::IntelFlash;
+  std::vector<family::WrittenCell> cells;
+  for (int k = 0; k < 4; ++k)
+    cells.push_back({.location = kProtectionFields[k], .value = uint32_t((*values)[size_t(k)]), .cellMask = 0xFFFF,
+                     .whole = true});
+  const uint32_t lockValue = intel ? 0xFFFD : 0xFFF0;
+  if (lock)
+    cells.push_back({.location = "lock", .value = lockValue & (t_.row.BusWidth == 16 ? 0xFFFFu : 0xFFu),
+                     .cellMask = intel ? 0x0002u : 0x000Fu});
   Operation op = Base(w_ == W::LargeFlash ? "写Status..." : "写...");
   op.work = [&] {
     PowerUpRest();
-    if (w_ == W::IntelFlash) RaiseVcc();
+    if (intel) RaiseVcc();
     CommandMode();
     Clear(2);
-    if (w_ == W::IntelFlash) family::RaiseVpp(job_, t_.row.VppPin);
-    // The words first, then the lock: locked first, the words would not take.
-    for (int k = 0; k < 4; ++k) {
-      const int v = (*values)[size_t(k)];
-      if (t_.row.BusWidth == 16) {
-        WriteProtectionWord(0x85 + k, v);
-      } else {
-        WriteProtectionWord(0x85 + 2 * k, v & 0xFF);
-        WriteProtectionWord(0x86 + 2 * k, v >> 8);
+    if (intel) family::RaiseVpp(job_, t_.row.VppPin);
+    const auto write = [&] {
+      // The words first, then the lock: locked first, the words would not take.
+      for (int k = 0; k < 4; ++k) {
+        const int v = (*values)[size_t(k)];
+        if (t_.row.BusWidth == 16) {
+          WriteProtectionWord(0x85 + k, v);
+        } else {
+          WriteProtectionWord(0x85 + 2 * k, v & 0xFF);
+          WriteProtectionWord(0x86 + 2 * k, v >> 8);
+        }
       }
-    }
-    const bool lock = job_.options.Get(kLockStatusOption) != 0;
-    if (lock) WriteProtectionWord(0x80, w_ == W::LargeFlash ? 0xFFF0 : 0xFFFD);
-    if (w_ == W::IntelFlash) {
-      CheckIntelStatus(ReadIntelStatus(), text::kProgramStatus);
-      // The register read back through the identifier (90h, words 80h..88h,
-      // as the boot-block datasheet reads it): the user words as written
-      // and, where the lock was asked for, bit 1 of word 80h at 0. A word
-      // row reads each word whole.
-      if (t_.row.BusWidth == 16) {
-        Address(0x80);
-        CommandWord(0x90);
-        l_.FlushQueue();
-        ReadMode();
-        std::span<uint8_t> reply = Reply(kIdBlock);
-        ReadBlocks(reply);
-        BackToArray();
-        CommandMode();
-        const auto word = [&](int k) { return int(reply[size_t(2 * k)]) | int(reply[size_t(2 * k + 1)]) << 8; };
-        for (int k = 0; k < 4; ++k) family::CheckProtectionTaken(uint32_t(word(5 + k)), uint32_t((*values)[size_t(k)]), 0xFFFF);
-        if (lock) family::CheckProtectionTaken(uint32_t(word(0)), 0, 0x0002);
-      }
-    }
+      if (lock) WriteProtectionWord(0x80, int(lockValue));
+      if (intel) CheckIntelStatus(ReadIntelStatus(), text::kProgramStatus);
+    };
+    const auto read = [&] {
+      const std::span<uint8_t> reply = ReadRegisterBlock();
+      CommandMode();
+      std::vector<uint32_t> words;
+      for (int k = 0; k < 4; ++k) words.push_back(RegisterWord(reply, 5 + k));
+      if (lock) words.push_back(RegisterWord(reply, 0));
+      return words;
+    };
+    family::WriteAndReadBack(job_.selection, cells, write, read, family::Programmed::Zero,
+                             [](const family::WrittenCell&, uint32_t, uint32_t) {
+                               return std::string(family::kProtectionNotTakenText);
+                             });
     Clear(3);
     Set(2);
     l_.FlushQueue();
@@ -1216,6 +1257,10 @@ Result Package::UnprotectPage() {
   Operation op = Base("", false);
   op.resetsErrorFlag = false;
   op.powerUp = [this] {
+    // The row's ground first: with no contact check before it, nothing
+    // else selects it (the set-up leaves none), and Vcc would feed a chip
+    // that has no ground.
+    l_.SetGndPin(t_.row.GndPin);
     ProgramLevel();
     VccOn();
   };
@@ -1234,9 +1279,15 @@ Result Package::UnprotectPage() {
     commandByte(0xAAAA, 0x60);
     commandByte(0xAAAA, 0xAA);
     commandByte(0x5554, 0x55);
-    Address(0);
-    l_.QueueCmd2(MemProgramByte, 0x40);
+    // The last cycle strobed as the others: a byte the image only puts on
+    // the bus is no write cycle, and the chip would be left inside the
+    // sequence.
+    commandByte(0, 0x40);
     l_.FlushQueue();
+    // The sectors read back as the write and the erase read them (silicon
+    // ID mode, Q0 at A1 = 1 of each sector: 1 protected): one still
+    // protected fails the unprotect.
+    if (SectorsProtected()) throw family::OperationFailed(text::kUnprotectNotTaken);
     l_.SetVccPin(0);
     job_.report.Status("OK");
   };

@@ -35,6 +35,12 @@
 // blocks sit at (the main-block boundaries): a block that did not take it
 // fails the operation.
 //
+// The protection-register write (large JEDEC window, Intel window, word
+// and byte rows) reads the register back as the window's "读" reads it and
+// fails where a word or the lock did not take; the page-program window's
+// unprotect reads every sector's protection back. The large JEDEC window's
+// AT29C040 row refuses its write and erase (PackageRow::WriteRefusal).
+//
 // Erase waits are polled (status bit 7 set = ready) up to the part's
 // datasheet maximum, with the device list's wait ("dly=") as the least bound;
 // a chip that is not ready by then fails with "擦除超时!". Program loops

@@ -12,11 +12,16 @@
 //   50 us pulses at least.
 // - MX29F1610A (MXIC PM0506): 16 sectors of 1.3 s typical; the chip erase is
 //   bounded at 160 s (10 s a sector).
+// - AT29C040 (the DIP32 row): its boot-block lockouts read in the software
+//   product identification mode, but no datasheet of the part without the
+//   "A" is at hand to say where and how: the row's write and erase are
+//   refused, naming it.
 #include "families/memory/PackageRows.h"
 
 #include <cstddef>
 
 #include "families/common/RowKit.h"
+#include "families/memory/MemoryTexts.h"
 
 namespace memory {
 
@@ -77,6 +82,7 @@ constexpr std::array<PackageRow, kPackageRowCount> kLarge = {{
       r.ImageName = "at29c040dip32.bit";
       r.VccPin = 36, r.GndPin = 20, r.VppPin = 5, r.ProtectPinA = 28, r.ProtectPinB = 30;
       r.AmdSectorProtection = false;
+      r.WriteRefusal = text::kBootLockoutUnknown;
       r.MemLastAddress = Sizes(16, 1, 2);
       r.ContactMask = {0, 0x000DFFFFFFE0, 0x000FFFFFFFE0};
     }),

@@ -24,6 +24,10 @@ struct PackageRow {
   // autoselect (AMD style); false for a part whose address 2 means another
   // thing there (the AT29C040's boot-block lockout).
   bool AmdSectorProtection = true;
+  // The write and the erase refuse with this text before anything reaches
+  // the chip: a part with a boot-block lockout no datasheet at hand shows
+  // (null: none).
+  const char* WriteRefusal = nullptr;
   int8_t ProgramLine = 0;           // 16-bit EPROM: the line of the program pulse (2 or 4)
   int32_t ParamBlockSize = 0, MainBlockSize = 0;  // Intel: block sizes in bus units
   std::array<int32_t, kMemEntries> MemLastAddress{};  // by "mem=": last address, 0 = not listed

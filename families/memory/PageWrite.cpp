@@ -186,6 +186,15 @@ std::optional<Result> Refused(Job& job) {
   return Result::Failed(family::Outcome::Refused);
 }
 
+// The write's and the erase's own refusal of the row, before anything
+// reaches the chip.
+std::optional<Result> WriteRefused(Job& job) {
+  const char* refusal = job.RowAs<PageRow>().WriteRefusal;
+  if (!refusal) return std::nullopt;
+  job.report.Status(refusal);
+  return Result::Failed(family::Outcome::Refused);
+}
+
 Result Read(Job& job, const PageWriteStyle& style) {
   Chip c(job, style);
   Operation op = c.Base(style.readStep, true);
@@ -445,6 +454,7 @@ std::optional<Result> ContactRefused(Job& job, Chip& c) {
 
 Result Erase(Job& job, const PageWriteStyle& style) {
   if (style.erase == PageErase::None) return Result::Failed(family::Outcome::Refused);
+  if (auto refused = WriteRefused(job)) return *refused;
   Chip c(job, style);
   if (auto refused = ContactRefused(job, c)) return *refused;
   // A boot block locked out keeps its bytes (or the chip takes no chip
@@ -521,6 +531,7 @@ void StrobePage(Chip& c, int64_t device, int64_t file, std::span<const uint8_t> 
 // programmer times them); the queue goes out when a read-back is due or
 // the next page would not fit.
 Result Write(Job& job, const PageWriteStyle& style) {
+  if (auto refused = WriteRefused(job)) return *refused;
   Chip c(job, style);
   // A block locked out takes no page: refused where the write reaches one.
   bool contact = true;
@@ -606,6 +617,7 @@ Result PageWriteEngine::Setup(Job& job) {
 Result PageWriteEngine::CheckInput(family::OpId op, Job& job) {
   if (op != family::op::Write) return {};
   if (auto refused = Refused(job)) return *refused;
+  if (auto refused = WriteRefused(job)) return *refused;
   return family::CheckPlan(Chip(job, style_).PlanOf(), job);
 }
 

@@ -17,6 +17,10 @@
 // WE# is socket pin 7, takes its command bytes as page loads (WE# low, CE#
 // strobed).
 //
+// A row whose part keeps a boot-block lockout no datasheet at hand shows
+// (PageRow::WriteRefusal) refuses its write and erase, naming it, before
+// anything reaches the chip.
+//
 // Options: "speed" (0 "标准速度", 1 "中速", 2 "慢速": 20, 30, 40 ms after a
 // page) and the range fields; the length field holds an offset bound: the
 // pages that start below it are written and verified.

@@ -17,10 +17,12 @@
 // Boot blocks with a programming lockout, shown in the software product
 // identification mode at 00002h (the low block) and at the top address -
 // 0Dh (the high block), FFh locked out, FEh open: the AT29C020 two 8 KB
-// blocks, the AT29C040A two 16 KB ones (the 29C040 row takes them too), the
-// W29C020 two 8 KB and the W29C040 two 16 KB ones (Winbond: "Once the boot
-// block programming lockout feature is activated, the chip erase function
-// will be disabled"). A locked block is neither programmed nor erased.
+// blocks, the AT29C040A two 16 KB ones, the W29C020 two 8 KB and the
+// W29C040 two 16 KB ones (Winbond: "Once the boot block programming lockout
+// feature is activated, the chip erase function will be disabled"). A
+// locked block is neither programmed nor erased. No datasheet at hand gives
+// the AT29C040 (no "A"): its write and erase are refused, naming the
+// lockout read it lacks.
 #include "families/memory/PageWriteRows.h"
 
 #include "families/common/RowKit.h"
@@ -75,7 +77,8 @@ constexpr PageRow kP29c[] = {
     Dip32("29C512 (64K)", 0xFFFF, 128, kLow7Up, kHigh33_35_36),
     Dip32("29C010A (128K)", 0x1FFFF, 128, kLow6Up, kHigh33_35_36),
     WithBootBlocks(Dip32("29C020 (256K)", 0x3FFFF, 256, kLow6Up, kHigh33_35_36), 0x2000),
-    WithBootBlocks(Dip32("29C040  (512K)", 0x7FFFF, 256, kLow6Up, kHigh33_35_36), 0x4000),
+    Derive(Dip32("29C040  (512K)", 0x7FFFF, 256, kLow6Up, kHigh33_35_36),
+           [](PageRow& r) { r.WriteRefusal = text::kBootLockoutUnknown; }),
     WithBootBlocks(Dip32("29C040A (512K)", 0x7FFFF, 256), 0x4000),
 };
 

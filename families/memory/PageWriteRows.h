@@ -40,6 +40,9 @@ struct PageRow {
   // The boot blocks with a programming lockout, read in the software
   // product identification mode before an erase or a write.
   std::array<Lockout, 2> Lockouts = {};
+  // The write and the erase refuse with this text before anything reaches
+  // the chip: a part with a lockout no datasheet at hand shows (null: none).
+  const char* WriteRefusal = nullptr;
 
   int32_t PageSize() const { return PageMask + 1; }
 };

@@ -36,6 +36,8 @@ inline const char* kDeviceList =
     "EPR AMD AM29LV160DT MSK,P29F640 2 mem=5 vcc=3300 msk=15\n"
     "EPR AMD AM29LV160DT PTW,P29F640 2 mem=5 vcc=3300 ptw=3000\n"
     "EPR AMD AM29F080B,P29F640 8 #01 D5 mem=4 vcc=5000 dly=50\n"
+    "EPR AMD AM29F080B MSK,P29F640 8 #01 D5 mem=4 vcc=5000 dly=50 msk=15\n"
+    "EPR ATMEL AT29C040,P29F640 7 mem=2 vcc=5000 dly=50\n"
     "EPR INTEL 28F800C3B,F640 1 mem=4 vcc=3300 oth=6 dly=4\n"
     "EPR INTEL 28F800C3B OTHER ID,F640 1 #89 00 C0 88 mem=4 vcc=3300 oth=6 dly=4\n"
     "EPR INTEL 28F800C3B NO UNLOCK,F640 1 mem=4 vcc=3300 oth=4 dly=4\n"

@@ -128,6 +128,7 @@ TEST(PackageRows, EachListedPartsEraseFitsItsRowsBound) {
                                                            : memory::PackageWindow::Hn29Flash;
       const memory::PackageTarget t = memory::CapturePackageTarget(w, s);
       EXPECT_EQ(t.refusal, "");
+      EXPECT_EQ(t.row.WriteRefusal, nullptr) << "a listed part's row writes and erases";
       // The chip's size is the row's.
       const int64_t bytes = int64_t(e->memories[0].cells) * (e->memories[0].cellBits / 8);
       EXPECT_EQ(t.size(), bytes);

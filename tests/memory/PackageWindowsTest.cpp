@@ -245,6 +245,10 @@ TEST_F(PackageWindows, RefusalsComeBeforeAnythingReachesTheChip) {
        "R2 不是16进制数(0-ffff),操作取消!"},
       {"28F800C3B", "INTEL 28F800C3B", memory::kOpWriteProtection, field("R1", "12345"),
        "R1 不是16进制数(0-ffff),操作取消!"},
+      // The DIP32 row of the large JEDEC window (AT29C040): no datasheet at
+      // hand shows its boot-block lockout read.
+      {"AM29F080B", "ATMEL AT29C040", op::Write, {}, memory::text::kBootLockoutUnknown},
+      {"AM29F080B", "ATMEL AT29C040", op::Erase, {}, memory::text::kBootLockoutUnknown},
       {"MX29F1610A", "MXIC MX29F1610A NO RVC", op::Blank, {}, key_text::Missing("rvc=")},
       {"MX29F1610A", "MXIC MX29F1610A NO VCC", op::Erase, {}, key_text::Missing("vcc=")},
       {"AM29LV400BT", "AMD AM29LV400BT PKG", op::Write, {}, key_text::NotKnown("pkg=", 1234, "4801,4802,4803,4401,4402,4408,4096")},
@@ -458,6 +462,59 @@ TEST_F(PackageWindows, AProtectionRegisterWriteThatDoesNotTakeFails) {
     w->Run(memory::kOpWriteProtection);
     EXPECT_EQ(ErrorFlag, 1) << w->StatusText();
     EXPECT_EQ(w->StatusText(), family::kProtectionNotTakenText);
+    EXPECT_TRUE(SuppliesOff());
+    EXPECT_EQ(Unexpected(), std::vector<std::string>{});
+    Unseat();
+  }
+}
+
+// The large JEDEC window's protection-register write reads the register
+// back as its "读" reads it (autoselect, from 80h), on the word row and on
+// the byte row (each user word from its two bytes): a part that keeps no
+// such register (the Am29LV160D and Am29F080B datasheets give no C0h
+// command; autoselect reads 00h there) takes none of it, and the write
+// fails with the shared text, supplies off, where it said "OK!".
+TEST_F(PackageWindows, TheLargeJedecProtectionRegisterWriteIsReadBack) {
+  for (const auto& [part, model] : {std::pair{"AM29LV160DT", "AMD AM29LV160DT MSK"},
+                                    std::pair{"AM29F080B", "AMD AM29F080B MSK"}}) {
+    SCOPED_TRACE(model);
+    TProfiledWindow* w = Open(part, model);
+    ASSERT_NE(w, nullptr);
+    const char* values[] = {"ffff", "ffff", "ffff", "7fff"};  // one bit programmed, in the last word's high byte
+    for (int k = 0; k < 4; ++k) w->Find<QLineEdit>(memory::kProtectionFields[k])->setText(values[k]);
+    ErrorFlag = 0;
+    w->Run(memory::kOpWriteProtection);
+    EXPECT_EQ(ErrorFlag, 1) << w->StatusText();
+    EXPECT_EQ(w->StatusText(), family::kProtectionNotTakenText);
+    EXPECT_TRUE(SuppliesOff());
+    EXPECT_EQ(Unexpected(), std::vector<std::string>{});
+    Unseat();
+  }
+}
+
+// ---- Page-program window's unprotect ------------------------------------------------
+
+// The MX29F1610A's unprotect reads every sector's protection back as the
+// write and the erase read it (silicon ID mode, Q0 at A1 = 1): an
+// unprotected chip ends "OK", a chip whose last sector stays protected
+// fails with the text, supplies off, where it said "OK". Its sequence
+// reaches the chip as the first operation after the set-up: the row's
+// ground selected, the last cycle strobed.
+TEST_F(PackageWindows, TheMxUnprotectReadsTheSectorsBack) {
+  for (bool held : {false, true}) {
+    SCOPED_TRACE(held ? "the last sector stays protected" : "an unprotected chip");
+    TProfiledWindow* w = Open("MX29F1610A", "MXIC MX29F1610A");
+    ASSERT_NE(w, nullptr);
+    auto* flash = chip.as<sim::PackageFlash>();
+    if (held) {
+      flash->protectedSectors.back() = true;
+      ASSERT_TRUE(Chip()->holdProtection());
+    }
+    ErrorFlag = 0;
+    w->Run(op::Unprotect);
+    EXPECT_EQ(ErrorFlag, held ? 1 : 0) << w->StatusText();
+    EXPECT_EQ(w->StatusText(), held ? memory::text::kUnprotectNotTaken : "OK");
+    EXPECT_GE(flash->commandWrites(), 6) << "the sequence reaches the chip (its ground selected)";
     EXPECT_TRUE(SuppliesOff());
     EXPECT_EQ(Unexpected(), std::vector<std::string>{});
     Unseat();

@@ -123,6 +123,7 @@ TEST(PageRows, ListedRowsMatchTheirPartsDatasheets) {
       ASSERT_LT(size_t(l.variant), rows.size());
       const PageRow& r = rows[size_t(l.variant)];
       EXPECT_EQ(r.Refusal, nullptr);
+      EXPECT_EQ(r.WriteRefusal, nullptr) << "a listed part's row writes and erases";
       EXPECT_EQ(uint32_t(r.LastAddress) + 1, part.size);
       EXPECT_EQ(uint32_t(r.PageSize()), part.page) << "the row's page is the part's";
       EXPECT_EQ(r.VccPin, part.pins == 32 ? 36 : 34);

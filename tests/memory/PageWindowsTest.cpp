@@ -39,6 +39,7 @@ const char* kList =
     "EPR ATMEL AT29C256,AT29CX 1\n"
     "EPR ATMEL AT29C010A,AT29CX 4\n"
     "EPR ATMEL AT29C040A,AT29CX 7\n"
+    "EPR ATMEL AT29C040,AT29CX 6\n"
     "EPR ATMEL AT29C256 ALONE,AT29C256 1\n"
     "EPR SST SST29EE010,SST29EE 4\n"
     "EPR SST SST29EE256,SST29EE 1\n"
@@ -503,6 +504,34 @@ TEST_F(PageWindows, ABootBlockLockoutIsReadBeforeTheEraseAndTheWrite) {
     EXPECT_TRUE(SuppliesOff());
     EXPECT_FALSE(chipModel->overRated());
   }
+}
+
+// The 29C040 row (the AT29C040 without the "A"): no datasheet at hand
+// shows where and how that part gives its boot-block lockouts, so the row
+// does not take the AT29C040A's reads (a good chip that showed them
+// otherwise would be refused): its erase and write are refused, naming the
+// unknown, before any supply, here over a blank chip; Auto counts no pass.
+TEST_F(PageWindows, TheAt29c040RowRefusesItsWriteAndEraseNamingTheUnknownLockout) {
+  TPageWindow* w = Open("AT29C040", "AT29C040A");
+  ASSERT_NE(w, nullptr);
+  LoadHexPattern(0x400, 3);
+  SetRange(w, "0", "0", "3ff");
+  Watch();
+  for (family::OpId o : {op::Erase, op::Write}) {
+    ErrorFlag = 0;
+    w->Run(o);
+    EXPECT_EQ(ErrorFlag, 1) << o;
+    EXPECT_EQ(w->StatusText(), memory::text::kBootLockoutUnknown) << o;
+  }
+  EXPECT_FALSE(watch->everOn);
+  p().removeDevice(watch.get());
+  watch.reset();
+  const int passes = Passes();
+  w->Button1Click();
+  EXPECT_EQ(Passes(), passes);
+  EXPECT_EQ(chipModel->programs(), 0);
+  EXPECT_EQ(chipModel->chipErases(), 0);
+  EXPECT_TRUE(SuppliesOff());
 }
 
 TEST_F(PageWindows, P29c256SelectsGround20BeforeVccInEveryOperation) {
