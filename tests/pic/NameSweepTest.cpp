@@ -102,12 +102,14 @@ const std::vector<TableNames>& Tables() {
 
 // The parts the fixed midrange windows' rows are made for, on a chip of
 // the row's package and kind. The parts the configuration table has no
-// row for take the row's own layout (its boxes' bits).
+// row for take the row's own layout (its boxes' bits). Two names without a
+// row on the calibration windows, whose caption table gives their layout.
 struct FixedName {
   const char* key;
   int row;
   const char* part;
   const char* seat;
+  const char* keys = "";  // a list-driven window's keys
 };
 const std::vector<FixedName>& FixedNames() {
   static const std::vector<FixedName> f = {
@@ -132,12 +134,18 @@ const std::vector<FixedName>& FixedNames() {
       {"P16C61", 12, "PIC16C62", "PIC16C73B"},   {"P16C61", 13, "PIC16C73", "PIC16C73B"},
       {"P16C61", 14, "PIC16C72", "PIC16C73B"},   {"P16C61", 15, "PIC16C76", "PIC16C73B"},
       {"P16C61", 16, "PIC16C77", "PIC16C74A"},
+      // The calibration windows' caption table for a part without a row:
+      // CP bit 7 and CPD bit 8 (their CP mask alone once left its data
+      // EEPROM readable "OK" under CPD).
+      {"PIC12F", 2, "PIC12F675-I", "PIC12F675", "fla=64 ee=16 dly=3 pkg=8"},
+      {"PIC16F630", 2, "PIC16F676-I", "PIC16F676", "fla=64 ee=16 dly=3 pkg=14"},
   };
   return f;
 }
 
 std::string FixedLine(const FixedName& f) {
-  return std::string("MPU MICROCHIP ") + f.part + " [" + f.key + "]," + f.key + " " + std::to_string(f.row);
+  return std::string("MPU MICROCHIP ") + f.part + " [" + f.key + "]," + f.key + " " + std::to_string(f.row) +
+         (*f.keys ? std::string(" ") + f.keys : std::string());
 }
 
 // Names whose window's table names no protection bits: refused.
