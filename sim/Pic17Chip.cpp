@@ -25,9 +25,10 @@ constexpr int kVddMinMv = 4750, kVddMaxMv = 5250;
 
 }  // namespace
 
-Pic17Chip::Pic17Chip(const char* name, int words)
+Pic17Chip::Pic17Chip(const char* name, int words, uint16_t modeBits)
     : ChipModel(name, Dip(40, 1, true).supplyPins(kVss, kVdd)),
       words_(words),
+      modeBits_(modeBits),
       program_(size_t(words), 0xFFFF),
       charge_(size_t(words), 0) {
   // The configuration word of the part's table row (PIC17C4X: FOSC1:0,
@@ -36,9 +37,10 @@ Pic17Chip::Pic17Chip(const char* name, int words)
   watchRunning(kMclr);
   watchOutputs();
   rateSupply({kVdd}, 7500);
-  answerProtection({.source = "Microchip DS30412 (PIC17C4X), configuration word: PM2:PM0 = 000 is the code-protected "
-                              "microcontroller, whose program memory reads scrambled; an EPROM part has no erase",
-                    .locked = {0x7FAF},
+  answerProtection({.source = "Microchip DS30412 (PIC17C4X), configuration word: PM2:PM0 = 000 (on the PIC17C42, "
+                              "which has no PM2, PM1:PM0 = 00) is the code-protected microcontroller, whose program "
+                              "memory reads scrambled; an EPROM part has no erase",
+                    .locked = {uint32_t(0xFFFF & ~modeBits)},
                     .read = WhileProtected::Scrambled,
                     .verify = WhileProtected::Scrambled,
                     .write = WhileProtected::Unaffected,
@@ -47,8 +49,8 @@ Pic17Chip::Pic17Chip(const char* name, int words)
 }
 
 std::optional<ChipModel::Memory> Pic17Chip::protection() {
-  return Memory{"pm", 1, 16, [this](uint32_t) { return uint32_t(configWord() | 0x7FAF); },
-                [this](uint32_t, uint32_t v) { config_ = uint16_t((config_ & 0x7FAF) | (v & 0x8050)); }};
+  return Memory{"pm", 1, 16, [this](uint32_t) { return uint32_t(configWord() | uint16_t(~modeBits_)); },
+                [this](uint32_t, uint32_t v) { config_ = uint16_t((config_ & ~modeBits_) | (v & modeBits_)); }};
 }
 
 const char* Pic17Chip::running(Programmer& p) {
@@ -266,6 +268,15 @@ class Pic17Image : public ImageModel {
                     .reversible = false,
                     .make = [](bool) -> std::shared_ptr<ChipModel> { return std::make_shared<Pic17Chip>("PIC17C44", 8192); },
                     .listings = {"MPU MICROCHIP PIC17C44,P17C4X 1 #00 00 00 00 fla=8192 pkg=40 pm=2"}});
+  // PIC17C42: 2K words, no PM2 (DS30412).
+  ChipRegistration({.part = "PIC17C42",
+                    .family = ChipFamily::Pic17,
+                    .memories = {{"program", 2048, 16}, {"config", 1, 16}},
+                    .reversible = false,
+                    .make = [](bool) -> std::shared_ptr<ChipModel> {
+                      return std::make_shared<Pic17Chip>("PIC17C42", 2048, 0x0050);
+                    },
+                    .listings = {"MPU MICROCHIP PIC17C42,P17C4X 1 #00 00 00 00 fla=2048 pkg=40 pm=2"}});
   return true;
 }();
 

@@ -26,7 +26,9 @@
 // Code protection: with PM2:PM0 (bits 15, 6, 4 of the configuration word)
 // all programmed the part is a code-protected microcontroller: its program
 // memory reads scrambled in the verify cycles; the configuration word reads
-// as it is. EPROM: nothing clears it.
+// as it is. EPROM: nothing clears it. The PIC17C42 has no PM2 (DS30412,
+// configuration word; gputils' p17c42.inc: _PMC_MODE FFAFh): PM1:PM0 = 00
+// protects it.
 //
 // The PIC17 images ("pic17dip40.bit", "pic17TQFP44.bit", "pic17PLCC44.bit")
 // drive the chip at the bus-cycle level (see Pic17Chip.cpp). Plain C++.
@@ -54,7 +56,9 @@ class Pic17Target {
 
 class Pic17Chip : public ChipModel, public Pic17Target {
  public:
-  explicit Pic17Chip(const char* name, int words);
+  // `modeBits`: the processor-mode bits the part has (PM2:PM0 8050h, the
+  // PIC17C42's PM1:PM0 0050h), all programmed in its protected mode.
+  Pic17Chip(const char* name, int words, uint16_t modeBits = 0x8050);
 
   std::vector<Memory> memories() override;
   // PM2:PM0 of the configuration word (one cell; its other bits read 1).
@@ -68,7 +72,7 @@ class Pic17Chip : public ChipModel, public Pic17Target {
   // others as the part's configuration table row says.
   uint16_t configWord() const;
   // PM2:PM0 = 000, the code-protected microcontroller mode.
-  bool codeProtected() const { return (configWord() & 0x8050) == 0; }
+  bool codeProtected() const { return (configWord() & modeBits_) == 0; }
   // Cumulative pulse a word needs (ns).
   void setPulseNeed(uint64_t ns) { needNs_ = ns; }
 
@@ -85,6 +89,7 @@ class Pic17Chip : public ChipModel, public Pic17Target {
   void Apply(Programmer& p, uint64_t ns);
 
   int words_;
+  uint16_t modeBits_;
   std::vector<uint16_t> program_;
   std::vector<uint64_t> charge_;  // ns of programming pulse per bit position, by word
   const proto::ConfigLocation* word_ = nullptr;  // FE00h of the part's row

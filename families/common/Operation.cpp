@@ -128,7 +128,7 @@ Result Execute(const Operation& op, Job& job) {
 }
 
 Result CheckNeeds(const Needs& needs, Job& job, bool forAuto) {
-  if (needs.refusal) {
+  if (!needs.refusal.empty()) {
     job.report.Status(needs.refusal);
     return Result::Failed(Outcome::Refused);
   }

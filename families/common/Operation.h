@@ -143,8 +143,8 @@ struct Needs {
   // A reason the engine knows before anything goes to the programmer that
   // the operation cannot run (the part's protection layout is unknown):
   // refused with this text in the status line, for a button and for Auto
-  // before its first step; nullptr: none.
-  const char* refusal = nullptr;
+  // before its first step; empty: none.
+  std::string refusal = {};
   // A buffer window open (a write from the buffer); and a buffer that holds
   // a whole file, or one the user said to program (PartialLoad.h).
   bool bufferWindow = false;

@@ -172,7 +172,7 @@ class Work {
   // refused it before the operation started).
   void RefuseWhenProtected(uint16_t config, ProtectedUse use = ProtectedUse::Code) const {
     const std::optional<CodeProtection> cp = ProtectionOf(row_, job_.selection);
-    if (!cp) throw OperationFailed(kProtectionUnknownText);
+    if (!cp) throw OperationFailed(ProtectionUnknownText(job_.selection.model));
     pic::RefuseWhenProtected(*cp, use, config);
   }
   bool CheckDeviceId();
@@ -651,7 +651,7 @@ family::Needs BaselineEngine::NeedsOf(family::OpId op, const Job& job) const {
   // A row that refuses every operation says why itself (Run).
   const BaselineRow& row = RowOf(job);
   const bool known = *row.refusal || !row.hasChip() || ProtectionOf(row, job.selection).has_value();
-  return ProtectionNeed(op, known, {.bufferWindow = op == family::op::Write});
+  return ProtectionNeed(op, known, job.selection, {.bufferWindow = op == family::op::Write});
 }
 
 family::Result BaselineEngine::Run(family::OpId op, Job& job) {

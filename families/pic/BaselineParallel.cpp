@@ -58,7 +58,7 @@ class ParallelWork {
   // which the engine's NeedsOf has refused before it started.
   CodeProtection Protection() const {
     const std::optional<CodeProtection> cp = ProtectionOf(row_, job_.selection);
-    if (!cp) throw family::OperationFailed(kProtectionUnknownText);
+    if (!cp) throw family::OperationFailed(ProtectionUnknownText(job_.selection.model));
     return *cp;
   }
   // Ground, Vcc, then the lines' idle levels: bus released, T0CKI low, OSC1 high.

@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <stdexcept>
+#include <string_view>
 
 #include "families/common/RowKit.h"
 #include "families/pic/CodeProtection.h"
@@ -170,7 +171,7 @@ family::KeySchema ListedKeys(std::span<const BaselinePackage> packages) {
   for (const BaselinePackage& p : packages) codes.push_back(p.code);
   return {.keys = {{.key = "fla=", .required = true, .min = 1, .max = 0x1000},
                    {.key = "pkg=", .required = true, .values = codes, .text = text::kBadPackage},
-                   {.key = "cfg="},  // outside 0-9: table 0
+                   {.key = "cfg="},  // TP16f50x1: its caption tables (P16f50x1Profile)
                    {.key = "vcc=", .max = 5500}},
           .images = {{.start = 0, .parts = {{"fla=", 2}}}},
           .vcc = {.key = "vcc=", .fallbackMv = 5000, .fromMv = 2500}};
@@ -518,6 +519,11 @@ const family::WindowProfile& P16f50x1Profile() {
   static const family::WindowProfile p = [] {
     family::WindowProfile p = Base("TP16f50x1", "P12f508", P12f508Rows(), P16f50x1Window());
     p.keys = ListedKeys(P16f50x1Packages());
+    // "cfg=" names a caption table: 0-9 (6-9 the uncaptioned one, as 5); a
+    // value past them is refused at the set-up (it once took table 0, CP
+    // at bit 4, whatever the part).
+    for (family::KeyRule& k : p.keys.keys)
+      if (std::string_view(k.key) == "cfg=") k.min = 0, k.max = 9;
     p.capture = [](const family::Selection& s) -> std::any { return CaptureP16f50x1Row(s); };
     p.cancelName = "";
     const auto& t = P16f50x1Captions(0);

@@ -56,7 +56,11 @@ const ByLayout kByLayout[] = {
     {kPic16f636Config, WithCpd(0x0040, 0x0080)}, // CP (6), CPD (7)
     {kPic16f91xConfig, WithCpd(0x0040, 0x0080)}, // CP (6), CPD (7)
     {kPic16f506Config, Word("0FFFh", 0x0010)},   // CP (4)
-    {kPic17c4xConfig, kPic17c4xProtection},
+    // The processor mode (DS30412): only PM2:PM0 (bits 15, 6, 4) = 000 is
+    // the code-protected microcontroller; the PIC17C42 has no PM2, and
+    // PM1:PM0 = 00 is its protected mode.
+    {kPic17c4xConfig, {.location = "FE00h", .bits = 0x8050, .allProgrammed = true}},
+    {kPic17c42Config, {.location = "FE00h", .bits = 0x0050, .allProgrammed = true}},
     {kPic18cxx2.data(), Word("CONFIG1L", 0xFF)},  // CP1:CP0, four times
     {kDsPic30f2010.data(), kDsPic30fFgs},
     {kDsPic30f4013.data(), kDsPic30fFgs},
@@ -112,9 +116,15 @@ std::optional<CodeProtection> CodeProtectionOf(std::string_view model, uint32_t 
   return std::nullopt;
 }
 
+std::string ProtectionUnknownText(std::string_view model) {
+  size_t n = 0;
+  while (n < model.size() && model[n] != '*' && model[n] != '(' && model[n] != ' ') ++n;
+  return std::string(model.substr(0, n)) + ": " + kProtectionUnknownText;
+}
+
 CodeProtection RequireCodeProtection(const family::Selection& selection) {
   if (auto cp = CodeProtectionOf(selection)) return *cp;
-  throw family::OperationFailed(kProtectionUnknownText);
+  throw family::OperationFailed(ProtectionUnknownText(selection.model));
 }
 
 std::optional<CodeProtection> ProtectionNamedBy(std::span<const char* const> captions, std::string_view location) {
@@ -136,8 +146,9 @@ bool ReadsProtection(family::OpId op) {
          op == op_::ReadData || op == op_::WriteData;
 }
 
-family::Needs ProtectionNeed(family::OpId op, bool known, family::Needs needs) {
-  if (!known && ReadsProtection(op)) needs.refusal = kProtectionUnknownText;
+family::Needs ProtectionNeed(family::OpId op, bool known, const family::Selection& selection,
+                             family::Needs needs) {
+  if (!known && ReadsProtection(op)) needs.refusal = ProtectionUnknownText(selection.model);
   return needs;
 }
 

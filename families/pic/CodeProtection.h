@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "families/common/Engine.h"
@@ -62,10 +63,6 @@ struct CodeProtection {
   }
 };
 
-// The PIC17C4x's processor mode in FE00h (PM2, PM1, PM0: bits 15, 6, 4):
-// only 000 is the code-protected microcontroller. Every part of the
-// PIC17C4x window keeps it there (its PM boxes).
-inline constexpr CodeProtection kPic17c4xProtection = {.location = "FE00h", .bits = 0x8050, .allProgrammed = true};
 
 // The sentences that let a flash part's bulk erase work on a protected
 // part (the profiles' worksProtected for op::Erase): each erase clears the
@@ -91,8 +88,12 @@ inline constexpr const char* kDsPic30DataUnderGcp =
     "Segment Code Protect (GCP) bit programmed, code memory is code-protected and cannot be read; the data EEPROM "
     "is read with READD and programmed with PROGD whatever GCP says";
 
-// The text of a part whose code protection no layout gives.
+// The text of a part whose code protection no layout gives, after the
+// part's name (ProtectionUnknownText).
 inline constexpr const char* kProtectionUnknownText = "此型号的加密位不明, 不能读写(无从判断器件是否已加密)!";
+// "<part>: " and kProtectionUnknownText, the part as the device list's
+// model names it (without its package or mode).
+std::string ProtectionUnknownText(std::string_view model);
 
 // The code protection of the part a device list's model names: its row's
 // layout, else its family's (a PIC18F part by its code size `codeBytes`,
@@ -101,7 +102,7 @@ std::optional<CodeProtection> CodeProtectionOf(std::string_view model, uint32_t 
 inline std::optional<CodeProtection> CodeProtectionOf(const family::Selection& selection) {
   return CodeProtectionOf(selection.model, uint32_t(std::max(selection.GetParam("fla="), 0)));
 }
-// The same, or the operation ends with kProtectionUnknownText (ErrorFlag
+// The same, or the operation ends with ProtectionUnknownText (ErrorFlag
 // 1): a part whose protection bits are unknown is never taken as
 // unprotected.
 CodeProtection RequireCodeProtection(const family::Selection& selection);
@@ -120,8 +121,10 @@ std::optional<CodeProtection> ProtectionNamedBy(std::span<const char* const> cap
 bool ReadsProtection(family::OpId op);
 // `needs` of `op` with the layout's need: where `op` reads the protection
 // and `known` is false, the operation is refused before it starts with
-// kProtectionUnknownText in the status line (Auto before its first step).
-family::Needs ProtectionNeed(family::OpId op, bool known, family::Needs needs = {});
+// ProtectionUnknownText of the selection's part in the status line (Auto
+// before its first step).
+family::Needs ProtectionNeed(family::OpId op, bool known, const family::Selection& selection,
+                             family::Needs needs = {});
 
 // The CP0..CPn bits of CONFIG5L on a PIC18F part of `codeBytes`: one block
 // of 8 KB each up to 32 KB (at least two blocks), of 16 KB each above

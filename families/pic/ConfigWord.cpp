@@ -63,7 +63,7 @@ const ConfigTable& ConfigTableOf(ConfigLayout layout) {
                                           {.box = 5, .mask = 0x0100, .ticked = 0, .unticked = 0x0100},
                                           {.box = 6, .mask = 0x0200, .ticked = 0x0200, .unticked = 0},
                                           {.box = 7, .mask = 0x0800, .ticked = 0, .unticked = 0x0800}},
-                                .bodenBox = 3};
+                                .bodenBox = 3, .cpdBox = 5};
   // p16f628.inc: the oscillator in bits 0, 1 and 4 (LP, XT, HS, EXTCLK,
   // INTRC I/O, INTRC CLKOUT, ER I/O, ER CLKOUT), MCLRE bit 5 and bit 9 left
   // at 1, _CP_ALL 03FFh (shown protected only when all four bits are 0).
@@ -72,7 +72,7 @@ const ConfigTable& ConfigTableOf(ConfigLayout layout) {
                                 .boxes = {Protect(0x3C00, true), kWatchdog, kTimerActiveLow, kBoden,
                                           {.box = 4, .mask = 0x0080, .ticked = 0x0080, .unticked = 0},
                                           {.box = 5, .mask = 0x0100, .ticked = 0, .unticked = 0x0100}},
-                                .bodenBox = 3};
+                                .bodenBox = 3, .cpdBox = 5};
   // p16f73/77.inc: _CP_ALL 3FEFh, bits 5 and 7-13 at 1.
   static const ConfigTable f7x{.base = 0x3FA0, .oscillators = kFourOscillators,
                                .boxes = {Protect(0x0010), kWatchdog, kTimerActiveLow, kBoden}, .bodenBox = 3};

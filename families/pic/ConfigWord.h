@@ -36,6 +36,7 @@ struct ConfigTable {
   std::vector<uint16_t> oscillators;  // the bits of each radio item
   std::vector<ConfigBox> boxes;
   int bodenBox = -1;                  // the box of the brown-out reset enable, -1: the part has none
+  int cpdBox = -1;                    // the box of the data EEPROM's protection (CPD), -1: none
 
   uint16_t Compose(int64_t boxBits, int oscillator) const;
   // The boxes (bit i = box i ticked) and the oscillator item a word shows;

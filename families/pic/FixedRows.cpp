@@ -1,7 +1,10 @@
 // Rows of the fixed-table 14-bit PIC windows.
 #include "families/pic/FixedRows.h"
 
+#include <algorithm>
+
 #include "families/common/RowKit.h"
+#include "proto/PartConfig.h"
 
 namespace pic {
 
@@ -20,8 +23,10 @@ constexpr MidrangeRow kDip40 = {.vppPin = 1, .vccPin = 32, .gndPin = 31, .clockP
 constexpr MidrangeRow kDip18 = {.vppPin = 15, .vccPin = 25, .gndPin = 16, .clockPin = 23, .dataPin = 24,
                                 .further1 = 27, .further2 = 26, .contactMask = kDip18Mask};
 
-constexpr MidrangeRow Sized(MidrangeRow r, const char* name, int32_t programLast, int32_t dataLast) {
+constexpr MidrangeRow Sized(MidrangeRow r, const char* name, const char* parts, int32_t programLast,
+                            int32_t dataLast) {
   r.name = name;
+  r.parts = parts;
   r.programLast = programLast;
   r.dataLast = dataLast;
   return r;
@@ -33,8 +38,9 @@ constexpr MidrangeRow kF87x40 = Derive(kDip40, [](MidrangeRow& r) { r.layout = C
 
 // ---- PIC16F7x: the PIC16F87x's pins and sizes, no data EEPROM, the
 // whole-chip erase ------------------------------------------------------------------
-constexpr MidrangeRow F7x(MidrangeRow r, const char* name) {
+constexpr MidrangeRow F7x(MidrangeRow r, const char* name, const char* parts) {
   r.name = name;
+  r.parts = parts;
   if (!r.hasChip()) return r;
   r.layout = ConfigLayout::F7x;
   r.erase = EraseCommands::ChipErase;
@@ -61,6 +67,16 @@ constexpr MidrangeRow kC28A = Otp(kDip28, ConfigLayout::C6xA, 15, 16);
 
 }  // namespace
 
+bool MidrangeRow::MadeFor(std::string_view model) const {
+  std::string_view rest = parts;
+  while (!rest.empty()) {
+    const size_t end = std::min(rest.find(' '), rest.size());
+    if (end > 0 && proto::SamePartName(model, rest.substr(0, end))) return true;
+    rest.remove_prefix(std::min(end + 1, rest.size()));
+  }
+  return false;
+}
+
 Package PackageOf(const MidrangeRow& row) {
   switch (row.adapter) {
     case Adapter::Plcc44: return Package::Plcc44;
@@ -78,14 +94,14 @@ Package PackageOf(const MidrangeRow& row) {
 namespace {
 constexpr std::array<MidrangeRow, kP16f87xRowCount> kF87xRows = {
     MidrangeRow{.name = "Exit"},
-    Sized(kF87x28, "1: PIC16F870 2k", 0xFFF, 0x3F),
-    Sized(kF87x40, "2: PIC16F871 2k", 0xFFF, 0x3F),
-    Sized(kF87x28, "3: PIC16F872 2k", 0xFFF, 0x3F),
-    Sized(kF87x28, "4: PIC16F873 4k", 0x1FFF, 0x7F),
-    Sized(kF87x40, "5: PIC16F874 4k", 0x1FFF, 0x7F),
+    Sized(kF87x28, "1: PIC16F870 2k", "PIC16F870", 0xFFF, 0x3F),
+    Sized(kF87x40, "2: PIC16F871 2k", "PIC16F871", 0xFFF, 0x3F),
+    Sized(kF87x28, "3: PIC16F872 2k", "PIC16F872", 0xFFF, 0x3F),
+    Sized(kF87x28, "4: PIC16F873 4k", "PIC16F873", 0x1FFF, 0x7F),
+    Sized(kF87x40, "5: PIC16F874 4k", "PIC16F874", 0x1FFF, 0x7F),
     MidrangeRow{.name = "6: PIC16F875 ???"},
-    Sized(kF87x28, "7: PIC16F876 8k", 0x3FFF, 0xFF),
-    Sized(kF87x40, "8: PIC16F877 8k", 0x3FFF, 0xFF),
+    Sized(kF87x28, "7: PIC16F876 8k", "PIC16F876", 0x3FFF, 0xFF),
+    Sized(kF87x40, "8: PIC16F877 8k", "PIC16F877", 0x3FFF, 0xFF),
 };
 }  // namespace
 
@@ -95,8 +111,8 @@ const std::array<MidrangeRow, kP16f628RowCount>& P16f628Rows() {
   static constexpr MidrangeRow kF62x = Derive(kDip18, [](MidrangeRow& r) { r.layout = ConfigLayout::F628; });
   static constexpr std::array<MidrangeRow, kP16f628RowCount> rows = {
       MidrangeRow{.name = "Exit"},
-      Sized(kF62x, "1: PICF627 (1k)", 0x7FF, 0x7F),
-      Sized(kF62x, "2: PIC16F628 (2k)", 0xFFF, 0x7F),
+      Sized(kF62x, "1: PICF627 (1k)", "PIC16F627", 0x7FF, 0x7F),
+      Sized(kF62x, "2: PIC16F628 (2k)", "PIC16F628", 0xFFF, 0x7F),
   };
   return rows;
 }
@@ -104,10 +120,10 @@ const std::array<MidrangeRow, kP16f628RowCount>& P16f628Rows() {
 const std::array<MidrangeRow, kP16f7xRowCount>& P16f7xRows() {
   static constexpr std::array<MidrangeRow, kP16f7xRowCount> rows = {
       MidrangeRow{.name = "Exit"},
-      F7x(kF87xRows[1], "1: PIC16F70 2k"),  F7x(kF87xRows[2], "2: PIC16F71 2k"),
-      F7x(kF87xRows[3], "3: PIC16F72 2k"),  F7x(kF87xRows[4], "4: PIC16F73 4k"),
-      F7x(kF87xRows[5], "5: PIC16F74 4k"),  F7x(kF87xRows[6], "6: PIC16F75 ???"),
-      F7x(kF87xRows[7], "7: PIC16F76 8k"),  F7x(kF87xRows[8], "8: PIC16F77 8k"),
+      F7x(kF87xRows[1], "1: PIC16F70 2k", "PIC16F70"),  F7x(kF87xRows[2], "2: PIC16F71 2k", "PIC16F71"),
+      F7x(kF87xRows[3], "3: PIC16F72 2k", "PIC16F72"),  F7x(kF87xRows[4], "4: PIC16F73 4k", "PIC16F73"),
+      F7x(kF87xRows[5], "5: PIC16F74 4k", "PIC16F74"),  F7x(kF87xRows[6], "6: PIC16F75 ???", ""),
+      F7x(kF87xRows[7], "7: PIC16F76 8k", "PIC16F76"),  F7x(kF87xRows[8], "8: PIC16F77 8k", "PIC16F77"),
   };
   return rows;
 }
@@ -115,22 +131,22 @@ const std::array<MidrangeRow, kP16f7xRowCount>& P16f7xRows() {
 const std::array<MidrangeRow, kP16c6xRowCount>& P16c6xRows() {
   static constexpr std::array<MidrangeRow, kP16c6xRowCount> rows = {
       MidrangeRow{.name = "Exit", .clockPin = 39, .dataPin = 38, .erase = EraseCommands::None},
-      Sized(kC40, "1: PIC16C64  (2k)", 0xFFF, 0),
-      Sized(kC40A, "2: PIC16C64A (2K)", 0xFFF, 0),
-      Sized(kC40, "3: PIC16C65  (4K)", 0x1FFF, 0),
-      Sized(kC40A, "4: PIC16C65A (4K)", 0x1FFF, 0),
-      Sized(kC40, "5: PIC16C74  (4K)", 0x1FFF, 0),
-      Sized(kC40A, "6: PIC16C74A (4K)", 0x1FFF, 0),
-      Sized(kC18, "7: PIC16C71 (1K)", 0x7FF, 0),
-      Sized(kC18, "8: PIC16C61 (1K)", 0x7FF, 0),
-      Sized(kC18A, "9: PIC16C620 (512)", 0x3FF, 0),
-      Sized(kC18A, "10: PIC16C621 (1K)", 0x7FF, 0),
-      Sized(kC18A, "11:PIC16C622 (2K)", 0xFFF, 0),
-      Sized(Otp(kDip28, ConfigLayout::C6x, 29, 30), "12:PIC16C62 (2K)", 0xFFF, 0),
-      Sized(kC28, "13:PIC16C73 (4K)", 0x1FFF, 0),
-      Sized(kC28A, "14:PIC16C72 (2K)", 0xFFF, 0),
-      Sized(kC28A, "15:PIC16C76 (8K)", 0x3FFF, 0),
-      Sized(kC40A, "16: PIC16C77 (8K)", 0x3FFF, 0),
+      Sized(kC40, "1: PIC16C64  (2k)", "PIC16C64", 0xFFF, 0),
+      Sized(kC40A, "2: PIC16C64A (2K)", "PIC16C64A", 0xFFF, 0),
+      Sized(kC40, "3: PIC16C65  (4K)", "PIC16C65", 0x1FFF, 0),
+      Sized(kC40A, "4: PIC16C65A (4K)", "PIC16C65A", 0x1FFF, 0),
+      Sized(kC40, "5: PIC16C74  (4K)", "PIC16C74", 0x1FFF, 0),
+      Sized(kC40A, "6: PIC16C74A (4K)", "PIC16C74A", 0x1FFF, 0),
+      Sized(kC18, "7: PIC16C71 (1K)", "PIC16C71", 0x7FF, 0),
+      Sized(kC18, "8: PIC16C61 (1K)", "PIC16C61", 0x7FF, 0),
+      Sized(kC18A, "9: PIC16C620 (512)", "PIC16C620", 0x3FF, 0),
+      Sized(kC18A, "10: PIC16C621 (1K)", "PIC16C621", 0x7FF, 0),
+      Sized(kC18A, "11:PIC16C622 (2K)", "PIC16C622", 0xFFF, 0),
+      Sized(Otp(kDip28, ConfigLayout::C6x, 29, 30), "12:PIC16C62 (2K)", "PIC16C62", 0xFFF, 0),
+      Sized(kC28, "13:PIC16C73 (4K)", "PIC16C73", 0x1FFF, 0),
+      Sized(kC28A, "14:PIC16C72 (2K)", "PIC16C72", 0xFFF, 0),
+      Sized(kC28A, "15:PIC16C76 (8K)", "PIC16C76", 0x3FFF, 0),
+      Sized(kC40A, "16: PIC16C77 (8K)", "PIC16C77", 0x3FFF, 0),
   };
   return rows;
 }

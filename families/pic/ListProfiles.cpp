@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <memory>
 #include <stdexcept>
+#include <string_view>
 
+#include "families/common/ConfigCompare.h"
 #include "families/common/RowKit.h"
 #include "families/pic/CodeProtection.h"
 #include "families/pic/FixedProfiles.h"
@@ -91,6 +93,7 @@ constexpr std::array<MidrangeRow, kListRowCount> ListRows(const std::array<Midra
   for (size_t i = 0; i < rows.size(); ++i) {
     rows[i] = i < N ? base[i] : MidrangeRow{.name = ""};
     rows[i].layout = ConfigLayout::List;
+    rows[i].parts = "";  // the line's caption table gives the layout
   }
   if (row7) rows[7].name = row7;
   if (row8) rows[8].name = row8;
@@ -218,6 +221,9 @@ MidrangeRow CaptureListRow(const ListTable& table, const family::Selection& s) {
   k.flaWords = s.GetParam("fla=");
   k.eeBytes = s.GetParam("ee=");
   k.writeWait = s.GetParam("dly=");
+  // A "cfg=" past the window's tables the schema refuses at the set-up
+  // (ListProfile); the engine's own use takes table 0 outside 0-9, and the
+  // layout lookup no table past the window's (ProtectionOf).
   k.cfg = s.GetParam("cfg=");
   if (k.cfg < 0 || k.cfg > 9) k.cfg = 0;
   k.cf2 = std::max(0, s.GetParam("cf2="));
@@ -269,7 +275,8 @@ family::KeySchema ListKeySchema(const ListTable& table) {
       {.key = "fla=", .required = true, .min = 1, .max = 0x2000},
       {.key = "ee=", .min = 0, .max = 256},
       {.key = "dly=", .min = 0, .max = 1000},
-      {.key = "cfg="},  // outside 0-9: table 0
+      // The caption tables: their bounds are the window's (ListProfile).
+      {.key = "cfg="},
       {.key = "cf2="},
       // Without a package no image fits the chip: the frames would go out on
       // whatever image is loaded, with Vpp on a pin of the row.
@@ -369,8 +376,18 @@ std::span<const CaptionTable> Pic16fConfig2Names() { return kF2Names; }
 
 namespace {
 
-// Boxes 15 and 16 (bits 14 and 15) are not the chip's.
-int64_t TopBoxes(const MidrangeRow&, const family::Selection&) { return 0xC000; }
+// The boxes of 2007h's bits the chosen part does not have (its
+// configuration table row's unimplemented bits; none known without a row):
+// the PIC16F873A-877A have code protection in bit 13 alone, and boxes that
+// caption bits 4, 5 and 12 "CP0"/"CP1" would protect nothing.
+int64_t LackedBoxes(const family::Selection& s) {
+  const proto::ConfigLocation* word = family::ConfigLocationOf(s, "2007h");
+  return word ? int64_t(~word->implemented & 0x3FFF) : 0;
+}
+
+// Boxes 15 and 16 (bits 14 and 15) are not the chip's, nor those of the
+// bits the part lacks.
+int64_t TopBoxes(const MidrangeRow&, const family::Selection& s) { return 0xC000 | LackedBoxes(s); }
 
 // The PIC16F87x window's checks, texts and levels, with the list-driven
 // window's command form, entry order and recipes.
@@ -513,8 +530,8 @@ const MidrangeWindow& P16fxWindow() {
 namespace {
 
 // Boxes 13-16 (bits 12-15: the band-gap bits and two bits the chip has
-// not) are the chip's own.
-int64_t CalibrationBoxes(const MidrangeRow&, const family::Selection&) { return 0xF000; }
+// not) are the chip's own; the bits the part lacks are not the user's.
+int64_t CalibrationBoxes(const MidrangeRow&, const family::Selection& s) { return 0xF000 | LackedBoxes(s); }
 
 // The calibration-keeping windows: MCLR at Vihh before VDD (ground, Vpp,
 // mode, Vcc), each word by Begin Programming (08h) and the line's wait.
@@ -685,11 +702,32 @@ std::vector<AutoStepSpec> Steps(bool data) {
   return s;
 }
 
+// "cfg=" (and "cf2=" where the window captions a second word) names one of
+// the window's caption tables (or grids of names): a line with a value
+// past them is refused at the set-up, before
+// anything reaches the chip (the window once took table 0 for it, and a
+// layout that was not the part's). A line without the key takes table 0.
+void BoundTableKeys(family::KeySchema& keys, const MidrangeWindow& window) {
+  const ListDriven& l = *window.list;
+  const size_t tables = l.bitNames.empty() ? l.captions.size() : l.bitNames.size();
+  for (family::KeyRule& k : keys.keys) {
+    if (std::string_view(k.key) == "cfg=" && tables > 0) {
+      k.min = 0;
+      k.max = int64_t(tables) - 1;
+    }
+    if (std::string_view(k.key) == "cf2=" && !l.captions2.empty()) {
+      k.min = 0;
+      k.max = int64_t(l.captions2.size()) - 1;
+    }
+  }
+}
+
 family::WindowProfile ListProfile(const char* cls, const char* caption, const ListTable& table,
                                   const MidrangeWindow& window) {
   family::WindowProfile p = profile::Base(cls, caption, table.rows, std::make_shared<MidrangeEngine>(window));
   p.autoGroupName = "GroupBox2";
   p.keys = ListKeySchema(table);
+  BoundTableKeys(p.keys, window);
   if (!window.otp) p.worksProtected = {{.op = op::Erase, .sentence = kMidrangeEraseClears}};
   p.capture = [&table](const family::Selection& s) -> std::any { return CaptureListRow(table, s); };
   // A chip wired by hand: no contact check and no wait for the next one.

@@ -164,7 +164,7 @@ class Work {
   }
   void EraseListed();
   // The part's code protection (ProtectionOf); a part whose bits no table
-  // gives ends the operation (kProtectionUnknownText), which NeedsOf has
+  // gives ends the operation (ProtectionUnknownText), which NeedsOf has
   // refused before it started.
   CodeProtection Protection() const;
   // The configuration word read in an entry of its own; a protected part is
@@ -192,6 +192,10 @@ class Work {
   void ReadListedConfig();
   // The words it wrote from 2007h up.
   std::vector<uint16_t> WriteListedConfig(int speed);
+  // The word the boxes make, a box the set-up disables (a bit the part
+  // lacks, one that is not the user's) left unprogrammed: it takes no part
+  // in the write.
+  uint16_t ListedConfigWord() const;
   // The configuration words from 2007h up read back in a new entry; false
   // when the part's configuration is not read back (no table row for it).
   bool CheckConfigurationTaken(const std::vector<uint16_t>& written, const std::array<uint16_t, 4>& ids);
@@ -267,7 +271,7 @@ void Work::ReadProgramBlocks(Check check) {
 
 CodeProtection Work::Protection() const {
   if (auto cp = ProtectionOf(w_, row_, job_.selection)) return *cp;
-  throw OperationFailed(kProtectionUnknownText);
+  throw OperationFailed(ProtectionUnknownText(job_.selection.model));
 }
 
 uint16_t Work::ReadConfigWord() {
@@ -751,9 +755,16 @@ void Work::ReadListedConfig() {
                                         : "Config = " + Hex4(config));
 }
 
+uint16_t Work::ListedConfigWord() const {
+  family::Options boxes = job_.options;
+  if (w_.setup.disabledBoxes)
+    boxes.Set(option::kConfig, boxes.Get(option::kConfig, 0) & ~w_.setup.disabledBoxes(row_, job_.selection));
+  return ComposeConfig(boxes, ConfigLayout::List);
+}
+
 // The IDs, then the configuration word(s).
 std::vector<uint16_t> Work::WriteListedConfig(int speed) {
-  const uint16_t config = ComposeConfig(job_.options, ConfigLayout::List);
+  const uint16_t config = ListedConfigWord();
   const int64_t boxes2 = job_.options.Get(option::kConfig2, 0);
   const uint16_t config2 = uint16_t(((boxes2 & 1) ? 0 : 0x01) | ((boxes2 & 2) ? 0 : 0x02) | ((boxes2 & 4) ? 0 : 0x40));
   const uint16_t id = uint16_t(job_.options.Get(option::kIdValue, 0xFFFF));
@@ -887,7 +898,8 @@ family::Result Work::WriteConfig() {
   Operation op = Base(w_.texts.writingConfig, w_.checks.writeConfig);
   op.powerUp = [&] {
     config = w_.list && w_.list->configGrid ? uint16_t(job_.options.Get(option::kConfig, 0xFFFF))
-                                            : ComposeConfig(job_.options, row_.layout);
+             : row_.layout == ConfigLayout::List ? ListedConfigWord()
+                                                 : ComposeConfig(job_.options, row_.layout);
     // The grid window's words are the grid's: no single word to show.
     if (!(w_.list && w_.list->gridWords > 0))
       job_.report.Status("Config = " + Hex4(config) + (w_.list && !w_.list->configGrid ? " " : ""));
@@ -1050,25 +1062,29 @@ const char* PackageImages::Of(Package p) const {
 std::optional<CodeProtection> ProtectionOf(const MidrangeWindow& w, const MidrangeRow& row,
                                            const family::Selection& selection) {
   if (auto cp = CodeProtectionOf(selection)) return cp;
-  uint16_t bits = 0;
-  switch (row.layout) {
-    case ConfigLayout::C84: case ConfigLayout::F7x: case ConfigLayout::C61: bits = 0x0010; break;
-    case ConfigLayout::F84: bits = 0x3FF0; break;
-    case ConfigLayout::F87x: bits = 0x3030; break;
-    case ConfigLayout::F628: bits = 0x3C00; break;
-    case ConfigLayout::C6x: bits = 0x0030; break;
-    case ConfigLayout::C6xA: bits = 0x3F30; break;
-    case ConfigLayout::List: bits = w.list ? w.list->cpMask : 0; break;
+  if (row.layout != ConfigLayout::List) {
+    // A fixed row, for a part it names (another name takes no layout from
+    // it): the bits its own boxes write, the Sec box's (box 0) the code's
+    // and a CPD box's the data EEPROM's; on a row with data EEPROM and no
+    // CPD box the code protection hides the data too (PIC16C84, PIC16F8x).
+    if (!row.MadeFor(selection.model)) return std::nullopt;
+    const ConfigTable& t = ConfigTableOf(row.layout);
+    CodeProtection cp{.location = "2007h"};
+    for (const ConfigBox& b : t.boxes) {
+      if (b.box == 0) cp.bits = b.mask;
+      if (b.box == t.cpdBox) cp.dataBits = b.mask;
+    }
+    cp.codeHidesData = row.hasData() && cp.dataBits == 0;
+    if (cp.bits == 0) return std::nullopt;
+    return cp;
   }
-  if (bits != 0) return CodeProtection{.location = "2007h", .bits = bits};
-  if (!w.list || row.layout != ConfigLayout::List) return std::nullopt;
-  // The line's caption table ("cfg="; outside the tables: table 0), as the
-  // set-up shows it.
+  if (!w.list) return std::nullopt;
+  // The line's caption table ("cfg="), as the set-up shows it; a value
+  // past the window's tables names none (it once took table 0).
   const std::span<const CaptionTable> tables = w.list->bitNames.empty() ? w.list->captions : w.list->bitNames;
-  if (tables.empty()) return std::nullopt;
   const int cfg = row.list.cfg;
-  const CaptionTable& names = tables[cfg >= 0 && size_t(cfg) < tables.size() ? size_t(cfg) : 0];
-  return ProtectionNamedBy(names, "2007h");
+  if (cfg < 0 || size_t(cfg) >= tables.size()) return std::nullopt;
+  return ProtectionNamedBy(tables[size_t(cfg)], "2007h");
 }
 
 IcspProfile IcspProfileFor(const MidrangeWindow& window, const MidrangeRow& row) {
@@ -1164,7 +1180,7 @@ family::Needs MidrangeEngine::NeedsOf(family::OpId op, const Job& job) const {
   // A row that refuses every operation says why itself (Run).
   const bool known = *RowOf(job).list.refusal || !RowOf(job).hasChip() ||
                      ProtectionOf(window_, RowOf(job), job.selection).has_value();
-  return ProtectionNeed(op, known, {.bufferWindow = op == family::op::Write || op == family::op::WriteData});
+  return ProtectionNeed(op, known, job.selection, {.bufferWindow = op == family::op::Write || op == family::op::WriteData});
 }
 
 family::Result MidrangeEngine::Run(family::OpId op, Job& job) {

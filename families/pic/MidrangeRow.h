@@ -4,6 +4,7 @@
 // and the algorithm choices, as plain data. Every window's table uses this
 // one record; rows derive from each other (family::Derive).
 #include <cstdint>
+#include <string_view>
 
 namespace pic {
 
@@ -62,7 +63,7 @@ struct ListKeys {
   int flaWords = 0;                    // "fla=": program words
   int eeBytes = 0;                     // "ee=": data EEPROM bytes
   int writeWait = 0;                   // "dly=": 1 ms steps per word (at least one)
-  int cfg = 0;                         // "cfg=": caption table (outside 0-9: 0)
+  int cfg = 0;                         // "cfg=": caption table (outside 0-9: 0; the schema keeps it inside the window's)
   int cf2 = 0;                         // "cf2=": second-word caption table (0: one word)
   int pkg = 0;                         // "pkg="
   int vccMv = 5000;                    // the Vcc level the window uses
@@ -73,6 +74,11 @@ struct ListKeys {
 
 struct MidrangeRow {
   const char* name = "";  // the row's name text (not shown)
+  // The parts a fixed row is made for, as the device list names them
+  // (space-separated; "" on a row without a chip and on the list-driven
+  // windows' rows): a part the configuration table has no row for takes
+  // the row's layout only when the row names it.
+  const char* parts = "";
   uint8_t vppPin = 0, vccPin = 0, gndPin = 0;
   // Further pins of the record (the chip's clock, data and low-voltage
   // programming pins and two more); no operation reads them.
@@ -87,6 +93,8 @@ struct MidrangeRow {
   ListKeys list = {};               // the device-list keys (list-driven windows)
 
   constexpr bool hasChip() const { return programLast > 0; }
+  // Whether the row is made for the part the device list's `model` names.
+  bool MadeFor(std::string_view model) const;
   constexpr bool hasData() const { return dataLast > 0; }
   constexpr int dataBytes() const { return hasData() ? dataLast + 1 : 0; }
 };

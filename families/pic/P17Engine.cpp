@@ -157,7 +157,7 @@ family::Result Work::ReadOp(const char* stepText, Mode mode) {
     // The configuration word in an entry of its own: a code-protected
     // microcontroller is refused; the chip latches one address an entry.
     {
-      const CodeProtection cp = CodeProtectionOf(job_.selection).value_or(kPic17c4xProtection);
+      const CodeProtection cp = RequireCodeProtection(job_.selection);
       const uint16_t word = ReadConfigWord();
       End();
       RefuseWhenProtected(cp, word);
@@ -196,7 +196,7 @@ family::Result Work::Write() {
     // The configuration word in an entry of its own, before any word is
     // programmed.
     {
-      const CodeProtection cp = CodeProtectionOf(job_.selection).value_or(kPic17c4xProtection);
+      const CodeProtection cp = RequireCodeProtection(job_.selection);
       const uint16_t word = ReadConfigWord();
       End();
       RefuseWhenProtected(cp, ProtectedUse::CodeWrite, word);
@@ -245,7 +245,7 @@ family::Result Work::WriteConfig() {
   Operation op = Base(text30::kP17WritingConfig, true);
   op.work = [this] {
     std::array<bool, 16> flags{};
-    const int64_t boxes = job_.options.Get("config");
+    const int64_t boxes = job_.options.Get("config") & ~P17DisabledBoxes(job_.selection);
     for (int box = 0; box < 8; ++box)
       if (const int at = P17ConfigLocation(box); at >= 0 && ((boxes >> box) & 1)) flags[size_t(at)] = true;
     LatchAddress(kConfigBase);
@@ -289,6 +289,15 @@ int P17ConfigLocation(int box) {
   return box >= 0 && box < 8 ? kLocations[box] : -1;
 }
 
+int64_t P17DisabledBoxes(const family::Selection& selection) {
+  const proto::ConfigLocation* word = family::ConfigLocationOf(selection, "FE00h");
+  int64_t disabled = 0;
+  for (int box = 0; box < 8; ++box)
+    if (const int at = P17ConfigLocation(box); word && at >= 0 && ((word->implemented >> at) & 1) == 0)
+      disabled |= int64_t(1) << box;
+  return disabled;
+}
+
 family::KeySchema P17KeySchema() {
   std::vector<int> packages;
   for (const DevicePackage& p : kPackages) packages.push_back(p.pkg);
@@ -324,11 +333,16 @@ P17Row CaptureP17Row(const family::Selection& s) {
 family::Result P17Engine::Setup(Job& job) {
   const P17Row& r = job.RowAs<P17Row>();
   return SetUpOnPackage(job, {.image = r.image, .gndPin = r.gndPin, .vccMv = r.vccMv, .vppMv = kVppMv,
-                              .badPackage = r.pkg == 0});
+                              .badPackage = r.pkg == 0},
+                        [&] { job.options.Set(kP17DisabledBoxes, P17DisabledBoxes(job.selection)); });
 }
 
-family::Needs P17Engine::NeedsOf(family::OpId op, const Job&) const {
-  return {.bufferWindow = op == family::op::Write};
+// A part whose processor-mode bits no configuration-table row gives (the
+// PIC17C42 has no PM2: no one layout serves the window) is refused before
+// anything reaches the chip.
+family::Needs P17Engine::NeedsOf(family::OpId op, const Job& job) const {
+  const bool known = !job.RowAs<P17Row>().hasChip() || CodeProtectionOf(job.selection).has_value();
+  return ProtectionNeed(op, known, job.selection, {.bufferWindow = op == family::op::Write});
 }
 
 family::Result P17Engine::Run(family::OpId op, Job& job) {

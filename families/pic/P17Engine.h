@@ -9,7 +9,9 @@
 // programmed to 0 by a pulse at FE00h + b.
 //
 // Options: "config" (bit i: box CheckBox(i + 1) ticked, a ticked box
-// programs its bit to 0).
+// programs its bit to 0); the set-up leaves "disabledBoxes" (bit i: box
+// CheckBox(i + 1) is of a bit the part lacks, PM2 on the PIC17C42), and the
+// configuration write programs no bit of a disabled box.
 #include <cstdint>
 
 #include "families/common/Engine.h"
@@ -42,6 +44,10 @@ uint64_t P17ContactMask(int pm);
 
 // The configuration location of box i (0 .. 7), -1 for the box without one.
 int P17ConfigLocation(int box);
+inline constexpr const char* kP17DisabledBoxes = "disabledBoxes";
+// The boxes of FE00h bits the selection's part lacks (its configuration
+// table row's unimplemented bits; none known without a row).
+int64_t P17DisabledBoxes(const family::Selection& selection);
 
 class P17Engine : public family::Engine {
  public:

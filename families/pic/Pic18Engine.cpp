@@ -915,7 +915,7 @@ family::Result Pic18Engine::Setup(family::Job& job) {
 }
 
 family::Needs Pic18Engine::NeedsOf(family::OpId op, const family::Job& job) const {
-  return ProtectionNeed(op, CodeProtectionOf(job.selection).has_value(),
+  return ProtectionNeed(op, CodeProtectionOf(job.selection).has_value(), job.selection,
                         {.bufferWindow = op == family::op::Write || op == family::op::WriteData});
 }
 

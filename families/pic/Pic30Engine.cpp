@@ -11,6 +11,7 @@
 #include "families/common/Operation.h"
 #include "families/pic/CodeProtection.h"
 #include "families/pic/PackageSetup.h"
+#include "families/pic/Pic30Profile.h"
 #include "families/pic/Pic30Serial.h"
 #include "families/pic/Pic30Texts.h"
 #include "families/pic/SupplyPins.h"
@@ -174,7 +175,7 @@ void Work::RefuseWhenProtected(ProtectedUse use) {
   link_.ReadReply();
   const auto r = link_.ReplyBuffer();
   const int i = ConfigIndex(cp.location);
-  if (i < 0 || i >= s30::kConfigRegisters) throw OperationFailed(kProtectionUnknownText);
+  if (i < 0 || i >= s30::kConfigRegisters) throw OperationFailed(ProtectionUnknownText(job_.selection.model));
   pic::RefuseWhenProtected(cp, use, uint32_t(r[2 * size_t(i)] | r[2 * size_t(i) + 1] << 8));
 }
 
@@ -464,7 +465,9 @@ family::KeySchema Pic30KeySchema() {
                    {.key = "ee=", .min = 0, .max = 4096, .multiple = 32},
                    {.key = "dly="},
                    {.key = "eet="},
-                   {.key = "cfg="},  // outside 0-9: set 0
+                   // The grid's sets of bit names (kPic30ConfigSets): a value past
+                   // them is refused, not shown with set 0's names.
+                   {.key = "cfg=", .min = 0, .max = kPic30ConfigSets - 1},
                    {.key = "pkg=", .required = true, .values = packages, .text = text30::kBadPackage},
                    {.key = "vcc=", .max = 5500}},
           .images = {{.start = 0, .parts = {{"fla=", 2}, {"ee=", 1}}, .extra = 2}},
@@ -503,7 +506,7 @@ family::Result Pic30Engine::Setup(Job& job) {
 }
 
 family::Needs Pic30Engine::NeedsOf(family::OpId op, const Job& job) const {
-  return ProtectionNeed(op, CodeProtectionOf(job.selection).has_value(),
+  return ProtectionNeed(op, CodeProtectionOf(job.selection).has_value(), job.selection,
                         {.bufferWindow = op == family::op::Write || op == family::op::WriteData});
 }
 

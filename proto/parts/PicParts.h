@@ -155,6 +155,11 @@ inline constexpr ConfigLocation kPic16c58Config[] = {pic_detail::Word("0FFFh", 0
 // PIC17C42A/43/44 (DS30412, configuration word at FE00h): PM2 (15), PM1:PM0
 // (6, 4), WDTPS1:WDTPS0, FOSC1:FOSC0; the other bits unimplemented, read as 1.
 inline constexpr ConfigLocation kPic17c4xConfig[] = {pic_detail::Word("FE00h", 0xFFFF, 0x805F, 1)};
+// PIC17C42 (DS30412, configuration word: PM2 is not on the PIC17C42):
+// PM1:PM0 (6, 4), WDTPS1:WDTPS0, FOSC1:FOSC0; the other bits unimplemented,
+// read as 1 (gputils' p17c42.inc: _PMC_MODE FFAFh, _XMC_MODE FFBFh, _MC_MODE
+// FFEFh, _MP_MODE FFFFh).
+inline constexpr ConfigLocation kPic17c42Config[] = {pic_detail::Word("FE00h", 0xFFFF, 0x005F, 1)};
 
 // ---- PIC18 bytes ------------------------------------------------------------------
 // PIC18FXX2 (DS39564): 16 KB parts two code blocks,
@@ -340,6 +345,7 @@ inline constexpr PartConfig kPicParts[] = {
     {.part = "PIC16F54", .locations = kPic16x5xConfig, .source = "Microchip DS41213, configuration word registers"},
     {.part = "PIC16F57", .locations = kPic16x5xConfig, .source = "Microchip DS41213, configuration word registers"},
     // PIC17C4x
+    {.part = "PIC17C42", .locations = kPic17c42Config, .source = "Microchip DS30412, configuration word (no PM2)"},
     {.part = "PIC17C42A", .locations = kPic17c4xConfig, .source = "Microchip DS30412, configuration word"},
     {.part = "PIC17C43", .locations = kPic17c4xConfig, .source = "Microchip DS30412, configuration word"},
     {.part = "PIC17C44", .locations = kPic17c4xConfig, .source = "Microchip DS30412, configuration word"},

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <cctype>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -41,6 +42,9 @@ const char* kList =
     "MPU MICROCHIP PIC16F877A,PIC1687XA 8#0e,20 fla=8192 ee=256 dly=1 cfg=1 pkg=40\n"
     "MPU MICROCHIP PIC16F877A OTHER ID,PIC1687XA 8#0e,00 fla=8192 ee=256 dly=1 cfg=1 pkg=40\n"
     "MPU MICROCHIP PIC16F877A NO FLA,PIC1687XA 8#0e,20 ee=256 dly=1 pkg=40\n"
+    "MPU MICROCHIP PIC16F873A,PIC1687XA 4#0e,40 fla=4096 ee=128 dly=1 pkg=28\n"
+    "MPU MICROCHIP PIC16F874A,PIC1687XA 5#0e,60 fla=4096 ee=128 dly=1 pkg=40\n"
+    "MPU MICROCHIP PIC16F876A,PIC1687XA 7#0e,00 fla=8192 ee=256 dly=1 pkg=28\n"
     "MPU MICROCHIP PIC16F628A,P16F628A 2#10,60 fla=2048 ee=128 dly=4 pkg=18\n"
     "MPU MICROCHIP PIC16F628A OTHER ID,P16F628A 2#10,40 fla=2048 ee=128 dly=4 pkg=18\n"
     "MPU MICROCHIP PIC16F628A NO PKG,P16F628A 2#10,60 fla=2048 ee=128 dly=4\n"
@@ -65,7 +69,7 @@ class ListWindows : public pictest::Bench {
     TypeDlg->SetCategoryItem(2);  // MPU
     TypeDlg->Radio1OnClick();
     PickInLists("MICROCHIP", model);
-    if (model.rfind("PIC16F877A", 0) == 0) return P16f87xa1;
+    if (model.rfind("PIC16F87", 0) == 0 && model.size() > 9 && model[9] == 'A') return P16f87xa1;
     if (model.rfind("PIC16F87", 0) == 0) return P16fEEx;
     if (model.rfind("PIC16F628A", 0) == 0) return P16f628a1;
     if (model.rfind("PIC16F7", 0) == 0) return P16fx;
@@ -179,12 +183,12 @@ TEST_F(ListWindows, RowsReadTheirPartsProtectionAndRefuseAPartWithoutOne) {
   const struct {
     const char* model;
     uint16_t config;  // the chip's configuration word
-    const char* status;
+    std::string status;  // empty: not refused
   } cases[] = {{"PIC16F636", 0x3FBF, family::kChipProtectedText},
-               {"PIC16F636", 0x3F7F, nullptr},  // CPD alone: the code reads
+               {"PIC16F636", 0x3F7F, ""},  // CPD alone: the code reads
                {"PIC16F999", 0x3FBF, family::kChipProtectedText},
-               {"PIC16F999", 0x3F7F, nullptr},
-               {"PIC16F999 NO TABLE", 0x3FFF, pic::kProtectionUnknownText}};
+               {"PIC16F999", 0x3F7F, ""},
+               {"PIC16F999 NO TABLE", 0x3FFF, pic::ProtectionUnknownText("PIC16F999")}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.model) + " " + std::to_string(c.config));
     Seat("PIC16F684");
@@ -197,7 +201,7 @@ TEST_F(ListWindows, RowsReadTheirPartsProtectionAndRefuseAPartWithoutOne) {
       buffer::FillBuffer(0, 0x1000, 0x00);
       ErrorFlag = 0;
       w->Run(id);
-      if (c.status) {
+      if (!c.status.empty()) {
         EXPECT_EQ(w->StatusText(), c.status);
         EXPECT_EQ(ErrorFlag, 1);
         EXPECT_EQ(DataBuffer[2 * 0x7FF], 0x00) << "a word kept";
@@ -208,6 +212,39 @@ TEST_F(ListWindows, RowsReadTheirPartsProtectionAndRefuseAPartWithoutOne) {
       EXPECT_TRUE(SuppliesOff());
     }
   }
+}
+
+// The PIC16F87xA window's boxes are those of the bits the chosen part has:
+// a bit no setting of its gputils header (p16f873a/874a/876a/877a.inc)
+// touches is disabled, the "CP0"/"CP1" of bits 4, 5 and 12 among them
+// (code protection is bit 13 alone on these parts). Ticked all the same,
+// the configuration write leaves them unprogrammed. Before, a user who
+// ticked the first "CP0"/"CP1" pair wrote a word that protects nothing.
+TEST_F(ListWindows, ThePic16f87xaBoxesOfBitsThePartLacksAreDisabledAndNotWritten) {
+  if (!testsupport::GputilsAvailable()) GTEST_SKIP() << "gputils not installed";
+  for (const char* part : {"PIC16F873A", "PIC16F874A", "PIC16F876A", "PIC16F877A"}) {
+    SCOPED_TRACE(part);
+    std::string header = std::string(part).substr(3);
+    for (char& c : header) c = char(std::tolower(static_cast<unsigned char>(c)));
+    uint16_t meaningful = 0;
+    for (const auto& [name, value] : testsupport::GpasmHeaderSymbols(header))
+      if (name.rfind("_", 0) == 0 && name.rfind("__", 0) != 0 && name.rfind("_CONFIG", 0) != 0 && name.rfind("_IDLOC", 0) != 0 &&
+          name.rfind("_DEVID", 0) != 0 && value <= 0x3FFF)
+        meaningful |= uint16_t(~value & 0x3FFF);
+    ASSERT_EQ(meaningful & 0x3030, 0x2000) << "gputils: CP in bit 13 alone";
+    Seat("PIC16F877A");
+    TListPicWindow* w = Choose(part);
+    ASSERT_NE(w, nullptr);
+    for (int n = 1; n <= 14; ++n)
+      EXPECT_EQ(w->ConfigBox(n)->isEnabled(), ((meaningful >> (n - 1)) & 1) != 0) << "box " << n;
+  }
+  TListPicWindow* w = Choose("PIC16F877A");
+  for (int n = 1; n <= 16; ++n) w->ConfigBox(n)->setChecked(true);
+  ErrorFlag = 0;
+  w->Run(family::op::WriteConfig);
+  EXPECT_EQ(ErrorFlag, 0) << w->StatusText();
+  // Every box the part has ticked (programmed, 0); bits 4, 5, 12, 14, 15 not.
+  EXPECT_EQ(w->StatusText(), "Config = d030 ");
 }
 
 TEST_F(ListWindows, SetUpFollowsTheLinesKeys) {

@@ -54,6 +54,7 @@ TEST_F(MidrangeEngine, OtpWordsTakeTheirPulsesAndThreeTimesAsManyMoreInOneReplyE
   Seat("PIC16C622", 5000, 12000);
   constexpr int kRow = 11;  // "11:PIC16C622 (2K)"
   testsupport::PlainJob plain{pic::P16c6xRows()[kRow]};
+  plain.selection.model = "PIC16C622";
   pic::MidrangeEngine engine(pic::P16c6xWindow());
   std::memset(DataBuffer, 0xFF, 0x1000);
   SetWord(0, 0x1234);
@@ -113,6 +114,7 @@ TEST_F(MidrangeEngine, OverCurrentAfterEveryPowerUpEndsTheHandlerWithTheSupplies
     if (chip->part().dataBytes > 0) chip->setDataByte(0, 0x00);
     std::memset(DataBuffer, 0x11, 0x4400);
     testsupport::PlainJob plain{c.row};
+    plain.selection.model = c.part;
     plain.selection.expectedSignature = {0x09, 0x60, 0, 0};
     plain.services.overCurrentAnswers = c.answers;
     plain.services.overCurrentOk = true;

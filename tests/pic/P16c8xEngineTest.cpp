@@ -29,6 +29,7 @@ class P16c8xEngine : public ::testing::Test {
     TVi3::SetVppMillivolts(12500);
     FlushQueue();
     plain.selection.variant = kF84ARow;
+    plain.selection.model = "PIC16F84A";
     plain.selection.expectedSignature = {0x05, 0x60, 0, 0};
   }
   void TearDown() override { TVi3::Connected = 0; }

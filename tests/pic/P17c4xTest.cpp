@@ -102,7 +102,8 @@ TEST(P17Tables, ConfigurationLocationsAgainstGputils) {
 
 const char* const kList =
     "MPU MICROCHIP PIC17C44,P17C4X 1 #00 00 00 00 fla=8192 pkg=40 pm=2\n"
-    "MPU MICROCHIP PIC17C44 NO PKG,P17C4X 2 #00 00 00 00 fla=8192 pm=2\n";
+    "MPU MICROCHIP PIC17C44 NO PKG,P17C4X 2 #00 00 00 00 fla=8192 pm=2\n"
+    "MPU MICROCHIP PIC17C42,P17C4X 1 #00 00 00 00 fla=2048 pkg=40 pm=2\n";
 
 class P17 : public testsupport::WindowBench {
  public:
@@ -118,8 +119,8 @@ class P17 : public testsupport::WindowBench {
     delete P17c4x;
     WindowBench::TearDown();
   }
-  sim::Pic17Chip* Seat(std::set<int> bent = {}) {
-    seated = sim::ChipCatalog::seat(p(), "PIC17C44", {.bent = std::move(bent)});
+  sim::Pic17Chip* Seat(std::set<int> bent = {}, const char* part = "PIC17C44") {
+    seated = sim::ChipCatalog::seat(p(), part, {.bent = std::move(bent)});
     EXPECT_TRUE(seated);
     chip = seated.as<sim::Pic17Chip>();
     return chip;
@@ -299,6 +300,37 @@ TEST_F(P17, EveryFailureStopsAutoWithoutAPass) {
     EXPECT_TRUE(SuppliesOff());
     delete P17c4x;
   }
+}
+
+// The PIC17C42 has no PM2 (DS30412, configuration word; gputils'
+// p17c42.inc: _PMC_MODE FFAFh): its PM2 box is disabled, and ticked it
+// takes no part in the configuration write; with PM1:PM0 programmed the
+// part is protected and Blank, Read and Verify are refused. The window
+// once gave it the PIC17C42A/43/44's layout, under which FFAFh read "OK".
+TEST_F(P17, ThePic17c42HasNoPm2AndItsProtectedModeIsRefused) {
+  Seat({}, "PIC17C42");
+  TP17c4x* w = Choose("PIC17C42");
+  ASSERT_NE(w, nullptr);
+  EXPECT_FALSE(w->Box(8)->isEnabled()) << "PM2";
+  for (int n : {1, 2, 3, 4, 5, 7}) EXPECT_TRUE(w->Box(n)->isEnabled()) << n;
+  Boxes(w, {5, 7, 8});
+  ErrorFlag = 0;
+  w->WtConfigClick();
+  EXPECT_EQ(ErrorFlag, 0) << w->StatusText();
+  EXPECT_EQ(chip->configWord(), 0xFFAF);
+  EXPECT_TRUE(chip->codeProtected());
+  for (auto click : {&TP17c4x::BlankClick, &TP17c4x::ReadToFileClick, &TP17c4x::VerifyClick}) {
+    ErrorFlag = 0;
+    const int before = Passes();
+    (w->*click)();
+    EXPECT_EQ(w->StatusText(), family::kChipProtectedText);
+    EXPECT_EQ(ErrorFlag, 1);
+    EXPECT_EQ(Passes(), before);
+    EXPECT_TRUE(SuppliesOff());
+  }
+  delete P17c4x;
+  Seat();
+  EXPECT_TRUE(Choose()->Box(8)->isEnabled()) << "the PIC17C44's PM2";
 }
 
 }  // namespace p17c4x

@@ -170,7 +170,7 @@ TEST_P(ProtectedRevision, ReadBlankAndVerifyRefuseAProtectedPart) {
   chip->setConfigWord(uint16_t(chip->configWord() & ~c.stuck));
   TBaselineWindow* w = Choose(c.model);
   ASSERT_NE(w, nullptr);
-  const char* expected = c.passes ? family::kChipProtectedText : pic::kProtectionUnknownText;
+  const std::string expected = c.passes ? family::kChipProtectedText : pic::ProtectionUnknownText(c.model);
   for (auto click : {&TBaselineWindow::ReadToFileClick, &TBaselineWindow::BlankClick, &TBaselineWindow::VerifyClick}) {
     buffer::FillBuffer(0, 0x1000, 0x00);
     ErrorFlag = 0;

@@ -40,8 +40,15 @@ void TP17c4x::SetupDevice() {
   if (*Row().picture) ShowPlacementByName(Row().picture);
 }
 
+void TP17c4x::AfterJob(const family::Options& options) {
+  if (!options.values.count(pic::kP17DisabledBoxes)) return;
+  const int64_t disabled = options.Get(pic::kP17DisabledBoxes);
+  for (int n = 1; n <= int(kBoxes); ++n)
+    if (QCheckBox* box = Box(n)) box->setEnabled(((disabled >> (n - 1)) & 1) == 0);
+}
+
 uint16_t TP17c4x::BoxesWord() const {
-  const int64_t boxes = CurrentOptions().Get("config");
+  const int64_t boxes = CurrentOptions().Get("config") & ~pic::P17DisabledBoxes(CapturedSelection());
   uint16_t word = 0xFFFF;
   for (int box = 0; box < int(kBoxes); ++box)
     if (const int at = pic::P17ConfigLocation(box); at >= 0 && ((boxes >> box) & 1)) word &= uint16_t(~(1u << at));

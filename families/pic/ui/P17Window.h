@@ -32,6 +32,8 @@ class TP17c4x : public TProfiledWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  // The boxes of bits the part lacks disabled (the set-up's "disabledBoxes").
+  void AfterJob(const family::Options& options) override;
   // The configuration word of a HEX file (FE00h, bytes 1FC00h-1FC01h)
   // goes into the boxes; what the window cannot take is named.
   family::HexRecordsPlan HexRecords() const override;
