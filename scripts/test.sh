@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Marlix and its tests with
 # AddressSanitizer and UndefinedBehaviorSanitizer, runs every test
-# headless and prints CTest's summary, the time each stage took and the
-# ten slowest tests.
+# headless and prints CTest's summary, the time each stage took, the
+# ten slowest tests and the total of CTest's cost data.
 set -euo pipefail
 src="$(cd "$(dirname "$0")/.." && pwd)"
 "$src/scripts/install-deps.sh"
@@ -27,5 +27,10 @@ if [ -f Testing/Temporary/CTestCostData.txt ]; then
   # SIGPIPE would end the script under pipefail with the tests passed.
   awk 'NF == 3 && $2 ~ /^[0-9]+$/ { printf "%10.2f  %s\n", $3, $1 }' Testing/Temporary/CTestCostData.txt |
     sort -rn | sed -n 1,10p
+  # The suite's cost: every test's last time added up (process-seconds; CI
+  # runs on 2 cores within 60 CPU-minutes).
+  awk 'NF == 3 && $2 ~ /^[0-9]+$/ { n++; s += $3 }
+       END { printf "Test cost: %.0f process-seconds over %d tests (%.1f process-minutes)\n", s, n, s / 60 }' \
+    Testing/Temporary/CTestCostData.txt
 fi
 exit "$status"

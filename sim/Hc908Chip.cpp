@@ -181,6 +181,11 @@ int Hc908Chip::drivenAt(int socketPin, uint64_t timeNs) const {
   return tx_.drivenAt(timeNs);
 }
 
+uint64_t Hc908Chip::changeAfter(int socketPin, uint64_t timeNs) const {
+  if (!contacts(part_.line) || this->socketPin(part_.line) != socketPin) return UINT64_MAX;
+  return tx_.changeAfter(timeNs);
+}
+
 int Hc908Chip::output(Programmer& p, int chipPin) {
   if (chipPin != part_.line) return -1;
   return tx_.drivenAt(p.clock().nowNs());

@@ -199,6 +199,7 @@ class Hc908Chip : public ChipModel, public LineDriver {
 
   // ---- LineDriver ---------------------------------------------------------------
   int drivenAt(int socketPin, uint64_t timeNs) const override;
+  uint64_t changeAfter(int socketPin, uint64_t timeNs) const override;
   const LineDriver* lineDriver() const override { return this; }
 
  private:

@@ -98,9 +98,16 @@ class Hc908Image : public BaseImage {
   void receive(Programmer& p) {
     const uint64_t deadline = p.clock().nowNs() + kTimeoutBits * bitNs_;
     const auto level = [&](uint64_t t) { return line(p, t); };
+    // The search steps over a steady line at once (it finds what sampling
+    // every sixteenth of a bit finds; that was most of a receive's work).
+    const auto change = [&](uint64_t t) {
+      uint64_t next = UINT64_MAX;
+      for (int pin : pins_.line) next = std::min(next, LineChangeAfter(p, pin, t));
+      return next;
+    };
     for (;;) {
       for (int pin : pins_.line) p.readPin(pin);  // the chip catches up with the time first
-      if (std::optional<DecodedByte> b = rx_.next(level, p.clock().nowNs())) {
+      if (std::optional<DecodedByte> b = rx_.next(level, change, p.clock().nowNs())) {
         // The frame into the trace, as the line carried it.
         for (uint64_t t = b->startNs - bitNs_ / 16; t <= b->startNs + 10 * bitNs_; t += bitNs_ / 16)
           traceLine(p, t, level(t));

@@ -71,6 +71,11 @@ int Phi51IspChip::drivenAt(int socketPin, uint64_t timeNs) const {
   return tx_.drivenAt(timeNs);
 }
 
+uint64_t Phi51IspChip::changeAfter(int socketPin, uint64_t timeNs) const {
+  if (socketPin != this->socketPin(kTxd)) return UINT64_MAX;
+  return tx_.changeAfter(timeNs);
+}
+
 const UartTransmitter* Phi51IspChip::framesOn(int socketPin) const {
   return socketPin == this->socketPin(kTxd) && contacts(kTxd) ? &tx_ : nullptr;
 }

@@ -111,6 +111,7 @@ class Phi51IspChip : public Mcs51Model, public LineDriver, public UartFrameSourc
   uint64_t bitNs() const { return bitNs_; }
 
   int drivenAt(int socketPin, uint64_t timeNs) const override;
+  uint64_t changeAfter(int socketPin, uint64_t timeNs) const override;
   const UartTransmitter* framesOn(int socketPin) const override;
   const LineDriver* lineDriver() const override { return this; }
   const UartFrameSource* frameSource() const override { return this; }

@@ -30,6 +30,16 @@ int UartTransmitter::drivenAt(uint64_t t) const {
   return -1;
 }
 
+uint64_t UartTransmitter::changeAfter(uint64_t t) const {
+  // The first frame still on the line after t (frames do not overlap).
+  auto it = std::upper_bound(frames_.begin(), frames_.end(), t,
+                             [](uint64_t v, const UartFrame& f) { return v < f.endNs(); });
+  if (it == frames_.end()) return UINT64_MAX;
+  if (it->startNs > t) return it->startNs;
+  // Within the frame: its next bit (after the last, the line is let go).
+  return it->startNs + ((t - it->startNs) / it->bitNs + 1) * it->bitNs;
+}
+
 void UartTransmitter::forgetBefore(uint64_t t) {
   // Keep the last frame always: idleFromNs() rests on it. One erase for
   // the whole run (a long history goes in linear time).
@@ -90,6 +100,15 @@ int LineLevelAt(const Programmer& p, int socketPin, uint64_t timeNs) {
     }
   }
   return p.supplies().pullUp ? 1 : 0;
+}
+
+uint64_t LineChangeAfter(const Programmer& p, int socketPin, uint64_t timeNs) {
+  // Every driver's next change: until the first of them none changes, so
+  // neither does the level LineLevelAt takes from them (or the pull).
+  uint64_t next = UINT64_MAX;
+  for (const auto& device : p.devices())
+    if (const LineDriver* driver = device->lineDriver()) next = std::min(next, driver->changeAfter(socketPin, timeNs));
+  return next;
 }
 
 }  // namespace sim

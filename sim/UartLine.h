@@ -16,7 +16,7 @@
 //   over time (a chip's serial output): the level it drove at a past moment,
 //   so an image's receiver can read the line after the fact.
 // - LineLevelAt: the level of a socket pin at a past moment as the devices
-//   drive it, else the pull.
+//   drive it, else the pull; LineChangeAfter: when it may change next.
 //
 // Plain C++, no Qt.
 #include <cstdint>
@@ -47,6 +47,10 @@ class UartTransmitter {
   // The level the transmitter drives at `t`: 0/1 while a frame is on the
   // line, -1 (released) otherwise.
   int drivenAt(uint64_t t) const;
+  // The first moment after `t` at which what it drives may change (the
+  // next bit of a frame on the line, the start of a later one; UINT64_MAX:
+  // none).
+  uint64_t changeAfter(uint64_t t) const;
   // True while a frame is on the line at `t`.
   bool busyAt(uint64_t t) const { return drivenAt(t) >= 0; }
   // The end of the last frame (0 when none was sent).
@@ -107,10 +111,16 @@ class LineDriver {
   // The level the device drove on `socketPin` at `timeNs` (no later than
   // now): 1/0, or -1 when it did not drive it.
   virtual int drivenAt(int socketPin, uint64_t timeNs) const = 0;
+  // The first moment after `timeNs` at which what it drives on `socketPin`
+  // may change (UINT64_MAX: none): drivenAt gives one level until then.
+  virtual uint64_t changeAfter(int socketPin, uint64_t timeNs) const = 0;
 };
 
 // The level of `socketPin` at `timeNs` as the socket devices drove it (the
 // last one added first), else the pin's pull.
 int LineLevelAt(const Programmer& p, int socketPin, uint64_t timeNs);
+// The first moment after `timeNs` at which LineLevelAt of `socketPin` may
+// change (UINT64_MAX: none): a reader steps over a steady line at once.
+uint64_t LineChangeAfter(const Programmer& p, int socketPin, uint64_t timeNs);
 
 }  // namespace sim

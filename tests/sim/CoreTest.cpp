@@ -5,14 +5,18 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "proto/Commands.h"
 #include "link/Queue.h"
 #include "sim/Image.h"
+#include "sim/UartLine.h"
 #include "support/SimLink.h"
 #include "support/TempDir.h"
 
@@ -611,6 +615,44 @@ TEST(Socket, RegisterReaderAnswersBeforeTheImage) {
   ReadReply();
   EXPECT_EQ(ReplyBuffer[0], 0xA7);
   EXPECT_EQ(ReplyBuffer[1], 0x22) << "other registers read back what was written";
+}
+
+// A serial line's next change: what a transmitter drives holds until it,
+// through a gap, back-to-back frames, a break and the last frame's end;
+// and a receiver that steps over the steady line reads what one that
+// samples every step reads.
+TEST(UartLine, TheNextChangeHoldsTheLevelAndTheSteppingReceiverReadsWhatSamplingReads) {
+  sim::UartTransmitter tx;
+  const uint64_t bit = 16;
+  tx.send(40, bit, 0x55);
+  tx.send(0, bit, 0xA3);  // right after the first
+  tx.send(700, bit, 0x00, true);
+  tx.send(1000, bit, 0xFE);
+  const uint64_t end = tx.idleFromNs();
+  for (uint64_t t = 0; t < end + 50; ++t) {
+    const uint64_t next = tx.changeAfter(t);
+    ASSERT_GT(next, t);
+    for (uint64_t u = t; u < std::min(next, end + 60); ++u) ASSERT_EQ(tx.drivenAt(u), tx.drivenAt(t)) << t << " " << u;
+  }
+  EXPECT_EQ(tx.changeAfter(end), UINT64_MAX);
+  EXPECT_EQ(tx.changeAfter(end - 1), end) << "the last frame lets the line go";
+
+  const auto level = [&](uint64_t t) { return tx.drivenAt(t) == 0 ? 0 : 1; };
+  const auto change = [&](uint64_t t) { return tx.changeAfter(t); };
+  for (uint64_t now : {uint64_t(300), end + 40}) {
+    SCOPED_TRACE(now);
+    sim::UartDecoder sampling(bit), stepping(bit);
+    for (;;) {
+      const std::optional<sim::DecodedByte> a = sampling.next(level, now);
+      const std::optional<sim::DecodedByte> b = stepping.next(level, change, now);
+      ASSERT_EQ(a.has_value(), b.has_value());
+      ASSERT_EQ(sampling.scannedTo(), stepping.scannedTo());
+      if (!a) break;
+      EXPECT_EQ(a->startNs, b->startNs);
+      EXPECT_EQ(a->value, b->value);
+      EXPECT_EQ(a->brk, b->brk);
+    }
+  }
 }
 
 }  // namespace
