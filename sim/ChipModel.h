@@ -486,6 +486,10 @@ class ChipModel : public SocketDevice {
   // std::nullopt: the model does not say (it has not been taught the lock
   // read of its part).
   virtual std::optional<bool> showingProtection(Programmer& p) { return std::nullopt; }
+  // A model that answers its lock read otherwise than on its pins (a
+  // serial loader's reply) says it counts them, and counts each.
+  void countsProtectionReads() { tellsProtectionReads_ = true; }
+  void noteProtectionRead() { ++protectionReads_; }
   // A chip pin's absolute maximum rating in millivolts.
   virtual int ratingMillivolts(int chipPin) const { return 7000; }
   // The voltage the over-rating scan sees on a chip pin (a model whose pin

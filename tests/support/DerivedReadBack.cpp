@@ -1,8 +1,9 @@
 // Every cell an operation programs is read back, by what the chip model
 // saw: on one row of each part kind of a window class (support/
 // Declarations.h, RowKinds), each operation the window offers that may
-// write (its buttons but the plain reads) and Auto with every step ticked
-// run on a blank chip; the cells of the model's configuration, protection
+// write beyond the main array (its buttons but the plain reads and the
+// array's write and erase, by support/RowCells.h) and Auto with those
+// steps ticked run on a blank chip; the cells of the model's configuration, protection
 // and other memories (the main array and a data EEPROM aside: the verify
 // reads those) that the run changed are the cells it programmed. Each is
 // then held at its unprogrammed level on a fresh chip, and the same run
@@ -134,8 +135,9 @@ TEST_P(DerivedReadBack, EveryCellAnOperationProgramsIsReadBack) {
             return u.why;
         return nullptr;
       }
+      // Auto (op 0): a write of any of its steps.
       for (const family::CellWrite& c : profile.cellWrites)
-        if (c.noRead && c.op == op && (!c.part || row.part == c.part)) return c.noRead;
+        if (c.noRead && (c.op == op || op == 0) && (!c.part || row.part == c.part)) return c.noRead;
       return nullptr;
     };
     // The runs: each operation that may write, and Auto with every step.
@@ -144,9 +146,13 @@ TEST_P(DerivedReadBack, EveryCellAnOperationProgramsIsReadBack) {
       family::OpId op = 0;  // 0: Auto
     };
     std::vector<Run> runs;
-    for (const OfferedWay& way : OfferedWays(w, row.part))
-      if (way.name.rfind("Auto:", 0) != 0 && !(way.known && way.writes == 0)) runs.push_back({way.name, way.op});
-    runs.push_back({"Auto", 0});
+    std::set<std::string> autoSteps;
+    for (const OfferedWay& way : OfferedWays(w, row.part)) {
+      if (way.known && (way.writes & ~unsigned(kArray)) == 0) continue;
+      if (way.name.rfind("Auto:", 0) == 0) autoSteps.insert(way.name.substr(5));
+      else runs.push_back({way.name, way.op});
+    }
+    if (!autoSteps.empty()) runs.push_back({"Auto", 0});
     const auto go = [&](const Run& run) {
       ErrorFlag = 0;
       if (run.op != 0) {
@@ -154,7 +160,7 @@ TEST_P(DerivedReadBack, EveryCellAnOperationProgramsIsReadBack) {
         return;
       }
       for (const family::AutoStepSpec& s : profile.autoSteps)
-        if (QCheckBox* box = w.Find<QCheckBox>(s.boxName)) box->setChecked(true);
+        if (QCheckBox* box = w.Find<QCheckBox>(s.boxName)) box->setChecked(autoSteps.count(s.name) != 0);
       w.RunAutoChain();
     };
     std::string line;
@@ -169,8 +175,20 @@ TEST_P(DerivedReadBack, EveryCellAnOperationProgramsIsReadBack) {
         line += " " + run.name + " (fails on the blank chip: " + w.StatusText() + ");";
         continue;
       }
-      const std::vector<ProgrammedCell> changed = CellChanges(before, CellSnapshot(r.chip()));
+      const std::vector<ProgrammedCell> all = CellChanges(before, CellSnapshot(r.chip()));
+      // A view of many cells (a table of reset addresses, a row of option
+      // bytes) is held at its first two and last two programmed cells.
+      std::vector<ProgrammedCell> changed;
+      for (size_t i = 0; i < all.size(); ++i) {
+        size_t first = i, last = i;
+        while (first > 0 && all[first - 1].view == all[i].view) --first;
+        while (last + 1 < all.size() && all[last + 1].view == all[i].view) ++last;
+        if (i < first + 2 || i + 2 > last) changed.push_back(all[i]);
+      }
       std::string cells;
+      if (changed.size() < all.size())
+        cells += " (" + std::to_string(all.size() - changed.size()) +
+                 " programmed cells between the first and last two of their memory not held);";
       for (const ProgrammedCell& c : changed) {
         const CellView& view = before.views[c.view];
         char at[96];

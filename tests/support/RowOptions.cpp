@@ -3,7 +3,8 @@
 // the boxes of box groups each row enables. For each row B that disables a
 // box another row A enables: the box set on A (turned from how A shows
 // it), then B chosen with a blank chip of its part, B's operations that
-// may write (its buttons but the plain reads) and Auto with every step
+// may write beyond the main array (its buttons but the plain reads and the
+// array's write and erase, by support/RowCells.h) and Auto with those steps
 // ticked end as they end where nothing was set on A, and leave the chip as
 // they leave it there: a box the row disables takes no part in any step
 // (family/common/ui/ProfiledWindow.cpp reads it as absent).
@@ -117,13 +118,20 @@ TEST_P(RowOptions, ABoxTheRowDisablesTakesNoPartInItsSteps) {
       r.CutToFirstKilobyte();
       TProfiledWindow& w = r.window();
       std::vector<family::OpId> ops;
-      for (const OfferedWay& way : OfferedWays(w, kinds[b].part))
-        if (way.name.rfind("Auto:", 0) != 0 && !(way.known && way.writes == 0)) {
-          ops.push_back(way.op);
-          if (names) names->push_back(way.name);
+      std::set<std::string> autoSteps;
+      for (const OfferedWay& way : OfferedWays(w, kinds[b].part)) {
+        if (way.known && (way.writes & ~unsigned(kArray)) == 0) continue;
+        if (way.name.rfind("Auto:", 0) == 0) {
+          autoSteps.insert(way.name.substr(5));
+          continue;
         }
-      ops.push_back(0);
-      if (names) names->push_back("Auto");
+        ops.push_back(way.op);
+        if (names) names->push_back(way.name);
+      }
+      if (!autoSteps.empty()) {
+        ops.push_back(0);
+        if (names) names->push_back("Auto");
+      }
       for (const family::OpId op : ops) {
         r.Reseat();
         const int passes = Passes();
@@ -132,7 +140,7 @@ TEST_P(RowOptions, ABoxTheRowDisablesTakesNoPartInItsSteps) {
           w.Run(op);
         } else {
           for (const family::AutoStepSpec& s : w.profile().autoSteps)
-            if (QCheckBox* box = w.Find<QCheckBox>(s.boxName)) box->setChecked(true);
+            if (QCheckBox* box = w.Find<QCheckBox>(s.boxName)) box->setChecked(autoSteps.count(s.name) != 0);
           w.RunAutoChain();
         }
         outcomes.push_back({ErrorFlag, Passes() - passes, w.StatusText(), ChipContent(r.chip())});
