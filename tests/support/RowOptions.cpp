@@ -7,7 +7,9 @@
 // array's write and erase, by support/RowCells.h) and Auto with those steps
 // ticked end as they end where nothing was set on A, and leave the chip as
 // they leave it there: a box the row disables takes no part in any step
-// (family/common/ui/ProfiledWindow.cpp reads it as absent).
+// (families/common/ui/ProfiledWindow.cpp reads a disabled control as
+// absent; a box disabled inside a group is left out by the window's own
+// layout of the group's word).
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QList>

@@ -146,10 +146,11 @@ struct TProfiledWindow::Binding {
   // A check box, a box group or a grid the row disables (its enabledBy,
   // or a window's own disabling) takes no part in any step: its option is
   // left out of the job, whatever the control still shows (the user's
-  // choice on another row), and a box the row disables inside a group
-  // reads unticked. The items of radio groups and lists and the edits
-  // choose how a step works, not which bits it programs, and read as they
-  // show.
+  // choice on another row). A box disabled inside an enabled group is one
+  // bit of the group's word, which the window's own layout composes (a
+  // PIC's boxes for bits its part lacks). The items of radio groups and
+  // lists and the edits choose how a step works, not which bits it
+  // programs, and read as they show.
   void Read(family::Options& o, const QWidget* window) const {
     const std::string name = control->option;
     if (name.empty()) return;
@@ -178,7 +179,7 @@ struct TProfiledWindow::Binding {
       case ControlKind::Bits: {
         int64_t v = 0;
         for (size_t i = 0; i < boxes.size(); ++i)
-          if (boxes[i]->isChecked() && boxes[i]->isEnabledTo(window)) v |= int64_t(1) << i;
+          if (boxes[i]->isChecked()) v |= int64_t(1) << i;
         o.Set(name, v);
         break;
       }
