@@ -77,4 +77,10 @@ inline constexpr const char* kPlacePictureUnreadable = "安放位置图片无法
 // (a load error), naming the file.
 inline constexpr const char* kReloadMessage = "启动时装载上次的数据文件 %s:\n";
 
+// A family window's set-up that found no hex window (a JEDEC or fuse-map
+// load closed it) and made a new one: its buffer is new and blank, the
+// file loaded before is not in it.
+inline constexpr const char* kNewBlankBuffer =
+    "没有缓冲区窗口(装入熔丝图文件时已关闭): 已新建空白缓冲区(全部为FF), 原来装入的文件不在缓冲区中";
+
 }  // namespace app::texts

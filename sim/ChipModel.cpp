@@ -730,6 +730,10 @@ int ChipModel::pinLevel(Programmer& p, int pin) {
   advance(p);
   holdStuckBits();
   sampled(p, c);
+  if (const std::optional<bool> lock = showingProtection(p)) {
+    tellsProtectionReads_ = true;
+    if (*lock) ++protectionReads_;
+  }
   return output(p, c);
 }
 

@@ -312,6 +312,15 @@ class ChipModel : public SocketDevice {
   // Puts the chip into its datasheet's protected state through its
   // protection memory (answer.locked). False where the part has none.
   bool protectFully();
+  // The lock reads the programmer made: how many times it sampled a pin
+  // while the chip's outputs showed its protection (the part's lock read,
+  // ProtectionAnswer::lockRead), since the chip was seated. std::nullopt
+  // where the model does not say when its outputs show it
+  // (showingProtection). A test holds a window's declaration that it reads
+  // no lock to it.
+  std::optional<uint64_t> protectionReads() const {
+    return tellsProtectionReads_ ? std::optional<uint64_t>(protectionReads_) : std::nullopt;
+  }
 
   // ---- Configuration ---------------------------------------------------------
   // The chip's configuration (configuration words, fuse bytes, option words)
@@ -472,6 +481,15 @@ class ChipModel : public SocketDevice {
   // The programmer reads a chip pin (before output() answers): a model logs
   // here a read that breaks its rules (one too early after a write).
   virtual void sampled(Programmer& p, int chipPin) {}
+  // Whether the chip's outputs show its protection now (its lock read
+  // mode): asked at every sample of a pin (it changes nothing in the chip).
+  // std::nullopt: the model does not say (it has not been taught the lock
+  // read of its part).
+  virtual std::optional<bool> showingProtection(Programmer& p) { return std::nullopt; }
+  // A model that answers its lock read otherwise than on its pins (a
+  // serial loader's reply) says it counts them, and counts each.
+  void countsProtectionReads() { tellsProtectionReads_ = true; }
+  void noteProtectionRead() { ++protectionReads_; }
   // A chip pin's absolute maximum rating in millivolts.
   virtual int ratingMillivolts(int chipPin) const { return 7000; }
   // The voltage the over-rating scan sees on a chip pin (a model whose pin
@@ -658,6 +676,8 @@ class ChipModel : public SocketDevice {
   std::optional<ProtectionAnswer> protectionAnswer_;
   const char* noProtectionWhy_ = nullptr;
   bool undocumented_ = false;
+  bool tellsProtectionReads_ = false;
+  uint64_t protectionReads_ = 0;
   PinSet enabled_, fighting_;
   // The pins driven at this instant, not yet looked at (every pin: `owedAll_`).
   PinSet owed_;

@@ -372,6 +372,15 @@ int PageWriteChip::dataOut(Programmer& p) {
   return array()[a];
 }
 
+// The boot-block lockouts show in the software ID mode at their addresses.
+std::optional<bool> PageWriteChip::showingProtection(Programmer& p) {
+  if (busy() || !idMode_ || part_.manufacturer == 0) return false;
+  const uint32_t a = address(p);
+  for (const auto& lock : part_.bootLocks)
+    if (a == lock.read) return true;
+  return false;
+}
+
 void PageWriteChip::edge(Programmer& p, int chipPin, bool level) {
   if (part_.chipClear) clearEdge(p, chipPin, level);
   if (!level || (chipPin != part_.ce && chipPin != part_.we)) return;

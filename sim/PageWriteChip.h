@@ -136,6 +136,7 @@ class PageWriteChip : public ByteWideChip {
  protected:
   bool outputsOn(Programmer& p) override;
   int dataOut(Programmer& p) override;
+  std::optional<bool> showingProtection(Programmer& p) override;
   void edge(Programmer& p, int chipPin, bool level) override;
   void powerChanged(Programmer& p, bool on) override;
   int ratingMillivolts(int chipPin) const override;

@@ -43,6 +43,7 @@ Phi51IspChip::Phi51IspChip(const Phi51IspPart& part)
                     .write = WhileProtected::Ignored,
                     .erase = WhileProtected::Clears,
                     .lockRead = "the Display Security Bits record (07h)"});
+  countsProtectionReads();
 }
 
 std::vector<ChipModel::Memory> Phi51IspChip::memories() {
@@ -345,7 +346,10 @@ void Phi51IspChip::record(Programmer& p, uint64_t at) {
         case 0x0000: v = 0x15; break;
         case 0x0001: v = 0xC2; break;
         case 0x0002: v = part_.id2; break;
-        case 0x0700: v = uint8_t(security_ << securityShift_); break;
+        case 0x0700:
+          v = uint8_t(security_ << securityShift_);
+          noteProtectionRead();
+          break;
         case 0x0701: v = uint8_t(readLocation("status", status_)); break;
         case 0x0702: v = uint8_t(readLocation("vector", vector_)); break;
         default: break;

@@ -234,6 +234,15 @@ std::optional<uint8_t> PhilipsFlashChip::readOut(Programmer&) {
   }
 }
 
+// The security bits are out in the configuration read's byte 0 (the
+// control-word parts: the word at 3000h of the signature mode).
+std::optional<bool> PhilipsFlashChip::showingProtection(Programmer&) {
+  if (!programState() || !in(kAle) || in(kP27)) return false;
+  const int a = address();
+  if (mode() == Op::ConfigRead) return (a & 0xFF) == 0;
+  return mode() == Op::Id && part_.iface == PhilipsInterface::ControlWord && ((a >> 12) & 7) == 3;
+}
+
 // ---- Catalogue ---------------------------------------------------------------------
 
 namespace {

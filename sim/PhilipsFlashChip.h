@@ -77,6 +77,7 @@ class PhilipsFlashChip : public Mcs51PinChip {
  protected:
   void changed(Programmer& p) override;
   std::optional<uint8_t> readOut(Programmer& p) override;
+  std::optional<bool> showingProtection(Programmer& p) override;
 
  private:
   enum class Op : uint8_t { None, Read, Program, Erase, Id, Security, Clear, Config, ConfigRead, Init, ClockByte,

@@ -188,6 +188,12 @@ void QuickPulse51Chip::apply(Op op, int a, uint8_t d) {
   }
 }
 
+// The 87C591's security read gives the lock bits at address 1.
+std::optional<bool> QuickPulse51Chip::showingProtection(Programmer&) {
+  if (!programState() || !in(kAle) || in(kP27)) return false;
+  return part_.securityRead && (in(kP26) << 3 | in(kP36) << 1 | in(kP37)) == 0b0001 && (address() & 0xFF) == 1;
+}
+
 std::optional<uint8_t> QuickPulse51Chip::readOut(Programmer&) {
   if (!programState() || !in(kAle) || in(kP27)) return std::nullopt;
   const int a = address();

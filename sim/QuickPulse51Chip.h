@@ -76,6 +76,7 @@ class QuickPulse51Chip : public Mcs51PinChip {
  protected:
   void changed(Programmer& p) override;
   std::optional<uint8_t> readOut(Programmer& p) override;
+  std::optional<bool> showingProtection(Programmer& p) override;
   int eaRatingMv() const override { return part_.flash ? 6000 : 13000; }
   // A part that programs with RST low (the 87C591) runs nothing in its
   // programming state, clocked as it is there: only outside it does RST

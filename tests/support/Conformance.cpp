@@ -855,6 +855,7 @@ uint32_t UserRow::Wanted(uint32_t cell) {
     if (pl.memory == 0) return ReadBuffer(pl, cell);
   return 0;
 }
+void UserRow::Reseat() { impl_->c.Reseat(); }
 std::string UserRow::CutToFirstKilobyte() {
   std::string range = impl_->c.ShortenRange(0x400);
   if (range.empty() && !(range = impl_->c.ShortenListedLength(0x400)).empty()) impl_->c.TickAutoSteps();

@@ -126,6 +126,8 @@ class UserRow {
   // a short file leaves it). What the output says of it; empty: the whole
   // part.
   std::string CutToFirstKilobyte();
+  // A fresh chip of the part in the socket; the window stays as it is.
+  void Reseat();
 
  private:
   struct Impl;

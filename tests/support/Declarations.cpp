@@ -1,6 +1,8 @@
 // The declarations of a window's profile held to what the window does.
 #include "support/Declarations.h"
 
+#include <QCheckBox>
+#include <algorithm>
 #include <cstdio>
 #include <set>
 
@@ -8,15 +10,14 @@
 #include "families/common/Profile.h"
 #include "families/common/ui/ProfiledWindow.h"
 #include "link/ErrorFlag.h"
+#include "proto/PartConfigs.h"
 #include "sim/ChipModel.h"
+#include "support/RowCells.h"
 #include "support/KnownDeviations.h"
 #include "support/SkipReasons.h"
 
 namespace testsupport {
 
-namespace {
-
-// Every catalogued listing of the row's window class on its programmer.
 std::vector<ConformanceCase> ClassListings(const ConformanceCase& row) {
   std::vector<ConformanceCase> rows;
   const app::DispatchKey* mine = app::FindDispatchKey(ParseListing(row.listing).key);
@@ -29,6 +30,33 @@ std::vector<ConformanceCase> ClassListings(const ConformanceCase& row) {
   }
   return rows;
 }
+
+std::vector<ConformanceCase> RowKinds(const ConformanceCase& row) {
+  const auto cells = [](const std::string& part) {
+    const sim::ChipEntry* e = sim::ChipCatalog::find(part);
+    return e && !e->memories.empty() ? e->memories[0].cells : 0u;
+  };
+  const auto kind = [](const std::string& part) {
+    std::string key;
+    if (const sim::ChipEntry* e = sim::ChipCatalog::find(part))
+      for (const sim::ChipEntry::MemoryInfo& m : e->memories) key += m.name + ",";
+    key += "|";
+    if (const proto::PartConfig* facts = proto::FindPartConfig(part))
+      for (const proto::ConfigLocation& l : facts->locations) key += std::string(l.name) + ",";
+    return key;
+  };
+  std::vector<ConformanceCase> all = ClassListings(row);
+  std::stable_sort(all.begin(), all.end(),
+                   [&](const ConformanceCase& a, const ConformanceCase& b) { return cells(a.part) < cells(b.part); });
+  // The suite's own row first (the class's smallest part).
+  std::vector<ConformanceCase> kinds = {row};
+  std::set<std::string> seen = {kind(row.part)};
+  for (const ConformanceCase& c : all)
+    if (seen.insert(kind(c.part)).second) kinds.push_back(c);
+  return kinds;
+}
+
+namespace {
 
 std::string DeviceList(const ConformanceCase& row) {
   std::string list;
@@ -45,6 +73,8 @@ const family::Unchecked* LockUnreadable(const family::WindowProfile& p, const st
 }  // namespace
 
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(WindowDeclarations);
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(DerivedReadBack);
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(RowOptions);
 
 WindowDeclarations::WindowDeclarations() : ProgramBench(DeviceList(GetParam()), GetParam().programmer) {}
 
@@ -99,6 +129,72 @@ TEST_P(WindowDeclarations, ALockUnreadableWindowsWriteReadsTheChipBack) {
     line += " " + c.part + ": the write fails where the last cell did not take (" + w.StatusText() + ");";
   }
   std::printf("[declarations] %s:%s\n", row.part.c_str(), line.c_str());
+}
+
+// A window that declares it reads no lock makes no lock read: every
+// operation it offers (each on a fresh blank chip) and its Auto with every
+// step ticked leave the model's count of lock reads as it was. The class's
+// smallest row, where the declaration holds for its part.
+TEST_P(WindowDeclarations, AWindowThatDeclaresNoLockReadReadsNoLock) {
+  const ConformanceCase& row = GetParam();
+  UserRow r(*this, row);
+  const std::string why = r.Prepare();
+  if (!why.empty()) {
+    std::printf("[declarations] %s: not run (%s)\n", row.part.c_str(), why.c_str());
+    return;
+  }
+  TProfiledWindow& w = r.window();
+  const std::string cls = w.profile().windowClass;
+  const family::Unchecked* declared = nullptr;
+  for (const family::Unchecked& u : w.profile().unchecked)
+    if ((std::string(u.what) == family::kProtectionUnread || std::string(u.what) == family::kLockUnreadable) &&
+        (!u.part || row.part == u.part))
+      declared = &u;
+  if (!declared) {
+    std::printf("[declarations] %s %s: declares a lock read\n", cls.c_str(), row.part.c_str());
+    return;
+  }
+  // The answer's texts are literals: they outlive the chip, which each run
+  // seats anew.
+  const sim::ChipModel::ProtectionAnswer* answer = r.chip().protectionAnswer();
+  const char* lockRead = answer ? answer->lockRead : nullptr;
+  if (!lockRead) {
+    // The part gives no lock read (the protected-chip case holds the
+    // declaration to the model's answer).
+    std::printf("[declarations] %s %s: the part gives no lock read\n", cls.c_str(), row.part.c_str());
+    return;
+  }
+  const std::string cut = r.CutToFirstKilobyte();
+  std::string reading, line;
+  const auto note = [&](const std::string& way) {
+    const std::optional<uint64_t> reads = r.chip().protectionReads();
+    if (!reads) {
+      ADD_FAILURE() << cls << " " << row.part << ": the model gives a lock read (" << lockRead
+                    << ") and does not say when (sim::ChipModel::showingProtection): the declaration \""
+                    << declared->why << "\" cannot be held to what " << way << " reads";
+      return false;
+    }
+    if (*reads > 0) reading += " " + way;
+    line += " " + way;
+    return true;
+  };
+  for (const OfferedWay& way : OfferedWays(w, row.part)) {
+    if (way.name.rfind("Auto:", 0) == 0) continue;
+    r.Reseat();
+    ErrorFlag = 0;
+    w.Run(way.op);
+    if (!note(way.name)) return;
+  }
+  r.Reseat();
+  for (const family::AutoStepSpec& s : w.profile().autoSteps)
+    if (QCheckBox* box = w.Find<QCheckBox>(s.boxName)) box->setChecked(true);
+  ErrorFlag = 0;
+  w.RunAutoChain();
+  note("Auto");
+  EXPECT_EQ(reading, "") << cls << " " << row.part << " declares it reads no lock (\"" << declared->why
+                         << "\"), and the part's lock read (" << lockRead << ") was made by:" << reading;
+  std::printf("[declarations] %s %s%s: no lock read declared; run:%s; read the lock:%s\n", cls.c_str(),
+              row.part.c_str(), cut.c_str(), line.c_str(), reading.empty() ? " none" : reading.c_str());
 }
 
 }  // namespace testsupport

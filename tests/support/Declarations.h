@@ -8,7 +8,23 @@
 //   the array's last cell, held at the opposite of the input's) fails the
 //   write, with the supplies off.
 //
-// A family test folder instantiates it:
+// - a window that declares it reads no lock (family::kProtectionUnread or
+//   family::kLockUnreadable for the row's part) makes no lock read: every
+//   operation it offers and its Auto, run on a blank chip, leave the
+//   model's count of lock reads (sim::ChipModel::protectionReads) as it
+//   was; a model whose part gives a lock read says when it shows it.
+//
+// The same rows carry two suites of their own (support/DerivedReadBack.cpp
+// and support/RowOptions.cpp), on one row of each part kind of the class
+// (RowKinds):
+// - DerivedReadBack: every cell an operation or Auto programs, as the
+//   model's memories show it, is read back: held at its unprogrammed level,
+//   the operation fails;
+// - RowOptions: a check box or a box the row disables takes no part in any
+//   step: set on a row that enables it, it changes nothing that the
+//   operations and Auto of a row that disables it do.
+//
+// A family test folder instantiates them:
 //   INSTANTIATE_TEST_SUITE_P(McuOther, WindowDeclarations, ::testing::ValuesIn(testsupport::PairRows("mcu_other")),
 //                            testsupport::CaseName);
 #include "support/Conformance.h"
@@ -19,5 +35,15 @@ class WindowDeclarations : public ProgramBench, public ::testing::WithParamInter
  public:
   WindowDeclarations();
 };
+class DerivedReadBack : public WindowDeclarations {};
+class RowOptions : public WindowDeclarations {};
+
+// Every catalogued listing of the row's window class on its programmer.
+std::vector<ConformanceCase> ClassListings(const ConformanceCase& row);
+// One listing of each part kind of the row's window class, the smallest
+// part of each first: parts whose configuration table rows name the same
+// locations and whose models have the same memories are of one kind (their
+// windows' operations write cells of the same shape).
+std::vector<ConformanceCase> RowKinds(const ConformanceCase& row);
 
 }  // namespace testsupport

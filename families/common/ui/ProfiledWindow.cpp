@@ -143,9 +143,23 @@ struct TProfiledWindow::Binding {
   QWidget* widget = nullptr;
   std::vector<QCheckBox*> boxes;  // Bits
 
-  void Read(family::Options& o) const {
+  // A check box, a box group or a grid the row disables (its enabledBy,
+  // or a window's own disabling) takes no part in any step: its option is
+  // left out of the job, whatever the control still shows (the user's
+  // choice on another row). A box disabled inside an enabled group is one
+  // bit of the group's word, which the window's own layout composes (a
+  // PIC's boxes for bits its part lacks). The items of radio groups and
+  // lists and the edits choose how a step works, not which bits it
+  // programs, and read as they show.
+  void Read(family::Options& o, const QWidget* window) const {
     const std::string name = control->option;
     if (name.empty()) return;
+    const bool bits = control->kind == ControlKind::Check || control->kind == ControlKind::Bits ||
+                      control->kind == ControlKind::Grid;
+    if (bits && !widget->isEnabledTo(window)) {
+      o.values.erase(name);
+      return;
+    }
     switch (control->kind) {
       case ControlKind::Check:
         o.Set(name, static_cast<QCheckBox*>(widget)->isChecked() ? 1 : 0);
@@ -514,7 +528,7 @@ int64_t TProfiledWindow::ProgressMaximum() const {
 
 family::Options TProfiledWindow::CurrentOptions() const {
   family::Options o = options_;
-  for (const Binding* b : bindings_) b->Read(o);
+  for (const Binding* b : bindings_) b->Read(o, this);
   o.SetText(family::kDataFile, family::DataFileName());
   if (profile_.range.shown) {
     // The range edits as "%x": a text without a hexadecimal prefix keeps the
@@ -716,11 +730,15 @@ void TProfiledWindow::SetupDevice() {
   if (!profile_.engine) return;
   const family::Host& host = family::CurrentHost();
   options_.texts.erase(family::kModel);
+  // A set-up that finds no hex window makes a new blank buffer in one: the
+  // file loaded before (and its note) is no longer in the buffer.
+  bool newBlankBuffer = false;
   const family::Result result = RunJob([&](family::Job& job) {
     family::Result r =
         family::SetUpWindow(job, [&](family::Job& j) { return profile_.engine->Setup(j); }, IdleLines());
     setUp_.Note(job.link, r);
     if (r.outcome != family::Outcome::Done) return r;
+    const bool hexWindowBefore = FileWin != nullptr;
     switch (profile_.bufferWindow) {
       case family::BufferWindow::NewHex:
         if (host.newBufferWindow) host.newBufferWindow();
@@ -731,12 +749,17 @@ void TProfiledWindow::SetupDevice() {
       default:
         break;
     }
+    newBlankBuffer = !hexWindowBefore && FileWin != nullptr;
     if (profile_.bufferWindow != family::BufferWindow::None) job.jobEnd = profile_.engine->JobEnd(job.row);
     return r;
   });
-  (void)result;
   LastSetUp() = HasRow() ? this : nullptr;
+  if (newBlankBuffer) {
+    hexNote_.clear();
+    hexSerial_ = LastHexLoad().serial;
+  }
   ShowHexNote();
+  if (newBlankBuffer && result.outcome == family::Outcome::Done) Status(app::texts::kNewBlankBuffer);
   if (*profile_.setupPicture != 0) ShowPlacementByName(profile_.setupPicture);
   ModelField->setText(QString::fromStdString(options_.texts.count(family::kModel) ? options_.Text(family::kModel)
                                                                                   : selection_.deviceName));
