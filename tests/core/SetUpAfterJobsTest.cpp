@@ -3,8 +3,9 @@
 // answers and its repeat guard, the supply indication, the selection
 // dialog's code read, the ID command, the programmer's identity, the self
 // test, the wait for the next chip with its contact scans, another window's
-// close) start from a fresh programmer and name no set-up of their own: the
-// next operation of every window that names set-up state to the link (idle
+// close) start from a fresh programmer and name no set-up of their own: run
+// after a window's set-up or after one of its operations, the next
+// operation of every window that names set-up state to the link (idle
 // lines: its profile says which) ends as it ends on a fresh programmer, with
 // the same result and the same socket trace, on every model. The jobs are a
 // table, checked complete against every job of its own the program's
@@ -453,11 +454,21 @@ TEST_P(SetUpAfterJobs, EveryWindowsNextOperationEndsAsOnAFreshProgrammer) {
                 row.part.c_str(), sim::ModelName(GetParam()), int(op), fresh.errorFlag, fresh.status.c_str());
     for (const OutsideJob& job : OutsideJobs()) {
       SCOPED_TRACE(std::string("after ") + job.name);
-      if (job.before) job.before(*this);
-      RunOperation(*this, *w, op);
-      job.run(*this);
-      const Ending after = RunOperation(*this, *w, op);
-      EXPECT_EQ(after, fresh) << Parting(after, fresh);
+      // Between the window's set-up and its operation, and between two
+      // of its operations.
+      for (const bool setUp : {true, false}) {
+        SCOPED_TRACE(setUp ? "after the window's set-up" : "after its operation");
+        if (job.before) job.before(*this);
+        if (setUp) {
+          Reseat();
+          ASSERT_EQ(Choose(row.listing), w);
+        } else {
+          RunOperation(*this, *w, op);
+        }
+        job.run(*this);
+        const Ending after = RunOperation(*this, *w, op);
+        EXPECT_EQ(after, fresh) << Parting(after, fresh);
+      }
     }
   }
 }
