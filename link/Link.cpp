@@ -6,6 +6,7 @@
 // else only queues. Where the models differ the model table decides.
 #include "link/Link.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
@@ -221,7 +222,7 @@ uint64_t Link::StateMark() {
     s_.stateArrival = arrival;
     ++s_.stateChanges;
   }
-  return s_.stateChanges;
+  return s_.stateChanges + s_.setUpChanges;
 }
 
 int Link::UsbBulkRead(std::span<uint8_t> dest) { return s_.transport ? s_.transport->bulkRead(dest) : 0; }
@@ -655,6 +656,10 @@ void Link::PowerOnDefaults() {
 }
 
 void Link::StartJob(std::span<const IdleLine> idleLines) {
+  // The idle lines the window before named are its set-up: a start that
+  // names others (a job of its own names none) forgets them, whether the
+  // job sends anything or not, and that window sets itself up again.
+  if (!std::ranges::equal(idleLines, s_.idleLines)) ++s_.setUpChanges;
   s_.idleLines.assign(idleLines.begin(), idleLines.end());
   if (!Connected()) return;
   if (s_.vccSwitchPins | s_.vppSwitchPins | s_.vpp2PinSet | s_.vppFeedsChipPin) SupplyPinsOff();
@@ -695,7 +700,12 @@ void Link::QueueIdleLines() {
     const uint8_t pin = static_cast<uint8_t>(line.pin);
     switch (line.level) {
       case IdleLine::Level::PulledUp:
+        // A line the chip shares, as a pin the chip drives (ChipDrives):
+        // the power-down lets go of it while a supply is on, a low in its
+        // latch, and drives it again once the supply is off, so the next
+        // rise finds it low, not at the pull-up.
         QueueCmd4(OpCtlWrite, CtlPinRelease, pin, 0);
+        s_.chipDrivenPins |= PinBit(line.pin);
         break;
       case IdleLine::Level::Low:
       case IdleLine::Level::High:

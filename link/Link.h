@@ -244,8 +244,10 @@ class Link {
   // register-18 pin are off, the pull is up and the bus direction is 15, as
   // at power-on. `idleLines` are the lines the job's window needs at their
   // idle levels once Vcc is up (its profile's; none for a job of its own):
-  // kept for QueueIdleLines. Flushes where it sent anything; sends nothing
-  // without an identified programmer.
+  // kept for QueueIdleLines. Lines other than those kept move the state
+  // mark (StateMark), sent or not: the window that named them sets itself
+  // up again. Flushes where it sent anything; sends nothing without an
+  // identified programmer.
   void StartJob(std::span<const IdleLine> idleLines = {});
   // The lines the job's start named at their idle levels (queued): every
   // rise of a chip's Vcc asks for them once the supply is up
@@ -289,15 +291,24 @@ class Link {
 
   // ---- The programmer's state ---------------------------------------------------
   // A mark of the programmer's whole state (its levels, supply and ground
-  // pins, registers and image), on every model: it moves at every transfer
-  // sent to the programmer, when a programmer was attached again and when
-  // the session was reset, and only then; never 0. A window notes it after
+  // pins, registers and image) and of the set-up a window named to the link
+  // (its idle lines), on every model: it moves at every transfer sent to
+  // the programmer, when a programmer was attached again, when the session
+  // was reset and when a job's start named other idle lines than those kept
+  // (StartJob), and only then; never 0. A window notes it after
   // each of its jobs: where it has moved, another job used the programmer
   // since (another window's set-up or operation, a tester, the load test,
   // the selection dialog's code read, a reconnect) and left it at its own
   // levels, so the window sets itself up again before anything is switched
   // on (family::RunOnWindowSetUp).
   uint64_t StateMark();
+  // True from a link failure until the next job's start: which of the
+  // failed job's commands arrived is not known, and the pull, the bus
+  // direction and the register-18 pin wait for that start to be written
+  // again (Guarded leaves them unknown). No window's set-up holds then,
+  // however the job that failed ended (family::WindowMark). Without an
+  // identified programmer a start writes nothing, and nothing is owed.
+  bool StartOwed() const { return Connected() && (s_.busDirectionSet < 0 || s_.pin18Set < 0); }
 
   // ---- Stopwatch on the monotonic clock -----------------------------------------
   void StartStopwatch();

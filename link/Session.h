@@ -47,6 +47,7 @@ struct IdleLine {
   enum class Level { Low, High, PulledUp };
   int pin = 0;  // socket pin
   Level level = Level::PulledUp;
+  bool operator==(const IdleLine&) const = default;
 };
 
 // The mass-production wait: shows the wait window modally with the contact
@@ -158,7 +159,8 @@ struct Session {
   int pin18Set = 0;
   // The lines the job's window needs at their idle levels once Vcc is up,
   // as its start gave them (Link::StartJob, Link::QueueIdleLines); none for
-  // a job of its own.
+  // a job of its own. They are the window's set-up as much as what it sent:
+  // a start that names others forgets the window's (setUpChanges).
   std::vector<IdleLine> idleLines;
 
   // ---- FPGA image cache -----------------------------------------------------
@@ -173,6 +175,12 @@ struct Session {
   // window that noted it after its own job knows whether anything else used
   // the programmer since (Link::StateMark).
   uint64_t stateChanges = 1;
+  // Counts the set-ups a job's start forgot without a word to the
+  // programmer: the idle lines a window named, replaced by another job's
+  // (a job of its own names none), whether that job then sends anything or
+  // not. Part of the mark (Link::StateMark); it only counts up, a Reset
+  // included.
+  uint64_t setUpChanges = 0;
   const Transport* stateTransport = nullptr;  // the transport and arrival the count last saw
   uint64_t stateArrival = 0;
   // The ground pin last selected (SetGndPin's pin, or the value last

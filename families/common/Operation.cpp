@@ -13,7 +13,10 @@ namespace {
 
 // Switching off never throws over a failure already being reported; a
 // link failure on the way ends an operation that had run to its end as
-// any other does (ErrorFlag 1, the failure's power-down).
+// any other does (ErrorFlag 1, the failure's power-down). After a chip
+// failure it is not told over it, but it leaves the programmer unknown all
+// the same: the window's mark does not hold (WindowMark, lnk::Link::
+// StartOwed), and its next operation starts from a job's start again.
 void SwitchOff(const Operation& op, lnk::Link& link, Result& result) {
   if (!op.switchOff) return;
   const std::optional<std::string> failure = link.Guarded(op.switchOff, lnk::JobStart::Continue);

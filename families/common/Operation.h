@@ -205,19 +205,22 @@ Result CheckPlan(const PlanResult& plan, Job& job);
 Result Guard(Job& job, const std::function<void()>& work);
 
 // The programmer's state as a window's last job left it (lnk::Link::
-// StateMark): 0 before its first job, after a job whose link failed and
-// after a set-up that ran again and failed.
+// StateMark): 0 before its first job, after a job in which the link failed
+// anywhere (its switch-off after a chip failure too: lnk::Link::StartOwed)
+// and after a set-up that ran again and failed.
 struct WindowMark {
   uint64_t mark = 0;
   // Notes the state after one of the window's jobs (its set-up as the
   // dispatcher runs it, an operation).
   void Note(lnk::Link& link, const Result& result) {
-    mark = result.outcome == Outcome::LinkFailed ? 0 : link.StateMark();
+    mark = result.outcome == Outcome::LinkFailed || link.StartOwed() ? 0 : link.StateMark();
   }
   // Notes the state after the set-up an operation ran again: one that did
   // not take leaves the programmer as no set-up of the window knows it, so
   // the next operation sets up again too.
-  void NoteSetUpAgain(lnk::Link& link, const Result& result) { mark = result.ok() ? link.StateMark() : 0; }
+  void NoteSetUpAgain(lnk::Link& link, const Result& result) {
+    mark = result.ok() && !link.StartOwed() ? link.StateMark() : 0;
+  }
   // True when the programmer may no longer hold what the window set up:
   // another job used it since (another window, a tester, the load test,
   // the selection dialog's code read, a reconnect), or the window's own
