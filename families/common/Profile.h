@@ -207,7 +207,8 @@ struct CellWrite {
   // memory).
   std::vector<const char*> locations{};
   // A cell it writes whole reads back whole, not only the bits it programs
-  // (WrittenCell::whole): the suite also holds the bits it leaves.
+  // (every data cell of the read-back step, WrittenCell): the suite also
+  // holds the bits it leaves.
   bool whole = false;
   // Where the write takes the cells from the buffer: the buffer index of
   // the first (-1: from the window's controls).

@@ -26,8 +26,35 @@ uint32_t MissedBits(const WrittenCell& cell, uint32_t read, uint32_t compared, P
   const uint32_t programmedBits = level == Programmed::Zero ? ~cell.value : cell.value;
   const uint32_t readProgrammed = level == Programmed::Zero ? ~read : read;
   uint32_t missed = programmedBits & ~readProgrammed;
-  if (cell.whole) missed |= ~programmedBits & readProgrammed;
+  if (!cell.lock) missed |= ~programmedBits & readProgrammed;
   return missed & compared & cell.cellMask;
+}
+
+uint32_t UnwritableBits(const WrittenCell& cell, uint32_t before, uint32_t compared, Programmed level) {
+  if (cell.lock) return 0;
+  const uint32_t programmedBits = level == Programmed::Zero ? ~cell.value : cell.value;
+  const uint32_t hadProgrammed = level == Programmed::Zero ? ~before : before;
+  return hadProgrammed & ~programmedBits & compared & cell.cellMask;
+}
+
+std::string CellNotWritableText(const WrittenCell& cell, uint32_t before, uint32_t written) {
+  char text[192];
+  std::snprintf(text, sizeof text, "%.*s: %s (器件=%02X, 写入=%02X)", int(cell.location.size()),
+                cell.location.data(), kCellNotWritableText, unsigned(before), unsigned(written));
+  return text;
+}
+
+void CheckCellsWritable(const Selection& selection, std::span<const WrittenCell> cells,
+                        std::span<const uint32_t> before, Programmed level) {
+  for (size_t i = 0; i < cells.size(); ++i) {
+    const WrittenCell& cell = cells[i];
+    const uint32_t compared = ComparedBits(selection, cell);
+    // A read that gave fewer values than cells tells nothing of the rest:
+    // the read-back after the write compares them.
+    if (i >= before.size()) break;
+    if (UnwritableBits(cell, before[i], compared, level) != 0)
+      throw OperationFailed(CellNotWritableText(cell, before[i] & compared, cell.value & compared));
+  }
 }
 
 void CheckCellsTaken(const Selection& selection, std::span<const WrittenCell> cells, std::span<const uint32_t> read,
@@ -44,7 +71,8 @@ void CheckCellsTaken(const Selection& selection, std::span<const WrittenCell> ce
 
 void WriteAndReadBack(const Selection& selection, std::span<const WrittenCell> cells,
                       const std::function<void()>& write, const std::function<std::vector<uint32_t>()>& read,
-                      Programmed level, const MissText& text) {
+                      Programmed level, const MissText& text, Erased erased) {
+  if (erased == Erased::Never) CheckCellsWritable(selection, cells, read(), level);
   write();
   const std::vector<uint32_t> back = read();
   CheckCellsTaken(selection, cells, back, level, text);

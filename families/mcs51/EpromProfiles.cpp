@@ -109,9 +109,11 @@ const family::WindowProfile& Phi87c591Profile() {
     Control(p, "ID").caption = "  探测ID";
     p.controls.push_back(Button("ReadID", "读加密位", op::ReadSecurity));
     LockBitBoxes(p);
+    // The lock bits are read back after 加密: its Auto step is ticked at
+    // start as in every window that reads its protection.
     p.autoSteps = {AutoStep("blank", "CheckBox1", "检查空", fop::Blank), AutoStep("write", "CheckBox2", "写器件", fop::Write),
                    AutoStep("verify", "CheckBox3", "校对", fop::Verify),
-                   AutoStep("lock", "CheckBox4", "加密 ", fop::Protect, false)};
+                   AutoStep("lock", "CheckBox4", "加密 ", fop::Protect)};
     return p;
   }();
   return profile;

@@ -83,16 +83,33 @@ Sequence LockBit(const Sequence& powerUp, int rst, int p27, int p26, int p36, in
 
 // The three lock boxes in the order the bits go in: external execution
 // (only on a part whose maker byte is 15h, with a warning when its box is
-// clear), read, programming.
-ConfigAction LockBitActions(const Sequence& powerUp, int rst) {
+// clear), read, programming. With `read` (the window's security read,
+// decoded: lock bit n as bit n-1, 1 when programmed), each bit is read
+// back there after the pulses.
+ConfigAction LockBitActions(const Sequence& powerUp, int rst, const std::optional<ConfigReadout>& read = {}) {
   const When external{.option = option::kLockExternal, .expectedFirst = 0x15};
   When externalClear = external;
   externalClear.set = false;
+  const auto bit = [&read](int n) {
+    if (!read) return ConfigCell{};
+    return ConfigCell{.location = "lock",
+                      .byte = 0,
+                      .value = ByteSource{.kind = ByteSource::Kind::Constant, .constant = 1 << (n - 1)},
+                      .lock = true,
+                      .programmedIsOne = true};
+  };
   ConfigAction a{.op = fop::Protect,
                  .recipe = {.reset = true, .stepText = "加密...", .powerUp = false, .flag = FlagRule::Keep},
-                 .steps = {{.when = external, .byte = {}, .steps = LockBit(powerUp, rst, 0, 1, 1, 0)},
-                           {.when = {.option = option::kLockRead}, .byte = {}, .steps = LockBit(powerUp, rst, 1, 1, 0, 0)},
-                           {.when = {.option = option::kLockProgram}, .byte = {}, .steps = LockBit(powerUp, rst, 1, 1, 1, 1)}}};
+                 .steps = {{.when = external, .byte = {}, .steps = LockBit(powerUp, rst, 0, 1, 1, 0), .cell = bit(3)},
+                           {.when = {.option = option::kLockRead},
+                            .byte = {},
+                            .steps = LockBit(powerUp, rst, 1, 1, 0, 0),
+                            .cell = bit(2)},
+                           {.when = {.option = option::kLockProgram},
+                            .byte = {},
+                            .steps = LockBit(powerUp, rst, 1, 1, 1, 1),
+                            .cell = bit(1)}},
+                 .readBack = read};
   a.warnings = {{externalClear, "没有设置“禁止外部程序”，程序可能不能运行！"}};
   return a;
 }
@@ -216,18 +233,20 @@ std::vector<LockMode> DallasLevels(const Sequence& program) {
 }
 
 // The watchdog configuration: F7h at FCh in the configuration mode, read
-// back at FCh in the signature mode `signature` (where the ID button reads
-// it, "Watchdog=").
-ConfigAction Watchdog(const Sequence& enter, const Sequence& program, const Sequence& signature) {
+// back as the ID button reads it ("Watchdog=", the identification's fourth
+// byte, through the window's own identification read).
+ConfigAction Watchdog(const Sequence& enter, const Sequence& program) {
   const ByteSource f7{.kind = ByteSource::Kind::Constant, .constant = 0xF7};
   return {.op = fop::WriteConfig,
           .recipe = {.stepText = "", .enter = Join({{Bus(15)}, Mode(0, 1, 0, 0), {High(kP33)}, enter}),
                      .doneText = "Enabled Watchdog", .flag = FlagRule::Keep},
-          .steps = {{.when = {}, .byte = f7, .steps = Join({{Address(0xFC)}, program})}},
+          .steps = {{.when = {},
+                     .byte = f7,
+                     .steps = Join({{Address(0xFC)}, program}),
+                     .cell = {.location = "watchdog", .byte = 3}}},
           .required = {{.option = option::kWatchdog}},
           .notRequiredText = "Disable Watchdog!",
-          .cells = {{.location = "watchdog", .value = f7, .byte = 0}},
-          .readBack = ConfigReadout{.recipe = {.enter = Join({{Bus(7)}, signature})}, .addresses = {0xFC}},
+          .readBack = ConfigReadout{.op = 0, .recipe = {}, .identity = true},
           .memory = "watchdog"};
 }
 
@@ -308,13 +327,18 @@ const Recipe& Phi875xRecipe() {
                                   {High(kP31), Low(kP33), Address(0), Flush(), Vpp(), OverCurrent()}}),
                    .doneText = "Config 6 Clock OK",
                    .flag = FlagRule::Keep},
-        .steps = {{.when = {}, .byte = {}, .steps = Join({{Wait(OpWait10ms)}, Pulses100us(5), {Flush()}})}},
-        // "12 Clock" writes nothing; neither does a part without "clk=6".
-        .required = {{.option = option::kClockItem, .value = 0}, {.option = option::kClockKey, .value = 6}},
         // The OX2 bit (bit 4 of the clock read), read back as "读配置"
         // reads it: a bit that did not take leaves the OTP part at 12
         // clocks.
-        .cells = {{.location = "clock", .value = {.kind = ByteSource::Kind::Constant, .constant = 0xEF}, .byte = 0}}};
+        .steps = {{.when = {},
+                   .byte = {},
+                   .steps = Join({{Wait(OpWait10ms)}, Pulses100us(5), {Flush()}}),
+                   .cell = {.location = "clock",
+                            .byte = 0,
+                            .value = ByteSource{.kind = ByteSource::Kind::Constant, .constant = 0xEF},
+                            .bits = 0x10}}},
+        // "12 Clock" writes nothing; neither does a part without "clk=6".
+        .required = {{.option = option::kClockItem, .value = 0}, {.option = option::kClockKey, .value = 6}}};
     r.configReadouts = {{.op = fop::ReadConfig,
                          .recipe = {.enter = Join({{Bus(7)}, Mode(0, 0, 1, 0), {High(kP33), Address(0)}})},
                          .offsets = {0},
@@ -365,7 +389,6 @@ const Recipe& Phi87c591Recipe() {
     r.identity.contact = false;
     r.identity.strobed = true;
     r.identity.enter = Join({{Bus(7)}, P591Levels(), Mode(0, 1, 0, 0)});
-    r.configActions = {LockBitActions(P591Enter(), 0)};
     // The security bits: two strobes (addresses 0 and 1 of the security
     // read mode) in one reply.
     r.configReadouts = {{.op = op::ReadSecurity,
@@ -383,6 +406,8 @@ const Recipe& Phi87c591Recipe() {
     // well, bit 3 external execution on top of both: the security read
     // before every read and write.
     r.protectionRead = ProtectionRead{.read = r.configReadouts[0], .readLocked = 0x06, .writeLocked = 0x07};
+    // The lock bits read back after the pulses as "读加密位" reads them.
+    r.configActions = {LockBitActions(P591Enter(), 0, r.configReadouts[0])};
     r.rowFlags = {{option::kExternalLockRow, eprom::kExternalLockBit}};
     return r;
   }();
@@ -481,7 +506,7 @@ const Recipe& Ds89c4xxRecipe() {
     r.lockOp = {.enter = {Bus(15), High(pin::kPackageVpp)}, .flag = FlagRule::Keep};
     r.lockModes = DallasLevels(Ds89Program());
     r.defaultLockMode = 2;
-    r.configActions = {Watchdog({High(pin::kPackageVpp), OverCurrent()}, Ds89Program(), Mode(0, 0, 0, 0))};
+    r.configActions = {Watchdog({High(pin::kPackageVpp), OverCurrent()}, Ds89Program())};
     r.identity = DallasIdentity();
     r.identity.strobed = true;
     r.identity.strobe = {Low(kP32), Wait(OpWait10us), Sample(BusStrobeRead), High(kP32)};
@@ -523,7 +548,7 @@ const Recipe& Ds87c520Recipe() {
     r.lockOp = {.enter = {Bus(15), High(pin::kEa), Vpp(), OverCurrent()}, .flag = FlagRule::Keep};
     r.lockModes = DallasLevels(Program(kLockPulses));
     r.defaultLockMode = 2;
-    r.configActions = {Watchdog({Vpp(), OverCurrent()}, Program(kLockPulses), Join({Mode(0, 0, 0, 0), {Low(kP33)}}))};
+    r.configActions = {Watchdog({Vpp(), OverCurrent()}, Program(kLockPulses))};
     r.identity = DallasIdentity();
     r.identity.enter = Join({Mode(0, 0, 0, 0), {Address(0), Low(kP33), Flush()}});
     // No separate question for a chip reading FFh.

@@ -2,9 +2,11 @@
 #include "families/mcs51/Lp76x.h"
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <string>
 
 #include "families/mcs51/Format.h"
 #include "families/mcs51/Texts.h"
@@ -330,9 +332,10 @@ Result Lp76xEngine::Run(family::OpId op, Job& job) {
         job.report.Progress(0);
         // Read back as "读配置位" reads them: the bits the part has of UCFG1
         // and UCFG2 (the two security bits; its other bits are not
-        // implemented), the whole word.
-        const family::WrittenCell cells[] = {{.location = "UCFG1", .value = uint8_t(word), .whole = true},
-                                             {.location = "UCFG2", .value = uint8_t(word >> 8), .whole = true}};
+        // implemented), the whole word. The part is one-time programmable:
+        // a word it already holds otherwise is read first and refused.
+        const family::WrittenCell cells[] = {{.location = "UCFG1", .value = uint8_t(word)},
+                                             {.location = "UCFG2", .value = uint8_t(word >> 8)}};
         family::WriteAndReadBack(
             job.selection, cells,
             [&] {
@@ -341,7 +344,8 @@ Result Lp76xEngine::Run(family::OpId op, Job& job) {
               bus.SetAddress(kLp76xConfigAddress + 1);
               bus.ProgramByte(uint8_t(word >> 8));
             },
-            [&] { return ReadBytes(bus, kLp76xConfigAddress, 2); });
+            [&] { return ReadBytes(bus, kLp76xConfigAddress, 2); }, family::Programmed::Zero,
+            family::CellNotTakenText, family::Erased::Never);
         job.report.Status("OK");
       };
       break;
@@ -359,10 +363,20 @@ Result Lp76xEngine::Run(family::OpId op, Job& job) {
       o.stepText = "写32字节用户码(fce0 to fcff)...";
       o.work = [&] {
         const std::span<const uint8_t> bytes = job.Bytes(kLp76xUserCode, kLp76xUserCodeBytes);
-        // Every byte read back as "读用户码" reads them: a bit the buffer
-        // programs that reads 1 fails the write (an OTP part keeps it).
+        // Every byte read back as "读用户码" reads them, whole: the part is
+        // one-time programmable, so a byte it already holds otherwise (a
+        // used part, a first serial number) is read first and refused
+        // before anything is programmed, and a byte that reads otherwise
+        // than the buffer after the write fails it.
+        // Each byte named by its address ("FCE0h").
+        static const std::array<std::string, kLp76xUserCodeBytes> kNames = [] {
+          std::array<std::string, kLp76xUserCodeBytes> names;
+          for (size_t i = 0; i < names.size(); ++i) names[i] = Format("%04Xh", kLp76xUserCode + int(i));
+          return names;
+        }();
         std::vector<family::WrittenCell> cells;
-        for (uint8_t b : bytes) cells.push_back({.location = kLp76xUserCodeCells, .value = b});
+        for (size_t i = 0; i < bytes.size() && i < kNames.size(); ++i)
+          cells.push_back({.location = kNames[i], .value = bytes[i]});
         family::WriteAndReadBack(
             job.selection, cells,
             [&] {
@@ -377,7 +391,8 @@ Result Lp76xEngine::Run(family::OpId op, Job& job) {
             family::Programmed::Zero, [&](const family::WrittenCell& cell, uint32_t written, uint32_t read) {
               const int at = kLp76xUserCode + int(&cell - cells.data());
               return Format("%04x:出错! (文件=%02x,器件=%02x)", at, written, read);
-            });
+            },
+            family::Erased::Never);
         job.report.Status("OK");
       };
       break;

@@ -36,7 +36,6 @@ Lp76xPlacement PlacementOf(const Lp76xRow& row);
 inline constexpr int kLp76xIdAddress = 0xFC30;     // manufacturer, then device at FC31h
 inline constexpr int kLp76xUserCode = 0xFCE0;
 inline constexpr int kLp76xUserCodeBytes = 32;
-inline constexpr const char* kLp76xUserCodeCells = "user code";  // the cells' name in the read-back
 inline constexpr int kLp76xConfigAddress = 0xFD00;  // low byte; the high byte at FD01h
 inline constexpr uint8_t kLp76xSecurityBits = 0xC0;  // UCFG2's SB2, SB1 (0: programmed)
 inline constexpr int32_t kLp76xJobEnd = 0x10000;    // the buffer window covers user code and configuration

@@ -2,6 +2,7 @@
 #include "families/mcs51/OptionBytes.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 
 #include "families/common/ReadBack.h"
@@ -12,8 +13,10 @@ namespace mcs51 {
 std::vector<uint32_t> OptionBytesEngine::ReadBytes(Frame& frame, family::Job& job) const {
   for (size_t i = 0; i < bytes_.reads.size(); ++i) frame.Play(bytes_.reads[i], 0xFF, int(i));
   job.link.QueueCmd2(0x00, 0x00);
-  const std::span<uint8_t> reply = job.link.ReplyBuffer().first(64);
-  job.link.ReadReply(reply);
+  // Through the frame: the reply ends the queued samples, and a supply rise
+  // before it is checked after it.
+  std::array<uint8_t, 64> reply{};
+  frame.ReadReply(reply);
   return {reply.begin(), reply.begin() + std::ptrdiff_t(std::min<size_t>(bytes_.reads.size(), 4))};
 }
 
@@ -31,21 +34,29 @@ family::Result OptionBytesEngine::Run(family::OpId op, family::Job& job) {
         write();
         return;
       }
-      // Read back as "读配置" reads them, powered up afresh: every bit the
-      // word programs (0) reads 0 (programming clears bits only).
+      // Read back as "读配置" reads them, powered up afresh, whole.
+      // Programming clears bits only and this write erases nothing (the
+      // chip erase sets them to FFh): the bytes are read first the same
+      // way, and bytes the chip already holds otherwise are refused before
+      // anything is programmed.
       std::vector<family::WrittenCell> cells;
       for (size_t i = 0; i < bytes_.writes.size(); ++i)
         cells.push_back({.location = kOptionByteNames[std::min<size_t>(i, 3)], .value = uint8_t(word >> (8 * i))});
+      bool before = true;
       family::WriteAndReadBack(
           job.selection, cells, write,
           [&] {
             frame.ReenterAs(recipe().configOp, recipe().configReadOp);
             std::vector<uint32_t> read = ReadBytes(frame, job);
-            frame.LeaveAndSwitchOff(recipe().configReadOp);
             read.resize(cells.size());
+            // Before the write: back into the write's mode as its own
+            // operation enters it.
+            if (before) frame.ReenterAs(recipe().configReadOp, recipe().configOp);
+            else frame.LeaveAndSwitchOff(recipe().configReadOp);
+            before = false;
             return read;
           },
-          family::Programmed::Zero, Frame::NotTakenText(texts::kConfigNotTaken));
+          family::Programmed::Zero, Frame::NotTakenText(texts::kConfigNotTaken), family::Erased::Never);
     });
   }
   if (op == family::op::ReadConfig && !bytes_.reads.empty()) {

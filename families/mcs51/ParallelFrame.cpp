@@ -547,6 +547,17 @@ bool Frame::Identify() {
   const Identity& id = recipe_.identity;
   if (*id.reading) status(id.reading);
   if (id.contact && !CheckContact()) return false;
+  const std::array<uint8_t, 4> bytes = ReadIdBytes();
+  std::copy_n(bytes.begin(), 3, ReadSignature.begin());
+  const uint8_t fourth = bytes[3];
+  job_.options.Set(kReadSignature, ReadSignature[0] | ReadSignature[1] << 8 | ReadSignature[2] << 16);
+  status(id.shown >= 3 ? Format(id.text, ReadSignature[0], ReadSignature[1], ReadSignature[2], fourth)
+                       : Format(id.text, ReadSignature[0], ReadSignature[1]));
+  return true;
+}
+
+std::array<uint8_t, 4> Frame::ReadIdBytes() {
+  const Identity& id = recipe_.identity;
   if (id.reset) ResetChip();
   PowerUp();
   Play(id.enter);
@@ -607,10 +618,7 @@ bool Frame::Identify() {
   CheckOverCurrent();
   Play(id.leave);
   switchOff();
-  job_.options.Set(kReadSignature, ReadSignature[0] | ReadSignature[1] << 8 | ReadSignature[2] << 16);
-  status(id.shown >= 3 ? Format(id.text, ReadSignature[0], ReadSignature[1], ReadSignature[2], fourth)
-                       : Format(id.text, ReadSignature[0], ReadSignature[1]));
-  return true;
+  return {ReadSignature[0], ReadSignature[1], ReadSignature[2], fourth};
 }
 
 int Frame::CheckSignature() {
@@ -986,7 +994,7 @@ Result Frame::WriteConfig() {
     }
     // Read back as the configuration read does, powered up afresh: the
     // whole byte over the codec's bits (a locked chip takes none).
-    const family::WrittenCell cell{.location = c.location, .value = byte, .cellMask = c.codec.Mask(), .whole = true};
+    const family::WrittenCell cell{.location = c.location, .value = byte, .cellMask = c.codec.Mask()};
     family::WriteAndReadBack(
         job_.selection, std::span(&cell, 1), [&] { Play(c.write, byte); },
         [&]() -> std::vector<uint32_t> {
@@ -1011,24 +1019,55 @@ family::MissText Frame::NotTakenText(const char* format) {
 }
 
 void Frame::ReadCellsBack(const ConfigAction& action, const OpRecipe& from, std::span<const uint8_t> page) {
-  std::vector<family::WrittenCell> cells;
-  std::vector<int> bytes;
-  for (const ConfigCell& c : action.cells) {
-    if (!Holds(c.when)) continue;
-    cells.push_back({.location = c.location, .value = ByteOf(c.value, page).value_or(0xFF), .whole = c.whole});
-    bytes.push_back(c.byte);
+  // The cells of the steps that played, each once: steps into one lock
+  // cell add the bits they program; a later step into a data cell leaves
+  // its own byte there.
+  struct Cell {
+    const ConfigCell* cell;
+    uint8_t value;
+  };
+  std::vector<Cell> cells;
+  for (const ConfigStep& step : action.steps) {
+    const ConfigCell& c = step.cell;
+    if (!*c.location || c.noRead || !Holds(step.when)) continue;
+    const uint8_t value = ByteOf(c.value ? *c.value : step.byte, page).value_or(0xFF);
+    auto same = std::find_if(cells.begin(), cells.end(), [&](const Cell& k) {
+      return std::string_view(k.cell->location) == c.location && k.cell->byte == c.byte;
+    });
+    if (same == cells.end()) cells.push_back({&c, value});
+    else if (c.lock) same->value = c.programmedIsOne ? uint8_t(same->value | value) : uint8_t(same->value & value);
+    else same->value = value;
   }
   if (cells.empty() || !action.readBack) return;
   const ConfigReadout& back = *action.readBack;
-  std::vector<uint32_t> read;
   // Out of the write's mode, the supplies off, and into the read's mode as
-  // its own button enters it.
-  ReenterAs(from, back.recipe);
-  const std::vector<uint8_t> got = ReadoutBytes(back);
-  for (int b : bytes) read.push_back(size_t(b) < got.size() ? got[size_t(b)] : 0xFF);
-  family::CheckCellsTaken(job_.selection, cells, read, family::Programmed::Zero,
-                          *action.readBackFailed ? NotTakenText(action.readBackFailed)
-                                                 : NotTakenText(texts::kConfigNotTaken));
+  // its own button (or the window's identification) enters it.
+  std::vector<uint8_t> got;
+  if (back.identity) {
+    LeaveAndSwitchOff(from);
+    const std::array<uint8_t, 4> id = ReadIdBytes();
+    got.assign(id.begin(), id.end());
+  } else {
+    ReenterAs(from, back.recipe);
+    got = ReadoutBytes(back);
+  }
+  // By the level a programmed bit reads at, data cells first.
+  for (const bool one : {false, true}) {
+    std::vector<family::WrittenCell> written;
+    std::vector<uint32_t> read;
+    for (const Cell& k : cells) {
+      if ((k.cell->lock && k.cell->programmedIsOne) != one) continue;
+      written.push_back(
+          {.location = k.cell->location, .value = k.value, .cellMask = k.cell->bits, .lock = k.cell->lock});
+      read.push_back(size_t(k.cell->byte) < got.size() ? got[size_t(k.cell->byte)] : (one ? 0x00 : 0xFF));
+    }
+    family::CheckCellsTaken(job_.selection, written, read, one ? family::Programmed::One : family::Programmed::Zero,
+                            [&](const family::WrittenCell& cell, uint32_t w, uint32_t r) {
+                              if (*action.readBackFailed) return Format(action.readBackFailed, w, r);
+                              return cell.lock ? std::string(family::kProtectionNotTakenText)
+                                               : Format(texts::kConfigNotTaken, w, r);
+                            });
+  }
 }
 
 Result Frame::ReadConfig() {
@@ -1056,6 +1095,7 @@ Result Frame::AutoCheck() {
 
 bool Frame::Holds(const When& when) const {
   if (when.expectedFirst >= 0 && job_.selection.expectedSignature[0] != when.expectedFirst) return false;
+  if (*when.enabledBy && job_.options.Get(when.enabledBy, 0) == 0) return false;
   if (when.option[0] == 0) return true;
   const int64_t v = job_.options.Get(when.option, 0);
   const bool on = when.value >= 0 ? v == when.value : when.bit < 0 ? v != 0 : ((v >> when.bit) & 1) != 0;

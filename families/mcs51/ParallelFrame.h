@@ -122,6 +122,10 @@ class Frame {
   // Reads the identification bytes into ReadSignature; false when the
   // contact check refused.
   bool Identify();
+  // The identification read itself (powered up afresh, its entry, its
+  // reads, its leave, the supplies off): the three ID bytes and the
+  // fourth (FFh where the window reads none).
+  std::array<uint8_t, 4> ReadIdBytes();
   // The identification check before a write: 1 to write, 0 to stop.
   int CheckSignature();
   // The recipe's lock read, where the row's part has one (else nullptr).
@@ -142,6 +146,10 @@ class Frame {
   void ReadCellsBack(const ConfigAction& action, const OpRecipe& from, std::span<const uint8_t> page);
   // A miss's text: `format` printf with the byte written and the byte read.
   static family::MissText NotTakenText(const char* format);
+
+  // A reply of queued samples, then the check of any supply rise before
+  // it (an engine that samples through its own steps reads through it).
+  void ReadReply(std::span<uint8_t> dest);
 
   // Runs an operation of the window's shape around `work` (an engine that
   // adds operations of its own runs them through it too).
@@ -190,7 +198,6 @@ class Frame {
   // Replies from the chip, followed by the check of any supply rise before
   // them (before their bytes are judged).
   void ReadBlock256(std::span<uint8_t> dest);
-  void ReadReply(std::span<uint8_t> dest);
   void CheckRisesKeeping(std::span<uint8_t> bytes);
   int speedItem() const;
   const AddressOut& addressOut() const;

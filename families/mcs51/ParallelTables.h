@@ -371,12 +371,41 @@ struct When {
   bool set = true;
   int value = -1;          // >= 0: the option equals it (instead of a bit)
   int expectedFirst = -1;  // >= 0: and the device list's first ID byte is this one
+  // Not empty: and this option (a row flag that enables the control) is
+  // not 0: a control the row disables takes no part in the step.
+  const char* enabledBy = "";
+};
+
+// The cell of the action's read a configuration step programs: the
+// part's location, its byte among the bytes the action's read gives, and
+// what it reads once the step played (the byte the step puts out, unless
+// `value` says otherwise: a pulse that programs one bit). The read-back
+// takes its cells from the steps that played, so a step cannot program a
+// cell the read-back leaves out.
+struct ConfigCell {
+  const char* location = "";  // "": the step programs no cell (a clear, a mode)
+  int byte = 0;
+  std::optional<ByteSource> value = {};
+  // A lock or security cell (only the bits the steps program must read
+  // programmed), not a data cell (read back whole).
+  bool lock = false;
+  // A lock cell whose programmed bits read 1 (the value's set bits are the
+  // ones the step programs; steps into one lock cell add their bits); else
+  // they read 0, as every data cell's do.
+  bool programmedIsOne = false;
+  // The document that gives no read of the cell (its position in any read
+  // the window has is not public): written, not read back.
+  const char* noRead = nullptr;
+  // The cell's bits the window itself knows (a one-bit cell's bit): what
+  // is compared for a part the configuration table has no row for.
+  uint8_t bits = 0xFF;
 };
 
 struct ConfigStep {
   When when = {};
   ByteSource byte = {};
   Sequence steps = {};  // its Put steps put out the byte
+  ConfigCell cell = {};
 };
 
 // A configuration read: `enter` after the opening, then one block read at
@@ -397,29 +426,15 @@ struct ConfigReadout {
   int boxesFrom = -1;
   // Read the first bytes through the read path (strobed reads) instead.
   bool readPath = false;
+  // Read through the window's identification read instead (its entry, its
+  // strobes): the three ID bytes, then its fourth byte.
+  bool identity = false;
   // Byte 0 replaced by decode(byte 0, byte 1) before it is shown.
   uint8_t (*decode)(uint8_t, uint8_t) = nullptr;
   // Byte 0's bit `textBit` clear: `textBitClear` instead of `text`.
   int textBit = -1;
   const char* textBitClear = "";
   std::vector<When> required = {};  // as ConfigAction's
-};
-
-// A cell a configuration action writes: the part's location, the value
-// the steps leave there (a Page byte: the page after its overlays), the
-// test that it was written (its step's), and its byte among the bytes the
-// action's read gives.
-struct ConfigCell {
-  const char* location = "";
-  ByteSource value = {};
-  When when = {};
-  int byte = 0;
-  // The whole byte reads back (a cell the action clears first, or writes
-  // whole), not only the bits it programs.
-  bool whole = false;
-  // A protection cell (the lock byte a protect action writes), not a
-  // configuration cell.
-  bool lock = false;
 };
 
 // A configuration write of the window (status byte and boot vector,
@@ -443,15 +458,14 @@ struct ConfigAction {
   // The status after the steps, printf with the bytes of the first three
   // steps (empty: the recipe's done text).
   const char* resultText = "";
-  // The cells the steps write and the window's own read of them: every
-  // action names them, or the document that gives the part no read of
-  // them (`noRead`). After the steps the chip is powered up afresh into
+  // The window's own read of the cells the steps write (each step names
+  // its cell), or the document that gives the part no read of them
+  // (`noRead`). After the steps the chip is powered up afresh into
   // `readBack`'s mode as its own button enters it, its bytes are read, and
-  // each cell whose step played goes through the write-and-read-back step
-  // (families/common/ReadBack.h): a bit the cell's value programs (0) that
-  // reads 1 fails the action with `readBackFailed` (printf with the byte
-  // written and read; empty: the family's text).
-  std::vector<ConfigCell> cells = {};
+  // the cells of the steps that played go through the write-and-read-back
+  // step (families/common/ReadBack.h): a cell that reads otherwise than the
+  // steps meant fails the action with `readBackFailed` (printf with the
+  // byte written and read; empty: the family's text).
   std::optional<ConfigReadout> readBack = {};
   // Where the chip keeps them (family::CellWrite::memory).
   const char* memory = "config";

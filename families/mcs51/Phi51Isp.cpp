@@ -399,8 +399,8 @@ Result Phi51IspEngine::Run(family::OpId op, Job& job) {
         // The loader's acknowledgement says it carried the records out, not
         // that the bytes took: both are read back as "读配置" reads them
         // (the erase record cleared them first: the whole bytes).
-        const family::WrittenCell cells[] = {{.location = "status", .value = *status, .whole = true},
-                                             {.location = "vector", .value = *vector, .whole = true}};
+        const family::WrittenCell cells[] = {{.location = "status", .value = *status},
+                                             {.location = "vector", .value = *vector}};
         family::WriteAndReadBack(
             job.selection, cells,
             [&] {

@@ -31,6 +31,14 @@ constexpr uint8_t kAltId = 1 << philips::kThirdIdBit;
 // bit 0 (its place in the parallel read is the windows' own; the part's row
 // of the configuration table names the one bit the part has).
 constexpr int kClockProgrammed = 0xFE;
+constexpr uint8_t kClockCellBit = 0x01;  // the one bit of the part's clock cell
+// No public document gives where the 6-clock bit shows in a parallel read
+// of the P89C51X2/52X2/54X2/58X2 (the data sheet says only that a bit
+// programmed in parallel mode selects the 6-clock mode), and the window has
+// no read of its own that shows it: written, not read back.
+constexpr const char* kClockUnread =
+    "Philips P89C51X2/52X2/54X2/58X2 data sheet: the 6-clock bit is programmed in parallel mode; no public "
+    "document gives a read of it, and the window offers none";
 
 constexpr Row Sized(const char* name, int32_t last, uint8_t flags = 0) {
   return {.name = name, .lastAddress = last, .flags = flags};
@@ -93,13 +101,21 @@ Sequence ConfigReadMode() { return Mode(1, 0, 1, 1); }
 // P2.7 high, P3.3 low around a pulse.
 Sequence Framed() { return {High(pin::kP27), Low(pin::kP33)}; }
 
-// A whole-op step list: the byte at `address` put out with `program`.
-ConfigStep At(int address, ByteSource byte, const Sequence& program, When when = {}) {
-  return {.when = when, .byte = byte, .steps = Join({{Address(address)}, program})};
+// A whole-op step list: the byte at `address` put out with `program`,
+// into `cell` of the action's read.
+ConfigStep At(int address, ByteSource byte, const Sequence& program, When when = {}, ConfigCell cell = {}) {
+  return {.when = when, .byte = byte, .steps = Join({{Address(address)}, program}), .cell = cell};
 }
 ByteSource Constant(int byte) { return {.kind = ByteSource::Kind::Constant, .constant = byte}; }
 ByteSource Edit(const char* option) { return {.kind = ByteSource::Kind::HexEdit, .option = option}; }
 When Box(const char* option, int bit = -1) { return {.option = option, .bit = bit}; }
+
+// Security bit n+1, programmed by its own step, as the protection read
+// gives it: bit n of byte `byte`, 1 when programmed.
+ConfigCell SecurityBit(int n, int byte) {
+  return {.location = "security", .byte = byte, .value = Constant(1 << n), .lock = true, .programmedIsOne = true};
+}
+ConfigCell Byte(const char* location, int byte) { return {.location = location, .byte = byte}; }
 
 Identity PhilipsIdentity(std::array<int, 3> addresses, const char* text) {
   Identity id;
@@ -139,9 +155,8 @@ ConfigAction StatusAndVector(const Sequence& enter, const Sequence& longPulse, c
                  .recipe = {.stepText = "写配置...",
                             .enter = Join({enter, ConfigClearMode(), longPulse, Framed(), ConfigProgramMode()}),
                             .flag = FlagRule::Keep},
-                 .steps = {At(0, Edit(option::kStatus), program), At(1, Edit(option::kBootVector), program)},
-                 .cells = {{.location = "status", .value = Edit(option::kStatus), .byte = 1, .whole = true},
-                           {.location = "vector", .value = Edit(option::kBootVector), .byte = 2, .whole = true}},
+                 .steps = {At(0, Edit(option::kStatus), program, {}, Byte("status", 1)),
+                           At(1, Edit(option::kBootVector), program, {}, Byte("vector", 2))},
                  .readBack = read};
   a.steps.insert(a.steps.end(), after.begin(), after.end());
   return a;
@@ -261,11 +276,14 @@ const Recipe& Phi89c5xRecipe() {
                                      .flag = FlagRule::Keep}};
     for (int n = 0; n < 3; ++n)
       security.steps.push_back(At(n, Constant(0xFF), Join({SecurityMode(), C5xShortPulse()}),
-                                  Box(option::kSecurity, n)));
+                                  Box(option::kSecurity, n), SecurityBit(n, 0)));
     r.configReadouts = {{.op = fop::ReadConfig,
                          .recipe = {.enter = Join({ConfigReadMode(), readLevels, {Bus(7), Vpp()}})},
                          .offsets = {0, 1, 2},
                          .text = "Lock=%02x,Stat=%02x,Vect=%02x"}};
+    // The security bits read back as the protection read before every
+    // read and write reads them.
+    security.readBack = r.configReadouts[0];
     r.configActions = {security,
                        StatusAndVector({Bus(15), Vpp()}, C5xLongPulse(), C5xProgram(), r.configReadouts[0]),
                        {.op = op::Init,
@@ -317,17 +335,25 @@ const Recipe& Phi89newRecipe() {
                                    .stepText = "加密...",
                                    .enter = Join({{Bus(15), Vpp(), OverCurrent()}, Framed(), SecurityMode()}),
                                    .flag = FlagRule::Keep}};
-    for (int n = 0; n < 3; ++n) config.steps.push_back(At(n, Constant(0xFF), NewProgram(), Box(option::kSecurity, n)));
-    config.steps.push_back(At(0, Constant(0xFF), Join({ConfigProgramMode(), {Address(0)}, NewProgram()}),
-                              Box(option::kClock)));
+    for (int n = 0; n < 3; ++n)
+      config.steps.push_back(At(n, Constant(0xFF), NewProgram(), Box(option::kSecurity, n), SecurityBit(n, 0)));
+    // The 6-clock bit: the X2 rows' (a row without it disables its box,
+    // which then takes no part in the write).
+    When clock = Box(option::kClock);
+    clock.enabledBy = option::kClockRow;
+    config.steps.push_back(At(0, Constant(0xFF), Join({ConfigProgramMode(), {Address(0)}, NewProgram()}), clock,
+                              {.location = "clock",
+                               .value = Constant(kClockProgrammed),
+                               .noRead = kClockUnread,
+                               .bits = kClockCellBit}));
     // The security bits in the configuration read (its byte 0), with Vpp
-    // routed onto EA as the blank check and verify route it; the 6-clock
-    // bit in its byte 3, read back after the action programs it.
+    // routed onto EA as the blank check and verify route it: the
+    // protection read before every read and write, and the read-back of
+    // the security steps.
     const ConfigReadout configRead{.recipe = {.reset = true,
                                               .enter = Join({{Bus(7)}, ConfigReadMode(), readLevels,
                                                              {RouteVpp(), OverCurrent()}})},
-                                   .offsets = {0, 1, 2, 3}};
-    config.cells = {{.location = "clock", .value = Constant(kClockProgrammed), .when = Box(option::kClock), .byte = 3}};
+                                   .offsets = {0}};
     config.readBack = configRead;
     r.configActions = {config};
     r.protectionRead = SecurityRead(configRead, 0);
@@ -378,16 +404,18 @@ const Recipe& Phi89rx2Recipe() {
                                      .enter = Join({{Bus(7)}, Rx2Enter(), {Vpp()}, Framed(), SecurityMode()}),
                                      .flag = FlagRule::Keep}};
     for (int n = 0; n < 3; ++n)
-      security.steps.push_back(At(n, Constant(0xFF), Rx2Program(), Box(option::kSecurity, n)));
+      security.steps.push_back(At(n, Constant(0xFF), Rx2Program(), Box(option::kSecurity, n), SecurityBit(n, 0)));
     r.configReadouts = {{.op = fop::ReadConfig,
                          .recipe = {.enter = Join({ConfigReadMode(), readLevels, {Bus(7), Vpp()}})},
                          .offsets = {0, 1, 2, 3},
                          .text = "Lock=%02x,Stat=%02x,Vect=%02x,Clock=%02x"}};
-    ConfigAction config = StatusAndVector({Bus(15), Vpp()}, Rx2LongPulse(), Rx2Program(), r.configReadouts[0],
-                                          {At(1, Constant(0x80), Join({Mode(1, 1, 0, 1), {Address(1)}, Rx2Program()}),
-                                              Box(option::kClock))});
+    // The 6-clock bit read back as "读配置" shows it (its byte 3).
+    ConfigAction config = StatusAndVector(
+        {Bus(15), Vpp()}, Rx2LongPulse(), Rx2Program(), r.configReadouts[0],
+        {At(1, Constant(0x80), Join({Mode(1, 1, 0, 1), {Address(1)}, Rx2Program()}), Box(option::kClock),
+            {.location = "clock", .byte = 3, .value = Constant(kClockProgrammed), .bits = kClockCellBit})});
     config.recipe.reset = true;
-    config.cells.push_back({.location = "clock", .value = Constant(kClockProgrammed), .when = Box(option::kClock), .byte = 3});
+    security.readBack = r.configReadouts[0];
     r.configActions = {security, config};
     r.protectionRead = SecurityRead(r.configReadouts[0], 0);
     r.identity = PhilipsIdentity({0, 1, 2}, "探测厂家和型号的代码 = %02x,%02x,%02x");
@@ -429,25 +457,28 @@ const Recipe& Phi89rx2xxRecipe() {
                           .recipe = {.reset = true, .stepText = "加密...", .enter = Join({wordLevels, CwWordMode()}),
                                      .flag = FlagRule::Keep}};
     for (int n = 0; n < 3; ++n)
-      security.steps.push_back(At(0x3000 + 0x1000 * n, Constant(0xFF), CwProgram(), Box(option::kSecurity, n)));
+      security.steps.push_back(
+          At(0x3000 + 0x1000 * n, Constant(0xFF), CwProgram(), Box(option::kSecurity, n), SecurityBit(n, 3)));
     ConfigAction config{.op = fop::WriteConfig,
                         .recipe = {.reset = true,
                                    .stepText = "写配置...",
                                    .enter = Join({{Bus(15), Release(pin::kXtal2)}, wordLevels, CwClearMode(),
                                                   C5xLongPulse(), CwWordMode()}),
                                    .flag = FlagRule::Keep},
-                        .steps = {At(0x0000, Edit(option::kStatus), CwProgram()),
-                                  At(0x1000, Edit(option::kBootVector), Join({CwProgram(), {Flush()}})),
-                                  At(0x2000, Constant(0xFF), CwProgram(), Box(option::kClock))},
-                        .cells = {{.location = "status", .value = Edit(option::kStatus), .byte = 0, .whole = true},
-                                  {.location = "vector", .value = Edit(option::kBootVector), .byte = 1, .whole = true},
-                                  {.location = "clock", .value = Constant(kClockProgrammed), .when = Box(option::kClock),
-                                   .byte = 2}}};
+                        .steps = {At(0x0000, Edit(option::kStatus), CwProgram(), {}, Byte("status", 0)),
+                                  At(0x1000, Edit(option::kBootVector), Join({CwProgram(), {Flush()}}), {},
+                                     Byte("vector", 1)),
+                                  At(0x2000, Constant(0xFF), CwProgram(), Box(option::kClock),
+                                     {.location = "clock",
+                                      .byte = 2,
+                                      .value = Constant(kClockProgrammed),
+                                      .bits = kClockCellBit})}};
     r.configReadouts = {{.op = fop::ReadConfig,
                          .recipe = {.enter = Join({CwIdMode(), readLevels})},
                          .addresses = {0x0000, 0x1000, 0x2000, 0x3000},
                          .text = "Status=%02x,Vect=%02x,Config=%02x,Lock=%02x"}};
     config.readBack = r.configReadouts[0];
+    security.readBack = r.configReadouts[0];
     r.configActions = {security, config};
     r.protectionRead = SecurityRead(r.configReadouts[0], 3);
     r.identity = PhilipsIdentity({0x5000, 0x6000, 0x4000}, "探测厂家和型号的代码 = %02x,%02x,%02x");

@@ -60,15 +60,28 @@ std::vector<family::CellWrite> CellWritesOf(const Recipe& recipe) {
     const auto holds = [](const When& w) -> int64_t {
       return w.value >= 0 ? w.value : w.bit < 0 ? 1 : int64_t(1) << w.bit;
     };
-    for (const ConfigCell& c : a.cells) {
-      if (c.lock) continue;
-      w.locations.push_back(c.location);
-      w.whole = w.whole || c.whole;
-      asks(c.value, set);
-      if (c.value.kind == ByteSource::Kind::Page)
+    // The data cells of its steps (a lock cell is the protection case's),
+    // each read back whole; a cell the window has no read of is a write of
+    // its own that names the document.
+    for (const ConfigStep& step : a.steps) {
+      const ConfigCell& c = step.cell;
+      if (!*c.location || c.lock) continue;
+      std::vector<family::OptionValue> own;
+      std::vector<family::OptionValue>& to = c.noRead ? own : set;
+      const ByteSource& value = c.value ? *c.value : step.byte;
+      asks(value, to);
+      if (value.kind == ByteSource::Kind::Page)
         for (const auto& [index, source] : a.overlay)
-          if (index == c.value.constant) asks(source, set);
-      if (*c.when.option && c.when.set) set.push_back({.option = c.when.option, .value = holds(c.when)});
+          if (index == value.constant) asks(source, to);
+      if (*step.when.option && step.when.set) to.push_back({.option = step.when.option, .value = holds(step.when)});
+      if (c.noRead) {
+        writes.push_back({.op = a.op, .memory = a.memory, .locations = {c.location}, .whole = true,
+                          .programsAll = {own}, .noRead = c.noRead});
+        continue;
+      }
+      if (std::find(w.locations.begin(), w.locations.end(), std::string_view(c.location)) == w.locations.end())
+        w.locations.push_back(c.location);
+      w.whole = true;
     }
     // A required value of a control (not one the set-up takes from the
     // row or the device list).
@@ -158,14 +171,16 @@ family::WindowProfile ParallelWindowBase(const char* windowClass, const char* ca
                                              : ContactMask(std::any_cast<const CapturedRow&>(row).package);
   };
   p.engine = std::make_shared<ParallelEngine>(recipe);
-  // A window that programs lock bits without reading them back (no lock
-  // read, no read-back through the read path, no protect write with a
-  // read-back) says so: a lock that did not take ends "OK" there.
+  // A window none of whose reads shows its lock bits (no lock read, no
+  // read-back through the read path, no protection read before its reads
+  // and writes, no protect write read back) says so: a lock that did not
+  // take ends "OK" there. A window that reads them anywhere reads them
+  // back after it programs them.
   const bool lockReadBack =
-      recipe.lockRead || recipe.lockReadBack ||
+      recipe.lockRead || recipe.lockReadBack || recipe.protectionRead ||
       std::any_of(recipe.configActions.begin(), recipe.configActions.end(), [](const ConfigAction& a) {
         return a.op == fop::Protect && a.readBack &&
-               std::any_of(a.cells.begin(), a.cells.end(), [](const ConfigCell& c) { return c.lock; });
+               std::any_of(a.steps.begin(), a.steps.end(), [](const ConfigStep& s) { return s.cell.lock; });
       });
   p.cellWrites = CellWritesOf(recipe);
   if (!lockReadBack) {

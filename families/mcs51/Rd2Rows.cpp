@@ -114,12 +114,15 @@ Recipe Rd2Base(Kind kind) {
                         .resultText = "HSB=%02x OK"};
   // The byte read back as "读加密字节" reads it: a byte that did not take
   // fails the step (the chip would ship unprotected).
-  security.cells = {{.location = "HSB", .value = hsb, .byte = 0, .lock = true}};
+  const ConfigCell hsbCell{.location = "HSB", .byte = 0, .lock = true};
   security.readBackFailed = texts::kHsbNotTaken;
   if (kind == Kind::At)
-    security.steps = {{.byte = hsb, .steps = Join({HsbLoadMode(), Strobe(), HsbProgramMode(), Pulse10ms()})}};
+    security.steps = {
+        {.byte = hsb, .steps = Join({HsbLoadMode(), Strobe(), HsbProgramMode(), Pulse10ms()}), .cell = hsbCell}};
   else
-    security.steps = {{.byte = hsb, .steps = Join({HsbLoadMode(), {Put(BusDataOut)}, Pulse10ms(), {Wait(OpWait10ms)}})}};
+    security.steps = {{.byte = hsb,
+                       .steps = Join({HsbLoadMode(), {Put(BusDataOut)}, Pulse10ms(), {Wait(OpWait10ms)}}),
+                       .cell = hsbCell}};
   // Soft registers over the chip's own configuration page.
   const auto edit = [](const char* name) {
     return ByteSource{.kind = ByteSource::Kind::HexEdit, .option = name, .form = HexEditForm::LowByteOfNumber};
@@ -130,20 +133,24 @@ Recipe Rd2Base(Kind kind) {
                     .readPage = Join({{Bus(7)}, ConfigPageMode(), {Low(pin::kP27)}}),
                     .overlay = {{0, edit(option::kBsb)}, {1, edit(option::kBsv)}, {4, hsb}}};
   if (kind != Kind::Rc2) soft.overlay.push_back({5, edit(option::kSsb)});
-  const int pageBytes = kind == Kind::At ? 6 : 128;
-  soft.steps.push_back({.steps = kind == Kind::At ? PageLoadMode() : ConfigLoadMode()});
-  for (int i = 0; i < pageBytes; ++i)
-    soft.steps.push_back({.byte = {.kind = ByteSource::Kind::Page, .constant = i}, .steps = Join({Strobe(), {NextAddress()}})});
-  soft.steps.push_back({.steps = Join({ConfigProgramMode(), kind == Kind::At ? Sequence{} : Sequence{Address(0)},
-                                       Repeat(pulses, Pulse10ms()), {Flush()}})});
   // BSB, BSV and SSB as the page program leaves them (the page after the
   // edits), read back whole as "读配置" reads them (its bytes 0, 1 and 3).
   // The T89C51RC2 window has no SSB edit: it writes the SSB back as the
   // chip gave it, which is no write of its own.
-  const auto page = [](int i) { return ByteSource{.kind = ByteSource::Kind::Page, .constant = i}; };
-  soft.cells = {{.location = "BSB", .value = page(0), .byte = 0, .whole = true},
-                {.location = "BSV", .value = page(1), .byte = 1, .whole = true}};
-  if (kind != Kind::Rc2) soft.cells.push_back({.location = "SSB", .value = page(5), .byte = 3, .whole = true});
+  const auto cellOf = [kind](int i) -> ConfigCell {
+    if (i == 0) return {.location = "BSB", .byte = 0};
+    if (i == 1) return {.location = "BSV", .byte = 1};
+    if (i == 5 && kind != Kind::Rc2) return {.location = "SSB", .byte = 3};
+    return {};
+  };
+  const int pageBytes = kind == Kind::At ? 6 : 128;
+  soft.steps.push_back({.steps = kind == Kind::At ? PageLoadMode() : ConfigLoadMode()});
+  for (int i = 0; i < pageBytes; ++i)
+    soft.steps.push_back({.byte = {.kind = ByteSource::Kind::Page, .constant = i},
+                          .steps = Join({Strobe(), {NextAddress()}}),
+                          .cell = cellOf(i)});
+  soft.steps.push_back({.steps = Join({ConfigProgramMode(), kind == Kind::At ? Sequence{} : Sequence{Address(0)},
+                                       Repeat(pulses, Pulse10ms()), {Flush()}})});
   r.configReadouts = {
       {.op = fop::ReadConfig,
        .recipe = {.reset = true, .stepText = "读配置...", .enter = Join({{OverCurrent(), Bus(7)}, ConfigPageMode(),

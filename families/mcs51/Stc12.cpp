@@ -344,8 +344,10 @@ Result Stc12Engine::Run(family::OpId op, Job& job) {
             {.location = "OR1", .value = *or1},
             {.location = "OR2", .value = kStc12BoxCodec.Encode(job.options.Get(kStc12Or2Option))},
             {.location = "OR3", .value = kStc12BoxCodec.Encode(job.options.Get(kStc12Or3Option))}};
-        // Read back as "读配置" reads them: every bit a byte programs (0)
-        // reads 0 (programming clears bits only).
+        // Read back as "读配置" reads them, whole. Programming clears bits
+        // only and this write erases nothing (the chip erase sets them to
+        // FFh): bytes the chip already holds otherwise are read first and
+        // refused before anything is programmed.
         family::WriteAndReadBack(
             job.selection, cells,
             [&] {
@@ -356,15 +358,25 @@ Result Stc12Engine::Run(family::OpId op, Job& job) {
               bus.ProgramByte(kStc12OptionAddress + 1, uint8_t(cells[1].value));
               l.FlushQueue();
             },
-            [&]() -> std::vector<uint32_t> {
+            [&, before = true]() mutable -> std::vector<uint32_t> {
               std::array<uint8_t, 4> b{};
               bus.StartRead(kStc12OptionAddress);
               bus.ReadBytes(b, 4);
+              // Before the write: the part down and entered afresh, as the
+              // operation's own power-up enters it (the read left its
+              // outputs on and the port let go of).
+              if (before) {
+                bus.Off();
+                bus.Enter();
+              }
+              before = false;
               return {b.begin(), b.end()};
             },
-            family::Programmed::Zero, [](const family::WrittenCell&, uint32_t written, uint32_t read) {
+            family::Programmed::Zero,
+            [](const family::WrittenCell&, uint32_t written, uint32_t read) {
               return Format(texts::kConfigNotTaken, written, read);
-            });
+            },
+            family::Erased::Never);
         job.report.Status("Config OK");
       };
       break;

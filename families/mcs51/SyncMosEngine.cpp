@@ -19,7 +19,7 @@ family::Result Sm59Engine::Run(family::OpId op, family::Job& job) {
       // The ISP size is read back as "读ISP配置" reads it, powered up
       // afresh: the setting the choice put out, the whole byte.
       const uint32_t item = uint32_t(ChosenItem(job, recipe().choices[0]));
-      const family::WrittenCell cell{.location = kIspSizeCell, .value = item, .whole = true};
+      const family::WrittenCell cell{.location = kIspSizeCell, .value = item};
       return frame.RunOp(isp_.configure, [&] {
         family::CheckCellsTaken(job.selection, std::span(&cell, 1), std::vector<uint32_t>{ReadSetting(frame, job)},
                                 family::Programmed::Zero, Frame::NotTakenText(texts::kConfigNotTaken));

@@ -333,8 +333,7 @@ family::Result ParallelWork::WriteConfig() {
     for (size_t k = 0; k < 4; ++k)
       idCells[k] = {.location = kIdNames[k],
                     .value = uint32_t((id >> (12 - 4 * k)) & 0x0F),
-                    .cellMask = kBaselineIdWordBits,
-                    .whole = true};
+                    .cellMask = kBaselineIdWordBits};
     ProgramLong(config);
     Step(words());
     for (const family::WrittenCell& cell : idCells) ProgramLong(uint16_t(cell.value));

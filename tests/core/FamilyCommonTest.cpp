@@ -608,11 +608,12 @@ TEST(AutoRunner, AFailureGoesOnOnlyIntoTheStepThatChecksIt) {
 
 namespace readback {
 
-// The write-and-read-back step's compare: every bit the write programs
-// reads programmed, over the bits the part's row says it implements; a
-// whole cell reads back as written; a row that reads nothing back
-// compares nothing.
-TEST(WriteAndReadBack, ComparesTheBitsTheWriteProgramsOverThePartsBits) {
+// The write-and-read-back step's compare, over the bits the part's row
+// says it implements: a data cell reads back exactly what was written,
+// ones and zeros alike; a lock cell reads programmed at every bit the write
+// programs (a part locked further than asked passes); a row that reads
+// nothing back compares nothing.
+TEST(WriteAndReadBack, ComparesWhatTheWindowMeantOverThePartsBits) {
   struct Case {
     const char* model;  // the part, for its row of the configuration table
     family::WrittenCell cell;
@@ -621,29 +622,37 @@ TEST(WriteAndReadBack, ComparesTheBitsTheWriteProgramsOverThePartsBits) {
     bool missed;
   } cases[] = {
       // No row: every bit of the cell. A programmed bit (0) that reads 1
-      // is a miss; one the write left that reads programmed is not.
+      // is a miss, and so is a bit the write left that reads programmed
+      // (the AND of an earlier value and the new one).
       {"NOSUCHPART", {.location = "x", .value = 0xF0}, 0xF0, family::Programmed::Zero, false},
       {"NOSUCHPART", {.location = "x", .value = 0xF0}, 0xF8, family::Programmed::Zero, true},
-      {"NOSUCHPART", {.location = "x", .value = 0xF0}, 0x70, family::Programmed::Zero, false},
-      {"NOSUCHPART", {.location = "x", .value = 0xF0, .whole = true}, 0x70, family::Programmed::Zero, true},
+      {"NOSUCHPART", {.location = "x", .value = 0xF0}, 0x70, family::Programmed::Zero, true},
+      // A lock cell: only the bits it programs.
+      {"NOSUCHPART", {.location = "x", .value = 0xF0, .lock = true}, 0x70, family::Programmed::Zero, false},
+      {"NOSUCHPART", {.location = "x", .value = 0xF0, .lock = true}, 0xF8, family::Programmed::Zero, true},
       // The high bit of the cell's last bits: a 14-bit word.
       {"NOSUCHPART", {.location = "x", .value = 0x1FFF, .cellMask = 0x3FFF}, 0x3FFF, family::Programmed::Zero, true},
       // A part that programs its bits to 1.
       {"NOSUCHPART", {.location = "x", .value = 0x81}, 0x01, family::Programmed::One, true},
-      {"NOSUCHPART", {.location = "x", .value = 0x81}, 0x83, family::Programmed::One, false},
+      {"NOSUCHPART", {.location = "x", .value = 0x81}, 0x83, family::Programmed::One, true},
+      {"NOSUCHPART", {.location = "x", .value = 0x81, .lock = true}, 0x83, family::Programmed::One, false},
+      {"NOSUCHPART", {.location = "x", .value = 0x81, .lock = true}, 0x80, family::Programmed::One, true},
       // The P87LPC764's UCFG2 implements bits 7-6 only: its other bits
       // read 1 whatever was written, and a good chip passes.
-      {"P87LPC764", {.location = "UCFG2", .value = 0x00, .whole = true}, 0x3F, family::Programmed::Zero, false},
-      {"P87LPC764", {.location = "UCFG2", .value = 0x00, .whole = true}, 0x7F, family::Programmed::Zero, true},
+      {"P87LPC764", {.location = "UCFG2", .value = 0x00}, 0x3F, family::Programmed::Zero, false},
+      {"P87LPC764", {.location = "UCFG2", .value = 0x00}, 0x7F, family::Programmed::Zero, true},
+      {"P87LPC764", {.location = "UCFG2", .value = 0xFF}, 0x40, family::Programmed::Zero, true},
       // A location the part's row does not hold (user code): every bit.
       {"P87LPC764", {.location = "user code", .value = 0x7F}, 0xFF, family::Programmed::Zero, true},
+      {"P87LPC764", {.location = "user code", .value = 0x7F}, 0x7E, family::Programmed::Zero, true},
       // A row that gives no layout: nothing compared.
       {"EM78P153", {.location = "x", .value = 0x00}, 0xFF, family::Programmed::Zero, false},
   };
   for (const Case& k : cases) {
     family::Selection s;
     s.model = k.model;
-    SCOPED_TRACE(std::string(k.model) + " " + std::string(k.cell.location) + " read " + std::to_string(k.read));
+    SCOPED_TRACE(std::string(k.model) + " " + std::string(k.cell.location) + " read " + std::to_string(k.read) +
+                 (k.cell.lock ? " (lock)" : ""));
     bool wrote = false;
     std::optional<std::string> failed;
     try {
@@ -656,6 +665,42 @@ TEST(WriteAndReadBack, ComparesTheBitsTheWriteProgramsOverThePartsBits) {
     EXPECT_EQ(failed.has_value(), k.missed) << failed.value_or("");
     if (failed) EXPECT_NE(failed->find(family::kConfigurationNotTakenText), std::string::npos) << *failed;
   }
+}
+
+// Cells the window cannot erase are read first: an earlier content with a
+// bit programmed that the value leaves unprogrammed fails the write before
+// anything is written, naming the cell (the last one here); content the
+// write only programs further, or a lock cell, is written.
+TEST(WriteAndReadBack, ACellTheWindowCannotEraseThatHoldsOtherwiseFailsBeforeTheWrite) {
+  family::Selection s;
+  s.model = "NOSUCHPART";
+  const family::WrittenCell cells[] = {{.location = "first", .value = 0x5A}, {.location = "last", .value = 0xF0}};
+  struct Case {
+    std::vector<uint32_t> before;
+    bool refused;
+  };
+  for (const Case& k : {Case{{0xFF, 0xFF}, false}, Case{{0x5A, 0xF0}, false}, Case{{0xFF, 0xF8}, false},
+                        Case{{0xFF, 0x70}, true}, Case{{0x5A, 0xE0}, true}}) {
+    SCOPED_TRACE(k.before[1]);
+    int reads = 0, writes = 0;
+    std::optional<std::string> failed;
+    try {
+      family::WriteAndReadBack(
+          s, cells, [&] { ++writes; },
+          [&]() -> std::vector<uint32_t> { return ++reads == 1 ? k.before : std::vector<uint32_t>{0x5A, 0xF0}; },
+          family::Programmed::Zero, family::CellNotTakenText, family::Erased::Never);
+    } catch (const family::OperationFailed& f) {
+      failed = f.what();
+    }
+    EXPECT_EQ(failed.has_value(), k.refused) << failed.value_or("");
+    EXPECT_EQ(writes, k.refused ? 0 : 1) << "nothing written before the refusal";
+    if (failed) EXPECT_EQ(failed->rfind("last: ", 0), 0u) << *failed;
+  }
+  // A lock cell programs further whatever it held.
+  const family::WrittenCell lock{.location = "lock", .value = 0xFE, .lock = true};
+  EXPECT_NO_THROW(family::WriteAndReadBack(
+      s, std::span(&lock, 1), [] {}, [] { return std::vector<uint32_t>{0xF0}; }, family::Programmed::Zero,
+      family::CellNotTakenText, family::Erased::Never));
 }
 
 // A read that gives fewer values than the write wrote cells misses the

@@ -340,6 +340,47 @@ TEST_F(EpromWindows, The87c591RefusesWhatItsSecurityBitsForbid) {
   }
 }
 
+// The 87C591 reads its security bits before every read and write: 加密
+// reads them back after its pulses as "读加密位" reads them. A bit that did
+// not take fails 加密 and Auto (its 加密 ticked at start, as in every
+// window that reads its protection) counts no pass; a part locked further
+// than asked passes.
+TEST_F(EpromWindows, The87c591ReadsItsSecurityBitsBackAfterTheProtect) {
+  TParallel51Window* w = Open("P87C591", "P87C591");
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(StepBox(w, "lock")->isChecked()) << "Auto's 加密 ticked at start";
+  // Every box ticked on a sound chip: all three bits, read back.
+  w->CheckBox5->setChecked(true);
+  w->CheckBox6->setChecked(true);
+  w->CheckBox7->setChecked(true);
+  ErrorFlag = 0;
+  w->SecrityClick();
+  EXPECT_EQ(ErrorFlag, 0) << w->StatusText();
+  EXPECT_EQ(Chip().lockBits(), 7);
+  // The last bit programmed (external execution) held.
+  Open("P87C591", "P87C591");
+  Chip().setLockBits(3);
+  ASSERT_TRUE(seated->holdProtection());
+  ErrorFlag = 0;
+  w->SecrityClick();
+  EXPECT_EQ(ErrorFlag, 1) << w->StatusText();
+  EXPECT_EQ(w->StatusText(), family::kProtectionNotTakenText);
+  EXPECT_TRUE(SuppliesOff());
+  for (const family::AutoStepSpec& step : w->profile().autoSteps)
+    w->Find<QCheckBox>(step.boxName)->setChecked(std::string(step.name) == "lock");
+  ExpectFailedAuto(w);
+  // Locked further than asked: bit 1 alone asked of a part with all three.
+  Open("P87C591", "P87C591");
+  Chip().setLockBits(7);
+  w->CheckBox5->setChecked(true);
+  w->CheckBox6->setChecked(false);
+  w->CheckBox7->setChecked(false);
+  ErrorFlag = 0;
+  w->SecrityClick();
+  EXPECT_EQ(ErrorFlag, 0) << w->StatusText();
+  EXPECT_TRUE(seated->violations().empty()) << seated->violations().front();
+}
+
 // ---- 87C5x ------------------------------------------------------------------------------
 
 TEST_F(EpromWindows, The87c5xLocksInOrderWarnsWithoutTheExternalBitAndStopsOnOverCurrent) {

@@ -384,6 +384,56 @@ TEST_F(Lp76xWindow, WriteSendsItsProgramsInBlocksNotByteByByte) {
   EXPECT_LE(replies, 21u);
 }
 
+// The part is one-time programmable: user code or a configuration word it
+// already holds otherwise (a first serial number, a used part) cannot
+// change. 写用户码 and 写配置位 read the cells first and refuse what the
+// write cannot make, naming the cell, before anything is programmed; Auto
+// with the step counts no pass. The same bytes again, or bytes that only
+// program further, are written and read back whole.
+TEST_F(Lp76xWindow, UserCodeOrAWordThePartHoldsOtherwiseIsRefusedBeforeAnythingIsProgrammed) {
+  TPhi87lpx* w = OpenLine("P87LPC764", "P87LPC764");
+  ASSERT_NE(w, nullptr);
+  for (int i = 0; i < 32; ++i) DataBuffer[0xFCE0 + i] = uint8_t(0xA0 + i);
+  // A used part: its last user byte holds 5Ah (bits the buffer's BFh
+  // leaves 1 are 0 there).
+  Chip().userCode()[31] = 0x5A;
+  const std::array<uint8_t, 32> before = Chip().userCode();
+  ErrorFlag = 0;
+  w->Button1Click();
+  EXPECT_EQ(ErrorFlag, 1) << w->StatusText();
+  EXPECT_NE(w->StatusText().find("FCFFh"), std::string::npos) << w->StatusText();
+  EXPECT_EQ(Chip().userCode(), before) << "nothing programmed";
+  EXPECT_TRUE(SuppliesOff());
+  // Auto with its user step: no pass.
+  for (const family::AutoStepSpec& s : w->profile().autoSteps)
+    w->Find<QCheckBox>(s.boxName)->setChecked(std::string(s.name) == "user");
+  const int passes = Passes();
+  w->Button2Click();
+  EXPECT_EQ(ErrorFlag, 1) << w->StatusText();
+  EXPECT_EQ(Passes(), passes);
+  EXPECT_EQ(Chip().userCode(), before);
+  // A byte the buffer only programs further is written and reads back.
+  DataBuffer[0xFCFF] = 0x18;
+  w->Button1Click();
+  EXPECT_EQ(ErrorFlag, 0) << w->StatusText();
+  EXPECT_EQ(Chip().userCode()[31], 0x18);
+  EXPECT_EQ(Chip().userCode()[0], 0xA0);
+  // Once written, the same bytes again.
+  w->Button1Click();
+  EXPECT_EQ(ErrorFlag, 0) << w->StatusText();
+
+  // A word the part holds otherwise: WDTE programmed (0) where the boxes
+  // leave it 1.
+  Chip().config()[0] = 0x7F;
+  w->CheckWtd->setChecked(true);
+  w->WtConfigClick();
+  EXPECT_EQ(ErrorFlag, 1) << w->StatusText();
+  EXPECT_NE(w->StatusText().find("UCFG1"), std::string::npos) << w->StatusText();
+  EXPECT_EQ(Chip().config(), (std::array<uint8_t, 2>{0x7F, 0xFF})) << "nothing programmed";
+  EXPECT_TRUE(SuppliesOff());
+  EXPECT_EQ(Violations(), std::vector<std::string>{});
+}
+
 TEST_F(Lp76xWindow, FailuresEndTheAutoPassWithoutCountingItAndWithTheSuppliesOff) {
   enum class Fault { NotBlank, Mismatch, WrongId, BentPin, OverCurrent, LinkFailure };
   for (Fault f : {Fault::NotBlank, Fault::Mismatch, Fault::WrongId, Fault::BentPin, Fault::OverCurrent,

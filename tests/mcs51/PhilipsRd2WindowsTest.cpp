@@ -325,6 +325,77 @@ TEST_F(PhilipsRd2Windows, ALockedChipIsRefusedBeforeAnyReadOrWrite) {
   }
 }
 
+// Each Philips window reads its security bits before every read and write:
+// 加密 reads them back the same way after it programs them. A bit that did
+// not take fails 加密 (ErrorFlag 1, the protection text) and Auto, whose
+// 加密 step is ticked at start as in every window that reads its
+// protection, counts no pass; a part locked further than asked passes.
+TEST_F(PhilipsRd2Windows, SecurityBitsThatDoNotTakeFailTheProtectAndAuto) {
+  const std::pair<const char*, const char*> cases[] = {{"P89C52UBPN", "P89C52U"},
+                                                       {"P89C52X2", "P89C52X2"},
+                                                       {"P89C51RB2", "P89C51RB2"},
+                                                       {"P89C51RD2XX", "P89C51RD2XX"}};
+  for (const auto& [model, part] : cases) {
+    SCOPED_TRACE(model);
+    TParallel51Window* w = Open(model, part);
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(StepBox(w, "lock")->isChecked()) << "Auto's 加密 ticked at start";
+    // Bit 3 alone asked, on a chip that keeps its bits as they are.
+    Boxes(w, 0x04, 3);
+    ASSERT_TRUE(seated->holdProtection());
+    ErrorFlag = 0;
+    const int before = Passes();
+    w->SecrityClick();
+    EXPECT_EQ(ErrorFlag, 1) << w->StatusText();
+    EXPECT_EQ(w->StatusText(), family::kProtectionNotTakenText);
+    EXPECT_TRUE(SuppliesOff());
+    for (const family::AutoStepSpec& step : w->profile().autoSteps)
+      w->Find<QCheckBox>(step.boxName)->setChecked(std::string(step.name) == "lock");
+    ExpectFailedAuto(w);
+    EXPECT_EQ(Passes(), before);
+    // A part locked further than asked (bits 1 and 2 already, bit 3 now).
+    Open(model, part);
+    seated->protection()->write(0, 0x03);
+    Boxes(w, 0x04, 3);
+    dialogs.answers = {platform::Answer::Yes};
+    ErrorFlag = 0;
+    w->SecrityClick();
+    EXPECT_EQ(ErrorFlag, 0) << w->StatusText();
+    EXPECT_EQ(seated->protection()->read(0), 0x07u);
+    dialogs.answers.clear();
+    EXPECT_TRUE(seated->violations().empty()) << seated->violations().front();
+  }
+}
+
+// The 6/12 clock box is the X2 rows': on another row of TPhi89new it is
+// disabled, and a tick it kept from an X2 line takes no part in 写配置 (the
+// row has no clock bit, and nothing is read back of one): the security bits
+// are programmed and read back, the write ends without a failure, and Auto
+// with it counts a pass.
+TEST_F(PhilipsRd2Windows, TheClockBoxOfAnX2LineTakesNoPartOnARowWithoutTheBit) {
+  TParallel51Window* w = Open("P89C52X2", "P89C52X2");
+  ASSERT_NE(w, nullptr);
+  w->CheckBox4->setChecked(true);
+  Open("P89C58BP", "P89C58BP");
+  ASSERT_FALSE(w->CheckBox4->isEnabled());
+  w->CheckBox4->setChecked(true);  // greyed, as an earlier line left it
+  Boxes(w, 0x07, 3);
+  ErrorFlag = 0;
+  w->SecrityClick();
+  EXPECT_EQ(ErrorFlag, 0) << w->StatusText();
+  EXPECT_EQ(seated->protection()->read(0), 0x07u);
+  Open("P89C58BP", "P89C58BP");
+  w->CheckBox4->setChecked(true);
+  Boxes(w, 0x07, 3);
+  for (const family::AutoStepSpec& step : w->profile().autoSteps)
+    w->Find<QCheckBox>(step.boxName)->setChecked(std::string(step.name) == "lock");
+  const int before = Passes();
+  w->Button1Click();
+  EXPECT_EQ(ErrorFlag, 0) << w->StatusText();
+  EXPECT_EQ(Passes(), before + 1);
+  EXPECT_TRUE(seated->violations().empty()) << seated->violations().front();
+}
+
 // ---- What the windows add ----------------------------------------------------------
 
 TEST_F(PhilipsRd2Windows, AStatusThatIsNotHexadecimalProgramsNothing) {

@@ -212,6 +212,53 @@ TEST_F(StcToproWindows, TheStc12WindowProgramsEachPackageAndItsOptionBytes) {
   }
 }
 
+// A lone 写配置 erases nothing, and programming clears bits only: option
+// bytes the part already holds otherwise (an earlier write) cannot become
+// the boxes' values. The write reads them first and refuses, naming the
+// byte, before anything is programmed; after the erase (which sets them to
+// FFh) the same write takes and reads back whole.
+TEST_F(StcToproWindows, OptionBytesThePartHoldsOtherwiseAreRefusedUntilTheErase) {
+  std::vector<uint8_t> held;
+  for (const char* model : {"STC12C2052", "STC89LE51AD"}) {
+    SCOPED_TRACE(model);
+    TProfiledWindow* w = OpenLine(model, model);
+    ASSERT_NE(w, nullptr);
+    const bool stc12 = std::string(model) == "STC12C2052";
+    // The last option byte programmed at a bit the boxes leave 1.
+    const auto options = [&]() -> std::vector<uint8_t> {
+      if (stc12) {
+        const auto& o = chip.as<sim::Stc12Chip>()->optionBytes();
+        return {o.begin(), o.end()};
+      }
+      const auto& o = chip.as<sim::Stc516Chip>()->optionBytes();
+      return {o.begin(), o.end()};
+    };
+    if (stc12) chip.as<sim::Stc12Chip>()->optionBytes()[3] = 0x7F;
+    else chip.as<sim::Stc516Chip>()->optionBytes()[1] = 0x7F;
+    held = options();
+    ErrorFlag = 0;
+    w->Run(family::op::WriteConfig);
+    EXPECT_EQ(ErrorFlag, 1) << w->StatusText();
+    EXPECT_NE(w->StatusText().find(stc12 ? "OR3" : "option 1"), std::string::npos) << w->StatusText();
+    EXPECT_EQ(options(), held) << "nothing programmed";
+    EXPECT_TRUE(SuppliesOff());
+    // Auto with its step: no pass.
+    for (const family::AutoStepSpec& s : w->profile().autoSteps)
+      w->Find<QCheckBox>(s.boxName)->setChecked(s.op == family::op::WriteConfig);
+    const int passes = Passes();
+    w->RunAutoChain();
+    EXPECT_EQ(ErrorFlag, 1) << w->StatusText();
+    EXPECT_EQ(Passes(), passes);
+    EXPECT_EQ(options(), held);
+    w->Run(family::op::Erase);
+    ASSERT_EQ(ErrorFlag, 0) << w->StatusText();
+    w->Run(family::op::WriteConfig);
+    EXPECT_EQ(ErrorFlag, 0) << w->StatusText();
+    EXPECT_EQ(options().back(), 0xFF);
+    EXPECT_EQ(Violations(), std::vector<std::string>{});
+  }
+}
+
 TEST_F(StcToproWindows, TheStc12WindowRefusesABadPackageOrLengthAndAnOr1ThatIsNoNumber) {
   p().trace().setEnabled(true);
   for (const char* model : {"STC12C2052PKG24", "STC12C2052LONG"}) {
