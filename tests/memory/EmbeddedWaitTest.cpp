@@ -100,11 +100,14 @@ TEST_F(EmbeddedWait, AFailedWaitLeavesNoReplyForTheNextJob) {
       testsupport::PacedTransport paced(p());
       auto fault = std::make_shared<RepliesLostOnceTheChipWorks>(chip.model);
       p().addDevice(fault);
+      p().resetCounters();
       ErrorFlag = 0;
       w->Run(family::op::Erase);
       p().removeDevice(fault.get());
       p().faults().failNextReads = 0;
       EXPECT_TRUE(fault->fired);
+      EXPECT_LE(p().counters().longestTransferNs, p().timing().transferLimitNs);
+      EXPECT_EQ(p().counters().failedWrites, 0u);
       EXPECT_EQ(ErrorFlag, 1) << w->StatusText();
       EXPECT_TRUE(SuppliesOff());
       EXPECT_EQ(array.read(0), 0xFFu);  // the bench's chip logs Vcc taken away mid-erase

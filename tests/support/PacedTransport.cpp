@@ -104,7 +104,13 @@ void PacedTransport::drainInput() {
       return;
     }
     hostNs_ = std::max(hostNs_, sent_.front().readyNs);
-    if (Take(scrap, ReadyBy(hostNs_)) <= 0) return;
+    // The replies a fault loses are those the host reads, not the drain's.
+    int& lost = programmer().faults().failNextReads;
+    const int keep = lost;
+    lost = 0;
+    const int got = Take(scrap, ReadyBy(hostNs_));
+    lost = keep;
+    if (got <= 0) return;
   }
 }
 
