@@ -15,12 +15,13 @@
 //   small cost per command and per transfer. OpWaitPulse lasts 1 us and
 //   OpWaitShort 5 us (between OpNop and OpWait10us).
 // - A transfer whose commands run longer than the link waits for its reply
-//   (Timing::transferLimitNs, the link's time-out) fails: a programmer
-//   takes a packet only as it runs it, so such a write cannot end within
-//   its time-out, and a reply behind it would come after the read gave up.
-//   The packets not taken by then are dropped, the write reports nothing
-//   written, and strict mode records it. Counters::longestTransferNs keeps
-//   the longest transfer's programmer time.
+//   (Timing::transferLimitNs, the link's time-out) is a violation: a
+//   programmer takes a packet only as it runs it, so such a write cannot
+//   end within its time-out, and a reply behind it would come after the
+//   read gave up. With Timing::failLongTransfers it also fails as it would
+//   there: the packets not taken by then are dropped and the write reports
+//   nothing written. Counters::longestTransferNs keeps the longest
+//   transfer's programmer time.
 // - Strict mode (for tests) records violations of the protocol: a command
 //   that straddles a packet, more than 64 pending reply bytes, a code the
 //   loaded image does not define, an unknown controller function.
@@ -163,6 +164,7 @@ struct Timing {
   // The longest a transfer's commands may run: what the link waits for a
   // transfer and for the reply behind it (0: no limit).
   uint64_t transferLimitNs = uint64_t(lnk::kTransferTimeoutMs) * 1000000;
+  bool failLongTransfers = false;  // such a transfer fails (packets past the limit dropped)
 };
 
 // The two supplies whose current the programmer watches.

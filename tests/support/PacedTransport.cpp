@@ -20,12 +20,16 @@ PacedTransport::PacedTransport(sim::Programmer& programmer, bool takesPacketsAsI
       hostNs_(programmer.clock().nowNs()),
       readTimeoutNs_(programmer.timing().readTimeoutNs),
       previous_(lnk::SetCurrentTransport(this)) {
-  // The host's waits for a reply are counted here, in host time.
+  // The host's waits for a reply are counted here, in host time; a
+  // transfer longer than the time-out fails.
   programmer.timing().readTimeoutNs = 0;
+  failLongTransfers_ = programmer.timing().failLongTransfers;
+  programmer.timing().failLongTransfers = takesPacketsAsItRuns;
 }
 
 PacedTransport::~PacedTransport() {
   programmer().timing().readTimeoutNs = readTimeoutNs_;
+  programmer().timing().failLongTransfers = failLongTransfers_;
   lnk::SetCurrentTransport(previous_);
 }
 

@@ -56,6 +56,7 @@ class PacedTransport : public sim::SimTransport {
   bool takesPacketsAsItRuns_;
   uint64_t hostNs_;
   uint64_t readTimeoutNs_;  // the programmer's own, given back
+  bool failLongTransfers_;
   std::deque<Sent> sent_;
   lnk::Transport* previous_;
 };
