@@ -193,14 +193,14 @@ void Work::EnterProgramMode() {
   }
   // Vcc first, then the lines: a line high on the unpowered chip would feed
   // it through its input. The chip takes no command for its power-up time.
-  // The part's power-down is named as Vcc rises: the link's order once an
-  // erase or write cycle the part still runs has ended, on every end of
-  // the session.
   // The chip select let go of to the pull-up while Vcc rises: high as the
   // supply is, neither driven into the unpowered chip nor selecting it as
   // it powers up; driven again once the engine holds it high.
   const int select = c_.row.ChipSelectPin;
   if (select > 0) l.SetPinReleased(select, 1);
+  // The part's power-down is named as Vcc rises: the link's order once an
+  // erase or write cycle the part still runs has ended, on every end of
+  // the session.
   l.NamePowerDown(AfterEmbeddedOperation(embedded_));
   family::RaiseVcc(job_, c_.row.VccPin);
   l.FpgaLineClear(2);
