@@ -183,7 +183,7 @@ void UsbTransport::drainInput() {
   uint8_t scrap[512];
   for (int i = 0; i < 1024; ++i) {  // at most 512 KB, the largest reply area
     int done = 0;
-    const int rc = libusb_bulk_transfer(handle_, kPipeIn, scrap, int(sizeof scrap), &done, 20);
+    const int rc = libusb_bulk_transfer(handle_, kPipeIn, scrap, int(sizeof scrap), &done, kDrainReadTimeoutMs);
     if (rc != 0 || done == 0) break;
   }
 }

@@ -14,6 +14,7 @@ namespace lnk {
 constexpr uint8_t kPipeOut = 0x02;          // bulk OUT: commands
 constexpr uint8_t kPipeIn = 0x82;           // bulk IN: replies and raw blocks
 constexpr unsigned kTransferTimeoutMs = 1000;
+constexpr unsigned kDrainReadTimeoutMs = 20;  // each read of a drain (Transport::drainInput)
 constexpr int kPacketSize = 64;             // one USB packet of the bulk pipes
 
 class Transport {

@@ -117,14 +117,30 @@ int Programmer::bulkWrite(std::span<const uint8_t> data) {
     clock_.advanceNs(timing_.readTimeoutNs);
     return 0;
   }
-  ++counters_.writeTransfers;
-  counters_.writeBytes += data.size();
+  const uint64_t start = clock_.nowNs(), limit = timing_.transferLimitNs;
   clock_.advanceNs(timing_.perTransferNs);
-  for (size_t at = 0; at < data.size(); at += 64) {
+  size_t at = 0;
+  for (; at < data.size(); at += 64) {
+    // A packet is taken only as it runs: none once the time-out has passed.
+    if (limit != 0 && timing_.failLongTransfers && clock_.nowNs() - start > limit) break;
+    lastPacketTakenNs_ = clock_.nowNs();
     ++counters_.packets;
     clock_.advanceNs(timing_.perPacketNs);
     executePacket(data.subspan(at, std::min<size_t>(64, data.size() - at)));
   }
+  const uint64_t took = clock_.nowNs() - start;
+  counters_.longestTransferNs = std::max(counters_.longestTransferNs, took);
+  if (limit != 0 && took > limit) {
+    violation("a transfer of " + std::to_string(took / 1000000) + " ms of commands (" + std::to_string(at / 64) +
+              " of its " + std::to_string((data.size() + 63) / 64) + " packets taken): longer than the " +
+              std::to_string(limit / 1000000) + " ms the link waits for it");
+    if (timing_.failLongTransfers) {
+      ++counters_.failedWrites;
+      return 0;
+    }
+  }
+  ++counters_.writeTransfers;
+  counters_.writeBytes += data.size();
   return int(data.size());
 }
 

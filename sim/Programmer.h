@@ -14,6 +14,14 @@
 // - Time is virtual (sim/VirtualClock.h): wait commands advance it, as do a
 //   small cost per command and per transfer. OpWaitPulse lasts 1 us and
 //   OpWaitShort 5 us (between OpNop and OpWait10us).
+// - A transfer whose commands run longer than the link waits for its reply
+//   (Timing::transferLimitNs, the link's time-out) is a violation: a
+//   programmer takes a packet only as it runs it, so such a write cannot
+//   end within its time-out, and a reply behind it would come after the
+//   read gave up. With Timing::failLongTransfers it also fails as it would
+//   there: the packets not taken by then are dropped and the write reports
+//   nothing written. Counters::longestTransferNs keeps the longest
+//   transfer's programmer time.
 // - Strict mode (for tests) records violations of the protocol: a command
 //   that straddles a packet, more than 64 pending reply bytes, a code the
 //   loaded image does not define, an unknown controller function.
@@ -38,6 +46,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "proto/Transport.h"
 #include "sim/Controller.h"
 #include "sim/Image.h"
 #include "sim/Trace.h"
@@ -123,6 +132,7 @@ struct Counters {
   uint64_t commands = 0;        // commands executed (filler not counted)
   uint64_t packets = 0;         // 64-byte packets received
   uint64_t shiftNs = 0;         // time the image's serial engine clocked bits to and from the chip
+  uint64_t longestTransferNs = 0;  // programmer time of the longest bulk write, from its start to its last command's end
 };
 
 struct Faults {
@@ -151,6 +161,10 @@ struct Timing {
   uint64_t waitPulseNs = 1000;       // OpWaitPulse: 1 us
   uint64_t waitShortNs = 5000;       // OpWaitShort: 5 us
   uint64_t readTimeoutNs = 1000000000;  // a read with nothing to send: 1,000 ms
+  // The longest a transfer's commands may run: what the link waits for a
+  // transfer and for the reply behind it (0: no limit).
+  uint64_t transferLimitNs = uint64_t(lnk::kTransferTimeoutMs) * 1000000;
+  bool failLongTransfers = false;  // such a transfer fails (packets past the limit dropped)
 };
 
 // The two supplies whose current the programmer watches.
@@ -175,6 +189,9 @@ class Programmer {
   bool attached() const { return !faults_.unplugged; }
   // Bytes waiting to go out on 82h.
   std::size_t outputPending() const { return out_.size(); }
+  // The instant the last bulk write's last packet was taken: where a host's
+  // write of it ends on a programmer that takes a packet only as it runs it.
+  uint64_t lastPacketTakenNs() const { return lastPacketTakenNs_; }
   // Drops what waits on 82h (the host drains after a failure).
   void drainOutput() { out_.clear(); }
 
@@ -461,6 +478,7 @@ class Programmer {
 
   std::vector<uint8_t> reply_;
   bool replySent_ = false;
+  uint64_t lastPacketTakenNs_ = 0;
   std::deque<uint8_t> out_;
 
   std::array<CtlHandler, 256> ctl_;

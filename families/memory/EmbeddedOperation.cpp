@@ -2,8 +2,10 @@
 #include "families/memory/EmbeddedOperation.h"
 
 #include <algorithm>
+#include <string_view>
 #include <utility>
 
+#include "link/Transport.h"
 #include "proto/Commands.h"
 
 namespace memory {
@@ -11,6 +13,9 @@ namespace memory {
 namespace {
 
 constexpr int64_t kStepUs = 100000;  // one OpWait100ms
+// The step once a look went unanswered: half the link's time-out for a
+// reply, so that a step and its look always answer within it.
+constexpr int64_t kUnansweredStepUs = 500000;
 
 }  // namespace
 
@@ -23,20 +28,26 @@ void QueueLongWait(lnk::Link& link, int64_t us) {
 
 void EmbeddedOperation::WaitForEnd(lnk::Link& link) {
   if (!Running()) return;
-  int64_t left = maxUs_, queued = 0;
-  try {
-    while (busy_(link)) {
+  int64_t left = maxUs_, queued = 0, step = kStepUs;
+  for (;;) {
+    try {
+      const bool busy = busy_(link);
       left -= queued;  // the wait went with the look
-      queued = std::min(left, kStepUs);
-      if (queued <= 0) break;  // its maximum has passed
-      QueueLongWait(link, queued);  // sent with the next look
+      if (!busy) break;
+    } catch (const lnk::LinkError& e) {
+      link.DiscardQueue();
+      // Not written: neither the wait nor the look reached the programmer.
+      if (std::string_view(e.what()) == lnk::kWriteFailedText) throw;
+      // Written, not answered: the wait ran before the look's reply was
+      // due. A reply that comes late is dropped, so that the next look (and
+      // the next job) reads its own.
+      left -= queued;
+      if (link.transport()) link.transport()->drainInput();
+      step = kUnansweredStepUs;
     }
-  } catch (const lnk::LinkError&) {
-    // No answer: the part is given the rest of its maximum (the wait of a
-    // look that failed never ran).
-    link.DiscardQueue();
-    QueueLongWait(link, left);
-    link.FlushQueue();
+    queued = std::min(left, step);
+    if (queued <= 0) break;  // its maximum has passed
+    QueueLongWait(link, queued);  // sent with the next look
   }
   End();
 }

@@ -36,10 +36,14 @@ class EmbeddedOperation {
   bool Running() const { return maxUs_ > 0; }
 
   // Until the operation begun has ended: the part read (at once, then in
-  // 100 ms steps, up to its maximum); where the link fails on the way, the
-  // rest of the maximum queued as waits and sent. Nothing where none runs.
-  // A LinkError of the send leaves it running: the next power-down waits
-  // again.
+  // 100 ms steps, up to its maximum), each step's wait sent with the look
+  // after it, so that every transfer ends with a reply read and carries far
+  // less programmer time than the link waits for that reply. A look that
+  // gets no answer drops what its reply may still bring (the next look
+  // reads its own) and the steps grow to 500 ms: the rest of the maximum
+  // goes as waits, each behind a look. Nothing where none runs. A transfer
+  // that cannot be written leaves it running (its LinkError goes on): the
+  // next power-down waits again.
   void WaitForEnd(lnk::Link& link);
 
  private:

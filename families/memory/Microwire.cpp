@@ -12,6 +12,7 @@
 #include "families/memory/SerialFrame.h"
 #include "families/memory/SerialTexts.h"
 #include "proto/Commands.h"
+#include "proto/Transport.h"
 
 namespace memory {
 
@@ -125,6 +126,14 @@ void Microwire::QueueWaitReady(int minMs, int maxMs) {
 }
 
 bool Microwire::WaitReady(int minMs, int maxMs) {
+  // A first wait longer than half the link's time-out goes in pieces, each
+  // answered, so that no transfer carries more than the link waits for the
+  // reply behind it (the ST93S whole-chip write's second).
+  constexpr int kLongestWaitMs = int(lnk::kTransferTimeoutMs / 2);
+  for (; minMs > kLongestWaitMs; minMs -= kLongestWaitMs, maxMs -= kLongestWaitMs) {
+    link_.QueueWaitMs(kLongestWaitMs);
+    link_.ReadReply();
+  }
   QueueWaitReady(minMs, maxMs);
   link_.ReadReply();
   return b_.Bit(0) != 0;

@@ -10,10 +10,14 @@
 #include "families/memory/MemoryEngine.h"
 #include "families/memory/MemoryTexts.h"
 #include "proto/Commands.h"
+#include "proto/Transport.h"
 
 namespace memory {
 
 namespace {
+
+// The most programmer time of waits one transfer carries.
+constexpr int kLongestTransferMs = int(lnk::kTransferTimeoutMs / 2);
 
 using family::Job;
 using family::Operation;
@@ -68,7 +72,16 @@ family::Result Write(Job& job) {
       SetChipAddress(job, chip, d);
       job.report.Progress(f);
       job.link.PinLow(kCePin);
+      // A transfer carries at most half the link's time-out of byte waits
+      // (a group at the slow speeds holds seconds of them): the bytes go in
+      // pieces, each byte with its wait whole.
+      int queuedMs = 0;
       for (uint8_t b : bytes) {
+        if (queuedMs + byteMs > kLongestTransferMs && queuedMs > 0) {
+          job.link.FlushQueue();
+          queuedMs = 0;
+        }
+        queuedMs += byteMs;
         job.link.WritePort(2, b);
         job.link.PinHigh(kOePin);
         job.link.PinLow(kCePin);
@@ -79,6 +92,7 @@ family::Result Write(Job& job) {
         QueueWaitUs(job.link, int64_t(byteMs) * 1000);
         job.link.QueueCmd1(BusNextAddress);
       }
+      if (queuedMs + (speed + 2) * 10 > kLongestTransferMs) job.link.FlushQueue();
       for (int i = 0; i < speed + 2; ++i) job.link.QueueCmd1(OpWait10ms);
       job.link.FlushQueue();
       if (d % kBlockSize != 0) continue;  // the group at each kilobyte is read back; verify covers the rest

@@ -14,6 +14,7 @@
 #include "families/memory/SerialFrame.h"
 #include "families/memory/SerialTexts.h"
 #include "proto/Commands.h"
+#include "proto/Transport.h"
 
 namespace memory {
 
@@ -192,6 +193,11 @@ void Work::EnterProgramMode() {
   }
   // Vcc first, then the lines: a line high on the unpowered chip would feed
   // it through its input. The chip takes no command for its power-up time.
+  // The chip select let go of to the pull-up while Vcc rises: high as the
+  // supply is, neither driven into the unpowered chip nor selecting it as
+  // it powers up; driven again once the engine holds it high.
+  const int select = c_.row.ChipSelectPin;
+  if (select > 0) l.SetPinReleased(select, 1);
   // The part's power-down is named as Vcc rises: the link's order once an
   // erase or write cycle the part still runs has ended, on every end of
   // the session.
@@ -199,6 +205,7 @@ void Work::EnterProgramMode() {
   family::RaiseVcc(job_, c_.row.VccPin);
   l.FpgaLineClear(2);
   e_.Deselect();
+  if (select > 0) l.SetPinReleased(select, 0);
   if (Words()) l.FpgaLineClear(3);
   if (Flash()) l.QueueCmd1(OpWait100ms);
 }
@@ -280,12 +287,20 @@ uint8_t Work::ReadStatusByte() {
 bool Work::WaitWhileBusy(int firstMs, int maxMs, int stepMs) {
   lnk::Link& l = job_.link;
   embedded_->Begin(int64_t(maxMs) * 1000);
-  l.QueueWaitMs(firstMs);
+  // Each wait goes with a status read, none longer than half the link's
+  // time-out for the reply behind it (a first wait of an erase's typical
+  // time goes in pieces, the status read after each).
+  constexpr int kLongestWaitMs = int(lnk::kTransferTimeoutMs / 2);
   bool ready = false;
-  for (int waited = firstMs;; waited += stepMs) {
+  int waited = 0;
+  for (int due = firstMs;;) {
+    const int wait = std::min(due, kLongestWaitMs);
+    l.QueueWaitMs(wait);
+    waited += wait;
+    due -= wait;
     ready = (ReadStatusByte() & 0x01) == 0;
     if (ready || waited >= maxMs) break;
-    l.QueueWaitMs(stepMs);
+    if (due <= 0) due = stepMs;
   }
   embedded_->End();  // seen done, or waited its maximum
   return ready;

@@ -8,7 +8,8 @@ namespace memory {
 namespace {
 
 constexpr SpiRow kExit = {.Name = "Exit"};
-constexpr SpiRow kDip8 = {.Name = "1: DIP8", .VccPin = 24, .GndPin = 20, .ContactMaskLow = kDip8At17Mask};
+constexpr SpiRow kDip8 = {
+    .Name = "1: DIP8", .VccPin = 24, .GndPin = 20, .ContactMaskLow = kDip8At17Mask, .ChipSelectPin = 17};
 constexpr SpiRow kDip14 = family::Derive(kDip8, [](SpiRow& r) {
   r.Name = "2: DIP14";
   r.ContactMaskLow = 0;  // no contact check

@@ -24,6 +24,10 @@ struct SpiRow {
   // The three-wire rows: the socket pin of the chip's data output, which
   // tells ready (high) while CS is high after a write.
   int8_t ReadyPin = 0;
+  // The SPI rows: the socket pin of the chip's select (S#, CS#, CE#, low
+  // active), let go of to the programmer's pull-up while Vcc rises (the
+  // datasheets: chip select must follow the voltage applied on Vcc).
+  int8_t ChipSelectPin = 0;
 };
 
 // The row with the device list's parameters, as the window captured it.

@@ -423,8 +423,12 @@ struct FlashBench : Bench {
     Ctl(CtlBusDirection, 15);
     return r;
   }
+  // In transfers of half a second at most, as the link waits for one.
   void Wait100ms(int n) {
-    for (int i = 0; i < n; ++i) QueueCmd1(OpWait100ms);
+    for (int i = 0; i < n; ++i) {
+      QueueCmd1(OpWait100ms);
+      if (i % 5 == 4) FlushQueue();
+    }
     FlushQueue();
   }
 };
