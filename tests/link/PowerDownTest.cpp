@@ -302,12 +302,19 @@ TEST(PowerDown, AFailureInsideTheFailuresPowerDownSendsItAgainAndAGoneLinkIsTold
       const sim::Counters& n = p.counters();
       return n.writeTransfers + n.readTransfers + n.failedWrites + n.failedReads;
     };
-    // The hook's transfers, counted on a clean run first.
-    b.s.failureHook = [&b] { b.link.SupplyPinsOff(); };
-    b.PowerUp();
-    const uint64_t before = sent();
-    b.link.SupplyPinsOff();
-    const uint64_t whole = sent() - before;
+    // The hook's transfers, counted on a failure of a bench of their own.
+    uint64_t whole = 0;
+    {
+      Bench clean;
+      const sim::Counters& n = clean.t.programmer().counters();
+      clean.s.failureHook = [&] {
+        const uint64_t before = n.writeTransfers + n.readTransfers;
+        clean.link.SupplyPinsOff();
+        whole = n.writeTransfers + n.readTransfers - before;
+      };
+      clean.PowerUp();
+      clean.link.Guarded([] { throw lnk::LinkError(lnk::kShortReplyText); });
+    }
     ASSERT_GT(whole, 1u);
     b.PowerUp();
     b.s.failureHook = [&] {
