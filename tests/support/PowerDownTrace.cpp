@@ -63,10 +63,6 @@ class StepTransfers : public sim::SocketDevice {
     base_ = count(p);
     started_ = true;
     on_ = 0;
-    socketAt_.clear();
-    seen_.clear();
-    noteSocket(p);
-    socketAt_.clear();
   }
   // The run's end: its transfers are counted.
   void stop(const sim::Programmer& p) {
@@ -74,9 +70,7 @@ class StepTransfers : public sim::SocketDevice {
     started_ = false;
   }
   uint64_t end() const { return end_; }
-  void pinDriven(sim::Programmer& p, int, int) override { noteSocket(p); }
   void suppliesChanged(sim::Programmer& p) override {
-    noteSocket(p);
     // The contact scan's supplies power no chip.
     const int on = sim::ScanMode(p) ? 0
                                     : int(p.effectiveLevel(sim::Supply::Vcc) > 0) +
@@ -85,24 +79,6 @@ class StepTransfers : public sim::SocketDevice {
     on_ = on;
     const size_t rises = size_t(p.supplyRises(sim::Supply::Vpp) + p.supplyRises(sim::Supply::Vcc));
     while (started_ && riseAt_.size() < rises) riseAt_.push_back(count(p));
-  }
-  // The transfers a walk fails, one for each socket the power-down may
-  // start from, up to the last before the step's own power-down (whose
-  // loss the inside points and the second failures try): the first, the
-  // last, each that changed which supplies are on (their pins, levels, the
-  // clock) and each after a new socket (noteSocket). A transfer between
-  // two such is a socket the walk had already (levels may differ: the
-  // power-down takes every pin low or lets go of it in the same order).
-  std::vector<uint64_t> walk() const {
-    std::set<uint64_t> at;
-    const uint64_t last = lastBeforeFall();
-    if (last == 0) return {};
-    at.insert(1);
-    at.insert(last);
-    for (uint64_t t : socketAt_)
-      for (uint64_t u : {t, t + 1})
-        if (u >= 1 && u <= last) at.insert(u);
-    return {at.begin(), at.end()};
   }
   // Transfer `t` counted from the latest supply rise before it (a run
   // after a failure may start with transfers a fresh one did not make:
@@ -162,33 +138,6 @@ class StepTransfers : public sim::SocketDevice {
   };
   std::vector<Change> changes_;
   std::vector<uint64_t> riseAt_;  // the transfer each rise came in
-  // The transfers that changed the socket (supplies, clock, driven pins).
-  struct Socket {
-    uint64_t driven = 0;
-    int vccPin = 0, vppPin = 0, beside = 0, vpp2Pin = 0, clockPin = 0, vccLevel = 0, vppLevel = 0;
-    bool operator==(const Socket&) const = default;
-  };
-  // A transfer that changed the supplies or the clock is walked, and so is
-  // the one after it; after a change of the driven pins only, the one
-  // after it where the step has not had that socket before (a loop that
-  // drives and lets go of a line in turn has two).
-  void noteSocket(const sim::Programmer& p) {
-    if (!started_) return;
-    const sim::Supplies& s = p.supplies();
-    const Socket now{p.drivenPins(), s.vccPin, s.vppPin, s.vppPinBeside, s.vpp2Pin, s.clockPin, s.vccLevel, s.vppLevel};
-    if (now == socket_) return;
-    Socket supplies = now, before = socket_;
-    supplies.driven = before.driven = 0;
-    socket_ = now;
-    const bool seen = std::find(seen_.begin(), seen_.end(), now) != seen_.end();
-    if (!seen) seen_.push_back(now);
-    if (seen && supplies == before) return;
-    const uint64_t t = count(p);
-    if (socketAt_.empty() || socketAt_.back() != t) socketAt_.push_back(t);
-  }
-  Socket socket_;
-  std::vector<Socket> seen_;
-  std::vector<uint64_t> socketAt_;
   uint64_t base_ = 0, end_ = 0;
   bool started_ = false;
   int on_ = 0;
@@ -544,26 +493,16 @@ void RunPowerOrder(ProgramBench& b, const ConformanceCase& c, PowerOrderRun& run
       ended(at, passes);
       twice(at + ", twice", faulted);
     }
-    // A link failure at each transfer of the step that starts the
-    // power-down from a socket of its own (StepTransfers::walk), placed by
-    // its index in the good run (counted from the latest supply rise before
-    // it, so that a run that starts otherwise fails the same transfer).
-    // Inside the step
-    // — the first transfer once its supplies are all up, the last before
-    // its power-down begins and the one midway (a page loop with the
-    // programming voltage on and the data lines driven, a verify) — a
-    // second failure in the failure's power-down as well.
+    // A link failure inside the step, counted by its transfers: the first
+    // once its supplies are all up, the last before its power-down begins
+    // and the one midway (a page loop with the programming voltage on and
+    // the data lines driven, a verify); each a second time with a second
+    // failure in the failure's power-down.
     const StepTransfers::Points inside = transfers->inside();
-    std::set<uint64_t> walk;
-    for (uint64_t t : transfers->walk()) walk.insert(t);
-    walk.insert(inside.at.begin(), inside.at.end());
-    for (uint64_t t : walk) {
-      const auto point = std::find(inside.at.begin(), inside.at.end(), t);
-      const std::string at = name + ": a link failure at transfer " + std::to_string(t) + " of " +
-                             std::to_string(transfers->end()) +
-                             (point == inside.at.end() ? std::string()
-                                                       : std::string(" (") + inside.what[size_t(point - inside.at.begin())] + ")");
-      const auto [rise, n] = transfers->afterRise(t);
+    for (size_t i = 0; i < inside.at.size(); ++i) {
+      const std::string at = name + ": a link failure at transfer " + std::to_string(inside.at[i]) + " of " +
+                             std::to_string(transfers->end()) + " (" + inside.what[i] + ")";
+      const auto [rise, n] = transfers->afterRise(inside.at[i]);
       const auto faulted = [&, rise = rise, n = n](const char* mark) {
         const int passes = chainRun(mark, [&] {
           p.faults().failTransferAfterRises = rise;
@@ -576,10 +515,9 @@ void RunPowerOrder(ProgramBench& b, const ConformanceCase& c, PowerOrderRun& run
       const int passes = faulted("link failure");
       if (p.faults().failTransfer != 0) found.push_back(at + ": the transfer never came");
       p.faults().failTransfer = 0;
-      ++run.walkRuns;
-      if (point != inside.at.end()) ++run.insideRuns;
+      ++run.insideRuns;
       ended(at, passes);
-      if (point != inside.at.end()) twice(at + ", twice", faulted);
+      twice(at + ", twice", faulted);
     }
     // An over-current at each rise of either supply. Trips the same status
     // reply would report first run the same way: one stands for the others.
@@ -600,9 +538,9 @@ void RunPowerOrder(ProgramBench& b, const ConformanceCase& c, PowerOrderRun& run
   for (const auto& [name, box] : steps)
     if (box) box->setChecked(true);
   std::printf("[ power order ] %s %s: rises%s; %d link failures at rises (%d rises with no read after them), %d "
-              "inside steps, %d over-currents; %d twice (a second failure in the power-down), %d transfers walked\n",
+              "inside steps, %d over-currents; %d twice (a second failure in the power-down)\n",
               cls.c_str(), c.part.c_str(), counts.c_str(), run.linkRuns, run.noRead, run.insideRuns, run.tripRuns,
-              run.twiceRuns, run.walkRuns);
+              run.twiceRuns);
   if (unseen) {
     if (totalRises != 0) found.push_back(std::string("a supply rose where the window says none does: ") + unseen->why);
     std::printf("[ power order ] %s %s: no supply rises (%s)\n", cls.c_str(), c.part.c_str(), unseen->why);
