@@ -227,6 +227,30 @@ uint64_t Link::StateMark() {
 
 int Link::UsbBulkRead(std::span<uint8_t> dest) { return s_.transport ? s_.transport->bulkRead(dest) : 0; }
 
+namespace {
+
+// The session's failure hook (the supplies off) until one run of it ends
+// without a failure, at most kFailurePowerDownTries runs: true when one
+// did. A run cut short leaves the socket as the last transfer that arrived
+// (the queue dropped unsent), and the next starts from there.
+bool RunFailureHook(Link& link, Session& s) {
+  for (int attempt = 1; attempt <= kFailurePowerDownTries; ++attempt) {
+    bool down = true;
+    try {
+      s.failureHook();
+    } catch (...) {
+      down = false;
+    }
+    link.DiscardQueue();
+    if (down) return true;
+    // What the lost run's reads collected, if anything came.
+    if (s.transport) s.transport->drainInput();
+  }
+  return false;
+}
+
+}  // namespace
+
 std::optional<std::string> Link::Guarded(const std::function<void()>& operation, JobStart start) {
   std::string failure;
   const uint64_t sent = s_.stateChanges;
@@ -251,14 +275,12 @@ std::optional<std::string> Link::Guarded(const std::function<void()>& operation,
   // Bytes of the failed exchange may still come: drop them, so that the
   // next operation reads its own replies.
   if (s_.transport) s_.transport->drainInput();
-  // Supplies off (best effort: the link may be gone).
-  if (s_.failureHook) {
-    try {
-      s_.failureHook();
-    } catch (...) {
-    }
-    DiscardQueue();
-  }
+  // Supplies off: the power-down runs to its end before anyone is told. A
+  // transfer of it lost (the link failed again) leaves the socket as the
+  // last transfer that arrived, and the power-down is sent again from
+  // there while the link answers; a link that fails every try is gone, and
+  // the text says the chip may still be powered.
+  if (s_.failureHook && !RunFailureHook(*this, s_)) failure += kMayStillBePoweredText;
   // The programmer may still hold reply bytes the failed exchange collected
   // (its reads arrived, their send did not): once the part is down, a
   // send empties them and the drain drops them, so that they do not lead

@@ -64,5 +64,11 @@ inline constexpr const char* kReplyTooSmallText = "应答的目标缓冲区小�
 inline constexpr const char* kBlockTooSmallText = "数据块的目标缓冲区小于256字节";
 // An exchange that failed without saying why.
 inline constexpr const char* kUnknownErrorText = "未知错误";
+// After a link failure's text where the power-down that follows it could
+// not be sent either: the programmer did not answer the power-down's
+// transfers in kFailurePowerDownTries runs of it.
+inline constexpr int kFailurePowerDownTries = 3;
+inline constexpr const char* kMayStillBePoweredText =
+    "\n编程器没有应答, 电源没能关闭: 芯片可能仍然带电! 请先拔下编程器的USB线, 再取出芯片。";
 
 }  // namespace lnk

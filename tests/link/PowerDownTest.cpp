@@ -9,10 +9,12 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "link/Link.h"
+#include "link/LinkTexts.h"
 #include "link/Session.h"
 #include "sim/Programmer.h"
 #include "sim/SimTransport.h"
@@ -276,6 +278,71 @@ TEST(PowerDown, ANamedPowerDownCutShortRunsAgainAndOneWhosePartIsDownIsGone) {
   b.link.PowerDown();
   b.link.SupplyPinsOff();
   EXPECT_EQ(runs, 2);
+}
+
+// A failure's power-down runs to its end before its text is given: a
+// transfer of it lost (a second failure inside it) sends it again while the
+// link answers, and the supplies are off when Guarded returns; a link that
+// answers no more is tried a bounded number of times, and the text says
+// the chip may still be powered.
+TEST(PowerDown, AFailureInsideTheFailuresPowerDownSendsItAgainAndAGoneLinkIsTold) {
+  struct Case {
+    const char* name;
+    bool gone;
+    int lostTransfer;  // of the hook's first run, from 1
+  };
+  for (const Case& c : {Case{"its first transfer lost", false, 1}, Case{"its last transfer lost", false, 0},
+                        Case{"the link gone", true, 1}}) {
+    SCOPED_TRACE(c.name);
+    Bench b;
+    sim::Programmer& p = b.t.programmer();
+    int runs = 0;
+    uint64_t transfers = 0;
+    const auto sent = [&p] {
+      const sim::Counters& n = p.counters();
+      return n.writeTransfers + n.readTransfers + n.failedWrites + n.failedReads;
+    };
+    // The hook's transfers, counted on a failure of a bench of their own.
+    uint64_t whole = 0;
+    {
+      Bench clean;
+      const sim::Counters& n = clean.t.programmer().counters();
+      clean.s.failureHook = [&] {
+        const uint64_t before = n.writeTransfers + n.readTransfers;
+        clean.link.SupplyPinsOff();
+        whole = n.writeTransfers + n.readTransfers - before;
+      };
+      clean.PowerUp();
+      clean.link.Guarded([] { throw lnk::LinkError(lnk::kShortReplyText); });
+    }
+    ASSERT_GT(whole, 1u);
+    b.PowerUp();
+    b.s.failureHook = [&] {
+      if (++runs == 2) transfers = sent();
+      if (runs == 1) {
+        if (c.gone) {
+          p.faults().unplugged = true;
+        } else {
+          p.faults().failTransfer = c.lostTransfer != 0 ? uint64_t(c.lostTransfer) : whole;
+        }
+      }
+      b.link.SupplyPinsOff();
+    };
+    const std::optional<std::string> failure = b.link.Guarded([] { throw lnk::LinkError(lnk::kShortReplyText); });
+    ASSERT_TRUE(failure.has_value());
+    ASSERT_TRUE(failure->starts_with(lnk::kShortReplyText));
+    if (c.gone) {
+      EXPECT_EQ(runs, lnk::kFailurePowerDownTries) << "tried a bounded number of times";
+      EXPECT_TRUE(failure->ends_with(lnk::kMayStillBePoweredText)) << *failure;
+      continue;
+    }
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(*failure, lnk::kShortReplyText) << "the supplies went off: nothing more to tell";
+    const sim::Supplies& s = p.supplies();
+    EXPECT_EQ(s.vccPin | s.vppPin | s.vpp2Pin | s.clockPin, 0) << "the supplies off before the text";
+    EXPECT_FALSE(b.AnyPinHigh());
+    EXPECT_GT(sent(), transfers) << "the power-down sent again";
+  }
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "buffer/DataBuffer.h"
 #include "families/mcu_other/OtpFile.h"
 #include "link/Link.h"
+#include "link/Session.h"
 #include "families/common/RangeField.h"
 #include "families/common/Profile.h"
 #include "families/common/ui/ProfiledWindow.h"
@@ -96,6 +97,16 @@ class StepTransfers : public sim::SocketDevice {
     std::vector<uint64_t> at;
     std::vector<const char*> what;
   };
+  // The last transfer before a supply falls at the step's end (its end
+  // where none does).
+  uint64_t lastBeforeFall() const {
+    size_t lastRise = 0;
+    for (size_t i = 0; i < changes_.size(); ++i)
+      if (changes_[i].on > (i == 0 ? 0 : changes_[i - 1].on)) lastRise = i;
+    for (size_t i = lastRise + 1; i < changes_.size(); ++i)
+      if (changes_[i].on < changes_[i - 1].on) return changes_[i].transfer - 1;
+    return end_;
+  }
   Points inside() const {
     Points points;
     int most = 0;
@@ -107,15 +118,7 @@ class StepTransfers : public sim::SocketDevice {
         first = c.transfer + 1;
         break;
       }
-    size_t lastRise = 0;
-    for (size_t i = 0; i < changes_.size(); ++i)
-      if (changes_[i].on > (i == 0 ? 0 : changes_[i - 1].on)) lastRise = i;
-    uint64_t last = end_;
-    for (size_t i = lastRise + 1; i < changes_.size(); ++i)
-      if (changes_[i].on < changes_[i - 1].on) {
-        last = changes_[i].transfer - 1;
-        break;
-      }
+    const uint64_t last = lastBeforeFall();
     if (last < first) return points;
     const auto add = [&](uint64_t t, const char* what) {
       if (std::find(points.at.begin(), points.at.end(), t) != points.at.end()) return;
@@ -308,6 +311,24 @@ void RunPowerOrder(ProgramBench& b, const ConformanceCase& c, PowerOrderRun& run
     return;
   }
   if (opened) opened();
+  // A second failure inside the failure's own power-down: where `second`
+  // is set, the next run of the failure hook loses its first transfer (a
+  // write not executed).
+  lnk::Session& session = lnk::ProgramSession();
+  bool second = false;
+  struct HookBack {
+    lnk::Session& s;
+    std::function<void()> own;
+    ~HookBack() { s.failureHook = own; }
+  } hookBack{session, session.failureHook};
+  session.failureHook = [&, own = hookBack.own] {
+    if (second) {
+      second = false;
+      p.faults().failTransferAfterRises = 0;
+      p.faults().failTransfer = 1;
+    }
+    if (own) own();
+  };
   if (auto* quick = w->Find<QCheckBox>("speed")) quick->setChecked(false);
   LoadInput(c.part);
   // The buffer as the runs start from it (a step of Auto may fill it from
@@ -396,7 +417,7 @@ void RunPowerOrder(ProgramBench& b, const ConformanceCase& c, PowerOrderRun& run
     fault();
     ErrorFlag = 0;
     const int passes = w->RunAutoChain().passes;
-    setUpAgain = mark == "link failure";
+    setUpAgain = mark.starts_with("link failure");
     return passes;
   };
   int totalRises = 0;
@@ -427,12 +448,27 @@ void RunPowerOrder(ProgramBench& b, const ConformanceCase& c, PowerOrderRun& run
     totalRises += total;
     counts += " " + name + " " + std::to_string(total) + (passed ? "" : " (fails on a fresh chip: " + status + ")");
     // Each faulted run ends the operation, counts no pass and leaves the
-    // supplies off.
+    // supplies off, and no message showed before they were (the bench
+    // notes each dialog shown with a supply on).
     const auto ended = [&](const std::string& at, int passes) {
       if (ErrorFlag != 1) found.push_back(at + ": ErrorFlag " + std::to_string(ErrorFlag));
       if (passes != 0) found.push_back(at + ": " + std::to_string(passes) + " passes counted");
       if (!b.SuppliesOff()) found.push_back(at + ": a supply still on");
+      for (const std::string& shown : b.shownWithSupplyOn) found.push_back(at + ": a message with a supply on: " + shown);
+      b.shownWithSupplyOn.clear();
       note(at);
+    };
+    // The same run with a second failure inside the first one's power-down:
+    // the power-down is sent again and ends before the message.
+    const auto twice = [&](const std::string& at, const std::function<int(const char*)>& faulted) {
+      second = true;
+      const int passes = faulted("link failure twice");
+      if (second) found.push_back(at + ": the first failure never came");
+      if (p.faults().failTransfer != 0) found.push_back(at + ": the failure's power-down sent nothing");
+      second = false;
+      p.faults().failTransfer = 0;
+      ++run.twiceRuns;
+      ended(at, passes);
     };
     // A link failure at each rise: the first read after it fails. Rises
     // no read separates fail the same read: one stands for the others; a
@@ -445,31 +481,43 @@ void RunPowerOrder(ProgramBench& b, const ConformanceCase& c, PowerOrderRun& run
         continue;
       }
       const std::string at = name + ": a link failure after rise " + std::to_string(k) + " of " + std::to_string(total);
-      const int passes = chainRun("link failure", [&] { p.faults().failReadAfterRises = k; });
-      if (p.faults().failReadAfterRises != 0 || p.faults().failNextReads != 0) found.push_back(at + ": no read came");
-      p.faults().failReadAfterRises = 0;
-      p.faults().failNextReads = 0;
+      const auto faulted = [&](const char* mark) {
+        const int passes = chainRun(mark, [&] { p.faults().failReadAfterRises = k; });
+        if (p.faults().failReadAfterRises != 0 || p.faults().failNextReads != 0) found.push_back(at + ": no read came");
+        p.faults().failReadAfterRises = 0;
+        p.faults().failNextReads = 0;
+        return passes;
+      };
+      const int passes = faulted("link failure");
       ++run.linkRuns;
       ended(at, passes);
+      twice(at + ", twice", faulted);
     }
     // A link failure inside the step, counted by its transfers: the first
     // once its supplies are all up, the last before its power-down begins
     // and the one midway (a page loop with the programming voltage on and
-    // the data lines driven, a verify).
+    // the data lines driven, a verify); each a second time with a second
+    // failure in the failure's power-down.
     const StepTransfers::Points inside = transfers->inside();
     for (size_t i = 0; i < inside.at.size(); ++i) {
       const std::string at = name + ": a link failure at transfer " + std::to_string(inside.at[i]) + " of " +
                              std::to_string(transfers->end()) + " (" + inside.what[i] + ")";
       const auto [rise, n] = transfers->afterRise(inside.at[i]);
-      const int passes = chainRun("link failure", [&, rise = rise, n = n] {
-        p.faults().failTransferAfterRises = rise;
-        p.faults().failTransfer = n;
-      });
+      const auto faulted = [&, rise = rise, n = n](const char* mark) {
+        const int passes = chainRun(mark, [&] {
+          p.faults().failTransferAfterRises = rise;
+          p.faults().failTransfer = n;
+        });
+        if (p.faults().failTransferAfterRises != 0) found.push_back(at + ": the transfer never came");
+        p.faults().failTransferAfterRises = 0;
+        return passes;
+      };
+      const int passes = faulted("link failure");
       if (p.faults().failTransfer != 0) found.push_back(at + ": the transfer never came");
       p.faults().failTransfer = 0;
-      p.faults().failTransferAfterRises = 0;
       ++run.insideRuns;
       ended(at, passes);
+      twice(at + ", twice", faulted);
     }
     // An over-current at each rise of either supply. Trips the same status
     // reply would report first run the same way: one stands for the others.
@@ -490,8 +538,9 @@ void RunPowerOrder(ProgramBench& b, const ConformanceCase& c, PowerOrderRun& run
   for (const auto& [name, box] : steps)
     if (box) box->setChecked(true);
   std::printf("[ power order ] %s %s: rises%s; %d link failures at rises (%d rises with no read after them), %d "
-              "inside steps, %d over-currents\n",
-              cls.c_str(), c.part.c_str(), counts.c_str(), run.linkRuns, run.noRead, run.insideRuns, run.tripRuns);
+              "inside steps, %d over-currents; %d twice (a second failure in the power-down)\n",
+              cls.c_str(), c.part.c_str(), counts.c_str(), run.linkRuns, run.noRead, run.insideRuns, run.tripRuns,
+              run.twiceRuns);
   if (unseen) {
     if (totalRises != 0) found.push_back(std::string("a supply rose where the window says none does: ") + unseen->why);
     std::printf("[ power order ] %s %s: no supply rises (%s)\n", cls.c_str(), c.part.c_str(), unseen->why);

@@ -72,13 +72,17 @@ class PowerDownTrace : public ProgramBench, public ::testing::WithParamInterface
 // run's transfers (of either pipe), the first transfer once every supply
 // the step raises is up, the last before its power-down begins and the one
 // midway, each failing once (a write is not executed, a read times out).
+// At each rise and each of those transfers the link failure comes twice as
+// well: a second one loses the first transfer of the failure's own
+// power-down, which must be sent again before the message.
 // Each run must end with ErrorFlag 1, no pass counted and the supplies
-// off, and the chip at rest; no pin may be high once the supplies are off,
-// and each run's violations and contentions hold nothing the known
-// deviations do not (their steps: "link failure", "over-current"; the good
-// runs' "Auto"). A window whose chip none of the programmer's supplies
-// feeds (its profile says so) runs its Auto once and must raise none. The
-// test output gives the rises and the runs.
+// off, no message shown before they were, and the chip at rest; no pin may
+// be high once the supplies are off, and each run's violations and
+// contentions hold nothing the known deviations do not (their steps: "link
+// failure", "link failure twice", "over-current"; the good runs' "Auto").
+// A window whose chip none of the programmer's supplies feeds (its profile
+// says so) runs its Auto once and must raise none. The test output gives
+// the rises and the runs.
 std::vector<ConformanceCase> PowerOrderCases(const std::vector<ConformanceCase>& rows);
 
 class PowerOrderTrace : public ProgramBench, public ::testing::WithParamInterface<ConformanceCase> {
@@ -94,6 +98,7 @@ struct PowerOrderRun {
   TProfiledWindow* window = nullptr;
   const KnownDeviation* skipped = nullptr;  // a row whose procedure fails outright: not run
   int linkRuns = 0, noRead = 0, insideRuns = 0, tripRuns = 0;
+  int twiceRuns = 0;  // a second failure inside the failure's power-down
 };
 
 // The case on row `c` of bench `b` (which lists the row). `opened` runs
