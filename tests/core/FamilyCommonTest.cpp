@@ -610,8 +610,8 @@ namespace readback {
 
 // The write-and-read-back step's compare: every bit the write programs
 // reads programmed, over the bits the part's row says it implements; a
-// whole cell reads back as written; a row that reads nothing back
-// compares nothing.
+// whole cell reads back as written; a row that gives no locations
+// compares every bit of the cell.
 TEST(WriteAndReadBack, ComparesTheBitsTheWriteProgramsOverThePartsBits) {
   struct Case {
     const char* model;  // the part, for its row of the configuration table
@@ -637,8 +637,12 @@ TEST(WriteAndReadBack, ComparesTheBitsTheWriteProgramsOverThePartsBits) {
       {"P87LPC764", {.location = "UCFG2", .value = 0x00, .whole = true}, 0x7F, family::Programmed::Zero, true},
       // A location the part's row does not hold (user code): every bit.
       {"P87LPC764", {.location = "user code", .value = 0x7F}, 0xFF, family::Programmed::Zero, true},
-      // A row that gives no layout: nothing compared.
-      {"EM78P153", {.location = "x", .value = 0x00}, 0xFF, family::Programmed::Zero, false},
+      // A row that gives no locations (no public layout): every bit of the
+      // cell, its top bit too.
+      {"EM78P153", {.location = "option 0", .value = 0x0000, .cellMask = 0x1FFF}, 0x1000, family::Programmed::Zero,
+       true},
+      {"EM78P153", {.location = "option 0", .value = 0x1000, .cellMask = 0x1FFF}, 0x1000, family::Programmed::Zero,
+       false},
   };
   for (const Case& k : cases) {
     family::Selection s;
