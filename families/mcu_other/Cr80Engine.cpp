@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "families/common/ConfigCompare.h"
 #include "families/common/Operation.h"
 #include "families/common/Profile.h"
+#include "families/common/ReadBack.h"
 #include "families/mcu_other/OtpMcuTexts.h"
 #include "families/mcu_other/SevenBitHalves.h"
 #include "link/Models.h"
@@ -107,6 +107,11 @@ std::string Format(const char* f, unsigned a, unsigned b = 0, unsigned c = 0, un
 
 uint16_t SampledWord(std::span<const uint8_t> reply, int j) {
   return uint16_t((reply[size_t(2 * j + 1)] & 0x7F) << 7 | (reply[size_t(2 * j)] & 0x7F));
+}
+
+// A security word that did not read back programmed, named with both values.
+std::string SecurityNotTaken(const family::WrittenCell&, uint32_t written, uint32_t read) {
+  return Format(text::kSecurityNotTaken, written, read);
 }
 
 class Work {
@@ -296,19 +301,25 @@ family::Result Work::WriteConfig() {
   const unsigned option = Cr80Option(job_.options);
   family::Operation op = Base(text::kOptionStep, 2);
   op.work = [&] {
-    const int pulses = PulseCount();
-    bus_.WriteWord(uint16_t(~option & kBlank), pulses);
-    bus_.WriteWord(uint16_t(option), pulses);
-    job_.link.FlushQueue();
-    bus_.Line(r_.LineD, false);
-    // Read back from a new entry into the option row: both words as
-    // written over the bits the part's row of the configuration table
-    // gives, or the option did not take (no public layout: nothing is
-    // compared for the CR80P parts).
-    Reenter(2);
-    const std::array<uint8_t, 64> back = ReadRow(2);
-    family::CheckLocationTaken(job_.selection, "option 0", SampledWord(back, 0), ~option & kBlank, kBlank, 0);
-    family::CheckLocationTaken(job_.selection, "option 1", SampledWord(back, 1), option, kBlank, 0);
+    // Both words read back from a new entry into the option row, as "读配置"
+    // reads it: every bit the write programs, over the 14 bits of each word
+    // (no public layout narrows them), or the option did not take.
+    const family::WrittenCell cells[] = {{.location = "option 0", .value = ~option & kBlank, .cellMask = kBlank},
+                                         {.location = "option 1", .value = option, .cellMask = kBlank}};
+    family::WriteAndReadBack(
+        job_.selection, cells,
+        [&] {
+          const int pulses = PulseCount();
+          bus_.WriteWord(uint16_t(~option & kBlank), pulses);
+          bus_.WriteWord(uint16_t(option), pulses);
+          job_.link.FlushQueue();
+          bus_.Line(r_.LineD, false);
+        },
+        [&] {
+          Reenter(2);
+          const std::array<uint8_t, 64> back = ReadRow(2);
+          return std::vector<uint32_t>{SampledWord(back, 0), SampledWord(back, 1)};
+        });
     job_.report.Status(text::kOk);
   };
   return family::Execute(op, job_);
@@ -317,15 +328,22 @@ family::Result Work::WriteConfig() {
 family::Result Work::Protect() {
   family::Operation op = Base(text::kOptionStep, 5);
   op.work = [&] {
-    bus_.WriteWord(0, PulseCount());
-    job_.link.FlushQueue();
-    bus_.Line(r_.LineD, false);
-    // Read back from a new entry into the security row: its first word
-    // reads programmed (0) over the bits the part's row gives, or the
-    // security did not take (no public layout: nothing is compared).
-    Reenter(5);
-    family::CheckLocationTaken(job_.selection, "security", SampledWord(ReadRow(1), 0), 0, kBlank, 0,
-                               proto::ConfigKind::Lock);
+    // The security word read back from a new entry into the security row,
+    // as "读配置" and every read's refusal read it: all of its 14 bits
+    // programmed (0), or the security did not take.
+    const family::WrittenCell cells[] = {{.location = "security", .value = 0, .cellMask = kBlank}};
+    family::WriteAndReadBack(
+        job_.selection, cells,
+        [&] {
+          bus_.WriteWord(0, PulseCount());
+          job_.link.FlushQueue();
+          bus_.Line(r_.LineD, false);
+        },
+        [&] {
+          Reenter(5);
+          return std::vector<uint32_t>{SampledWord(ReadRow(1), 0)};
+        },
+        family::Programmed::Zero, SecurityNotTaken);
     job_.report.Status(text::kOk);
   };
   return family::Execute(op, job_);

@@ -5,7 +5,7 @@
 #include <cctype>
 #include <cstdio>
 
-#include "families/common/ConfigCompare.h"
+#include "families/common/ReadBack.h"
 #include "families/common/Profile.h"
 #include "families/mcu_other/Em78Config.h"
 #include "families/mcu_other/Em78Texts.h"
@@ -296,21 +296,30 @@ family::Result Work::WriteConfig() {
     Enter(Em78Space::Config);
   };
   op.work = [&] {
-    p_.WriteDirection(Em78Space::Config);
-    for (uint16_t w : words) p_.WriteWordFrame(w);
-    p_.Off();
-    // Read back from a new entry: a word the chip did not take fails, over
-    // the bits the part's row of the configuration table gives (none of
-    // the EM78P parts has a public layout: nothing is compared for them).
-    EnterAgain(Em78Space::Config);
-    p_.ReadDirection();
-    for (size_t j = 0; j < words.size(); ++j) p_.ReadWordFrame();
-    std::array<uint8_t, kBlockBytes> reply;
-    p_.ReadReply(reply);
-    p_.Off();
+    // Read back from a new entry as "读配置位" reads the words: every bit the
+    // write programs, over their 13 bits (no public layout narrows them),
+    // or the chip did not take it.
+    std::vector<family::WrittenCell> cells;
     for (size_t j = 0; j < words.size(); ++j)
-      family::CheckLocationTaken(job_.selection, j == 0 ? "option 0" : "option 1", ReplyWord(p_.scheme(), reply, int(j)),
-                                 words[j], 0x1FFF, 0);
+      cells.push_back({.location = j == 0 ? "option 0" : "option 1", .value = words[j], .cellMask = 0x1FFF});
+    family::WriteAndReadBack(
+        job_.selection, cells,
+        [&] {
+          p_.WriteDirection(Em78Space::Config);
+          for (uint16_t w : words) p_.WriteWordFrame(w);
+          p_.Off();
+        },
+        [&] {
+          EnterAgain(Em78Space::Config);
+          p_.ReadDirection();
+          for (size_t j = 0; j < words.size(); ++j) p_.ReadWordFrame();
+          std::array<uint8_t, kBlockBytes> reply;
+          p_.ReadReply(reply);
+          p_.Off();
+          std::vector<uint32_t> back;
+          for (size_t j = 0; j < words.size(); ++j) back.push_back(ReplyWord(p_.scheme(), reply, int(j)));
+          return back;
+        });
     if (HasGrid(d_.kind)) {
       if (d_.kind == Em78Kind::P153) job_.report.Status(Format(text::kConfigShown, unsigned(job_.options.Get(kConfigWord))));
     } else {

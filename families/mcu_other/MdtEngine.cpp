@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdio>
 
-#include "families/common/ConfigCompare.h"
+#include "families/common/ReadBack.h"
 #include "families/common/Profile.h"
 #include "families/mcu_other/MdtConfig.h"
 #include "families/mcu_other/MdtFileRule.h"
@@ -232,17 +232,23 @@ family::Result ParallelWork::WriteConfig() {
     PowerUp(1);
   };
   op.work = [&] {
-    ApplyVpp();
-    p_.SetLine63(false);
-    p_.WriteWordFrame(word);
-    p_.Off();
-    // Read back: a word the chip did not take is no pass, over the bits the
-    // part's row of the configuration table gives (no public layout:
-    // nothing is compared for the MDT parts).
-    EnterAgain(1);
-    const uint16_t back = ReadConfigWord();
+    // Read back from a new entry as "读配置" reads the word: every bit the
+    // write programs, over its 14 bits (no public layout narrows them), or
+    // the chip did not take it.
+    const family::WrittenCell cells[] = {{.location = "config", .value = word, .cellMask = kMdtBlank}};
+    family::WriteAndReadBack(
+        job_.selection, cells,
+        [&] {
+          ApplyVpp();
+          p_.SetLine63(false);
+          p_.WriteWordFrame(word);
+          p_.Off();
+        },
+        [&] {
+          EnterAgain(1);
+          return std::vector<uint32_t>{ReadConfigWord()};
+        });
     ShowMdtConfig(kind_, word, job_.options);
-    family::CheckLocationTaken(job_.selection, "config", back, word, kMdtBlank, 0);
     job_.report.Status(text::kOk);
   };
   return family::Execute(op, job_);

@@ -95,15 +95,11 @@ family::WindowProfile MakeCr80() {
       Step("security", "CheckBoxSec", "加密", op::Protect),
       Step("otprow", "CheckBoxID", "写OTPROW", kOtpRowOp),
   };
-  // No public document gives the CR80P security word's layout: the
-  // protect write compares nothing of it (the reads and writes refuse a
-  // part whose security word has any bit programmed), and Auto secures
+  // The protect write reads the security word back whole, as the reads'
+  // refusal reads it (any bit programmed is a secured part); Auto secures
   // only when the user asks.
   for (family::AutoStepSpec& step : p.autoSteps)
     if (step.op == op::Protect) step.ticked = false;
-  p.unchecked.push_back({.what = family::kProtectionUnread,
-                         .why = "no public document gives the CR80P security word's layout: the protect write "
-                                "compares nothing of it"});
   // "写OTPROW" reads the identification row back as "器件信息" reads it
   // (the CR80P110 has none); the write-protect mark ticked writes every
   // word of it.

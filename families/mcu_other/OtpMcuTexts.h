@@ -35,6 +35,7 @@ inline constexpr const char* kConfig = "Config=%02x, ID=%02x%02x, Sum=%04x,Prote
 // Our own.
 inline constexpr const char* kRowRefused = "此型号不能在本窗口操作!";
 inline constexpr const char* kRomTooLong = "文件的ROM比芯片大,不能操作!";
+inline constexpr const char* kSecurityNotTaken = "加密失败! (security: 写入=%04X, 读出=%04X)";
 inline constexpr const char* kOtpRowFailed = "写OTPROW出错: 读回的识别行与写入的不同!";
 
 }  // namespace mcu_other::otp_text

@@ -5,21 +5,13 @@
 // sheets with the functions of their option bits but no programming guide:
 // no public document places those bits in the words a programmer writes
 // and reads in the configuration space, nor says what the words' other
-// bits read as. Their windows write the option (and security) words and
-// compare nothing of them; each row says why.
+// bits read as. Their rows give no locations: the windows read back every
+// bit a write programs over the whole word as their configuration read
+// reads it (a programmed OTP bit that reads blank did not take, whatever
+// its function), and compare none of the bits the write leaves blank.
 #include "proto/PartConfig.h"
 
 namespace proto::parts {
-
-inline constexpr const char* kEm78Unread =
-    "the EM78P data sheets give the code option register's functions but no programming guide places its bits in "
-    "the configuration words the writer reads back, nor says what the other bits of those 13-bit words read as";
-inline constexpr const char* kMdtUnread =
-    "the MDT20xx/MDT10P data sheets give the configuration options but no programming guide places them in the "
-    "configuration word a programmer reads back, nor says what its other bits read as";
-inline constexpr const char* kCr80Unread =
-    "no public document of the CR80P parts gives the layout of their option and security words (the bits they "
-    "implement, what the others read as)";
 
 inline constexpr const char* kEm78Source = "EMC EM78P153/156E/447/451/458/459 data sheets: Code Option Register";
 inline constexpr const char* kMdtSource = "MICON MDT20xx, MDT2051 and MDT10P data sheets: configuration options";
@@ -27,32 +19,32 @@ inline constexpr const char* kCr80Source = "none public";
 
 // The parts by the names the device lists and the simulator's catalogue use.
 inline constexpr PartConfig kOtherMcuParts[] = {
-    {.part = "EM78P153", .locations = {}, .source = kEm78Source, .unread = kEm78Unread},
-    {.part = "EM78P156", .locations = {}, .source = kEm78Source, .unread = kEm78Unread},
-    {.part = "EM78P156E", .locations = {}, .source = kEm78Source, .unread = kEm78Unread},
-    {.part = "EM78P447", .locations = {}, .source = kEm78Source, .unread = kEm78Unread},
-    {.part = "EM78P447SA", .locations = {}, .source = kEm78Source, .unread = kEm78Unread},
-    {.part = "EM78P447SB", .locations = {}, .source = kEm78Source, .unread = kEm78Unread},
-    {.part = "EM78P451", .locations = {}, .source = kEm78Source, .unread = kEm78Unread},
-    {.part = "EM78P451P", .locations = {}, .source = kEm78Source, .unread = kEm78Unread},
-    {.part = "EM78P458", .locations = {}, .source = kEm78Source, .unread = kEm78Unread},
-    {.part = "EM78P459", .locations = {}, .source = kEm78Source, .unread = kEm78Unread},
-    {.part = "MDT2005", .locations = {}, .source = kMdtSource, .unread = kMdtUnread},
-    {.part = "MDT2010", .locations = {}, .source = kMdtSource, .unread = kMdtUnread},
-    {.part = "MDT2015", .locations = {}, .source = kMdtSource, .unread = kMdtUnread},
-    {.part = "MDT2020", .locations = {}, .source = kMdtSource, .unread = kMdtUnread},
-    {.part = "MDT2030", .locations = {}, .source = kMdtSource, .unread = kMdtUnread},
-    {.part = "MDT2051", .locations = {}, .source = kMdtSource, .unread = kMdtUnread},
-    {.part = "MDT10P41A1", .locations = {}, .source = kMdtSource, .unread = kMdtUnread},
-    {.part = "MDT10P43", .locations = {}, .source = kMdtSource, .unread = kMdtUnread},
-    {.part = "MDT10P53", .locations = {}, .source = kMdtSource, .unread = kMdtUnread},
-    {.part = "MDT10P55", .locations = {}, .source = kMdtSource, .unread = kMdtUnread},
-    {.part = "MDT10P56", .locations = {}, .source = kMdtSource, .unread = kMdtUnread},
-    {.part = "MDT10P73", .locations = {}, .source = kMdtSource, .unread = kMdtUnread},
-    {.part = "MDT10P74", .locations = {}, .source = kMdtSource, .unread = kMdtUnread},
-    {.part = "CR80P100", .locations = {}, .source = kCr80Source, .unread = kCr80Unread},
-    {.part = "CR80P110", .locations = {}, .source = kCr80Source, .unread = kCr80Unread},
-    {.part = "CR80P200", .locations = {}, .source = kCr80Source, .unread = kCr80Unread},
+    {.part = "EM78P153", .locations = {}, .source = kEm78Source},
+    {.part = "EM78P156", .locations = {}, .source = kEm78Source},
+    {.part = "EM78P156E", .locations = {}, .source = kEm78Source},
+    {.part = "EM78P447", .locations = {}, .source = kEm78Source},
+    {.part = "EM78P447SA", .locations = {}, .source = kEm78Source},
+    {.part = "EM78P447SB", .locations = {}, .source = kEm78Source},
+    {.part = "EM78P451", .locations = {}, .source = kEm78Source},
+    {.part = "EM78P451P", .locations = {}, .source = kEm78Source},
+    {.part = "EM78P458", .locations = {}, .source = kEm78Source},
+    {.part = "EM78P459", .locations = {}, .source = kEm78Source},
+    {.part = "MDT2005", .locations = {}, .source = kMdtSource},
+    {.part = "MDT2010", .locations = {}, .source = kMdtSource},
+    {.part = "MDT2015", .locations = {}, .source = kMdtSource},
+    {.part = "MDT2020", .locations = {}, .source = kMdtSource},
+    {.part = "MDT2030", .locations = {}, .source = kMdtSource},
+    {.part = "MDT2051", .locations = {}, .source = kMdtSource},
+    {.part = "MDT10P41A1", .locations = {}, .source = kMdtSource},
+    {.part = "MDT10P43", .locations = {}, .source = kMdtSource},
+    {.part = "MDT10P53", .locations = {}, .source = kMdtSource},
+    {.part = "MDT10P55", .locations = {}, .source = kMdtSource},
+    {.part = "MDT10P56", .locations = {}, .source = kMdtSource},
+    {.part = "MDT10P73", .locations = {}, .source = kMdtSource},
+    {.part = "MDT10P74", .locations = {}, .source = kMdtSource},
+    {.part = "CR80P100", .locations = {}, .source = kCr80Source},
+    {.part = "CR80P110", .locations = {}, .source = kCr80Source},
+    {.part = "CR80P200", .locations = {}, .source = kCr80Source},
 };
 
 }  // namespace proto::parts

@@ -645,8 +645,12 @@ TEST(WriteAndReadBack, ComparesWhatTheWindowMeantOverThePartsBits) {
       // A location the part's row does not hold (user code): every bit.
       {"P87LPC764", {.location = "user code", .value = 0x7F}, 0xFF, family::Programmed::Zero, true},
       {"P87LPC764", {.location = "user code", .value = 0x7F}, 0x7E, family::Programmed::Zero, true},
-      // A row that gives no layout: nothing compared.
-      {"EM78P153", {.location = "x", .value = 0x00}, 0xFF, family::Programmed::Zero, false},
+      // A row that gives no locations (no public layout): every bit of the
+      // cell, its top bit too.
+      {"EM78P153", {.location = "option 0", .value = 0x0000, .cellMask = 0x1FFF}, 0x1000, family::Programmed::Zero,
+       true},
+      {"EM78P153", {.location = "option 0", .value = 0x1000, .cellMask = 0x1FFF}, 0x1000, family::Programmed::Zero,
+       false},
   };
   for (const Case& k : cases) {
     family::Selection s;

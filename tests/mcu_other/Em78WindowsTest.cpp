@@ -18,6 +18,7 @@
 #include "buffer/ui/BufferWindows.h"
 #include "buffer/ui/FileW.h"
 #include "buffer/ui/RadioGroup.h"
+#include "families/common/Operation.h"
 #include "families/common/SideFile.h"
 #include "families/mcu_other/Em78SideFiles.h"
 #include "families/pic/ui/Pic18Windows.h"
@@ -385,6 +386,37 @@ TEST_F(Em78Windows, EveryFailureStopsAutoWithoutAPassAndWithTheSuppliesOff) {
     chip->setShorted(false);
     p().setOverCurrent(false);
     p().clearViolations();
+    DeleteWindows();
+  }
+}
+
+// The option write reads its words back as "读配置位" reads them, over all
+// 13 bits: a bit it programs that stays blank (bit 12 of the 156's word,
+// of the 153's second word) fails "写配置位" and Auto with no pass.
+TEST_F(Em78Windows, AnOptionBitThatDoesNotTakeFailsTheWriteAndAuto) {
+  struct Case {
+    size_t window;  // of Cases()
+    int cell;
+    bool viaAuto;
+  };
+  for (const Case& c : {Case{0, 0, false}, Case{0, 0, true}, Case{3, 1, false}}) {
+    const WindowCase& k = Cases()[c.window];
+    SCOPED_TRACE(std::string(k.model) + (c.viaAuto ? " Auto" : " 写配置位"));
+    ASSERT_EQ(k.config[size_t(c.cell)] & 0x1000, 0u) << "the write programs bit 12";
+    Seat(k.part);
+    TEm78Window* w = Choose(k.model);
+    ASSERT_NE(w, nullptr);
+    FillWords(k.words, 5);
+    k.setControls(w);
+    chip->stickBits(1, uint32_t(c.cell), 0x1000, 1);
+    const int before = Passes();
+    ErrorFlag = 0;
+    if (c.viaAuto) w->Button2Click();
+    else w->WtConfigClick();
+    EXPECT_EQ(ErrorFlag, 1) << w->StatusText();
+    EXPECT_EQ(Passes(), before);
+    if (!c.viaAuto) EXPECT_EQ(w->StatusText().rfind(family::kConfigurationNotTakenText, 0), 0u) << w->StatusText();
+    EXPECT_TRUE(SuppliesOff());
     DeleteWindows();
   }
 }

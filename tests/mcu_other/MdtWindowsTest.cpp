@@ -19,6 +19,7 @@
 #include "buffer/ui/BufferWindows.h"
 #include "buffer/ui/FileW.h"
 #include "buffer/ui/RadioGroup.h"
+#include "families/common/Operation.h"
 #include "families/common/SideFile.h"
 #include "link/ContactOptions.h"
 #include "link/ErrorFlag.h"
@@ -157,12 +158,12 @@ TEST_F(MdtWindows, EveryFailureStopsAutoWithoutAPassAndWithTheSuppliesOff) {
     int bentPin;            // a pin of the contact mask
     const char* notBlank;   // the blank check's text
     const char* verify;     // the verify's
-    const char* option;     // the option read-back's (nullptr: the window compares none)
+    const char* option;     // the option read-back's (the parallel windows' names the word after it)
   };
   const Window windows[] = {
-      {"MDT2005", "MDT2005", 512, 23, "器件不空", "校对出错!", nullptr},
-      {"MDT2020", "MDT2020", 2048, 16, "器件不空", "校对出错!", nullptr},
-      {"MDT2051", "MDT2051", 1024, 27, "器件不空", "校对出错!", nullptr},
+      {"MDT2005", "MDT2005", 512, 23, "器件不空", "校对出错!", family::kConfigurationNotTakenText},
+      {"MDT2020", "MDT2020", 2048, 16, "器件不空", "校对出错!", family::kConfigurationNotTakenText},
+      {"MDT2051", "MDT2051", 1024, 27, "器件不空", "校对出错!", family::kConfigurationNotTakenText},
       {"MDT10P73", "MDT10P73", 4096, 34, "器件不空!", "校对出错!", "???"},
       {"MDT10P53-8", "MDT10P53", 1024, 22, "器件不空!", "校对出错!", "???"},
   };
@@ -215,7 +216,8 @@ TEST_F(MdtWindows, EveryFailureStopsAutoWithoutAPassAndWithTheSuppliesOff) {
       EXPECT_EQ(ErrorFlag, 1);
       EXPECT_EQ(Passes(), before);
       EXPECT_NE(window->StatusText(), "正常结束");
-      if (f.status) EXPECT_EQ(window->StatusText(), f.status(w));
+      if (f.option) EXPECT_EQ(window->StatusText().rfind(f.status(w), 0), 0u) << window->StatusText();
+      else if (f.status) EXPECT_EQ(window->StatusText(), f.status(w));
       if (*f.message) EXPECT_TRUE(dialogs.saw(f.message)) << (dialogs.shown.empty() ? "" : dialogs.texts().front());
       if (f.vppNever) EXPECT_FALSE(spy->vppSeen);
       EXPECT_TRUE(SuppliesOff());

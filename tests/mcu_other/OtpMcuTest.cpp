@@ -354,8 +354,8 @@ TEST_F(OtpMcuWindows, Cr80AutoWithOptionSecurityAndIdentificationRow) {
       DataBuffer[2 * k + 1] = uint8_t(0xC0 | (k >> 2));  // the two high bits are not the chip's
     }
     w->Find<QComboBox>("Speed")->setCurrentIndex(2);
-    // The security step, unticked when the window opens (its word is not
-    // read back), ticked by hand.
+    // The security step, unticked when the window opens (securing an OTP
+    // part is for the user to ask), ticked by hand.
     if (std::string(c.part) == "CR80P100") { EXPECT_FALSE(w->Find<QCheckBox>("CheckBoxSec")->isChecked()); }
     w->Find<QCheckBox>("CheckBoxSec")->setChecked(true);
     const int passes = Passes();
@@ -433,6 +433,55 @@ TEST_F(OtpMcuWindows, Cr80IdentificationRowThatDoesNotTakeFailsTheWrite) {
     EXPECT_EQ(ErrorFlag, 1) << at << ": " << w->StatusText();
     EXPECT_EQ(Passes(), passes) << at;
     if (!c.viaAuto) EXPECT_EQ(w->StatusText(), text::kOtpRowFailed) << at;
+  }
+}
+
+// The option and the security words read back from a new entry, as
+// "读配置" reads them, over all 14 bits: a bit the write programs that
+// stays blank (the top bit of the option word, the low bit of its
+// complement, the security word's top bit, which the shown byte leaves
+// out) fails the button and Auto's step with no pass; the sound chip
+// passes both.
+TEST_F(OtpMcuWindows, Cr80OptionOrSecurityThatDoesNotTakeFailsItsWrite) {
+  struct Case {
+    const char* part;
+    const char* line;
+    family::OpId op;
+    const char* step;  // Auto's
+    int cell;          // of the model's configuration space (-1: none held)
+    uint32_t bit;
+    bool viaAuto;
+  };
+  for (const Case& c : std::vector<Case>{{"CR80P100", "MPU CR CR80P100,CR80PX00 1", op::WriteConfig, "config", -1, 0, true},
+                                         {"CR80P100", "MPU CR CR80P100,CR80PX00 1", op::WriteConfig, "config", 1, 0x2000, false},
+                                         {"CR80P200", "MPU CR CR80P200,CR80PX00 2", op::WriteConfig, "config", 0, 0x0001, true},
+                                         {"CR80P110", "MPU CR CR80P110,CR80PX00 3", op::Protect, "security", -1, 0, true},
+                                         {"CR80P110", "MPU CR CR80P110,CR80PX00 3", op::Protect, "security", 2, 0x2000, false},
+                                         {"CR80P100", "MPU CR CR80P100,CR80PX00 1", op::Protect, "security", 2, 0x0080, true}}) {
+    const std::string at = std::string(c.part) + " " + c.step + " cell " + std::to_string(c.cell) + " bit " +
+                           std::to_string(c.bit) + (c.viaAuto ? " (Auto)" : "");
+    SCOPED_TRACE(at);
+    TProfiledWindow* w = Open(c.part, c.line);
+    ASSERT_NE(w, nullptr);
+    for (const family::AutoStepSpec& s : w->profile().autoSteps)
+      if (QCheckBox* box = w->Find<QCheckBox>(s.boxName)) box->setChecked(std::string(s.name) == c.step);
+    if (c.cell >= 0) Chip().stickBits(1, uint32_t(c.cell), c.bit, 1);
+    const int passes = Passes();
+    ErrorFlag = 0;
+    if (c.viaAuto) w->RunAutoChain();
+    else w->Run(c.op);
+    EXPECT_TRUE(SuppliesOff());
+    if (c.cell < 0) {
+      EXPECT_EQ(ErrorFlag, 0) << w->StatusText();
+      EXPECT_EQ(Passes(), passes + 1);
+      continue;
+    }
+    EXPECT_EQ(ErrorFlag, 1) << w->StatusText();
+    EXPECT_EQ(Passes(), passes);
+    if (c.viaAuto) continue;
+    const std::string status = w->StatusText();
+    if (c.op == op::Protect) EXPECT_EQ(status, "加密失败! (security: 写入=0000, 读出=2000)");
+    else EXPECT_EQ(status, std::string(family::kConfigurationNotTakenText) + " (option 1: 写入=3F, 读出=203F)");
   }
 }
 
