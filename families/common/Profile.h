@@ -145,6 +145,12 @@ struct Unchecked {
   const char* part = nullptr;
 };
 inline constexpr const char* kProtectionUnread = "protection";
+// The software data protection the window's protect and unprotect write
+// has no read in the part's documents, while a protection the part does
+// give a read of (a boot-block lockout its software ID mode shows) is read
+// where the window needs it: the declaration covers the software data
+// protection alone, and a window making it reads the lock as any other.
+inline constexpr const char* kSoftwareProtectionUnread = "software data protection";
 // A part whose documents give no way to read its lock (no lock read mode,
 // no status that shows it): a Read or blank check of a locked part gives
 // what the part gives, and only its write and verify can fail by it. A row

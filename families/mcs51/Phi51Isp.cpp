@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <vector>
 
@@ -380,12 +381,21 @@ Result Phi51IspEngine::Run(family::OpId op, Job& job) {
       o.work = [&] {
         loader.Start();
         const int64_t bits = job.options.Get(kPhi51SecurityOption, 7);
-        for (uint8_t i = 0; i < 3; ++i)
-          if (bits >> i & 1) loader.Command(Record03({0x05, i}), "加密");
-        // No public document gives the layout of the loader's "read security
-        // bits" reply (the configuration table's row says so): the bits are
-        // written, and the window says it did not read them back.
-        job.report.Status(texts::kIspSecurityUnread);
+        // The bits are read back as "读配置" and the protected-part check read
+        // them (record 05h, 0700h: security bit n+1 in bit n): each bit asked
+        // reads programmed (1); a bit set that was not asked is no failure.
+        const family::WrittenCell cell{.location = "security", .value = uint32_t(bits & 7), .cellMask = 7};
+        family::WriteAndReadBack(
+            job.selection, std::span(&cell, 1),
+            [&] {
+              for (uint8_t i = 0; i < 3; ++i)
+                if (bits >> i & 1) loader.Command(Record03({0x05, i}), "加密");
+            },
+            [&]() -> std::vector<uint32_t> { return {loader.MiscRead(0x07, 0x00)}; }, family::Programmed::One,
+            [](const family::WrittenCell&, uint32_t written, uint32_t read) {
+              return Format(texts::kSecurityNotTaken, written, read);
+            });
+        job.report.Status("OK");
       };
       break;
     case family::op::WriteConfig: {
@@ -528,11 +538,7 @@ const family::WindowProfile& Spi51PhiProfile() {
                    {.name = "verify", .boxName = "CheckVer", .caption = "校对", .op = fop::Verify},
                    {.name = "security", .boxName = "CheckSec", .caption = "加密", .op = fop::Protect,
                     .ticked = false}};
-    // Nothing shows whether the security bits took: Auto secures only when
-    // the user asks.
-    p.unchecked.push_back({.what = family::kProtectionUnread,
-                           .why = "the P89C51RX2 data sheet gives no layout of the boot loader's security bits "
-                                  "reply: they are written and not read back"});
+    // Auto secures only when the user asks.
     // The status byte and boot vector, read back as "读配置" reads them.
     p.cellWrites.push_back({.op = fop::WriteConfig,
                             .locations = {"status", "vector"},

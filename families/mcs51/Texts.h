@@ -74,10 +74,9 @@ inline constexpr const char* kIspNoReply = "ISP 没有应答!";
 inline constexpr const char* kIspReadRefused = "读不出数据 (器件已加密?)";
 // A configuration byte read back otherwise than written (the bits the part has).
 inline constexpr const char* kConfigNotTaken = "写配置失败! (写入=%02x, 读出=%02x)";
+// The security bits asked for that read back clear (written, read).
+inline constexpr const char* kSecurityNotTaken = "加密失败! (写入=%02x, 读出=%02x)";
 // The datasheet's records have none for the clock bit.
-// The security bits written through the P89C51RX2 boot loader, whose
-// reply to "read security bits" no public document lays out.
-inline constexpr const char* kIspSecurityUnread = "OK (加密位已写入, 无法读回校对)";
 inline constexpr const char* kIspClockRefused = "引导程序没有写12/6时钟位的命令, 请用并行编程器设置";
 // The window has no 44-pin adapter image.
 inline constexpr const char* kIspAdapterRefused = "此窗口不支持44脚适配器 (*P44/*Q44)";

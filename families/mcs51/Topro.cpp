@@ -1,6 +1,8 @@
 // The TOPRO TP2804/TP2808 engine (see Topro.h).
 #include "families/mcs51/Topro.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdint>
 #include <functional>
@@ -8,6 +10,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "families/common/ReadBack.h"
 #include "families/mcs51/Format.h"
 #include "families/mcs51/Codecs.h"
 #include "families/mcs51/Texts.h"
@@ -162,6 +165,13 @@ class ToproSteps {
       l_.ReadBlock256(bytes);
       block(a, bytes);
     }
+  }
+  // The 256-byte block at `a` in the read mode EnterReadMode left (A16 on
+  // b6 from 10000h on, as ReadBlocks raises it).
+  void ReadBlockAt(int a, std::span<uint8_t> bytes) {
+    SetAddress(a);
+    if (m_.wide && a >= 0x10000) Bits({{6, 1}});
+    l_.ReadBlock256(bytes);
   }
   // Programs `image` in whole 64-byte pages from `start` to the top of the space.
   void ProgramFrom(int start, std::span<const uint8_t> image) {
@@ -379,8 +389,32 @@ Result ToproEngine::Run(family::OpId op, Job& job) {
       o.contactCheck = [&] { return s.PrepareChip() ? 1 : 0; };
       o.resetsErrorFlag = false;
       o.work = [&, item] {
-        const std::vector<uint8_t> image = s.Image(uint8_t(item * 32));
-        s.ProgramFrom(model_.lockFrom, image);
+        const uint8_t code = uint8_t(item * 32);
+        const std::vector<uint8_t> image = s.Image(code);
+        // The reset-address bytes are read back as the window's read reads
+        // them, powered up afresh: each bit the setting programs reads 0. A
+        // row that ends below them (a smaller part's) reads none of them.
+        const bool reaches = t.row.lastAddress >= model_.resetCodeEnd;
+        std::vector<family::WrittenCell> cells(reaches ? size_t(model_.resetCodeEnd - model_.resetCodeStart + 1) : 0,
+                                               family::WrittenCell{.location = "resetAddress", .value = code});
+        family::WriteAndReadBack(
+            job.selection, cells, [&] { s.ProgramFrom(model_.lockFrom, image); },
+            [&]() -> std::vector<uint32_t> {
+              if (!reaches) return {};
+              s.Off();
+              s.Prepare();
+              s.EnterReadMode();
+              overCurrent();
+              std::vector<uint32_t> read;
+              std::array<uint8_t, 256> bytes{};
+              for (int block = model_.resetCodeStart & ~0xFF; block <= model_.resetCodeEnd; block += 256) {
+                s.ReadBlockAt(block, bytes);
+                for (int a = std::max(block, model_.resetCodeStart); a <= std::min(block + 255, model_.resetCodeEnd); ++a)
+                  read.push_back(bytes[size_t(a - block)]);
+              }
+              s.Off();
+              return read;
+            });
         job.report.Status("加密OK");
       };
       break;

@@ -214,6 +214,8 @@ const family::WindowProfile& W78e516Profile() {
     // One pass per Auto: the window has no mass-production loop.
     p.autoOptions.form = family::AutoForm::SinglePass;
     p.unchecked.push_back({.what = family::kLockUnreadable, .why = kWinbondLockUnreadable});
+    p.cellWrites.push_back({.op = fop::Protect, .memory = "config", .noRead = kWinbondConfigUnread});
+    p.unchecked.push_back({.what = "config", .why = kWinbondConfigUnread});
     p.engine = std::make_shared<W78e516Engine>(W78e516Recipe());
     p.worksProtected.push_back({.op = family::op::Erase,
                                  .sentence = "Winbond W78E516D/W78E052D datasheets, Security Bits: the erase clears the lock bit with the flash"});

@@ -125,7 +125,9 @@ const Recipe& Pw785xRecipe() {
                     .steps = ProgramConfigByte(0xFFFE)},
                    {.when = seeds, .byte = {.kind = ByteSource::Kind::HexEdit, .option = option::kSeed1},
                     .steps = ProgramConfigByte(0xFFFD)}},
-         .resultText = "%02x,%02x,%02x"}};
+         .resultText = "%02x,%02x,%02x",
+         .memory = "config",
+         .noRead = kWinbondConfigUnread}};
     r.rowFlags = {{option::kWinbondB, winbond::kBBit}, {option::kWinbond77, winbond::k77Bit}};
     r.writeReadsBack = true;  // no read of the lock bit
     return r;
@@ -166,6 +168,7 @@ const family::WindowProfile& Pw785xProfile() {
                    {.name = "verify", .boxName = "CheckBox4", .caption = "校对", .op = fop::Verify},
                    {.name = "config", .boxName = "CheckBox5", .caption = "写配置", .op = fop::Protect}};
     p.unchecked.push_back({.what = family::kLockUnreadable, .why = kWinbondLockUnreadable});
+    p.unchecked.push_back({.what = "config", .why = kWinbondConfigUnread});
     p.worksProtected.push_back({.op = family::op::Erase,
                                  .sentence = "Winbond W78E58B/W78E516B/W77E58 datasheets, Security Bits: the erase clears the lock bit with the "
                                          "flash"});

@@ -30,6 +30,15 @@ inline constexpr const char* kWinbondLockUnreadable =
     "special setting (security) register can be accessed, and no read shows the bit itself; a locked part "
     "reads all FFh, so the write reads its bytes back";
 
+// Why the configuration byte at FFFFh is not read back after 写配置: the
+// lock bit is programmed with it (ticked at start), and a locked part reads
+// it as FFh like everything else; the data sheets give no read of the
+// security register apart from the flash's own read.
+inline constexpr const char* kWinbondConfigUnread =
+    "the W78E58B/W78E516B/W77E58 data sheets, Security Bits: the configuration (security) byte at FFFFh holds the "
+    "lock bit, and once it is programmed neither the flash nor the security register can be accessed: the byte "
+    "written with the lock reads FFh whether or not its bits took";
+
 inline constexpr int kPw785xRowCount = 13;
 const std::array<Row, kPw785xRowCount>& Pw785xRows();
 const Recipe& Pw785xRecipe();

@@ -42,10 +42,12 @@ family::WindowProfile PageWindow(const char* windowClass, const char* caption, s
 // The software data protection these parts take has no read in their
 // datasheets: the protect step is not read back (a write it should block
 // would change the part where it did not take), and Auto leaves it out
-// unless asked.
+// unless asked. It is all the declaration covers: the boot-block lockouts
+// of the AT29C040A and W29C020, which the software ID mode shows, are read.
 void SoftwareProtectionUnread(family::WindowProfile& p) {
-  p.unchecked.push_back({.what = family::kProtectionUnread,
-                         .why = "software data protection: the datasheet gives no read of it"});
+  p.unchecked.push_back({.what = family::kSoftwareProtectionUnread,
+                         .why = "software data protection: the datasheet gives no read of it (the boot-block "
+                                "lockouts are read in the software ID mode)"});
 }
 
 Control SpeedRadio() {

@@ -283,22 +283,33 @@ TEST_F(Spi51phiWindow, FailuresEndThePassWithoutCountingItAndWithTheSuppliesOff)
   }
 }
 
-// No public document lays out the loader's reply to "read security bits":
-// 加密 writes the bits asked for and says it did not read them back, so a
-// good chip passes whatever layout its reply has; Auto leaves the step
-// unticked unless the user asks for it.
-TEST_F(Spi51phiWindow, TheSecurityBitsAreWrittenAndNotReadBackInALayoutNoDocumentGives) {
-  for (int shift : {0, 3}) {
-    SCOPED_TRACE("reply shifted by " + std::to_string(shift));
+// 加密 reads the security bits back as 读配置 and the protected-part check
+// read them (record 05h, 0700h): a bit asked that reads clear fails it (the
+// last one, security bit 3, where the chip keeps bits 1 and 2 as they are);
+// bits beyond those asked are no failure. Auto leaves the step unticked
+// unless the user asks for it.
+TEST_F(Spi51phiWindow, TheSecurityBitsAreReadBackAfterTheyAreWritten) {
+  struct Case {
+    const char* what;
+    uint8_t before;  // the chip's bits, held where `held`
+    bool held;
+    int asked;
+    bool fails;
+  };
+  for (const Case& c : {Case{"all three take", 0, false, 7, false}, Case{"bit 3 does not take", 3, true, 7, true},
+                        Case{"bit 1 asked, the chip further", 6, false, 1, false}}) {
+    SCOPED_TRACE(c.what);
     TSPI51phi1* w = OpenLine("P89C51RB2(ISP)", "P89C51RB2-ISP");
     ASSERT_NE(w, nullptr);
     EXPECT_FALSE(StepBox(w, "security")->isChecked());
-    Chip().setSecurityReplyShift(shift);
+    Chip().protection()->write(0, c.before);
+    if (c.held) ASSERT_TRUE(Chip().holdProtection());
+    for (int i = 0; i < 3; ++i) w->Find<QCheckBox>(("CheckBox" + std::to_string(i + 1)).c_str())->setChecked(c.asked >> i & 1);
     ErrorFlag = 0;
     w->SecrityClick();
-    EXPECT_EQ(ErrorFlag, 0) << w->StatusText();
-    EXPECT_EQ(w->StatusText(), texts::kIspSecurityUnread);
-    EXPECT_EQ(Chip().securityBits(), 7);
+    EXPECT_EQ(ErrorFlag, c.fails ? 1 : 0) << w->StatusText();
+    EXPECT_EQ(w->StatusText().find("OK") != std::string::npos, !c.fails) << w->StatusText();
+    if (!c.fails) EXPECT_EQ(Chip().securityBits(), c.before | c.asked);
     EXPECT_TRUE(SuppliesOff());
   }
 }

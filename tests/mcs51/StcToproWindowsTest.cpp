@@ -405,6 +405,35 @@ TEST_F(StcToproWindows, TheToproWindowsProgramAroundTheResetAddressAndKeepTheBuf
   EXPECT_EQ(Violations(), std::vector<std::string>{});
 }
 
+// The lock reads the reset-address bytes back as the window's read reads
+// them: one whose highest programmed bit stays 1 (TP2804's only byte, E0h;
+// TP2808's last of 128, 00h) fails it, with the supplies off; the chip that takes passes.
+TEST_F(StcToproWindows, TheToproLockReadsEveryResetAddressByteBack) {
+  struct Case {
+    const char* part;
+    int item;       // the reset-address choice (its code: item * 32)
+    uint32_t last;  // the last cell of the "resetAddress" memory
+    uint32_t bit;   // its highest bit the code programs
+  };
+  for (const Case& k : {Case{"TP2804", 7, 0, 0x10}, Case{"TP2808", 0, 127, 0x80}}) {
+    for (const bool stuck : {false, true}) {
+      SCOPED_TRACE(std::string(k.part) + (stuck ? ", a bit of the last byte stuck" : ""));
+      auto* w = dynamic_cast<TToproWindow*>(OpenLine(k.part, k.part));
+      ASSERT_NE(w, nullptr);
+      auto& c = *chip.as<sim::ToproChip>();
+      if (stuck) c.stickBits(1, k.last, k.bit, 1);
+      w->RadioGroup1->SetItemIndex(k.item);
+      ErrorFlag = 0;
+      w->LockClick();
+      EXPECT_EQ(ErrorFlag, stuck ? 1 : 0) << w->StatusText();
+      EXPECT_EQ(w->StatusText() == "加密OK", !stuck) << w->StatusText();
+      EXPECT_EQ(c.memories()[1].read(k.last), stuck ? uint32_t(k.item * 32) | k.bit : uint32_t(k.item * 32));
+      EXPECT_TRUE(SuppliesOff());
+    }
+  }
+  EXPECT_EQ(Violations(), std::vector<std::string>{});
+}
+
 struct FailureRow {
   const char* model;
   const char* part;

@@ -365,6 +365,12 @@ class Case {
       if (what == u.what && (!u.part || param_.part == u.part)) return &u;
     return nullptr;
   }
+  // A protection the window writes and declares unread: all of it, or its
+  // software data protection alone.
+  const family::Unchecked* ProtectionUnread() const {
+    const family::Unchecked* u = Unchecked(family::kProtectionUnread);
+    return u ? u : Unchecked(family::kSoftwareProtectionUnread);
+  }
   // One line of the suite's output: what a case covered of the window's
   // class for this part, and what the profile leaves unchecked.
   void Coverage(const std::string& text) const {
@@ -1739,7 +1745,7 @@ TEST_P(ConformanceSafety, ProtectionThatDoesNotTakeFailsTheOperation) {
   if (!c.chip().protection()) {
     // A part whose protection no public document gives: its model keeps
     // none, and its window says it reads none back.
-    if (const family::Unchecked* u = c.Unchecked(family::kProtectionUnread)) {
+    if (const family::Unchecked* u = c.ProtectionUnread()) {
       c.Coverage(std::string("protection: not read back by design: ") + u->why);
       return;
     }
@@ -1796,7 +1802,7 @@ TEST_P(ConformanceSafety, ProtectionThatDoesNotTakeFailsTheOperation) {
       // says so), on a part that also keeps a protection it gives a read of
       // (a boot-block lockout beside the software data protection): the
       // window writes the one, the model reports the other.
-      const family::Unchecked* u = c.Unchecked(family::kProtectionUnread);
+      const family::Unchecked* u = c.ProtectionUnread();
       const sim::ChipModel::ProtectionAnswer* a = c.chip().protectionAnswer();
       if (u && a && a->lockRead) {
         c.Coverage("protection (" + name + "): " + way + ": writes a protection the part gives no read of (" + u->why +

@@ -310,7 +310,9 @@ std::string ModelKeeps(sim::ChipModel& chip, const family::WindowProfile& profil
       // the window writes them (a configuration or program word).
       if (chip.undocumentedProtection()) return {};
       const bool unread = std::any_of(profile.unchecked.begin(), profile.unchecked.end(), [&](const family::Unchecked& u) {
-        return std::string(u.what) == family::kProtectionUnread && (!u.part || part == u.part);
+        return (std::string(u.what) == family::kProtectionUnread ||
+                std::string(u.what) == family::kSoftwareProtectionUnread) &&
+               (!u.part || part == u.part);
       });
       if (chip.noProtectionWhy() && unread) return {};
       return std::string("the model reports no protection") +
