@@ -303,7 +303,9 @@ family::Result Work::WriteConfig() {
   op.work = [&] {
     // Both words read back from a new entry into the option row, as "读配置"
     // reads it: every bit the write programs, over the 14 bits of each word
-    // (no public layout narrows them), or the option did not take.
+    // (no public layout narrows them), or the option did not take. The
+    // parts are one-time programmable: words they already hold otherwise
+    // are read first and refused before anything is programmed.
     const family::WrittenCell cells[] = {{.location = "option 0", .value = ~option & kBlank, .cellMask = kBlank},
                                          {.location = "option 1", .value = option, .cellMask = kBlank}};
     family::WriteAndReadBack(
@@ -315,11 +317,16 @@ family::Result Work::WriteConfig() {
           job_.link.FlushQueue();
           bus_.Line(r_.LineD, false);
         },
-        [&] {
+        [&, before = true]() mutable {
+          // Before the write: read from an entry of its own, then entered
+          // afresh for the write.
           Reenter(2);
           const std::array<uint8_t, 64> back = ReadRow(2);
+          if (before) Reenter(2);
+          before = false;
           return std::vector<uint32_t>{SampledWord(back, 0), SampledWord(back, 1)};
-        });
+        },
+        family::Programmed::Zero, family::CellNotTakenText, family::Erased::Never);
     job_.report.Status(text::kOk);
   };
   return family::Execute(op, job_);

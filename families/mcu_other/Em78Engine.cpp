@@ -298,7 +298,9 @@ family::Result Work::WriteConfig() {
   op.work = [&] {
     // Read back from a new entry as "读配置位" reads the words: every bit the
     // write programs, over their 13 bits (no public layout narrows them),
-    // or the chip did not take it.
+    // or the chip did not take it. The parts are one-time programmable:
+    // words they already hold otherwise are read first and refused before
+    // anything is programmed.
     std::vector<family::WrittenCell> cells;
     for (size_t j = 0; j < words.size(); ++j)
       cells.push_back({.location = j == 0 ? "option 0" : "option 1", .value = words[j], .cellMask = 0x1FFF});
@@ -309,17 +311,22 @@ family::Result Work::WriteConfig() {
           for (uint16_t w : words) p_.WriteWordFrame(w);
           p_.Off();
         },
-        [&] {
-          EnterAgain(Em78Space::Config);
+        [&, before = true]() mutable {
+          // Before the write: read in the operation's own entry, then down
+          // and entered afresh for the write.
+          if (!before) EnterAgain(Em78Space::Config);
           p_.ReadDirection();
           for (size_t j = 0; j < words.size(); ++j) p_.ReadWordFrame();
           std::array<uint8_t, kBlockBytes> reply;
           p_.ReadReply(reply);
           p_.Off();
+          if (before) EnterAgain(Em78Space::Config);
+          before = false;
           std::vector<uint32_t> back;
           for (size_t j = 0; j < words.size(); ++j) back.push_back(ReplyWord(p_.scheme(), reply, int(j)));
           return back;
-        });
+        },
+        family::Programmed::Zero, family::CellNotTakenText, family::Erased::Never);
     if (HasGrid(d_.kind)) {
       if (d_.kind == Em78Kind::P153) job_.report.Status(Format(text::kConfigShown, unsigned(job_.options.Get(kConfigWord))));
     } else {

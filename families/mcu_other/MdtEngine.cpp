@@ -234,7 +234,9 @@ family::Result ParallelWork::WriteConfig() {
   op.work = [&] {
     // Read back from a new entry as "读配置" reads the word: every bit the
     // write programs, over its 14 bits (no public layout narrows them), or
-    // the chip did not take it.
+    // the chip did not take it. The part is one-time programmable: a word
+    // it already holds otherwise is read first and refused before anything
+    // is programmed.
     const family::WrittenCell cells[] = {{.location = "config", .value = word, .cellMask = kMdtBlank}};
     family::WriteAndReadBack(
         job_.selection, cells,
@@ -244,10 +246,20 @@ family::Result ParallelWork::WriteConfig() {
           p_.WriteWordFrame(word);
           p_.Off();
         },
-        [&] {
+        [&, before = true]() mutable {
+          // Before the write: read in the operation's own entry, then down
+          // and entered afresh for the write.
+          if (before) {
+            before = false;
+            const uint16_t held = ReadConfigWord();
+            p_.Off();
+            EnterAgain(1);
+            return std::vector<uint32_t>{held};
+          }
           EnterAgain(1);
           return std::vector<uint32_t>{ReadConfigWord()};
-        });
+        },
+        family::Programmed::Zero, family::CellNotTakenText, family::Erased::Never);
     ShowMdtConfig(kind_, word, job_.options);
     job_.report.Status(text::kOk);
   };

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <utility>
 
 #include "Em78Bench.h"
 #include "app/ui/Setting.h"
@@ -19,6 +20,7 @@
 #include "buffer/ui/FileW.h"
 #include "buffer/ui/RadioGroup.h"
 #include "families/common/Operation.h"
+#include "families/common/ReadBack.h"
 #include "families/common/SideFile.h"
 #include "families/mcu_other/Em78SideFiles.h"
 #include "families/pic/ui/Pic18Windows.h"
@@ -225,9 +227,9 @@ TEST_F(Em78Windows, TheDefaultAutoOfThe156DoesNotVerifyAndThe451sTicksEveryStep)
   // No verify step: the write's own read-back is the only program read after it.
   const int entries = chip->core().entries();
   // Blank (configuration, program), the write and its read-back (the
-  // configuration probe, the program), the configuration write and its
-  // read-back.
-  EXPECT_EQ(entries, 7);
+  // configuration probe, the program), the configuration read first (an
+  // OTP word), its write from an entry of its own and its read-back.
+  EXPECT_EQ(entries, 8);
   Seat("EM78P451");
   TEm78Window* w451 = Choose("EM78P451P");
   EXPECT_TRUE(w451->CheckBoxVer->isChecked());
@@ -416,6 +418,39 @@ TEST_F(Em78Windows, AnOptionBitThatDoesNotTakeFailsTheWriteAndAuto) {
     EXPECT_EQ(ErrorFlag, 1) << w->StatusText();
     EXPECT_EQ(Passes(), before);
     if (!c.viaAuto) EXPECT_EQ(w->StatusText().rfind(family::kConfigurationNotTakenText, 0), 0u) << w->StatusText();
+    EXPECT_TRUE(SuppliesOff());
+    DeleteWindows();
+  }
+}
+
+// The parts are one-time programmable: "写配置位" on a chip whose option
+// word already has a bit programmed that the window's word leaves blank
+// (its highest one; the 153's second word, the last the write reads) is
+// refused before anything is programmed, naming the word, and the chip
+// keeps what it held (the lowest bit the word programs still blank).
+TEST_F(Em78Windows, AnOptionWordTheChipHoldsOtherwiseIsRefusedBeforeTheWrite) {
+  for (const auto& [window, cell] : {std::pair<size_t, size_t>{0, 0}, {3, 1}}) {
+    const WindowCase& k = Cases()[window];
+    SCOPED_TRACE(k.model);
+    Seat(k.part);
+    TEm78Window* w = Choose(k.model);
+    ASSERT_NE(w, nullptr);
+    FillWords(k.words, 5);
+    k.setControls(w);
+    const uint32_t word = k.config[cell];
+    uint32_t top = 0x1000, low = 1;
+    while (top != 0 && (word & top) == 0) top >>= 1;
+    while (low < 0x2000 && (word & low) != 0) low <<= 1;
+    ASSERT_NE(top, 0u);
+    ASSERT_LT(low, 0x2000u);
+    const uint32_t held = (word | low) & 0x1FFF & ~top;
+    chip->core().setConfig(int(cell), held);
+    ErrorFlag = 0;
+    w->WtConfigClick();
+    EXPECT_EQ(ErrorFlag, 1) << w->StatusText();
+    const std::string named = std::string(cell == 0 ? "option 0: " : "option 1: ") + family::kCellNotWritableText;
+    EXPECT_EQ(w->StatusText().rfind(named, 0), 0u) << w->StatusText();
+    EXPECT_EQ(chip->core().config(int(cell)), held);
     EXPECT_TRUE(SuppliesOff());
     DeleteWindows();
   }

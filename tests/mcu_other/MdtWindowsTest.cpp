@@ -20,6 +20,7 @@
 #include "buffer/ui/FileW.h"
 #include "buffer/ui/RadioGroup.h"
 #include "families/common/Operation.h"
+#include "families/common/ReadBack.h"
 #include "families/common/SideFile.h"
 #include "link/ContactOptions.h"
 #include "link/ErrorFlag.h"
@@ -136,6 +137,41 @@ TEST_F(MdtWindows, AutoProgramsABinBufferAndTheOptionsAsTheWindowsDriveItAndRead
     EXPECT_TRUE(dialogs.shown.empty()) << dialogs.texts().front();
     Unseat();
     DeleteWindows();  // the next case starts from the form's controls
+  }
+}
+
+// The parts are one-time programmable: "写配置位" on a chip whose option
+// word already has a bit programmed that the window's word leaves blank
+// (its highest one) is refused before anything is programmed, naming the
+// word, and the chip keeps what it held (its lowest bit the word programs
+// still blank).
+TEST_F(MdtWindows, AnOptionWordTheChipHoldsOtherwiseIsRefusedBeforeTheWrite) {
+  for (const WindowCase& c : Cases()) {
+    Seat(c.part);
+    TProfiledWindow* w = Choose(c.model);
+    ASSERT_NE(w, nullptr);
+    auto* parallel = dynamic_cast<TMdtParallelWindow*>(w);
+    if (parallel == nullptr) {
+      DeleteWindows();
+      continue;
+    }
+    SCOPED_TRACE(c.model);
+    c.setControls(w);
+    uint32_t top = 0x2000, low = 1;
+    while (top != 0 && (c.config & top) == 0) top >>= 1;
+    while (low < 0x4000 && (c.config & low) != 0) low <<= 1;
+    ASSERT_NE(top, 0u);
+    ASSERT_LT(low, 0x4000u);
+    const uint32_t held = (c.config | low) & 0x3FFF & ~top;
+    chip->setConfig(0, held);
+    ErrorFlag = 0;
+    parallel->WtConfigClick();
+    EXPECT_EQ(ErrorFlag, 1) << w->StatusText();
+    EXPECT_EQ(w->StatusText().rfind(std::string("config: ") + family::kCellNotWritableText, 0), 0u) << w->StatusText();
+    EXPECT_EQ(chip->config(0), held);
+    EXPECT_TRUE(SuppliesOff());
+    Unseat();
+    DeleteWindows();
   }
 }
 

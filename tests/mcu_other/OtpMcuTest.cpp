@@ -17,6 +17,7 @@
 #include "app/ui/Setting.h"
 #include "buffer/DataBuffer.h"
 #include "families/common/Operation.h"
+#include "families/common/ReadBack.h"
 #include "families/common/ui/ProfiledWindow.h"
 #include "families/mcu_other/Cr80Engine.h"
 #include "families/mcu_other/HoltekEngine.h"
@@ -483,6 +484,38 @@ TEST_F(OtpMcuWindows, Cr80OptionOrSecurityThatDoesNotTakeFailsItsWrite) {
     if (c.op == op::Protect) EXPECT_EQ(status, "加密失败! (security: 写入=0000, 读出=2000)");
     else EXPECT_EQ(status, std::string(family::kConfigurationNotTakenText) + " (option 1: 写入=3F, 读出=203F)");
   }
+}
+
+// The CR80P parts are one-time programmable: an option write on a chip
+// whose option word already has a bit programmed that the window's word
+// leaves blank (its highest one, in the second word, the last the write
+// reads) is refused before anything is programmed, naming the word, and
+// the chip keeps what it held (the lowest bit the word programs still
+// blank).
+TEST_F(OtpMcuWindows, Cr80OptionTheChipHoldsOtherwiseIsRefusedBeforeTheWrite) {
+  const char* line = "MPU CR CR80P100,CR80PX00 1";
+  TProfiledWindow* w = Open("CR80P100", line);
+  ASSERT_NE(w, nullptr);
+  ErrorFlag = 0;
+  w->Run(op::WriteConfig);
+  ASSERT_EQ(ErrorFlag, 0) << w->StatusText();
+  const uint32_t word = Chip().configuration()->read(1);
+  uint32_t top = 0x2000, low = 1;
+  while (top != 0 && (word & top) == 0) top >>= 1;
+  while (low < 0x4000 && (word & low) != 0) low <<= 1;
+  ASSERT_NE(top, 0u);
+  ASSERT_LT(low, 0x4000u);
+  const uint32_t held = (word | low) & 0x3FFF & ~top;
+  w = Open("CR80P100", line);
+  ASSERT_NE(w, nullptr);
+  Chip().configuration()->write(1, held);
+  ASSERT_EQ(Chip().configuration()->read(1), held);
+  ErrorFlag = 0;
+  w->Run(op::WriteConfig);
+  EXPECT_EQ(ErrorFlag, 1) << w->StatusText();
+  EXPECT_EQ(w->StatusText().rfind(std::string("option 1: ") + family::kCellNotWritableText, 0), 0u) << w->StatusText();
+  EXPECT_EQ(Chip().configuration()->read(1), held);
+  EXPECT_TRUE(SuppliesOff());
 }
 
 // A short that shows only at a later entry into programming mode (the
