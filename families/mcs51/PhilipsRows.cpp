@@ -286,11 +286,18 @@ const Recipe& Phi89c5xRecipe() {
     security.readBack = r.configReadouts[0];
     r.configActions = {security,
                        StatusAndVector({Bus(15), Vpp()}, C5xLongPulse(), C5xProgram(), r.configReadouts[0]),
+                       // The initialise pulse clears the status byte and the
+                       // boot vector to FFh with the array: both read back
+                       // through the configuration read (no pulse of their
+                       // own, only the cells the pulse leaves).
                        {.op = op::Init,
                         .recipe = {.stepText = "初始化...",
                                    .enter = Join({{Vpp(), OverCurrent(), Address(0)}, Mode(1, 1, 1, 0),
                                                   C5xLongPulse()}),
-                                   .flag = FlagRule::Keep}}};
+                                   .flag = FlagRule::Keep},
+                        .steps = {At(0, Constant(0xFF), {}, {}, Byte("status", 1)),
+                                  At(1, Constant(0xFF), {}, {}, Byte("vector", 2))},
+                        .readBack = r.configReadouts[0]}};
     r.protectionRead = SecurityRead(r.configReadouts[0], 0);
     r.identity = PhilipsIdentity({0, 1, 2}, "厂家和型号的代码 = %02x,%02x,%02x");
     r.identity.enter = Join({IdMode(), {Low(pin::kP33)}});

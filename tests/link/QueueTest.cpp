@@ -7,6 +7,7 @@
 #include "buffer/DataBuffer.h"
 #include "proto/Commands.h"
 #include "link/ErrorFlag.h"
+#include "link/LinkTexts.h"
 #include "link/Queue.h"
 #include "support/ScriptedDialogs.h"
 #include "support/SimLink.h"
@@ -254,7 +255,9 @@ TEST(LinkFailure, HookRunsBeforeTheMessageAndItsOwnFailureIsSwallowed) {
   });
   EXPECT_FALSE(lnk::RunGuarded([] { ReadReply(); }));
   lnk::SetLinkFailureHook(nullptr);
-  EXPECT_EQ(hookRuns, 1);
+  // Sent again while it fails, a bounded number of times; nothing was
+  // powered, so the text is the failure's own.
+  EXPECT_EQ(hookRuns, lnk::kFailurePowerDownTries);
   EXPECT_EQ(dialogs.texts(), std::vector<std::string>{"Read USB bad!"});
 }
 

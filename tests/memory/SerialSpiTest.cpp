@@ -287,8 +287,9 @@ TEST_F(SerialSpi, TheBusyBitIsPolledAfterEveryPageByteAndErase) {
   }
 }
 
-// The status register: the boxes' bits written and read back (a disabled
-// WPEN box still counts its tick); the flash window's read-back compares
+// The status register: the boxes' bits written and read back (a WPEN box
+// the line disables takes no part, whatever tick it kept from another
+// line); the flash window's read-back compares
 // BP0, BP1 and bit 7 and fails on a difference.
 TEST_F(SerialSpi, StatusBitsRoundTripAndAFlashReadBackDifferenceFails) {
   TProfiledWindow* w = Open("AT25256", "SER ATMEL AT25256 WEP,AT25SPI 1 len=32768 pag=64 dly=3 wep=1 vcc=5000");
@@ -299,9 +300,9 @@ TEST_F(SerialSpi, StatusBitsRoundTripAndAFlashReadBackDifferenceFails) {
   w->Find<QCheckBox>("CheckBox2")->setChecked(true);  // BP0
   w->Run(memory::spiop::WriteStatus);
   EXPECT_EQ(w->StatusText(), "OK");
-  EXPECT_EQ(chip.as<sim::SpiMemory>()->storedStatus(), 0x84);
+  EXPECT_EQ(chip.as<sim::SpiMemory>()->storedStatus(), 0x04);
   w->Run(memory::spiop::ReadStatus);
-  EXPECT_EQ(w->StatusText(), "Status=84");
+  EXPECT_EQ(w->StatusText(), "Status=04");
   w->Run(op::Unprotect);
   EXPECT_EQ(chip.as<sim::SpiMemory>()->storedStatus(), 0x00);
   EXPECT_TRUE(SuppliesOff());
