@@ -1145,12 +1145,11 @@ Result Package::WriteProtection() {
   const bool intel = w_ == W::IntelFlash;
   std::vector<family::WrittenCell> cells;
   for (int k = 0; k < 4; ++k)
-    cells.push_back({.location = kProtectionFields[k], .value = uint32_t((*values)[size_t(k)]), .cellMask = 0xFFFF,
-                     .whole = true});
+    cells.push_back({.location = kProtectionFields[k], .value = uint32_t((*values)[size_t(k)]), .cellMask = 0xFFFF});
   const uint32_t lockValue = intel ? 0xFFFD : 0xFFF0;
   if (lock)
     cells.push_back({.location = "lock", .value = lockValue & (t_.row.BusWidth == 16 ? 0xFFFFu : 0xFFu),
-                     .cellMask = intel ? 0x0002u : 0x000Fu});
+                     .cellMask = intel ? 0x0002u : 0x000Fu, .lock = true});
   Operation op = Base(w_ == W::LargeFlash ? "写Status..." : "写...");
   op.work = [&] {
     PowerUpRest();
