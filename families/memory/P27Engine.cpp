@@ -13,6 +13,7 @@
 #include "families/memory/MemoryTexts.h"
 #include "families/memory/ParallelBus.h"
 #include "proto/Commands.h"
+#include "proto/Transport.h"
 
 namespace memory {
 
@@ -71,6 +72,30 @@ int ReadVccMillivolts(const family::Selection& selection, const EpromWindow& win
   return window.vccFromParam && vcc > 0 ? vcc : 5000;
 }
 int ReadVccMillivolts(const Job& job, const EpromWindow& window) { return ReadVccMillivolts(job.selection, window); }
+
+// A transfer carries at most half the link's time-out of byte waits (a
+// 2716's 50 ms pulses make a kilobyte of them 51 s): the bytes go in
+// pieces, each byte with its pulses whole.
+class WaitBudget {
+ public:
+  explicit WaitBudget(Job& job) : job_(job) {}
+  // Before a byte whose pulses and waits take `us`.
+  void Before(int64_t us) {
+    if (queuedUs_ > 0 && queuedUs_ + us > kLongestTransferUs) {
+      job_.link.FlushQueue();
+      queuedUs_ = 0;
+    }
+    queuedUs_ += us;
+  }
+
+ private:
+  static constexpr int64_t kLongestTransferUs = int64_t(lnk::kTransferTimeoutMs) * 1000 / 2;
+  Job& job_;
+  int64_t queuedUs_ = 0;
+};
+
+// A byte's waits: the data's set-up and hold and its pulses.
+int64_t ByteWaitUs(const Job& job, int pulses) { return 20 + int64_t(pulses) * RowOf(job).PulseUs; }
 
 void QueuePulses(Job& job, int pin, bool activeHigh, int count) {
   for (int i = 0; i < count; ++i) {
@@ -226,9 +251,11 @@ family::Result Write(Job& job, const EpromWindow& window) {
       job.link.PinHigh(kOePin);  // the chip's outputs off before the bus is driven
       job.link.SetBusDirection(kWriteBusDirection);
       family::RaiseVpp(job, r.VppPin);
+      WaitBudget budget(job);
       for (int64_t k = 0; k < p.count; ++k) {
         const int64_t d = p.device + k, f = p.file + k;
         FlushIfFull(job.link, 64);
+        budget.Before(ByteWaitUs(job, pulses));
         if ((d & 0xFF) == 0) Address(job, int32_t(d));
         job.report.Progress(f);
         job.link.WritePort(2, job.Bytes(f, 1)[0]);
@@ -258,8 +285,10 @@ family::Result Write(Job& job, const EpromWindow& window) {
       if (window.overCurrentEachBlock && d != p.device) family::CheckOverCurrent(job);
       prepare(d);
       job.report.Progress(f);
+      WaitBudget budget(job);
       for (int i = 0; i < length; ++i) {
         FlushIfFull(job.link, 256);
+        budget.Before(ByteWaitUs(job, pulses));
         job.link.WritePort(2, bytes[size_t(i)]);
         QueueDataSetup(job);
         KeepInOnePacket(job.link, 2 + PulseBytes(job));  // CE# low starts the pulse where it is the strobe
@@ -279,8 +308,10 @@ family::Result Write(Job& job, const EpromWindow& window) {
           if (given >= r.MaxPulses || (bytes[size_t(i)] & ~chip[size_t(i)]))  // a 0 never becomes 1
             throw family::OperationFailed(VerifyMismatchText(f + i, bytes[size_t(i)], chip[size_t(i)]));
         prepare(d);
+        WaitBudget again(job);
         for (int i : differ) {
           FlushIfFull(job.link, 256);
+          again.Before(ByteWaitUs(job, 1));
           Address(job, int32_t(d + i));
           job.link.WritePort(2, bytes[size_t(i)]);
           QueueDataSetup(job);

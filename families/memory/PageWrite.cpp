@@ -14,10 +14,14 @@
 #include "families/memory/MemoryTexts.h"
 #include "families/memory/ParallelBus.h"
 #include "proto/Commands.h"
+#include "proto/Transport.h"
 
 namespace memory {
 
 namespace {
+
+// The most programmer time of waits one transfer carries.
+constexpr int kLongestPageWaitsMs = int(lnk::kTransferTimeoutMs / 2);
 
 using family::Job;
 using family::Operation;
@@ -149,9 +153,11 @@ class Chip {
     link.PinHigh(kCePin);
   }
 
+  int PageWaitMs() const {
+    return 10 * (style.speedChoice ? int(std::clamp<int64_t>(job.options.Get("speed"), 0, 2)) + 2 : 2);
+  }
   void PageWait() {
-    const int steps = style.speedChoice ? int(std::clamp<int64_t>(job.options.Get("speed"), 0, 2)) + 2 : 2;
-    for (int i = 0; i < steps; ++i) link.QueueCmd1(OpWait10ms);
+    for (int i = 0; i < PageWaitMs() / 10; ++i) link.QueueCmd1(OpWait10ms);
   }
 
   bool ReadBackDue(int64_t device) const {
@@ -528,8 +534,9 @@ void StrobePage(Chip& c, int64_t device, int64_t file, std::span<const uint8_t> 
 }
 
 // The pages are queued one after the other, each with its wait (the
-// programmer times them); the queue goes out when a read-back is due or
-// the next page would not fit.
+// programmer times them); the queue goes out when a read-back is due, the
+// next page would not fit, or its wait would take the transfer past half
+// the link's time-out.
 Result Write(Job& job, const PageWriteStyle& style) {
   if (auto refused = WriteRefused(job)) return *refused;
   Chip c(job, style);
@@ -553,13 +560,22 @@ Result Write(Job& job, const PageWriteStyle& style) {
       c.Address(p.device);
       job.link.QueueCmd1(OpWait100ms);
     }
+    int queuedMs = style.waitBeforeWrite ? 100 : 0;
     for (int64_t n = 0; n < p.count; n += c.page) {
       const int64_t device = p.device + n, file = p.file + n;
       const std::span<uint8_t> bytes = job.Bytes(file, std::min<int64_t>(c.page, p.count - n));
       FlushIfFull(job.link, PageQueueBytes(c.page));
+      if (queuedMs > 0 && queuedMs + c.PageWaitMs() > kLongestPageWaitsMs) {
+        job.link.FlushQueue();
+        queuedMs = 0;
+      }
+      queuedMs += c.PageWaitMs();
       if (style.load == PageLoad::ByteStrobes) StrobePage(c, device, file, bytes);
       else LoadPage(c, device, file, bytes);
-      if (c.ReadBackDue(device)) c.ReadBackPage(device, file, bytes);
+      if (c.ReadBackDue(device)) {
+        c.ReadBackPage(device, file, bytes);
+        queuedMs = 0;
+      }
     }
     job.link.FlushQueue();
     job.report.Progress(p.file + p.count - 1);
