@@ -180,6 +180,15 @@ Sequence Sm8951Erase(int pulses) {
   return Repeat(pulses, Join({Code3(1), {Wait(OpWait1ms, 24)}, Code3(0), {Flush()}}));
 }
 
+// An erase pulse of `tenths` tenths of a second, in half-second transfers:
+// no transfer holds more of the programmer's time than the link waits for
+// its reply (the pulse's pins stay as they are between them).
+Sequence EraseTime(int tenths) {
+  Sequence s;
+  for (int left = tenths; left > 0; left -= 5) s.insert(s.end(), {Wait(OpWait100ms, left < 5 ? left : 5), Flush()});
+  return s;
+}
+
 // The byte pulse of both SM89xx windows: PROG low for the "写延迟" item.
 const Sequence kSm89ProgramByte = {Together(7), Put(BusDataOut), Low(kProg), Choose(0), High(kProg)};
 
@@ -411,7 +420,7 @@ const Recipe& Msu2958Recipe() {
     r.eraseOp = {.stepText = "擦除...", .enter = Join({preErase, entry, {OverCurrent()}}), .flag = FlagRule::Keep};
     r.pulses.erase = {Address(0), High(kPsen), Bus(15), PutConstant(BusDataOut, 0xFF), Low(kProg), Low(17), High(17),
                       Choose(0), Flush(), High(kProg)};
-    r.choices = {{kEraseTimeOption, 1, {{Wait(OpWait100ms, 5)}, {Wait(OpWait100ms, 10)}, {Wait(OpWait100ms, 20)}}}};
+    r.choices = {{kEraseTimeOption, 1, {EraseTime(5), EraseTime(10), EraseTime(20)}}};
     r.lockOp = {.contact = false,
                 .stepText = "加密...",
                 .powerUp = false,
@@ -482,7 +491,7 @@ const Recipe& Msu2964Recipe() {
     r.pulses.erase = Join({{High(kPsen)}, Msu2964Cycle(0x5555, 0xAA), Msu2964Cycle(0x2AAA, 0x55),
                            Msu2964Cycle(0x5555, 0x80), Msu2964Cycle(0x5555, 0xAA), Msu2964Cycle(0x2AAA, 0x55),
                            Msu2964Cycle(0x5555, 0x10), {Choose(0), Low(kPsen), Flush()}});
-    r.choices = {{kEraseTimeOption, 1, {{Wait(OpWait100ms, 10)}, {Wait(OpWait100ms, 20)}, {Wait(OpWait100ms, 30)}}}};
+    r.choices = {{kEraseTimeOption, 1, {EraseTime(10), EraseTime(20), EraseTime(30)}}};
     r.lockOp = {.contact = false,
                 .stepText = "加密...",
                 .powerUp = false,

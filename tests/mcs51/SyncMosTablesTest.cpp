@@ -8,8 +8,10 @@
 #include <string>
 
 #include "families/mcs51/ParallelFrame.h"
+#include "families/mcs51/PinSequence.h"
 #include "families/mcs51/SyncMosProfiles.h"
 #include "families/mcs51/SyncMosRows.h"
+#include "proto/Commands.h"
 #include "sim/SyncMosChip.h"
 
 namespace {
@@ -102,7 +104,17 @@ TEST(SyncMosTables, RadioItemsMatchTheChoicesTheRecipesPlay) {
   // The erase times: 0.5, 1 and 2 s (MSU29xx); 1, 2 and 3 s (MSU2964).
   for (auto [recipe, seconds] : {std::pair{&mcs51::Msu2958Recipe(), std::vector<int>{5, 10, 20}},
                                  std::pair{&mcs51::Msu2964Recipe(), std::vector<int>{10, 20, 30}}})
-    for (size_t i = 0; i < seconds.size(); ++i) EXPECT_EQ(recipe->choices[0].items[i].at(0).b, seconds[i]);
+    for (size_t i = 0; i < seconds.size(); ++i) {
+      // In pieces of at most half a second, each sent on its own.
+      int tenths = 0;
+      for (const mcs51::Step& step : recipe->choices[0].items[i])
+        if (step.kind == mcs51::StepKind::Wait) {
+          EXPECT_EQ(step.a, OpWait100ms);
+          EXPECT_LE(step.b, 5);
+          tenths += step.b;
+        }
+      EXPECT_EQ(tenths, seconds[i]);
+    }
 }
 
 TEST(SyncMosTables, TheSm89dOptionWordFollowsTheBoxesAndTheIspRadio) {
