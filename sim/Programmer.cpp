@@ -118,6 +118,10 @@ int Programmer::bulkWrite(std::span<const uint8_t> data) {
     return 0;
   }
   const uint64_t start = clock_.nowNs(), limit = timing_.transferLimitNs;
+  // Counted as it starts: what the chip does while it runs (a supply's
+  // change, a contention) belongs to this transfer.
+  ++counters_.writeTransfers;
+  counters_.writeBytes += data.size();
   clock_.advanceNs(timing_.perTransferNs);
   size_t at = 0;
   for (; at < data.size(); at += 64) {
@@ -135,12 +139,12 @@ int Programmer::bulkWrite(std::span<const uint8_t> data) {
               " of its " + std::to_string((data.size() + 63) / 64) + " packets taken): longer than the " +
               std::to_string(limit / 1000000) + " ms the link waits for it");
     if (timing_.failLongTransfers) {
+      --counters_.writeTransfers;
+      counters_.writeBytes -= data.size();
       ++counters_.failedWrites;
       return 0;
     }
   }
-  ++counters_.writeTransfers;
-  counters_.writeBytes += data.size();
   return int(data.size());
 }
 

@@ -384,7 +384,7 @@ Result Phi51IspEngine::Run(family::OpId op, Job& job) {
         // The bits are read back as "读配置" and the protected-part check read
         // them (record 05h, 0700h: security bit n+1 in bit n): each bit asked
         // reads programmed (1); a bit set that was not asked is no failure.
-        const family::WrittenCell cell{.location = "security", .value = uint32_t(bits & 7), .cellMask = 7};
+        const family::WrittenCell cell{.location = "security", .value = uint32_t(bits & 7), .cellMask = 7, .lock = true};
         family::WriteAndReadBack(
             job.selection, std::span(&cell, 1),
             [&] {

@@ -289,14 +289,15 @@ const Recipe& Phi89c5xRecipe() {
                        // The initialise pulse clears the status byte and the
                        // boot vector to FFh with the array: both read back
                        // through the configuration read (no pulse of their
-                       // own, only the cells the pulse leaves).
+                       // own, only the cells the pulse leaves), on the rows
+                       // whose parts have them (the configurable rows).
                        {.op = op::Init,
                         .recipe = {.stepText = "初始化...",
                                    .enter = Join({{Vpp(), OverCurrent(), Address(0)}, Mode(1, 1, 1, 0),
                                                   C5xLongPulse()}),
                                    .flag = FlagRule::Keep},
-                        .steps = {At(0, Constant(0xFF), {}, {}, Byte("status", 1)),
-                                  At(1, Constant(0xFF), {}, {}, Byte("vector", 2))},
+                        .steps = {At(0, Constant(0xFF), {}, {.enabledBy = option::kConfigurable}, Byte("status", 1)),
+                                  At(1, Constant(0xFF), {}, {.enabledBy = option::kConfigurable}, Byte("vector", 2))},
                         .readBack = r.configReadouts[0]}};
     r.protectionRead = SecurityRead(r.configReadouts[0], 0);
     r.identity = PhilipsIdentity({0, 1, 2}, "厂家和型号的代码 = %02x,%02x,%02x");

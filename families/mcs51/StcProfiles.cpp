@@ -214,7 +214,8 @@ family::WindowProfile ToproProfile(const char* windowClass, const char* caption,
   p.autoSteps = FiveSteps("检查空片", "写器件", "校对", "加密", fop::Protect);
   // No public document of the TOPRO parts gives a security bit or a read
   // of one: the lock programs the top block and its ISP reset-address
-  // bytes and reads nothing back, so Auto locks only when the user asks.
+  // bytes and reads the reset-address bytes back, so Auto locks only when
+  // the user asks.
   p.autoSteps.back().ticked = false;
   p.unchecked.push_back({.what = family::kProtectionUnread,
                          .why = "no public document of the TOPRO parts gives their security or a read of it"});

@@ -628,7 +628,7 @@ family::Result Work::WriteStatus(bool unprotect) {
   if (!unprotect) {
     if (job_.options.Get("bp0")) status |= 0x04;
     if (job_.options.Get("bp1")) status |= 0x08;
-    if (job_.options.Get("wpen")) status |= 0x80;  // also from a disabled box
+    if (job_.options.Get("wpen")) status |= 0x80;  // a box the line disables gives none
   }
   Operation op = Base(unprotect ? "解保护..." : "写 Status...");
   op.work = [=, this] {
