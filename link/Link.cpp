@@ -280,11 +280,11 @@ std::optional<std::string> Link::Guarded(const std::function<void()>& operation,
   // last transfer that arrived, and the power-down is sent again from
   // there while the link answers; a link that fails every try is gone, and
   // the text says the chip may still be powered.
-  // Said only where a supply may still be on (what the last transfer that
-  // arrived left): a link gone before any rise leaves nothing powered.
-  if (s_.failureHook && !RunFailureHook(*this, s_) &&
-      (s_.vccSwitchPins | s_.vppSwitchPins | s_.vpp2PinSet | s_.vppFeedsChipPin) != 0)
-    failure += kMayStillBePoweredText;
+  // Said only where a supply may be on as the failure found the socket
+  // (what the last transfer that arrived left): a link gone before any
+  // rise leaves nothing powered.
+  const bool powered = (s_.vccSwitchPins | s_.vppSwitchPins | s_.vpp2PinSet | s_.vppFeedsChipPin) != 0;
+  if (s_.failureHook && !RunFailureHook(*this, s_) && powered) failure += kMayStillBePoweredText;
   // The programmer may still hold reply bytes the failed exchange collected
   // (its reads arrived, their send did not): once the part is down, a
   // send empties them and the drain drops them, so that they do not lead

@@ -313,7 +313,8 @@ TEST(PowerDown, AFailureInsideTheFailuresPowerDownSendsItAgainAndAGoneLinkIsTold
         whole = n.writeTransfers + n.readTransfers - before;
       };
       clean.PowerUp();
-      clean.link.Guarded([] { throw lnk::LinkError(lnk::kShortReplyText); });
+      // The job goes on with the supplies up (a fresh start would take them off).
+      clean.link.Guarded([] { throw lnk::LinkError(lnk::kShortReplyText); }, lnk::JobStart::Continue);
     }
     ASSERT_GT(whole, 1u);
     b.PowerUp();
@@ -328,7 +329,8 @@ TEST(PowerDown, AFailureInsideTheFailuresPowerDownSendsItAgainAndAGoneLinkIsTold
       }
       b.link.SupplyPinsOff();
     };
-    const std::optional<std::string> failure = b.link.Guarded([] { throw lnk::LinkError(lnk::kShortReplyText); });
+    const std::optional<std::string> failure =
+        b.link.Guarded([] { throw lnk::LinkError(lnk::kShortReplyText); }, lnk::JobStart::Continue);
     ASSERT_TRUE(failure.has_value());
     ASSERT_TRUE(failure->starts_with(lnk::kShortReplyText));
     if (c.gone) {
