@@ -434,6 +434,9 @@ class Programmer {
   // kept past resetCounters and clearViolations.
   const std::vector<std::string>& longTransfers() const { return longTransfers_; }
   void clearLongTransfers() { longTransfers_.clear(); }
+  // The programmer time of the longest bulk write since the programmer was
+  // made (Counters::longestTransferNs, kept past resetCounters).
+  uint64_t longestTransferEverNs() const { return longestTransferEverNs_; }
 
  private:
   // True for the transfer Faults::failTransfer names (counting it down).
@@ -464,6 +467,7 @@ class Programmer {
   bool strict_ = false;
   std::vector<std::string> violations_;
   std::vector<std::string> longTransfers_;
+  uint64_t longestTransferEverNs_ = 0;
   std::vector<Contention> contentionLog_;
   std::vector<OpenContention> openContentions_;
   struct Step {

@@ -8,6 +8,10 @@
 // transfer on purpose clears Programmer::longTransfers() itself.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+
+#include "sim/Programmer.h"
 #include "sim/SimTransport.h"
 
 namespace testsupport {
@@ -17,12 +21,33 @@ inline void ExpectNoLongTransfers(const sim::Programmer& p) {
                                          << p.longTransfers().front();
 }
 
+// The longest transfer in programmer time any checked transport of this
+// process carried, and the test it ran in (the test entry prints it).
+struct LongestTransfer {
+  uint64_t ns = 0;
+  std::string test;
+};
+inline LongestTransfer& ProcessLongestTransfer() {
+  static LongestTransfer longest;
+  return longest;
+}
+inline void NoteLongestTransfer(const sim::Programmer& p) {
+  LongestTransfer& longest = ProcessLongestTransfer();
+  if (p.longestTransferEverNs() <= longest.ns) return;
+  longest.ns = p.longestTransferEverNs();
+  const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
+  longest.test = info ? std::string(info->test_suite_name()) + "." + info->name() : std::string("(between tests)");
+}
+
 // The simulated transport of the test benches: fails the test on a transfer
 // over the limit when it goes.
 class CheckedSimTransport : public sim::SimTransport {
  public:
   using sim::SimTransport::SimTransport;
-  ~CheckedSimTransport() override { ExpectNoLongTransfers(programmer()); }
+  ~CheckedSimTransport() override {
+    NoteLongestTransfer(programmer());
+    ExpectNoLongTransfers(programmer());
+  }
 };
 
 }  // namespace testsupport
