@@ -21,6 +21,7 @@
 #include "platform/Paths.h"
 #include "platform/ui/Timer.h"
 #include "sim/SimTransport.h"
+#include "support/LongTransfers.h"
 #include "sim/SocketBoard.h"
 #include "support/ScriptedDialogs.h"
 #include "support/StandInImages.h"
@@ -59,7 +60,7 @@ class MassProductionWait : public testing::Test {
   }
   void attach(sim::Model m, ProgrammerModel model) {
     testsupport::WriteBaseImages(dir.path(), model);
-    transport = std::make_unique<sim::SimTransport>(m);
+    transport = std::make_unique<testsupport::CheckedSimTransport>(m);
     lnk::SetCurrentTransport(transport.get());
     board = sim::InstallSocketBoard(transport->programmer());
     std::string label;

@@ -29,6 +29,7 @@
 #include "sim/EpromIdChip.h"
 #include "sim/Programmer.h"
 #include "sim/SimTransport.h"
+#include "support/LongTransfers.h"
 #include "support/ForgetProgrammer.h"
 #include "support/ScriptedDialogs.h"
 #include "support/StandInImages.h"
@@ -58,7 +59,7 @@ class CodeRead : public ::testing::Test {
   // A connected simulated programmer of the model with the chip seated.
   sim::Programmer& Connect(sim::Model sm, ProgrammerModel m) {
     testsupport::WriteBaseImages(dir.path(), m);
-    transport = std::make_unique<sim::SimTransport>(sm);
+    transport = std::make_unique<testsupport::CheckedSimTransport>(sm);
     lnk::SetCurrentTransport(transport.get());
     std::string label;
     EXPECT_EQ(lnk::ConnectProgrammer(&label), 1);

@@ -49,6 +49,7 @@
 #include "sim/ChipCatalog.h"
 #include "sim/Programmer.h"
 #include "sim/SimTransport.h"
+#include "support/LongTransfers.h"
 #include "support/ProgramBench.h"
 
 namespace {
@@ -489,7 +490,7 @@ struct Bench {
     s.failureHook = [this] { link.SupplyPinsOff(); };
   }
   sim::Programmer& p() { return t.programmer(); }
-  sim::SimTransport t;
+  testsupport::CheckedSimTransport t;
   lnk::Session s;
   lnk::Link link;
 };

@@ -18,6 +18,7 @@
 #include "platform/Paths.h"
 #include "sim/Programmer.h"
 #include "sim/SimTransport.h"
+#include "support/LongTransfers.h"
 #include "support/ForgetProgrammer.h"
 #include "support/RecordingTransport.h"
 #include "support/ScriptedDialogs.h"
@@ -40,7 +41,7 @@ class Connect : public ::testing::Test {
   }
   // A simulated programmer of `m` as the current transport.
   sim::Programmer& attach(sim::Model m) {
-    transport = std::make_unique<sim::SimTransport>(m);
+    transport = std::make_unique<testsupport::CheckedSimTransport>(m);
     lnk::SetCurrentTransport(transport.get());
     transport->programmer().setStrict(true);
     return transport->programmer();

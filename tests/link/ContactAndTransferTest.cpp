@@ -22,6 +22,7 @@
 #include "link/Queue.h"
 #include "platform/Paths.h"
 #include "sim/SimTransport.h"
+#include "support/LongTransfers.h"
 #include "sim/SocketBoard.h"
 #include "support/RecordingTransport.h"
 #include "support/ScriptedDialogs.h"
@@ -43,7 +44,7 @@ TEST(ContactUnderEveryImage, SeatedChipPassesAndABentPinIsFound) {
     const ProgrammerModel model = m == sim::Model::Zeph ? ModelZeph : ModelDrux;
     testsupport::WriteBaseImages(dir.path(), model);
     for (const char* image : images) testsupport::WriteStandInImage(dir.path(), model, image);
-    sim::SimTransport transport(m);
+    testsupport::CheckedSimTransport transport(m);
     lnk::SetCurrentTransport(&transport);
     sim::Programmer& p = transport.programmer();
     p.setStrict(true);

@@ -30,6 +30,7 @@
 #include "platform/Clock.h"
 #include "platform/Paths.h"
 #include "sim/SimTransport.h"
+#include "support/LongTransfers.h"
 #include "sim/SocketBoard.h"
 #include "support/ScriptedDialogs.h"
 #include "support/StandInImages.h"
@@ -77,7 +78,7 @@ class LinkChecks : public ::testing::Test {
 
   sim::Programmer& attach(sim::Model m) {
     testsupport::WriteBaseImages(dir.path(), ToModel(m));
-    transport = std::make_unique<sim::SimTransport>(m);
+    transport = std::make_unique<testsupport::CheckedSimTransport>(m);
     lnk::SetCurrentTransport(transport.get());
     sim::Programmer& p = transport->programmer();
     p.setStrict(true);

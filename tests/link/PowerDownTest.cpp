@@ -18,6 +18,7 @@
 #include "link/Session.h"
 #include "sim/Programmer.h"
 #include "sim/SimTransport.h"
+#include "support/LongTransfers.h"
 
 namespace {
 
@@ -78,7 +79,7 @@ struct Bench {
       if (t.programmer().drivenLevel(pin) == 1) return true;
     return false;
   }
-  sim::SimTransport t;
+  testsupport::CheckedSimTransport t;
   lnk::Session s;
   lnk::Link link;
   std::shared_ptr<Recorder> recorder = std::make_shared<Recorder>();

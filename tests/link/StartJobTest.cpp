@@ -16,6 +16,7 @@
 #include "proto/Commands.h"
 #include "sim/Programmer.h"
 #include "sim/SimTransport.h"
+#include "support/LongTransfers.h"
 
 namespace {
 namespace start_job {
@@ -45,7 +46,7 @@ struct Bench {
     link.SetBusDirection(3);
     link.FlushQueue();
   }
-  sim::SimTransport t;
+  testsupport::CheckedSimTransport t;
   lnk::Session s;
   lnk::Link link;
 };

@@ -35,6 +35,7 @@
 #include "platform/Paths.h"
 #include "sim/At89c5xChip.h"
 #include "sim/SimTransport.h"
+#include "support/LongTransfers.h"
 #include "sim/SocketBoard.h"
 #include "support/ForgetProgrammer.h"
 #include "support/ScriptedDialogs.h"
@@ -61,7 +62,7 @@ class At89c5xWindow : public ::testing::Test {
     chip.reset();
     testsupport::WriteBaseImages(dir.path(), programmer);
     testsupport::WriteStandInImage(dir.path(), programmer, "kivteskat51plcc44");
-    auto next = std::make_unique<sim::SimTransport>(model);
+    auto next = std::make_unique<testsupport::CheckedSimTransport>(model);
     lnk::SetCurrentTransport(next.get());
     transport = std::move(next);
     prog().setStrict(true);

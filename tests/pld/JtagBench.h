@@ -16,6 +16,7 @@
 #include "link/Session.h"
 #include "sim/JtagImage.h"
 #include "sim/SimTransport.h"
+#include "support/LongTransfers.h"
 #include "sim/Tap.h"
 
 namespace jtagtest {
@@ -70,7 +71,7 @@ class Bench {
   family::Result Run(pld::JtagEngine& engine, family::OpId op) { return engine.Run(op, job_); }
 
   std::shared_ptr<sim::TapChain> chain;
-  sim::SimTransport transport{sim::Model::Drux};
+  testsupport::CheckedSimTransport transport{sim::Model::Drux};
   std::unique_ptr<lnk::Session> session;
   lnk::Link link;
   std::vector<uint8_t> buffer = std::vector<uint8_t>(64, 0xFF);

@@ -16,6 +16,7 @@
 #include "sim/ImageTag.h"
 #include "sim/Programmer.h"
 #include "sim/SimTransport.h"
+#include "support/LongTransfers.h"
 #include "support/ScriptedDialogs.h"
 #include "support/StandInImages.h"
 #include "support/TempDir.h"
@@ -37,7 +38,7 @@ class SimController : public ::testing::Test {
     TVi3::Model = ModelNone;
   }
   sim::Programmer& attach(sim::Model sm, ProgrammerModel m, const char* image = "testpin") {
-    transport = std::make_unique<sim::SimTransport>(sm);
+    transport = std::make_unique<testsupport::CheckedSimTransport>(sm);
     lnk::SetCurrentTransport(transport.get());
     sim::Programmer& p = transport->programmer();
     p.setStrict(true);

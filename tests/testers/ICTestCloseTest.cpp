@@ -17,6 +17,7 @@
 #include "platform/Paths.h"
 #include "sim/LogicChips.h"
 #include "sim/SimTransport.h"
+#include "support/LongTransfers.h"
 #include "sim/tool/IcLibraryWriter.h"
 #include "support/ScriptedDialogs.h"
 #include "support/StandInImages.h"
@@ -34,7 +35,7 @@ TEST(IcTesterClose, CancelSwitchesTheSuppliesOffAndTheWindowStaysUsable) {
   testsupport::WriteBaseImages(dir.path(), ModelDrux);
   testsupport::WriteStandInImage(dir.path(), ModelDrux, "ictest");
   simtool::WriteOurLibrary(dir.path(), 0, "TTL74.LIB");
-  auto transport = std::make_unique<sim::SimTransport>(sim::Model::Drux);
+  auto transport = std::make_unique<testsupport::CheckedSimTransport>(sim::Model::Drux);
   lnk::SetCurrentTransport(transport.get());
   sim::Programmer& p = transport->programmer();
   p.trace().setEnabled(false);

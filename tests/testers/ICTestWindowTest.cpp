@@ -36,6 +36,7 @@
 #include "platform/Paths.h"
 #include "sim/LogicChips.h"
 #include "sim/SimTransport.h"
+#include "support/LongTransfers.h"
 #include "sim/tool/IcLibraryWriter.h"
 #include "support/ScriptedDialogs.h"
 #include "support/StandInImages.h"
@@ -60,7 +61,7 @@ class IcTester : public ::testing::Test {
     dir.write("ttl74.lib", IcLibraryBytes(simtool::OurLibrary(0)));
     dir.write("Cmos40.Lib", IcLibraryBytes(simtool::OurLibrary(1)));
     dir.write("CMOS45.LIB", IcLibraryBytes(simtool::OurLibrary(2)));
-    transport = std::make_unique<sim::SimTransport>(sim::Model::Drux);
+    transport = std::make_unique<testsupport::CheckedSimTransport>(sim::Model::Drux);
     lnk::SetCurrentTransport(transport.get());
     p().trace().setEnabled(false);
     std::string label;
