@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -44,26 +45,25 @@ class EmbeddedWait : public testsupport::ProgramBench {
   EmbeddedWait() : ProgramBench(kList, sim::Model::Sarn) {}
 };
 
-// Two replies lost from the instant the seated part begins its first
-// self-timed operation: the poll's, and the first look of the wait that
-// follows the failure.
-class RepliesLostOnceTheChipWorks : public sim::SocketDevice {
+// Two replies lost from the transfer in which the seated part begins its
+// first self-timed operation: the poll's, and the first look of the wait
+// that follows the failure. Looked at after every write (a package image's
+// bus cycles drive no socket pin the programmer tells its devices of).
+class RepliesLostOnceTheChipWorks : public testsupport::PacedTransport {
  public:
-  explicit RepliesLostOnceTheChipWorks(std::shared_ptr<sim::ChipModel> chip)
-      : chip_(std::move(chip)), before_(chip_->datasheetWorkNs()) {}
-  void instantOver(sim::Programmer& p) override { Look(p); }
-  int pinLevel(sim::Programmer& p, int) override {
-    Look(p);
-    return -1;
+  RepliesLostOnceTheChipWorks(sim::Programmer& p, std::shared_ptr<sim::ChipModel> chip)
+      : PacedTransport(p), chip_(std::move(chip)), before_(chip_->datasheetWorkNs()) {}
+  int bulkWrite(std::span<const uint8_t> data) override {
+    const int n = PacedTransport::bulkWrite(data);
+    if (!fired && chip_->datasheetWorkNs() != before_) {
+      fired = true;
+      programmer().faults().failNextReads = 2;
+    }
+    return n;
   }
   bool fired = false;
 
  private:
-  void Look(sim::Programmer& p) {
-    if (fired || chip_->datasheetWorkNs() == before_) return;
-    fired = true;
-    p.faults().failNextReads = 2;
-  }
   std::shared_ptr<sim::ChipModel> chip_;
   uint64_t before_;
 };
@@ -78,9 +78,7 @@ TEST_F(EmbeddedWait, AFailedWaitLeavesNoReplyForTheNextJob) {
   };
   const Row rows[] = {
       {"AM29F010", "EPR AMD AM29F010,P29F 3 #01 20 00 00", [](sim::ChipModel&) {}},
-      // TODO: the package window (AM29F080B, lost from the erase's first
-      // progress) ends its wait before the chip erase has ended under this
-      // transport: the chip logs Vcc removed while it erases.
+      {"AM29F080B", "EPR AMD AM29F080B,P29F640 8 #01 D5 mem=4 vcc=5000 dly=50", [](sim::ChipModel&) {}},
       {"28F001BX-T", "EPR INTEL I28F001BX-T,PI28F001 1 #89 94 00 00", [](sim::ChipModel&) {}},
       {"N82802AB", "EPR INTEL N82802AB,I82802 2 #89 AD",
        [](sim::ChipModel& c) { dynamic_cast<sim::HubFlash&>(c).blockEraseNs = 4000000000ull; }},
@@ -97,15 +95,12 @@ TEST_F(EmbeddedWait, AFailedWaitLeavesNoReplyForTheNextJob) {
       array.write(0, 0x00);
       auto* w = dynamic_cast<TProfiledWindow*>(Choose(row.line));
       ASSERT_NE(w, nullptr);
-      testsupport::PacedTransport paced(p());
-      auto fault = std::make_shared<RepliesLostOnceTheChipWorks>(chip.model);
-      p().addDevice(fault);
+      RepliesLostOnceTheChipWorks paced(p(), chip.model);
       p().resetCounters();
       ErrorFlag = 0;
       w->Run(family::op::Erase);
-      p().removeDevice(fault.get());
+      EXPECT_TRUE(paced.fired);
       p().faults().failNextReads = 0;
-      EXPECT_TRUE(fault->fired);
       EXPECT_LE(p().counters().longestTransferNs, p().timing().transferLimitNs);
       EXPECT_EQ(p().counters().failedWrites, 0u);
       EXPECT_EQ(ErrorFlag, 1) << w->StatusText();
