@@ -3,7 +3,9 @@
 // gives each reply only once its commands have run (support/PacedTransport.h)
 // on every engine that waits for an embedded operation: the 5 V flash
 // window, the package window (its JEDEC and its Intel look at the part),
-// the boot-block command flash, the firmware hub and the serial flash. The wait goes in steps the link waits out, Vcc
+// the boot-block command flash, the firmware hub and the serial flash; and
+// the serial EEPROMs whose engines poll the part's busy signal (Microwire's
+// ready on DO, the X5045's WIP, the I2C acknowledge poll of a write). The wait goes in steps the link waits out, Vcc
 // goes once the part is done, and a job after a long pause reads the
 // chip's own bytes: no reply of the failure is left to lead its replies.
 // The programmer takes a packet only as it runs it: a transfer longer than
@@ -39,7 +41,10 @@ const char* const kList =
     "EPR INTEL 28F800C3B,F640 1 mem=4 vcc=3300 oth=6 dly=4\n"
     "EPR INTEL I28F001BX-T,PI28F001 1 #89 94 00 00\n"
     "EPR INTEL N82802AB,I82802 2 #89 AD\n"
-    "SER ST M25P05A ERA0,ACTRANS25 1 len=65536 pag=256 dly=1 vcc=3300\n";
+    "SER ST M25P05A ERA0,ACTRANS25 1 len=65536 pag=256 dly=1 vcc=3300\n"
+    "SER ATMEL AT93C46,P93 1\n"
+    "SER XICOR X5045,X5045 1\n"
+    "SER ATMEL AT24C02,P24 2\n";
 
 // The Sarn: two 12 V pins at once (the boot-block part's Vpp and OE#).
 class EmbeddedWait : public testsupport::ProgramBench {
@@ -77,6 +82,8 @@ TEST_F(EmbeddedWait, AFailedWaitLeavesNoReplyForTheNextJob) {
     // The erase made to outlast a failed read's time-out, within the
     // part's maximum the engine knows.
     std::function<void(sim::ChipModel&)> slow;
+    // A window without an erase: its write of erased bytes.
+    family::OpId op = family::op::Erase;
   };
   const Row rows[] = {
       {"AM29F010", "EPR AMD AM29F010,P29F 3 #01 20 00 00", [](sim::ChipModel&) {}},
@@ -88,6 +95,9 @@ TEST_F(EmbeddedWait, AFailedWaitLeavesNoReplyForTheNextJob) {
        [](sim::ChipModel& c) { dynamic_cast<sim::HubFlash&>(c).blockEraseNs = 4000000000ull; }},
       {"M25P05A", "SER ST M25P05A ERA0,ACTRANS25 1 len=65536 pag=256 dly=1 vcc=3300",
        [](sim::ChipModel& c) { dynamic_cast<sim::SpiMemory&>(c).eraseNs = 3000000000ull; }},
+      {"AT93C46", "SER ATMEL AT93C46,P93 1", [](sim::ChipModel&) {}},
+      {"X5045", "SER XICOR X5045,X5045 1", [](sim::ChipModel&) {}},
+      {"AT24C02", "SER ATMEL AT24C02,P24 2", [](sim::ChipModel&) {}, family::op::Write},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.part);
@@ -102,8 +112,9 @@ TEST_F(EmbeddedWait, AFailedWaitLeavesNoReplyForTheNextJob) {
       ASSERT_NE(w, nullptr);
       RepliesLostOnceTheChipWorks paced(p(), chip.model);
       p().resetCounters();
+      buffer::FillBuffer(0, DataBufferLastIndex, 0xFF);
       ErrorFlag = 0;
-      w->Run(family::op::Erase);
+      w->Run(row.op);
       EXPECT_TRUE(paced.fired);
       p().faults().failNextReads = 0;
       EXPECT_LE(p().counters().longestTransferNs, p().timing().transferLimitNs);
