@@ -245,7 +245,11 @@ uint64_t Link::StateMark() {
   return s_.stateChanges + s_.setUpChanges;
 }
 
-int Link::UsbBulkRead(std::span<uint8_t> dest) { return s_.transport ? s_.transport->bulkRead(dest) : 0; }
+int Link::UsbBulkRead(std::span<uint8_t> dest) {
+  const int got = s_.transport ? s_.transport->bulkRead(dest) : 0;
+  if (got > 0) s_.unansweredWaitUs = 0;  // the programmer got through what came before
+  return got;
+}
 
 namespace {
 
