@@ -93,6 +93,15 @@ void Link::Append(const uint8_t* bytes, int k) {
 
 uint8_t Link::QueueCmd1(uint8_t op) {
   Append(&op, 1);
+  // The programmer time it carries (a raw data byte of the same value is
+  // counted too: the drain then waits longer, never shorter).
+  switch (op) {
+    case OpWait10us: s_.queuedWaitUs += 10; break;
+    case OpWait1ms: s_.queuedWaitUs += 1000; break;
+    case OpWait10ms: s_.queuedWaitUs += 10000; break;
+    case OpWait100ms: s_.queuedWaitUs += 100000; break;
+    default: break;
+  }
   return op;
 }
 
@@ -136,6 +145,9 @@ void Link::FlushQueue() {
   if (s_.queueLength == 0) return;
   const int length = s_.queueLength;
   s_.queueLength = 0;  // emptied whatever the write gives
+  // Part of a failed write may have gone out and run.
+  s_.unansweredWaitUs += s_.queuedWaitUs;
+  s_.queuedWaitUs = 0;
   Transport* t = s_.transport;
   if (!t) return;  // no programmer chosen: nothing to send to
   ++s_.stateChanges;
@@ -150,6 +162,13 @@ void Link::FlushQueue() {
 void Link::DiscardQueue() {
   if (s_.queueLength != 0) KeepUnsent();
   s_.queueLength = 0;
+  s_.queuedWaitUs = 0;
+}
+
+void Link::DrainInput() {
+  const int64_t waitMs = std::min<int64_t>((s_.unansweredWaitUs + 999) / 1000, kTransferTimeoutMs);
+  s_.unansweredWaitUs = 0;
+  if (s_.transport) s_.transport->drainInput(unsigned(std::max<int64_t>(waitMs, kDrainReadTimeoutMs)));
 }
 
 void Link::NoteSent() {
@@ -183,6 +202,7 @@ void Link::ReadExactly(std::span<uint8_t> dest, std::size_t length, const char* 
   if (length > dest.size()) throw std::out_of_range(kBlockTooLargeText);
   const int got = s_.transport ? s_.transport->bulkRead(dest.first(length)) : 0;
   if (got != int(length)) throw LinkError(message);
+  s_.unansweredWaitUs = 0;  // the programmer got through what came before
 }
 
 uint8_t Link::ReadReply(std::span<uint8_t> dest) {
@@ -225,7 +245,11 @@ uint64_t Link::StateMark() {
   return s_.stateChanges + s_.setUpChanges;
 }
 
-int Link::UsbBulkRead(std::span<uint8_t> dest) { return s_.transport ? s_.transport->bulkRead(dest) : 0; }
+int Link::UsbBulkRead(std::span<uint8_t> dest) {
+  const int got = s_.transport ? s_.transport->bulkRead(dest) : 0;
+  if (got > 0) s_.unansweredWaitUs = 0;  // the programmer got through what came before
+  return got;
+}
 
 namespace {
 
@@ -244,7 +268,7 @@ bool RunFailureHook(Link& link, Session& s) {
     link.DiscardQueue();
     if (down) return true;
     // What the lost run's reads collected, if anything came.
-    if (s.transport) s.transport->drainInput();
+    link.DrainInput();
   }
   return false;
 }
@@ -274,7 +298,7 @@ std::optional<std::string> Link::Guarded(const std::function<void()>& operation,
   s_.pin18Set = -1;
   // Bytes of the failed exchange may still come: drop them, so that the
   // next operation reads its own replies.
-  if (s_.transport) s_.transport->drainInput();
+  DrainInput();
   // Supplies off: the power-down runs to its end before anyone is told. A
   // transfer of it lost (the link failed again) leaves the socket as the
   // last transfer that arrived, and the power-down is sent again from
@@ -298,7 +322,7 @@ std::optional<std::string> Link::Guarded(const std::function<void()>& operation,
     } catch (...) {
       DiscardQueue();
     }
-    if (s_.transport) s_.transport->drainInput();
+    DrainInput();
   }
   return failure;
 }

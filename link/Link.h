@@ -98,6 +98,11 @@ class Link {
   void FlushQueue();
   // Drops the queue unsent: the socket stays as the last transfer left it.
   void DiscardQueue();
+  // After a failure: throws away what the programmer still sends, waiting
+  // first for the waits sent since the last reply came (the programmer may
+  // still run them, a reply behind them comes after), at most the link's
+  // time-out. The next read reads its own reply.
+  void DrainInput();
   // OpSendReply, flush, exactly one 64-byte reply into dest (at least 64
   // bytes) or the reply buffer. Returns its first byte. Short: "Read USB bad!".
   uint8_t ReadReply(std::span<uint8_t> dest);

@@ -12,6 +12,8 @@ Session::~Session() = default;
 
 void Session::Reset(bool hooksToo) {
   queueLength = 0;
+  queuedWaitUs = 0;
+  unansweredWaitUs = 0;
   transport = nullptr;
   ownedTransport.reset();
   usbDriverVersion = 0;

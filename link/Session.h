@@ -69,6 +69,11 @@ struct Session {
   // ---- Queue and replies -------------------------------------------------
   uint8_t queue[kCommandQueueSize] = {};
   int queueLength = 0;
+  // The programmer time of the waits queued (microseconds), and of those
+  // sent since the last reply came: what it may still be working on
+  // (Link::DrainInput).
+  int64_t queuedWaitUs = 0;
+  int64_t unansweredWaitUs = 0;
   uint8_t reply[kReplyBufferSize] = {};
 
   // ---- Transport -----------------------------------------------------------

@@ -5,6 +5,8 @@
 #include <libusb.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <tuple>
@@ -177,13 +179,17 @@ int UsbTransport::bulkRead(std::span<uint8_t> dest) {
   return rc == 0 ? done : 0;
 }
 
-void UsbTransport::drainInput() {
+void UsbTransport::drainInput(unsigned forMs) {
   service();
   if (!handle_) return;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(forMs);
   uint8_t scrap[512];
   for (int i = 0; i < 1024; ++i) {  // at most 512 KB, the largest reply area
+    // Until `end` each read waits for the rest of the drain's time.
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+    const unsigned timeout = std::max(kDrainReadTimeoutMs, unsigned(std::max<int64_t>(left.count(), 0)));
     int done = 0;
-    const int rc = libusb_bulk_transfer(handle_, kPipeIn, scrap, int(sizeof scrap), &done, kDrainReadTimeoutMs);
+    const int rc = libusb_bulk_transfer(handle_, kPipeIn, scrap, int(sizeof scrap), &done, timeout);
     if (rc != 0 || done == 0) break;
   }
 }

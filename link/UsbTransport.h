@@ -56,7 +56,7 @@ class UsbTransport : public Transport {
   int checkDriver() override;  // starts libusb and the event thread on first call
   std::string driverVersion() override { return version_; }
   bool open() override;
-  void drainInput() override;         // short reads until nothing comes
+  void drainInput(unsigned forMs) override;  // reads for forMs, then short reads until nothing comes
   std::string openProblem() override;  // the udev text after an access error
 
   // Stops the event thread, closes the device and releases libusb. Safe to

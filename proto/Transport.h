@@ -14,7 +14,7 @@ namespace lnk {
 constexpr uint8_t kPipeOut = 0x02;          // bulk OUT: commands
 constexpr uint8_t kPipeIn = 0x82;           // bulk IN: replies and raw blocks
 constexpr unsigned kTransferTimeoutMs = 1000;
-constexpr unsigned kDrainReadTimeoutMs = 20;  // each read of a drain (Transport::drainInput)
+constexpr unsigned kDrainReadTimeoutMs = 20;  // each read of a drain once its own time has passed
 constexpr int kPacketSize = 64;             // one USB packet of the bulk pipes
 
 class Transport {
@@ -51,8 +51,10 @@ class Transport {
 
   // Throws away whatever the programmer still has to send (the rest of a
   // block or a reply whose read failed), so that the next operation does
-  // not read stale bytes. Called after a link failure.
-  virtual void drainInput() {}
+  // not read stale bytes: what comes within `forMs` (the time the
+  // programmer may still be working on what it was sent), then short reads
+  // until nothing comes. Called after a link failure (Link::DrainInput).
+  virtual void drainInput(unsigned forMs) { (void)forMs; }
   // When a programmer is there but could not be opened: a text that tells
   // the user what to do (install the udev rule); empty otherwise.
   virtual std::string openProblem() { return {}; }

@@ -53,7 +53,7 @@ std::string SimTransport::driverVersion() { return "sim"; }
 
 bool SimTransport::open() { return attached(); }
 
-void SimTransport::drainInput() { programmer_->drainOutput(); }
+void SimTransport::drainInput(unsigned) { programmer_->drainOutput(); }
 
 namespace {
 

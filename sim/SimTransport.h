@@ -26,7 +26,7 @@ class SimTransport : public lnk::Transport {
   int checkDriver() override;          // always 0
   std::string driverVersion() override;  // "sim"
   bool open() override;                // attached unless unplugged
-  void drainInput() override;          // drops what waits on 82h
+  void drainInput(unsigned forMs) override;  // drops what waits on 82h
 
  private:
   std::unique_ptr<Programmer> owned_;

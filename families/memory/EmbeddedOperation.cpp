@@ -5,7 +5,6 @@
 #include <string_view>
 #include <utility>
 
-#include "link/Transport.h"
 #include "proto/Commands.h"
 
 namespace memory {
@@ -42,7 +41,7 @@ void EmbeddedOperation::WaitForEnd(lnk::Link& link) {
       // due. A reply that comes late is dropped, so that the next look (and
       // the next job) reads its own.
       left -= queued;
-      if (link.transport()) link.transport()->drainInput();
+      link.DrainInput();
       step = kUnansweredStepUs;
     }
     queued = std::min(left, step);

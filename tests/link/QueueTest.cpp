@@ -9,6 +9,7 @@
 #include "link/ErrorFlag.h"
 #include "link/LinkTexts.h"
 #include "link/Queue.h"
+#include "support/PacedTransport.h"
 #include "support/ScriptedDialogs.h"
 #include "support/SimLink.h"
 
@@ -273,6 +274,31 @@ TEST(LinkFailure, TheNextOperationReadsItsOwnReplyNotAStaleOne) {
   EXPECT_FALSE(lnk::RunGuarded([] {
     QueueCmd3(OpFpgaWrite, 0x10, 0x11);
     QueueCmd2(OpFpgaRead, 0x10);
+    ReadReply();
+  }));
+  EXPECT_TRUE(lnk::RunGuarded([] {
+    QueueCmd3(OpFpgaWrite, 0x10, 0x22);
+    QueueCmd2(OpFpgaRead, 0x10);
+    EXPECT_EQ(ReadReply(), 0x22);
+  }));
+}
+
+// A programmer that takes a whole transfer at once and runs it behind the
+// one before: the reply of a failed read still being worked on comes after
+// the drain's short time-out. The drain waits out the programmer time the
+// transfers since the last reply carry (at most the link's time-out), so
+// the next job reads its own reply, not the late one.
+TEST(LinkFailure, TheDrainWaitsOutTheTimeTheFailedTransfersCarry) {
+  testsupport::ScriptedDialogs dialogs;
+  SimLink link(sim::Model::Zeph);
+  testsupport::PacedTransport paced(link.programmer(), false);
+  EXPECT_FALSE(lnk::RunGuarded([] {
+    QueueCmd3(OpFpgaWrite, 0x10, 0x11);
+    for (int i = 0; i < 9; ++i) QueueCmd1(OpWait100ms);
+    FlushQueue();
+    // Its reply comes 1.2 s after the host wrote both: past the read's time-out.
+    QueueCmd2(OpFpgaRead, 0x10);
+    for (int i = 0; i < 3; ++i) QueueCmd1(OpWait100ms);
     ReadReply();
   }));
   EXPECT_TRUE(lnk::RunGuarded([] {

@@ -100,11 +100,13 @@ int PacedTransport::bulkRead(std::span<uint8_t> dest) {
   return 0;
 }
 
-void PacedTransport::drainInput() {
+void PacedTransport::drainInput(unsigned forMs) {
   std::array<uint8_t, 512> scrap;
+  const uint64_t end = hostNs_ + forMs * kMs;
   for (int i = 0; i < 1024; ++i) {
-    if (ReadyBy(hostNs_ + kDrainNs) == 0) {
-      hostNs_ += kDrainNs;
+    const uint64_t due = std::max(end, hostNs_ + kDrainNs);
+    if (ReadyBy(due) == 0) {
+      hostNs_ = due;
       return;
     }
     hostNs_ = std::max(hostNs_, sent_.front().readyNs);

@@ -12,8 +12,9 @@
 //   without, the programmer buffers the whole transfer at once;
 // - a read: what the programmer has sent by the host's instant plus the
 //   time-out, else a time-out (the bytes stay, and come later);
-// - a drain: reads with the drain's short time-out until nothing comes
-//   (link/UsbTransport.cpp's), so a reply still being worked on stays.
+// - a drain: reads until the time it is given has passed, then with the
+//   drain's short time-out until nothing comes (link/UsbTransport.cpp's),
+//   so a reply still being worked on after that stays.
 // Installs itself as the current transport for its life, over a
 // programmer the caller keeps (a bench's); the link's own time-out and the
 // host's pauses are counted in host time, which the programmer's clock
@@ -40,7 +41,7 @@ class PacedTransport : public sim::SimTransport {
 
   int bulkWrite(std::span<const uint8_t> data) override;
   int bulkRead(std::span<uint8_t> dest) override;
-  void drainInput() override;
+  void drainInput(unsigned forMs) override;
 
  private:
   // Bytes the programmer sent, with the instant they left it.
