@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "families/common/KeyTexts.h"
+#include "families/common/ReadBack.h"
 #include "buffer/DataBuffer.h"
 #include "buffer/ui/FileW.h"
 #include "buffer/ui/RadioGroup.h"
