@@ -243,6 +243,15 @@ std::optional<bool> PhilipsFlashChip::showingProtection(Programmer&) {
   return mode() == Op::Id && part_.iface == PhilipsInterface::ControlWord && ((a >> 12) & 7) == 3;
 }
 
+// The byte of the configuration the outputs show, as readOut gives it.
+void PhilipsFlashChip::sampled(Programmer&, int) {
+  if (!programState() || !in(kAle) || in(kP27)) return;
+  const int a = address();
+  if (mode() == Op::ConfigRead && (a & 0xFF) < 4) ++configSamples_[size_t(a & 0xFF)];
+  if (mode() == Op::Id && part_.iface == PhilipsInterface::ControlWord && ((a >> 12) & 7) < 4)
+    ++configSamples_[size_t((((a >> 12) & 7) + 1) & 3)];  // control words 0-3: status, vector, clock, security
+}
+
 // ---- Catalogue ---------------------------------------------------------------------
 
 namespace {

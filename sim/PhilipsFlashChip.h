@@ -61,6 +61,10 @@ class PhilipsFlashChip : public Mcs51PinChip {
   uint8_t bootVector() const { return vector_; }
   uint8_t clock() const { return clock_; }
   int erases() const { return erases_; }
+  // The pins the programmer sampled while the chip put out a byte of its
+  // configuration (0 the security bits, 1 the status byte, 2 the boot
+  // vector, 3 the clock byte), since it was seated.
+  uint64_t configurationSamples(int byte) const { return configSamples_[size_t(byte & 3)]; }
 
   std::vector<Memory> memories() override;
   // "config": the status byte, the boot vector and the 6-clock bit of the
@@ -78,6 +82,7 @@ class PhilipsFlashChip : public Mcs51PinChip {
   void changed(Programmer& p) override;
   std::optional<uint8_t> readOut(Programmer& p) override;
   std::optional<bool> showingProtection(Programmer& p) override;
+  void sampled(Programmer& p, int chipPin) override;
 
  private:
   enum class Op : uint8_t { None, Read, Program, Erase, Id, Security, Clear, Config, ConfigRead, Init, ClockByte,
@@ -101,6 +106,7 @@ class PhilipsFlashChip : public Mcs51PinChip {
   Op longOp_ = Op::None;
   uint64_t longNs_ = 0;  // PROG low at Vpp so far in a long operation
   int erases_ = 0;
+  std::array<uint64_t, 4> configSamples_{};
 };
 
 inline constexpr PhilipsPart kP89c52uPart{.name = "P89C52U", .size = 0x2000, .id = {0x15, 0xC2, 0x52}};

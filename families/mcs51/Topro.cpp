@@ -394,6 +394,10 @@ Result ToproEngine::Run(family::OpId op, Job& job) {
         // The reset-address bytes are read back as the window's read reads
         // them, powered up afresh: each bit the setting programs reads 0. A
         // row that ends below them (a smaller part's) reads none of them.
+        // Nothing in this operation erases them and programming clears bits
+        // only: bytes the chip already holds otherwise (an earlier lock with
+        // another setting) are read first, the same way, and refused before
+        // anything is programmed; Auto's erase leaves them FFh.
         const bool reaches = t.row.lastAddress >= model_.resetCodeEnd;
         std::vector<family::WrittenCell> cells(reaches ? size_t(model_.resetCodeEnd - model_.resetCodeStart + 1) : 0,
                                                family::WrittenCell{.location = "resetAddress", .value = code});
@@ -414,7 +418,8 @@ Result ToproEngine::Run(family::OpId op, Job& job) {
               }
               s.Off();
               return read;
-            });
+            },
+            family::Programmed::Zero, family::CellNotTakenText, family::Erased::Never);
         job.report.Status("加密OK");
       };
       break;

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdio>
+#include <iterator>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -366,16 +367,36 @@ family::Result Work::OtpRow() {
     // is two words more.
     std::vector<uint16_t> words = {uint16_t(0x20), uint16_t(0x03), uint16_t(s & 0xFF), uint16_t(s >> 8)};
     if (job_.options.Get(kCr80Protect) != 0) words.insert(words.end(), {uint16_t(0), uint16_t(0)});
-    for (uint16_t w : words) bus_.WriteWord(w, pulses);
-    job_.link.FlushQueue();
-    bus_.Line(r_.LineD, false);
     // Read back from a new entry into the identification row, as "器件信息"
     // reads it: every word written reads as written, or the row did not
-    // take.
-    Reenter(1);
-    const std::array<uint8_t, 64> back = ReadRow(int(words.size()));
-    for (size_t k = 0; k < words.size(); ++k)
-      if (SampledWord(back, int(k)) != words[k]) throw OperationFailed(text::kOtpRowFailed);
+    // take. The row is one-time programmable: words it already holds
+    // otherwise (a part written before) are read first, the same way, and
+    // refused before anything is programmed.
+    static constexpr const char* kNames[] = {"ID 0", "ID 1", "checksum 0", "checksum 1", "protect 0", "protect 1"};
+    std::vector<family::WrittenCell> cells;
+    for (size_t k = 0; k < words.size() && k < std::size(kNames); ++k)
+      cells.push_back({.location = kNames[k], .value = words[k], .cellMask = kBlank});
+    family::WriteAndReadBack(
+        job_.selection, cells,
+        [&] {
+          for (uint16_t w : words) bus_.WriteWord(w, pulses);
+          job_.link.FlushQueue();
+          bus_.Line(r_.LineD, false);
+        },
+        [&, before = true]() mutable {
+          // Before the write: read from an entry of its own, then entered
+          // afresh for the write.
+          Reenter(1);
+          const std::array<uint8_t, 64> back = ReadRow(int(cells.size()));
+          if (before) Reenter(1);
+          before = false;
+          std::vector<uint32_t> read;
+          for (size_t k = 0; k < cells.size(); ++k) read.push_back(SampledWord(back, int(k)));
+          return read;
+        },
+        family::Programmed::Zero,
+        [](const family::WrittenCell&, uint32_t, uint32_t) { return std::string(text::kOtpRowFailed); },
+        family::Erased::Never);
     job_.report.Status(text::kOk);
   };
   return family::Execute(op, job_);

@@ -416,31 +416,56 @@ family::Result IspWork::WriteConfig() {
   };
   op.work = [&] {
     namespace cmd = mdt_isp;
-    ApplyVpp();
-    p_.SelectSpace(1);
-    p_.SendIspCommandData(cmd::kLoadHigh, c >> 7);
-    p_.SendIspCommandData(cmd::kLoadLow, c);
-    p_.SendIspCommand(cmd::kProgramStart);
-    job_.link.QueueCmd1(OpWait10ms);
-    p_.SendIspCommand(cmd::kProgramEnd);
-    p_.SendIspCommandData(cmd::kReadLow, 0xFF);
-    p_.SendIspCommandData(cmd::kReadHigh, 0xFF);
-    p_.SendIspCommand(cmd::kProgramStart);
-    job_.link.QueueCmd1(OpWait1ms);
-    p_.SendIspCommand(cmd::kProgramEnd);
-    p_.SendIspCommandData(cmd::kReadLow, 0xFF);
-    job_.link.QueueCmd1(OpSample1);
-    p_.SendIspCommandData(cmd::kReadHigh, 0xFF);
-    job_.link.QueueCmd1(OpSample1);
-    p_.SendIspCommand(cmd::kNextWord);
-    job_.link.QueueCmd1(OpWait1ms);
-    job_.link.QueueCmd1(OpWait10ms);
-    p_.Off();
-    std::array<uint8_t, kMdtBlockBytes> reply;
-    job_.link.ReadReply(reply);
-    // The word read back must be the word written, all of it: an option
-    // the chip did not take is no pass.
-    if (DecodeWord(reply[0], reply[1]) != c) throw OperationFailed(text::kOptionDiffers);
+    // The word read back in the write's own entry, as "读配置" reads it:
+    // the word written, all of it, or the option did not take ("???"). The
+    // parts are one-time programmable: a word the chip already holds
+    // otherwise is read first and refused before anything is programmed.
+    const family::WrittenCell cells[] = {{.location = "config", .value = c, .cellMask = kMdtBlank}};
+    family::WriteAndReadBack(
+        job_.selection, cells,
+        [&] {
+          ApplyVpp();
+          p_.SelectSpace(1);
+          p_.SendIspCommandData(cmd::kLoadHigh, c >> 7);
+          p_.SendIspCommandData(cmd::kLoadLow, c);
+          p_.SendIspCommand(cmd::kProgramStart);
+          job_.link.QueueCmd1(OpWait10ms);
+          p_.SendIspCommand(cmd::kProgramEnd);
+          p_.SendIspCommandData(cmd::kReadLow, 0xFF);
+          p_.SendIspCommandData(cmd::kReadHigh, 0xFF);
+          p_.SendIspCommand(cmd::kProgramStart);
+          job_.link.QueueCmd1(OpWait1ms);
+          p_.SendIspCommand(cmd::kProgramEnd);
+        },
+        [&, before = true]() mutable {
+          std::array<uint8_t, kMdtBlockBytes> reply;
+          if (before) {
+            // Before the write: the word read as "读配置" reads it, then
+            // down and entered afresh for the write.
+            before = false;
+            ApplyVpp();
+            p_.SelectSpace(1);
+            p_.ReadWordFrame();
+            job_.link.ReadReply(reply);
+            p_.Off();
+            p_.PowerUp();
+            family::CheckOverCurrent(job_);
+            return std::vector<uint32_t>{DecodeWord(reply[0], reply[1])};
+          }
+          p_.SendIspCommandData(cmd::kReadLow, 0xFF);
+          job_.link.QueueCmd1(OpSample1);
+          p_.SendIspCommandData(cmd::kReadHigh, 0xFF);
+          job_.link.QueueCmd1(OpSample1);
+          p_.SendIspCommand(cmd::kNextWord);
+          job_.link.QueueCmd1(OpWait1ms);
+          job_.link.QueueCmd1(OpWait10ms);
+          p_.Off();
+          job_.link.ReadReply(reply);
+          return std::vector<uint32_t>{DecodeWord(reply[0], reply[1])};
+        },
+        family::Programmed::Zero,
+        [](const family::WrittenCell&, uint32_t, uint32_t) { return std::string(text::kOptionDiffers); },
+        family::Erased::Never);
     job_.report.Status(text::kOptionOk);
   };
   return family::Execute(op, job_);

@@ -1136,7 +1136,9 @@ Result Package::ReadProtection() {
 // cannot be erased), the lock word's bits it programs over those the part
 // implements (the Intel boot-block datasheet's bit 1 of word 80h; the
 // large JEDEC window's lock value FFF0h, its low four bits). A miss fails
-// the write with the shared protection text.
+// the write with the shared protection text. Nothing erases the register:
+// user words the chip already holds otherwise (a register written before)
+// are read first, the same way, and refused before anything is programmed.
 Result Package::WriteProtection() {
   if (auto r = Refused(true)) return *r;
   const std::optional<std::array<int, 4>> values = ProtectionValues();
@@ -1179,10 +1181,10 @@ Result Package::WriteProtection() {
       if (lock) words.push_back(RegisterWord(reply, 0));
       return words;
     };
-    family::WriteAndReadBack(job_.selection, cells, write, read, family::Programmed::Zero,
-                             [](const family::WrittenCell&, uint32_t, uint32_t) {
-                               return std::string(family::kProtectionNotTakenText);
-                             });
+    family::WriteAndReadBack(
+        job_.selection, cells, write, read, family::Programmed::Zero,
+        [](const family::WrittenCell&, uint32_t, uint32_t) { return std::string(family::kProtectionNotTakenText); },
+        family::Erased::Never);
     Clear(3);
     Set(2);
     l_.FlushQueue();

@@ -21,6 +21,7 @@
 #include "families/common/Operation.h"
 #include "families/mcs51/ParallelFrame.h"
 #include "families/mcs51/PhilipsRd2Rows.h"
+#include "families/mcs51/Texts.h"
 #include "families/mcs51/ui/At89c51rc2.h"
 #include "families/mcs51/ui/At89c51rd2.h"
 #include "families/mcs51/ui/Phi89c51.h"
@@ -522,6 +523,38 @@ TEST_F(PhilipsRd2Windows, TheControlWordWindowPutsVppOnTheAdaptersEaContact) {
   Open("P89C51RD2XX", "P89C51RD2XX");
   w->Button2Click();
   EXPECT_EQ(w->StatusText(), "Status=ff,Vect=fc,Config=ff,Lock=00");
+}
+
+// 初始化 clears the status byte and boot vector with the array and reads
+// both back on the rows whose parts have them: there a status byte whose
+// top bit stays programmed fails it, with the supplies off, and a good chip
+// passes; a row whose part has neither (P89C52U, rows 1-4) passes and puts
+// no configuration read of them to the chip.
+TEST_F(PhilipsRd2Windows, TheInitialiseReadsTheStatusByteAndBootVectorBackOnlyOnRowsWithThem) {
+  struct Case {
+    const char* model;
+    const char* part;
+    bool stuck;  // the status byte's top bit stays programmed
+    bool read;   // the row's part has them: they are read back
+  };
+  for (const Case& k : {Case{"P89C51RD2", "P89C51RD2", true, true}, Case{"P89C51RD2", "P89C51RD2", false, true},
+                        Case{"P89C52UBPN", "P89C52U", false, false}}) {
+    SCOPED_TRACE(std::string(k.model) + (k.stuck ? ", the status byte stuck" : ""));
+    auto* w = static_cast<TPhilips51Window*>(Open(k.model, k.part));
+    ASSERT_NE(w, nullptr);
+    if (k.stuck) ASSERT_TRUE(seated->stickConfigurationBits(0, 0x80, 0));  // cell 0: the status byte
+    ErrorFlag = 0;
+    w->InitClick();
+    EXPECT_EQ(ErrorFlag, k.stuck ? 1 : 0) << w->StatusText();
+    const std::string notTaken = mcs51::texts::kConfigNotTaken;
+    if (k.stuck) EXPECT_EQ(w->StatusText().rfind(notTaken.substr(0, notTaken.find(" (")), 0), 0u) << w->StatusText();
+    else EXPECT_EQ(w->StatusText(), "OK");
+    EXPECT_TRUE(SuppliesOff());
+    const auto& chip = Chip<sim::PhilipsFlashChip>();
+    EXPECT_EQ(chip.configurationSamples(1) > 0, k.read) << chip.configurationSamples(1);
+    EXPECT_EQ(chip.configurationSamples(2) > 0, k.read) << chip.configurationSamples(2);
+    EXPECT_TRUE(seated->violations().empty()) << seated->violations().front();
+  }
 }
 
 TEST_F(PhilipsRd2Windows, ThePhilipsWindowsConfigureByRowAndErasePerTheirPulses) {

@@ -20,9 +20,11 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "families/common/KeyTexts.h"
+#include "families/common/ReadBack.h"
 #include "buffer/DataBuffer.h"
 #include "buffer/ui/FileW.h"
 #include "buffer/ui/RadioGroup.h"
@@ -56,7 +58,11 @@ const char* kDeviceList =
     "MPU TOPRO TP2804,TP2804 5\n"
     "MPU TOPRO TP2804*P44,TP2804 5\n"
     "MPU TOPRO TP51,TP2808 1\n"
-    "MPU TOPRO TP2808,TP2808 6\n";
+    "MPU TOPRO TP2808,TP2808 6\n"
+    // Each row of both Topro windows on its window's part.
+    "MPU TOPRO TP2804R1,TP2804 1\nMPU TOPRO TP2804R2,TP2804 2\nMPU TOPRO TP2804R3,TP2804 3\n"
+    "MPU TOPRO TP2804R4,TP2804 4\nMPU TOPRO TP2808R1,TP2808 1\nMPU TOPRO TP2808R2,TP2808 2\n"
+    "MPU TOPRO TP2808R3,TP2808 3\nMPU TOPRO TP2808R4,TP2808 4\nMPU TOPRO TP2808R5,TP2808 5\n";
 
 std::string Line(const std::string& model) { return testsupport::ListingLine(kDeviceList, model); }
 
@@ -432,6 +438,61 @@ TEST_F(StcToproWindows, TheToproLockReadsEveryResetAddressByteBack) {
     }
   }
   EXPECT_EQ(Violations(), std::vector<std::string>{});
+}
+
+// A lone lock erases nothing, and programming clears bits only: where the
+// last reset-address byte already holds a bit programmed that the setting
+// leaves 1 (an earlier lock with another setting), the lock reads the bytes
+// first and refuses, naming them, before any byte is programmed; Auto with
+// its erase then locks the same chip. A blank chip is refused on no row of
+// either window.
+TEST_F(StcToproWindows, ResetAddressBytesTheChipHoldsOtherwiseAreRefusedBeforeTheLock) {
+  struct Case {
+    const char* part;
+    int item;      // the setting (code item * 32)
+    uint8_t held;  // the last reset-address byte as an earlier lock left it
+  };
+  for (const Case& k : {Case{"TP2804", 7, 0x60}, Case{"TP2808", 3, 0x20}}) {
+    SCOPED_TRACE(k.part);
+    auto* w = dynamic_cast<TToproWindow*>(OpenLine(k.part, k.part));
+    ASSERT_NE(w, nullptr);
+    auto& c = *chip.as<sim::ToproChip>();
+    const size_t top = c.memory().size() - 1;
+    const std::vector<uint8_t> image = LoadHex(int(c.memory().size()), 5);
+    c.memory()[top] = k.held;
+    w->RadioGroup1->SetItemIndex(k.item);
+    ErrorFlag = 0;
+    w->LockClick();
+    EXPECT_EQ(ErrorFlag, 1) << w->StatusText();
+    EXPECT_EQ(w->StatusText().rfind(std::string("resetAddress: ") + family::kCellNotWritableText, 0), 0u)
+        << w->StatusText();
+    EXPECT_EQ(c.bytesWritten(), 0) << "nothing programmed";
+    EXPECT_EQ(c.memory()[top], k.held);
+    EXPECT_TRUE(SuppliesOff());
+    // Auto with its erase, the lock ticked: a pass, the setting in the byte.
+    TickAll(w);
+    const int passes = Passes();
+    w->Button1Click();
+    EXPECT_EQ(ErrorFlag, 0) << w->StatusText();
+    EXPECT_EQ(Passes(), passes + 1);
+    EXPECT_EQ(c.memory()[top], uint8_t(k.item * 32));
+    EXPECT_EQ(c.memory()[0], image[0]);
+    EXPECT_EQ(Violations(), std::vector<std::string>{});
+  }
+  // Every row and listed name of both windows locks a blank chip.
+  for (const auto& [model, part] :
+       {std::pair{"TP2804R1", "TP2804"}, {"TP2804R2", "TP2804"}, {"TP2804R3", "TP2804"}, {"TP2804R4", "TP2804"},
+        {"TP2804", "TP2804"}, {"TP2804*P44", "TP2804"}, {"TP2808R1", "TP2808"}, {"TP2808R2", "TP2808"},
+        {"TP2808R3", "TP2808"}, {"TP2808R4", "TP2808"}, {"TP2808R5", "TP2808"}, {"TP2808", "TP2808"},
+        {"TP51", "TP51"}}) {
+    SCOPED_TRACE(model);
+    auto* w = dynamic_cast<TToproWindow*>(OpenLine(model, part));
+    ASSERT_NE(w, nullptr);
+    ErrorFlag = 0;
+    w->LockClick();
+    EXPECT_EQ(ErrorFlag, 0) << w->StatusText();
+    EXPECT_EQ(w->StatusText(), "加密OK");
+  }
 }
 
 struct FailureRow {

@@ -140,21 +140,16 @@ TEST_F(MdtWindows, AutoProgramsABinBufferAndTheOptionsAsTheWindowsDriveItAndRead
   }
 }
 
-// The parts are one-time programmable: "写配置位" on a chip whose option
-// word already has a bit programmed that the window's word leaves blank
-// (its highest one) is refused before anything is programmed, naming the
-// word, and the chip keeps what it held (its lowest bit the word programs
-// still blank).
+// The parts are one-time programmable: "写配置位" (in system "写配置") on
+// a chip whose option word already has a bit programmed that the window's
+// word leaves blank (its highest one) is refused before anything is
+// programmed, naming the word, and the chip keeps what it held (its lowest
+// bit the word programs still blank).
 TEST_F(MdtWindows, AnOptionWordTheChipHoldsOtherwiseIsRefusedBeforeTheWrite) {
   for (const WindowCase& c : Cases()) {
     Seat(c.part);
     TProfiledWindow* w = Choose(c.model);
     ASSERT_NE(w, nullptr);
-    auto* parallel = dynamic_cast<TMdtParallelWindow*>(w);
-    if (parallel == nullptr) {
-      DeleteWindows();
-      continue;
-    }
     SCOPED_TRACE(c.model);
     c.setControls(w);
     uint32_t top = 0x2000, low = 1;
@@ -165,7 +160,8 @@ TEST_F(MdtWindows, AnOptionWordTheChipHoldsOtherwiseIsRefusedBeforeTheWrite) {
     const uint32_t held = (c.config | low) & 0x3FFF & ~top;
     chip->setConfig(0, held);
     ErrorFlag = 0;
-    parallel->WtConfigClick();
+    if (auto* parallel = dynamic_cast<TMdtParallelWindow*>(w)) parallel->WtConfigClick();
+    else Isp(w)->WrOptionClick();
     EXPECT_EQ(ErrorFlag, 1) << w->StatusText();
     EXPECT_EQ(w->StatusText().rfind(std::string("config: ") + family::kCellNotWritableText, 0), 0u) << w->StatusText();
     EXPECT_EQ(chip->config(0), held);

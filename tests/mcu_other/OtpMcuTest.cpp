@@ -518,6 +518,40 @@ TEST_F(OtpMcuWindows, Cr80OptionTheChipHoldsOtherwiseIsRefusedBeforeTheWrite) {
   EXPECT_TRUE(SuppliesOff());
 }
 
+// The identification row is one-time programmable: "写OTPROW" on a chip
+// whose checksum's high word (the last word of the row without the
+// write-protect mark) already has a bit programmed that the word leaves
+// blank (its highest one) is refused before anything is programmed, naming
+// the word, and the row keeps what it held.
+TEST_F(OtpMcuWindows, Cr80IdentificationRowTheChipHoldsOtherwiseIsRefusedBeforeTheWrite) {
+  const char* line = "MPU CR CR80P100,CR80PX00 1";
+  TProfiledWindow* w = Open("CR80P100", line);
+  ASSERT_NE(w, nullptr);
+  buffer::FillBuffer(0, DataBufferLastIndex, 0x3F);
+  w->Find<QCheckBox>(mcu_other::kCr80Protect)->setChecked(false);
+  ErrorFlag = 0;
+  w->Run(mcu_other::kOtpRowOp);
+  ASSERT_EQ(ErrorFlag, 0) << w->StatusText();
+  const uint32_t word = Chip().config(7);  // the row starts at cell 4
+  uint32_t top = 0x2000;
+  while (top != 0 && (word & top) == 0) top >>= 1;
+  ASSERT_NE(top, 0u);
+  w = Open("CR80P100", line);
+  ASSERT_NE(w, nullptr);
+  buffer::FillBuffer(0, DataBufferLastIndex, 0x3F);
+  w->Find<QCheckBox>(mcu_other::kCr80Protect)->setChecked(false);
+  Chip().configuration()->write(7, 0x3FFF & ~top);
+  std::vector<uint32_t> held;
+  for (uint32_t cell = 4; cell <= 9; ++cell) held.push_back(Chip().config(int(cell)));
+  ErrorFlag = 0;
+  w->Run(mcu_other::kOtpRowOp);
+  EXPECT_EQ(ErrorFlag, 1) << w->StatusText();
+  EXPECT_EQ(w->StatusText().rfind(std::string("checksum 1: ") + family::kCellNotWritableText, 0), 0u)
+      << w->StatusText();
+  for (uint32_t cell = 4; cell <= 9; ++cell) EXPECT_EQ(Chip().config(int(cell)), held[cell - 4]) << "cell " << cell;
+  EXPECT_TRUE(SuppliesOff());
+}
+
 // A short that shows only at a later entry into programming mode (the
 // second entry of Security and of "器件信息", the CR80P's verify, option,
 // security and identification row): the operation ends there with the

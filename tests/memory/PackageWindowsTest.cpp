@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QStandardPaths>
+#include <array>
 
 #include <fstream>
 #include <functional>
@@ -15,6 +16,7 @@
 
 #include "families/common/KeyTexts.h"
 #include "families/common/Operation.h"
+#include "families/common/ReadBack.h"
 #include "PackageBench.h"
 #include "families/common/RangeField.h"
 #include "families/memory/MemoryTexts.h"
@@ -438,17 +440,22 @@ TEST_F(PackageWindows, ProtectionWordsLandBeforeTheLock) {
 }
 
 // The protection-register write reads the register back through the
-// identifier: a chip whose user word keeps a bit at 0 where the field has
-// a 1 (the high bit of the last word, a low bit of the first), or whose
+// identifier: a chip whose user word keeps a bit at 1 where the field has
+// a 0 (the high bit of the last word, the low bit of the first), or whose
 // lock bit (bit 1 of word 80h) stays 1 after the user words took, fails
-// the write with the shared text.
+// the write with the shared text. Nothing erases the register: a user word
+// that already holds a 0 where the field has a 1 (the high bit of the last
+// word, a low bit of the first) is read first and refused, naming the
+// field, before anything is programmed.
 TEST_F(PackageWindows, AProtectionRegisterWriteThatDoesNotTakeFails) {
   struct Case {
-    int word;        // the register word the chip holds before (85h..88h: 5..8; 80h: 0)
-    uint16_t value;  // programming only clears bits: these stay 0
-    bool lockHeld;   // the lock bit stays 1 whatever the chip is told
+    int word;            // the register word (85h..88h: 5..8; 80h: 0)
+    uint16_t held;       // what it holds before (programming only clears bits)
+    uint16_t stuckHigh;  // bits that stay 1 whatever the chip is told
+    const char* refused;  // the field refused before the write (nullptr: the read-back fails)
   };
-  for (const Case& c : {Case{8, 0x4444, false}, Case{5, 0x1100, false}, Case{0, 0xFFFE, true}}) {
+  for (const Case& c : {Case{8, 0x4444, 0, "R4"}, Case{5, 0x1100, 0, "R1"}, Case{8, 0xFFFF, 0x2000, nullptr},
+                        Case{5, 0xFFFF, 0x0001, nullptr}, Case{0, 0xFFFE, 0x0002, nullptr}}) {
     SCOPED_TRACE(c.word);
     TProfiledWindow* w = Open("28F800C3B", "INTEL 28F800C3B");
     ASSERT_NE(w, nullptr);
@@ -456,12 +463,19 @@ TEST_F(PackageWindows, AProtectionRegisterWriteThatDoesNotTakeFails) {
     const char* values[] = {"1110", "2222", "3333", "c444"};
     for (int k = 0; k < 4; ++k) w->Find<QLineEdit>(memory::kProtectionFields[k])->setText(values[k]);
     Tick(w, "LockStatus", true);
-    intel->protectionRegister[size_t(c.word)] = c.value;
-    if (c.lockHeld) intel->stickBits(1, 0, 0x0002, 1);  // memory 1: the protection register
+    intel->protectionRegister[size_t(c.word)] = c.held;
+    if (c.stuckHigh) intel->stickBits(1, uint32_t(c.word), c.stuckHigh, 1);  // memory 1: the protection register
+    const std::array<uint16_t, 9> before = intel->protectionRegister;
     ErrorFlag = 0;
     w->Run(memory::kOpWriteProtection);
     EXPECT_EQ(ErrorFlag, 1) << w->StatusText();
-    EXPECT_EQ(w->StatusText(), family::kProtectionNotTakenText);
+    if (c.refused) {
+      EXPECT_EQ(w->StatusText().rfind(std::string(c.refused) + ": " + family::kCellNotWritableText, 0), 0u)
+          << w->StatusText();
+      EXPECT_EQ(intel->protectionRegister, before) << "nothing programmed";
+    } else {
+      EXPECT_EQ(w->StatusText(), family::kProtectionNotTakenText);
+    }
     EXPECT_TRUE(SuppliesOff());
     EXPECT_EQ(Unexpected(), std::vector<std::string>{});
     Unseat();
@@ -469,23 +483,25 @@ TEST_F(PackageWindows, AProtectionRegisterWriteThatDoesNotTakeFails) {
 }
 
 // The large JEDEC window's protection-register write reads the register
-// back as its "读" reads it (autoselect, from 80h), on the word row and on
-// the byte row (each user word from its two bytes): a part that keeps no
-// such register (the Am29LV160D and Am29F080B datasheets give no C0h
-// command; autoselect reads 00h there) takes none of it, and the write
-// fails with the shared text, supplies off, where it said "OK!".
+// as its "读" reads it (autoselect, from 80h), on the word row and on the
+// byte row (each user word from its two bytes): a part that keeps no such
+// register (the Am29LV160D and Am29F080B datasheets give no C0h command;
+// autoselect reads 00h there) can take none of it. Nothing erases the
+// register, so the write reads it first and refuses, naming the last
+// field (the only one with a bit to leave 1, its top bit), before a
+// program command reaches the part, supplies off, where it said "OK!".
 TEST_F(PackageWindows, TheLargeJedecProtectionRegisterWriteIsReadBack) {
   for (const auto& [part, model] : {std::pair{"AM29LV160DT", "AMD AM29LV160DT MSK"},
                                     std::pair{"AM29F080B", "AMD AM29F080B MSK"}}) {
     SCOPED_TRACE(model);
     TProfiledWindow* w = Open(part, model);
     ASSERT_NE(w, nullptr);
-    const char* values[] = {"ffff", "ffff", "ffff", "7fff"};  // one bit programmed, in the last word's high byte
+    const char* values[] = {"0000", "0000", "0000", "8000"};  // one bit left 1: the last word's top bit
     for (int k = 0; k < 4; ++k) w->Find<QLineEdit>(memory::kProtectionFields[k])->setText(values[k]);
     ErrorFlag = 0;
     w->Run(memory::kOpWriteProtection);
     EXPECT_EQ(ErrorFlag, 1) << w->StatusText();
-    EXPECT_EQ(w->StatusText(), family::kProtectionNotTakenText);
+    EXPECT_EQ(w->StatusText().rfind(std::string("R4: ") + family::kCellNotWritableText, 0), 0u) << w->StatusText();
     EXPECT_TRUE(SuppliesOff());
     EXPECT_EQ(Unexpected(), std::vector<std::string>{});
     Unseat();

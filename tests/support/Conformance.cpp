@@ -1825,7 +1825,19 @@ TEST_P(ConformanceSafety, ProtectionThatDoesNotTakeFailsTheOperation) {
         c.Coverage("protection (" + name + "): " + way + ": not read back by design: " + u->why);
         continue;
       }
-      ADD_FAILURE() << name << " that did not take counted as done (" << way << ")";
+      // The software data protection alone covers a protection the part
+      // gives no read of; one the part shows (a boot-block lockout in the
+      // software ID mode) is read back as any other.
+      const sim::ChipModel::ProtectionAnswer* a = c.chip().protectionAnswer();
+      const family::Unchecked* sdp = c.Unchecked(family::kSoftwareProtectionUnread);
+      if (sdp && !(a && a->lockRead)) {
+        c.Coverage("protection (" + name + "): " + way + ": not read back by design: " + sdp->why);
+        continue;
+      }
+      ADD_FAILURE() << name << " that did not take counted as done (" << way << ")"
+                    << (sdp ? std::string("; the window declares only its software data protection unread (") +
+                                  sdp->why + "), and the part gives a read of this one (" + a->lockRead + ")"
+                            : std::string());
     }
     EXPECT_EQ(ErrorFlag, 1) << way;
     if (inAuto) EXPECT_EQ(Passes(), passes) << way;

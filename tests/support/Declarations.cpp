@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <set>
 
 #include "app/Dispatcher.h"
@@ -131,10 +132,73 @@ TEST_P(WindowDeclarations, ALockUnreadableWindowsWriteReadsTheChipBack) {
   std::printf("[declarations] %s:%s\n", row.part.c_str(), line.c_str());
 }
 
+// The write and the erase a part's protection stops, on one row of each
+// part kind of the class whose model gives a lock read and for whose part
+// the window makes the declaration `what`: each run on a blank chip makes
+// a lock read (`reads`) or none. `from`: the kinds from that one on (the
+// class's smallest row first).
+void WindowDeclarations::WriteAndEraseLockReads(const ConformanceCase& row, const char* what, bool reads,
+                                                size_t from) {
+  std::string line;
+  const std::vector<ConformanceCase> kinds = RowKinds(row);
+  for (size_t i = from; i < kinds.size(); ++i) {
+    const ConformanceCase& kind = kinds[i];
+    SCOPED_TRACE(kind.listing);
+    UserRow r(*this, kind);
+    const std::string why = r.Prepare();
+    if (!why.empty()) {
+      line += " " + kind.part + ": not run (" + why + ");";
+      continue;
+    }
+    TProfiledWindow& w = r.window();
+    const std::string cls = w.profile().windowClass;
+    const family::Unchecked* declared = nullptr;
+    for (const family::Unchecked& u : w.profile().unchecked)
+      if (std::string(u.what) == what && (!u.part || kind.part == u.part)) declared = &u;
+    const sim::ChipModel::ProtectionAnswer* answer = r.chip().protectionAnswer();
+    if (!declared || !answer || !answer->lockRead) {
+      line += " " + kind.part + (declared ? ": the part gives no lock read;" : ": not declared for the part;");
+      continue;
+    }
+    // The answer's texts are literals: they outlive the chip.
+    const char* lockRead = answer->lockRead;
+    const bool writeStopped = answer->write != sim::ChipModel::WhileProtected::Unaffected;
+    const bool eraseStopped = answer->erase != sim::ChipModel::WhileProtected::Unaffected;
+    const std::string cut = r.CutToFirstKilobyte();
+    int runs = 0;
+    for (const OfferedWay& way : OfferedWays(w, kind.part)) {
+      if (way.name.rfind("Auto:", 0) == 0) continue;
+      if (!(way.op == family::op::Write && writeStopped) && !(way.op == family::op::Erase && eraseStopped)) continue;
+      r.Reseat();
+      ErrorFlag = 0;
+      w.Run(way.op);
+      const std::optional<uint64_t> made = r.chip().protectionReads();
+      if (!made) {
+        ADD_FAILURE() << cls << " " << kind.part << ": the model gives a lock read (" << lockRead
+                      << ") and does not say when (sim::ChipModel::showingProtection)";
+        return;
+      }
+      ++runs;
+      EXPECT_EQ(*made > 0, reads) << cls << " " << kind.part << " declares \"" << what << "\" unread (\""
+                                  << declared->why << "\"), and its " << way.name
+                                  << ", which the part's protection stops, made " << *made << " lock reads ("
+                                  << lockRead << ")";
+      line += " " + cls + " " + kind.part + cut + " " + way.name + ": " + std::to_string(*made) + " lock reads;";
+    }
+    if (reads)
+      EXPECT_GT(runs, 0) << cls << " " << kind.part << ": no write or erase the part's protection stops is offered";
+  }
+  if (!line.empty()) std::printf("[declarations] %s: %s declared unread;%s\n", row.part.c_str(), what, line.c_str());
+}
+
 // A window that declares it reads no lock makes no lock read: every
 // operation it offers (each on a fresh blank chip) and its Auto with every
 // step ticked leave the model's count of lock reads as it was. The class's
-// smallest row, where the declaration holds for its part.
+// smallest row, where the declaration holds for its part; where the
+// declaration is the whole protection's, also the write and the erase on
+// each other part kind whose part gives a lock read. A window that
+// declares only its software data protection unread reads the lockouts
+// its parts show where they stop the write or the erase.
 TEST_P(WindowDeclarations, AWindowThatDeclaresNoLockReadReadsNoLock) {
   const ConformanceCase& row = GetParam();
   UserRow r(*this, row);
@@ -151,6 +215,15 @@ TEST_P(WindowDeclarations, AWindowThatDeclaresNoLockReadReadsNoLock) {
         (!u.part || row.part == u.part))
       declared = &u;
   if (!declared) {
+    const family::Unchecked* sdp = nullptr;
+    for (const family::Unchecked& u : w.profile().unchecked)
+      if (std::string(u.what) == family::kSoftwareProtectionUnread && (!u.part || row.part == u.part)) sdp = &u;
+    if (sdp) {
+      // Only the software data protection: the lockouts its parts show are
+      // read where they stop the write or the erase.
+      WriteAndEraseLockReads(row, family::kSoftwareProtectionUnread, true, 0);
+      return;
+    }
     std::printf("[declarations] %s %s: declares a lock read\n", cls.c_str(), row.part.c_str());
     return;
   }
@@ -158,10 +231,17 @@ TEST_P(WindowDeclarations, AWindowThatDeclaresNoLockReadReadsNoLock) {
   // seats anew.
   const sim::ChipModel::ProtectionAnswer* answer = r.chip().protectionAnswer();
   const char* lockRead = answer ? answer->lockRead : nullptr;
+  // The class's other part kinds: a window that declares its whole
+  // protection unread makes no lock read there either, where the part
+  // gives one (a lock the part shows is the protection the declaration
+  // says is not read). A part that gives none holds a lock-unreadable
+  // declaration to the protected-chip case.
+  const bool whole = std::string(declared->what) == family::kProtectionUnread;
   if (!lockRead) {
     // The part gives no lock read (the protected-chip case holds the
     // declaration to the model's answer).
     std::printf("[declarations] %s %s: the part gives no lock read\n", cls.c_str(), row.part.c_str());
+    if (whole) WriteAndEraseLockReads(row, family::kProtectionUnread, false, 1);
     return;
   }
   const std::string cut = r.CutToFirstKilobyte();
@@ -195,6 +275,7 @@ TEST_P(WindowDeclarations, AWindowThatDeclaresNoLockReadReadsNoLock) {
                          << "\"), and the part's lock read (" << lockRead << ") was made by:" << reading;
   std::printf("[declarations] %s %s%s: no lock read declared; run:%s; read the lock:%s\n", cls.c_str(),
               row.part.c_str(), cut.c_str(), line.c_str(), reading.empty() ? " none" : reading.c_str());
+  if (whole) WriteAndEraseLockReads(row, family::kProtectionUnread, false, 1);
 }
 
 }  // namespace testsupport

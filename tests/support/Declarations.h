@@ -12,7 +12,13 @@
 //   family::kLockUnreadable for the row's part) makes no lock read: every
 //   operation it offers and its Auto, run on a blank chip, leave the
 //   model's count of lock reads (sim::ChipModel::protectionReads) as it
-//   was; a model whose part gives a lock read says when it shows it.
+//   was; a model whose part gives a lock read says when it shows it. On
+//   the class's other part kinds whose model gives a lock read, the write
+//   and the erase that lock stops make no lock read either where the
+//   window declares the whole protection unread, and make one where it
+//   declares only its software data protection unread
+//   (family::kSoftwareProtectionUnread: a boot-block lockout the part
+//   shows is read).
 //
 // The same rows carry two suites of their own (support/DerivedReadBack.cpp
 // and support/RowOptions.cpp), on one row of each part kind of the class
@@ -27,6 +33,7 @@
 // A family test folder instantiates them:
 //   INSTANTIATE_TEST_SUITE_P(McuOther, WindowDeclarations, ::testing::ValuesIn(testsupport::PairRows("mcu_other")),
 //                            testsupport::CaseName);
+#include "families/common/Profile.h"
 #include "support/Conformance.h"
 
 namespace testsupport {
@@ -34,6 +41,12 @@ namespace testsupport {
 class WindowDeclarations : public ProgramBench, public ::testing::WithParamInterface<ConformanceCase> {
  public:
   WindowDeclarations();
+
+ protected:
+  // The lock reads of the write and the erase on the class's part kinds
+  // whose window makes the declaration `what` (see
+  // AWindowThatDeclaresNoLockReadReadsNoLock).
+  void WriteAndEraseLockReads(const ConformanceCase& row, const char* what, bool reads, size_t from);
 };
 class DerivedReadBack : public WindowDeclarations {};
 class RowOptions : public WindowDeclarations {};

@@ -127,12 +127,22 @@ TEST_P(DerivedReadBack, EveryCellAnOperationProgramsIsReadBack) {
     TProfiledWindow& w = r.window();
     const family::WindowProfile& profile = w.profile();
     const std::string cls = profile.windowClass;
+    // The part's protection as the model shows it, where the part gives a
+    // read of it (a lock read mode, a software ID mode's lockouts).
+    const bool protectionReadable =
+        r.chip().protectionAnswer() != nullptr && r.chip().protectionAnswer()->lockRead != nullptr;
     const auto declaredUnread = [&](const CellView& view, family::OpId op) -> const char* {
       if (view.protection) {
-        for (const family::Unchecked& u : profile.unchecked)
-          if ((std::string(u.what) == family::kProtectionUnread || std::string(u.what) == family::kLockUnreadable) &&
-              (!u.part || row.part == u.part))
-            return u.why;
+        for (const family::Unchecked& u : profile.unchecked) {
+          if (u.part && row.part != u.part) continue;
+          const std::string what = u.what;
+          if (what == family::kProtectionUnread || what == family::kLockUnreadable) return u.why;
+          // The software data protection alone: it covers a protection the
+          // part gives no read of, never one it shows (a boot-block
+          // lockout the software ID mode reads), which is read back as
+          // any other.
+          if (what == family::kSoftwareProtectionUnread && !protectionReadable) return u.why;
+        }
         return nullptr;
       }
       // Auto (op 0): a write of any of its steps.
