@@ -4,12 +4,18 @@
 #include <algorithm>
 #include <cstring>
 
+#include "families/avr/AvrProtocol.h"
 #include "families/avr/AvrTexts.h"
 #include "families/common/Operation.h"
+#include "proto/Transport.h"
 
 namespace avr {
 
 namespace {
+
+// The most programmer time of waits one transfer of a write carries before
+// it goes (a write's own waits come on top: a few tens of ms).
+constexpr int64_t kLongestWaitsUs = int64_t(lnk::kTransferTimeoutMs) * 1000 / 2;
 
 constexpr int kReplyBytes = lnk::kReplySize;
 
@@ -40,6 +46,29 @@ int WordsAt(const AvrMemoryLayout& layout, int a) { return std::min(kReplyBytes,
 void StartReads(AvrChipAccess& proto) { proto.StartReads(); }
 
 }  // namespace
+
+void AvrChipAccess::CountWait(int64_t us) {
+  // A transfer since the last count took the waits counted so far.
+  const uint64_t sent = link().session().stateChanges;
+  if (sent != countedAt_) queuedWaitUs_ = 0;
+  countedAt_ = sent;
+  queuedWaitUs_ += us;
+}
+
+void AvrChipAccess::QueueWaitMs(int ms) {
+  QueueWaitsMs(link(), ms);
+  CountWait(int64_t(std::max(ms, 0)) * 1000);
+}
+
+void AvrChipAccess::QueueWaitUs(int us) {
+  QueueWaitsUs(link(), us);
+  CountWait(std::max(us, 0));
+}
+
+void AvrChipAccess::FlushIfLong() {
+  if (link().session().stateChanges != countedAt_ || queuedWaitUs_ < kLongestWaitsUs) return;
+  link().FlushQueue();
+}
 
 void ReadFlash(AvrChipAccess& proto, const AvrMemoryLayout& layout, std::span<uint8_t> buffer,
                const Progress& progress) {
@@ -85,6 +114,7 @@ void WriteFlash(AvrChipAccess& proto, const AvrMemoryLayout& layout, std::span<c
       Show(progress, a);
       proto.link().FlushQueue();
     }
+    proto.FlushIfLong();
   }
 }
 
@@ -113,6 +143,7 @@ void WriteEeprom(AvrChipAccess& proto, const AvrMemoryLayout& layout, std::span<
       Show(progress, a);
       proto.link().FlushQueue();
     }
+    proto.FlushIfLong();
   }
 }
 

@@ -9,8 +9,9 @@
 //
 // Transfers: a read queues as many samples as one 64-byte reply holds (32
 // flash words, 64 EEPROM bytes) and then reads that reply; a write flushes
-// at the access's marks (every 256 bytes on the parallel protocol). Plain
-// C++, no Qt.
+// at the access's marks (every 256 bytes on the parallel protocol) and
+// between two writes once the queued waits reach half the link's time-out.
+// Plain C++, no Qt.
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -43,6 +44,22 @@ class AvrChipAccess {
   // A write shows its progress and flushes at every multiple of these.
   virtual int FlashFlushBytes() const { return 256; }
   virtual int EepromFlushBytes() const { return 256; }
+
+  // The waits of a write, queued (QueueWaitsMs, QueueWaitsUs) and counted
+  // toward the programmer time the queue holds; a ready wait counts at its
+  // limit (CountWait), as the programmer may take all of it.
+  void QueueWaitMs(int ms);
+  void QueueWaitUs(int us);
+  void CountWait(int64_t us);
+  // Between two writes, where the chip's pins rest: the queue goes out once
+  // the waits it holds reach half the link's time-out, so no transfer holds
+  // more of the programmer's time than the link waits for its reply. Only
+  // where the host sends changes: the pins, the pulses and the waits stay.
+  void FlushIfLong();
+
+ private:
+  int64_t queuedWaitUs_ = 0;
+  uint64_t countedAt_ = 0;  // the link's transfer count as the waits were counted
 };
 
 struct BlockTexts {

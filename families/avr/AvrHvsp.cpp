@@ -174,7 +174,7 @@ class HvspChip : public AvrChipAccess {
     const int partUs = t == HvspTime::Flash ? row.flashUs : t == HvspTime::Eeprom ? row.eepromUs
                        : t == HvspTime::Fuse ? row.fuseUs : row.lockUs;
     const int ms = std::max(writeWaits * row.writeWaitMs, (partUs + 999) / 1000);
-    QueueWaitsMs(link(), job.options.Get(kSpeed) == 1 ? 2 * ms : ms);
+    QueueWaitMs(job.options.Get(kSpeed) == 1 ? 2 * ms : ms);
   }
   void Run(const HvspSequence& steps, int address = 0, uint16_t data = 0) {
     for (const HvspStep& s : steps) {
@@ -308,6 +308,7 @@ class HvspChip : public AvrChipAccess {
         job.report.Progress(s);
         link().FlushQueue();
       }
+      FlushIfLong();
     }
     Run(end);
     link().FlushQueue();

@@ -128,13 +128,17 @@ void AvrParallelProtocol::WritePulse() {
 
 void AvrParallelProtocol::WidePulse(int lowUs) {
   t_.set(Signal::Wr, false);
-  QueueWaitsUs(link(), lowUs);
+  QueueWaitUs(lowUs);
   t_.set(Signal::Wr, true);
 }
 
 void AvrParallelProtocol::AfterProgramPulse() {
-  if (f_.readyWait) t_.waitReady();
-  else QueueWaitsMs(link(), f_.writeWaitMs);
+  if (f_.readyWait) {
+    t_.waitReady();
+    CountWait(t_.waitReadyLimitUs());
+  } else {
+    QueueWaitMs(f_.writeWaitMs);
+  }
 }
 
 void AvrParallelProtocol::address16(int value) {
@@ -209,7 +213,7 @@ void AvrParallelProtocol::WriteEepromByte(int address, uint8_t value) {
   }
   LoadData(value);
   WritePulse();
-  QueueWaitsMs(link(), f_.eepromWaitMs);
+  QueueWaitMs(f_.eepromWaitMs);
 }
 
 void AvrParallelProtocol::ChipEraseCommand() {
@@ -217,7 +221,7 @@ void AvrParallelProtocol::ChipEraseCommand() {
   SetDataDir(false);
   LoadCommand(AvrCmdChipErase);
   WidePulse(f_.eraseWrLowUs);
-  QueueWaitsMs(link(), f_.eraseWaitMs);
+  QueueWaitMs(f_.eraseWaitMs);
 }
 
 void AvrParallelProtocol::WriteFuseCommand(uint8_t fuses) {

@@ -444,5 +444,22 @@ TEST_F(AvrWindows, AFailureInsideTheWriteTakesThePartDownInItsOwnOrder) {
   }
 }
 
+// A chip that stays busy after its first program pulse: every RDY/BSY wait
+// of the write runs to its limit, and still no transfer carries more of the
+// programmer's time than the link waits for its reply.
+TEST_F(AvrWindows, AChipThatStaysBusyHoldsNoTransferPastTheLinksTimeOut) {
+  LoadHexImage(2048, 128, 4);
+  Seat("AT90S2313", Seating::Dip20);
+  Choose("AT90S2313");
+  ASSERT_NE(AT90sx, nullptr);
+  chip->chip().setNeverFinishes(true);
+  p().resetCounters();
+  ErrorFlag = 0;
+  AT90sx->WriteClick();
+  EXPECT_LE(p().counters().longestTransferNs, p().timing().transferLimitNs);
+  EXPECT_EQ(p().counters().failedWrites, 0u);
+  EXPECT_TRUE(SuppliesOff());
+}
+
 }  // namespace avr_windows
 }  // namespace

@@ -52,6 +52,9 @@ const char* kF452NoEe = "MPU MICROCHIP PIC18F452 NO EE,P18FXX2 4#20,04 fla=32768
 const char* kC452 = "MPU MICROCHIP PIC18C452,P18CXXX 4 fla=32768 dly=1 pkg=40 pm=2";
 const char* kC452Tqfp = "MPU MICROCHIP PIC18C452 TQFP,P18CXXX 4 fla=32768 dly=1 pkg=45 pm=0";
 // A part the configuration table has no row for.
+// Lines whose "dly=" makes a block's holds long (40 ms, 10 ms a pulse).
+const char* kF452Dly40 = "MPU MICROCHIP PIC18F452 DLY40,P18FXX2 4#20,04 fla=32768 ee=256 dly=40 pkg=40";
+const char* kC452Dly10 = "MPU MICROCHIP PIC18C452 DLY10,P18CXXX 4 fla=32768 dly=10 pkg=40 pm=2";
 const char* kF6680 = "MPU MICROCHIP PIC18F6680,P18F4XXX 4 fla=32768 ee=256 dly=1 wbs=32 pkg=40";
 
 struct GroupCase {
@@ -84,7 +87,7 @@ std::vector<GroupCase> GroupCases() {
 std::string DeviceList() {
   std::string s = "# PIC18 test list\n";
   for (const char* l : {kF452, kF242, kF452NoDly, kF452OtherId, kF452NoPkg, kF4520, kF4520Wbs65, kF4520NoWbs, kC452,
-                        kC452Tqfp, kF4520NoEe, kF452NoEe, kF6680})
+                        kC452Tqfp, kF4520NoEe, kF452NoEe, kF6680, kF452Dly40, kC452Dly10})
     s += std::string(l) + "\n";
   for (const GroupCase& c : GroupCases()) s += c.line + "\n";
   return s;
@@ -355,6 +358,28 @@ TEST_F(Pic18Windows, TheRegionChoiceFollowsItsOwnKey) {
   radio = w->Find<TRadioGroup>("RadioGroup2");
   EXPECT_FALSE(radio->isEnabled());
   EXPECT_EQ(radio->ItemIndex(), 0) << "the whole chip, as the erase takes it";
+}
+
+// A line's long "dly=": the code write's holds go in transfers none of
+// which holds more of the programmer's time than the link waits for its
+// reply, and the chip's last byte takes.
+TEST_F(Pic18Windows, LongHoldsGoInTransfersTheLinkWaitsFor) {
+  struct Case {
+    const char* part;
+    const char* line;
+  };
+  for (const Case& c : {Case{"PIC18F452", kF452Dly40}, Case{"PIC18C452", kC452Dly10}}) {
+    SCOPED_TRACE(c.line);
+    sim::Pic18Chip* chip = SeatPart(c.part);
+    TPic18Window* w = Open(c.line);
+    ASSERT_NE(w, nullptr);
+    DataBuffer[0x7FFF] = 0x12;  // the chip's last byte
+    p().resetCounters();
+    w->Run(op::Write);
+    ASSERT_EQ(ErrorFlag, 0) << w->StatusText();
+    EXPECT_LE(p().counters().longestTransferNs, p().timing().transferLimitNs);
+    EXPECT_EQ(chip->code(0x7FFF), 0x12);
+  }
 }
 
 TEST_F(Pic18Windows, OtpAutoProgramsCodeAndConfigurationAndSavesTheHexImage) {
