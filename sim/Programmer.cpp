@@ -135,9 +135,11 @@ int Programmer::bulkWrite(std::span<const uint8_t> data) {
   const uint64_t took = clock_.nowNs() - start;
   counters_.longestTransferNs = std::max(counters_.longestTransferNs, took);
   if (limit != 0 && took > limit) {
-    violation("a transfer of " + std::to_string(took / 1000000) + " ms of commands (" + std::to_string(at / 64) +
-              " of its " + std::to_string((data.size() + 63) / 64) + " packets taken): longer than the " +
-              std::to_string(limit / 1000000) + " ms the link waits for it");
+    longTransfers_.push_back("a transfer of " + std::to_string(took / 1000000) + " ms of commands (" +
+                             std::to_string(at / 64) + " of its " + std::to_string((data.size() + 63) / 64) +
+                             " packets taken): longer than the " + std::to_string(limit / 1000000) +
+                             " ms the link waits for it");
+    violation(longTransfers_.back());
     if (timing_.failLongTransfers) {
       --counters_.writeTransfers;
       counters_.writeBytes -= data.size();

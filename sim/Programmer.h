@@ -430,6 +430,10 @@ class Programmer {
   void violation(const std::string& text);
   const std::vector<std::string>& violations() const { return violations_; }
   void clearViolations() { violations_.clear(); }
+  // Every transfer longer than Timing::transferLimitNs so far (its text),
+  // kept past resetCounters and clearViolations.
+  const std::vector<std::string>& longTransfers() const { return longTransfers_; }
+  void clearLongTransfers() { longTransfers_.clear(); }
 
  private:
   // True for the transfer Faults::failTransfer names (counting it down).
@@ -459,6 +463,7 @@ class Programmer {
   Faults faults_;
   bool strict_ = false;
   std::vector<std::string> violations_;
+  std::vector<std::string> longTransfers_;
   std::vector<Contention> contentionLog_;
   std::vector<OpenContention> openContentions_;
   struct Step {

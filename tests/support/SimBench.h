@@ -15,20 +15,29 @@
 #include "platform/Paths.h"
 #include "sim/SimTransport.h"
 #include "sim/SocketBoard.h"
+#include "support/LongTransfers.h"
 #include "support/StandInImages.h"
 
 namespace testsupport {
 
-inline std::unique_ptr<sim::SimTransport> InstallSimProgrammer(const std::string& programDir, ProgrammerModel model,
-                                                               sim::Model simModel,
-                                                               const std::vector<const char*>& images = {}) {
+// `transport` installed as the link's transport over the program directory
+// with the model's base images and the stand-ins asked for, its trace off.
+inline std::unique_ptr<sim::SimTransport> InstallTransport(const std::string& programDir, ProgrammerModel model,
+                                                           std::unique_ptr<sim::SimTransport> transport,
+                                                           const std::vector<const char*>& images = {}) {
   platform::SetProgramDir(programDir);
   WriteBaseImages(programDir, model);
   for (const char* image : images) WriteStandInImage(programDir, model, image);
-  auto transport = std::make_unique<sim::SimTransport>(simModel);
   lnk::SetCurrentTransport(transport.get());
   transport->programmer().trace().setEnabled(false);
   return transport;
+}
+
+// For a test: a transfer longer than the link's time-out fails it.
+inline std::unique_ptr<sim::SimTransport> InstallSimProgrammer(const std::string& programDir, ProgrammerModel model,
+                                                               sim::Model simModel,
+                                                               const std::vector<const char*>& images = {}) {
+  return InstallTransport(programDir, model, std::make_unique<CheckedSimTransport>(simModel), images);
 }
 
 // For a benchmark: the simulated programmer installed as above, connected,
@@ -40,7 +49,7 @@ struct SimBench {
 };
 inline SimBench ConnectSimBench(const std::string& programDir, ProgrammerModel model, sim::Model simModel) {
   SimBench bench;
-  bench.transport = InstallSimProgrammer(programDir, model, simModel);
+  bench.transport = InstallTransport(programDir, model, std::make_unique<sim::SimTransport>(simModel));
   std::string label;
   if (lnk::ConnectProgrammer(&label) != 1) {
     std::fprintf(stderr, "no simulated programmer\n");

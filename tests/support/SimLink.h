@@ -1,11 +1,13 @@
 #pragma once
 // Installs a simulated programmer as the current transport for the life of
 // the object (strict mode on by default), with an empty command queue; the
-// previous transport comes back afterwards. Tests of anything that talks to
+// previous transport comes back afterwards. A transfer longer than the
+// link's time-out fails the test (support/LongTransfers.h). Tests of anything that talks to
 // the programmer start with one of these.
 #include "link/Queue.h"
 #include "link/Transport.h"
 #include "sim/SimTransport.h"
+#include "support/LongTransfers.h"
 
 namespace testsupport {
 
@@ -27,7 +29,7 @@ class SimLink {
   sim::SimTransport& transport() { return transport_; }
 
  private:
-  sim::SimTransport transport_;
+  CheckedSimTransport transport_;
   lnk::Transport* previous_;
 };
 
