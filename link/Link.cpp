@@ -91,8 +91,21 @@ void Link::Append(const uint8_t* bytes, int k) {
   s_.queueLength += k;
 }
 
+int64_t WaitCommandUs(uint8_t op) {
+  switch (op) {
+    case OpWaitPulse: return 1;
+    case OpWaitShort:
+    case OpWait10us: return 10;
+    case OpWait1ms: return 1000;
+    case OpWait10ms: return 10000;
+    case OpWait100ms: return 100000;
+    default: return 0;
+  }
+}
+
 uint8_t Link::QueueCmd1(uint8_t op) {
   Append(&op, 1);
+  s_.queuedWaitUs += WaitCommandUs(op);
   return op;
 }
 
@@ -126,6 +139,8 @@ void Link::QueueCmd4(uint8_t op, uint8_t a, uint8_t b, uint8_t c) {
   if (op == OpCtlWrite && a == CtlPullUp) s_.pulledLow = b == 0;
   if (op == OpCtlWrite && a == CtlBusDirection) s_.busDirectionSet = b;
   if (op == OpCtlWrite && a == CtlPin18) s_.pin18Set = b;
+  // The programmer waits for the pin in 1 ms steps, at most c of them.
+  if (op == OpCtlWrite && a == CtlWaitPin) s_.queuedWaitUs += int64_t(c) * 1000;
 }
 
 void Link::QueueWaitMs(int count) {
@@ -136,6 +151,7 @@ void Link::FlushQueue() {
   if (s_.queueLength == 0) return;
   const int length = s_.queueLength;
   s_.queueLength = 0;  // emptied whatever the write gives
+  s_.queuedWaitUs = 0;
   Transport* t = s_.transport;
   if (!t) return;  // no programmer chosen: nothing to send to
   ++s_.stateChanges;
@@ -150,6 +166,26 @@ void Link::FlushQueue() {
 void Link::DiscardQueue() {
   if (s_.queueLength != 0) KeepUnsent();
   s_.queueLength = 0;
+  s_.queuedWaitUs = 0;
+}
+
+void Link::FlushBeforeWait(int64_t us) {
+  if (QueuedWaitUs() > 0 && QueuedWaitUs() + us > kLongestTransferWaitUs) FlushQueue();
+}
+
+void Link::QueueHeldWait(uint8_t op, int count) {
+  const int64_t each = WaitCommandUs(op);
+  if (int64_t(count) * each < kShortestHoldUs) {
+    for (int i = 0; i < count; ++i) QueueCmd1(op);
+    return;
+  }
+  const int piece = int(std::max<int64_t>(1, kLongestTransferWaitUs / each));
+  for (int left = count; left > 0;) {
+    const int n = std::min(left, piece);
+    FlushBeforeWait(int64_t(n) * each);
+    for (int i = 0; i < n; ++i) QueueCmd1(op);
+    left -= n;
+  }
 }
 
 void Link::NoteSent() {

@@ -12,6 +12,7 @@ Session::~Session() = default;
 
 void Session::Reset(bool hooksToo) {
   queueLength = 0;
+  queuedWaitUs = 0;
   transport = nullptr;
   ownedTransport.reset();
   usbDriverVersion = 0;

@@ -69,6 +69,7 @@ struct Session {
   // ---- Queue and replies -------------------------------------------------
   uint8_t queue[kCommandQueueSize] = {};
   int queueLength = 0;
+  int64_t queuedWaitUs = 0;                 // the programmer time of the queued waits (Link::QueuedWaitUs)
   uint8_t reply[kReplyBufferSize] = {};
 
   // ---- Transport -----------------------------------------------------------
