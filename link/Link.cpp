@@ -91,17 +91,23 @@ void Link::Append(const uint8_t* bytes, int k) {
   s_.queueLength += k;
 }
 
+int64_t WaitCommandUs(uint8_t op) {
+  switch (op) {
+    case OpWaitPulse: return 1;
+    case OpWaitShort:
+    case OpWait10us: return 10;
+    case OpWait1ms: return 1000;
+    case OpWait10ms: return 10000;
+    case OpWait100ms: return 100000;
+    default: return 0;
+  }
+}
+
 uint8_t Link::QueueCmd1(uint8_t op) {
   Append(&op, 1);
   // The programmer time it carries (a raw data byte of the same value is
   // counted too: the drain then waits longer, never shorter).
-  switch (op) {
-    case OpWait10us: s_.queuedWaitUs += 10; break;
-    case OpWait1ms: s_.queuedWaitUs += 1000; break;
-    case OpWait10ms: s_.queuedWaitUs += 10000; break;
-    case OpWait100ms: s_.queuedWaitUs += 100000; break;
-    default: break;
-  }
+  s_.queuedWaitUs += WaitCommandUs(op);
   return op;
 }
 
@@ -135,6 +141,8 @@ void Link::QueueCmd4(uint8_t op, uint8_t a, uint8_t b, uint8_t c) {
   if (op == OpCtlWrite && a == CtlPullUp) s_.pulledLow = b == 0;
   if (op == OpCtlWrite && a == CtlBusDirection) s_.busDirectionSet = b;
   if (op == OpCtlWrite && a == CtlPin18) s_.pin18Set = b;
+  // The programmer waits for the pin in 1 ms steps, at most c of them.
+  if (op == OpCtlWrite && a == CtlWaitPin) s_.queuedWaitUs += int64_t(c) * 1000;
 }
 
 void Link::QueueWaitMs(int count) {
@@ -169,6 +177,25 @@ void Link::DrainInput() {
   const int64_t waitMs = std::min<int64_t>((s_.unansweredWaitUs + 999) / 1000, kTransferTimeoutMs);
   s_.unansweredWaitUs = 0;
   if (s_.transport) s_.transport->drainInput(unsigned(std::max<int64_t>(waitMs, kDrainReadTimeoutMs)));
+}
+
+void Link::FlushBeforeWait(int64_t us) {
+  if (QueuedWaitUs() > 0 && QueuedWaitUs() + us > kLongestTransferWaitUs) FlushQueue();
+}
+
+void Link::QueueHeldWait(uint8_t op, int count) {
+  const int64_t each = WaitCommandUs(op);
+  if (int64_t(count) * each < kShortestHoldUs) {
+    for (int i = 0; i < count; ++i) QueueCmd1(op);
+    return;
+  }
+  const int piece = int(std::max<int64_t>(1, kLongestTransferWaitUs / each));
+  for (int left = count; left > 0;) {
+    const int n = std::min(left, piece);
+    FlushBeforeWait(int64_t(n) * each);
+    for (int i = 0; i < n; ++i) QueueCmd1(op);
+    left -= n;
+  }
 }
 
 void Link::NoteSent() {

@@ -35,6 +35,7 @@
 
 #include "link/Models.h"
 #include "link/Session.h"
+#include "proto/Transport.h"
 
 namespace lnk {
 
@@ -43,6 +44,15 @@ class LinkError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
+
+// The most programmer time of waits one transfer carries: half the link's
+// time-out, the rest for the transfer's packets and commands.
+inline constexpr int64_t kLongestTransferWaitUs = int64_t(kTransferTimeoutMs) * 1000 / 2;
+// The shortest wait the socket's pins hold through (Link::QueueHeldWait).
+inline constexpr int64_t kShortestHoldUs = 10000;
+// The programmer time of one wait command (OpWaitPulse .. OpWait100ms; the
+// short ones at their longest), us; 0 for any other code.
+int64_t WaitCommandUs(uint8_t op);
 
 // Messages of the link failures.
 inline constexpr const char* kQueueFullText = "usb buffer fill!";
@@ -92,6 +102,24 @@ class Link {
   // `count` 1 ms waits, queued (nothing for 0 or less).
   void QueueWaitMs(int count);
   int QueueLength() const { return s_.queueLength; }
+  // The programmer time of the wait commands queued since the queue last
+  // went out (each at its longest; a pin wait at its limit), in us. The
+  // programmer takes a transfer's packets only as it runs them: a transfer
+  // whose waits outlast the time-out is not taken within it, and the reply
+  // or power-down behind it is lost.
+  int64_t QueuedWaitUs() const { return s_.queueLength == 0 ? 0 : s_.queuedWaitUs; }
+  // The queue goes out first where `us` more of waits would take it past
+  // kLongestTransferWaitUs. An engine calls it where its pins may hold
+  // through a transfer's gap: between bytes or pulses, before a long wait.
+  void FlushBeforeWait(int64_t us);
+  // `count` wait commands `op` the socket's pins hold through (a wait of
+  // 10 ms or more: a short pulse's wait is shorter), in transfers the link
+  // waits out: the queue goes out first where they would take it past
+  // kLongestTransferWaitUs, and a series longer than that goes in pieces,
+  // each in a transfer of its own. A hold is then longer by the transfers'
+  // gaps, never shorter, and no pin moves in them. Shorter series are
+  // queued as they are.
+  void QueueHeldWait(uint8_t op, int count);
   // Sends the queue as one bulk write and empties it (also when the write
   // fails). A failed or short write throws "Write USB bad!" once a
   // programmer was ever attached; with none since start the bytes go nowhere.

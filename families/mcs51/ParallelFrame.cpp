@@ -219,12 +219,10 @@ void Frame::Play(const Sequence& steps, uint8_t byte, int address) {
         ReadReply(thrownAway);
         break;
       }
-      case StepKind::Wait:
-        for (int i = 0; i < s.b; ++i) l.QueueCmd1(uint8_t(s.a));
-        break;
-      case StepKind::SpeedWait:
-        for (int i = 0; i < s.b + s.c * speedItem(); ++i) l.QueueCmd1(uint8_t(s.a));
-        break;
+      // A long wait in transfers the link waits out (a pulse's pins hold
+      // through their gaps).
+      case StepKind::Wait: l.QueueHeldWait(uint8_t(s.a), s.b); break;
+      case StepKind::SpeedWait: l.QueueHeldWait(uint8_t(s.a), s.b + s.c * speedItem()); break;
       case StepKind::VccPin:
         // The oscillator stands still before Vcc goes (the pins go low with it).
         if (socketPin(s.a) == 0 && vccOn_ && HoldsXtal1()) StopClock();
@@ -748,6 +746,7 @@ void Frame::WriteWalk() {
     Play(r.enterWrite);
     if (r.pageBytes == 0) {
       const int32_t last = r.lastByteReserved ? area.last() - 1 : area.last();
+      int64_t byteWaitUs = 0;
       for (int a = area.start; a <= last; ++a) {
         if ((a & 0xFF) == 0 || a == area.start) {
           l.FlushQueue();
@@ -756,10 +755,15 @@ void Frame::WriteWalk() {
         }
         if (a > job_.jobEnd && r.boundedByJobEnd && !recipe_.ignoresJobEnd) break;
         // A long pulse train (25 quick pulses a byte) fills the queue
-        // before the block ends: it goes out when nearly full.
+        // before the block ends: it goes out when nearly full, or before
+        // its bytes' waits (as long as the last byte's) would take the
+        // transfer past the link's limit; each byte's pulses go whole.
         if (l.QueueLength() > lnk::kCommandQueueSize - kByteRoom) l.FlushQueue();
+        l.FlushBeforeWait(byteWaitUs);
+        const int64_t before = l.QueuedWaitUs();
         ProgramByte(bytes[size_t(a - area.start)]);
         NextAddress();
+        byteWaitUs = l.QueuedWaitUs() - (l.QueuedWaitUs() >= before ? before : 0);
       }
       l.FlushQueue();
       continue;

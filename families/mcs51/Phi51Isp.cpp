@@ -446,7 +446,10 @@ Result Phi51IspEngine::Run(family::OpId op, Job& job) {
       o.overCurrentCheck = nullptr;
       o.resetsErrorFlag = false;
       o.work = [&] {
+        // A second of bytes and waits: in transfers of at most half the
+        // link's time-out of waits (the line idles between them).
         for (int i = 0; i < 1000; ++i) {
+          l.FlushBeforeWait(1000);
           loader.uart().Send(0x55);
           l.QueueCmd1(OpWait1ms);
         }

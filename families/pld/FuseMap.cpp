@@ -26,7 +26,12 @@ std::string WithNumber(const std::string& text, int n) {
 }  // namespace
 
 void QueueWait(lnk::Link& link, int ms) {
-  for (; ms >= 100; ms -= 100) link.QueueCmd1(OpWait100ms);
+  // A wait of 10 ms or more is one the pins hold through: it goes in
+  // transfers the link waits out, whole where it fits in one.
+  const int64_t us = int64_t(ms) * 1000;
+  if (us >= lnk::kShortestHoldUs && us <= lnk::kLongestTransferWaitUs) link.FlushBeforeWait(us);
+  link.QueueHeldWait(OpWait100ms, ms / 100);
+  ms %= 100;
   for (; ms >= 10; ms -= 10) link.QueueCmd1(OpWait10ms);
   for (; ms > 0; --ms) link.QueueCmd1(OpWait1ms);
 }

@@ -147,7 +147,8 @@ inline constexpr const char* kSecureFailed = "加密失败!!!";
 inline constexpr const char* kSignatureDiffers = "用户签名(UES)出错!";
 }  // namespace text
 
-// Queues a wait of `ms` milliseconds as 100, 10 and 1 ms waits.
+// Queues a wait of `ms` milliseconds as 100, 10 and 1 ms waits; one of
+// 10 ms or more in transfers the link waits out (Link::QueueHeldWait).
 void QueueWait(lnk::Link& link, int ms);
 
 // A window's texts (the GAL window's by default).

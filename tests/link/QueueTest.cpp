@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "buffer/DataBuffer.h"
 #include "proto/Commands.h"
@@ -10,6 +11,7 @@
 #include "link/LinkTexts.h"
 #include "link/Queue.h"
 #include "support/PacedTransport.h"
+#include "support/RecordingTransport.h"
 #include "support/ScriptedDialogs.h"
 #include "support/SimLink.h"
 
@@ -114,6 +116,34 @@ TEST(Flush, AFullQueueGoesAsOneTransferAndEmptiesIt) {
   EXPECT_EQ(link.programmer().counters().writeTransfers, 1u);
   EXPECT_EQ(link.programmer().counters().writeBytes, 65535u);
   EXPECT_TRUE(link.programmer().violations().empty());
+}
+
+// A held wait goes in transfers of at most half the link's time-out of
+// waits, the queue before it first; the commands and their order are those
+// queued, and a short wait behind it stays in its transfer.
+TEST(Flush, AHeldWaitGoesInTransfersTheLinkWaitsOut) {
+  testsupport::RecordingTransport usb;
+  lnk::Link& l = lnk::ProgramLink();
+  l.DiscardQueue();
+  std::vector<uint8_t> queued = {OpPinLow, 5, OpWait10us};
+  l.QueueCmd2(OpPinLow, 5);
+  l.QueueCmd1(OpWait10us);
+  l.QueueHeldWait(OpWait100ms, 12);  // 1.2 s: the pulse's pin holds through the gaps
+  queued.insert(queued.end(), 12, OpWait100ms);
+  l.QueueCmd2(OpPinHigh, 5);
+  l.QueueHeldWait(OpWait1ms, 5);  // a short wait: queued as it is
+  queued.insert(queued.end(), {OpPinHigh, 5, OpWait1ms, OpWait1ms, OpWait1ms, OpWait1ms, OpWait1ms});
+  EXPECT_EQ(l.QueuedWaitUs(), 205000);
+  l.FlushQueue();
+  EXPECT_EQ(l.QueuedWaitUs(), 0);
+  EXPECT_EQ(usb.allBytes(), queued);
+  std::vector<int64_t> waits;
+  for (const std::vector<uint8_t>& w : usb.writes) {
+    int64_t us = 0;
+    for (uint8_t b : w) us += lnk::WaitCommandUs(b);
+    waits.push_back(us);
+  }
+  EXPECT_EQ(waits, (std::vector<int64_t>{10, 500000, 500000, 205000}));
 }
 
 TEST(Reply, ReadsAreAnsweredInQueueOrderAndTheReplyIsKept) {

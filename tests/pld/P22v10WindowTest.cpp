@@ -26,6 +26,7 @@
 #include "families/pld/ui/SmallPldWindow.h"
 #include "GalBench.h"
 #include "link/ContactOptions.h"
+#include "link/Link.h"
 #include "link/Queue.h"
 #include "sim/Ami22cv10Chip.h"
 #include "sim/Pld22V10Chip.h"
@@ -294,6 +295,9 @@ TEST_F(V10Road, AmiAutoProgramsTheMapWithRealPulsesAndReadGivesTheArrayBack) {
   EXPECT_GE(chip.shortestPulseNs(), 350'000'000u) << "350 ms pulses";
   EXPECT_EQ(chip.shortPulses() + chip.pulsesOutsideEdit() + chip.shortRows(), 0);
   EXPECT_TRUE(chip.violations().empty()) << chip.violations().front();
+  // The erase's two pulses go in transfers of their own: none carries more
+  // than half the link's time-out of waits (and its packets' few ms).
+  EXPECT_LE(link.programmer().counters().longestTransferNs, uint64_t(lnk::kLongestTransferWaitUs) * 1000 + 20'000'000u);
   ExpectPinsOff();
   EXPECT_TRUE(dialogs.shown.empty());
 
