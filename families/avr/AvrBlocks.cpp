@@ -4,18 +4,14 @@
 #include <algorithm>
 #include <cstring>
 
-#include "families/avr/AvrProtocol.h"
 #include "families/avr/AvrTexts.h"
 #include "families/common/Operation.h"
+#include "link/Link.h"
 #include "proto/Transport.h"
 
 namespace avr {
 
 namespace {
-
-// The most programmer time of waits one transfer of a write carries before
-// it goes (a write's own waits come on top: a few tens of ms).
-constexpr int64_t kLongestWaitsUs = int64_t(lnk::kTransferTimeoutMs) * 1000 / 2;
 
 constexpr int kReplyBytes = lnk::kReplySize;
 
@@ -47,27 +43,8 @@ void StartReads(AvrChipAccess& proto) { proto.StartReads(); }
 
 }  // namespace
 
-void AvrChipAccess::CountWait(int64_t us) {
-  // A transfer since the last count took the waits counted so far.
-  const uint64_t sent = link().session().stateChanges;
-  if (sent != countedAt_) queuedWaitUs_ = 0;
-  countedAt_ = sent;
-  queuedWaitUs_ += us;
-}
-
-void AvrChipAccess::QueueWaitMs(int ms) {
-  QueueWaitsMs(link(), ms);
-  CountWait(int64_t(std::max(ms, 0)) * 1000);
-}
-
-void AvrChipAccess::QueueWaitUs(int us) {
-  QueueWaitsUs(link(), us);
-  CountWait(std::max(us, 0));
-}
-
 void AvrChipAccess::FlushIfLong() {
-  if (link().session().stateChanges != countedAt_ || queuedWaitUs_ < kLongestWaitsUs) return;
-  link().FlushQueue();
+  if (link().QueuedWaitUs() >= lnk::kLongestTransferWaitUs) link().FlushQueue();
 }
 
 void ReadFlash(AvrChipAccess& proto, const AvrMemoryLayout& layout, std::span<uint8_t> buffer,

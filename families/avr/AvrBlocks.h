@@ -45,21 +45,12 @@ class AvrChipAccess {
   virtual int FlashFlushBytes() const { return 256; }
   virtual int EepromFlushBytes() const { return 256; }
 
-  // The waits of a write, queued (QueueWaitsMs, QueueWaitsUs) and counted
-  // toward the programmer time the queue holds; a ready wait counts at its
-  // limit (CountWait), as the programmer may take all of it.
-  void QueueWaitMs(int ms);
-  void QueueWaitUs(int us);
-  void CountWait(int64_t us);
   // Between two writes, where the chip's pins rest: the queue goes out once
-  // the waits it holds reach half the link's time-out, so no transfer holds
-  // more of the programmer's time than the link waits for its reply. Only
-  // where the host sends changes: the pins, the pulses and the waits stay.
+  // the waits it holds (the link counts them, a ready wait at its limit)
+  // reach half the link's time-out, so no transfer holds more of the
+  // programmer's time than the link waits for its reply. Only where the
+  // host sends changes: the pins, the pulses and the waits stay.
   void FlushIfLong();
-
- private:
-  int64_t queuedWaitUs_ = 0;
-  uint64_t countedAt_ = 0;  // the link's transfer count as the waits were counted
 };
 
 struct BlockTexts {

@@ -174,7 +174,7 @@ class HvspChip : public AvrChipAccess {
     const int partUs = t == HvspTime::Flash ? row.flashUs : t == HvspTime::Eeprom ? row.eepromUs
                        : t == HvspTime::Fuse ? row.fuseUs : row.lockUs;
     const int ms = std::max(writeWaits * row.writeWaitMs, (partUs + 999) / 1000);
-    QueueWaitMs(job.options.Get(kSpeed) == 1 ? 2 * ms : ms);
+    QueueWaitsMs(link(), job.options.Get(kSpeed) == 1 ? 2 * ms : ms);
   }
   void Run(const HvspSequence& steps, int address = 0, uint16_t data = 0) {
     for (const HvspStep& s : steps) {

@@ -128,17 +128,13 @@ void AvrParallelProtocol::WritePulse() {
 
 void AvrParallelProtocol::WidePulse(int lowUs) {
   t_.set(Signal::Wr, false);
-  QueueWaitUs(lowUs);
+  QueueWaitsUs(link(), lowUs);
   t_.set(Signal::Wr, true);
 }
 
 void AvrParallelProtocol::AfterProgramPulse() {
-  if (f_.readyWait) {
-    t_.waitReady();
-    CountWait(t_.waitReadyLimitUs());
-  } else {
-    QueueWaitMs(f_.writeWaitMs);
-  }
+  if (f_.readyWait) t_.waitReady();
+  else QueueWaitsMs(link(), f_.writeWaitMs);
 }
 
 void AvrParallelProtocol::address16(int value) {
@@ -213,7 +209,7 @@ void AvrParallelProtocol::WriteEepromByte(int address, uint8_t value) {
   }
   LoadData(value);
   WritePulse();
-  QueueWaitMs(f_.eepromWaitMs);
+  QueueWaitsMs(link(), f_.eepromWaitMs);
 }
 
 void AvrParallelProtocol::ChipEraseCommand() {
@@ -221,7 +217,7 @@ void AvrParallelProtocol::ChipEraseCommand() {
   SetDataDir(false);
   LoadCommand(AvrCmdChipErase);
   WidePulse(f_.eraseWrLowUs);
-  QueueWaitMs(f_.eraseWaitMs);
+  QueueWaitsMs(link(), f_.eraseWaitMs);
 }
 
 void AvrParallelProtocol::WriteFuseCommand(uint8_t fuses) {

@@ -62,8 +62,6 @@ class AvrTransport {
   virtual void sample() = 0;                       // the data pins into the next reply byte
   virtual void dataDirection(bool chipDrives) = 0;
   virtual void waitReady() = 0;                    // hold the queue until RDY/BSY is high
-  // The longest waitReady holds the queue (us).
-  virtual int waitReadyLimitUs() const { return 0; }
   virtual void sequenceStart() {}                  // IcspStart on the AVR images
   // PAGEL on BS1's pin (the 20-pin page-mode parts): its rising edge latches.
   virtual bool pagelOnBs1() const { return false; }
@@ -89,7 +87,6 @@ class SocketPinTransport : public AvrTransport {
   void sample() override;
   void dataDirection(bool chipDrives) override;
   void waitReady() override;
-  int waitReadyLimitUs() const override { return kReadyLimit * 1000; }  // CtlWaitPin: 1 ms steps
   int pin(Signal s) const;
 
   static constexpr int kDirectionProgrammer = 15;

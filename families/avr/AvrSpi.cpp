@@ -89,7 +89,7 @@ class SpiChip : public AvrChipAccess {
     const int ms = std::max(row.writeWaitMs, partMs);
     return job.options.Get(kSpeed) == 1 ? 2 * ms : ms;
   }
-  void Wait(int partMs) { QueueWaitMs(WaitMs(partMs)); }
+  void Wait(int partMs) { QueueWaitsMs(link(), WaitMs(partMs)); }
 
   // ---- AvrChipAccess
   void ReadFlashWord(int a) override {

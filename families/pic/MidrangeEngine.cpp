@@ -10,6 +10,7 @@
 #include "families/common/Profile.h"
 #include "families/pic/CodeProtection.h"
 #include "families/pic/Pic14Image.h"
+#include "link/Link.h"
 #include "proto/Transport.h"
 
 namespace pic {
@@ -22,9 +23,6 @@ using family::OperationFailed;
 
 const MidrangeRow& RowOf(const Job& job) { return job.RowAs<MidrangeRow>(); }
 
-// The most programmer time of word waits one transfer of a write carries
-// before it goes (the last word's own waits come on top).
-constexpr int64_t kLongestWordWaitsUs = int64_t(lnk::kTransferTimeoutMs) * 1000 / 2;
 
 // The ICSP profile of one job: a list-driven window's word wait comes from
 // the row ("dly=", at least one step); the fast-write box halves it, never
@@ -371,13 +369,11 @@ family::Result Work::Write() {
       // their waits reach half the link's time-out ("dly=" of a line and the
       // slow speed make them long): no transfer holds more of the
       // programmer's time than the link waits for its reply.
-      int64_t queuedUs = 0;
       for (int b = 0; b + 1 <= CheckedLast(); b += 2) {
-        queuedUs += icsp_.WriteWord(BufferWord(job_.buffer, uint32_t(b)), speed);
-        if (b % flushBytes == 0 || queuedUs >= kLongestWordWaitsUs) {
+        icsp_.WriteWord(BufferWord(job_.buffer, uint32_t(b)), speed);
+        if (b % flushBytes == 0 || job_.link.QueuedWaitUs() >= lnk::kLongestTransferWaitUs) {
           if (b % flushBytes == 0) job_.report.Progress(b);
           job_.link.FlushQueue();
-          queuedUs = 0;
         }
       }
     }

@@ -166,22 +166,7 @@ void MidrangeIcsp::NamePowerDown() const { link_.NamePowerDown(OwnPowerDown()); 
 
 void MidrangeIcsp::Leave() const { OwnPowerDown()(link_); }
 
-namespace {
-
-// The programmer time of one wait command (us); the steps shorter than
-// 10 us count as 10 us.
-int64_t WaitUs(uint8_t op) {
-  switch (op) {
-    case OpWait1ms: return 1000;
-    case OpWait10ms: return 10000;
-    case OpWait100ms: return 100000;
-    default: return 10;
-  }
-}
-
-}  // namespace
-
-int64_t MidrangeIcsp::WriteWord(uint16_t word, int speedFactor) const {
+void MidrangeIcsp::WriteWord(uint16_t word, int speedFactor) const {
   const WordWriteRecipe& w = profile_.word;
   SendCommandData(Code(cmd::LoadProgram), word);
   SendCommand(w.begin);
@@ -189,7 +174,6 @@ int64_t MidrangeIcsp::WriteWord(uint16_t word, int speedFactor) const {
   for (int i = 0; i < waits; ++i) link_.QueueCmd1(w.waitOp);
   if (w.end) SendCommand(*w.end);
   SendCommand(Code(cmd::Increment));
-  return int64_t(std::max(waits, 0)) * WaitUs(w.waitOp);
 }
 
 void MidrangeIcsp::WriteDataByte(uint8_t value) const {

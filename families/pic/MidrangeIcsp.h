@@ -193,8 +193,7 @@ class MidrangeIcsp {
 
   // ---- Operations (queued; the caller flushes or reads) -------------------
   // Program word: Load Data, begin, waits x speedFactor, [end], Increment.
-  // Returns the programmer time of the waits it queued (us).
-  int64_t WriteWord(uint16_t word, int speedFactor = 1) const;
+  void WriteWord(uint16_t word, int speedFactor = 1) const;
   // Data EEPROM byte, flushed.
   void WriteDataByte(uint8_t value) const;
   // One block of reads (ReadWordAndIncrement n times), then ReadReply into

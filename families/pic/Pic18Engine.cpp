@@ -13,6 +13,7 @@
 #include "families/pic/Pic18Texts.h"
 #include "families/pic/SupplyPins.h"
 #include "proto/Commands.h"
+#include "link/Link.h"
 #include "proto/Transport.h"
 
 namespace pic {
@@ -42,10 +43,6 @@ constexpr int kReplyFrames = 64;
 // with 0) would otherwise leave the hold at the few microseconds of the
 // queued commands and the chip unprogrammed.
 constexpr int kMinimumHoldMs = 1;
-// The most programmer time of holds one transfer of a code write carries
-// before it goes ("dly=" of a line makes them long; the last block's own
-// hold comes on top).
-constexpr int64_t kLongestHoldsUs = int64_t(lnk::kTransferTimeoutMs) * 1000 / 2;
 
 // Every supply pin of the DIP seats is fed (PIC18FXX2, PIC18F2X20/4X20 and
 // PIC18CXX2 pin diagrams): the 40-pin parts' VDD 11 and VSS 12 beside VSS 31
@@ -144,7 +141,7 @@ void Pic18Frames::SetTablePointer(uint32_t address) {
   Core(kMovwfTblptrL);
 }
 
-int64_t Pic18Frames::ProgramPulse(int holdMs) {
+void Pic18Frames::ProgramPulse(int holdMs) {
   const int hold = std::max(holdMs, kMinimumHoldMs);
   link_.FpgaLineSet(4);
   link_.FpgaLineClear(1);
@@ -161,7 +158,6 @@ int64_t Pic18Frames::ProgramPulse(int holdMs) {
     link_.FpgaLineClear(1);
     link_.QueueCmd1(OpNop);
   }
-  return int64_t(hold) * 1000;
 }
 
 // VDD first (the other VDD pins with it, MCLR held low: the chip stays in
@@ -552,18 +548,16 @@ void Pic18Work::WriteCodeFxx2() {
   link().FlushQueue();
   const int32_t last = Last();
   const auto buffer = job_.Bytes(0, size_t(last) + 8);
-  int64_t queuedUs = 0;
   for (int32_t a = 0; a <= last; a += 8) {
-    if ((a & 0xFF) == 0 || queuedUs >= kLongestHoldsUs) {
+    if ((a & 0xFF) == 0 || link().QueuedWaitUs() >= lnk::kLongestTransferWaitUs) {
       if ((a & 0xFF) == 0) job_.report.Progress(a);
       link().FlushQueue();
-      queuedUs = 0;
     }
     frames_.SetTablePointer(uint32_t(a));
     for (int j = 0; j < 6; j += 2)
       frames_.SendFrame(p18::kTableWritePostInc2, buffer[size_t(a + j + 1)], buffer[size_t(a + j)]);
     frames_.SendFrame(p18::kTableWriteStartProg, buffer[size_t(a + 7)], buffer[size_t(a + 6)]);
-    queuedUs += frames_.ProgramPulse(e_.hold_);
+    frames_.ProgramPulse(e_.hold_);
   }
 }
 
@@ -596,15 +590,13 @@ void Pic18Work::WriteCodeCxxx() {
   frames_.SetTablePointer(0);
   const int32_t last = Last();
   const auto buffer = job_.Bytes(0, size_t(last) + 2);
-  int64_t queuedUs = 0;
   for (int32_t i = 0; i <= last; i += 2) {
-    if ((i & 0xFF) == 0 || queuedUs >= kLongestHoldsUs) {
+    if ((i & 0xFF) == 0 || link().QueuedWaitUs() >= lnk::kLongestTransferWaitUs) {
       if ((i & 0xFF) == 0) job_.report.Progress(i);
       link().FlushQueue();
-      queuedUs = 0;
     }
     frames_.SendFrame(p18::kTableWritePostInc2, buffer[size_t(i + 1)], buffer[size_t(i)]);
-    queuedUs += frames_.ProgramPulse(e_.hold_);
+    frames_.ProgramPulse(e_.hold_);
     frames_.SendFrame(p18::kTableWritePostInc2, 0xFF, 0xFF);
   }
 }

@@ -61,8 +61,8 @@ class Pic18Frames {
   // The 22-bit table pointer by six core instructions; leaves line 3 set.
   void SetTablePointer(uint32_t address);
   // The programming frame after a start-programming write: a NOP frame
-  // with the hold set for `holdMs` 1 ms waits. Returns the hold queued (us).
-  int64_t ProgramPulse(int holdMs);
+  // with the hold set for `holdMs` 1 ms waits.
+  void ProgramPulse(int holdMs);
   // Vcc (level set by the caller) then Vpp onto their pins, the chip's
   // clock and data lines low; MCLR held low from before Vcc until Vpp
   // comes; each rise checked by `services` (families/pic/SupplyPins.h).
