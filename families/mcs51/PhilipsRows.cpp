@@ -140,7 +140,9 @@ Sequence C5xEnter() {
 }
 Sequence C5xProgram() { return {Put(BusDataOut), Together(6), Low(pin::kProg), Wait(OpWaitPulse, 2), High(pin::kProg)}; }
 Sequence C5xLongPulse() {
-  return Join({Framed(), {Low(pin::kProg), Wait(OpWait100ms, 5), High(pin::kProg), Wait(OpWait100ms, 5),
+  // The queue goes out with PROG low: its second half after it would put
+  // 1 s in one transfer, longer than the link waits for it.
+  return Join({Framed(), {Low(pin::kProg), Wait(OpWait100ms, 5), Flush(), High(pin::kProg), Wait(OpWait100ms, 5),
                           High(pin::kP33)}});
 }
 Sequence C5xShortPulse() { return {Together(4), Low(pin::kProg), Wait(OpWaitShort), High(pin::kProg), Flush()}; }

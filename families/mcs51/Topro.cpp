@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "families/common/ReadBack.h"
@@ -391,16 +392,24 @@ Result ToproEngine::Run(family::OpId op, Job& job) {
       o.work = [&, item] {
         const uint8_t code = uint8_t(item * 32);
         const std::vector<uint8_t> image = s.Image(code);
-        // The reset-address bytes are read back as the window's read reads
-        // them, powered up afresh: each bit the setting programs reads 0. A
-        // row that ends below them (a smaller part's) reads none of them.
-        // Nothing in this operation erases them and programming clears bits
-        // only: bytes the chip already holds otherwise (an earlier lock with
-        // another setting) are read first, the same way, and refused before
-        // anything is programmed; Auto's erase leaves them FFh.
+        // Every byte the lock programs (its pages from lockFrom up: the
+        // buffer's bytes, the reset-address bytes set to the code) is read
+        // back as the window's read reads it, powered up afresh, whole: a
+        // reset-address byte reads the code, every other byte the buffer's.
+        // A row that ends below the reset-address bytes (a smaller part's)
+        // reads none of them. Nothing in this operation erases them and
+        // programming clears bits only: bytes the chip already holds
+        // otherwise (an earlier lock with another setting, a program other
+        // than the buffer's) are read first, the same way, and refused
+        // before anything is programmed; Auto's erase leaves them FFh.
         const bool reaches = t.row.lastAddress >= model_.resetCodeEnd;
-        std::vector<family::WrittenCell> cells(reaches ? size_t(model_.resetCodeEnd - model_.resetCodeStart + 1) : 0,
-                                               family::WrittenCell{.location = "resetAddress", .value = code});
+        const int first = reaches ? model_.lockFrom : model_.resetCodeEnd + 1;
+        std::vector<std::string> names;
+        for (int a = first; a <= model_.resetCodeEnd; ++a)
+          names.push_back(s.ResetCodeByte(a) ? std::string("resetAddress") : Format("%04Xh", a));
+        std::vector<family::WrittenCell> cells;
+        for (int a = first; a <= model_.resetCodeEnd; ++a)
+          cells.push_back({.location = names[size_t(a - first)], .value = image[size_t(a)]});
         family::WriteAndReadBack(
             job.selection, cells, [&] { s.ProgramFrom(model_.lockFrom, image); },
             [&]() -> std::vector<uint32_t> {
@@ -411,9 +420,9 @@ Result ToproEngine::Run(family::OpId op, Job& job) {
               overCurrent();
               std::vector<uint32_t> read;
               std::array<uint8_t, 256> bytes{};
-              for (int block = model_.resetCodeStart & ~0xFF; block <= model_.resetCodeEnd; block += 256) {
+              for (int block = first & ~0xFF; block <= model_.resetCodeEnd; block += 256) {
                 s.ReadBlockAt(block, bytes);
-                for (int a = std::max(block, model_.resetCodeStart); a <= std::min(block + 255, model_.resetCodeEnd); ++a)
+                for (int a = std::max(block, first); a <= std::min(block + 255, model_.resetCodeEnd); ++a)
                   read.push_back(bytes[size_t(a - block)]);
               }
               s.Off();

@@ -1,12 +1,15 @@
 // The Holtek nibble bus and the Holtek OTP window's engine.
 #include "families/mcu_other/HoltekEngine.h"
 
+#include <array>
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "families/common/Operation.h"
 #include "families/common/Profile.h"
+#include "families/common/ReadBack.h"
 #include "families/mcu_other/OtpFile.h"
 #include "families/mcu_other/OtpMcuTexts.h"
 #include "proto/Commands.h"
@@ -168,6 +171,27 @@ class Work {
     bus_.Line(2, true);
     return o;
   }
+  // The OPTION words are one-time programmable (blank 0, programming sets
+  // bits) and nothing erases them: words 1 to 15 the chip already holds
+  // with a bit set that the image leaves 0 (a part written before) are read
+  // first, as 校对 reads them, and refused, naming the word, before the ROM
+  // or any word is programmed; then the chip is entered again.
+  void RefuseOptionsHeldOtherwise(const Image& image) {
+    static constexpr const char* kNames[kOptionWords] = {
+        "OPTION 0", "OPTION 1", "OPTION 2",  "OPTION 3",  "OPTION 4",  "OPTION 5",  "OPTION 6",  "OPTION 7",
+        "OPTION 8", "OPTION 9", "OPTION 10", "OPTION 11", "OPTION 12", "OPTION 13", "OPTION 14", "OPTION 15"};
+    const std::array<uint8_t, 64> o = ReadOption(image.layout.optionStart);
+    std::vector<family::WrittenCell> cells;
+    std::vector<uint32_t> before;
+    for (uint32_t k = 1; k < kOptionWords; ++k) {
+      cells.push_back({.location = kNames[k],
+                       .value = uint32_t(image.Option(2 * k) | image.Option(2 * k + 1) << 8),
+                       .cellMask = 0xFFFF});
+      before.push_back(uint32_t(o[2 * k] | o[2 * k + 1] << 8));
+    }
+    family::CheckCellsWritable(job_.selection, cells, before, family::Programmed::One);
+    Reenter();
+  }
   // OPTION words 1 to 15 (bytes 2-31 from the image's start) as the image
   // gives them; a byte that differs ends the operation with its number.
   void CheckOptionTaken(const Image& image) {
@@ -266,6 +290,7 @@ family::Result Work::Write() {
   family::Operation op = Base(text::kWriting);
   op.work = [&] {
     RefuseSecured();
+    RefuseOptionsHeldOtherwise(*image);
     Address(0, image->layout.romStart);
     for (uint32_t k = 0; k < image->words; ++k) {
       if ((k & 0x7F) == 0) {

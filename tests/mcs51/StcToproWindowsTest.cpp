@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -493,6 +494,48 @@ TEST_F(StcToproWindows, ResetAddressBytesTheChipHoldsOtherwiseAreRefusedBeforeTh
     EXPECT_EQ(ErrorFlag, 0) << w->StatusText();
     EXPECT_EQ(w->StatusText(), "加密OK");
   }
+}
+
+// The lock programs its pages from F000h (1F000h) up with the buffer's
+// bytes as well as the reset-address bytes: each is read first and back,
+// whole. The last byte below the reset-address bytes: a chip that holds
+// it with a bit programmed that the buffer leaves 1 (a program other than
+// the buffer's) is refused, naming the byte, before any byte is
+// programmed; one where a bit the buffer programs stays 1 fails the lock
+// (no "加密OK"), supplies off.
+TEST_F(StcToproWindows, TheToproLockReadsTheBufferBytesItProgramsFirstAndBack) {
+  for (const auto& [part, at] : {std::pair{"TP2804", size_t(0xFFFE)}, std::pair{"TP2808", size_t(0x1FF7F)}}) {
+    for (const bool stuck : {false, true}) {
+      SCOPED_TRACE(std::string(part) + (stuck ? ", a bit stuck" : ", held otherwise"));
+      auto* w = dynamic_cast<TToproWindow*>(OpenLine(part, part));
+      ASSERT_NE(w, nullptr);
+      auto& c = *chip.as<sim::ToproChip>();
+      const std::vector<uint8_t> image = LoadHex(int(c.memory().size()), 9);
+      const uint8_t b = image[at];
+      ASSERT_NE(b, 0x00);
+      ASSERT_NE(b, 0xFF);
+      uint32_t programs = 0x80;  // the highest bit the buffer programs (0)
+      while ((b & programs) != 0) programs >>= 1;
+      if (stuck) c.stickBits(0, uint32_t(at), programs, 1);
+      else c.memory()[at] = 0x00;
+      ErrorFlag = 0;
+      w->LockClick();
+      EXPECT_EQ(ErrorFlag, 1) << w->StatusText();
+      EXPECT_NE(w->StatusText(), "加密OK");
+      if (stuck) {
+        EXPECT_EQ(w->StatusText().rfind(family::kConfigurationNotTakenText, 0), 0u) << w->StatusText();
+        EXPECT_EQ(c.memory()[at], uint8_t(b | programs));
+      } else {
+        char name[16];
+        std::snprintf(name, sizeof name, "%04zXh: ", at);
+        EXPECT_EQ(w->StatusText().rfind(std::string(name) + family::kCellNotWritableText, 0), 0u) << w->StatusText();
+        EXPECT_EQ(c.bytesWritten(), 0) << "nothing programmed";
+        EXPECT_EQ(c.memory()[at], 0x00);
+      }
+      EXPECT_TRUE(SuppliesOff());
+    }
+  }
+  EXPECT_EQ(Violations(), std::vector<std::string>{});
 }
 
 struct FailureRow {

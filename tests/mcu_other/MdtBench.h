@@ -36,7 +36,10 @@ inline const char* kDeviceList =
     "MPU MICON MDT10P53,MDT10P7X 7\n"
     "MPU MICON MDT10P53-8,MDT10P8PIN 1\n"
     "MPU MICON MDT10P73-512,MDT10P7X 1 len=512\n"
-    "MPU MICON MDT10P55-C1,MDT10P7X 3 cfg=1\n";
+    "MPU MICON MDT10P55-C1,MDT10P7X 3 cfg=1\n"
+    "MPU MICON MDT10P74,MDT10P7X 2\n"
+    "MPU MICON MDT10P56,MDT10P7X 4\n"
+    "MPU MICON MDT10P41A1,MDT10P7X 6\n";
 
 // A folder whose path is DOS 8.3 in every part ("/tmp/mdXXXXXX"), for data
 // files the converters may take; removed at the end.

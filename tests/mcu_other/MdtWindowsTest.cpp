@@ -13,6 +13,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <utility>
 
 #include "MdtBench.h"
 #include "app/ui/Setting.h"
@@ -137,6 +138,28 @@ TEST_F(MdtWindows, AutoProgramsABinBufferAndTheOptionsAsTheWindowsDriveItAndRead
     EXPECT_TRUE(dialogs.shown.empty()) << dialogs.texts().front();
     Unseat();
     DeleteWindows();  // the next case starts from the form's controls
+  }
+}
+
+// The in-system option write reads the word first: a blank chip of every
+// row of both in-system windows takes the window's word, and the word read
+// back is the one written.
+TEST_F(MdtWindows, EveryInSystemRowWritesTheOptionWordOfABlankChip) {
+  for (const auto& [model, part] :
+       {std::pair{"MDT10P73", "MDT10P73"}, {"MDT10P74", "MDT10P74"}, {"MDT10P55-C1", "MDT10P55"},
+        {"MDT10P56", "MDT10P56"}, {"MDT10P43", "MDT10P43"}, {"MDT10P41A1", "MDT10P41A1"},
+        {"MDT10P53", "MDT10P53"}, {"MDT10P73-512", "MDT10P73"}, {"MDT10P53-8", "MDT10P53"}}) {
+    SCOPED_TRACE(model);
+    Seat(part);
+    TProfiledWindow* w = Choose(model);
+    ASSERT_NE(w, nullptr);
+    ErrorFlag = 0;
+    Isp(w)->WrOptionClick();
+    EXPECT_EQ(ErrorFlag, 0) << w->StatusText();
+    EXPECT_NE(chip->config(0), 0x3FFFu) << "the word programs a bit";
+    EXPECT_TRUE(SuppliesOff());
+    Unseat();
+    DeleteWindows();
   }
 }
 

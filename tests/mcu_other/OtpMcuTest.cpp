@@ -275,6 +275,32 @@ TEST_F(OtpMcuWindows, HoltekWriteFailsAnOptionWordThatDidNotTake) {
   EXPECT_TRUE(SuppliesOff());
 }
 
+// The OPTION words are one-time programmable and Write erases nothing: a
+// chip whose last word (15, 0F10h in the image) already has a bit set that
+// the image leaves 0 (its top one) is refused, naming the word, before the
+// ROM or any word is programmed; a chip already holding the image's words
+// takes the write.
+TEST_F(OtpMcuWindows, HoltekWriteRefusesAnOptionWordTheChipHoldsOtherwise) {
+  TProfiledWindow* w = Open("HT48R06A-1", "MPU HOLTEK HT48R06A-1,HTOTP 1 fla=1024 gnd=37 vcc=5000");
+  ASSERT_NE(w, nullptr);
+  LoadBin(OtpFile(2048));
+  Chip().setConfig(15, 0x2F10);
+  ErrorFlag = 0;
+  w->Run(op::Write);
+  EXPECT_EQ(ErrorFlag, 1) << w->StatusText();
+  EXPECT_EQ(w->StatusText().rfind(std::string("OPTION 15: ") + family::kCellNotWritableText, 0), 0u)
+      << w->StatusText();
+  for (int k = 0; k < 1024; ++k) ASSERT_EQ(Chip().word(k), 0u) << "word " << k;
+  for (int n = 1; n < 15; ++n) EXPECT_EQ(Chip().config(n), 0u) << "OPTION word " << n;
+  EXPECT_EQ(Chip().config(15), 0x2F10u);
+  EXPECT_TRUE(SuppliesOff());
+  Chip().setConfig(15, 0x0F10);
+  ErrorFlag = 0;
+  w->Run(op::Write);
+  EXPECT_EQ(ErrorFlag, 0) << w->StatusText();
+  EXPECT_EQ(Chip().config(1), 0x0102u);
+}
+
 TEST_F(OtpMcuWindows, HoltekRomRecordsShorterOrLongerThanThePart) {
   TProfiledWindow* w = Open("HT48R06A-1", "MPU HOLTEK HT48R06A-1,HTOTP 1 fla=1024 gnd=37 vcc=5000");
   ASSERT_NE(w, nullptr);
