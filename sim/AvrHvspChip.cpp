@@ -150,6 +150,11 @@ void AvrHvspChip::advance(Programmer& p) { settle(p.clock().nowNs()); }
 void AvrHvspChip::onPin(Programmer& p, int, int) { update(p); }
 void AvrHvspChip::onSupplies(Programmer& p) { update(p); }
 
+// output() gives a level on SDO alone.
+void AvrHvspChip::levelledPins(Programmer& p, const PinSet& held, PinSet& out) {
+  if (held.test(size_t(pins().sdo)) && output(p, pins().sdo) >= 0) out.set(size_t(pins().sdo));
+}
+
 int AvrHvspChip::output(Programmer& p, int chipPin) {
   if (chipPin != pins().sdo || !mode_) return -1;
   // As enabledOutputs: not before the chip takes SDO after the 12 V, nor

@@ -145,6 +145,7 @@ class AvrHvspChip : public ChipModel {
   void onPin(Programmer& p, int chipPin, int level) override;
   void onSupplies(Programmer& p) override;
   int output(Programmer& p, int chipPin) override;
+  void levelledPins(Programmer& p, const PinSet& held, PinSet& out) override;
   int ratingMillivolts(int chipPin) const override;
   int ratedMillivolts(const Programmer& p, int chipPin) const override;
   void enabledOutputs(Programmer& p, PinSet& out) override;

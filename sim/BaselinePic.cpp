@@ -300,6 +300,17 @@ int BaselinePic::dataBit(int chipPin) const {
   return -1;
 }
 
+// output() gives a level on the data pins alone: the word's port pins of a
+// parallel part, the serial data pin of the others.
+void BaselinePic::levelledPins(Programmer& p, const PinSet& held, PinSet& out) {
+  if (!part_.parallel) {
+    if (held.test(size_t(part_.pinData)) && output(p, part_.pinData) >= 0) out.set(size_t(part_.pinData));
+    return;
+  }
+  for (int c : part_.pinD)
+    if (c > 0 && held.test(size_t(c)) && output(p, c) >= 0) out.set(size_t(c));
+}
+
 int BaselinePic::output(Programmer& p, int chipPin) {
   if (part_.parallel) {
     const int b = dataBit(chipPin);

@@ -152,6 +152,7 @@ class BaselinePic : public ChipModel {
   void onPin(Programmer& p, int chipPin, int level) override;
   void onSupplies(Programmer& p) override;
   int output(Programmer& p, int chipPin) override;
+  void levelledPins(Programmer& p, const PinSet& held, PinSet& out) override;
   // Out of reset with VDD on outside the mode: MCLR not held low, or, on a
   // part that enters with Vpp first (its MCLR may be an input), any time.
   const char* running(Programmer& p) override;

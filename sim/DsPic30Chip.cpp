@@ -177,6 +177,11 @@ void DsPic30Chip::enabledOutputs(Programmer& p, PinSet& out) {
   if (shiftingOut(p)) out.set(size_t(part_.pinPgd));
 }
 
+// output() gives a level on PGD alone.
+void DsPic30Chip::levelledPins(Programmer& p, const PinSet& held, PinSet& out) {
+  if (held.test(size_t(part_.pinPgd)) && output(p, part_.pinPgd) >= 0) out.set(size_t(part_.pinPgd));
+}
+
 int DsPic30Chip::output(Programmer& p, int chipPin) {
   // The first bit out, VISI's LSb.
   return chipPin == part_.pinPgd && shiftingOut(p) ? shifted_ & 1 : -1;

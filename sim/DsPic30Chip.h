@@ -111,6 +111,7 @@ class DsPic30Chip : public ChipModel, public DsPic30Target {
   void advance(Programmer& p) override;
   void onSupplies(Programmer& p) override;
   int output(Programmer& p, int chipPin) override;
+  void levelledPins(Programmer& p, const PinSet& held, PinSet& out) override;
   int ratingMillivolts(int chipPin) const override;
   const char* running(Programmer& p) override;
   void enabledOutputs(Programmer& p, PinSet& out) override;

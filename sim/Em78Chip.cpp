@@ -143,6 +143,17 @@ void Em78Chip::onSupplies(Programmer& p) {
   applyShort(p);
 }
 
+// output() gives a level on the data pins alone: the serial data pin, or
+// the port's.
+void Em78Chip::levelledPins(Programmer& p, const PinSet& held, PinSet& out) {
+  if (serial_) {
+    if (held.test(size_t(data_)) && output(p, data_) >= 0) out.set(size_t(data_));
+    return;
+  }
+  for (int c : portData_)
+    if (held.test(size_t(c)) && output(p, c) >= 0) out.set(size_t(c));
+}
+
 int Em78Chip::output(Programmer& p, int chipPin) {
   // Only the data pins are ever driven by the chip.
   if (!inMode()) return -1;

@@ -102,6 +102,7 @@ class Em78Chip : public OtpWordChip {
   void onPin(Programmer& p, int chipPin, int level) override;
   void onSupplies(Programmer& p) override;
   int output(Programmer& p, int chipPin) override;
+  void levelledPins(Programmer& p, const PinSet& held, PinSet& out) override;
   void sampled(Programmer& p, int chipPin) override { readWhenSampled(p, chipPin); }
   void enabledOutputs(Programmer& p, PinSet& out) override;
 

@@ -186,6 +186,11 @@ uint64_t Hc908Chip::changeAfter(int socketPin, uint64_t timeNs) const {
   return tx_.changeAfter(timeNs);
 }
 
+// output() gives a level on the monitor line alone.
+void Hc908Chip::levelledPins(Programmer& p, const PinSet& held, PinSet& out) {
+  if (held.test(size_t(part_.line)) && output(p, part_.line) >= 0) out.set(size_t(part_.line));
+}
+
 int Hc908Chip::output(Programmer& p, int chipPin) {
   if (chipPin != part_.line) return -1;
   return tx_.drivenAt(p.clock().nowNs());

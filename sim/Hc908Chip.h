@@ -210,6 +210,7 @@ class Hc908Chip : public ChipModel, public LineDriver {
   void onPin(Programmer& p, int chipPin, int level) override;
   void onSupplies(Programmer& p) override;
   int output(Programmer& p, int chipPin) override;
+  void levelledPins(Programmer& p, const PinSet& held, PinSet& out) override;
   void enabledOutputs(Programmer& p, PinSet& out) override;
   const char* running(Programmer& p) override;
   int ratingMillivolts(int chipPin) const override;

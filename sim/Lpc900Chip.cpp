@@ -219,6 +219,11 @@ const char* Lpc900Chip::running(Programmer& p) {
                         : "RST released with VDD on, without the ICP entry";
 }
 
+// output() gives a level on the data pin alone.
+void Lpc900Chip::levelledPins(Programmer& p, const PinSet& held, PinSet& out) {
+  if (held.test(size_t(part_.pda)) && output(p, part_.pda) >= 0) out.set(size_t(part_.pda));
+}
+
 int Lpc900Chip::output(Programmer& p, int chipPin) {
   (void)p;
   return chipPin == part_.pda && powered_ ? driven_ : -1;

@@ -76,6 +76,14 @@ void Mcs51PinChip::enabledOutputs(Programmer& p, PinSet& out) {
   Mcs51RunOutputs(runLevels(p), out);
 }
 
+// output() gives a level on the data pins alone, all of them or none:
+// the byte readOut() drives.
+void Mcs51PinChip::levelledPins(Programmer& p, const PinSet& held, PinSet& out) {
+  if (!readOut(p)) return;
+  for (int c : pin51::kData)
+    if (held.test(size_t(c))) out.set(size_t(c));
+}
+
 int Mcs51PinChip::output(Programmer& p, int chipPin) {
   const auto it = std::find(pin51::kData.begin(), pin51::kData.end(), chipPin);
   if (it == pin51::kData.end()) return -1;

@@ -59,6 +59,7 @@ class Mcs51PinChip : public Mcs51Model {
   void onPin(Programmer& p, int chipPin, int level) final;
   void onSupplies(Programmer& p) final;
   int output(Programmer& p, int chipPin) final;
+  void levelledPins(Programmer& p, const PinSet& held, PinSet& out) final;
   int ratingMillivolts(int chipPin) const final { return chipPin == pin51::kEa ? eaRatingMv() : 7000; }
   // P0 while the mode reads out, and the bus while the chip runs.
   void enabledOutputs(Programmer& p, PinSet& out) override;

@@ -205,6 +205,12 @@ void MdtParallelChip::onPin(Programmer& p, int chipPin, int) {
   }
 }
 
+// output() gives a level on the data pins alone.
+void MdtParallelChip::levelledPins(Programmer& p, const PinSet& held, PinSet& out) {
+  for (int c : data_)
+    if (held.test(size_t(c)) && output(p, c) >= 0) out.set(size_t(c));
+}
+
 int MdtParallelChip::output(Programmer& p, int chipPin) {
   if (!inMode() || level(p, read_) != 0) return -1;
   for (size_t k = 0; k < data_.size(); ++k) {
@@ -338,6 +344,11 @@ void MdtIspChip::execute(Programmer& p, int code, int value) {
     case kNextWord: clock(t); break;
     default: recordViolation(t, "unknown command " + std::to_string(code)); break;
   }
+}
+
+// output() gives a level on the data pin alone.
+void MdtIspChip::levelledPins(Programmer& p, const PinSet& held, PinSet& out) {
+  if (held.test(size_t(data_)) && output(p, data_) >= 0) out.set(size_t(data_));
 }
 
 int MdtIspChip::output(Programmer& p, int chipPin) {

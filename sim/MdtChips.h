@@ -120,6 +120,7 @@ class MdtParallelChip : public OtpWordChip {
   void onPin(Programmer& p, int chipPin, int level) override;
   void onSupplies(Programmer& p) override;
   int output(Programmer& p, int chipPin) override;
+  void levelledPins(Programmer& p, const PinSet& held, PinSet& out) override;
   void sampled(Programmer& p, int chipPin) override { readWhenSampled(p, chipPin); }
   void enabledOutputs(Programmer& p, PinSet& out) override;
   int level(Programmer& p, int chipPin) const { return high(p, chipPin) ? 1 : 0; }
@@ -144,6 +145,7 @@ class MdtIspChip : public OtpWordChip {
   void onPin(Programmer& p, int chipPin, int level) override;
   void onSupplies(Programmer& p) override;
   int output(Programmer& p, int chipPin) override;
+  void levelledPins(Programmer& p, const PinSet& held, PinSet& out) override;
   void enabledOutputs(Programmer& p, PinSet& out) override;
   void execute(Programmer& p, int code, int value);
   void frameReset();

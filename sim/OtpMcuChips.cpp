@@ -290,6 +290,12 @@ int OtpMcuChip::holtekOutput(Programmer& p, int bit) {
   return int((readAt() >> (4 * readNibble_ + bit)) & 1);
 }
 
+// output() gives a level on the data pins alone.
+void OtpMcuChip::levelledPins(Programmer& p, const PinSet& held, PinSet& out) {
+  for (int c : dataChipPin_)
+    if (held.test(size_t(c)) && output(p, c) >= 0) out.set(size_t(c));
+}
+
 int OtpMcuChip::output(Programmer& p, int chipPin) {
   if (!inMode()) return -1;
   int bit = -1;

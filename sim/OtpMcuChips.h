@@ -127,6 +127,7 @@ class OtpMcuChip : public OtpWordChip {
   void onPin(Programmer& p, int chipPin, int level) override;
   void onSupplies(Programmer& p) override;
   int output(Programmer& p, int chipPin) override;
+  void levelledPins(Programmer& p, const PinSet& held, PinSet& out) override;
   // A read outside the space reads nothing there (readAt()).
   void sampled(Programmer& p, int chipPin) override {
     if (inSpace()) readWhenSampled(p, chipPin);

@@ -93,6 +93,11 @@ const char* Phi51IspChip::running(Programmer& p) {
   return Mcs51Model::running(p);
 }
 
+// output() gives a level on TxD alone.
+void Phi51IspChip::levelledPins(Programmer& p, const PinSet& held, PinSet& out) {
+  if (held.test(size_t(kTxd)) && output(p, kTxd) >= 0) out.set(size_t(kTxd));
+}
+
 int Phi51IspChip::output(Programmer& p, int chipPin) {
   if (chipPin != kTxd || state_ == State::Off) return -1;
   const int level = tx_.drivenAt(p.clock().nowNs());

@@ -127,6 +127,7 @@ class Phi51IspChip : public Mcs51Model, public LineDriver, public UartFrameSourc
   void onPin(Programmer& p, int chipPin, int level) override;
   void onSupplies(Programmer& p) override;
   int output(Programmer& p, int chipPin) override;
+  void levelledPins(Programmer& p, const PinSet& held, PinSet& out) override;
   void enabledOutputs(Programmer& p, PinSet& out) override;
   const char* running(Programmer& p) override;
 

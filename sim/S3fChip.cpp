@@ -245,6 +245,11 @@ void S3fChip::onPin(Programmer& p, int chipPin, int) {
   byteDone(p, value);
 }
 
+// output() gives a level on the data pin alone.
+void S3fChip::levelledPins(Programmer& p, const PinSet& held, PinSet& out) {
+  if (held.test(size_t(data_)) && output(p, data_) >= 0) out.set(size_t(data_));
+}
+
 int S3fChip::output(Programmer& p, int chipPin) {
   if (chipPin != data_ || !inMode_ || state_ != State::Read || bits_ >= 8) return -1;
   if (read_ == 0 || !high(p, read_)) return -1;

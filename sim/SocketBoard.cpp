@@ -103,8 +103,10 @@ void SocketBoard::suppliesChanged(Programmer& p) {
 }
 
 bool SocketBoard::diodeRaises(Programmer& p, int pin) {
-  return package && !package->bent.count(pin) && !package->bent.count(package->gnd) &&
-         std::count(package->pins.begin(), package->pins.end(), pin) && supplyOn(p, package->gnd);
+  // Asked at every pin read: the supply on the ground pin first (it is
+  // almost never there).
+  return package && supplyOn(p, package->gnd) && !package->bent.count(pin) && !package->bent.count(package->gnd) &&
+         std::count(package->pins.begin(), package->pins.end(), pin);
 }
 
 int SocketBoard::pinLevel(Programmer& p, int pin) {

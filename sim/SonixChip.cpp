@@ -261,6 +261,11 @@ void SonixChip::onPin(Programmer& p, int chipPin, int) {
   }
 }
 
+// output() gives a level on the line from the chip alone.
+void SonixChip::levelledPins(Programmer& p, const PinSet& held, PinSet& out) {
+  if (held.test(size_t(fromChip_)) && output(p, fromChip_) >= 0) out.set(size_t(fromChip_));
+}
+
 int SonixChip::output(Programmer& p, int chipPin) {
   if (chipPin != fromChip_ || mode_ != Mode::Read || !readActive_ || lineLevel(p, 6) != 0) return -1;
   const int bit = (clocks_ % kFrameClocks) / 2;  // the protocol bit on the line

@@ -122,6 +122,7 @@ class SonixChip : public ChipModel {
   void onPin(Programmer& p, int chipPin, int level) override;
   void onSupplies(Programmer& p) override;
   int output(Programmer& p, int chipPin) override;
+  void levelledPins(Programmer& p, const PinSet& held, PinSet& out) override;
   void enabledOutputs(Programmer& p, PinSet& out) override;
   const char* running(Programmer& p) override;
   int ratingMillivolts(int chipPin) const override;

@@ -133,6 +133,12 @@ void Stc89Chip::update(Programmer& p, const std::array<int, 41>& was) {
   eraseHeld_ = erase;
 }
 
+// output() gives a level on port 0 alone.
+void Stc89Chip::levelledPins(Programmer& p, const PinSet& held, PinSet& out) {
+  for (int c : kP0)
+    if (held.test(size_t(c)) && output(p, c) >= 0) out.set(size_t(c));
+}
+
 int Stc89Chip::output(Programmer& p, int chipPin) {
   const auto at = std::find(kP0.begin(), kP0.end(), chipPin);
   if (at == kP0.end() || vccMv_ < 4000 || !ProgramState(levels_)) return -1;
@@ -212,6 +218,12 @@ void Stc516Chip::update(Programmer& p, const std::array<int, 41>& was) {
       ++erases_;
     }
   }
+}
+
+// output() gives a level on port 0 alone.
+void Stc516Chip::levelledPins(Programmer& p, const PinSet& held, PinSet& out) {
+  for (int c : kP0)
+    if (held.test(size_t(c)) && output(p, c) >= 0) out.set(size_t(c));
 }
 
 int Stc516Chip::output(Programmer& p, int chipPin) {
@@ -378,6 +390,12 @@ const char* Stc12Chip::running(Programmer& p) {
   // crystal is there, outside the mode its entry opens.
   if (vcc < kStc12RunMv || high(p, pinout().lines[9]) || mode_) return nullptr;
   return "RST low with Vcc on, outside the programming mode";
+}
+
+// output() gives a level on the data pins alone.
+void Stc12Chip::levelledPins(Programmer& p, const PinSet& held, PinSet& out) {
+  for (int c : pinout().data)
+    if (held.test(size_t(c)) && output(p, c) >= 0) out.set(size_t(c));
 }
 
 int Stc12Chip::output(Programmer& p, int chipPin) {

@@ -67,6 +67,7 @@ class Stc89Chip : public Mcs51Model {
   void onPin(Programmer& p, int chipPin, int level) override;
   void onSupplies(Programmer& p) override;
   int output(Programmer& p, int chipPin) override;
+  void levelledPins(Programmer& p, const PinSet& held, PinSet& out) override;
   void update(Programmer& p, const std::array<int, 41>& was);
   bool inAreas(int a) const { return a < part_.apBytes || (a >= part_.ispStart && a <= part_.ispEnd); }
   int address() const;
@@ -104,6 +105,7 @@ class Stc516Chip : public Mcs51Model {
   void onPin(Programmer& p, int chipPin, int level) override;
   void onSupplies(Programmer& p) override;
   int output(Programmer& p, int chipPin) override;
+  void levelledPins(Programmer& p, const PinSet& held, PinSet& out) override;
   void update(Programmer& p, const std::array<int, 41>& was);
   // The mode pins but P2.4 and P2.6 ("28 26 24 23 22 21 3 7" and P2.6 / P2.4 apart).
   int modeCode(bool withP26) const;
@@ -161,6 +163,7 @@ class Stc12Chip : public ChipModel {
   void onPin(Programmer& p, int chipPin, int level) override;
   void onSupplies(Programmer& p) override;
   int output(Programmer& p, int chipPin) override;
+  void levelledPins(Programmer& p, const PinSet& held, PinSet& out) override;
   void enabledOutputs(Programmer& p, PinSet& out) override;
   const char* running(Programmer& p) override;
   void update(Programmer& p, const std::array<int, 41>& was);

@@ -136,6 +136,12 @@ void ToproChip::update(Programmer& p, const std::array<int, 41>& was) {
   }
 }
 
+// output() gives a level on port 0 alone.
+void ToproChip::levelledPins(Programmer& p, const PinSet& held, PinSet& out) {
+  for (int c : kP0)
+    if (held.test(size_t(c)) && output(p, c) >= 0) out.set(size_t(c));
+}
+
 int ToproChip::output(Programmer& p, int chipPin) {
   if (mode_ != Mode::Read || vccMv_ < 4000) return -1;
   const auto at = std::find(kP0.begin(), kP0.end(), chipPin);

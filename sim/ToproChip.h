@@ -52,6 +52,7 @@ class ToproChip : public Mcs51Model {
   void onPin(Programmer& p, int chipPin, int level) override;
   void onSupplies(Programmer& p) override;
   int output(Programmer& p, int chipPin) override;
+  void levelledPins(Programmer& p, const PinSet& held, PinSet& out) override;
   void update(Programmer& p, const std::array<int, 41>& was);
   int bit(int b) const { return levels_[size_t(10 + b)]; }
   int address() const;

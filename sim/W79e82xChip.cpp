@@ -187,6 +187,12 @@ void W79e82xChip::update(Programmer& p, const std::array<int, 17>& was) {
   }
 }
 
+// output() gives a level on chip pins 4 to 11 alone.
+void W79e82xChip::levelledPins(Programmer& p, const PinSet& held, PinSet& out) {
+  for (int c = 4; c <= 11; ++c)
+    if (held.test(size_t(c)) && output(p, c) >= 0) out.set(size_t(c));
+}
+
 int W79e82xChip::output(Programmer& p, int chipPin) {
   (void)p;
   if (!mode_ || command_ != 0x00 || levels_[kL4] != 0 || levels_[kL5] != 0) return -1;

@@ -74,6 +74,7 @@ class W79e82xChip : public ChipModel {
   void onPin(Programmer& p, int chipPin, int level) override;
   void onSupplies(Programmer& p) override;
   int output(Programmer& p, int chipPin) override;
+  void levelledPins(Programmer& p, const PinSet& held, PinSet& out) override;
   int ratingMillivolts(int chipPin) const override { return chipPin == kRst ? 11500 : 7000; }
   void enabledOutputs(Programmer& p, PinSet& out) override;
   const char* running(Programmer& p) override;
