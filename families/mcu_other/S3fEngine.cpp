@@ -98,14 +98,18 @@ void S3fWire::Down(uint64_t ports) {
   // (a link failure's) finds the part sending, and the read line, let go of
   // with the other ports, is pulled high again while the part is still in
   // tool mode. The other lines low (no data edge with the clock high), then
-  // every port let go of before TEST goes; the power-down takes them low
-  // once VDD is off.
+  // every port let go of before TEST goes, in the lines' transfer: an end
+  // that finds the part running outside tool mode (a link failure before
+  // TEST came up, or while it went) meets it with no driver, and for no
+  // longer than one transfer. The power-down takes them low once VDD is
+  // off.
   LineLow(2);
   LineHigh(1);
   LineLow(4);
   LineLow(3);
   link().ChipDrives(ports);
-  EachPin(ports, [this](int pin) { link().SetPinReleased(pin, 1); });
+  EachPin(ports, [this](int pin) { link().QueueCmd4(OpCtlWrite, CtlPinRelease, static_cast<uint8_t>(pin), 0); });
+  link().FlushQueue();
   link().SetVppPin(0);
   link().PowerDown({}, false);
 }

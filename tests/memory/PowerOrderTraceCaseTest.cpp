@@ -65,11 +65,18 @@ TEST_F(PowerOrderTraceCase, ReportsAPowerDownWrongOnlyInsideAStep) {
     s.failureHook = [&, own] {
       const bool write = p().counters().failedWrites > failedWrites;
       failedWrites = p().counters().failedWrites;
-      if ((write || Reads(p()) - rises->at >= 2) && p().effectiveLevel(sim::Supply::Vpp) > 0) {
-        ++wrong;
-        lnk::ProgramLink().SetVccMillivolts(0);
+      try {
+        if ((write || Reads(p()) - rises->at >= 2) && p().effectiveLevel(sim::Supply::Vpp) > 0) {
+          ++wrong;
+          lnk::ProgramLink().SetVccMillivolts(0);
+        }
+        own();
+      } catch (...) {
+        // A write of the power-down lost (the trace's second failure) is
+        // not the step's.
+        failedWrites = p().counters().failedWrites;
+        throw;
       }
-      own();
     };
   });
   s.failureHook = own;

@@ -111,26 +111,33 @@ const std::vector<KnownDeviation>& KnownDeviations() {
       // every port before VDD goes (133.1 ms measured on the S3F9444, 137.3
       // on the S3F9454, 131.3 on the S3F94C4); a link failure at the check's
       // read or at a transfer inside the step, after the failed read's
-      // time-out (1 s) and the power-down (1,132.1, 1,136.3 and 1,123.7 ms).
+      // time-out (1 s) and the power-down (1,135.5, 1,136.3 and 1,135.5 ms,
+      // over every placement of the power-order trace's walk: the power-down
+      // lets go of every port in one transfer).
       {"111", "TSamsug3x", "S3F9444", "VDD on outside tool mode", "an over-current at a rise: the check and the power-down before VDD goes, every port let go of meanwhile", "over-current", 4, 133.2},
-      {"111", "TSamsug3x", "S3F9444", "VDD on outside tool mode", "a link failure at or after VDD's rise: the failed read's 1 s time-out and the power-down before VDD goes, every port let go of meanwhile", "link failure", 4, 1132.2},
+      {"111", "TSamsug3x", "S3F9444", "VDD on outside tool mode", "a link failure at or after VDD's rise: the failed read's 1 s time-out and the power-down before VDD goes, every port let go of meanwhile", "link failure", 4, 1135.6},
       {"111", "TSamsug3x", "S3F9454", "VDD on outside tool mode", "an over-current at a rise: the check and the power-down before VDD goes, every port let go of meanwhile", "over-current", 4, 137.4},
       {"111", "TSamsug3x", "S3F9454", "VDD on outside tool mode", "a link failure at or after VDD's rise: the failed read's 1 s time-out and the power-down before VDD goes, every port let go of meanwhile", "link failure", 4, 1136.4},
       {"111", "TSamsug3x", "S3F94C4", "VDD on outside tool mode", "an over-current at a rise: the check and the power-down before VDD goes, every port let go of meanwhile", "over-current", 4, 131.3},
-      {"111", "TSamsug3x", "S3F94C4", "VDD on outside tool mode", "a link failure at or after VDD's rise: the failed read's 1 s time-out and the power-down before VDD goes, every port let go of meanwhile", "link failure", 4, 1123.7},
+      {"111", "TSamsug3x", "S3F94C4", "VDD on outside tool mode", "a link failure at or after VDD's rise: the failed read's 1 s time-out and the power-down before VDD goes, every port let go of meanwhile", "link failure", 4, 1135.5},
+      // The same with a second failure that loses the power-down's first
+      // transfer: its own time-out, then the power-down sent again.
+      {"111", "TSamsug3x", "S3F9444", "VDD on outside tool mode", "a link failure at or after VDD's rise and a second one in its power-down: two time-outs before VDD goes, every port let go of meanwhile", "link failure twice", 4, 2132.2},
+      {"111", "TSamsug3x", "S3F9454", "VDD on outside tool mode", "a link failure at or after VDD's rise and a second one in its power-down: two time-outs before VDD goes, every port let go of meanwhile", "link failure twice", 4, 2136.4},
+      {"111", "TSamsug3x", "S3F94C4", "VDD on outside tool mode", "a link failure at or after VDD's rise and a second one in its power-down: two time-outs before VDD goes, every port let go of meanwhile", "link failure twice", 4, 2123.7},
       // The 87LPC76x blank (UCFG1 FFh) has its reset pin's function off
       // (RPD 1): RST, held low, holds nothing, and the part runs on X1
       // floating (FOSC 111, an external clock) whenever it is powered outside
       // the mode: the 10 ms between Vcc and Vpp at every power-up and 2.2 ms
       // at every power-down. X1 is a line of the image, which the model
       // counts as the chip's to drive while powered (no driver may hold it).
-      {"113", "TPhi87lpx", "P87LPC760", "the reset pin disabled (RPD 1)", "a blank part's reset function is off: it runs on X1 floating for the 10 ms between Vcc and Vpp and 2.2 ms at every power-down", "Auto|Read|ID|Verify|over-current|link failure", 2, 10.1},
-      {"113", "TPhi87lpx", "P87LPC764", "the reset pin disabled (RPD 1)", "a blank part's reset function is off: it runs on X1 floating for the 10 ms between Vcc and Vpp and 2.2 ms at every power-down", "Auto|Read|ID|Verify|over-current|link failure", 4, 10.1},
-      {"113", "TPhi87lpx", "P87LPC761", "the reset pin disabled (RPD 1)", "a blank part's reset function is off: it runs on X1 floating for the 10 ms between Vcc and Vpp and 2.2 ms at every power-down", "Auto|Read|ID|Verify|over-current|link failure", 3, 10.1},
-      {"113", "TPhi87lpx", "P87LPC762", "the reset pin disabled (RPD 1)", "a blank part's reset function is off: it runs on X1 floating for the 10 ms between Vcc and Vpp and 2.2 ms at every power-down", "Auto|Read|ID|Verify|over-current|link failure", 4, 10.1},
-      {"113", "TPhi87lpx", "P87LPC767", "the reset pin disabled (RPD 1)", "a blank part's reset function is off: it runs on X1 floating for the 10 ms between Vcc and Vpp and 2.2 ms at every power-down", "Auto|Read|ID|Verify|over-current|link failure", 4, 10.1},
-      {"113", "TPhi87lpx", "P87LPC768", "the reset pin disabled (RPD 1)", "a blank part's reset function is off: it runs on X1 floating for the 10 ms between Vcc and Vpp and 2.2 ms at every power-down", "Auto|Read|ID|Verify|over-current|link failure", 4, 10.1},
-      {"113", "TPhi87lpx", "P87LPC769", "the reset pin disabled (RPD 1)", "a blank part's reset function is off: it runs on X1 floating for the 10 ms between Vcc and Vpp and 2.2 ms at every power-down", "Auto|Read|ID|Verify|over-current|link failure", 4, 10.1},
+      {"113", "TPhi87lpx", "P87LPC760", "the reset pin disabled (RPD 1)", "a blank part's reset function is off: it runs on X1 floating for the 10 ms between Vcc and Vpp and 2.2 ms at every power-down", "Auto|Read|ID|Verify|over-current|link failure|link failure twice", 2, 10.1},
+      {"113", "TPhi87lpx", "P87LPC764", "the reset pin disabled (RPD 1)", "a blank part's reset function is off: it runs on X1 floating for the 10 ms between Vcc and Vpp and 2.2 ms at every power-down", "Auto|Read|ID|Verify|over-current|link failure|link failure twice", 4, 10.1},
+      {"113", "TPhi87lpx", "P87LPC761", "the reset pin disabled (RPD 1)", "a blank part's reset function is off: it runs on X1 floating for the 10 ms between Vcc and Vpp and 2.2 ms at every power-down", "Auto|Read|ID|Verify|over-current|link failure|link failure twice", 3, 10.1},
+      {"113", "TPhi87lpx", "P87LPC762", "the reset pin disabled (RPD 1)", "a blank part's reset function is off: it runs on X1 floating for the 10 ms between Vcc and Vpp and 2.2 ms at every power-down", "Auto|Read|ID|Verify|over-current|link failure|link failure twice", 4, 10.1},
+      {"113", "TPhi87lpx", "P87LPC767", "the reset pin disabled (RPD 1)", "a blank part's reset function is off: it runs on X1 floating for the 10 ms between Vcc and Vpp and 2.2 ms at every power-down", "Auto|Read|ID|Verify|over-current|link failure|link failure twice", 4, 10.1},
+      {"113", "TPhi87lpx", "P87LPC768", "the reset pin disabled (RPD 1)", "a blank part's reset function is off: it runs on X1 floating for the 10 ms between Vcc and Vpp and 2.2 ms at every power-down", "Auto|Read|ID|Verify|over-current|link failure|link failure twice", 4, 10.1},
+      {"113", "TPhi87lpx", "P87LPC769", "the reset pin disabled (RPD 1)", "a blank part's reset function is off: it runs on X1 floating for the 10 ms between Vcc and Vpp and 2.2 ms at every power-down", "Auto|Read|ID|Verify|over-current|link failure|link failure twice", 4, 10.1},
       // The PIC12F508/509 window enters with VDD first and leaves with Vpp
       // first, the order the chip model takes for these parts. A part whose
       // configuration word has MCLRE programmed to 0 (the Auto step's own
@@ -141,7 +148,9 @@ const std::vector<KnownDeviation>& KnownDeviations() {
       // checked rise) and the 2.2 ms between Vpp and VDD at every
       // power-down; an over-current or a link failure at Vpp's rise leaves
       // VDD on for the check or the failed read's 1 s time-out before the
-      // power-down. The parts' programming document (DS41227E) was not
+      // power-down (a second failure in that power-down adds its own time-out
+      // before the power-down is sent again). Each part's runs are bounded
+      // on their own, over every placement of the power-order trace's walk. The parts' programming document (DS41227E) was not
       // at hand past its first pages: should it give a Vpp-first entry, the
       // window and the model take it (BaselineEntry::VppFirst) and these
       // entries go.
@@ -149,12 +158,16 @@ const std::vector<KnownDeviation>& KnownDeviations() {
       {"116", "TP12f508x", "PIC12F509", "with MCLRE 0", "a part with MCLRE 0 runs between VDD and Vpp and between Vpp and VDD at every power-down", "Auto|Read", 4, 105.3},
       {"116", "TP12f508x", "PIC12F508", "with MCLRE 0", "a part with MCLRE 0 runs through the over-current check at Vpp's rise before the power-down", "over-current", 4, 108.5},
       {"116", "TP12f508x", "PIC12F508", "with MCLRE 0", "a part with MCLRE 0 runs through the failed read's time-out at Vpp's rise before the power-down", "link failure", 4, 1107.5},
+      {"116", "TP12f508x", "PIC12F509", "with MCLRE 0", "a part with MCLRE 0 runs through the over-current check at Vpp's rise before the power-down", "over-current", 4, 108.5},
+      {"116", "TP12f508x", "PIC12F509", "with MCLRE 0", "a part with MCLRE 0 runs through the failed read's time-out at Vpp's rise before the power-down", "link failure", 4, 1107.5},
+      {"116", "TP12f508x", "PIC12F508", "with MCLRE 0", "a part with MCLRE 0 runs through the failed read's time-out at Vpp's rise and a second one in the power-down", "link failure twice", 4, 2107.5},
+      {"116", "TP12f508x", "PIC12F509", "with MCLRE 0", "a part with MCLRE 0 runs through the failed read's time-out at Vpp's rise and a second one in the power-down", "link failure twice", 4, 2107.5},
       // The ATtiny13 drives SDO once its Prog_enable signature is latched,
       // 10 us after the 12 V on RESET; its datasheet has the programmer let
       // go of SDO after that time (t_HVRST) "to minimize this drive
       // contention", and the window lets go of it one command later: a
       // 0.5 us meeting at every entry.
-      {"111", "TAtiny13x", "ATtiny13", "by its driver against the chip's enabled output", "SDO let go of one command (0.5 us) after the 10 us Prog_enable hold the datasheet gives", "set-up|Auto|Read|ID|Verify|over-current|link failure", 7, 0.0006},
+      {"111", "TAtiny13x", "ATtiny13", "by its driver against the chip's enabled output", "SDO let go of one command (0.5 us) after the 10 us Prog_enable hold the datasheet gives", "set-up|Auto|Read|ID|Verify|over-current|link failure|link failure twice", 7, 0.0006},
       // The 22CV10's column read: the part takes the group address on chip
       // pins 7-11 at the column strobe's rising edge and puts bits 2-4 of
       // the column byte out on pins 9-11 from that same edge, so the
@@ -170,6 +183,10 @@ const std::vector<KnownDeviation>& KnownDeviations() {
       {"104", "TAmi22cv10x", "AMI22CV10", "holds chip pin 9 by its driver", "the column read's group address pins carry the chip's byte until a failed read's time-out and the power-down end it", "link failure", 9, 1005.2},
       {"104", "TAmi22cv10x", "AMI22CV10", "holds chip pin 10 by its driver", "the column read's group address pins carry the chip's byte until a failed read's time-out and the power-down end it", "link failure", 10, 1005.2},
       {"104", "TAmi22cv10x", "AMI22CV10", "holds chip pin 11 by its driver", "the column read's group address pins carry the chip's byte until a failed read's time-out and the power-down end it", "link failure", 11, 1005.2},
+      // And with a second failure in that power-down: its own time-out first.
+      {"104", "TAmi22cv10x", "AMI22CV10", "holds chip pin 9 by its driver", "the column read's group address pins carry the chip's byte until two failed transfers' time-outs and the power-down end it", "link failure twice", 9, 2005.2},
+      {"104", "TAmi22cv10x", "AMI22CV10", "holds chip pin 10 by its driver", "the column read's group address pins carry the chip's byte until two failed transfers' time-outs and the power-down end it", "link failure twice", 10, 2005.2},
+      {"104", "TAmi22cv10x", "AMI22CV10", "holds chip pin 11 by its driver", "the column read's group address pins carry the chip's byte until two failed transfers' time-outs and the power-down end it", "link failure twice", 11, 2005.2},
       // ---- A protected chip's reads and writes not yet refused --------------------------
       // The protected-chip case runs every read and write button on a chip its
       // own window protected (a window whose parts give no lock read says so

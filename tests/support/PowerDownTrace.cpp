@@ -18,6 +18,7 @@
 #include "buffer/DataBuffer.h"
 #include "families/mcu_other/OtpFile.h"
 #include "link/Link.h"
+#include "link/Session.h"
 #include "families/common/RangeField.h"
 #include "families/common/Profile.h"
 #include "families/common/ui/ProfiledWindow.h"
@@ -62,6 +63,10 @@ class StepTransfers : public sim::SocketDevice {
     base_ = count(p);
     started_ = true;
     on_ = 0;
+    socketAt_.clear();
+    seen_.clear();
+    noteSocket(p);
+    socketAt_.clear();
   }
   // The run's end: its transfers are counted.
   void stop(const sim::Programmer& p) {
@@ -69,7 +74,9 @@ class StepTransfers : public sim::SocketDevice {
     started_ = false;
   }
   uint64_t end() const { return end_; }
+  void pinDriven(sim::Programmer& p, int, int) override { noteSocket(p); }
   void suppliesChanged(sim::Programmer& p) override {
+    noteSocket(p);
     // The contact scan's supplies power no chip.
     const int on = sim::ScanMode(p) ? 0
                                     : int(p.effectiveLevel(sim::Supply::Vcc) > 0) +
@@ -78,6 +85,24 @@ class StepTransfers : public sim::SocketDevice {
     on_ = on;
     const size_t rises = size_t(p.supplyRises(sim::Supply::Vpp) + p.supplyRises(sim::Supply::Vcc));
     while (started_ && riseAt_.size() < rises) riseAt_.push_back(count(p));
+  }
+  // The transfers a walk fails, one for each socket the power-down may
+  // start from, up to the last before the step's own power-down (whose
+  // loss the inside points and the second failures try): the first, the
+  // last, each that changed which supplies are on (their pins, levels, the
+  // clock) and each after a new socket (noteSocket). A transfer between
+  // two such is a socket the walk had already (levels may differ: the
+  // power-down takes every pin low or lets go of it in the same order).
+  std::vector<uint64_t> walk() const {
+    std::set<uint64_t> at;
+    const uint64_t last = lastBeforeFall();
+    if (last == 0) return {};
+    at.insert(1);
+    at.insert(last);
+    for (uint64_t t : socketAt_)
+      for (uint64_t u : {t, t + 1})
+        if (u >= 1 && u <= last) at.insert(u);
+    return {at.begin(), at.end()};
   }
   // Transfer `t` counted from the latest supply rise before it (a run
   // after a failure may start with transfers a fresh one did not make:
@@ -96,6 +121,16 @@ class StepTransfers : public sim::SocketDevice {
     std::vector<uint64_t> at;
     std::vector<const char*> what;
   };
+  // The last transfer before a supply falls at the step's end (its end
+  // where none does).
+  uint64_t lastBeforeFall() const {
+    size_t lastRise = 0;
+    for (size_t i = 0; i < changes_.size(); ++i)
+      if (changes_[i].on > (i == 0 ? 0 : changes_[i - 1].on)) lastRise = i;
+    for (size_t i = lastRise + 1; i < changes_.size(); ++i)
+      if (changes_[i].on < changes_[i - 1].on) return changes_[i].transfer - 1;
+    return end_;
+  }
   Points inside() const {
     Points points;
     int most = 0;
@@ -107,15 +142,7 @@ class StepTransfers : public sim::SocketDevice {
         first = c.transfer + 1;
         break;
       }
-    size_t lastRise = 0;
-    for (size_t i = 0; i < changes_.size(); ++i)
-      if (changes_[i].on > (i == 0 ? 0 : changes_[i - 1].on)) lastRise = i;
-    uint64_t last = end_;
-    for (size_t i = lastRise + 1; i < changes_.size(); ++i)
-      if (changes_[i].on < changes_[i - 1].on) {
-        last = changes_[i].transfer - 1;
-        break;
-      }
+    const uint64_t last = lastBeforeFall();
     if (last < first) return points;
     const auto add = [&](uint64_t t, const char* what) {
       if (std::find(points.at.begin(), points.at.end(), t) != points.at.end()) return;
@@ -135,6 +162,33 @@ class StepTransfers : public sim::SocketDevice {
   };
   std::vector<Change> changes_;
   std::vector<uint64_t> riseAt_;  // the transfer each rise came in
+  // The transfers that changed the socket (supplies, clock, driven pins).
+  struct Socket {
+    uint64_t driven = 0;
+    int vccPin = 0, vppPin = 0, beside = 0, vpp2Pin = 0, clockPin = 0, vccLevel = 0, vppLevel = 0;
+    bool operator==(const Socket&) const = default;
+  };
+  // A transfer that changed the supplies or the clock is walked, and so is
+  // the one after it; after a change of the driven pins only, the one
+  // after it where the step has not had that socket before (a loop that
+  // drives and lets go of a line in turn has two).
+  void noteSocket(const sim::Programmer& p) {
+    if (!started_) return;
+    const sim::Supplies& s = p.supplies();
+    const Socket now{p.drivenPins(), s.vccPin, s.vppPin, s.vppPinBeside, s.vpp2Pin, s.clockPin, s.vccLevel, s.vppLevel};
+    if (now == socket_) return;
+    Socket supplies = now, before = socket_;
+    supplies.driven = before.driven = 0;
+    socket_ = now;
+    const bool seen = std::find(seen_.begin(), seen_.end(), now) != seen_.end();
+    if (!seen) seen_.push_back(now);
+    if (seen && supplies == before) return;
+    const uint64_t t = count(p);
+    if (socketAt_.empty() || socketAt_.back() != t) socketAt_.push_back(t);
+  }
+  Socket socket_;
+  std::vector<Socket> seen_;
+  std::vector<uint64_t> socketAt_;
   uint64_t base_ = 0, end_ = 0;
   bool started_ = false;
   int on_ = 0;
@@ -308,6 +362,24 @@ void RunPowerOrder(ProgramBench& b, const ConformanceCase& c, PowerOrderRun& run
     return;
   }
   if (opened) opened();
+  // A second failure inside the failure's own power-down: where `second`
+  // is set, the next run of the failure hook loses its first transfer (a
+  // write not executed).
+  lnk::Session& session = lnk::ProgramSession();
+  bool second = false;
+  struct HookBack {
+    lnk::Session& s;
+    std::function<void()> own;
+    ~HookBack() { s.failureHook = own; }
+  } hookBack{session, session.failureHook};
+  session.failureHook = [&, own = hookBack.own] {
+    if (second) {
+      second = false;
+      p.faults().failTransferAfterRises = 0;
+      p.faults().failTransfer = 1;
+    }
+    if (own) own();
+  };
   if (auto* quick = w->Find<QCheckBox>("speed")) quick->setChecked(false);
   LoadInput(c.part);
   // The buffer as the runs start from it (a step of Auto may fill it from
@@ -396,7 +468,7 @@ void RunPowerOrder(ProgramBench& b, const ConformanceCase& c, PowerOrderRun& run
     fault();
     ErrorFlag = 0;
     const int passes = w->RunAutoChain().passes;
-    setUpAgain = mark == "link failure";
+    setUpAgain = mark.starts_with("link failure");
     return passes;
   };
   int totalRises = 0;
@@ -427,12 +499,27 @@ void RunPowerOrder(ProgramBench& b, const ConformanceCase& c, PowerOrderRun& run
     totalRises += total;
     counts += " " + name + " " + std::to_string(total) + (passed ? "" : " (fails on a fresh chip: " + status + ")");
     // Each faulted run ends the operation, counts no pass and leaves the
-    // supplies off.
+    // supplies off, and no message showed before they were (the bench
+    // notes each dialog shown with a supply on).
     const auto ended = [&](const std::string& at, int passes) {
       if (ErrorFlag != 1) found.push_back(at + ": ErrorFlag " + std::to_string(ErrorFlag));
       if (passes != 0) found.push_back(at + ": " + std::to_string(passes) + " passes counted");
       if (!b.SuppliesOff()) found.push_back(at + ": a supply still on");
+      for (const std::string& shown : b.shownWithSupplyOn) found.push_back(at + ": a message with a supply on: " + shown);
+      b.shownWithSupplyOn.clear();
       note(at);
+    };
+    // The same run with a second failure inside the first one's power-down:
+    // the power-down is sent again and ends before the message.
+    const auto twice = [&](const std::string& at, const std::function<int(const char*)>& faulted) {
+      second = true;
+      const int passes = faulted("link failure twice");
+      if (second) found.push_back(at + ": the first failure never came");
+      if (p.faults().failTransfer != 0) found.push_back(at + ": the failure's power-down sent nothing");
+      second = false;
+      p.faults().failTransfer = 0;
+      ++run.twiceRuns;
+      ended(at, passes);
     };
     // A link failure at each rise: the first read after it fails. Rises
     // no read separates fail the same read: one stands for the others; a
@@ -445,31 +532,54 @@ void RunPowerOrder(ProgramBench& b, const ConformanceCase& c, PowerOrderRun& run
         continue;
       }
       const std::string at = name + ": a link failure after rise " + std::to_string(k) + " of " + std::to_string(total);
-      const int passes = chainRun("link failure", [&] { p.faults().failReadAfterRises = k; });
-      if (p.faults().failReadAfterRises != 0 || p.faults().failNextReads != 0) found.push_back(at + ": no read came");
-      p.faults().failReadAfterRises = 0;
-      p.faults().failNextReads = 0;
+      const auto faulted = [&](const char* mark) {
+        const int passes = chainRun(mark, [&] { p.faults().failReadAfterRises = k; });
+        if (p.faults().failReadAfterRises != 0 || p.faults().failNextReads != 0) found.push_back(at + ": no read came");
+        p.faults().failReadAfterRises = 0;
+        p.faults().failNextReads = 0;
+        return passes;
+      };
+      const int passes = faulted("link failure");
       ++run.linkRuns;
       ended(at, passes);
+      twice(at + ", twice", faulted);
     }
-    // A link failure inside the step, counted by its transfers: the first
-    // once its supplies are all up, the last before its power-down begins
-    // and the one midway (a page loop with the programming voltage on and
-    // the data lines driven, a verify).
+    // A link failure at each transfer of the step that starts the
+    // power-down from a socket of its own (StepTransfers::walk), placed by
+    // its index in the good run (counted from the latest supply rise before
+    // it, so that a run that starts otherwise fails the same transfer).
+    // Inside the step
+    // — the first transfer once its supplies are all up, the last before
+    // its power-down begins and the one midway (a page loop with the
+    // programming voltage on and the data lines driven, a verify) — a
+    // second failure in the failure's power-down as well.
     const StepTransfers::Points inside = transfers->inside();
-    for (size_t i = 0; i < inside.at.size(); ++i) {
-      const std::string at = name + ": a link failure at transfer " + std::to_string(inside.at[i]) + " of " +
-                             std::to_string(transfers->end()) + " (" + inside.what[i] + ")";
-      const auto [rise, n] = transfers->afterRise(inside.at[i]);
-      const int passes = chainRun("link failure", [&, rise = rise, n = n] {
-        p.faults().failTransferAfterRises = rise;
-        p.faults().failTransfer = n;
-      });
+    std::set<uint64_t> walk;
+    for (uint64_t t : transfers->walk()) walk.insert(t);
+    walk.insert(inside.at.begin(), inside.at.end());
+    for (uint64_t t : walk) {
+      const auto point = std::find(inside.at.begin(), inside.at.end(), t);
+      const std::string at = name + ": a link failure at transfer " + std::to_string(t) + " of " +
+                             std::to_string(transfers->end()) +
+                             (point == inside.at.end() ? std::string()
+                                                       : std::string(" (") + inside.what[size_t(point - inside.at.begin())] + ")");
+      const auto [rise, n] = transfers->afterRise(t);
+      const auto faulted = [&, rise = rise, n = n](const char* mark) {
+        const int passes = chainRun(mark, [&] {
+          p.faults().failTransferAfterRises = rise;
+          p.faults().failTransfer = n;
+        });
+        if (p.faults().failTransferAfterRises != 0) found.push_back(at + ": the transfer never came");
+        p.faults().failTransferAfterRises = 0;
+        return passes;
+      };
+      const int passes = faulted("link failure");
       if (p.faults().failTransfer != 0) found.push_back(at + ": the transfer never came");
       p.faults().failTransfer = 0;
-      p.faults().failTransferAfterRises = 0;
-      ++run.insideRuns;
+      ++run.walkRuns;
+      if (point != inside.at.end()) ++run.insideRuns;
       ended(at, passes);
+      if (point != inside.at.end()) twice(at + ", twice", faulted);
     }
     // An over-current at each rise of either supply. Trips the same status
     // reply would report first run the same way: one stands for the others.
@@ -490,8 +600,9 @@ void RunPowerOrder(ProgramBench& b, const ConformanceCase& c, PowerOrderRun& run
   for (const auto& [name, box] : steps)
     if (box) box->setChecked(true);
   std::printf("[ power order ] %s %s: rises%s; %d link failures at rises (%d rises with no read after them), %d "
-              "inside steps, %d over-currents\n",
-              cls.c_str(), c.part.c_str(), counts.c_str(), run.linkRuns, run.noRead, run.insideRuns, run.tripRuns);
+              "inside steps, %d over-currents; %d twice (a second failure in the power-down), %d transfers walked\n",
+              cls.c_str(), c.part.c_str(), counts.c_str(), run.linkRuns, run.noRead, run.insideRuns, run.tripRuns,
+              run.twiceRuns, run.walkRuns);
   if (unseen) {
     if (totalRises != 0) found.push_back(std::string("a supply rose where the window says none does: ") + unseen->why);
     std::printf("[ power order ] %s %s: no supply rises (%s)\n", cls.c_str(), c.part.c_str(), unseen->why);

@@ -67,18 +67,24 @@ class PowerDownTrace : public ProgramBench, public ::testing::WithParamInterface
 // after it times out; rises no read separates fail the same read, one
 // stands for the others) and an over-current tripped at every rise of
 // either supply (one for the trips the same status reply would report).
-// A link failure inside the step too, where a page loop has the
-// programming voltage on and the data lines driven: counted by the good
-// run's transfers (of either pipe), the first transfer once every supply
-// the step raises is up, the last before its power-down begins and the one
-// midway, each failing once (a write is not executed, a read times out).
+// A link failure at each transfer of the step too that starts the
+// power-down from a socket of its own (of either pipe, placed by its index
+// in the good run: a write is not executed, a read times out): the first
+// and the last, and each that changed the supplies, the clock or the set
+// of driven pins and the one after it; a page loop with the programming
+// voltage on and the data lines driven among them. At each rise and at three transfers inside the step —
+// the first once every supply the step raises is up, the last before its
+// power-down begins and the one midway — the link failure comes twice as
+// well: a second one loses the first transfer of the failure's own
+// power-down, which must be sent again.
 // Each run must end with ErrorFlag 1, no pass counted and the supplies
-// off, and the chip at rest; no pin may be high once the supplies are off,
-// and each run's violations and contentions hold nothing the known
-// deviations do not (their steps: "link failure", "over-current"; the good
-// runs' "Auto"). A window whose chip none of the programmer's supplies
-// feeds (its profile says so) runs its Auto once and must raise none. The
-// test output gives the rises and the runs.
+// off, no message shown before they were, and the chip at rest; no pin may
+// be high once the supplies are off, and each run's violations and
+// contentions hold nothing the known deviations do not (their steps: "link
+// failure", "link failure twice", "over-current"; the good runs' "Auto").
+// A window whose chip none of the programmer's supplies feeds (its profile
+// says so) runs its Auto once and must raise none. The test output gives
+// the rises and the runs.
 std::vector<ConformanceCase> PowerOrderCases(const std::vector<ConformanceCase>& rows);
 
 class PowerOrderTrace : public ProgramBench, public ::testing::WithParamInterface<ConformanceCase> {
@@ -94,6 +100,8 @@ struct PowerOrderRun {
   TProfiledWindow* window = nullptr;
   const KnownDeviation* skipped = nullptr;  // a row whose procedure fails outright: not run
   int linkRuns = 0, noRead = 0, insideRuns = 0, tripRuns = 0;
+  int twiceRuns = 0;  // a second failure inside the failure's power-down
+  int walkRuns = 0;   // a link failure at each transfer of the good runs
 };
 
 // The case on row `c` of bench `b` (which lists the row). `opened` runs
