@@ -63,7 +63,7 @@ class StepTransfers : public sim::SocketDevice {
     base_ = count(p);
     started_ = true;
     on_ = 0;
-    for (int pin = 1; pin <= sim::kMaxPins; ++pin) socket_[size_t(pin - 1)] = char(p.drivenLevel(pin));
+    for (int pin = 1; pin <= sim::kMaxPins; ++pin) socket_[size_t(pin - 1)] = char(p.drivenLevel(pin) >= 0);
     noteSupplies(p);
     at_ = 0;
     ends_.clear();
@@ -78,7 +78,7 @@ class StepTransfers : public sim::SocketDevice {
   void pinDriven(sim::Programmer& p, int pin, int level) override {
     if (!started_) return;
     noteTransfer(p);
-    if (pin >= 1 && pin <= sim::kMaxPins) socket_[size_t(pin - 1)] = char(level);
+    if (pin >= 1 && pin <= sim::kMaxPins) socket_[size_t(pin - 1)] = char(level >= 0);
   }
   void suppliesChanged(sim::Programmer& p) override {
     if (started_) {
@@ -95,8 +95,11 @@ class StepTransfers : public sim::SocketDevice {
     while (started_ && riseAt_.size() < rises) riseAt_.push_back(count(p));
   }
   // The socket a failure of transfer `t` leaves (what the transfers before
-  // it made of it: every pin's driver and level, the supplies, their pins
-  // and the clock), from which the power-down starts.
+  // it made of it: which pins are driven, the supplies, their pins and the
+  // clock), from which the power-down starts. The levels of the driven
+  // pins are not part of it: the power-down takes each of them low or lets
+  // go of it in the same order whatever its level (an address loop would
+  // have a socket for each address).
   const std::string& socketBefore(uint64_t t) const {
     auto it = ends_.upper_bound(t - 1);
     return std::prev(it)->second;
@@ -531,7 +534,9 @@ void RunPowerOrder(ProgramBench& b, const ConformanceCase& c, PowerOrderRun& run
     // The walk: a link failure at every transfer of the step, each run on
     // its own, placed by its index in the good run (counted from the latest
     // supply rise before it, so that a run that starts otherwise fails the
-    // same transfer). At three transfers inside the step — the first once
+    // same transfer); a transfer whose failure leaves a socket a walked one
+    // left already (StepTransfers::socketBefore) would repeat its run and
+    // is counted, not run. At three transfers inside the step — the first once
     // its supplies are all up, the last before its power-down begins and
     // the one midway (a page loop with the programming voltage on and the
     // data lines driven, a verify) — a second failure in the failure's

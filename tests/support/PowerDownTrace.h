@@ -65,7 +65,9 @@ class PowerDownTrace : public ProgramBench, public ::testing::WithParamInterface
 // fresh chip counts the step's transfers (of either pipe) and its rises of
 // Vpp and Vcc; then, each on a fresh chip from the supplies off, a link
 // failure at every transfer of the step (placed by its index in the good
-// run: a write is not executed, a read times out), at every rise (the
+// run: a write is not executed, a read times out; one run for each socket
+// — the supplies, their pins, the clock and which pins are driven — a
+// failure leaves, the first transfer that leaves it), at every rise (the
 // first read after it times out; rises no read separates fail the same
 // read, one stands for the others; a read the walk of the transfers lost
 // already is not run again) and an over-current tripped at every rise of
