@@ -36,6 +36,7 @@ void RememberLoaded(lnk::Session& s, const std::string& path) {
   s.lastImagePath = path;
   s.imageLoadedOn = s.transport;
   s.imageLoadedArrival = s.transport ? s.transport->arrivals() : 0;
+  s.scanModeSet = 0;  // a fresh configuration's registers are cleared
 }
 }  // namespace
 

@@ -126,6 +126,7 @@ uint8_t Link::QueueCmd3(uint8_t op, uint8_t a, uint8_t b) {
   Append(c, 3);
   // The pull of a model that switches it in the base image: 0 up.
   if (op == OpFpgaWrite && a == FpgaPull && Traits().pull == PullControl::FpgaRegister) s_.pulledLow = b != 0;
+  if (op == OpFpgaWrite && a == FpgaScanMode) s_.scanModeSet = b != 0;
   return b;
 }
 
@@ -318,11 +319,14 @@ std::optional<std::string> Link::Guarded(const std::function<void()>& operation,
   const bool exchanged = s_.stateChanges != sent;
   // Which of the queued releases and drives arrived is not known.
   s_.releasedPins = ~uint64_t(0);
-  // Nor whether the pull, the bus direction and the register-18 pin last
-  // written arrived: the next job's start writes them again.
+  // Nor whether the pull, the bus direction, the register-18 pin and the
+  // scan mode last written arrived (a failure inside a contact scan leaves
+  // the FPGA scanning, its pin drivers off): the next job's start writes
+  // them again.
   s_.pulledLow = true;
   s_.busDirectionSet = -1;
   s_.pin18Set = -1;
+  s_.scanModeSet = -1;
   // Bytes of the failed exchange may still come: drop them, so that the
   // next operation reads its own replies.
   DrainInput();
@@ -765,10 +769,13 @@ void Link::StartJob(std::span<const IdleLine> idleLines) {
   if (s_.clockPinSet != 0) SetClockPin(0);
   if (s_.pin18Set != 0) SetCtl18Pin(0);
   if (s_.pulledLow) SetPinPull(1);
-  if (s_.busDirectionSet != 15) {
-    SetBusDirection(15);
-    FlushQueue();
-  }
+  // Scan mode off after a failure, in the bus direction's transfer: the
+  // image's pin drivers drive the levels the job gives them. (The
+  // connection's safe state, scan mode on, waits for the first image.)
+  const bool owed = s_.scanModeSet < 0 || s_.busDirectionSet != 15;
+  if (s_.scanModeSet < 0) WriteFpgaRegister(FpgaScanMode, 0);
+  if (s_.busDirectionSet != 15) SetBusDirection(15);
+  if (owed) FlushQueue();
 }
 
 void Link::QueueIdleLines() {

@@ -337,11 +337,11 @@ class Link {
   uint64_t StateMark();
   // True from a link failure until the next job's start: which of the
   // failed job's commands arrived is not known, and the pull, the bus
-  // direction and the register-18 pin wait for that start to be written
-  // again (Guarded leaves them unknown). No window's set-up holds then,
+  // direction, the register-18 pin and the scan mode wait for that start to
+  // be written again (Guarded leaves them unknown). No window's set-up holds then,
   // however the job that failed ended (family::WindowMark). Without an
   // identified programmer a start writes nothing, and nothing is owed.
-  bool StartOwed() const { return Connected() && (s_.busDirectionSet < 0 || s_.pin18Set < 0); }
+  bool StartOwed() const { return Connected() && (s_.busDirectionSet < 0 || s_.pin18Set < 0 || s_.scanModeSet < 0); }
 
   // ---- Stopwatch on the monotonic clock -----------------------------------------
   void StartStopwatch();

@@ -45,6 +45,7 @@ void Session::Reset(bool hooksToo) {
   pulledLow = false;
   busDirectionSet = 15;
   pin18Set = 0;
+  scanModeSet = 0;
   idleLines.clear();
   lastImagePath.clear();
   imageLoadedOn = nullptr;

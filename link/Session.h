@@ -157,11 +157,14 @@ struct Session {
     int vppFeedsChipPin = 0;
   } sent;
   // The pull the link's commands last chose (true: pulled low), the bus
-  // direction and the register-18 pin last written: what a job's start
-  // puts back where another job changed it (Link::StartJob).
+  // direction, the register-18 pin and the FPGA's scan mode (1 on) last
+  // written: what a job's start puts back where another job changed it
+  // (Link::StartJob; the scan mode where a failure left it unknown). A
+  // loaded image starts with its scan mode off.
   bool pulledLow = false;
   int busDirectionSet = 15;
   int pin18Set = 0;
+  int scanModeSet = 0;
   // The lines the job's window needs at their idle levels once Vcc is up,
   // as its start gave them (Link::StartJob, Link::QueueIdleLines); none for
   // a job of its own. They are the window's set-up as much as what it sent:

@@ -138,6 +138,16 @@ const std::vector<KnownDeviation>& KnownDeviations() {
       {"113", "TPhi87lpx", "P87LPC767", "the reset pin disabled (RPD 1)", "a blank part's reset function is off: it runs on X1 floating for the 10 ms between Vcc and Vpp and 2.2 ms at every power-down", "Auto|Read|ID|Verify|over-current|link failure|link failure twice", 4, 10.1},
       {"113", "TPhi87lpx", "P87LPC768", "the reset pin disabled (RPD 1)", "a blank part's reset function is off: it runs on X1 floating for the 10 ms between Vcc and Vpp and 2.2 ms at every power-down", "Auto|Read|ID|Verify|over-current|link failure|link failure twice", 4, 10.1},
       {"113", "TPhi87lpx", "P87LPC769", "the reset pin disabled (RPD 1)", "a blank part's reset function is off: it runs on X1 floating for the 10 ms between Vcc and Vpp and 2.2 ms at every power-down", "Auto|Read|ID|Verify|over-current|link failure|link failure twice", 4, 10.1},
+      // A link failure at the transfer after Vpp's fall (the power-down's
+      // 2.2 ms before Vcc goes, at a step's end and at the power cycle inside
+      // it) leaves Vcc on for the failed transfer's 1 s time-out before the
+      // failure's power-down takes it: the blank part runs meanwhile (1,003.2
+      // and 1,004.3 ms, over every placement of the power-order trace's
+      // walk). TODO: Vpp's fall, the wait and Vcc's fall in one transfer
+      // would leave no transfer between them to lose.
+      {"113", "TPhi87lpx", "P87LPC760", "the reset pin disabled (RPD 1)", "a link failure between Vpp's fall and Vcc's: the blank part runs through the failed transfer's 1 s time-out before the power-down takes Vcc", "link failure", 2, 1004.4},
+      {"113", "TPhi87lpx", "P87LPC761", "the reset pin disabled (RPD 1)", "a link failure between Vpp's fall and Vcc's: the blank part runs through the failed transfer's 1 s time-out before the power-down takes Vcc", "link failure", 3, 1004.4},
+      {"113", "TPhi87lpx", "P87LPC762", "the reset pin disabled (RPD 1)", "a link failure between Vpp's fall and Vcc's: the blank part runs through the failed transfer's 1 s time-out before the power-down takes Vcc", "link failure", 4, 1004.4},
       // The PIC12F508/509 window enters with VDD first and leaves with Vpp
       // first, the order the chip model takes for these parts. A part whose
       // configuration word has MCLRE programmed to 0 (the Auto step's own

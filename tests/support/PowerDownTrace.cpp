@@ -46,7 +46,7 @@ class RiseReads : public sim::SocketDevice {
     while (reads.size() < rises) reads.push_back(p.counters().readTransfers + p.counters().failedReads);
   }
   std::vector<uint64_t> reads;
-  uint64_t after = 0;  // the reads at the run's end
+  uint64_t before = 0, after = 0;  // the reads at the run's start and end
 };
 
 // A good run's transfers (of either pipe, failed ones included), counted
@@ -63,14 +63,28 @@ class StepTransfers : public sim::SocketDevice {
     base_ = count(p);
     started_ = true;
     on_ = 0;
+    for (int pin = 1; pin <= sim::kMaxPins; ++pin) socket_[size_t(pin - 1)] = char(p.drivenLevel(pin) >= 0);
+    noteSupplies(p);
+    at_ = 0;
+    ends_.clear();
   }
   // The run's end: its transfers are counted.
   void stop(const sim::Programmer& p) {
     end_ = count(p);
+    ends_[at_] = socket_;
     started_ = false;
   }
   uint64_t end() const { return end_; }
+  void pinDriven(sim::Programmer& p, int pin, int level) override {
+    if (!started_) return;
+    noteTransfer(p);
+    if (pin >= 1 && pin <= sim::kMaxPins) socket_[size_t(pin - 1)] = char(level >= 0);
+  }
   void suppliesChanged(sim::Programmer& p) override {
+    if (started_) {
+      noteTransfer(p);
+      noteSupplies(p);
+    }
     // The contact scan's supplies power no chip.
     const int on = sim::ScanMode(p) ? 0
                                     : int(p.effectiveLevel(sim::Supply::Vcc) > 0) +
@@ -79,6 +93,16 @@ class StepTransfers : public sim::SocketDevice {
     on_ = on;
     const size_t rises = size_t(p.supplyRises(sim::Supply::Vpp) + p.supplyRises(sim::Supply::Vcc));
     while (started_ && riseAt_.size() < rises) riseAt_.push_back(count(p));
+  }
+  // The socket a failure of transfer `t` leaves (what the transfers before
+  // it made of it: which pins are driven, the supplies, their pins and the
+  // clock), from which the power-down starts. The levels of the driven
+  // pins are not part of it: the power-down takes each of them low or lets
+  // go of it in the same order whatever its level (an address loop would
+  // have a socket for each address).
+  const std::string& socketBefore(uint64_t t) const {
+    auto it = ends_.upper_bound(t - 1);
+    return std::prev(it)->second;
   }
   // Transfer `t` counted from the latest supply rise before it (a run
   // after a failure may start with transfers a fresh one did not make:
@@ -138,6 +162,23 @@ class StepTransfers : public sim::SocketDevice {
   };
   std::vector<Change> changes_;
   std::vector<uint64_t> riseAt_;  // the transfer each rise came in
+  // The socket as each transfer that changed it left it (counted as it
+  // starts: a change comes in the transfer counted last).
+  void noteTransfer(const sim::Programmer& p) {
+    const uint64_t t = count(p);
+    if (t == at_) return;
+    ends_[at_] = socket_;
+    at_ = t;
+  }
+  void noteSupplies(const sim::Programmer& p) {
+    const sim::Supplies& s = p.supplies();
+    const int fields[] = {s.vccLevel, s.vppLevel, s.vccPin, s.vppPin, s.vppPinBeside, s.vpp2Pin, s.gndPin, s.gndPin2, s.clockPin};
+    socket_.resize(size_t(sim::kMaxPins));
+    for (int v : fields) socket_ += std::to_string(v) + ',';
+  }
+  std::string socket_ = std::string(size_t(sim::kMaxPins), '\0');
+  uint64_t at_ = 0;
+  std::map<uint64_t, std::string> ends_;
   uint64_t base_ = 0, end_ = 0;
   bool started_ = false;
   int on_ = 0;
@@ -321,7 +362,17 @@ void RunPowerOrder(ProgramBench& b, const ConformanceCase& c, PowerOrderRun& run
     std::function<void()> own;
     ~HookBack() { s.failureHook = own; }
   } hookBack{session, session.failureHook};
+  // The read the run's first failure lost, counted from the run's start
+  // (0: it lost a write): a walk's run that lost the first read after a
+  // rise is that rise's link failure.
+  uint64_t readsAtStart = 0, failedReadsAtStart = 0, lostRead = 0;
+  bool failed = false;
   session.failureHook = [&, own = hookBack.own] {
+    if (!failed) {
+      failed = true;
+      const sim::Counters& n = p.counters();
+      lostRead = n.failedReads > failedReadsAtStart ? n.readTransfers + n.failedReads - readsAtStart : 0;
+    }
     if (second) {
       second = false;
       p.faults().failTransferAfterRises = 0;
@@ -406,8 +457,11 @@ void RunPowerOrder(ProgramBench& b, const ConformanceCase& c, PowerOrderRun& run
     std::copy(laidOut.begin(), laidOut.end(), DataBuffer);
     if (!b.Seat(c.part, seat)) return 0;
     // After a link failure the window sets up again before its next job
-    // (its job end with it): here, so that the cut holds.
-    if (setUpAgain) {
+    // (its job end with it): here, so that the cut holds. So does the good
+    // run, which counts the transfers the walk fails: a job after an
+    // over-current sets its window up inside it, and those transfers would
+    // stand before the first rise of no run the walk makes.
+    if (setUpAgain || mark == "Auto") {
       p.markStep("set-up");
       w->SetupDevice();
     }
@@ -415,6 +469,10 @@ void RunPowerOrder(ProgramBench& b, const ConformanceCase& c, PowerOrderRun& run
     p.markStep(mark);
     p.resetSupplyRises();
     fault();
+    readsAtStart = p.counters().readTransfers + p.counters().failedReads;
+    failedReadsAtStart = p.counters().failedReads;
+    failed = false;
+    lostRead = 0;
     ErrorFlag = 0;
     const int passes = w->RunAutoChain().passes;
     setUpAgain = mark.starts_with("link failure");
@@ -430,7 +488,10 @@ void RunPowerOrder(ProgramBench& b, const ConformanceCase& c, PowerOrderRun& run
     auto transfers = std::make_shared<StepTransfers>();
     p.addDevice(reads);
     p.addDevice(transfers);
-    chainRun("Auto", [&] { transfers->start(p); });
+    chainRun("Auto", [&] {
+      transfers->start(p);
+      reads->before = p.counters().readTransfers + p.counters().failedReads;
+    });
     transfers->stop(p);
     p.removeDevice(reads.get());
     p.removeDevice(transfers.get());
@@ -470,9 +531,53 @@ void RunPowerOrder(ProgramBench& b, const ConformanceCase& c, PowerOrderRun& run
       ++run.twiceRuns;
       ended(at, passes);
     };
-    // A link failure at each rise: the first read after it fails. Rises
-    // no read separates fail the same read: one stands for the others; a
-    // rise no read follows (the step ends without one) has none to fail.
+    // The walk: a link failure at every transfer of the step, each run on
+    // its own, placed by its index in the good run (counted from the latest
+    // supply rise before it, so that a run that starts otherwise fails the
+    // same transfer); a transfer whose failure leaves a socket a walked one
+    // left already (StepTransfers::socketBefore) would repeat its run and
+    // is counted, not run. At three transfers inside the step — the first once
+    // its supplies are all up, the last before its power-down begins and
+    // the one midway (a page loop with the programming voltage on and the
+    // data lines driven, a verify) — a second failure in the failure's
+    // power-down as well. The reads the walk lost are the rises' below.
+    const StepTransfers::Points inside = transfers->inside();
+    std::set<uint64_t> walkedReads;
+    std::set<std::string> walkedSockets;
+    for (uint64_t t = 1; t <= transfers->end(); ++t) {
+      const auto point = std::find(inside.at.begin(), inside.at.end(), t);
+      if (!walkedSockets.insert(transfers->socketBefore(t)).second && point == inside.at.end()) {
+        ++run.walkSame;
+        continue;
+      }
+      const std::string at = name + ": a link failure at transfer " + std::to_string(t) + " of " +
+                             std::to_string(transfers->end()) +
+                             (point == inside.at.end() ? std::string()
+                                                       : std::string(" (") + inside.what[size_t(point - inside.at.begin())] + ")");
+      const auto [rise, n] = transfers->afterRise(t);
+      const auto faulted = [&, rise = rise, n = n](const char* mark) {
+        const int passes = chainRun(mark, [&] {
+          p.faults().failTransferAfterRises = rise;
+          p.faults().failTransfer = n;
+        });
+        if (p.faults().failTransferAfterRises != 0) found.push_back(at + ": the transfer never came");
+        p.faults().failTransferAfterRises = 0;
+        return passes;
+      };
+      const int passes = faulted("link failure");
+      if (p.faults().failTransfer != 0) found.push_back(at + ": the transfer never came");
+      p.faults().failTransfer = 0;
+      if (lostRead != 0) walkedReads.insert(lostRead);
+      ++run.walkRuns;
+      if (point != inside.at.end()) ++run.insideRuns;
+      ended(at, passes);
+      if (point != inside.at.end()) twice(at + ", twice", faulted);
+    }
+    // A link failure at each rise: the first read after it fails (a run of
+    // its own where the walk did not lose that read). Rises no read
+    // separates fail the same read: one stands for the others; a rise no
+    // read follows (the step ends without one) has none to fail. Each
+    // comes a second time with a second failure in its power-down.
     std::set<uint64_t> failedRead;
     for (int k = 1; k <= total; ++k) {
       if (size_t(k) <= reads->reads.size() && !failedRead.insert(reads->reads[size_t(k - 1)]).second) continue;
@@ -488,35 +593,13 @@ void RunPowerOrder(ProgramBench& b, const ConformanceCase& c, PowerOrderRun& run
         p.faults().failNextReads = 0;
         return passes;
       };
-      const int passes = faulted("link failure");
       ++run.linkRuns;
-      ended(at, passes);
-      twice(at + ", twice", faulted);
-    }
-    // A link failure inside the step, counted by its transfers: the first
-    // once its supplies are all up, the last before its power-down begins
-    // and the one midway (a page loop with the programming voltage on and
-    // the data lines driven, a verify); each a second time with a second
-    // failure in the failure's power-down.
-    const StepTransfers::Points inside = transfers->inside();
-    for (size_t i = 0; i < inside.at.size(); ++i) {
-      const std::string at = name + ": a link failure at transfer " + std::to_string(inside.at[i]) + " of " +
-                             std::to_string(transfers->end()) + " (" + inside.what[i] + ")";
-      const auto [rise, n] = transfers->afterRise(inside.at[i]);
-      const auto faulted = [&, rise = rise, n = n](const char* mark) {
-        const int passes = chainRun(mark, [&] {
-          p.faults().failTransferAfterRises = rise;
-          p.faults().failTransfer = n;
-        });
-        if (p.faults().failTransferAfterRises != 0) found.push_back(at + ": the transfer never came");
-        p.faults().failTransferAfterRises = 0;
-        return passes;
-      };
-      const int passes = faulted("link failure");
-      if (p.faults().failTransfer != 0) found.push_back(at + ": the transfer never came");
-      p.faults().failTransfer = 0;
-      ++run.insideRuns;
-      ended(at, passes);
+      if (size_t(k) <= reads->reads.size() && walkedReads.contains(reads->reads[size_t(k - 1)] - reads->before + 1)) {
+        ++run.linkWalked;
+      } else {
+        const int passes = faulted("link failure");
+        ended(at, passes);
+      }
       twice(at + ", twice", faulted);
     }
     // An over-current at each rise of either supply. Trips the same status
@@ -537,10 +620,11 @@ void RunPowerOrder(ProgramBench& b, const ConformanceCase& c, PowerOrderRun& run
   only(nullptr);
   for (const auto& [name, box] : steps)
     if (box) box->setChecked(true);
-  std::printf("[ power order ] %s %s: rises%s; %d link failures at rises (%d rises with no read after them), %d "
-              "inside steps, %d over-currents; %d twice (a second failure in the power-down)\n",
-              cls.c_str(), c.part.c_str(), counts.c_str(), run.linkRuns, run.noRead, run.insideRuns, run.tripRuns,
-              run.twiceRuns);
+  std::printf("[ power order ] %s %s: rises%s; %d link failures at rises (%d of them the walk's, %d rises with no "
+              "read after them), %d inside steps, %d over-currents; %d twice (a second failure in the power-down), %d "
+              "transfers walked (%d more from a socket a walked one failed from)\n",
+              cls.c_str(), c.part.c_str(), counts.c_str(), run.linkRuns, run.linkWalked, run.noRead, run.insideRuns,
+              run.tripRuns, run.twiceRuns, run.walkRuns, run.walkSame);
   if (unseen) {
     if (totalRises != 0) found.push_back(std::string("a supply rose where the window says none does: ") + unseen->why);
     std::printf("[ power order ] %s %s: no supply rises (%s)\n", cls.c_str(), c.part.c_str(), unseen->why);

@@ -62,19 +62,21 @@ class PowerDownTrace : public ProgramBench, public ::testing::WithParamInterface
 // window's power-down order is its class's, the pins its row gives).
 // Each step of the window's Auto (as its boxes stand) runs as a chain of
 // its own, so that no run repeats the steps before it: a good run on a
-// fresh chip counts the step's rises of Vpp and Vcc; then, each on a fresh
-// chip from the supplies off, a link failure at every rise (the first read
-// after it times out; rises no read separates fail the same read, one
-// stands for the others) and an over-current tripped at every rise of
+// fresh chip counts the step's transfers (of either pipe) and its rises of
+// Vpp and Vcc; then, each on a fresh chip from the supplies off, a link
+// failure at every transfer of the step (placed by its index in the good
+// run: a write is not executed, a read times out; one run for each socket
+// — the supplies, their pins, the clock and which pins are driven — a
+// failure leaves, the first transfer that leaves it), at every rise (the
+// first read after it times out; rises no read separates fail the same
+// read, one stands for the others; a read the walk of the transfers lost
+// already is not run again) and an over-current tripped at every rise of
 // either supply (one for the trips the same status reply would report).
-// A link failure inside the step too, where a page loop has the
-// programming voltage on and the data lines driven: counted by the good
-// run's transfers (of either pipe), the first transfer once every supply
-// the step raises is up, the last before its power-down begins and the one
-// midway, each failing once (a write is not executed, a read times out).
-// At each rise and each of those transfers the link failure comes twice as
-// well: a second one loses the first transfer of the failure's own
-// power-down, which must be sent again before the message.
+// At each rise and at three transfers inside the step — the first once
+// every supply the step raises is up, the last before its power-down
+// begins and the one midway — the link failure comes twice as well: a
+// second one loses the first transfer of the failure's own power-down,
+// which must be sent again before the message.
 // Each run must end with ErrorFlag 1, no pass counted and the supplies
 // off, no message shown before they were, and the chip at rest; no pin may
 // be high once the supplies are off, and each run's violations and
@@ -99,6 +101,9 @@ struct PowerOrderRun {
   const KnownDeviation* skipped = nullptr;  // a row whose procedure fails outright: not run
   int linkRuns = 0, noRead = 0, insideRuns = 0, tripRuns = 0;
   int twiceRuns = 0;  // a second failure inside the failure's power-down
+  int walkRuns = 0;    // a link failure at each transfer of the good runs
+  int linkWalked = 0;  // link failures at rises whose read the walk lost (no run of their own)
+  int walkSame = 0;    // transfers whose failure leaves a socket a walked one left (not run)
 };
 
 // The case on row `c` of bench `b` (which lists the row). `opened` runs
