@@ -137,6 +137,7 @@ void Link::QueueCmd4(uint8_t op, uint8_t a, uint8_t b, uint8_t c) {
   if (op == OpCtlWrite && (a == CtlPinRelease || a == CtlPinDrive) && b >= 1 && b <= 48) {
     const uint64_t bit = uint64_t(1) << (b - 1);
     s_.releasedPins = a == CtlPinRelease ? (s_.releasedPins | bit) : (s_.releasedPins & ~bit);
+    s_.drivesLost &= ~bit;
   }
   // What the next job's start puts back.
   if (op == OpCtlWrite && a == CtlPullUp) s_.pulledLow = b == 0;
@@ -207,6 +208,7 @@ void Link::NoteSent() {
              .releasedForSupply = s_.releasedForSupply,
              .chipDrivenPins = s_.chipDrivenPins,
              .releasedForChip = s_.releasedForChip,
+             .releasedPins = s_.releasedPins,
              .vpp2PinSet = s_.vpp2PinSet,
              .clockPinSet = s_.clockPinSet,
              .vppFeedsChipPin = s_.vppFeedsChipPin};
@@ -221,6 +223,8 @@ void Link::KeepUnsent() {
   s_.releasedForSupply |= was.releasedForSupply;
   s_.chipDrivenPins |= was.chipDrivenPins;
   s_.releasedForChip &= was.releasedForChip;  // sent again by the next release
+  // A drive queued since may not have come: the pin may still be let go of.
+  s_.drivesLost |= was.releasedPins & ~s_.releasedPins;
   if (s_.vpp2PinSet == 0) s_.vpp2PinSet = was.vpp2PinSet;
   if (s_.clockPinSet == 0) s_.clockPinSet = was.clockPinSet;
   if (s_.vppFeedsChipPin == 0) s_.vppFeedsChipPin = was.vppFeedsChipPin;
@@ -660,12 +664,23 @@ void Link::QueueDriveChipDrivenPins() {
   if (s_.vppSwitchPins == 0 && s_.vpp2PinSet == 0) s_.partPowerDown = nullptr;
 }
 
+void Link::QueueDriveLost(int pin) {
+  // Not under a supply: that pin's driver waits for the supply to go.
+  const uint64_t bit = PinBit(pin) & s_.drivesLost & ~s_.releasedForSupply;
+  if (bit != 0) QueueCmd4(OpCtlWrite, CtlPinDrive, static_cast<uint8_t>(pin), 0);
+}
+
+void Link::QueuePowerDownLow(int pin) {
+  QueueCmd2(OpPinLow, static_cast<uint8_t>(pin));
+  QueueDriveLost(pin);
+}
+
 void Link::PinsLow(bool imageLinesToo) {
   const uint64_t high = s_.pinsDrivenHigh | s_.vccDriverPins;
   const uint64_t released = ReleaseChipDrivenPins();
   for (int pin = 1; pin <= Traits().socketPins; ++pin) {
     if (released >> (pin - 1) & 1) continue;
-    if (imageLinesToo || (high >> (pin - 1) & 1)) QueueCmd2(OpPinLow, static_cast<uint8_t>(pin));
+    if (imageLinesToo || (high >> (pin - 1) & 1)) QueuePowerDownLow(pin);
   }
   s_.vccDriverPins = 0;
 }
@@ -674,12 +689,15 @@ void Link::PinsDownWhileVppFeeds(std::span<const int> lowFirst, bool imageLinesT
   const int fed = s_.vppFeedsChipPin;
   if (fed == 0) return;
   SecondVppAndClockOff();
-  for (int pin : lowFirst) PinLow(pin);
+  for (int pin : lowFirst) {
+    PinLow(pin);
+    if (pin != fed) QueueDriveLost(pin);
+  }
   const uint64_t released = ReleaseChipDrivenPins();
   const uint64_t high = s_.pinsDrivenHigh;
   for (int pin = 1; pin <= Traits().socketPins; ++pin) {
     if (pin == fed || (s_.vccDriverPins >> (pin - 1) & 1) || (released >> (pin - 1) & 1)) continue;
-    if (imageLinesToo || (high >> (pin - 1) & 1)) QueueCmd2(OpPinLow, static_cast<uint8_t>(pin));
+    if (imageLinesToo || (high >> (pin - 1) & 1)) QueuePowerDownLow(pin);
   }
 }
 
@@ -689,7 +707,10 @@ void Link::PowerDown(std::span<const int> lowFirst, bool imageLinesToo) {
   PinsDownWhileVppFeeds(lowFirst, imageLinesToo);
   SetVppPin(0);
   SecondVppAndClockOff();
-  for (int pin : lowFirst) PinLow(pin);
+  for (int pin : lowFirst) {
+    PinLow(pin);
+    QueueDriveLost(pin);
+  }
   PinsLow(imageLinesToo);
   s_.vppFeedsChipPin = 0;
   SetVccPin(0, false);  // the pins as the caller asked: an image's lines may keep theirs

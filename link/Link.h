@@ -374,6 +374,12 @@ class Link {
   // Step 2 of the power-down (queued): the pins the chip may drive let go
   // of, every other pin low.
   void PinsLow(bool imageLinesToo);
+  // A power-down's low on `pin` (queued): where a drive of the pin did not
+  // arrive (Session::drivesLost), the pin may still be let go of and the low
+  // only in its latch, so its driver is taken again after it, the low
+  // driven while the supply is still on (not for a pin under a supply).
+  void QueuePowerDownLow(int pin);
+  void QueueDriveLost(int pin);
   // The pins the chip may drive let go of, each with a low in its latch
   // (queued); they are no longer in a pin-low step's way.
   uint64_t ReleaseChipDrivenPins();

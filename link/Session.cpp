@@ -41,6 +41,7 @@ void Session::Reset(bool hooksToo) {
   releasedForChip = 0;
   partPowerDown = nullptr;
   releasedPins = 0;
+  drivesLost = 0;
   sent = {};
   pulledLow = false;
   busDirectionSet = 15;

@@ -138,6 +138,13 @@ struct Session {
   // back (Link::StartJob). After a failed exchange it is every pin:
   // which commands arrived is not known.
   uint64_t releasedPins = 0;
+  // The pins a command drove again (CtlPinDrive) in a transfer that did not
+  // arrive, where the last one that did left them let go of: their drivers
+  // may still be off, a pin command's low only in their latches while an
+  // image's line or the pull holds them high. Every power-down drives them
+  // again as it takes them low, before the supply goes; a command that
+  // drives or lets go of the pin again decides it.
+  uint64_t drivesLost = 0;
   // The socket as the last transfer that arrived left it (Link::FlushQueue):
   // the fields above that the power-downs read. A transfer that failed, or a
   // queue dropped unsent, changed nothing at the socket, whatever its
@@ -152,6 +159,7 @@ struct Session {
     uint64_t releasedForSupply = 0;
     uint64_t chipDrivenPins = 0;
     uint64_t releasedForChip = 0;
+    uint64_t releasedPins = 0;
     int vpp2PinSet = 0;
     int clockPinSet = 0;
     int vppFeedsChipPin = 0;

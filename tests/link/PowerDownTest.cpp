@@ -348,4 +348,45 @@ TEST(PowerDown, AFailureInsideTheFailuresPowerDownSendsItAgainAndAGoneLinkIsTold
   }
 }
 
+// A pin let go of while Vcc rises and driven again once the image holds it
+// high (an SPI chip select): where the drive's transfer is lost, the pin is
+// still let go of, the image's line high on it, and a pin command's low
+// goes only into its latch. The failure's power-down drives it again, low,
+// before Vcc goes, also where its own first transfer is lost too.
+TEST(PowerDown, APinWhoseDriveWasLostGoesLowBeforeVccAfterTheFailure) {
+  for (const bool twice : {false, true}) {
+    SCOPED_TRACE(twice ? "the power-down's first transfer lost too" : "the drive lost");
+    Bench b;
+    sim::Programmer& p = b.t.programmer();
+    p.loadImage("at25spi.bit");  // line 4 set: CS# (socket pin 17) high
+    int runs = 0;
+    b.s.failureHook = [&] {
+      if (++runs == 1 && twice) p.faults().failTransfer = 1;
+      b.link.SupplyPinsOff();
+    };
+    b.link.SetGndPin(20);
+    b.link.SetVccMillivolts(5000);
+    b.link.SetPinReleased(17, 1);
+    b.link.SetVccPin(24);
+    b.link.FpgaLineSet(4);
+    b.link.FlushQueue();
+    ASSERT_EQ(p.drivenLevel(17), 1);
+    b.recorder->events.clear();
+    const std::optional<std::string> failure = b.link.Guarded(
+        [&] {
+          p.faults().failTransfer = 1;
+          b.link.SetPinReleased(17, 0);
+        },
+        lnk::JobStart::Continue);
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(runs, twice ? 2 : 1);
+    Recorder& r = *b.recorder;
+    const size_t vccOff = r.At("vcc=0");
+    ASSERT_LT(vccOff, r.events.size());
+    EXPECT_LT(r.At("pin17=0"), vccOff) << "CS# high into the chip as its supply went";
+    EXPECT_EQ(p.drivenLevel(17), 0);
+    EXPECT_FALSE(b.AnyPinHigh());
+  }
+}
+
 }  // namespace
