@@ -20,6 +20,7 @@
 #include "families/common/ui/ProfiledWindow.h"
 #include "link/ErrorFlag.h"
 #include "sim/ChipModel.h"
+#include "support/RowCells.h"
 
 namespace testsupport {
 
@@ -102,19 +103,6 @@ std::function<void()> Apply(TProfiledWindow& w, const Candidate& c) {
     default:
       return [] {};
   }
-}
-
-// Every cell of every memory of the chip, its configuration and protection.
-std::vector<std::vector<uint32_t>> Content(sim::ChipModel& chip) {
-  std::vector<sim::ChipModel::Memory> all = chip.memories();
-  if (auto c = chip.configuration()) all.push_back(*c);
-  if (auto p = chip.protection()) all.push_back(*p);
-  std::vector<std::vector<uint32_t>> content;
-  for (const sim::ChipModel::Memory& m : all) {
-    content.emplace_back(m.cells);
-    for (uint32_t i = 0; i < m.cells; ++i) content.back()[i] = m.read(i);
-  }
-  return content;
 }
 
 std::string FirstChange(const std::vector<std::vector<uint32_t>>& was, const std::vector<std::vector<uint32_t>>& now) {
@@ -208,14 +196,14 @@ TEST_P(AutoRefusals, AStepsRefusalLeavesTheChipAsItWas) {
     for (const family::AutoStepSpec& s : w.profile().autoSteps)
       if (QCheckBox* box = w.Find<QCheckBox>(s.boxName)) box->setChecked(true);
     const std::function<void()> restore = candidate ? Apply(w, *candidate) : [] {};
-    const auto before = Content(user.chip());
+    const auto before = ChipContent(user.chip());
     const int passes = Passes();
     ErrorFlag = 0;
     w.RunAutoChain();
     r.passed = ErrorFlag == 0 && Passes() == passes + 1;
     r.refusal = !r.passed && (w.LastOutcome() == family::Outcome::Refused ||
                               (candidate && candidate->kind == ControlKind::Edit));
-    r.changed = FirstChange(before, Content(user.chip()));
+    r.changed = FirstChange(before, ChipContent(user.chip()));
     r.status = w.StatusText();
     restore();
     return r;

@@ -14,6 +14,7 @@
 // check of a conformance case's skip reason against the row
 // (support/SkipReasons.h: a row skipped for "no configuration write" whose
 // window writes one).
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,10 @@ enum Cells : unsigned {
 };
 // "configuration, protection" for the bits of `cells`.
 std::string CellNames(unsigned cells);
+
+// Every cell the chip keeps: each memory, then its configuration and its
+// protection where it has them.
+std::vector<std::vector<uint32_t>> ChipContent(sim::ChipModel& chip);
 
 // One way the window offers an operation for its row.
 struct OfferedWay {

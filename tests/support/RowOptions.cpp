@@ -65,18 +65,6 @@ struct RunOutcome {
   }
 };
 
-std::vector<std::vector<uint32_t>> ChipContent(sim::ChipModel& chip) {
-  std::vector<sim::ChipModel::Memory> all = chip.memories();
-  if (auto c = chip.configuration()) all.push_back(*c);
-  if (auto p = chip.protection()) all.push_back(*p);
-  std::vector<std::vector<uint32_t>> content;
-  for (const sim::ChipModel::Memory& m : all) {
-    content.emplace_back(m.cells);
-    for (uint32_t i = 0; i < m.cells; ++i) content.back()[i] = m.read(i);
-  }
-  return content;
-}
-
 }  // namespace
 
 TEST_P(RowOptions, ABoxTheRowDisablesTakesNoPartInItsSteps) {
