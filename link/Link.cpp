@@ -375,14 +375,19 @@ void Link::CheckPin(const char* what, int pin, int shown) const {
 
 void Link::WriteCtlRegister(int fn, int value) {
   FlushQueue();
+  QueueCtlRegister(fn, value);
+  FlushQueue();
+}
+
+void Link::QueueCtlRegister(int fn, int value) {
   // What the power-down has to switch off again: set once the commands
-  // before have gone, so that the write's own transfer, if lost, leaves the
-  // value the programmer still holds.
+  // before have gone (or are queued in the same transfer), so that the
+  // write's own transfer, if lost, leaves the value the programmer still
+  // holds.
   if (fn == CtlVpp2Pin) s_.vpp2PinSet = value;
   if (fn == CtlClockPin) s_.clockPinSet = value;
   if (fn == CtlGndPin) s_.gndPinSet = value;
   QueueCmd4(OpCtlWrite, static_cast<uint8_t>(fn), static_cast<uint8_t>(value), 0);
-  FlushQueue();
 }
 
 void Link::SetVppMillivolts(int mV) {
@@ -434,10 +439,14 @@ int Link::SetVccPin(int pin, bool pinsLowFirst) {
     QueueCmd2(OpPinHigh, static_cast<uint8_t>(pin));  // the value as written, bit 7 included
     if (pin >= 1 && pin <= t.socketPins) s_.vccDriverPins |= uint64_t(1) << (pin - 1);
   } else {
-    QueueDriveFreedPins();
-    QueueDriveChipDrivenPins();
+    QueueVccOffTail();
   }
   return 1;
+}
+
+void Link::QueueVccOffTail() {
+  QueueDriveFreedPins();
+  QueueDriveChipDrivenPins();
 }
 
 uint64_t Link::PinBit(int pin) const {
@@ -625,13 +634,19 @@ void Link::SetScanMode(int on) {
 }
 
 void Link::SecondVppAndClockOff() {
+  FlushQueue();
+  QueueSecondVppAndClockOff();
+  FlushQueue();
+}
+
+void Link::QueueSecondVppAndClockOff() {
   if (s_.vpp2PinSet != 0) {
     // Straight to the register: the primitive would raise Vpp first.
-    WriteCtlRegister(CtlVpp2Pin, 0);
+    QueueCtlRegister(CtlVpp2Pin, 0);
     QueueDriveFreedPins();
     QueueCmd1(OpWait10ms);
   }
-  if (s_.clockPinSet != 0) SetClockPin(0);
+  if (s_.clockPinSet != 0) QueueCtlRegister(CtlClockPin, 0);
 }
 
 void Link::ScanVccOff() {
@@ -705,15 +720,22 @@ void Link::PowerDown(std::span<const int> lowFirst, bool imageLinesToo) {
   // A pin the part's own order holds low is held, not let go of.
   for (int pin : lowFirst) s_.chipDrivenPins &= ~PinBit(pin);
   PinsDownWhileVppFeeds(lowFirst, imageLinesToo);
-  SetVppPin(0);
-  SecondVppAndClockOff();
+  FlushQueue();
+  // From Vpp's fall to Vcc's, one transfer: lost, it leaves both supplies
+  // as they were (the part held in its mode under Vpp) until the failure's
+  // power-down sends it again, never Vcc on alone through the time-out with
+  // the part out of its mode (a part whose reset is off would run).
+  QueueVppPin(0);
+  QueueSecondVppAndClockOff();
   for (int pin : lowFirst) {
     PinLow(pin);
     QueueDriveLost(pin);
   }
-  PinsLow(imageLinesToo);
+  PinsLow(imageLinesToo);  // the pins as the caller asked: an image's lines may keep theirs
   s_.vppFeedsChipPin = 0;
-  SetVccPin(0, false);  // the pins as the caller asked: an image's lines may keep theirs
+  QueueVccSwitch(0);
+  QueueCmd1(OpWait10ms);
+  QueueVccOffTail();
   FlushQueue();
 }
 

@@ -358,8 +358,14 @@ class Link {
   void ReadExactly(std::span<uint8_t> dest, std::size_t length, const char* message);
   void CheckPin(const char* what, int pin, int shown) const;
   void ReadPinStates();
-  // Vpp2 and the clock off where they were on.
+  // Vpp2 and the clock off where they were on (flushes; queued).
   void SecondVppAndClockOff();
+  void QueueSecondVppAndClockOff();
+  // The register write without the flushes around it.
+  void QueueCtlRegister(int fn, int value);
+  // After the Vcc switch has opened and its wait: the drivers let go of
+  // for a supply or for the chip take their pins low again (queued).
+  void QueueVccOffTail();
   uint64_t PinBit(int pin) const;
   // CtlPinRelease of `pin` queued, remembered to be driven again.
   void QueueReleaseForSupply(int pin);

@@ -101,7 +101,9 @@ void S3fWire::Down(uint64_t ports) {
   // every port let go of before TEST goes, in the lines' transfer: an end
   // that finds the part running outside tool mode (a link failure before
   // TEST came up, or while it went) meets it with no driver, and for no
-  // longer than one transfer. The power-down takes them low once VDD is
+  // longer than one transfer. The power-down takes TEST off and VDD in
+  // one transfer (no transfer between them to lose, and the part runs for
+  // no more than the commands between them) and the ports low once VDD is
   // off.
   LineLow(2);
   LineHigh(1);
@@ -110,7 +112,6 @@ void S3fWire::Down(uint64_t ports) {
   link().ChipDrives(ports);
   EachPin(ports, [this](int pin) { link().QueueCmd4(OpCtlWrite, CtlPinRelease, static_cast<uint8_t>(pin), 0); });
   link().FlushQueue();
-  link().SetVppPin(0);
   link().PowerDown({}, false);
 }
 

@@ -282,18 +282,37 @@ TEST(PowerDown, ANamedPowerDownCutShortRunsAgainAndOneWhosePartIsDownIsGone) {
 }
 
 // A failure's power-down runs to its end before its text is given: a
-// transfer of it lost (a second failure inside it) sends it again while the
-// link answers, and the supplies are off when Guarded returns; a link that
+// transfer of it lost (a second failure inside it, each transfer in turn)
+// leaves Vcc on only with Vpp, sends it again while the link answers, and
+// the supplies are off when Guarded returns; a link that
 // answers no more is tried a bounded number of times, and the text says
 // the chip may still be powered.
 TEST(PowerDown, AFailureInsideTheFailuresPowerDownSendsItAgainAndAGoneLinkIsTold) {
+  // The hook's transfers, counted on a failure of a bench of their own.
+  uint64_t whole = 0;
+  {
+    Bench clean;
+    const sim::Counters& n = clean.t.programmer().counters();
+    clean.s.failureHook = [&] {
+      const uint64_t before = n.writeTransfers + n.readTransfers;
+      clean.link.SupplyPinsOff();
+      whole = n.writeTransfers + n.readTransfers - before;
+    };
+    clean.PowerUp();
+    // The job goes on with the supplies up (a fresh start would take them off).
+    clean.link.Guarded([] { throw lnk::LinkError(lnk::kShortReplyText); }, lnk::JobStart::Continue);
+  }
+  ASSERT_GE(whole, 1u);
   struct Case {
-    const char* name;
+    std::string name;
     bool gone;
-    int lostTransfer;  // of the hook's first run, from 1
+    uint64_t lostTransfer;  // of the hook's first run, from 1
   };
-  for (const Case& c : {Case{"its first transfer lost", false, 1}, Case{"its last transfer lost", false, 0},
-                        Case{"the link gone", true, 1}}) {
+  std::vector<Case> cases;
+  for (uint64_t lost = 1; lost <= whole; ++lost)
+    cases.push_back({"its transfer " + std::to_string(lost) + " of " + std::to_string(whole) + " lost", false, lost});
+  cases.push_back({"the link gone", true, 1});
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Bench b;
     sim::Programmer& p = b.t.programmer();
@@ -303,29 +322,20 @@ TEST(PowerDown, AFailureInsideTheFailuresPowerDownSendsItAgainAndAGoneLinkIsTold
       const sim::Counters& n = p.counters();
       return n.writeTransfers + n.readTransfers + n.failedWrites + n.failedReads;
     };
-    // The hook's transfers, counted on a failure of a bench of their own.
-    uint64_t whole = 0;
-    {
-      Bench clean;
-      const sim::Counters& n = clean.t.programmer().counters();
-      clean.s.failureHook = [&] {
-        const uint64_t before = n.writeTransfers + n.readTransfers;
-        clean.link.SupplyPinsOff();
-        whole = n.writeTransfers + n.readTransfers - before;
-      };
-      clean.PowerUp();
-      // The job goes on with the supplies up (a fresh start would take them off).
-      clean.link.Guarded([] { throw lnk::LinkError(lnk::kShortReplyText); }, lnk::JobStart::Continue);
-    }
-    ASSERT_GT(whole, 1u);
     b.PowerUp();
     b.s.failureHook = [&] {
-      if (++runs == 2) transfers = sent();
+      if (++runs == 2) {
+        transfers = sent();
+        // Whatever transfer was lost, Vcc is not left on alone through the
+        // failure's time-out: Vpp's fall and Vcc's go in one transfer.
+        const sim::Supplies& s = p.supplies();
+        EXPECT_FALSE(s.vccPin != 0 && s.vppPin == 0) << "Vcc on, Vpp off, between the two power-downs";
+      }
       if (runs == 1) {
         if (c.gone) {
           p.faults().unplugged = true;
         } else {
-          p.faults().failTransfer = c.lostTransfer != 0 ? uint64_t(c.lostTransfer) : whole;
+          p.faults().failTransfer = c.lostTransfer;
         }
       }
       b.link.SupplyPinsOff();

@@ -100,12 +100,12 @@ const std::vector<KnownDeviation>& KnownDeviations() {
       // ---- Pin fights not mended yet, each bounded by its measurement ------------------
       // The S3F tool-mode entry raises VDD 131 ms before TEST's programming
       // voltage (the checked rise and the part's 15 ms), and the power-down
-      // takes TEST off 3.2 ms before VDD: the part leaves its power-on
+      // takes TEST off 60 us before VDD: the part leaves its power-on
       // reset and runs meanwhile. No S3F data sheet at hand names the reset
       // pin the entry could hold low; every other pin is let go of meanwhile.
-      {"111", "TSamsug3x", "S3F9454", "VDD on outside tool mode", "runs 131.3 ms before TEST's programming voltage and 3.2 ms after it at every power-down, every port let go of meanwhile (reset pin unknown)", "Auto|Read|ID|Verify", 4, 131.3},
-      {"111", "TSamsug3x", "S3F9444", "VDD on outside tool mode", "runs 131.3 ms before TEST's programming voltage and 3.2 ms after it at every power-down, every port let go of meanwhile (reset pin unknown)", "Auto|Read|ID|Verify", 4, 131.3},
-      {"111", "TSamsug3x", "S3F94C4", "VDD on outside tool mode", "runs 131.3 ms before TEST's programming voltage and 3.2 ms after it at every power-down, every port let go of meanwhile (reset pin unknown)", "Auto|Read|ID|Verify", 4, 131.3},
+      {"111", "TSamsug3x", "S3F9454", "VDD on outside tool mode", "runs 131.3 ms before TEST's programming voltage and 60 us after it at every power-down, every port let go of meanwhile (reset pin unknown)", "Auto|Read|ID|Verify", 4, 131.3},
+      {"111", "TSamsug3x", "S3F9444", "VDD on outside tool mode", "runs 131.3 ms before TEST's programming voltage and 60 us after it at every power-down, every port let go of meanwhile (reset pin unknown)", "Auto|Read|ID|Verify", 4, 131.3},
+      {"111", "TSamsug3x", "S3F94C4", "VDD on outside tool mode", "runs 131.3 ms before TEST's programming voltage and 60 us after it at every power-down, every port let go of meanwhile (reset pin unknown)", "Auto|Read|ID|Verify", 4, 131.3},
       // The same entry cut short: an over-current at a rise ends it after
       // the check (its 100 ms) and the part's power-down, which lets go of
       // every port before VDD goes (133.1 ms measured on the S3F9444, 137.3
@@ -128,26 +128,18 @@ const std::vector<KnownDeviation>& KnownDeviations() {
       // The 87LPC76x blank (UCFG1 FFh) has its reset pin's function off
       // (RPD 1): RST, held low, holds nothing, and the part runs on X1
       // floating (FOSC 111, an external clock) whenever it is powered outside
-      // the mode: the 10 ms between Vcc and Vpp at every power-up and 2.2 ms
-      // at every power-down. X1 is a line of the image, which the model
-      // counts as the chip's to drive while powered (no driver may hold it).
-      {"113", "TPhi87lpx", "P87LPC760", "the reset pin disabled (RPD 1)", "a blank part's reset function is off: it runs on X1 floating for the 10 ms between Vcc and Vpp and 2.2 ms at every power-down", "Auto|Read|ID|Verify|over-current|link failure|link failure twice", 2, 10.1},
-      {"113", "TPhi87lpx", "P87LPC764", "the reset pin disabled (RPD 1)", "a blank part's reset function is off: it runs on X1 floating for the 10 ms between Vcc and Vpp and 2.2 ms at every power-down", "Auto|Read|ID|Verify|over-current|link failure|link failure twice", 4, 10.1},
-      {"113", "TPhi87lpx", "P87LPC761", "the reset pin disabled (RPD 1)", "a blank part's reset function is off: it runs on X1 floating for the 10 ms between Vcc and Vpp and 2.2 ms at every power-down", "Auto|Read|ID|Verify|over-current|link failure|link failure twice", 3, 10.1},
-      {"113", "TPhi87lpx", "P87LPC762", "the reset pin disabled (RPD 1)", "a blank part's reset function is off: it runs on X1 floating for the 10 ms between Vcc and Vpp and 2.2 ms at every power-down", "Auto|Read|ID|Verify|over-current|link failure|link failure twice", 4, 10.1},
-      {"113", "TPhi87lpx", "P87LPC767", "the reset pin disabled (RPD 1)", "a blank part's reset function is off: it runs on X1 floating for the 10 ms between Vcc and Vpp and 2.2 ms at every power-down", "Auto|Read|ID|Verify|over-current|link failure|link failure twice", 4, 10.1},
-      {"113", "TPhi87lpx", "P87LPC768", "the reset pin disabled (RPD 1)", "a blank part's reset function is off: it runs on X1 floating for the 10 ms between Vcc and Vpp and 2.2 ms at every power-down", "Auto|Read|ID|Verify|over-current|link failure|link failure twice", 4, 10.1},
-      {"113", "TPhi87lpx", "P87LPC769", "the reset pin disabled (RPD 1)", "a blank part's reset function is off: it runs on X1 floating for the 10 ms between Vcc and Vpp and 2.2 ms at every power-down", "Auto|Read|ID|Verify|over-current|link failure|link failure twice", 4, 10.1},
-      // A link failure at the transfer after Vpp's fall (the power-down's
-      // 2.2 ms before Vcc goes, at a step's end and at the power cycle inside
-      // it) leaves Vcc on for the failed transfer's 1 s time-out before the
-      // failure's power-down takes it: the blank part runs meanwhile (1,003.2
-      // and 1,004.3 ms, over every placement of the power-order trace's
-      // walk). TODO: Vpp's fall, the wait and Vcc's fall in one transfer
-      // would leave no transfer between them to lose.
-      {"113", "TPhi87lpx", "P87LPC760", "the reset pin disabled (RPD 1)", "a link failure between Vpp's fall and Vcc's: the blank part runs through the failed transfer's 1 s time-out before the power-down takes Vcc", "link failure", 2, 1004.4},
-      {"113", "TPhi87lpx", "P87LPC761", "the reset pin disabled (RPD 1)", "a link failure between Vpp's fall and Vcc's: the blank part runs through the failed transfer's 1 s time-out before the power-down takes Vcc", "link failure", 3, 1004.4},
-      {"113", "TPhi87lpx", "P87LPC762", "the reset pin disabled (RPD 1)", "a link failure between Vpp's fall and Vcc's: the blank part runs through the failed transfer's 1 s time-out before the power-down takes Vcc", "link failure", 4, 1004.4},
+      // the mode: the 10 ms between Vcc and Vpp at every power-up (the
+      // power-down takes Vpp and Vcc off in one transfer: the model finds it
+      // running no longer than that). X1 is a line of the image, which the
+      // model counts as the chip's to drive while powered (no driver may
+      // hold it).
+      {"113", "TPhi87lpx", "P87LPC760", "the reset pin disabled (RPD 1)", "a blank part's reset function is off: it runs on X1 floating for the 10 ms between Vcc and Vpp at every power-up", "Auto|Read|ID|Verify|over-current|link failure|link failure twice", 2, 10.1},
+      {"113", "TPhi87lpx", "P87LPC764", "the reset pin disabled (RPD 1)", "a blank part's reset function is off: it runs on X1 floating for the 10 ms between Vcc and Vpp at every power-up", "Auto|Read|ID|Verify|over-current|link failure|link failure twice", 4, 10.1},
+      {"113", "TPhi87lpx", "P87LPC761", "the reset pin disabled (RPD 1)", "a blank part's reset function is off: it runs on X1 floating for the 10 ms between Vcc and Vpp at every power-up", "Auto|Read|ID|Verify|over-current|link failure|link failure twice", 3, 10.1},
+      {"113", "TPhi87lpx", "P87LPC762", "the reset pin disabled (RPD 1)", "a blank part's reset function is off: it runs on X1 floating for the 10 ms between Vcc and Vpp at every power-up", "Auto|Read|ID|Verify|over-current|link failure|link failure twice", 4, 10.1},
+      {"113", "TPhi87lpx", "P87LPC767", "the reset pin disabled (RPD 1)", "a blank part's reset function is off: it runs on X1 floating for the 10 ms between Vcc and Vpp at every power-up", "Auto|Read|ID|Verify|over-current|link failure|link failure twice", 4, 10.1},
+      {"113", "TPhi87lpx", "P87LPC768", "the reset pin disabled (RPD 1)", "a blank part's reset function is off: it runs on X1 floating for the 10 ms between Vcc and Vpp at every power-up", "Auto|Read|ID|Verify|over-current|link failure|link failure twice", 4, 10.1},
+      {"113", "TPhi87lpx", "P87LPC769", "the reset pin disabled (RPD 1)", "a blank part's reset function is off: it runs on X1 floating for the 10 ms between Vcc and Vpp at every power-up", "Auto|Read|ID|Verify|over-current|link failure|link failure twice", 4, 10.1},
       // The PIC12F508/509 window enters with VDD first and leaves with Vpp
       // first, the order the chip model takes for these parts. A part whose
       // configuration word has MCLRE programmed to 0 (the Auto step's own
@@ -155,8 +147,8 @@ const std::vector<KnownDeviation>& KnownDeviations() {
       // inside (DS41236; gputils' p12f508.inc, _MCLRE_OFF: "MCLR internally
       // tied to VDD"): MCLR, held low, holds nothing, and the part runs on
       // its internal RC oscillator for the 105 ms between VDD and Vpp (the
-      // checked rise) and the 2.2 ms between Vpp and VDD at every
-      // power-down; an over-current or a link failure at Vpp's rise leaves
+      // checked rise) and the 62.5 us between Vpp and VDD at every
+      // power-down (one transfer); an over-current or a link failure at Vpp's rise leaves
       // VDD on for the check or the failed read's 1 s time-out before the
       // power-down (a second failure in that power-down adds its own time-out
       // before the power-down is sent again). Each part's runs are bounded
