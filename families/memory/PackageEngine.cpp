@@ -875,8 +875,8 @@ Result Package::Write() {
           if (o % 4096 == 0) job_.report.Progress(p.file + o);
           FlushIfFull(l_, int(std::min<int64_t>(steps, lnk::kLongestTransferWaitUs / 10)) + 64);
           // The pulses in transfers of at most half the link's time-out of
-          // waits (a long "dly=" times the multiplier made 128 of them one
-          // of a second), a pulse longer than that in pieces: its line
+          // waits, a pulse longer than that in pieces (a long "dly=" times
+          // the multiplier was one longer than the queue holds): its line
           // holds through a transfer's gap, the pulse longer, never shorter.
           l_.FlushBeforeWait(us);
           l_.QueueCmd3(MemProgramWord, bytes[size_t(o)], o + 1 < p.count ? bytes[size_t(o + 1)] : 0xFF);
