@@ -384,7 +384,11 @@ family::Result Work::Write() {
         bus_.AckClock();
       }
       bus_.Stop();
-      l.QueueWaitMs(waitMs);  // the write cycle, started by the stop
+      // The write cycle, started by the stop, with the bus idle: the queue
+      // goes out first where it would take the transfer past half the
+      // link's time-out, a longer one in pieces (Link::QueueHeldWait).
+      l.FlushBeforeWait(int64_t(waitMs) * 1000);
+      l.QueueHeldWait(OpWait1ms, waitMs);
       address_.QueueAckPoll(a);
       polled.push_back(a);
       if (polled.size() == 64) check();

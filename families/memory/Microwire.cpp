@@ -117,9 +117,13 @@ void Microwire::WriteWord(int address, uint32_t data) {
 }
 
 void Microwire::QueueWaitReady(int minMs, int maxMs) {
-  link_.QueueWaitMs(minMs);
-  b_.Select();  // with CS high DO tells ready (1) or busy (0)
   const int rest = std::clamp(maxMs - minMs, 0, 255);
+  // The waits, the ready wait at its limit, in one transfer where they fit
+  // (the pins hold through a transfer's gap); a longer first wait in pieces
+  // (Link::QueueHeldWait).
+  link_.FlushBeforeWait(int64_t(minMs + rest) * 1000);
+  link_.QueueHeldWait(OpWait1ms, minMs);
+  b_.Select();  // with CS high DO tells ready (1) or busy (0)
   if (rest > 0) link_.QueueCmd4(OpCtlWrite, CtlWaitPin, uint8_t(r_.DoPin), uint8_t(rest));
   b_.Sample();
   b_.Deselect();

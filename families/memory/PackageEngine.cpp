@@ -873,11 +873,16 @@ Result Package::Write() {
         const std::span<const uint8_t> bytes = job_.Bytes(p.file, p.count);
         for (int64_t o = 0; o < p.count; o += 2) {
           if (o % 4096 == 0) job_.report.Progress(p.file + o);
-          FlushIfFull(l_, steps + 64);
+          FlushIfFull(l_, int(std::min<int64_t>(steps, lnk::kLongestTransferWaitUs / 10)) + 64);
+          // The pulses in transfers of at most half the link's time-out of
+          // waits, a pulse longer than that in pieces (a long "dly=" times
+          // the multiplier was one longer than the queue holds): its line
+          // holds through a transfer's gap, the pulse longer, never shorter.
+          l_.FlushBeforeWait(us);
           l_.QueueCmd3(MemProgramWord, bytes[size_t(o)], o + 1 < p.count ? bytes[size_t(o + 1)] : 0xFF);
           KeepInOnePacket(l_, 3 + steps + 3);
           Clear(line);
-          for (int s = 0; s < steps; ++s) l_.QueueCmd1(OpWait10us);
+          l_.QueueHeldWait(OpWait10us, steps);
           Set(line);
           l_.QueueCmd1(MemNextAddress);
           if ((o & 0xFF) == 0) l_.FlushQueue();

@@ -433,10 +433,12 @@ family::Result Work::Write() {
           e_.Out(b);
         }
         e_.Deselect();
-        for (int ms = 0; ms < wait; ++ms) {
-          FlushIfFull(l, 1);
-          l.QueueCmd1(OpWait1ms);
-        }
+        // The write cycle runs with the chip deselected: the queue goes out
+        // first where the wait would take the transfer past half the link's
+        // time-out, and a longer wait goes in pieces (Link::QueueHeldWait).
+        FlushIfFull(l, int(std::min<int64_t>(wait, lnk::kLongestTransferWaitUs / 1000)));
+        l.FlushBeforeWait(int64_t(wait) * 1000);
+        l.QueueHeldWait(OpWait1ms, wait);
         FlushIfFull(l, 64);
         QueueStatusRead();
         batch.push_back(next++);
@@ -540,7 +542,11 @@ family::Result Work::WriteWords() {
         e_.Out(lnk::kBitReverse[low]);
         e_.Out(lnk::kBitReverse[high]);
       }
-      l.QueueWaitMs(least);
+      // The word's waits, the ready wait at its limit, in one transfer where
+      // they fit (the pins hold through a transfer's gap); a longer hold in
+      // pieces (Link::QueueHeldWait).
+      l.FlushBeforeWait(int64_t(maxMs) * 1000);
+      l.QueueHeldWait(OpWait1ms, least);
       l.QueueCmd4(OpCtlWrite, CtlWaitPin, uint8_t(ready), uint8_t(maxMs - least));
       l.QueueCmd2(OpPinRead, uint8_t(ready));
       e_.Deselect();

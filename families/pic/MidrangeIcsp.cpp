@@ -171,7 +171,8 @@ void MidrangeIcsp::WriteWord(uint16_t word, int speedFactor) const {
   SendCommandData(Code(cmd::LoadProgram), word);
   SendCommand(w.begin);
   const int waits = w.waitCount * (speedFactor < 1 ? 1 : speedFactor);
-  for (int i = 0; i < waits; ++i) link_.QueueCmd1(w.waitOp);
+  // A hold longer than one transfer carries ("dly=" of a line) in pieces.
+  link_.QueueHeldWait(w.waitOp, waits);
   if (w.end) SendCommand(*w.end);
   SendCommand(Code(cmd::Increment));
 }

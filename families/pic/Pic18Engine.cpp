@@ -149,7 +149,8 @@ void Pic18Frames::ProgramPulse(int holdMs) {
   link_.WritePort(1, 0);
   link_.WritePort(3, 0);
   link_.FpgaLineSet(1);
-  link_.QueueWaitMs(hold);
+  // A hold longer than one transfer carries ("dly=" of a line) in pieces.
+  link_.QueueHeldWait(OpWait1ms, hold);
   link_.FpgaLineClear(4);
   if (form_.waitShortAfterHold) {
     link_.QueueCmd1(OpWaitShort);

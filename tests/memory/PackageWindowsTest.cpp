@@ -18,6 +18,7 @@
 #include "families/common/Operation.h"
 #include "families/common/ReadBack.h"
 #include "PackageBench.h"
+#include "support/LongTransfers.h"
 #include "families/common/RangeField.h"
 #include "families/memory/MemoryTexts.h"
 #include "families/memory/PackageEngine.h"
@@ -784,6 +785,47 @@ TEST_F(PackageWindows, TheEpromPulseStaysInsideThePartsWindow) {
     EXPECT_EQ(ChipBytes(0, 0x1000), file);
     EXPECT_EQ(Unexpected(), std::vector<std::string>{});
     Unseat();
+  }
+}
+
+// The M27C160, M27C322 and M27V320 rows keep the device list's pulse whole
+// (their rows bound it only from below): "dly=" 20000 in the 4 times
+// setting is 0.8 s a word, one pulse longer than the queue holds and than
+// half the link's time-out ("usb buffer fill!" before). The pulses go in
+// transfers the link waits for, and every word still gets its whole pulse
+// (the programmer runs every 10 us step of it). No chip is seated: the
+// simulator has no model of these parts; what counts is what the link
+// carries. (Shorter pulses stay inside the time-out: the queue, full at
+// 655 ms of 10 us steps, goes out first.)
+const char* kLongPulseList =
+    "EPR ST M27C160 DLY20000,I27CX 1 mem=6 vcc=6500 dly=20000\n"
+    "EPR ST M27C322 DLY20000,I27CX 6 mem=7 vcc=6500 dly=20000\n"
+    "EPR ST M27V320 DLY20000,I27CX 7 mem=7 vcc=6500 dly=20000\n";
+
+class LongEpromPulses : public Bench {
+ public:
+  LongEpromPulses() : Bench(kLongPulseList) {}
+};
+
+TEST_F(LongEpromPulses, ALongPulseGoesInTransfersTheLinkWaitsForAndStaysWhole) {
+  constexpr uint32_t kBytes = 8;       // four words
+  constexpr uint64_t kSteps = 80000;   // 10 us steps of one word's pulse
+  std::istringstream list(kLongPulseList);
+  for (std::string line; std::getline(list, line);) {
+    SCOPED_TRACE(line);
+    Setting1->CheckBox4->setChecked(false);  // no chip to check the contacts of
+    LoadHex(kBytes, 5);
+    TProfiledWindow* w = dynamic_cast<TProfiledWindow*>(Choose(line));
+    ASSERT_NE(w, nullptr);
+    w->Find<QComboBox>("ComboBox1")->setCurrentIndex(2);  // "4 倍"
+    FirstBytes(w, kBytes);
+    p().resetCounters();
+    w->Run(op::Write);
+    EXPECT_EQ(ErrorFlag, 0) << w->StatusText();
+    testsupport::ExpectNoLongTransfers(p());
+    EXPECT_GE(p().counters().commands, kBytes / 2 * kSteps);
+    p().clearLongTransfers();
+    ErrorFlag = 0;
   }
 }
 

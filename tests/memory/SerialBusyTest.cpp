@@ -5,6 +5,7 @@
 // page or word; a chip still busy past its part's longest time fails the
 // write with ErrorFlag 1 and the supplies off, on every serial engine.
 #include "SerialFixture.h"
+#include "support/LongTransfers.h"
 #include "families/memory/SerialTexts.h"
 #include "sim/I2cEeprom.h"
 #include "sim/MicrowireEeprom.h"
@@ -144,6 +145,63 @@ TEST_F(SerialBusy, AChipBusyPastItsLongestTimeFailsTheWriteOnEveryEngine) {
     EXPECT_EQ(ErrorFlag, 1);
     EXPECT_EQ(w->StatusText(), text::kWriteTimeout);
     EXPECT_TRUE(SuppliesOff());
+  }
+}
+
+// The rows whose write waits come from the device list ("dly=", "wrt="),
+// each with a long one: between the units written (twenty-odd ms each, 64
+// to a reply) and inside one unit (a wait of its own longer than the link's
+// time-out), no transfer carries more programmer time than the link waits
+// for its reply, and the write still programs the chip.
+struct LongWaitRow {
+  const char* part;
+  const char* line;
+};
+const LongWaitRow kLongWaitRows[] = {
+    {"AK6420", "SER AKM AK6420 DLY20,AK64SCI 1 len=512 dly=20 vcc=5000"},
+    {"AK6420", "SER AKM AK6420 DLY1100,AK64SCI 1 len=512 dly=1100 vcc=5000"},
+    {"BR9016", "SER ROHM BR9016 DLY20,BR90 1 len=2048 dly=20 vcc=5000"},
+    {"AT25040", "SER ATMEL AT25040 DLY20,AT25SPI 1 len=512 pag=8 dly=20 vcc=5000"},
+    {"AT25040", "SER ATMEL AT25040 DLY1100,AT25SPI 1 len=512 pag=8 dly=1100 vcc=5000"},
+    {"M25P05A", "SER ST M25P05A DLY20,ACTRANS25 1 len=65536 pag=256 dly=20 era=1000 vcc=3300"},
+    {"AT24C02", "SER ATMEL AT24C02 DLY20,P24 2 dly=20"},
+    {"AT24C01A", "SER ATMEL AT24C01A DLY600,P24 1 dly=600"},
+    {"M93S46", "SER ST M93S46 WRT20,ST93S 1 wrt=20"},
+    {"M93S46", "SER ST M93S46 WRT1100,ST93S 1 wrt=1100"},
+};
+
+std::vector<std::string> LongWaitLines() {
+  std::vector<std::string> lines;
+  for (const LongWaitRow& r : kLongWaitRows) lines.push_back(r.line);
+  return lines;
+}
+
+class SerialLongWaits : public SerialBench {
+ public:
+  SerialLongWaits() : SerialBench(serialtest::SerialDeviceList(LongWaitLines()), sim::Model::Drux) {}
+};
+
+TEST_F(SerialLongWaits, ALongDeviceListWaitGoesInTransfersTheLinkWaitsFor) {
+  for (const auto& [part, line] : kLongWaitRows) {
+    SCOPED_TRACE(line);
+    TProfiledWindow* w = Open(part, line);
+    ASSERT_NE(w, nullptr);
+    const auto m = chip->memories()[0];
+    const uint32_t bytes = m.cells * (m.cellBits > 8 ? 2 : 1);
+    const std::vector<uint8_t> image = Pattern(bytes, 3);
+    LoadHex(image);
+    w->Run(op::Write);
+    EXPECT_EQ(ErrorFlag, 0) << w->StatusText();
+    testsupport::ExpectNoLongTransfers(p());
+    std::vector<uint8_t> held;
+    for (uint32_t i = 0; i < m.cells; ++i) {
+      held.push_back(uint8_t(m.read(i)));
+      if (m.cellBits > 8) held.push_back(uint8_t(m.read(i) >> 8));
+    }
+    EXPECT_EQ(held, image);
+    EXPECT_EQ(chip->violations(), std::vector<std::string>{});
+    EXPECT_TRUE(SuppliesOff());
+    p().clearLongTransfers();
   }
 }
 

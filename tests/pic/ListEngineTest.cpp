@@ -88,17 +88,20 @@ TEST_F(ListEngine, TheSlowSpeedDoublesTheLinesWaitAndTheStrictChipTellsAShortOne
   }
 }
 
-// A line's long "dly=" in the slow speed (200 ms a word): the words go in
+// A line's long "dly=" in the slow speed (200 ms a word), and one longer
+// than the link's time-out by itself (1.1 s a word): the words go in
 // transfers none of which holds more of the programmer's time than the link
 // waits for its reply, and every word takes.
 TEST_F(ListEngine, LongWordWaitsGoInTransfersTheLinkWaitsFor) {
-  Seat("PIC16F628A");
-  link.programmer().resetCounters();
-  const family::Result r =
-      WriteWords(pic::P16f628aWindow(), pic::P16f628aTable(), "PIC16F628A", "fla=16 ee=128 dly=100 pkg=18", 1, 0);
-  EXPECT_TRUE(r.ok()) << r.message;
-  EXPECT_LE(link.programmer().counters().longestTransferNs, link.programmer().timing().transferLimitNs);
-  EXPECT_EQ(chip->programWord(15), 0x0000) << "the last word written";
+  for (const char* params : {"fla=16 ee=128 dly=100 pkg=18", "fla=16 ee=128 dly=1100 pkg=18"}) {
+    SCOPED_TRACE(params);
+    Seat("PIC16F628A");
+    link.programmer().resetCounters();
+    const family::Result r = WriteWords(pic::P16f628aWindow(), pic::P16f628aTable(), "PIC16F628A", params, 1, 0);
+    EXPECT_TRUE(r.ok()) << r.message;
+    EXPECT_LE(link.programmer().counters().longestTransferNs, link.programmer().timing().transferLimitNs);
+    EXPECT_EQ(chip->programWord(15), 0x0000) << "the last word written";
+  }
 }
 
 // "快速写" halves the wait, rounding down, but never below one step.

@@ -55,6 +55,8 @@ const char* kC452Tqfp = "MPU MICROCHIP PIC18C452 TQFP,P18CXXX 4 fla=32768 dly=1 
 // Lines whose "dly=" makes a block's holds long (40 ms, 10 ms a pulse).
 const char* kF452Dly40 = "MPU MICROCHIP PIC18F452 DLY40,P18FXX2 4#20,04 fla=32768 ee=256 dly=40 pkg=40";
 const char* kC452Dly10 = "MPU MICROCHIP PIC18C452 DLY10,P18CXXX 4 fla=32768 dly=10 pkg=40 pm=2";
+// A line whose "dly=" (its largest) makes one hold as long as the link's time-out.
+const char* kF452Dly1000 = "MPU MICROCHIP PIC18F452 DLY1000,P18FXX2 4#20,04 fla=32768 ee=256 dly=1000 pkg=40";
 const char* kF6680 = "MPU MICROCHIP PIC18F6680,P18F4XXX 4 fla=32768 ee=256 dly=1 wbs=32 pkg=40";
 
 struct GroupCase {
@@ -87,7 +89,7 @@ std::vector<GroupCase> GroupCases() {
 std::string DeviceList() {
   std::string s = "# PIC18 test list\n";
   for (const char* l : {kF452, kF242, kF452NoDly, kF452OtherId, kF452NoPkg, kF4520, kF4520Wbs65, kF4520NoWbs, kC452,
-                        kC452Tqfp, kF4520NoEe, kF452NoEe, kF6680, kF452Dly40, kC452Dly10})
+                        kC452Tqfp, kF4520NoEe, kF452NoEe, kF6680, kF452Dly40, kC452Dly10, kF452Dly1000})
     s += std::string(l) + "\n";
   for (const GroupCase& c : GroupCases()) s += c.line + "\n";
   return s;
@@ -368,7 +370,8 @@ TEST_F(Pic18Windows, LongHoldsGoInTransfersTheLinkWaitsFor) {
     const char* part;
     const char* line;
   };
-  for (const Case& c : {Case{"PIC18F452", kF452Dly40}, Case{"PIC18C452", kC452Dly10}}) {
+  for (const Case& c :
+       {Case{"PIC18F452", kF452Dly40}, Case{"PIC18C452", kC452Dly10}, Case{"PIC18F452", kF452Dly1000}}) {
     SCOPED_TRACE(c.line);
     sim::Pic18Chip* chip = SeatPart(c.part);
     TPic18Window* w = Open(c.line);
