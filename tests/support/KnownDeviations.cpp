@@ -108,23 +108,23 @@ const std::vector<KnownDeviation>& KnownDeviations() {
       {"111", "TSamsug3x", "S3F94C4", "VDD on outside tool mode", "runs 131.3 ms before TEST's programming voltage and 60 us after it at every power-down, every port let go of meanwhile (reset pin unknown)", "Auto|Read|ID|Verify", 4, 131.3},
       // The same entry cut short: an over-current at a rise ends it after
       // the check (its 100 ms) and the part's power-down, which lets go of
-      // every port before VDD goes (133.1 ms measured on the S3F9444, 137.3
-      // on the S3F9454, 131.3 on the S3F94C4); a link failure at the check's
-      // read or at a transfer inside the step, after the failed read's
-      // time-out (1 s) and the power-down (1,135.5, 1,136.3 and 1,135.5 ms,
-      // over every placement of the power-order trace's walk: the power-down
-      // lets go of every port in one transfer).
-      {"111", "TSamsug3x", "S3F9444", "VDD on outside tool mode", "an over-current at a rise: the check and the power-down before VDD goes, every port let go of meanwhile", "over-current", 4, 133.2},
-      {"111", "TSamsug3x", "S3F9444", "VDD on outside tool mode", "a link failure at or after VDD's rise: the failed read's 1 s time-out and the power-down before VDD goes, every port let go of meanwhile", "link failure", 4, 1135.6},
-      {"111", "TSamsug3x", "S3F9454", "VDD on outside tool mode", "an over-current at a rise: the check and the power-down before VDD goes, every port let go of meanwhile", "over-current", 4, 137.4},
-      {"111", "TSamsug3x", "S3F9454", "VDD on outside tool mode", "a link failure at or after VDD's rise: the failed read's 1 s time-out and the power-down before VDD goes, every port let go of meanwhile", "link failure", 4, 1136.4},
+      // every port before VDD goes (131.3 ms on each part: no longer than
+      // the entry itself); a link failure at the check's read or at a
+      // transfer inside the step, after the failed read's time-out (1 s) and
+      // the power-down (1,115.3 ms on each part, over every placement of the
+      // power-order trace's walk: the power-down lets go of every port in
+      // one transfer and takes TEST and VDD off in the next).
+      {"111", "TSamsug3x", "S3F9444", "VDD on outside tool mode", "an over-current at a rise: the check and the power-down before VDD goes, every port let go of meanwhile", "over-current", 4, 131.3},
+      {"111", "TSamsug3x", "S3F9444", "VDD on outside tool mode", "a link failure at or after VDD's rise: the failed read's 1 s time-out and the power-down before VDD goes, every port let go of meanwhile", "link failure", 4, 1115.4},
+      {"111", "TSamsug3x", "S3F9454", "VDD on outside tool mode", "an over-current at a rise: the check and the power-down before VDD goes, every port let go of meanwhile", "over-current", 4, 131.3},
+      {"111", "TSamsug3x", "S3F9454", "VDD on outside tool mode", "a link failure at or after VDD's rise: the failed read's 1 s time-out and the power-down before VDD goes, every port let go of meanwhile", "link failure", 4, 1115.4},
       {"111", "TSamsug3x", "S3F94C4", "VDD on outside tool mode", "an over-current at a rise: the check and the power-down before VDD goes, every port let go of meanwhile", "over-current", 4, 131.3},
-      {"111", "TSamsug3x", "S3F94C4", "VDD on outside tool mode", "a link failure at or after VDD's rise: the failed read's 1 s time-out and the power-down before VDD goes, every port let go of meanwhile", "link failure", 4, 1135.5},
+      {"111", "TSamsug3x", "S3F94C4", "VDD on outside tool mode", "a link failure at or after VDD's rise: the failed read's 1 s time-out and the power-down before VDD goes, every port let go of meanwhile", "link failure", 4, 1115.3},
       // The same with a second failure that loses the power-down's first
       // transfer: its own time-out, then the power-down sent again.
-      {"111", "TSamsug3x", "S3F9444", "VDD on outside tool mode", "a link failure at or after VDD's rise and a second one in its power-down: two time-outs before VDD goes, every port let go of meanwhile", "link failure twice", 4, 2132.2},
-      {"111", "TSamsug3x", "S3F9454", "VDD on outside tool mode", "a link failure at or after VDD's rise and a second one in its power-down: two time-outs before VDD goes, every port let go of meanwhile", "link failure twice", 4, 2136.4},
-      {"111", "TSamsug3x", "S3F94C4", "VDD on outside tool mode", "a link failure at or after VDD's rise and a second one in its power-down: two time-outs before VDD goes, every port let go of meanwhile", "link failure twice", 4, 2123.7},
+      {"111", "TSamsug3x", "S3F9444", "VDD on outside tool mode", "a link failure at or after VDD's rise and a second one in its power-down: two time-outs before VDD goes, every port let go of meanwhile", "link failure twice", 4, 2115.4},
+      {"111", "TSamsug3x", "S3F9454", "VDD on outside tool mode", "a link failure at or after VDD's rise and a second one in its power-down: two time-outs before VDD goes, every port let go of meanwhile", "link failure twice", 4, 2115.4},
+      {"111", "TSamsug3x", "S3F94C4", "VDD on outside tool mode", "a link failure at or after VDD's rise and a second one in its power-down: two time-outs before VDD goes, every port let go of meanwhile", "link failure twice", 4, 2115.3},
       // The 87LPC76x blank (UCFG1 FFh) has its reset pin's function off
       // (RPD 1): RST, held low, holds nothing, and the part runs on X1
       // floating (FOSC 111, an external clock) whenever it is powered outside
@@ -158,12 +158,12 @@ const std::vector<KnownDeviation>& KnownDeviations() {
       // entries go.
       {"116", "TP12f508x", "PIC12F508", "with MCLRE 0", "a part with MCLRE 0 runs between VDD and Vpp and between Vpp and VDD at every power-down", "Auto|Read", 4, 105.3},
       {"116", "TP12f508x", "PIC12F509", "with MCLRE 0", "a part with MCLRE 0 runs between VDD and Vpp and between Vpp and VDD at every power-down", "Auto|Read", 4, 105.3},
-      {"116", "TP12f508x", "PIC12F508", "with MCLRE 0", "a part with MCLRE 0 runs through the over-current check at Vpp's rise before the power-down", "over-current", 4, 108.5},
-      {"116", "TP12f508x", "PIC12F508", "with MCLRE 0", "a part with MCLRE 0 runs through the failed read's time-out at Vpp's rise before the power-down", "link failure", 4, 1107.5},
-      {"116", "TP12f508x", "PIC12F509", "with MCLRE 0", "a part with MCLRE 0 runs through the over-current check at Vpp's rise before the power-down", "over-current", 4, 108.5},
-      {"116", "TP12f508x", "PIC12F509", "with MCLRE 0", "a part with MCLRE 0 runs through the failed read's time-out at Vpp's rise before the power-down", "link failure", 4, 1107.5},
-      {"116", "TP12f508x", "PIC12F508", "with MCLRE 0", "a part with MCLRE 0 runs through the failed read's time-out at Vpp's rise and a second one in the power-down", "link failure twice", 4, 2107.5},
-      {"116", "TP12f508x", "PIC12F509", "with MCLRE 0", "a part with MCLRE 0 runs through the failed read's time-out at Vpp's rise and a second one in the power-down", "link failure twice", 4, 2107.5},
+      {"116", "TP12f508x", "PIC12F508", "with MCLRE 0", "a part with MCLRE 0 runs through the over-current check at Vpp's rise before the power-down", "over-current", 4, 106.4},
+      {"116", "TP12f508x", "PIC12F508", "with MCLRE 0", "a part with MCLRE 0 runs through the failed read's time-out at Vpp's rise before the power-down", "link failure", 4, 1105.4},
+      {"116", "TP12f508x", "PIC12F509", "with MCLRE 0", "a part with MCLRE 0 runs through the over-current check at Vpp's rise before the power-down", "over-current", 4, 106.4},
+      {"116", "TP12f508x", "PIC12F509", "with MCLRE 0", "a part with MCLRE 0 runs through the failed read's time-out at Vpp's rise before the power-down", "link failure", 4, 1105.4},
+      {"116", "TP12f508x", "PIC12F508", "with MCLRE 0", "a part with MCLRE 0 runs through the failed read's time-out at Vpp's rise and a second one in the power-down", "link failure twice", 4, 2105.4},
+      {"116", "TP12f508x", "PIC12F509", "with MCLRE 0", "a part with MCLRE 0 runs through the failed read's time-out at Vpp's rise and a second one in the power-down", "link failure twice", 4, 2105.4},
       // The ATtiny13 drives SDO once its Prog_enable signature is latched,
       // 10 us after the 12 V on RESET; its datasheet has the programmer let
       // go of SDO after that time (t_HVRST) "to minimize this drive
