@@ -143,7 +143,8 @@ void Link::QueueCmd4(uint8_t op, uint8_t a, uint8_t b, uint8_t c) {
       // supply, is let go of for the chip's output: the chip's, named by
       // its engine or not, so that no power-down drives it while the chip
       // may.
-      const uint64_t underSupply = s_.releasedForSupply | s_.vccSwitchPins | s_.vppSwitchPins | PinBit(s_.vpp2PinSet);
+      const uint64_t underSupply = s_.releasedForSupply | s_.vccSwitchPins | s_.vppSwitchPins | PinBit(s_.vpp2PinSet) |
+                                   PinBit(s_.clockPinSet);
       if ((s_.vccSwitchPins != 0 || s_.vppFeedsChipPin != 0) && !(underSupply & bit)) s_.chipDrivenPins |= bit;
     } else {
       s_.releasedPins &= ~bit;
@@ -400,6 +401,9 @@ void Link::WriteCtlRegister(int fn, int value) {
   // value the programmer still holds.
   if (fn == CtlVpp2Pin) s_.vpp2PinSet = value;
   if (fn == CtlClockPin) s_.clockPinSet = value;
+  // The pin the clock goes onto is the programmer's (let go of for the
+  // clock), not the chip's output.
+  if (fn == CtlClockPin) s_.chipDrivenPins &= ~PinBit(value);
   if (fn == CtlGndPin) s_.gndPinSet = value;
   QueueCmd4(OpCtlWrite, static_cast<uint8_t>(fn), static_cast<uint8_t>(value), 0);
   FlushQueue();
