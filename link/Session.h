@@ -121,9 +121,9 @@ struct Session {
   // The pins the chip may drive while it is powered (its data bus, a
   // second supply pin of the net its supply feeds): bit i-1 = socket pin i.
   // An engine names them at power-up; a pin whose driver a command lets go
-  // of while a supply feeds the chip (other than for a supply) joins them
-  // as the command is queued: it is let go of for the chip's output, named
-  // or not. The next power-down lets go of them instead of holding them low
+  // of while a supply feeds the chip (other than for a supply or for the
+  // clock) joins them as the command is queued: it is let go of for the
+  // chip's output, named or not; the pin the clock goes onto leaves them. The next power-down lets go of them instead of holding them low
   // against the chip, takes them low once no supply is on the chip, and
   // clears the set.
   uint64_t chipDrivenPins = 0;
