@@ -136,7 +136,20 @@ void Link::QueueCmd4(uint8_t op, uint8_t a, uint8_t b, uint8_t c) {
   // Which drivers are let go of, for the next set-up to take back.
   if (op == OpCtlWrite && (a == CtlPinRelease || a == CtlPinDrive) && b >= 1 && b <= 48) {
     const uint64_t bit = uint64_t(1) << (b - 1);
-    s_.releasedPins = a == CtlPinRelease ? (s_.releasedPins | bit) : (s_.releasedPins & ~bit);
+    if (a == CtlPinRelease) {
+      s_.releasedPins |= bit;
+      s_.releasesQueued |= bit;
+      // A pin let go of while a supply feeds the chip, other than for a
+      // supply, is let go of for the chip's output: the chip's, named by
+      // its engine or not, so that no power-down drives it while the chip
+      // may.
+      const uint64_t underSupply = s_.releasedForSupply | s_.vccSwitchPins | s_.vppSwitchPins | PinBit(s_.vpp2PinSet) |
+                                   PinBit(s_.clockPinSet);
+      if ((s_.vccSwitchPins != 0 || s_.vppFeedsChipPin != 0) && !(underSupply & bit)) s_.chipDrivenPins |= bit;
+    } else {
+      s_.releasedPins &= ~bit;
+      s_.drivesQueued |= bit;
+    }
     s_.drivesLost &= ~bit;
   }
   // What the next job's start puts back.
@@ -212,6 +225,8 @@ void Link::NoteSent() {
              .vpp2PinSet = s_.vpp2PinSet,
              .clockPinSet = s_.clockPinSet,
              .vppFeedsChipPin = s_.vppFeedsChipPin};
+  s_.releasesQueued = 0;
+  s_.drivesQueued = 0;
 }
 
 void Link::KeepUnsent() {
@@ -222,9 +237,15 @@ void Link::KeepUnsent() {
   s_.vppSwitchPins |= was.vppSwitchPins;
   s_.releasedForSupply |= was.releasedForSupply;
   s_.chipDrivenPins |= was.chipDrivenPins;
-  s_.releasedForChip &= was.releasedForChip;  // sent again by the next release
-  // A drive queued since may not have come: the pin may still be let go of.
-  s_.drivesLost |= was.releasedPins & ~s_.releasedPins;
+  // Sent again by the next release, as is a pin a drive queued since may
+  // have taken, the release after it lost.
+  s_.releasedForChip &= was.releasedForChip & ~s_.drivesQueued;
+  // A drive queued since may not have come, and a release queued since may
+  // have come without the drive after it (a transfer run in part): the pin
+  // may still be, or again be, let go of.
+  s_.drivesLost |= (was.releasedPins | s_.releasesQueued) & ~s_.releasedPins;
+  s_.releasesQueued = 0;
+  s_.drivesQueued = 0;
   if (s_.vpp2PinSet == 0) s_.vpp2PinSet = was.vpp2PinSet;
   if (s_.clockPinSet == 0) s_.clockPinSet = was.clockPinSet;
   if (s_.vppFeedsChipPin == 0) s_.vppFeedsChipPin = was.vppFeedsChipPin;
@@ -386,6 +407,9 @@ void Link::QueueCtlRegister(int fn, int value) {
   // holds.
   if (fn == CtlVpp2Pin) s_.vpp2PinSet = value;
   if (fn == CtlClockPin) s_.clockPinSet = value;
+  // The pin the clock goes onto is the programmer's (let go of for the
+  // clock), not the chip's output.
+  if (fn == CtlClockPin) s_.chipDrivenPins &= ~PinBit(value);
   if (fn == CtlGndPin) s_.gndPinSet = value;
   QueueCmd4(OpCtlWrite, static_cast<uint8_t>(fn), static_cast<uint8_t>(value), 0);
 }
@@ -456,8 +480,8 @@ uint64_t Link::PinBit(int pin) const {
 void Link::QueueReleaseForSupply(int pin) {
   const uint64_t bit = PinBit(pin);
   if (bit == 0) return;
+  s_.releasedForSupply |= bit;  // first: let go of for the supply, not for the chip
   QueueCmd4(OpCtlWrite, CtlPinRelease, static_cast<uint8_t>(pin), 0);
-  s_.releasedForSupply |= bit;
 }
 
 void Link::QueueDriveFreedPins() {

@@ -233,7 +233,11 @@ class Link {
   // them when it powers the chip up; every power-down that follows (the
   // failure ends' too, and SetVccPin(0) with the chip's Vcc on) lets go of
   // them while a supply is on the chip and takes them low only once it is
-  // off.
+  // off. A pin a command lets go of while a supply feeds the chip (other
+  // than the link's own release for a supply) joins them by itself: it is
+  // let go of for the chip's output. A pin let go of before the chip is fed
+  // and still let go of once it is (a chip output sampled from the start)
+  // is named here.
   void ChipDrives(uint64_t pins) { s_.chipDrivenPins |= pins; }
   //   A chip whose supply is the Vpp driver (FeedChipThroughVpp) goes down
   //   the other way round: the clock stopped, the pins of `lowFirst` and

@@ -42,6 +42,8 @@ void Session::Reset(bool hooksToo) {
   partPowerDown = nullptr;
   releasedPins = 0;
   drivesLost = 0;
+  releasesQueued = 0;
+  drivesQueued = 0;
   sent = {};
   pulledLow = false;
   busDirectionSet = 15;

@@ -120,9 +120,12 @@ struct Session {
   int vppFeedsChipPin = 0;
   // The pins the chip may drive while it is powered (its data bus, a
   // second supply pin of the net its supply feeds): bit i-1 = socket pin i.
-  // An engine names them at power-up; the next power-down lets go of them
-  // instead of holding them low against the chip, takes them low once no
-  // supply is on the chip, and clears the set.
+  // An engine names them at power-up; a pin whose driver a command lets go
+  // of while a supply feeds the chip (other than for a supply or for the
+  // clock) joins them as the command is queued: it is let go of for the
+  // chip's output, named or not; the pin the clock goes onto leaves them. The next power-down lets go of them instead of holding them low
+  // against the chip, takes them low once no supply is on the chip, and
+  // clears the set.
   uint64_t chipDrivenPins = 0;
   // Those the power-down let go of, driven again (low) once the supply is off.
   uint64_t releasedForChip = 0;
@@ -145,6 +148,12 @@ struct Session {
   // again as it takes them low, before the supply goes; a command that
   // drives or lets go of the pin again decides it.
   uint64_t drivesLost = 0;
+  // The pins a CtlPinRelease and a CtlPinDrive was queued for since the
+  // last transfer that arrived. A transfer that failed may have run in
+  // part: each of them may have come, in whatever order, so a pin with
+  // both may be let go of or driven whatever the last of them says.
+  uint64_t releasesQueued = 0;
+  uint64_t drivesQueued = 0;
   // The socket as the last transfer that arrived left it (Link::FlushQueue):
   // the fields above that the power-downs read. A transfer that failed, or a
   // queue dropped unsent, changed nothing at the socket, whatever its

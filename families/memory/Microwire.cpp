@@ -51,7 +51,11 @@ void Microwire::PowerUp(family::Services& services) {
   if (!w_.protectRegister) link_.SetVppPin(0);
   link_.DriveAllPins(0);
   link_.SetPinReleased(r_.DiPin, 0);
-  link_.SetPinReleased(r_.DoPin, 1);  // the chip's output is sampled
+  // The chip's output is sampled: let go of before Vcc rises, and named as
+  // the chip's, so that no power-down drives it while the chip may (its
+  // data, or ready/busy while CS is high).
+  link_.SetPinReleased(r_.DoPin, 1);
+  if (r_.DoPin > 0) link_.ChipDrives(uint64_t(1) << (r_.DoPin - 1));
   if (w_.protectRegister) {
     link_.PinLow(r_.Pin7);    // PRE
     link_.PinLow(r_.SkPin);

@@ -16,6 +16,7 @@
 #include "link/Link.h"
 #include "link/LinkTexts.h"
 #include "link/Session.h"
+#include "proto/Commands.h"
 #include "sim/Programmer.h"
 #include "sim/SimTransport.h"
 #include "support/LongTransfers.h"
@@ -397,6 +398,99 @@ TEST(PowerDown, APinWhoseDriveWasLostGoesLowBeforeVccAfterTheFailure) {
     EXPECT_EQ(p.drivenLevel(17), 0);
     EXPECT_FALSE(b.AnyPinHigh());
   }
+}
+
+// A pin an engine lets go of while the chip is fed, whether it named the
+// pin as the chip's or not (an 8051's XTAL2 or RDY/BSY, a Microwire DO), is
+// the chip's output: where the drive that was to take it back is lost, the
+// failure's power-down lets go of it and takes it low only once the chip's
+// supply is off, never against the chip's output while it is on. Let go of
+// by the link's primitive and by a queued command, the chip fed through
+// its Vcc driver and through the Vpp driver.
+TEST(PowerDown, APinLetGoOfWhileTheChipIsFedIsTheChipsAndNotDrivenBeforeItsSupplyGoesWhereItsDriveWasLost) {
+  constexpr int kOutput = 18;
+  for (const bool throughVpp : {false, true}) {
+    for (const bool queued : {false, true}) {
+      SCOPED_TRACE(std::string(throughVpp ? "fed through Vpp" : "fed through Vcc") + (queued ? ", queued" : ""));
+      Bench b;
+      sim::Programmer& p = b.t.programmer();
+      b.s.failureHook = [&] { b.link.SupplyPinsOff(); };
+      b.link.SetGndPin(20);
+      if (throughVpp) {
+        b.link.SetVppMillivolts(5000);
+        b.link.FeedChipThroughVpp(40);
+        b.link.SetVppPin(40);
+      } else {
+        b.link.SetVccMillivolts(5000);
+        b.link.SetVccPin(40);
+      }
+      if (queued) {
+        b.link.QueueCmd4(OpCtlWrite, CtlPinRelease, kOutput, 0);
+        b.link.FlushQueue();
+      } else {
+        b.link.SetPinReleased(kOutput, 1);
+      }
+      b.recorder->events.clear();
+      const std::optional<std::string> failure = b.link.Guarded(
+          [&] {
+            p.faults().failTransfer = 1;
+            b.link.SetPinReleased(kOutput, 0);
+          },
+          lnk::JobStart::Continue);
+      ASSERT_TRUE(failure.has_value());
+      Recorder& r = *b.recorder;
+      const size_t off = r.At(throughVpp ? "vpp=0" : "vcc=0");
+      ASSERT_LT(off, r.events.size());
+      EXPECT_GT(r.At("pin18=0"), off) << "driven against the chip's output while it was fed";
+      EXPECT_EQ(p.drivenLevel(kOutput), 0) << "low once the supply is off";
+      EXPECT_FALSE(b.AnyPinHigh());
+    }
+  }
+}
+
+// A transfer that fails may have run in part: a chip select let go of as
+// Vcc rises and driven again once the image holds it high, all in one
+// transfer of which only the packets up to the image's line arrived, is
+// let go of, the image's high on it. The failure's power-down counts the
+// drive as lost and drives the pin low before Vcc goes.
+TEST(PowerDown, ATransferThatRanInPartLeavesAPinItLetGoOfAndDroveAgainAsALostDrive) {
+  Bench b;
+  sim::Programmer& p = b.t.programmer();
+  p.loadImage("at25spi.bit");  // line 4 set: CS# (socket pin 17) high
+  b.s.failureHook = [&] { b.link.SupplyPinsOff(); };
+  b.link.SetGndPin(20);
+  b.link.SetVccMillivolts(5000);
+  b.link.FlushQueue();
+  b.recorder->events.clear();
+  const std::optional<std::string> failure = b.link.Guarded(
+      [&] {
+        // The packets past the link's time-out never run: the first, up to
+        // its wait, does; the drive is in the second.
+        p.timing().transferLimitNs = 50'000'000;
+        p.timing().failLongTransfers = true;
+        b.link.QueueCmd4(OpCtlWrite, CtlPinRelease, 17, 0);
+        b.link.QueueVccPin(24);
+        b.link.FpgaLineSet(4);
+        b.link.QueueCmd1(OpWait100ms);
+        while (b.s.queueLength % 64 != 0) b.link.QueueCmd1(OpNop);
+        b.link.QueueCmd4(OpCtlWrite, CtlPinDrive, 17, 0);
+        b.link.FlushQueue();
+      },
+      lnk::JobStart::Continue);
+  p.timing().failLongTransfers = false;
+  p.clearLongTransfers();
+  p.clearViolations();
+  ASSERT_TRUE(failure.has_value());
+  Recorder& r = *b.recorder;
+  ASSERT_LT(r.At("vcc=24"), r.events.size()) << "the first packet ran";
+  ASSERT_LT(r.At("pin17=1"), r.events.size()) << "the image's line ran";
+  const size_t vccOff = r.At("vcc=0");
+  ASSERT_LT(vccOff, r.events.size());
+  bool lowBefore = false;
+  for (size_t i = r.At("pin17=1"); i < vccOff; ++i) lowBefore = lowBefore || r.events[i] == "pin17=0";
+  EXPECT_TRUE(lowBefore) << "CS# high into the chip as its supply went";
+  EXPECT_EQ(p.drivenLevel(17), 0);
+  EXPECT_FALSE(b.AnyPinHigh());
 }
 
 }  // namespace
