@@ -10,10 +10,11 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
 #include <regex>
 #include <sstream>
 #include <vector>
+
+#include "support/ProcessMemo.h"
 
 namespace testsupport {
 
@@ -142,23 +143,6 @@ std::optional<AvrLibcPart> ParseAvrLibcHeader(const std::string& text) {
   return r;
 }
 
-// Answers once per key and process; the tests may ask from any thread.
-template <typename T>
-class Memo {
- public:
-  template <typename Make>
-  T Get(const std::string& key, Make make) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    auto it = answers_.find(key);
-    if (it == answers_.end()) it = answers_.emplace(key, make()).first;
-    return it->second;
-  }
-
- private:
-  std::mutex mutex_;
-  std::map<std::string, T> answers_;
-};
-
 }  // namespace
 
 std::string AvrdudeConfPath() {
@@ -168,7 +152,7 @@ std::string AvrdudeConfPath() {
 }
 
 std::optional<AvrdudePart> FindAvrdudePart(const std::string& desc) {
-  static Memo<std::optional<AvrdudePart>> parts;
+  static ProcessMemo<std::optional<AvrdudePart>> parts;
   return parts.Get(desc, [&]() -> std::optional<AvrdudePart> {
     static const std::string conf = [] {
       const std::string path = AvrdudeConfPath();
@@ -180,7 +164,7 @@ std::optional<AvrdudePart> FindAvrdudePart(const std::string& desc) {
 }
 
 std::optional<AvrLibcPart> ReadAvrLibcHeader(const std::string& fileName) {
-  static Memo<std::optional<AvrLibcPart>> headers;
+  static ProcessMemo<std::optional<AvrLibcPart>> headers;
   return headers.Get(fileName, [&] { return ParseAvrLibcHeader(Slurp("/usr/lib/avr/include/avr/" + fileName)); });
 }
 
