@@ -10,6 +10,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/ProcessMemo.h"
+
 namespace testsupport {
 namespace {
 namespace gputils {
@@ -40,9 +42,9 @@ std::string HeaderDir() {
 }  // namespace gputils
 }  // namespace
 
-bool GputilsAvailable() { return gputils::Run("gpasm", {"-v"}).has_value(); }
+namespace {
 
-std::optional<GpasmSummary> GpasmPartSummary(const std::string& part) {
+std::optional<GpasmSummary> ReadPartSummary(const std::string& part) {
   auto out = gputils::Run("gpasm", {"-s", "-p", QString::fromStdString(part)});
   if (!out) return std::nullopt;
   GpasmSummary s;
@@ -84,7 +86,7 @@ std::optional<GpasmSummary> GpasmPartSummary(const std::string& part) {
   return s;
 }
 
-std::map<std::string, uint32_t> GpasmHeaderSymbols(const std::string& part) {
+std::map<std::string, uint32_t> ReadHeaderSymbols(const std::string& part) {
   std::map<std::string, uint32_t> symbols;
   const std::string dir = gputils::HeaderDir();
   if (dir.empty()) return symbols;
@@ -99,6 +101,26 @@ std::map<std::string, uint32_t> GpasmHeaderSymbols(const std::string& part) {
     symbols[name] = uint32_t(std::strtoul(value.c_str() + 2, nullptr, 16));
   }
   return symbols;
+}
+
+}  // namespace
+
+// gpasm's answers do not change while the tests run: each question is
+// put to it once per process (the table tests ask for each part's summary
+// and header row after row).
+bool GputilsAvailable() {
+  static const bool available = gputils::Run("gpasm", {"-v"}).has_value();
+  return available;
+}
+
+std::optional<GpasmSummary> GpasmPartSummary(const std::string& part) {
+  static ProcessMemo<std::optional<GpasmSummary>> summaries;
+  return summaries.Get(part, [&] { return ReadPartSummary(part); });
+}
+
+std::map<std::string, uint32_t> GpasmHeaderSymbols(const std::string& part) {
+  static ProcessMemo<std::map<std::string, uint32_t>> headers;
+  return headers.Get(part, [&] { return ReadHeaderSymbols(part); });
 }
 
 std::optional<std::string> GpasmAssemble(const std::string& dir, const std::string& part, const std::string& source,

@@ -3,7 +3,10 @@
 
 #include <QProcess>
 #include <QStringList>
+#include <fstream>
+#include <mutex>
 #include <regex>
+#include <sstream>
 
 #include "support/RemoteBitbang.h"
 
@@ -30,12 +33,26 @@ std::optional<Ran> Run(const QString& program, const QStringList& args, int time
   return Ran{proc.exitCode(), proc.readAllStandardOutput().toStdString()};
 }
 
+// The decoder's output for the trace in `vcdPath`. A test asks for the
+// scans and then for the reset of one trace: the decoder runs once for
+// it (the last trace's output is kept with the trace's text).
 std::optional<std::string> SigrokOutput(const std::string& vcdPath) {
+  static std::mutex mutex;
+  static std::string lastTrace;
+  static std::optional<std::string> lastOutput;
+  std::ifstream in(vcdPath, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  const std::string trace = in ? text.str() : std::string();
+  std::lock_guard<std::mutex> lock(mutex);
+  if (!trace.empty() && lastOutput && trace == lastTrace) return lastOutput;
   const auto ran = Run("sigrok-cli",
                        {"-I", "vcd", "-i", QString::fromStdString(vcdPath), "-P", "jtag:tdi=tdi:tdo=tdo:tck=tck:tms=tms"},
                        60000);
   if (!ran || ran->exitCode != 0) return std::nullopt;
-  return ran->output;
+  lastTrace = trace;
+  lastOutput = ran->output;
+  return lastOutput;
 }
 
 }  // namespace
