@@ -362,7 +362,7 @@ bool ChipModel::withinWindow(Programmer& p, const char* supply, int mv, int minM
   return false;
 }
 
-int ChipModel::millivolts(const Programmer& p, int chipPin) const {
+int ChipModel::millivoltsNow(const Programmer& p, int chipPin) const {
   const int pin = chipPin >= 1 && size_t(chipPin) < contactPin_.size() ? contactPin_[size_t(chipPin)] : 0;
   if (pin == 0) return 5000;  // floats high
   // Kept per pin: this runs for every input a model reads, most of them

@@ -437,7 +437,13 @@ class ChipModel : public SocketDevice {
   }
   // Millivolts on an input: ground 0, else a supply, else the pin driver's
   // level, else the pull; a pin without contact floats high.
-  int millivolts(const Programmer& p, int chipPin) const;
+  int millivolts(const Programmer& p, int chipPin) const {
+    // What was found of the pin since its last event, in line: a model
+    // reads its inputs (a whole address) at every event.
+    if (mvOf_ == &p && mvSeen_ == p.supplyGeneration() && chipPin >= 1 && size_t(chipPin) < mvOfPin_.size())
+      if (const int known = mvOfPin_[size_t(chipPin)]; known >= 0) return known;
+    return millivoltsNow(p, chipPin);
+  }
   bool high(const Programmer& p, int chipPin) const { return millivolts(p, chipPin) >= 2000; }
 
   // The supply switch alone on the pin (no logic driver), the higher of Vcc
@@ -588,6 +594,8 @@ class ChipModel : public SocketDevice {
   // An excursion opened at `startNs` (UINT64_MAX: now).
   void contend(Programmer& p, uint64_t& open, bool on, Fight fight, int chipPin, const char* why = nullptr,
                uint64_t startNs = UINT64_MAX);
+  // millivolts() of a chip pin not kept.
+  int millivoltsNow(const Programmer& p, int chipPin) const;
   // millivolts() of a chip pin that reaches socket pin `pin`, found afresh.
   int pinMillivolts(const Programmer& p, int chipPin, int pin) const;
   bool isSupplyPin(int chipPin) const {
