@@ -147,6 +147,7 @@ void ChipModel::indexSeat() {
   netFight_.assign(n, 0);
   enabled_ = PinSet();
   fighting_ = PinSet();
+  lookedOf_ = nullptr;
   // Pins owed under the old seat are looked at whole.
   if (!owed_.none()) owedAll_ = true;
   owed_ = PinSet();
@@ -361,7 +362,7 @@ bool ChipModel::withinWindow(Programmer& p, const char* supply, int mv, int minM
   return false;
 }
 
-int ChipModel::millivolts(const Programmer& p, int chipPin) const {
+int ChipModel::millivoltsNow(const Programmer& p, int chipPin) const {
   const int pin = chipPin >= 1 && size_t(chipPin) < contactPin_.size() ? contactPin_[size_t(chipPin)] : 0;
   if (pin == 0) return 5000;  // floats high
   // Kept per pin: this runs for every input a model reads, most of them
@@ -468,6 +469,7 @@ void ChipModel::leaving(Programmer& p) {
   for (uint64_t& open : netFight_) contend(p, open, false, Fight::SupplyNet, 0);
   contend(p, runningOpen_, false, Fight::Running, resetPin_);
   fighting_ = PinSet();
+  lookedOf_ = nullptr;
   runningWhy_ = nullptr;
   unseenRunWhy_ = nullptr;
   endExcursions(p);
@@ -489,7 +491,7 @@ void ChipModel::watchNet(Programmer& p) {
   }
 }
 
-void ChipModel::watch(Programmer& p, const PinSet& moved, bool every) {
+void ChipModel::watch(Programmer& p, PinSet moved, bool every) {
   owed_ = PinSet();
   owedAll_ = false;
   bool net = every;
@@ -500,28 +502,21 @@ void ChipModel::watch(Programmer& p, const PinSet& moved, bool every) {
   // whether it declares them or not.
   {
     const PinSet before = enabled_;
-    enabled_ = PinSet();
-    look_ = ++looks_;
-    enabledOutputs(p, enabled_);
-    levelledOutputs(p, enabled_);
-    look_ = 0;
+    if (every || !outputsFollowState_ || lookedOf_ != &p || lookedState_ != outputsState_ ||
+        lookedDriven_ != p.drivenPins() || lookedSupplies_ != p.supplyGeneration()) {
+      enabled_ = PinSet();
+      look_ = ++looks_;
+      enabledOutputs(p, enabled_);
+      levelledOutputs(p, enabled_);
+      look_ = 0;
+      lookedOf_ = &p;
+      lookedState_ = outputsState_;
+      lookedDriven_ = p.drivenPins();
+      lookedSupplies_ = p.supplyGeneration();
+    }
     // The pins enabled now, and those that fought until now; after pin
     // events that moved no output, only those pins can have changed.
-    const PinSet look = enabled_ | fighting_;
-    if (every || !(enabled_ == before) || look.meets(moved)) {
-      PinSet fighting;
-      look.each([&](size_t c) {
-        if (c >= outputFight_.size()) return;
-        bool fight = false;
-        if (enabled_.test(c) && contacts(int(c))) {
-          const PinSupply s = supplyOn(p, int(c));
-          fight = drivenLevel(p, int(c)) >= 0 || s.ground || s.vccMv > 0 || s.vppMv > 0;
-        }
-        contend(p, outputFight_[c], fight, Fight::Output, int(c));
-        if (fight) fighting.set(c);
-      });
-      fighting_ = fighting;
-    }
+    if (every || !(enabled_ == before) || (enabled_ | fighting_).meets(moved)) lookAtOutputs(p);
   }
   if (resetPin_ != 0) {
     const char* why = running(p);
@@ -544,6 +539,22 @@ void ChipModel::watch(Programmer& p, const PinSet& moved, bool every) {
   }
 }
 
+void ChipModel::lookAtOutputs(Programmer& p) {
+  const PinSet look = enabled_ | fighting_;
+  PinSet fighting;
+  look.each([&](size_t c) {
+    if (c >= outputFight_.size()) return;
+    bool fight = false;
+    if (enabled_.test(c) && contacts(int(c))) {
+      const PinSupply s = supplyOn(p, int(c));
+      fight = drivenLevel(p, int(c)) >= 0 || s.ground || s.vccMv > 0 || s.vppMv > 0;
+    }
+    contend(p, outputFight_[c], fight, Fight::Output, int(c));
+    if (fight) fighting.set(c);
+  });
+  fighting_ = fighting;
+}
+
 void ChipModel::levelledOutputs(Programmer& p, PinSet& out) {
   // A pin the chip gives a level on is an output it enables, whatever it
   // declares. Only a pin something holds can fight, so only those are asked
@@ -564,7 +575,8 @@ void ChipModel::levelledOutputs(Programmer& p, PinSet& out) {
     for (size_t c = 1; c < contactPin_.size(); ++c)
       if (contactPin_[c] != 0 && p.drivenLevel(contactPin_[c]) >= 0) held.set(c);
   }
-  levelledPins(p, held.without(out), out);
+  // Nothing held beyond what the chip enables: no pin to ask.
+  if (const PinSet ask = held.without(out); !ask.none()) levelledPins(p, ask, out);
 }
 
 void ChipModel::levelledPins(Programmer& p, const PinSet& held, PinSet& out) {
@@ -709,8 +721,7 @@ void ChipModel::pinDriven(Programmer& p, int pin, int level) {
 
 void ChipModel::instantOver(Programmer& p) {
   if (!owedAll_ && owed_.none()) return;
-  const PinSet moved = owed_;
-  watch(p, moved, owedAll_);
+  watch(p, owed_, owedAll_);
 }
 
 void ChipModel::suppliesChanged(Programmer& p) {

@@ -159,6 +159,9 @@ class ChipModel : public SocketDevice {
     void set(size_t pin) {
       if (pin < 128) w_[pin >> 6] |= uint64_t(1) << (pin & 63);
     }
+    void reset(size_t pin) {
+      if (pin < 128) w_[pin >> 6] &= ~(uint64_t(1) << (pin & 63));
+    }
     bool test(size_t pin) const { return pin < 128 && ((w_[pin >> 6] >> (pin & 63)) & 1) != 0; }
     bool none() const { return (w_[0] | w_[1]) == 0; }
     bool operator==(const PinSet&) const = default;
@@ -166,6 +169,12 @@ class ChipModel : public SocketDevice {
       PinSet u;
       u.w_[0] = w_[0] | o.w_[0];
       u.w_[1] = w_[1] | o.w_[1];
+      return u;
+    }
+    PinSet operator&(const PinSet& o) const {
+      PinSet u;
+      u.w_[0] = w_[0] & o.w_[0];
+      u.w_[1] = w_[1] & o.w_[1];
       return u;
     }
     bool meets(const PinSet& o) const { return ((w_[0] & o.w_[0]) | (w_[1] & o.w_[1])) != 0; }
@@ -428,7 +437,13 @@ class ChipModel : public SocketDevice {
   }
   // Millivolts on an input: ground 0, else a supply, else the pin driver's
   // level, else the pull; a pin without contact floats high.
-  int millivolts(const Programmer& p, int chipPin) const;
+  int millivolts(const Programmer& p, int chipPin) const {
+    // What was found of the pin since its last event, in line: a model
+    // reads its inputs (a whole address) at every event.
+    if (mvOf_ == &p && mvSeen_ == p.supplyGeneration() && chipPin >= 1 && size_t(chipPin) < mvOfPin_.size())
+      if (const int known = mvOfPin_[size_t(chipPin)]; known >= 0) return known;
+    return millivoltsNow(p, chipPin);
+  }
   bool high(const Programmer& p, int chipPin) const { return millivolts(p, chipPin) >= 2000; }
 
   // The supply switch alone on the pin (no logic driver), the higher of Vcc
@@ -532,6 +547,13 @@ class ChipModel : public SocketDevice {
     unseenRunWhy_ = why;
   }
   void watchOutputs() { watchOutputs_ = true; }
+  // A model whose enabledOutputs() and output() answer from a state of its
+  // own alone (no input level, no time) says so, and calls outputsMoved()
+  // at every change of that state: a look after pin events that left that
+  // state, the programmer's drivers and the supplies as they were keeps the
+  // outputs it found (most pin events of a serial part move no output).
+  void outputsFollowState() { outputsFollowState_ = true; }
+  void outputsMoved() { ++outputsState_; }
   // `resetChipPin`: the pin that holds the chip in reset (named in the log).
   void watchRunning(int resetChipPin) { resetPin_ = resetChipPin; }
   // The part drives none of its socket pins, for the reason `why` (a
@@ -560,7 +582,10 @@ class ChipModel : public SocketDevice {
   void indexSeat();
   // The contention rules after the events of an instant: on the pins
   // `moved`, or on every pin (after a supply change).
-  void watch(Programmer& p, const PinSet& moved, bool every);
+  void watch(Programmer& p, PinSet moved, bool every);
+  // The output rule over the pins enabled now and those that fought until
+  // now (apart: most looks find nothing moved).
+  [[gnu::noinline]] void lookAtOutputs(Programmer& p);
   void watchNet(Programmer& p);
   // Adds to `out` the held pins output() gives a level on.
   void levelledOutputs(Programmer& p, PinSet& out);
@@ -569,6 +594,8 @@ class ChipModel : public SocketDevice {
   // An excursion opened at `startNs` (UINT64_MAX: now).
   void contend(Programmer& p, uint64_t& open, bool on, Fight fight, int chipPin, const char* why = nullptr,
                uint64_t startNs = UINT64_MAX);
+  // millivolts() of a chip pin not kept.
+  int millivoltsNow(const Programmer& p, int chipPin) const;
   // millivolts() of a chip pin that reaches socket pin `pin`, found afresh.
   int pinMillivolts(const Programmer& p, int chipPin, int pin) const;
   bool isSupplyPin(int chipPin) const {
@@ -679,6 +706,11 @@ class ChipModel : public SocketDevice {
   bool tellsProtectionReads_ = false;
   uint64_t protectionReads_ = 0;
   PinSet enabled_, fighting_;
+  // What enabled_ was found under, for a model whose outputs follow its
+  // state (lookedOf_ nullptr: found afresh at the next look).
+  bool outputsFollowState_ = false;
+  uint64_t outputsState_ = 0, lookedState_ = 0, lookedDriven_ = 0, lookedSupplies_ = 0;
+  const Programmer* lookedOf_ = nullptr;
   // The pins driven at this instant, not yet looked at (every pin: `owedAll_`).
   PinSet owed_;
   bool owedAll_ = false;

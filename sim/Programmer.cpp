@@ -92,7 +92,11 @@ Programmer::Programmer(Model model) : model_(model) {
   pins_.fill(-1);
   held_.fill(0);
   fpgaPresent_ = model != Model::Wux;
-  clock_.onSettle([this] { tellDevices([this](SocketDevice& d) { d.instantOver(*this); }); });
+  clock_.onSettle([this] {
+    tellDevices([this](SocketDevice& d) {
+      if (d.hearsInstants()) d.instantOver(*this);
+    });
+  });
   installBuiltins();
   InstallController(*this);
   // The Wux has no FPGA: its fixed logic stands in the image slot.
@@ -681,7 +685,9 @@ void Programmer::drivePin(int pin, int level) {
     drivenPins_ &= ~(uint64_t(1) << pin);
   }
   if (level >= 0) held_[size_t(pin)] = int8_t(level);
-  if (level == 0 || contended_[size_t(pin)]) checkContention(pin);
+  // A low driver fights only a supply on its pin (checkContention builds
+  // its texts in a frame every pin event would pay for).
+  if (contended_[size_t(pin)] != 0 || (level == 0 && supplyOnPin(pin) > 0)) checkContention(pin);
   if (trace_.enabled()) TracePin(*this, pin, level);
   tellDevices([this, pin, level](SocketDevice& d) { d.pinDriven(*this, pin, level); });
 }

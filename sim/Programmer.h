@@ -100,6 +100,16 @@ class SocketDevice {
   // The instant of the events it was told of is over (time moves on, or
   // the contentions are read): what it owes the clock is looked at now.
   virtual void instantOver(Programmer& p) {}
+  // False for a device that has nothing to look at when an instant is over
+  // (the socket board): the core does not tell it (an instant ends after
+  // almost every pin event).
+  bool hearsInstants() const { return hearsInstants_; }
+
+ protected:
+  void hearsNoInstants() { hearsInstants_ = false; }
+
+ private:
+  bool hearsInstants_ = true;
 };
 
 // Supply and pin selections written through the controller.

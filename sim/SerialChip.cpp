@@ -24,13 +24,13 @@ SerialChip::SerialChip(std::string name, Seat seat, int gndChipPin, int vccChipP
   // read out, shows its ready state or acknowledges (SDA pulled low, a one
   // released): each model keeps it with setOutput().
   watchOutputs();
+  // Its outputs are out_ while powered (setOutput, onSupplies).
+  outputsFollowState();
   neverRuns("a memory: no program of its own, its data-out follows the bus");
 }
 
 void SerialChip::enabledOutputs(Programmer& p, PinSet& out) {
-  if (!powered_) return;
-  for (size_t c = 1; c < out_.size(); ++c)
-    if (out_[c] >= 0) out.set(c);
+  if (powered_) out = out | driving_;
 }
 
 void SerialChip::nameSignal(int chipPin, std::string signal, bool output) {
@@ -48,6 +48,12 @@ void SerialChip::trace(Programmer& p, int chipPin, int value) {
 void SerialChip::setOutput(Programmer& p, int chipPin, int value) {
   if (chipPin <= 0 || chipPin >= int(out_.size()) || out_[size_t(chipPin)] == value) return;
   out_[size_t(chipPin)] = int8_t(value);
+  outputsMoved();
+  if (value >= 0) {
+    driving_.set(size_t(chipPin));
+  } else {
+    driving_.reset(size_t(chipPin));
+  }
   trace(p, chipPin, value);
 }
 
@@ -58,9 +64,7 @@ int SerialChip::output(Programmer& p, int chipPin) {
 
 // output() gives a level on the pins the chip keeps an output on alone.
 void SerialChip::levelledPins(Programmer& p, const PinSet& held, PinSet& out) {
-  if (!powered_) return;
-  for (size_t c = 1; c < out_.size(); ++c)
-    if (out_[c] >= 0 && held.test(c) && output(p, int(c)) >= 0) out.set(c);
+  if (powered_) out = out | (held & driving_);
 }
 
 int SerialChip::ratingMillivolts(int chipPin) const { return 7000; }
@@ -140,10 +144,12 @@ void SerialChip::onPin(Programmer& p, int chipPin, int level) {
 void SerialChip::onSupplies(Programmer& p) {
   const bool now = supplyInWindow(p);
   if (now != powered_) {
+    outputsMoved();
     if (!now) {
       if (rules_.busy()) rules_.powerLostWhileBusy(p.clock().nowNs());
       powered_ = false;
       for (auto& o : out_) o = -1;
+      driving_ = PinSet();
       powerDown(p);
     } else {
       // Inputs as they are at power-up (no edges for the levels found).

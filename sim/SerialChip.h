@@ -92,6 +92,9 @@ class SerialChip : public ChipModel {
   int loggedMv_ = -1;
   std::vector<int8_t> last_;
   std::vector<int8_t> out_;
+  // The pins out_ holds a level on (asked at every look of the contention
+  // rules).
+  PinSet driving_;
   std::vector<std::string> signals_;
   std::vector<bool> outputs_;
   int writeCycles_ = 0;

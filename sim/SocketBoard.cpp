@@ -82,7 +82,12 @@ void SocketBoard::noteLoad(Programmer& p) {
   else if (vpp != 0 && p.drivenLevel(vpp) == 0 && p.supplies().vppLevel >= kPinLoadVpp) loadPins_.insert(vpp);
 }
 
-void SocketBoard::pinDriven(Programmer& p, int, int) { noteLoad(p); }
+void SocketBoard::pinDriven(Programmer& p, int, int) {
+  // Nothing to note or forget below the load's Vpp with no pin noted (every
+  // pin event passes here).
+  if (loadPins_.empty() && p.supplies().vppLevel < kPinLoadVpp) return;
+  noteLoad(p);
+}
 
 void SocketBoard::suppliesChanged(Programmer& p) {
   const int raw = p.supplies().vccPin;

@@ -56,6 +56,8 @@ class SocketBoard : public SocketDevice {
   DriverFaults faults;
   int usbCapacity = 10;  // load steps the PC's USB port carries (0..10)
 
+  SocketBoard() { hearsNoInstants(); }
+
   void pinDriven(Programmer& p, int pin, int level) override;
   void suppliesChanged(Programmer& p) override;
   int pinLevel(Programmer& p, int pin) override;

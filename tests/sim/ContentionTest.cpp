@@ -211,6 +211,40 @@ TEST(Contention, ADriverAgainstAMemorysEnabledDataOutput) {
     Expect(c);
 }
 
+// A serial memory's data-out comes on and goes off with its own state (a
+// read shifting out) while the programmer's drivers stand still: a driver
+// that holds SO from before fights it from the clock edge that turns it on
+// until CS# turns it off, and no longer.
+TEST(Contention, ADriverAgainstASerialMemorysDataOut) {
+  // AT25040: CS# 1, SO 2, WP# 3, GND 4, SI 5, SCK 6, HOLD# 7, VCC 8.
+  const auto readStatus = [](Socket& s, int so) {
+    s.gnd(4);
+    for (int c : {1, 3, 7}) s.drive(c, 1);
+    s.drive(6, 0);
+    s.drive(5, 0);
+    s.drive(2, so);
+    s.vcc(8);
+    s.waitUs(100);
+    s.drive(1, 0);
+    for (int bit = 7; bit >= 0; --bit) {  // RDSR (05h); SO comes on at the last falling edge
+      s.drive(5, (0x05 >> bit) & 1);
+      s.waitUs(1);
+      s.drive(6, 1);
+      s.waitUs(1);
+      s.drive(6, 0);
+    }
+    s.waitUs(5);
+    s.drive(1, 1);
+    s.waitUs(5);
+  };
+  for (const Case& c : {
+           Case{"SO released", "AT25040", [&](Socket& s) { readStatus(s, -1); }, ""},
+           Case{"SO held low from before", "AT25040", [&](Socket& s) { readStatus(s, 0); },
+                "holds chip pin 2 by its driver against the chip's enabled output, for 5.000 us"},
+       })
+    Expect(c);
+}
+
 // A supply pin of a net bonded inside (a second VDD, AVCC) held low while
 // the supply feeds another; a second ground pin driven high while the
 // first is grounded.
