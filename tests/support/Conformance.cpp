@@ -2910,6 +2910,11 @@ const std::vector<FirstJob>& FirstJobs(ProgramBench& bench, sim::Model model) {
     const FirstJob atWork{row, true};
     atWork.Work(*w);
     offer(atWork, bench.p().counters().commands - start);
+    // The window goes once measured (its end sends the programmer
+    // nothing): the next one, and each the searching case's pairs choose,
+    // becomes active among a few windows, not among every class's, as in
+    // every later case.
+    app::DeleteFamilyWindows();
   }
   std::vector<FirstJob> jobs;
   for (const auto& [left, job] : cheapest) {
