@@ -35,9 +35,11 @@ const char* kList =
 uint8_t PatternByte(uint32_t a, uint32_t seed) { return uint8_t(a * 7 + (a >> 8) * 13 + seed); }
 
 // Watches socket pin 29 (the 2 KB part's A11 and WE#) and counts its falls.
+// WE# (pin 29) driven low while the module is powered: a write cycle opens
+// (with its supply off the low opens none).
 struct PinWatch : sim::SocketDevice {
-  void pinDriven(sim::Programmer&, int pin, int level) override {
-    if (pin == 29 && level == 0) ++falls;
+  void pinDriven(sim::Programmer& p, int pin, int level) override {
+    if (pin == 29 && level == 0 && p.supplies().vccPin != 0) ++falls;
   }
   int falls = 0;
 };
