@@ -11,6 +11,7 @@
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "link/LinkTexts.h"
 #include "link/PinContact.h"
@@ -227,6 +228,7 @@ void Link::NoteSent() {
              .vppFeedsChipPin = s_.vppFeedsChipPin};
   s_.releasesQueued = 0;
   s_.drivesQueued = 0;
+  s_.partPowerDownUnsent = nullptr;
 }
 
 void Link::KeepUnsent() {
@@ -249,6 +251,11 @@ void Link::KeepUnsent() {
   if (s_.vpp2PinSet == 0) s_.vpp2PinSet = was.vpp2PinSet;
   if (s_.clockPinSet == 0) s_.clockPinSet = was.clockPinSet;
   if (s_.vppFeedsChipPin == 0) s_.vppFeedsChipPin = was.vppFeedsChipPin;
+  // The part's order, let go of by a supplies-off that did not arrive, is
+  // its power-down still where the socket as sent feeds it.
+  PartPowerDown unsentOrder = std::exchange(s_.partPowerDownUnsent, nullptr);
+  const bool fed = (was.vccSwitchPins | was.vppSwitchPins) != 0 || was.vpp2PinSet != 0 || was.vppFeedsChipPin != 0;
+  if (fed && !s_.partPowerDown) s_.partPowerDown = std::move(unsentOrder);
 }
 
 void Link::ReadExactly(std::span<uint8_t> dest, std::size_t length, const char* message) {
@@ -699,8 +706,11 @@ void Link::QueueDriveChipDrivenPins() {
     if (freed >> (pin - 1) & 1) QueueCmd4(OpCtlWrite, CtlPinDrive, static_cast<uint8_t>(pin), 0);
   s_.releasedForChip = 0;
   s_.chipDrivenPins = 0;
-  // No supply left on the part: it is down, and its order with it.
-  if (s_.vppSwitchPins == 0 && s_.vpp2PinSet == 0) s_.partPowerDown = nullptr;
+  // No supply left on the part: it is down, and its order with it, once
+  // the transfer that takes the supplies off has arrived (one power-down
+  // queues Vpp's fall, Vcc's and this end together).
+  if (s_.vppSwitchPins == 0 && s_.vpp2PinSet == 0 && s_.partPowerDown)
+    s_.partPowerDownUnsent = std::exchange(s_.partPowerDown, nullptr);
 }
 
 void Link::QueueDriveLost(int pin) {

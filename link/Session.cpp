@@ -40,6 +40,7 @@ void Session::Reset(bool hooksToo) {
   chipDrivenPins = 0;
   releasedForChip = 0;
   partPowerDown = nullptr;
+  partPowerDownUnsent = nullptr;
   releasedPins = 0;
   drivesLost = 0;
   releasesQueued = 0;

@@ -133,6 +133,10 @@ struct Session {
   // powered the part up (Link::NamePowerDown): what every power-down of the
   // link runs until the part's supply is off. Empty: the link's own order.
   std::function<void(Link&)> partPowerDown;
+  // The order a Vcc-off's end let go of, kept until its transfer arrives:
+  // where that transfer is lost, the part may still be fed, and the order
+  // is its power-down again (Link::KeepUnsent).
+  std::function<void(Link&)> partPowerDownUnsent;
   // Every pin whose logic driver a command let go of (CtlPinRelease, for
   // whatever reason: a supply, a pin read, a pin left to the pull), until a
   // CtlPinDrive takes it again: bit i-1 = socket pin i. A released pin

@@ -282,6 +282,43 @@ TEST(PowerDown, ANamedPowerDownCutShortRunsAgainAndOneWhosePartIsDownIsGone) {
   EXPECT_EQ(runs, 2);
 }
 
+// A part's order its engine runs itself at an operation's end (a midrange
+// PIC's leave, a PLD's or a parallel EPROM's pins off), whose supplies-off
+// transfer is lost: the part is still fed, and the failure's power-down is
+// its order again, not the link's.
+TEST(PowerDown, APartsOrderItsEngineRanWhoseSuppliesOffTransferIsLostIsTheOneTheFailureRuns) {
+  Bench b;
+  sim::Programmer& p = b.t.programmer();
+  b.PowerUp();
+  int runs = 0;
+  const lnk::Link::PartPowerDown down = [&runs](lnk::Link& l) {
+    ++runs;
+    l.PinLow(9);  // its own transfer: the supplies-off is the next
+    l.PowerDown();
+  };
+  b.link.NamePowerDown(down);
+  b.s.failureHook = [&] {
+    const sim::Supplies& s = p.supplies();
+    EXPECT_TRUE(s.vccPin != 0 && s.vppPin != 0) << "the lost transfer left both supplies on";
+    b.link.SupplyPinsOff();
+  };
+  const std::optional<std::string> failure = b.link.Guarded(
+      [&] {
+        p.faults().failTransfer = 2;
+        down(b.link);
+      },
+      lnk::JobStart::Continue);
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_EQ(runs, 2) << "the failure ran the link's order, not the part's";
+  const sim::Supplies& s = p.supplies();
+  EXPECT_EQ(s.vccPin | s.vppPin | s.vpp2Pin | s.clockPin, 0);
+  EXPECT_FALSE(b.AnyPinHigh());
+  // Down now: the order went with the part.
+  b.PowerUp();
+  b.link.SupplyPinsOff();
+  EXPECT_EQ(runs, 2);
+}
+
 // A failure's power-down runs to its end before its text is given: a
 // transfer of it lost (a second failure inside it, each transfer in turn)
 // leaves Vcc on only with Vpp, sends it again while the link answers, and
