@@ -123,9 +123,10 @@ struct Session {
   // An engine names them at power-up; a pin whose driver a command lets go
   // of while a supply feeds the chip (other than for a supply or for the
   // clock) joins them as the command is queued: it is let go of for the
-  // chip's output, named or not; the pin the clock goes onto leaves them. The next power-down lets go of them instead of holding them low
-  // against the chip, takes them low once no supply is on the chip, and
-  // clears the set.
+  // chip's output, named or not; the pin the clock goes onto leaves them.
+  // The next power-down lets go of them instead of holding them low against
+  // the chip, takes them low once no supply is on the chip, and clears the
+  // set.
   uint64_t chipDrivenPins = 0;
   // Those the power-down let go of, driven again (low) once the supply is off.
   uint64_t releasedForChip = 0;
