@@ -19,6 +19,7 @@
 
 #include "buffer/DataBuffer.h"
 #include "buffer/ui/FileW.h"
+#include "families/common/RangeField.h"
 #include "families/mcs51/BitBang.h"
 #include "families/mcs51/SerialIsp.h"
 #include "families/mcs51/Texts.h"
@@ -187,6 +188,32 @@ TEST_F(SerialIspWindows, ProtectIsRefusedWithItsReasonAndNoSupplySwitched) {
     EXPECT_TRUE(NoVccSwitchedOn());
     EXPECT_EQ(Programmed(), 0);
   }
+}
+
+// The address field follows a job in steps: the whole 64 KB read reports
+// every 64 bytes, and the field's text is laid out again at most 257 times
+// (a 256th of the range a step), not 1,024; it ends on the last address,
+// and where a verify stops it shows the mismatch's address, reported
+// between two steps.
+TEST_F(SerialIspWindows, TheAddressFieldFollowsInStepsAndShowsWhereVerifyStopped) {
+  TProfiledWindow* w = OpenLine("SM59R16A2(64LTQFP)", "SM59R16A2");
+  ASSERT_NE(w, nullptr);
+  auto* address = w->Find<QLineEdit>(w->profile().addressName);
+  ASSERT_NE(address, nullptr);
+  const int digits = w->profile().addressDigits;
+  int changes = 0;
+  QObject::connect(address, &QLineEdit::textChanged, [&changes] { ++changes; });
+  ErrorFlag = 0;
+  w->Run(family::op::Read);
+  EXPECT_EQ(ErrorFlag, 0) << w->StatusText();
+  EXPECT_GE(changes, 64);
+  EXPECT_LE(changes, 257);
+  EXPECT_EQ(address->text().toStdString(), family::FormatAddress(0xFFFF, digits));
+  Memory()[0xFFFE] = 0x00;
+  ErrorFlag = 0;
+  w->Run(family::op::Verify);
+  EXPECT_EQ(ErrorFlag, 1);
+  EXPECT_EQ(address->text().toStdString(), family::FormatAddress(0xFFFE, digits));
 }
 
 // The entry powers the chip before RST (and the SM59R16A2's SDI) go high:

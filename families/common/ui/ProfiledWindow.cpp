@@ -240,14 +240,21 @@ struct TProfiledWindow::Binding {
 class TProfiledWindow::WindowReporter : public family::Reporter {
  public:
   explicit WindowReporter(TProfiledWindow& w) : w_(w) {}
-  void Status(const std::string& text) override { w_.Status(text); }
+  void Status(const std::string& text) override {
+    w_.ShowOwedProgress();
+    w_.Status(text);
+  }
   void Progress(int64_t value) override { w_.ShowProgress(value); }
   void ProgressRange(int64_t maximum) override { w_.progressMaximum_ = maximum; }
   void AddressText(const std::string& text) override {
+    w_.ShowOwedProgress();
     w_.AddressField->setText(QString::fromStdString(text));
     w_.AddressField->repaint();
   }
-  bool Ask(const std::string& question) override { return platform::AskYesNo(question); }
+  bool Ask(const std::string& question) override {
+    w_.ShowOwedProgress();
+    return platform::AskYesNo(question);
+  }
 
  private:
   TProfiledWindow& w_;
@@ -514,10 +521,24 @@ void TProfiledWindow::Status(const std::string& text) {
 std::string TProfiledWindow::StatusText() const { return StatusLine->text().toStdString(); }
 
 void TProfiledWindow::ShowProgress(int64_t value) {
+  const int64_t max = ProgressMaximum();
+  const bool due = !progressShown_ || value < *progressShown_ || value >= max || (value - *progressShown_) * 256 >= max;
+  if (!due) {
+    progressOwed_ = value;
+    return;
+  }
+  progressOwed_.reset();
+  progressShown_ = value;
   progress_.Show(value);
   if (!profile_.addressDecimal) return;
   AddressField->setText(QString::asprintf("%0*lld", profile_.addressDigits, static_cast<long long>(std::max<int64_t>(0, value))));
   AddressField->repaint();
+}
+
+void TProfiledWindow::ShowOwedProgress() {
+  if (!progressOwed_) return;
+  progressShown_.reset();
+  ShowProgress(*progressOwed_);
 }
 
 int64_t TProfiledWindow::ProgressMaximum() const {
@@ -626,11 +647,14 @@ family::Result TProfiledWindow::RunJob(const std::function<family::Result(family
   ++jobDepth_;
   family::Options options = CurrentOptions();
   progressMaximum_ = -1;
+  progressShown_.reset();
+  progressOwed_.reset();
   statusWrites_ = 0;
   family::Job job{lnk::ProgramLink(),  buffer::ProgramImage().bytes(), buffer::ProgramImage().jobEnd, row_,
                   selection_,          options,                        report,
                   services};
   const family::Result result = body(job);
+  ShowOwedProgress();
   ShowOptions(options);
   AfterJob(options);
   Apply(result);

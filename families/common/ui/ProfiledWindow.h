@@ -19,6 +19,7 @@
 #include <any>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,10 @@ class TProfiledWindow : public TFamilyWindow {
   // The status line and progress display.
   void Status(const std::string& text);
   std::string StatusText() const;
+  // The address a job reached: shown in steps of a 256th of the range
+  // (a job reports every few bytes, and the line edit lays its text out
+  // again at every change); the last one reported is shown before the
+  // job's next status text, question or end.
   void ShowProgress(int64_t value);
 
   const family::WindowProfile& profile() const { return profile_; }
@@ -182,6 +187,9 @@ class TProfiledWindow : public TFamilyWindow {
   family::Options options_;  // values kept between operations (range fields, read values)
   family::ProgressDisplay progress_;
   int64_t progressMaximum_ = -1;  // an operation's own range; -1: the row's
+  std::optional<int64_t> progressShown_;  // the address the display shows, in this job
+  std::optional<int64_t> progressOwed_;   // the last one reported, not shown yet
+  void ShowOwedProgress();
   int jobDepth_ = 0;
   bool showing_ = false;          // ShowOptions at work: no OptionChanged
   int statusWrites_ = 0;          // status texts shown since the job began
