@@ -131,6 +131,29 @@ AvrHvSocket::AvrHvSocket(std::string name, Seat seat, AvrHvPins pins, int vccAbs
   watchOutputs();
   watchRunning(pins_.reset);
   rateSupply(pins_.vcc, vccAbsMaxMv);
+  int top = std::max({pins_.reset, pins_.rdy, pins_.xtal1, pins_.oe, pins_.wr, pins_.bs1, pins_.bs2, pins_.xa0,
+                      pins_.xa1, pins_.pagel});
+  for (const int c : pins_.data) top = std::max(top, c);
+  for (const int c : pins_.vcc) top = std::max(top, c);
+  for (const int c : pins_.gnd) top = std::max(top, c);
+  role_.assign(size_t(top) + 1, kNone);
+  const auto give = [this](int chipPin, uint8_t role) {
+    if (chipPin <= 0) return;
+    uint8_t& r = role_[size_t(chipPin)];
+    r = r == kNone ? role : kWhole;
+  };
+  give(pins_.xa0, AvrHvCore::XA0);
+  give(pins_.xa1, AvrHvCore::XA1);
+  give(pins_.bs1, AvrHvCore::BS1);
+  give(pins_.bs2, AvrHvCore::BS2);
+  give(pins_.oe, AvrHvCore::OE);
+  give(pins_.wr, AvrHvCore::WR);
+  give(pins_.xtal1, AvrHvCore::XTAL1);
+  give(pins_.pagel, AvrHvCore::PAGEL);
+  for (int bit = 0; bit < 8; ++bit) give(pins_.data[size_t(bit)], uint8_t(kData + bit));
+  for (const int c : pins_.vcc) give(c, kWhole);
+  for (const int c : pins_.gnd) give(c, kWhole);
+  give(pins_.reset, kWhole);
 }
 
 void AvrHvSocket::setNeverFinishes(bool on) {
@@ -173,7 +196,9 @@ int AvrHvSocket::ratedMillivolts(const Programmer& p, int chipPin) const {
 }
 
 void AvrHvSocket::advance(Programmer& p) { core().settle(p.clock().nowNs()); }
-void AvrHvSocket::onPin(Programmer& p, int, int) { update(p); }
+void AvrHvSocket::onPin(Programmer& p, int chipPin, int) {
+  if (!updatePin(p, chipPin)) update(p);
+}
 void AvrHvSocket::onSupplies(Programmer& p) { update(p); }
 
 bool AvrHvSocket::avccFed(const Programmer& p) const {
@@ -214,12 +239,7 @@ void AvrHvSocket::update(Programmer& p) {
                               {AvrHvCore::BS1, pins_.bs1}, {AvrHvCore::BS2, pins_.bs2}, {AvrHvCore::OE, pins_.oe}})
     if (chipPin != 0) chip.setSignal(sig, takes(chipPin) && drivenLevel(p, chipPin) != 0, now);
   chip.setReset(r, now);
-  if (chip.inProgrammingMode() && !avccUnfedLogged_ && !avccFed(p)) {
-    avccUnfedLogged_ = true;
-    violation(p, "AVCC (chip pin " + std::to_string(pins_.vcc[1]) + ") or its ground (chip pin " +
-                     std::to_string(pins_.gnd[1]) + ") unfed in the programming mode: the programming pins it "
-                     "supplies have no supply");
-  }
+  checkAvcc(p);
   uint8_t data = 0;
   for (int bit = 0; bit < 8; ++bit)
     if (takes(pins_.data[size_t(bit)]) && drivenLevel(p, pins_.data[size_t(bit)]) != 0)
@@ -228,6 +248,61 @@ void AvrHvSocket::update(Programmer& p) {
   chip.setSignal(AvrHvCore::WR, drivenLevel(p, pins_.wr) != 0, now);
   chip.setSignal(AvrHvCore::XTAL1, drivenLevel(p, pins_.xtal1) == 1, now);
   if (pins_.pagel != 0) chip.setSignal(AvrHvCore::PAGEL, drivenLevel(p, pins_.pagel) == 1, now);
+  updatedOf_ = &p;
+  updatedSupplies_ = p.supplyGeneration();
+  updatedSeat_ = seatGeneration();
+  updatedStrict_ = strict();
+  updatedAvccUp_ = avccUp;
+  updatedData_ = data;
+}
+
+void AvrHvSocket::checkAvcc(Programmer& p) {
+  if (core().inProgrammingMode() && !avccUnfedLogged_ && !avccFed(p)) {
+    avccUnfedLogged_ = true;
+    violation(p, "AVCC (chip pin " + std::to_string(pins_.vcc[1]) + ") or its ground (chip pin " +
+                     std::to_string(pins_.gnd[1]) + ") unfed in the programming mode: the programming pins it "
+                     "supplies have no supply");
+  }
+}
+
+// What update() does after an event on one pin, in its order: the other
+// pins' inputs stand as the last update() found them (setSupply and
+// setReset would change nothing, nor would setSignal of an unmoved signal),
+// so only this pin's input is set, on either side of the AVCC check.
+bool AvrHvSocket::updatePin(Programmer& p, int chipPin) {
+  if (chipPin < 1 || size_t(chipPin) >= role_.size() || updatedOf_ != &p ||
+      updatedSupplies_ != p.supplyGeneration() || updatedSeat_ != seatGeneration() || updatedStrict_ != strict() ||
+      sharesSocketPin(chipPin))
+    return false;
+  const uint8_t role = role_[size_t(chipPin)];
+  if (role == kWhole) return false;
+  AvrHvCore& chip = core();
+  const uint64_t now = p.clock().nowNs();
+  chip.settle(now);
+  const int driven = role == kNone ? -1 : drivenLevel(p, chipPin);
+  const bool takes = updatedAvccUp_ || !onAvcc(chipPin);
+  switch (role) {
+    case AvrHvCore::XA0:
+    case AvrHvCore::XA1:
+    case AvrHvCore::BS1:
+    case AvrHvCore::BS2:
+    case AvrHvCore::OE:
+      chip.setSignal(AvrHvCore::Signal(role), takes && driven != 0, now);
+      break;
+    default:
+      break;
+  }
+  checkAvcc(p);
+  if (role >= kData && role < kData + 8) {
+    const uint8_t bit = uint8_t(1u << (role - kData));
+    updatedData_ = takes && driven != 0 ? uint8_t(updatedData_ | bit) : uint8_t(updatedData_ & ~bit);
+    chip.setDataIn(updatedData_);
+  } else if (role == AvrHvCore::WR) {
+    chip.setSignal(AvrHvCore::WR, driven != 0, now);
+  } else if (role == AvrHvCore::XTAL1 || role == AvrHvCore::PAGEL) {
+    chip.setSignal(AvrHvCore::Signal(role), driven == 1, now);
+  }
+  return true;
 }
 
 void AvrHvSocket::enabledOutputs(Programmer& p, PinSet& out) {

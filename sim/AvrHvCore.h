@@ -223,6 +223,13 @@ class AvrHvSocket : public ChipModel {
   int ratingMillivolts(int chipPin) const override;
   int ratedMillivolts(const Programmer& p, int chipPin) const override;
   void update(Programmer& p);
+  // update() after a pin event on `chipPin` alone, where that pin has one
+  // role and nothing else the last update() read has moved since (the
+  // supplies, the seat, strict mode): the other inputs stand as that
+  // update() left them. False where it cannot tell (update() then runs).
+  bool updatePin(Programmer& p, int chipPin);
+  // The programming-mode check of AVCC (once a power cycle).
+  void checkAvcc(Programmer& p);
   // AVCC and its ground fed (true where AVCC supplies no programming pin).
   bool avccFed(const Programmer& p) const;
   // A programming pin AVCC supplies.
@@ -232,6 +239,18 @@ class AvrHvSocket : public ChipModel {
 
   AvrHvPins pins_;
   bool avccUnfedLogged_ = false;
+  // What each chip pin is to update(): kWhole where an event on it moves
+  // more than one input (RESET, the supply and ground pins, a pin of two
+  // roles), kNone where it moves none; kData + bit for a data pin, else the
+  // core's signal.
+  static constexpr uint8_t kNone = 0xFF, kWhole = 0xFE, kData = 0x10;
+  std::vector<uint8_t> role_;
+  // What the last update() found, and under what: the data byte and
+  // whether AVCC fed its pins.
+  const Programmer* updatedOf_ = nullptr;
+  uint64_t updatedSupplies_ = 0, updatedSeat_ = 0;
+  bool updatedStrict_ = false, updatedAvccUp_ = true;
+  uint8_t updatedData_ = 0;
 };
 
 }  // namespace sim

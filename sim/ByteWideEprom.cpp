@@ -210,7 +210,7 @@ void ByteWideEprom::edge(Programmer& p, int chipPin, bool level) {
   acts = rules().voltage(now, "Vcc", supplyMillivolts(p, vcc_), vccProgMinMv_, vccProgMaxMv_) && acts;
   acts = !dataBroken_ && acts;
   acts = rules().pulse(now, "program", now - pulseStartNs_, minPulseNs_, maxPulseNs_) && acts;
-  acts = rules().pulseCount(now, "program", ++pulsesOn_[a], maxPulses_) && acts;
+  acts = rules().pulseCount(now, "program", pulsesOn_.add(a), maxPulses_) && acts;
   if (!acts) {
     ++refusedPulses_;
     return;

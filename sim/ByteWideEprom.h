@@ -115,7 +115,7 @@ class ByteWideEprom : public ByteWideChip {
   bool dataBroken_ = false;  // the pulse's data broke its setup or changed in it
   bool pulseEnded_ = false;
   uint64_t pulseEndNs_ = 0;
-  std::map<uint32_t, int> pulsesOn_;  // pulses per byte since power came
+  PulseCounts pulsesOn_;  // pulses per byte since power came
   int goodPulses_ = 0, refusedPulses_ = 0;
   bool pulsedSincePower_ = false;  // a program pulse since power came
   int verifyReadMv_ = 0;           // Vcc of a read outside the verify window since the last pulse

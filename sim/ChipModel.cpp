@@ -88,6 +88,7 @@ void ChipModel::setSeat(Seat seat) {
 }
 
 void ChipModel::indexSeat() {
+  ++seatGeneration_;
   chipPinOfSocket_.fill(0);
   sharedSocketPins_ = false;
   // The first chip pin on a socket pin answers for it.
@@ -98,6 +99,14 @@ void ChipModel::indexSeat() {
       chipPinOfSocket_[size_t(s)] = c;
     }
   }
+  sharingChipPins_ = PinSet();
+  if (sharedSocketPins_)
+    for (int c = 1; c <= seat_.chipPins(); ++c) {
+      const int s = seat_.socketPin(c);
+      if (s < 1 || s > kMaxPins) continue;
+      for (int o = 1; o <= seat_.chipPins(); ++o)
+        if (o != c && seat_.socketPin(o) == s) sharingChipPins_.set(size_t(c));
+    }
   mvOf_ = nullptr;
   overNoted_.assign(size_t(seat_.chipPins()) + 1, false);
   overOpen_.assign(size_t(seat_.chipPins()) + 1, std::nullopt);

@@ -207,6 +207,16 @@ class ChipModel : public SocketDevice {
   // The chip pin on a socket pin, 0 when the chip does not occupy it.
   int chipPinAt(int socketPin) const;
   bool contacts(int chipPin) const { return seat_.contacts(chipPin); }
+  // Counts the seats and supply pins the model was given (setSeat,
+  // declareSupplyPins), so a model may keep what it read of its pins until
+  // the next one.
+  uint64_t seatGeneration() const { return seatGeneration_; }
+  // The chip pin's socket pin carries other chip pins too (an adapter's
+  // supply pins): an event on it reaches more chip pins than the one onPin
+  // names.
+  bool sharesSocketPin(int chipPin) const {
+    return chipPin < 1 || chipPin >= 128 || sharingChipPins_.test(size_t(chipPin));
+  }
 
   // ---- Violation log -----------------------------------------------------
   void setStrict(bool on) { log_.setStrict(on); }
@@ -647,6 +657,8 @@ class ChipModel : public SocketDevice {
   mutable uint64_t mvSeen_ = 0;
   // Some socket pin carries several chip pins (an adapter's supply pins).
   bool sharedSocketPins_ = false;
+  uint64_t seatGeneration_ = 0;
+  PinSet sharingChipPins_;
   // The socket pins a chip pin with contact sits on, bit n for pin n.
   uint64_t contactSockets_ = 0;
   // The chip pins of the driven socket pins last mapped (the drivers come

@@ -133,7 +133,7 @@ void ErasableEprom::endProgram(Programmer& p, uint64_t now) {
   const uint32_t a = address(p);
   bool acts = rules().voltage(now, "Vpp", millivolts(p, vppPin_), part_.programMinMv, part_.programMaxMv);
   acts = rules().pulse(now, "program", now - pulseStartNs_, part_.pulseMinNs, part_.pulseMaxNs) && acts;
-  acts = rules().pulseCount(now, "program", ++pulsesOn_[a], part_.maxPulses) && acts;
+  acts = rules().pulseCount(now, "program", pulsesOn_.add(a), part_.maxPulses) && acts;
   if (!acts) {
     ++refusedPulses_;
     return;

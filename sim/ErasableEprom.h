@@ -59,7 +59,6 @@
 // (sim/MemoryRules.h); in strict mode a pulse that breaks a rule has no
 // effect. The contents stay in the model between passes.
 #include <cstdint>
-#include <map>
 
 #include "sim/ByteWideChip.h"
 
@@ -133,7 +132,7 @@ class ErasableEprom : public ByteWideChip {
   int cePin_ = 0, oePin_ = 0, vppPin_ = 0, strobePin_ = 0;
   Pulse pulse_ = Pulse::None;
   uint64_t pulseStartNs_ = 0;
-  std::map<uint32_t, int> pulsesOn_;  // program pulses per byte since power or the last erase
+  PulseCounts pulsesOn_;  // program pulses per byte since power or the last erase
   int erasePulsesOn_ = 0;             // erase pulses since power came
   int erasing_ = 0;                   // good erase pulses towards the next erase
   int goodPulses_ = 0, refusedPulses_ = 0, erasePulses_ = 0, refusedErasePulses_ = 0;

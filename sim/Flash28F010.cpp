@@ -80,7 +80,7 @@ void Flash28F010::endPulse(Programmer& p, uint64_t now) {
   const uint64_t width = now - pulseStartNs_;
   if (state_ == State::Programming) {
     bool acts = rules().pulse(now, "program", width, kProgramMinNs, UINT64_MAX);
-    acts = rules().pulseCount(now, "program", ++pulsesOn_[latched_], kMaxProgramPulses) && acts;
+    acts = rules().pulseCount(now, "program", pulsesOn_.add(latched_), kMaxProgramPulses) && acts;
     if (!acts) return;
     ++programPulses_;
     array()[latched_] &= programData_;

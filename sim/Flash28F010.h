@@ -26,7 +26,6 @@
 // - with 11.5 V to 13 V on A9, CE# and OE# low: the identifier codes.
 // Ratings: Vpp 14 V, A9 13.5 V, every other pin 7 V.
 #include <cstdint>
-#include <map>
 
 #include "sim/ByteWideChip.h"
 
@@ -66,7 +65,7 @@ class Flash28F010 : public ByteWideChip {
   uint32_t latched_ = 0;   // address of the last write cycle
   uint8_t programData_ = 0xFF;
   uint64_t erased_ = 0;    // erase time given so far
-  std::map<uint32_t, int> pulsesOn_;
+  PulseCounts pulsesOn_;
   int erasePulsesOn_ = 0;
   int programPulses_ = 0, erasePulses_ = 0, verifyReads_ = 0;
 };

@@ -18,10 +18,27 @@
 // carried out. Plain C++, no Qt.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "sim/ChipModel.h"
 
 namespace sim {
+
+// Program pulses per byte (or word) since power came or the last erase,
+// kept flat: a pulse on every byte of a large array would otherwise
+// allocate a node for each byte.
+class PulseCounts {
+ public:
+  // One more pulse on byte (word) `a`: the count now.
+  int add(uint32_t a) {
+    if (a >= counts_.size()) counts_.resize(size_t(a) + 1, 0);
+    return ++counts_[a];
+  }
+  void clear() { counts_.clear(); }
+
+ private:
+  std::vector<int> counts_;
+};
 
 class MemoryRules {
  public:

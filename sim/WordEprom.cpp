@@ -41,7 +41,7 @@ void WordEprom::busPulse(Programmer& p, uint32_t address, uint16_t data, uint64_
   if (!rules().voltage(now, "VPP", vppMillivolts(p), 12750, 13250)) return;
   if (!rules().voltage(now, "Vcc", vccMillivolts(p), 6250, 6750)) return;
   if (!rules().pulse(now, "program", widthNs, kPulseMinNs, kPulseMaxNs)) return;
-  if (!rules().pulseCount(now, "program", ++pulses_[word], kMaxPulses)) return;
+  if (!rules().pulseCount(now, "program", pulses_.add(word), kMaxPulses)) return;
   ++goodPulses_;
   programUnit(word, data, 16);
 }

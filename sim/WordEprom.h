@@ -12,7 +12,6 @@
 //   high while A9 is at its identifier level (the image's signature mode).
 // Plain C++, no Qt.
 #include <cstdint>
-#include <map>
 
 #include "sim/PackageChip.h"
 
@@ -38,7 +37,7 @@ class WordEprom : public PackageChip {
 
  private:
   bool signature_ = false;
-  std::map<uint32_t, int> pulses_;  // pulses per word in this session
+  PulseCounts pulses_;  // pulses per word in this session
   int goodPulses_ = 0;
 };
 

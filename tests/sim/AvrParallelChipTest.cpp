@@ -337,6 +337,39 @@ TEST(AvrSocketChip, PinLevelEntryAndReadThroughTheSocket) {
   EXPECT_NE(chip->violations().back().find("above its absolute maximum"), std::string::npos) << chip->violations().back();
 }
 
+// A pin event reads the other inputs as they stand then: OE, driven low,
+// bent out of its contact floats high, and the next event on any pin (XTAL1
+// at the level it has) stops the data outputs; a seat without the bend
+// gives OE back to its driver.
+TEST(AvrSocketChip, AnInputBentOutOfItsContactIsReadAtTheNextPinEvent) {
+  sim::Programmer p(sim::Model::Zeph);
+  auto chip = std::make_shared<sim::AvrSocketChip>(*sim::FindAvrParallelPart("AT90S2313"), sim::DipSeat(20, 11));
+  p.addDevice(chip);
+  // Chip pin k sits in socket pin k + 10: RESET 11, OE 16, XTAL1 15.
+  for (int pin : {16, 17, 19, 21, 15, 18}) p.drivePin(pin, pin == 17 || pin == 16 ? 1 : 0);
+  p.drivePin(11, 0);
+  sim::Supplies& s = p.mutableSupplies();
+  s.gndPin = 20;
+  s.vccPin = 30;
+  s.vccLevel = 50;
+  s.vppPin = 11;
+  s.vppLevel = 120;
+  p.suppliesChanged();
+  p.drivePin(11, 1);
+  ASSERT_TRUE(chip->chip().inProgrammingMode());
+  p.drivePin(16, 0);
+  ASSERT_TRUE(chip->chip().drivesData());
+  sim::Seat bent = chip->seat();
+  bent.bent = {16};
+  chip->setSeat(bent);
+  p.drivePin(15, 0);
+  EXPECT_FALSE(chip->chip().drivesData());
+  bent.bent.clear();
+  chip->setSeat(bent);
+  p.drivePin(15, 0);
+  EXPECT_TRUE(chip->chip().drivesData());
+}
+
 // The AT90S8535's AVCC (chip pin 30) beside VCC (10): in the socket, its
 // own socket pin held low under Vcc fights the net; on the PLCC 44 adapter,
 // which ties AVCC to the VCC contact and AGND to the ground, the socket pin
