@@ -41,6 +41,7 @@ namespace op = family::op;
 // separates fails the same read, and runs the same way.
 class RiseReads : public sim::SocketDevice {
  public:
+  RiseReads() { hearsNoInstants(); }
   void suppliesChanged(sim::Programmer& p) override {
     const size_t rises = size_t(p.supplyRises(sim::Supply::Vpp) + p.supplyRises(sim::Supply::Vcc));
     while (reads.size() < rises) reads.push_back(p.counters().readTransfers + p.counters().failedReads);
@@ -54,6 +55,7 @@ class RiseReads : public sim::SocketDevice {
 // transfer each came in.
 class StepTransfers : public sim::SocketDevice {
  public:
+  StepTransfers() { hearsNoInstants(); }
   uint64_t count(const sim::Programmer& p) const {
     const sim::Counters& n = p.counters();
     return n.writeTransfers + n.readTransfers + n.failedWrites + n.failedReads - base_;
@@ -75,9 +77,10 @@ class StepTransfers : public sim::SocketDevice {
     started_ = false;
   }
   uint64_t end() const { return end_; }
-  void pinDriven(sim::Programmer& p, int pin, int level) override {
+  // Told of every pin event of a good run (see UnpoweredPinWatch::pinDriven).
+  [[gnu::no_sanitize("vptr")]] void pinDriven(sim::Programmer& p, int pin, int level) override {
     if (!started_) return;
-    noteTransfer(p);
+    if (count(p) != at_) noteTransfer(p);
     if (pin >= 1 && pin <= sim::kMaxPins) socket_[size_t(pin - 1)] = char(level >= 0);
   }
   void suppliesChanged(sim::Programmer& p) override {
@@ -164,7 +167,7 @@ class StepTransfers : public sim::SocketDevice {
   std::vector<uint64_t> riseAt_;  // the transfer each rise came in
   // The socket as each transfer that changed it left it (counted as it
   // starts: a change comes in the transfer counted last).
-  void noteTransfer(const sim::Programmer& p) {
+  [[gnu::noinline]] void noteTransfer(const sim::Programmer& p) {
     const uint64_t t = count(p);
     if (t == at_) return;
     ends_[at_] = socket_;
@@ -196,18 +199,24 @@ void LoadInput(const std::string& part) {
 
 }  // namespace
 
-UnpoweredPinWatch::UnpoweredPinWatch(const sim::ChipModel& chip) : chipSocket_(sim::kMaxPins + 1, false) {
+UnpoweredPinWatch::UnpoweredPinWatch(const sim::ChipModel& chip) {
+  hearsNoInstants();  // nothing to look at when an instant ends
   for (int c = 1; c <= chip.seat().chipPins(); ++c)
     if (chip.contacts(c)) chipSocket_[size_t(chip.socketPin(c))] = true;
 }
 
-void UnpoweredPinWatch::note(sim::Programmer& p, int pin) {
+[[gnu::noinline]] void UnpoweredPinWatch::note(sim::Programmer& p, int pin) {
   if (found_.size() < 8)
     found_.push_back("socket pin " + std::to_string(pin) + " high at " + std::to_string(double(p.clock().nowNs()) / 1e6) +
                      " ms with the supplies off");
 }
 
-void UnpoweredPinWatch::pinDriven(sim::Programmer& p, int pin, int level) {
+// Told of every pin event of every run, so kept to a few reads: the
+// finding's text is made out of line (its strings gave each call a guarded
+// stack frame in the sanitizer build), and the virtual call that brings it
+// here found its type already (the sanitizer build's look at it again, a
+// hash of the object's type at each member read, was most of the rest).
+[[gnu::no_sanitize("vptr")]] void UnpoweredPinWatch::pinDriven(sim::Programmer& p, int pin, int level) {
   if (down_ && level == 1 && pin >= 1 && pin <= sim::kMaxPins && chipSocket_[size_t(pin)]) note(p, pin);
 }
 

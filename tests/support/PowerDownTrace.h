@@ -15,6 +15,7 @@
 //   INSTANTIATE_TEST_SUITE_P(Memory, PowerDownTrace,
 //       ::testing::ValuesIn(testsupport::PowerDownCases({sim::ChipFamily::Eprom, ...})),
 //       testsupport::CaseName);
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -46,7 +47,7 @@ class UnpoweredPinWatch : public sim::SocketDevice {
 
  private:
   void note(sim::Programmer& p, int pin);
-  std::vector<bool> chipSocket_;
+  std::array<bool, sim::kMaxPins + 1> chipSocket_{};  // by socket pin
   bool on_ = false, down_ = false;
   std::vector<std::string> found_;
 };
