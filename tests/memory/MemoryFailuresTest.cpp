@@ -74,6 +74,62 @@ TEST_F(MemoryFailures, ChipFailuresStopAutoWithTheirTextAndCountNoPass) {
   }
 }
 
+// An over-current found at a block's 12 V rise inside a 4 Mbit write: the
+// message is shown with the address field on the last block the write
+// reported (the second, 000400), which the field's steps of a 256th of the
+// range (2 KB) passed over, not on the first.
+const char* const kWithAt27c040 =
+    "EPR ATMEL AT27C010,P27 16 #1E 05 00 00\n"
+    "EPR ATMEL AT27C040,P27 18 #1E 0B 00 00\n";
+
+class LargeEpromFailures : public Bench {
+ protected:
+  LargeEpromFailures() : Bench(kWithAt27c040) {}
+};
+
+// Holds an over-current once the chip has taken a pulse on the first byte
+// of the second block.
+class TripInSecondBlock : public sim::SocketDevice {
+ public:
+  explicit TripInSecondBlock(const sim::ByteWideEprom& chip) : chip_(chip) {}
+  void pinDriven(sim::Programmer& p, int, int) override {
+    if (tripped_ || chip_.array()[0x400] == 0xFF) return;
+    tripped_ = true;
+    p.setOverCurrent(true);
+  }
+
+ private:
+  const sim::ByteWideEprom& chip_;
+  bool tripped_ = false;
+};
+
+TEST_F(LargeEpromFailures, AnOverCurrentInsideTheWriteIsToldWithTheLastBlockShown) {
+  FillPattern(0x800);
+  DataBuffer[0x400] = 0x00;
+  auto chip = SeatPart<sim::ByteWideEprom>("AT27C040");
+  ASSERT_NE(chip, nullptr);
+  Choose("ATMEL", "AT27C040");
+  ASSERT_NE(P27x, nullptr);
+  auto* address = P27x->Find<QLineEdit>(P27x->profile().addressName);
+  ASSERT_NE(address, nullptr);
+  std::string shownAtMessage = "(no message)";
+  const auto check = dialogs.onShow;
+  dialogs.onShow = [&](const testsupport::ShownDialog& d) {
+    if (check) check(d);
+    if (shownAtMessage == "(no message)") shownAtMessage = address->text().toStdString();
+  };
+  auto trip = std::make_shared<TripInSecondBlock>(*chip);
+  p().addDevice(trip);
+  ErrorFlag = 0;
+  P27x->Run(family::op::Write);
+  p().removeDevice(trip.get());
+  p().setOverCurrent(false);
+  dialogs.onShow = check;
+  EXPECT_EQ(ErrorFlag, 1);
+  EXPECT_EQ(shownAtMessage, family::FormatAddress(0x400, P27x->profile().addressDigits));
+  EXPECT_EQ(p().supplies().vppPin, 0);
+}
+
 TEST_F(MemoryFailures, WrongSignatureIsRefused) {
   auto chip = std::make_shared<sim::ByteWideEprom>(sim::EpromKind::C010);
   Choose("ATMEL", "AT27C010");

@@ -59,7 +59,7 @@ inline const char* kDeviceList =
 
 class Bench : public testsupport::WindowBench {
  protected:
-  Bench() : WindowBench(kDeviceList) {}
+  explicit Bench(const char* deviceList = kDeviceList) : WindowBench(deviceList) {}
 
   void TearDown() override {
     delete P27x;

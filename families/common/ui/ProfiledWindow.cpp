@@ -260,12 +260,20 @@ class TProfiledWindow::WindowReporter : public family::Reporter {
   TProfiledWindow& w_;
 };
 
-// The program's checks for the captured row.
+// The program's checks for the captured row. A check that fails tells the
+// user at once (a message box), so the address the job reached is shown
+// first, as before the reporter's own messages.
 class TProfiledWindow::WindowServices : public family::Services {
  public:
   explicit WindowServices(TProfiledWindow& w) : w_(w) {}
-  int ContactCheck(int gndPin, uint64_t mask) override { return TVi3::CheckPinContact(gndPin, 0, 0, mask); }
-  bool OverCurrentOk() override { return TVi3::CheckOverCurrent() == 1; }
+  int ContactCheck(int gndPin, uint64_t mask) override {
+    w_.ShowOwedProgress();
+    return TVi3::CheckPinContact(gndPin, 0, 0, mask);
+  }
+  bool OverCurrentOk() override {
+    w_.ShowOwedProgress();
+    return TVi3::CheckOverCurrent() == 1;
+  }
   bool BufferWindowOpen() override {
     if (w_.profile_.bufferWindow == family::BufferWindow::FuseMap) return PldFileW != nullptr;
     return FileWin != nullptr;
@@ -273,6 +281,7 @@ class TProfiledWindow::WindowServices : public family::Services {
   bool BufferWritable(family::Job& job) override {
     return family::ConfirmPartialLoad([&](const std::string& q) {
       job.link.SupplyPinsOff();  // nothing waits on the answer powered
+      w_.ShowOwedProgress();
       return family::AskPartialLoad(q);
     });
   }

@@ -86,7 +86,8 @@ class TProfiledWindow : public TFamilyWindow {
   // The address a job reached: shown in steps of a 256th of the range
   // (a job reports every few bytes, and the line edit lays its text out
   // again at every change); the last one reported is shown before the
-  // job's next status text, question or end.
+  // job's next status text, question, check that may tell of a fault
+  // (the current, the contacts) or end.
   void ShowProgress(int64_t value);
 
   const family::WindowProfile& profile() const { return profile_; }
