@@ -296,12 +296,13 @@ TEST(AvrParallelChip, EntryNeedsVccAndBsLowWhenResetReachesTwelveVolts) {
 
 // ---- In the socket ------------------------------------------------------------
 
-TEST(AvrSocketChip, PinLevelEntryAndReadThroughTheSocket) {
-  sim::Programmer p(sim::Model::Zeph);
+// An AT90S2313 whose chip pin k sits in socket pin k + 10 (RESET 11, XTAL1
+// 15, OE 16, WR 17, XA1 21, data 22..29): the mode-select pins set, RESET
+// driven low, and the supplies on with 12 V on RESET's pin (its driver
+// still low: a test raises it to enter the programming mode).
+std::shared_ptr<sim::AvrSocketChip> PoweredAt90s2313(sim::Programmer& p) {
   auto chip = std::make_shared<sim::AvrSocketChip>(*sim::FindAvrParallelPart("AT90S2313"), sim::DipSeat(20, 11));
   p.addDevice(chip);
-  chip->chip().flash()[0] = 0xA5;
-  // Chip pin k sits in socket pin k + 10: RESET 11, XA1 21, XTAL1 15, data 22..29.
   for (int pin : {16, 17, 19, 21, 15, 18}) p.drivePin(pin, pin == 17 || pin == 16 ? 1 : 0);
   p.drivePin(11, 0);
   sim::Supplies& s = p.mutableSupplies();
@@ -311,6 +312,13 @@ TEST(AvrSocketChip, PinLevelEntryAndReadThroughTheSocket) {
   s.vppPin = 11;
   s.vppLevel = 120;
   p.suppliesChanged();
+  return chip;
+}
+
+TEST(AvrSocketChip, PinLevelEntryAndReadThroughTheSocket) {
+  sim::Programmer p(sim::Model::Zeph);
+  const auto chip = PoweredAt90s2313(p);
+  chip->chip().flash()[0] = 0xA5;
   EXPECT_FALSE(chip->chip().inProgrammingMode());
   p.drivePin(11, 1);
   ASSERT_TRUE(chip->chip().inProgrammingMode());
@@ -331,7 +339,7 @@ TEST(AvrSocketChip, PinLevelEntryAndReadThroughTheSocket) {
   // (OE and WR went high before the supply: the bench's, not the rule here.)
   EXPECT_TRUE(testsupport::WithoutUnpoweredPinRules(*chip).empty());
   // Vpp on a pin other than RESET is over its rating.
-  s.vppPin = 21;
+  p.mutableSupplies().vppPin = 21;
   p.suppliesChanged();
   ASSERT_FALSE(chip->violations().empty());
   EXPECT_NE(chip->violations().back().find("above its absolute maximum"), std::string::npos) << chip->violations().back();
@@ -343,18 +351,7 @@ TEST(AvrSocketChip, PinLevelEntryAndReadThroughTheSocket) {
 // gives OE back to its driver.
 TEST(AvrSocketChip, AnInputBentOutOfItsContactIsReadAtTheNextPinEvent) {
   sim::Programmer p(sim::Model::Zeph);
-  auto chip = std::make_shared<sim::AvrSocketChip>(*sim::FindAvrParallelPart("AT90S2313"), sim::DipSeat(20, 11));
-  p.addDevice(chip);
-  // Chip pin k sits in socket pin k + 10: RESET 11, OE 16, XTAL1 15.
-  for (int pin : {16, 17, 19, 21, 15, 18}) p.drivePin(pin, pin == 17 || pin == 16 ? 1 : 0);
-  p.drivePin(11, 0);
-  sim::Supplies& s = p.mutableSupplies();
-  s.gndPin = 20;
-  s.vccPin = 30;
-  s.vccLevel = 50;
-  s.vppPin = 11;
-  s.vppLevel = 120;
-  p.suppliesChanged();
+  const auto chip = PoweredAt90s2313(p);
   p.drivePin(11, 1);
   ASSERT_TRUE(chip->chip().inProgrammingMode());
   p.drivePin(16, 0);
