@@ -6,7 +6,8 @@
 # sanitizer build) than most tests take to run.
 #
 # Variables: EXE, LABEL, GROUP_SIZE, OUT (the file of add_test calls this
-# writes), TIMEOUT, ENVIRONMENT (a list, ";" escaped as "\;").
+# writes), TIMEOUT, ENVIRONMENT (a list, ";" escaped as "\;"), FIXTURE (a
+# CTest fixture the groups of the suites matching FIXTURE_SUITES require).
 execute_process(
   COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 MARLIX_PROGRAMMER=
           "${EXE}" --gtest_list_tests
@@ -54,11 +55,15 @@ set(more 0)
 
 macro(emit name)
   string(JOIN ":" filter ${members})
+  set(requires "")
+  if(FIXTURE AND filter MATCHES "${FIXTURE_SUITES}")
+    set(requires " FIXTURES_REQUIRED ${FIXTURE}")
+  endif()
   string(APPEND script
     "add_test([=[${name}]=] \"${EXE}\" [=[--gtest_filter=${filter}]=])\n"
     "set_tests_properties([=[${name}]=] PROPERTIES LABELS ${LABEL} TIMEOUT ${TIMEOUT} ENVIRONMENT [=[${environment}]=]"
     # A group that ran none of its tests is a fault of the listing, never a pass.
-    " FAIL_REGULAR_EXPRESSION [=[Running 0 tests from]=])\n")
+    " FAIL_REGULAR_EXPRESSION [=[Running 0 tests from]=]${requires})\n")
   set(members "")
 endmacro()
 

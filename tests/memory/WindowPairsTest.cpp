@@ -24,6 +24,9 @@ INSTANTIATE_TEST_SUITE_P(Memory, WindowPairs,
 INSTANTIATE_TEST_SUITE_P(Memory, WindowAfterOthers, ::testing::ValuesIn(PairRows("memory")), CaseName);
 // The jobs outside the windows: the code read, the ID command, the load test.
 INSTANTIATE_TEST_SUITE_P(Entries, EntryAfterOthers, ::testing::ValuesIn(PairEntries()), EntryName);
+// The first jobs of every pair case of a test run, found once (run by CTest
+// before the pair cases).
+INSTANTIATE_TEST_SUITE_P(Pairs, FirstJobSearch, ::testing::ValuesIn(PairModels()), PairModelName);
 
 // The pair case's own comparison sees a second job that differs from the
 // fresh one only above the cut: the buffer holds the blank chip's FFh for

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <optional>
@@ -2887,15 +2888,81 @@ struct FirstJob {
   }
 };
 
+// A first job and what it leaves, as the search found it.
+struct FoundFirstJob {
+  FirstJob job;
+  std::string left;
+};
+
+void PrintFirstJobs(const std::vector<FoundFirstJob>& jobs, sim::Model model) {
+  for (const FoundFirstJob& f : jobs)
+    std::printf("[window pairs] %s on %s leaves: %s\n", f.job.Name().c_str(), sim::ModelName(model), f.left.c_str());
+  std::printf("[window pairs] %zu first jobs on %s\n", jobs.size(), sim::ModelName(model));
+  std::fflush(stdout);
+}
+
+// The search's result for `model` shared between the processes of one
+// test run: CTest runs the search once per model (FirstJobSearch) into the
+// folder MARLIX_FIRST_JOBS names, one file a model, a job a line (set-up
+// only or at work, part, listing line, what it leaves), then "end" and the
+// number of jobs.
+std::filesystem::path FirstJobsFile(sim::Model model) {
+  const char* dir = std::getenv("MARLIX_FIRST_JOBS");
+  if (!dir || !*dir) return {};
+  return std::filesystem::path(dir) / (std::string("first-jobs-") + sim::ModelName(model) + ".txt");
+}
+
+// The shared result for `model`, each job one of the rows FirstJobRows
+// gives; nullopt where there is none, or a line names no such row or the
+// file ends early (a search of this process then finds them).
+std::optional<std::vector<FoundFirstJob>> ReadFirstJobs(sim::Model model) {
+  const std::filesystem::path file = FirstJobsFile(model);
+  if (file.empty()) return std::nullopt;
+  std::ifstream in(file);
+  if (!in) return std::nullopt;
+  const std::vector<ConformanceCase> rows = FirstJobRows(model);
+  std::vector<FoundFirstJob> jobs;
+  std::string line;
+  while (std::getline(in, line)) {
+    std::vector<std::string> fields;
+    std::stringstream ss(line);
+    for (std::string field; std::getline(ss, field, '\t');) fields.push_back(field);
+    if (fields.size() == 2 && fields[0] == "end") {
+      if (fields[1] != std::to_string(jobs.size())) return std::nullopt;
+      return jobs;
+    }
+    if (fields.size() != 4 || (fields[0] != "0" && fields[0] != "1")) return std::nullopt;
+    const auto row = std::find_if(rows.begin(), rows.end(), [&](const ConformanceCase& r) {
+      return r.part == fields[1] && r.listing == fields[2];
+    });
+    if (row == rows.end()) return std::nullopt;
+    jobs.push_back({FirstJob{*row, fields[0] == "1"}, fields[3]});
+  }
+  return std::nullopt;
+}
+
+void WriteFirstJobs(const std::vector<FoundFirstJob>& jobs, sim::Model model) {
+  const std::filesystem::path file = FirstJobsFile(model);
+  ASSERT_FALSE(file.empty()) << "MARLIX_FIRST_JOBS names no folder";
+  std::filesystem::create_directories(file.parent_path());
+  // Written whole, then put in place: a reader never sees half a file.
+  const std::filesystem::path part = file.string() + ".part";
+  {
+    std::ofstream out(part, std::ios::trunc);
+    for (const FoundFirstJob& f : jobs)
+      out << (f.job.job ? "1" : "0") << '\t' << f.job.row.part << '\t' << f.job.row.listing << '\t' << f.left << '\n';
+    out << "end\t" << jobs.size() << '\n';
+    ASSERT_TRUE(out.good()) << part;
+  }
+  std::filesystem::rename(part, file);
+}
+
 // The first jobs on `model`: every window class that runs there (as
 // FirstJobRows has them), set up, and set up and at work; of those that
 // leave the programmer in one state (LeftState: the pins let go of, high
 // and low, and what else a job's start puts back), the one that sends the
-// programmer the fewest commands. Found once per model and process; the
-// output lists them.
-const std::vector<FirstJob>& FirstJobs(ProgramBench& bench, sim::Model model) {
-  static std::map<sim::Model, std::vector<FirstJob>> found;
-  if (auto it = found.find(model); it != found.end()) return it->second;
+// programmer the fewest commands.
+std::vector<FoundFirstJob> SearchFirstJobs(ProgramBench& bench, sim::Model model) {
   std::map<LeftState, std::pair<uint64_t, FirstJob>> cheapest;
   const auto offer = [&](const FirstJob& job, uint64_t work) {
     const LeftState left = LeftBy(bench.p());
@@ -2916,15 +2983,23 @@ const std::vector<FirstJob>& FirstJobs(ProgramBench& bench, sim::Model model) {
     // every later case.
     app::DeleteFamilyWindows();
   }
-  std::vector<FirstJob> jobs;
-  for (const auto& [left, job] : cheapest) {
-    std::printf("[window pairs] %s on %s leaves: %s\n", job.second.Name().c_str(), sim::ModelName(model),
-                left.Text().c_str());
-    jobs.push_back(job.second);
-  }
-  std::printf("[window pairs] %zu first jobs on %s\n", jobs.size(), sim::ModelName(model));
-  std::fflush(stdout);
-  return found[model] = jobs;
+  std::vector<FoundFirstJob> jobs;
+  for (const auto& [left, job] : cheapest) jobs.push_back({job.second, left.Text()});
+  return jobs;
+}
+
+// The first jobs on `model` (SearchFirstJobs): as this test run's search
+// shared them, else searched here; once per model and process. The output
+// lists them.
+const std::vector<FirstJob>& FirstJobs(ProgramBench& bench, sim::Model model) {
+  static std::map<sim::Model, std::vector<FirstJob>> found;
+  if (auto it = found.find(model); it != found.end()) return it->second;
+  std::optional<std::vector<FoundFirstJob>> shared = ReadFirstJobs(model);
+  const std::vector<FoundFirstJob> jobs = shared ? *shared : SearchFirstJobs(bench, model);
+  PrintFirstJobs(jobs, model);
+  std::vector<FirstJob>& out = found[model];
+  for (const FoundFirstJob& f : jobs) out.push_back(f.job);
+  return out;
 }
 
 // The device list of a pair case on `model`: `own` and the listing of
@@ -3314,10 +3389,48 @@ TEST_P(EntryAfterOthers, ItsResultIsAFreshProgrammers) {
   }
 }
 
+// ---- The first jobs' search, once for a test run -----------------------------------
+
+std::vector<sim::Model> PairModels() {
+  // The rows of every family a window of the catalogue's listings is of.
+  app::RegisterFamilyWindows();
+  std::set<std::string> families;
+  for (const sim::ChipEntry* e : sim::ChipCatalog::entries())
+    for (const std::string& line : e->listings)
+      if (const app::DispatchKey* k = app::FindDispatchKey(ParseListing(line).key)) families.insert(k->family);
+  std::set<sim::Model> models;
+  for (const std::string& family : families)
+    for (const ConformanceCase& row : PairRows(family)) models.insert(row.programmer);
+  for (const EntryCase& e : PairEntries()) models.insert(e.programmer);
+  return {models.begin(), models.end()};
+}
+
+std::string PairModelName(const ::testing::TestParamInfo<sim::Model>& info) { return sim::ModelName(info.param); }
+
+FirstJobSearch::FirstJobSearch() : ProgramBench(PairDeviceList({}, GetParam()), GetParam()) {}
+
+TEST_P(FirstJobSearch, DISABLED_SharesTheFirstJobsOfItsModel) {
+  // A search that fails leaves no earlier run's result behind.
+  std::filesystem::remove(FirstJobsFile(GetParam()));
+  const std::vector<FoundFirstJob> jobs = SearchFirstJobs(*this, GetParam());
+  PrintFirstJobs(jobs, GetParam());
+  ASSERT_FALSE(jobs.empty());
+  WriteFirstJobs(jobs, GetParam());
+  // What the pair cases read back is what was found.
+  const std::optional<std::vector<FoundFirstJob>> read = ReadFirstJobs(GetParam());
+  ASSERT_TRUE(read.has_value());
+  ASSERT_EQ(read->size(), jobs.size());
+  for (size_t i = 0; i < jobs.size(); ++i) {
+    EXPECT_EQ((*read)[i].job.Name(), jobs[i].job.Name());
+    EXPECT_EQ((*read)[i].left, jobs[i].left);
+  }
+}
+
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(Conformance);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ConformanceSafety);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(WindowAfterOthers);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(EntryAfterOthers);
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(FirstJobSearch);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(WindowRows);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(WindowPairs);
 

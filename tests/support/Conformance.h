@@ -249,4 +249,16 @@ class EntryAfterOthers : public ProgramBench, public ::testing::WithParamInterfa
   EntryAfterOthers();
 };
 
+// The pair cases' first jobs (their search, as above) found once for a
+// test run: one case a model the pair cases run on, each writing its
+// model's jobs into the folder MARLIX_FIRST_JOBS names, where every pair
+// case of the run reads them (a case without them searches itself).
+// Disabled: CTest runs it before the pair cases, as their fixture.
+std::vector<sim::Model> PairModels();
+std::string PairModelName(const ::testing::TestParamInfo<sim::Model>& info);
+class FirstJobSearch : public ProgramBench, public ::testing::WithParamInterface<sim::Model> {
+ public:
+  FirstJobSearch();
+};
+
 }  // namespace testsupport
