@@ -4,6 +4,9 @@
 // after every other, and a check of that case's own comparison.
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +14,7 @@
 #include "sim/ChipCatalog.h"
 #include "sim/ChipModel.h"
 #include "support/Conformance.h"
+#include "support/TempDir.h"
 
 namespace testsupport {
 
@@ -27,6 +31,44 @@ INSTANTIATE_TEST_SUITE_P(Entries, EntryAfterOthers, ::testing::ValuesIn(PairEntr
 // The first jobs of every pair case of a test run, found once (run by CTest
 // before the pair cases).
 INSTANTIATE_TEST_SUITE_P(Pairs, FirstJobSearch, ::testing::ValuesIn(PairModels()), PairModelName);
+
+// A pair case takes the first jobs shared for its model only from a whole
+// file of that model naming rows it would search itself; from anything
+// else (another run's leftovers, another model's, a cut file) it searches
+// itself.
+TEST(SharedFirstJobs, OnlyAWholeFileOfTheModelNamingItsRowsIsTaken) {
+  const TempDir dir;
+  const char* was = std::getenv("MARLIX_FIRST_JOBS");
+  const std::string kept = was ? was : "";
+  setenv("MARLIX_FIRST_JOBS", dir.path().c_str(), 1);
+  const ConformanceCase row = PairFirstJobRows(sim::Model::Drux).front();
+  const std::string job = "1\t" + row.part + "\t" + row.listing + "\tlet go of: 1\n";
+  const struct {
+    const char* what;
+    std::string text;
+    std::optional<size_t> taken;
+  } cases[] = {
+      {"whole", "model\tDrux\n" + job + job + "end\t2\n", 2},
+      {"no job", "model\tDrux\nend\t0\n", std::nullopt},
+      {"another model's", "model\tWux\n" + job + "end\t1\n", std::nullopt},
+      {"no model named", job + "end\t1\n", std::nullopt},
+      {"cut short", "model\tDrux\n" + job, std::nullopt},
+      {"another count", "model\tDrux\n" + job + "end\t2\n", std::nullopt},
+      {"a row it would not search", "model\tDrux\n1\tNO-SUCH-PART\t" + row.listing + "\tx\nend\t1\n",
+       std::nullopt},
+  };
+  for (const auto& c : cases) {
+    dir.write("first-jobs-Drux.txt", c.text);
+    EXPECT_EQ(SharedFirstJobCount(sim::Model::Drux), c.taken) << c.what;
+  }
+  std::filesystem::remove(dir.path() + "/first-jobs-Drux.txt");
+  EXPECT_EQ(SharedFirstJobCount(sim::Model::Drux), std::nullopt) << "no file";
+  if (was) {
+    setenv("MARLIX_FIRST_JOBS", kept.c_str(), 1);
+  } else {
+    unsetenv("MARLIX_FIRST_JOBS");
+  }
+}
 
 // The pair case's own comparison sees a second job that differs from the
 // fresh one only above the cut: the buffer holds the blank chip's FFh for

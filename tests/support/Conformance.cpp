@@ -2903,9 +2903,10 @@ void PrintFirstJobs(const std::vector<FoundFirstJob>& jobs, sim::Model model) {
 
 // The search's result for `model` shared between the processes of one
 // test run: CTest runs the search once per model (FirstJobSearch) into the
-// folder MARLIX_FIRST_JOBS names, one file a model, a job a line (set-up
-// only or at work, part, listing line, what it leaves), then "end" and the
-// number of jobs.
+// folder MARLIX_FIRST_JOBS names, empties the folder before and removes it
+// after the run; one file a model: "model" and its name, a job a line
+// (set-up only or at work, part, listing line, what it leaves), then "end"
+// and the number of jobs.
 std::filesystem::path FirstJobsFile(sim::Model model) {
   const char* dir = std::getenv("MARLIX_FIRST_JOBS");
   if (!dir || !*dir) return {};
@@ -2913,8 +2914,9 @@ std::filesystem::path FirstJobsFile(sim::Model model) {
 }
 
 // The shared result for `model`, each job one of the rows FirstJobRows
-// gives; nullopt where there is none, or a line names no such row or the
-// file ends early (a search of this process then finds them).
+// gives; nullopt where there is none, or it names another model, no job, a
+// row FirstJobRows does not give, or ends early (a search of this process
+// then finds them).
 std::optional<std::vector<FoundFirstJob>> ReadFirstJobs(sim::Model model) {
   const std::filesystem::path file = FirstJobsFile(model);
   if (file.empty()) return std::nullopt;
@@ -2923,12 +2925,18 @@ std::optional<std::vector<FoundFirstJob>> ReadFirstJobs(sim::Model model) {
   const std::vector<ConformanceCase> rows = FirstJobRows(model);
   std::vector<FoundFirstJob> jobs;
   std::string line;
+  bool named = false;
   while (std::getline(in, line)) {
     std::vector<std::string> fields;
     std::stringstream ss(line);
     for (std::string field; std::getline(ss, field, '\t');) fields.push_back(field);
+    if (!named) {
+      if (fields.size() != 2 || fields[0] != "model" || fields[1] != sim::ModelName(model)) return std::nullopt;
+      named = true;
+      continue;
+    }
     if (fields.size() == 2 && fields[0] == "end") {
-      if (fields[1] != std::to_string(jobs.size())) return std::nullopt;
+      if (jobs.empty() || fields[1] != std::to_string(jobs.size())) return std::nullopt;
       return jobs;
     }
     if (fields.size() != 4 || (fields[0] != "0" && fields[0] != "1")) return std::nullopt;
@@ -2949,6 +2957,7 @@ void WriteFirstJobs(const std::vector<FoundFirstJob>& jobs, sim::Model model) {
   const std::filesystem::path part = file.string() + ".part";
   {
     std::ofstream out(part, std::ios::trunc);
+    out << "model\t" << sim::ModelName(model) << '\n';
     for (const FoundFirstJob& f : jobs)
       out << (f.job.job ? "1" : "0") << '\t' << f.job.row.part << '\t' << f.job.row.listing << '\t' << f.left << '\n';
     out << "end\t" << jobs.size() << '\n';
@@ -3406,6 +3415,14 @@ std::vector<sim::Model> PairModels() {
 }
 
 std::string PairModelName(const ::testing::TestParamInfo<sim::Model>& info) { return sim::ModelName(info.param); }
+
+std::vector<ConformanceCase> PairFirstJobRows(sim::Model model) { return FirstJobRows(model); }
+
+std::optional<size_t> SharedFirstJobCount(sim::Model model) {
+  const std::optional<std::vector<FoundFirstJob>> jobs = ReadFirstJobs(model);
+  if (!jobs) return std::nullopt;
+  return jobs->size();
+}
 
 FirstJobSearch::FirstJobSearch() : ProgramBench(PairDeviceList({}, GetParam()), GetParam()) {}
 

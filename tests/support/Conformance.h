@@ -256,6 +256,11 @@ class EntryAfterOthers : public ProgramBench, public ::testing::WithParamInterfa
 // Disabled: CTest runs it before the pair cases, as their fixture.
 std::vector<sim::Model> PairModels();
 std::string PairModelName(const ::testing::TestParamInfo<sim::Model>& info);
+// The rows whose windows run as first jobs on `model`, and the number of
+// first jobs a pair case there takes from this run's shared search
+// (nullopt: none it can take; it then searches itself).
+std::vector<ConformanceCase> PairFirstJobRows(sim::Model model);
+std::optional<size_t> SharedFirstJobCount(sim::Model model);
 class FirstJobSearch : public ProgramBench, public ::testing::WithParamInterface<sim::Model> {
  public:
   FirstJobSearch();
