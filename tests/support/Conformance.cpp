@@ -3401,12 +3401,12 @@ TEST_P(EntryAfterOthers, ItsResultIsAFreshProgrammers) {
 // ---- The first jobs' search, once for a test run -----------------------------------
 
 std::vector<sim::Model> PairModels() {
-  // The rows of every family a window of the catalogue's listings is of.
+  // The pair rows of every family that has a window (as WindowClasses
+  // finds them), and the entries.
   app::RegisterFamilyWindows();
   std::set<std::string> families;
-  for (const sim::ChipEntry* e : sim::ChipCatalog::entries())
-    for (const std::string& line : e->listings)
-      if (const app::DispatchKey* k = app::FindDispatchKey(ParseListing(line).key)) families.insert(k->family);
+  for (const app::DispatchKey& k : app::DispatchTable())
+    if (app::FindFamilyFactory(k.windowClass)) families.insert(k.family);
   std::set<sim::Model> models;
   for (const std::string& family : families)
     for (const ConformanceCase& row : PairRows(family)) models.insert(row.programmer);
