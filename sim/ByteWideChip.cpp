@@ -15,11 +15,15 @@ ByteWideChip::ByteWideChip(std::string name, int pinCount, int firstSocketPin, u
       first_(firstSocketPin),
       array_(size, 0xFF),
       lastLevel_(size_t(pinCount) + 1, -1),
-      busPin_(size_t(pinCount) + 1, 0) {
+      busPin_(size_t(pinCount) + 1, 0),
+      dataBit_(size_t(pinCount) + 1, -1) {
   for (int c : addressPins_)
     if (c >= 1 && c <= pinCount) busPin_[size_t(c)] = 1;
-  for (int c : dataPins_)
-    if (c >= 1 && c <= pinCount) busPin_[size_t(c)] = 1;
+  for (size_t bit = 0; bit < dataPins_.size(); ++bit)
+    if (const int c = dataPins_[bit]; c >= 1 && c <= pinCount) {
+      busPin_[size_t(c)] = 1;
+      dataBit_[size_t(c)] = int8_t(bit);
+    }
   // The data pins are its only outputs, driven while CE# and OE# are low
   // with Vcc on (outputsOn() says what else a part asks).
   watchOutputs();
@@ -92,9 +96,9 @@ void ByteWideChip::onSupplies(Programmer& p) {
 }
 
 int ByteWideChip::output(Programmer& p, int chipPin) {
-  int bit = -1;
-  for (int i = 0; i < 8; ++i)
-    if (dataPins_[size_t(i)] == chipPin) bit = i;
+  // Asked for every pin something holds at every event: the data bit of
+  // each chip pin found once, as the chip was made.
+  const int bit = chipPin >= 1 && size_t(chipPin) < dataBit_.size() ? dataBit_[size_t(chipPin)] : -1;
   if (bit < 0) return -1;
   if (!cached_) {
     cachedByte_ = outputsOnNow(p) ? dataOut(p) : -1;

@@ -107,6 +107,7 @@ class ByteWideChip : public ChipModel {
   // address or data pin, or a supply, moves them.
   int outputsOn_ = -1;
   std::vector<uint8_t> busPin_;  // by chip pin
+  std::vector<int8_t> dataBit_;  // by chip pin: its bit of the data byte, -1 for none
   bool wasPowered_ = false;
   // powered() as last asked, until the supplies change or the driver of
   // the Vcc pin moves (it is asked at every pin event).

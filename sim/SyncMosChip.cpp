@@ -17,6 +17,14 @@ double Ms(uint64_t ns) { return double(ns) / 1e6; }
 constexpr int kRst = 9, kXtal1 = 19, kGnd = 20, kPsen = 29, kProg = 30, kEa = 31, kVcc = 40;
 constexpr std::array<int, 8> kP1 = {1, 2, 3, 4, 5, 6, 7, 8};
 constexpr std::array<int, 8> kP0 = {39, 38, 37, 36, 35, 34, 33, 32};
+// By chip pin: its bit of a port's byte, -1 off the port.
+constexpr std::array<int8_t, 41> BitsOf(const std::array<int, 8>& port) {
+  std::array<int8_t, 41> bits{};
+  for (int8_t& b : bits) b = -1;
+  for (size_t i = 0; i < port.size(); ++i) bits[size_t(port[i])] = int8_t(i);
+  return bits;
+}
+constexpr std::array<int8_t, 41> kP1Bits = BitsOf(kP1), kP0Bits = BitsOf(kP0);
 
 // The SM59 codes on P3.0..P3.5 of each window generation.
 struct Sm59Codes {
@@ -516,9 +524,10 @@ void SyncMosChip::levelledPins(Programmer& p, const PinSet& held, PinSet& out) {
 
 int SyncMosChip::output(Programmer& p, int chipPin) {
   if (!mode_) return -1;
-  const std::array<int, 8>& data = dataPins();
-  const auto at = std::find(data.begin(), data.end(), chipPin);
-  if (at == data.end()) return -1;
+  // Asked for every data pin at every event: the pin's bit from a table.
+  const std::array<int8_t, 41>& bits = &dataPins() == &kP1 ? kP1Bits : kP0Bits;
+  const int bit = chipPin >= 1 && chipPin <= 40 ? bits[size_t(chipPin)] : -1;
+  if (bit < 0) return -1;
   // Within a look the byte stands: found once for its eight pins.
   int byte = lookByte_;
   if (look() == 0 || look() != byteLook_) {
@@ -528,7 +537,7 @@ int SyncMosChip::output(Programmer& p, int chipPin) {
     lookByte_ = byte;
   }
   if (byte < 0) return -1;
-  return (byte >> (at - data.begin())) & 1;
+  return (byte >> bit) & 1;
 }
 
 // ---- Catalogue ---------------------------------------------------------------------------

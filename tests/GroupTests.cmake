@@ -45,9 +45,9 @@ foreach(line IN LISTS lines)
 endforeach()
 
 # A suite of more than GROUP_SIZE tests runs in groups of GROUP_SIZE; the
-# smaller suites that follow each other share a process, up to twice
-# GROUP_SIZE tests (most of them take milliseconds, the start far longer).
-math(EXPR pack "2 * ${GROUP_SIZE}")
+# smaller suites that follow each other share a process, up to GROUP_SIZE
+# tests (most of them take milliseconds, the start far longer).
+set(pack "${GROUP_SIZE}")
 set(script "")
 set(members "")
 set(first "")

@@ -12,6 +12,7 @@
 #include "app/ui/Seltype.h"
 #include "app/ui/Setting.h"
 #include "buffer/DataBuffer.h"
+#include "buffer/ui/FileW.h"
 #include "families/common/ui/FamilyWindow.h"
 #include "link/Connection.h"
 #include "link/ErrorFlag.h"
@@ -79,7 +80,10 @@ Listing ParseListing(const std::string& line) {
 void ProgramBench::SetUp() {
   lnk::ProgramSession().Reset();
   app::SelectedDevice::ResetToDefaults();
-  buffer::FillBuffer(0, DataBufferLastIndex, 0xFF);
+  // A fresh buffer: the main window's FileNew below clears it as it makes
+  // the hex window; a hex window some earlier test left keeps its buffer,
+  // cleared here.
+  if (FileWin) buffer::FillBuffer(0, DataBufferLastIndex, 0xFF);
   MainForm = new TMainForm();
   const ProgrammerModel model = lnk::ModelFromName(sim::ModelName(model_));
   dir.write(lnk::Traits(model).deviceList, deviceList_);
