@@ -432,9 +432,8 @@ void ChipModel::scanRatings(Programmer& p) {
 
 // ---- Contentions -----------------------------------------------------------------
 
-void ChipModel::contend(Programmer& p, uint64_t& open, bool on, Fight fight, int chipPin, const char* why,
-                        uint64_t startNs) {
-  if (on == (open != 0)) return;
+void ChipModel::changeContention(Programmer& p, uint64_t& open, bool on, Fight fight, int chipPin, const char* why,
+                                 uint64_t startNs) {
   if (!on) {
     // No oscillator of these parts starts within a microsecond: out of
     // reset for less, the chip has run nothing.

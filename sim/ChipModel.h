@@ -601,9 +601,15 @@ class ChipModel : public SocketDevice {
   void levelledOutputs(Programmer& p, PinSet& out);
   // Opens or closes the excursion kept in `open` (0: none).
   enum class Fight { Output, SupplyNet, GroundNet, Running };
-  // An excursion opened at `startNs` (UINT64_MAX: now).
+  // An excursion opened at `startNs` (UINT64_MAX: now). Asked at every look
+  // for every pin and rule, nearly always with nothing to change: that
+  // answer comes inline.
   void contend(Programmer& p, uint64_t& open, bool on, Fight fight, int chipPin, const char* why = nullptr,
-               uint64_t startNs = UINT64_MAX);
+               uint64_t startNs = UINT64_MAX) {
+    if (on != (open != 0)) changeContention(p, open, on, fight, chipPin, why, startNs);
+  }
+  void changeContention(Programmer& p, uint64_t& open, bool on, Fight fight, int chipPin, const char* why,
+                        uint64_t startNs);
   // millivolts() of a chip pin not kept.
   int millivoltsNow(const Programmer& p, int chipPin) const;
   // millivolts() of a chip pin that reaches socket pin `pin`, found afresh.

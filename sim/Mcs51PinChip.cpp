@@ -31,9 +31,13 @@ void Mcs51PinChip::update(Programmer& p, int chipPin) {
   // A pin's level follows its driver, the supplies and the pull: a pin event
   // moves only the pins on its socket pin (this runs for every pin event).
   if (chipPin != 0 && inOf_ == &p && inSeen_ == p.supplyGeneration()) {
-    const int socket = socketPin(chipPin);
-    for (int pin = 1; pin <= 40; ++pin)
-      if (pin == chipPin || (socket != 0 && socketPin(pin) == socket)) in_[size_t(pin)] = high(p, pin) ? 1 : 0;
+    if (!sharesSocketPin(chipPin)) {
+      if (chipPin <= 40) in_[size_t(chipPin)] = high(p, chipPin) ? 1 : 0;
+    } else {
+      const int socket = socketPin(chipPin);
+      for (int pin = 1; pin <= 40; ++pin)
+        if (pin == chipPin || (socket != 0 && socketPin(pin) == socket)) in_[size_t(pin)] = high(p, pin) ? 1 : 0;
+    }
   } else {
     for (int pin = 1; pin <= 40; ++pin) in_[size_t(pin)] = high(p, pin) ? 1 : 0;
     inOf_ = &p;
